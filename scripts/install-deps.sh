@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages this project builds, tests and runs with; skips what is present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git python3
+  libcgal-dev libgmp-dev libmpfr-dev      # Delaunay, Voronoi, point location (exact predicates)
+  libboost-dev                            # polygon relate, winding, shared pointer
+  nlohmann-json3-dev                      # JSON: feedback body, document files
+  libzip-dev                              # workbooks: ZIP in memory
+  libtinyxml2-dev                         # workbook XML
+  libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
+  libpcre2-dev                            # GREP find of the host
+  libicu-dev                              # Unicode classes
+  libgtest-dev libgmock-dev libbenchmark-dev
+  unicode-data                            # Unihan, read by the reading-table generator only
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
