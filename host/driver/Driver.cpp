@@ -32,7 +32,11 @@ void Driver::LoadAll()
 
 std::vector<std::string> Driver::Unload(PluginID plugin) { return fApp->UnloadPlugin(plugin); }
 
-std::vector<std::string> Driver::UnloadAll() { return fApp->UnloadAllPlugins(); }
+std::vector<std::string> Driver::UnloadAll()
+{
+    fApp->DestroyAreas();
+    return fApp->UnloadAllPlugins();
+}
 
 bool Driver::IsLoaded(PluginID plugin) const { return fApp->FindPlugin(plugin) != nullptr; }
 

@@ -120,8 +120,18 @@ Application::Application()
     }
 }
 
+void Application::DestroyAreas()
+{
+    while (!fAreas.empty()) {
+        auto area = std::move(fAreas.back().second);
+        fAreas.pop_back();
+        area.reset();
+    }
+}
+
 Application::~Application()
 {
+    DestroyAreas();
     UnloadAllPlugins();
     fModel.DestroyBoss(fSessionBoss);
     fSessionBoss = nullptr;

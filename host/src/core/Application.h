@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "ObjectModel.h"
@@ -34,6 +35,14 @@ private:
     std::map<ServiceID, std::vector<ClassID>> fProviders;
 };
 
+// State of one area of the host (documents, user interface, fonts, ...), owned by the application. Areas are
+// made on first use and destroyed in reverse order of making, before the plug-ins are unloaded, so that no
+// object of a plug-in outlives its library.
+class ApplicationArea {
+public:
+    virtual ~ApplicationArea() = default;
+};
+
 class Application {
 public:
     Application();
@@ -58,6 +67,22 @@ public:
     const LoadedPlugin* FindPlugin(PluginID plugin) const;
     const LoadedPlugin* FindPlugin(const std::string& name) const;
 
+    // The state of an area, made on first use: T derives from ApplicationArea and is built from the
+    // Application.
+    template <class T>
+    T& Area()
+    {
+        for (auto& [type, area] : fAreas) {
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*area);
+        }
+        auto area = std::make_unique<T>(*this);
+        T& result = *area;
+        fAreas.emplace_back(std::type_index(typeid(T)), std::move(area));
+        return result;
+    }
+    // Destroys every area (reverse order of making). Done before plug-ins unload at the end of a run.
+    void DestroyAreas();
+
 private:
     void RegisterServices(PluginID plugin);
 
@@ -66,6 +91,7 @@ private:
     Boss* fSessionBoss = nullptr;
     ISession* fSession = nullptr;
     std::vector<LoadedPlugin> fPlugins;
+    std::vector<std::pair<std::type_index, std::unique_ptr<ApplicationArea>>> fAreas;
 };
 
 // The host's own implementations and classes, added by the host's areas during static initialisation.
