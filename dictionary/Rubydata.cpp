@@ -1,0 +1,111 @@
+#include "dictionary/Rubydata.h"
+
+#include <new>
+
+#include "dictionary/ReadingContent.h"
+#include "host/core/InterfaceFactory.h"
+#include "host/core/K2Memory.h"
+
+void Rubydata::TableDeleter::operator()(K2Vector<WideString>* table) const
+{
+    table->~K2Vector<WideString>();
+    K2Memory::RTLCompatibleDeleteDelegate(table);
+}
+
+void ReserveReadingTable(Rubydata* data)
+{
+    if (data->fReadingTable) return;
+    void* memory = K2Memory::RTLCompatibleNewDelegate(sizeof(K2Vector<WideString>));
+    data->fReadingTable.reset(new (memory) K2Vector<WideString>());
+    data->fReadingTable->reserve(kReadingTableSize);
+}
+
+void AppendReadingRecords(Rubydata* data, const ReadingRecordText* records, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const ReadingRecordText& r = records[i];
+        data->fReadingTable->push_back(WideString(r.pinyin));
+        data->fReadingTable->push_back(WideString(r.pinyinCapitalized));
+        data->fReadingTable->push_back(WideString(r.pinyinUpper));
+        data->fReadingTable->push_back(WideString(r.zhuyin));
+        data->fReadingTable->push_back(WideString(r.strokeCount));
+        data->fReadingTable->push_back(WideString(r.sortCode));
+    }
+}
+
+Rubydata::Rubydata(IPMUnknown* boss) : CPMUnknown<IGlossbankData>(boss)
+{
+    ReserveReadingTable(this);
+    AppendReadingsU4E00toU4F2B(this);
+    AppendReadingsU4F2CtoU4F8F(this);
+    AppendReadingsU4F90toU511F(this);
+    AppendReadingsU5120toU51E7(this);
+    AppendReadingsU51E8toU52AF(this);
+    AppendReadingsU52B0toU575F(this);
+    AppendReadingsU5760toU5C0F(this);
+    AppendReadingsU5C10toU60BF(this);
+    AppendReadingsU60C0toU656F(this);
+    AppendReadingsU6570toU6A1F(this);
+    AppendReadingsU6A20toU6ECF(this);
+    AppendReadingsU6ED0toU737F(this);
+    AppendReadingsU7380toU782F(this);
+    AppendReadingsU7830toU7CDF(this);
+    AppendReadingsU7CE0toU818F(this);
+    AppendReadingsU8190toU863F(this);
+    AppendReadingsU8640toU8A8B(this);
+    AppendReadingsU8A8CtoU8ED7(this);
+    AppendReadingsU8ED8toU9323(this);
+    AppendReadingsU9324toU976F(this);
+    AppendReadingsU9770toU9BBB(this);
+    AppendReadingsU9BBCtoU9FA5(this);
+}
+
+WideString Rubydata::Field(const UTF32TextChar& ch, int field) const
+{
+    // Outside the dictionary's range there is no entry: answer an empty string, never read outside the table.
+    const std::uint32_t cp = ch.GetValue();
+    if (cp < kGlossbankFirstChar || cp > kGlossbankLastChar || !fReadingTable) return WideString();
+    const std::size_t index = (cp - kGlossbankFirstChar) * kReadingFieldCount + static_cast<std::size_t>(field);
+    if (index >= fReadingTable->size()) return WideString();
+    return (*fReadingTable)[index];
+}
+
+IPMUnknown* CreateRubydata(IPMUnknown* boss)
+{
+    void* memory = K2Memory::RTLCompatibleNewDelegate(sizeof(Rubydata));
+    try {
+        return new (memory) Rubydata(boss);
+    } catch (...) {
+        // The members built so far (the partly filled table) are destroyed by the language; free the object.
+        K2Memory::RTLCompatibleDeleteDelegate(memory);
+        throw;
+    }
+}
+
+void DestroyRubydata(IPMUnknown* object)
+{
+    if (!object) return;
+    auto* data = static_cast<Rubydata*>(object);
+    data->fReadingTable.reset();
+    data->~Rubydata();
+    K2Memory::RTLCompatibleDeleteDelegate(data);
+}
+
+std::int32_t GetRubydataSize() { return static_cast<std::int32_t>(sizeof(Rubydata)); }
+
+namespace {
+// Nothing of the dictionary is stored: every new object builds its table from the compiled-in content.
+void ReadWriteRubydata(IPMUnknown*, IPMStream*, ImplementationID) {}
+
+InterfaceFactoryRecord gRubydataRecord;
+}  // namespace
+
+void RegisterRubydata()
+{
+    RegisterImplementation(&gRubydataRecord, kRubydataImpl, &CreateRubydata, &DestroyRubydata, &GetRubydataSize,
+                           &ReadWriteRubydata, nullptr, nullptr);
+}
+
+namespace {
+const bool gRubydataRegistered = (RegisterRubydata(), true);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// WideString: Unicode text held as UTF-16 and read as 32-bit code points, surrogate pairs combined. It may
+// hold U+0000. Indices and counts of the character API are in code points.
+#include <compare>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "host/base/Types.h"
+
+class PMString;
+
+class UTF32TextChar {
+public:
+    constexpr UTF32TextChar() = default;
+    constexpr UTF32TextChar(std::uint32_t value) : fValue(value) {}  // NOLINT: code points are plain numbers
+    constexpr std::uint32_t GetValue() const { return fValue; }
+    friend constexpr bool operator==(UTF32TextChar, UTF32TextChar) = default;
+    friend constexpr auto operator<=>(UTF32TextChar, UTF32TextChar) = default;
+
+private:
+    std::uint32_t fValue = 0;
+};
+
+using textchar = char16_t;  // one UTF-16 code unit
+
+class WideString {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = UTF32TextChar;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = UTF32TextChar;
+
+        const_iterator() = default;
+        const_iterator(const char16_t* at, const char16_t* end) : fAt(at), fEnd(end) {}
+        UTF32TextChar operator*() const;
+        const_iterator& operator++();
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return fAt == other.fAt; }
+        // The UTF-16 offset of the current character.
+        const char16_t* Position() const { return fAt; }
+
+    private:
+        const char16_t* fAt = nullptr;
+        const char16_t* fEnd = nullptr;
+    };
+
+    WideString() = default;
+    WideString(const wchar_t* text);  // NOLINT: zero-terminated UTF-32 text (wchar_t holds a code point)
+    WideString(const char* utf8);     // NOLINT: zero-terminated UTF-8 (ASCII included)
+    explicit WideString(std::string_view utf8);
+    explicit WideString(std::u16string units) : fUnits(std::move(units)) {}
+    explicit WideString(std::u32string_view codePoints);
+    explicit WideString(const PMString& text);
+
+    // Sizes.
+    int32 CharCount() const;  // code points
+    int32 NumUTF16TextChars() const { return static_cast<int32>(fUnits.size()); }
+    bool IsEmpty() const { return fUnits.empty(); }
+    bool empty() const { return fUnits.empty(); }
+
+    // Reading.
+    const_iterator begin() const { return {fUnits.data(), fUnits.data() + fUnits.size()}; }
+    const_iterator end() const { return {fUnits.data() + fUnits.size(), fUnits.data() + fUnits.size()}; }
+    UTF32TextChar operator[](int32 charIndex) const;  // the code point at a character index (walks the text)
+    const std::u16string& UTF16() const { return fUnits; }
+    std::u32string GetUTF32() const;
+    std::string GetUTF8String() const;
+    // Character index of the first `ch` at or after `from`, or -1.
+    int32 IndexOf(UTF32TextChar ch, int32 from = 0) const;
+    // Character index of the first occurrence of `text` at or after `from`, or -1.
+    int32 IndexOf(const WideString& text, int32 from = 0) const;
+    WideString Substring(int32 charPos, int32 count = -1) const;
+
+    // Changing.
+    void Clear() { fUnits.clear(); }
+    void Append(UTF32TextChar ch);
+    void Append(const WideString& text) { fUnits += text.fUnits; }
+    WideString& operator+=(UTF32TextChar ch)
+    {
+        Append(ch);
+        return *this;
+    }
+    WideString& operator+=(const WideString& text)
+    {
+        Append(text);
+        return *this;
+    }
+    void Insert(const WideString& text, int32 charPos);
+    void Remove(int32 charPos, int32 count);
+
+    friend bool operator==(const WideString&, const WideString&) = default;
+    friend auto operator<=>(const WideString& a, const WideString& b) { return a.fUnits <=> b.fUnits; }
+    friend WideString operator+(WideString a, const WideString& b)
+    {
+        a.Append(b);
+        return a;
+    }
+
+private:
+    // UTF-16 offset of a character index (clamped to the end).
+    std::size_t UnitOffset(int32 charIndex) const;
+
+    std::u16string fUnits;
+};
+
+namespace host::unicode {
+// UTF-8 → UTF-32. Malformed sequences (invalid or overlong bytes, surrogates, values above U+10FFFF,
+// truncated sequences) each become U+FFFD.
+std::u32string DecodeUTF8(std::string_view bytes);
+std::string EncodeUTF8(std::u32string_view codePoints);
+void AppendUTF8(std::string& out, std::uint32_t codePoint);
+void AppendUTF16(std::u16string& out, std::uint32_t codePoint);
+}  // namespace host::unicode

@@ -1,0 +1,60 @@
+// Steps for the host itself: plug-ins, registration, references.
+#include <cstdio>
+
+#include "Scenario.h"
+
+namespace host::runner {
+namespace {
+
+std::string Hex(std::uint32_t id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%06X", id);
+    return buffer;
+}
+
+void RequireArgs(const std::vector<std::string>& args, std::size_t count, const char* usage)
+{
+    if (args.size() != count) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+const StepRegistration gLoad("load", "load PLUGIN  -- load a plug-in by name or path",
+                             [](StepContext& c, const std::vector<std::string>& a) {
+                                 RequireArgs(a, 1, "load PLUGIN");
+                                 const PluginID id = c.driver.Load(a[0]);
+                                 c.Print("loaded " + a[0] + " " + Hex(id.Get()));
+                             });
+
+const StepRegistration gUnload("unload", "unload PLUGIN  -- unload a plug-in; reports references left behind",
+                               [](StepContext& c, const std::vector<std::string>& a) {
+                                   RequireArgs(a, 1, "unload PLUGIN");
+                                   const auto problems = c.driver.Unload(FindPluginByName(c.driver, a[0]));
+                                   for (const auto& p : problems) c.Print("left behind: " + p);
+                                   c.Print("unloaded " + a[0]);
+                               });
+
+const StepRegistration gPlugins("plugins", "plugins  -- list the loaded plug-ins",
+                                [](StepContext& c, const std::vector<std::string>& a) {
+                                    RequireArgs(a, 0, "plugins");
+                                    for (const auto& [id, name] : c.driver.LoadedPlugins()) {
+                                        c.Print(name + " " + Hex(id.Get()));
+                                    }
+                                });
+
+const StepRegistration gImplementations(
+    "implementations", "implementations PLUGIN  -- list the implementation IDs a plug-in registered",
+    [](StepContext& c, const std::vector<std::string>& a) {
+        RequireArgs(a, 1, "implementations PLUGIN");
+        const auto ids = c.driver.Implementations(FindPluginByName(c.driver, a[0]));
+        for (ImplementationID id : ids) c.Print(a[0] + " implementation " + Hex(id.Get()));
+        c.Print(a[0] + ": " + std::to_string(ids.size()) + " implementations");
+    });
+
+const StepRegistration gReferences("references", "references  -- interface references held right now (0 at rest)",
+                                   [](StepContext& c, const std::vector<std::string>& a) {
+                                       RequireArgs(a, 0, "references");
+                                       c.Print("live references " + std::to_string(c.driver.LiveReferences()));
+                                   });
+
+}  // namespace
+}  // namespace host::runner

@@ -1,0 +1,53 @@
+#include "host/base/PMMatrix.h"
+
+#include <cmath>
+#include <numbers>
+
+bool PMMatrix::IsInvertible() const { return std::fabs(ToDouble(Determinant())) > 1e-12; }
+
+PMRect PMMatrix::TransformRect(const PMRect& r) const
+{
+    const PMPoint corners[4] = {Transform(r.LeftTop()), Transform(r.RightTop()), Transform(r.RightBottom()),
+                                Transform(r.LeftBottom())};
+    PMRect box(corners[0], corners[0]);
+    for (const PMPoint& p : corners) box = box.Union(PMRect(p, p));
+    return box;
+}
+
+PMMatrix PMMatrix::Concat(const PMMatrix& m) const
+{
+    return {fA * m.fA + fB * m.fC, fA * m.fB + fB * m.fD, fC * m.fA + fD * m.fC,
+            fC * m.fB + fD * m.fD, fTx * m.fA + fTy * m.fC + m.fTx, fTx * m.fB + fTy * m.fD + m.fTy};
+}
+
+PMMatrix PMMatrix::Inverse() const
+{
+    if (!IsInvertible()) return {};
+    const PMReal det = Determinant();
+    const PMReal a = fD / det;
+    const PMReal b = -fB / det;
+    const PMReal c = -fC / det;
+    const PMReal d = fA / det;
+    return {a, b, c, d, -(fTx * a + fTy * c), -(fTx * b + fTy * d)};
+}
+
+void PMMatrix::Translate(PMReal dx, PMReal dy) { *this = Concat(PMMatrix(1, 0, 0, 1, dx, dy)); }
+
+void PMMatrix::Scale(PMReal sx, PMReal sy) { *this = Concat(PMMatrix(sx, 0, 0, sy, 0, 0)); }
+
+void PMMatrix::Rotate(PMReal degrees)
+{
+    const double r = ToDouble(degrees) * std::numbers::pi / 180.0;
+    double c = std::cos(r);
+    double s = std::sin(r);
+    // Exact quarter turns keep exact coordinates.
+    if (std::fabs(c) < 1e-15) c = 0.0;
+    if (std::fabs(s) < 1e-15) s = 0.0;
+    *this = Concat(PMMatrix(c, s, -s, c, 0, 0));
+}
+
+void PMMatrix::Skew(PMReal degrees)
+{
+    const double t = std::tan(ToDouble(degrees) * std::numbers::pi / 180.0);
+    *this = Concat(PMMatrix(1, 0, t, 1, 0, 0));
+}

@@ -1,0 +1,234 @@
+#include "host/base/WideString.h"
+
+#include "host/base/PMString.h"
+
+namespace host::unicode {
+
+void AppendUTF8(std::string& out, std::uint32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+void AppendUTF16(std::u16string& out, std::uint32_t cp)
+{
+    if (cp > 0x10FFFF) cp = 0xFFFD;
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+std::u32string DecodeUTF8(std::string_view bytes)
+{
+    std::u32string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        int length = 0;
+        std::uint32_t cp = 0;
+        std::uint32_t minimum = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+            cp = b0 & 0x1F;
+            minimum = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            cp = b0 & 0x0F;
+            minimum = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            cp = b0 & 0x07;
+            minimum = 0x10000;
+        } else {
+            out.push_back(0xFFFD);  // stray continuation byte, overlong lead (C0, C1) or F5..FF
+            ++i;
+            continue;
+        }
+        // Take continuation bytes as long as they are there; a short sequence is one U+FFFD.
+        int taken = 1;
+        while (taken < length && i + taken < n) {
+            const auto b = static_cast<unsigned char>(bytes[i + taken]);
+            if ((b & 0xC0) != 0x80) break;
+            cp = (cp << 6) | (b & 0x3F);
+            ++taken;
+        }
+        if (taken < length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+        } else {
+            out.push_back(cp);
+        }
+        i += static_cast<std::size_t>(taken);
+    }
+    return out;
+}
+
+std::string EncodeUTF8(std::u32string_view codePoints)
+{
+    std::string out;
+    out.reserve(codePoints.size());
+    for (char32_t cp : codePoints) AppendUTF8(out, cp);
+    return out;
+}
+
+}  // namespace host::unicode
+
+namespace {
+bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+}  // namespace
+
+UTF32TextChar WideString::const_iterator::operator*() const
+{
+    const char16_t u = *fAt;
+    if (IsHigh(u) && fAt + 1 < fEnd && IsLow(fAt[1])) {
+        return 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) + (static_cast<std::uint32_t>(fAt[1]) - 0xDC00);
+    }
+    return u;
+}
+
+WideString::const_iterator& WideString::const_iterator::operator++()
+{
+    if (IsHigh(*fAt) && fAt + 1 < fEnd && IsLow(fAt[1])) {
+        fAt += 2;
+    } else {
+        ++fAt;
+    }
+    return *this;
+}
+
+WideString::WideString(const wchar_t* text)
+{
+    if (!text) return;
+    for (; *text; ++text) host::unicode::AppendUTF16(fUnits, static_cast<std::uint32_t>(*text));
+}
+
+WideString::WideString(const char* utf8) : WideString(std::string_view(utf8 ? utf8 : "")) {}
+
+WideString::WideString(std::string_view utf8)
+{
+    bool ascii = true;
+    for (char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        fUnits.assign(utf8.begin(), utf8.end());
+        return;
+    }
+    for (char32_t cp : host::unicode::DecodeUTF8(utf8)) host::unicode::AppendUTF16(fUnits, cp);
+}
+
+WideString::WideString(std::u32string_view codePoints)
+{
+    fUnits.reserve(codePoints.size());
+    for (char32_t cp : codePoints) host::unicode::AppendUTF16(fUnits, cp);
+}
+
+WideString::WideString(const PMString& text) : WideString(std::string_view(text.GetUTF8String())) {}
+
+int32 WideString::CharCount() const
+{
+    int32 count = 0;
+    for (auto it = begin(); it != end(); ++it) ++count;
+    return count;
+}
+
+std::size_t WideString::UnitOffset(int32 charIndex) const
+{
+    auto it = begin();
+    for (int32 i = 0; i < charIndex && it != end(); ++i) ++it;
+    return static_cast<std::size_t>(it.Position() - fUnits.data());
+}
+
+UTF32TextChar WideString::operator[](int32 charIndex) const
+{
+    if (charIndex < 0) return 0;
+    auto it = begin();
+    for (int32 i = 0; i < charIndex && it != end(); ++i) ++it;
+    return it == end() ? UTF32TextChar(0) : *it;
+}
+
+std::u32string WideString::GetUTF32() const
+{
+    std::u32string out;
+    out.reserve(fUnits.size());
+    for (UTF32TextChar ch : *this) out.push_back(ch.GetValue());
+    return out;
+}
+
+std::string WideString::GetUTF8String() const
+{
+    std::string out;
+    out.reserve(fUnits.size());
+    for (UTF32TextChar ch : *this) host::unicode::AppendUTF8(out, ch.GetValue());
+    return out;
+}
+
+int32 WideString::IndexOf(UTF32TextChar ch, int32 from) const
+{
+    int32 index = 0;
+    for (auto it = begin(); it != end(); ++it, ++index) {
+        if (index >= from && *it == ch) return index;
+    }
+    return -1;
+}
+
+int32 WideString::IndexOf(const WideString& text, int32 from) const
+{
+    if (from < 0) from = 0;
+    const std::size_t start = UnitOffset(from);
+    if (start > fUnits.size()) return -1;
+    const std::size_t found = fUnits.find(text.fUnits, start);
+    if (found == std::u16string::npos) return -1;
+    return WideString(fUnits.substr(0, found)).CharCount();
+}
+
+WideString WideString::Substring(int32 charPos, int32 count) const
+{
+    if (charPos < 0) charPos = 0;
+    const std::size_t first = UnitOffset(charPos);
+    const std::size_t last = count < 0 ? fUnits.size() : UnitOffset(charPos + count);
+    return WideString(fUnits.substr(first, last - first));
+}
+
+void WideString::Append(UTF32TextChar ch) { host::unicode::AppendUTF16(fUnits, ch.GetValue()); }
+
+void WideString::Insert(const WideString& text, int32 charPos)
+{
+    fUnits.insert(UnitOffset(charPos < 0 ? 0 : charPos), text.fUnits);
+}
+
+void WideString::Remove(int32 charPos, int32 count)
+{
+    if (charPos < 0 || count <= 0) return;
+    const std::size_t first = UnitOffset(charPos);
+    const std::size_t last = UnitOffset(charPos + count);
+    fUnits.erase(first, last - first);
+}

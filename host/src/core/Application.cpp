@@ -1,0 +1,267 @@
+#include "Application.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+#include "host/core/CPMUnknown.h"
+#include "host/core/CreateObject.h"
+#include "host/core/IObjectModel.h"
+#include "host/plugin/IK2ServiceProvider.h"
+
+namespace host {
+
+namespace {
+
+Application* gCurrent = nullptr;
+
+std::vector<InterfaceFactoryRecord*>& HostRecords()
+{
+    static std::vector<InterfaceFactoryRecord*> records;
+    return records;
+}
+
+std::vector<rsrc::ClassDef>& HostClasses()
+{
+    static std::vector<rsrc::ClassDef> classes;
+    return classes;
+}
+
+class SessionImpl final : public CPMUnknown<ISession> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+HOST_IMPLEMENTATION(SessionImpl, kSessionImpl);
+
+class ObjectModelImpl final : public CPMUnknown<IObjectModel> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void RegisterClassRecords(PluginID, const void*, int) override {}
+    void RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord* record) override
+    {
+        if (record) Application::Current()->Model().RegisterImplementation(plugin, *record);
+    }
+    bool IsValidClass(ClassID cls) const override { return Application::Current()->Model().IsValidClass(cls); }
+    bool IsRegisteredImplementation(ImplementationID impl) const override
+    {
+        return Application::Current()->Model().IsRegistered(impl);
+    }
+    std::vector<ImplementationID> GetImplementations(PluginID plugin) const override
+    {
+        return Application::Current()->Model().GetImplementations(plugin);
+    }
+    std::vector<PMIID> GetInterfaces(ClassID cls) const override
+    {
+        return Application::Current()->Model().GetInterfaces(cls);
+    }
+};
+HOST_IMPLEMENTATION(ObjectModelImpl, kObjectModelImpl);
+
+// The host's provider of the startup/shutdown service: a plug-in's boss carrying it is started after load.
+class StartupShutdownProvider final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    ServiceID GetServiceID() override { return kStartupShutdownService; }
+};
+HOST_IMPLEMENTATION(StartupShutdownProvider, kStartupShutdownProviderImpl);
+
+const bool gSessionClass = [] {
+    AddHostClass({kSessionBoss, kInvalidClass, "kSessionBoss",
+                  {{IID_ISESSION, kSessionImpl}, {IID_IOBJECTMODEL, kObjectModelImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,
+                             DestroyImplementationProc destroy, ImplementationSizeProc size,
+                             ReadWriteImplementationProc readWrite)
+{
+    record->fImplementationID = id;
+    record->fCreate = create;
+    record->fDestroy = destroy;
+    record->fSize = size;
+    record->fReadWrite = readWrite;
+    RegisterHostImplementation(record);
+}
+
+void RegisterHostImplementation(InterfaceFactoryRecord* record) { HostRecords().push_back(record); }
+void AddHostClass(rsrc::ClassDef def) { HostClasses().push_back(std::move(def)); }
+
+void ServiceRegistry::RemoveClasses(const std::vector<ClassID>& classes)
+{
+    for (auto& [service, providers] : fProviders) {
+        std::erase_if(providers, [&](ClassID c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); });
+    }
+}
+
+std::vector<ClassID> ServiceRegistry::Providers(ServiceID service) const
+{
+    auto it = fProviders.find(service);
+    return it == fProviders.end() ? std::vector<ClassID>() : it->second;
+}
+
+Application::Application()
+{
+    if (gCurrent) throw HostError("a host is already running in this process");
+    gCurrent = this;
+    for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
+    rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), {}};
+    fModel.AddResources(table);
+    fSessionBoss = fModel.NewBoss(kSessionBoss);
+    fSessionBoss->SetKeptByHost(true);
+    fSession = static_cast<ISession*>(fSessionBoss->PeekImplementation(IID_ISESSION));
+    if (!fSession) {
+        // Make the session object now; the boss keeps it for the whole run.
+        IPMUnknown* face = fSessionBoss->QueryInterface(IID_ISESSION);
+        fSession = static_cast<ISession*>(face);
+        fSession->Release();
+    }
+}
+
+void Application::DestroyAreas()
+{
+    while (!fAreas.empty()) {
+        auto area = std::move(fAreas.back().second);
+        fAreas.pop_back();
+        area.reset();
+    }
+}
+
+Application::~Application()
+{
+    DestroyAreas();
+    UnloadAllPlugins();
+    fModel.DestroyBoss(fSessionBoss);
+    fSessionBoss = nullptr;
+    fSession = nullptr;
+    gCurrent = nullptr;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+const LoadedPlugin* Application::FindPlugin(PluginID plugin) const
+{
+    for (const auto& p : fPlugins) {
+        if (p.id == plugin) return &p;
+    }
+    return nullptr;
+}
+
+const LoadedPlugin* Application::FindPlugin(const std::string& name) const
+{
+    for (const auto& p : fPlugins) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+void Application::RegisterServices(PluginID plugin)
+{
+    for (ClassID cls : fModel.GetClasses(plugin)) {
+        const auto interfaces = fModel.GetInterfaces(cls);
+        if (std::find(interfaces.begin(), interfaces.end(), IID_IK2SERVICEPROVIDER) == interfaces.end()) continue;
+        InterfacePtr<IK2ServiceProvider> provider(CreateObject2<IK2ServiceProvider>(cls));
+        if (!provider) continue;
+        K2Vector<ServiceID> ids;
+        if (provider->HasMultipleIDs()) {
+            provider->GetServiceIDs(ids);
+        } else {
+            ids.push_back(provider->GetServiceID());
+        }
+        for (ServiceID id : ids) fServices.Add(id, cls);
+    }
+}
+
+PluginID Application::LoadPlugin(const std::filesystem::path& library)
+{
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) throw HostError("cannot load " + library.string() + ": " + dlerror());
+    auto getPlugIn = reinterpret_cast<GetPlugInProc>(dlsym(handle, kGetPlugInSymbol));
+    IPlugIn* plugin = getPlugIn ? getPlugIn() : nullptr;
+    if (!plugin) {
+        dlclose(handle);
+        throw HostError(library.string() + " is not a plug-in (no GetPlugIn)");
+    }
+    const PluginID id = plugin->GetPluginID();
+    if (FindPlugin(id)) {
+        dlclose(handle);
+        throw HostError(std::string(plugin->GetPluginName()) + " is loaded already");
+    }
+
+    LoadedPlugin loaded{id, plugin->GetPluginName(), library, handle, plugin, {}};
+    try {
+        InterfacePtr<IObjectModel> model(fSession, IID_IOBJECTMODEL);
+        plugin->Register(model.get());
+        fModel.AddResources(plugin->GetResourceAccess());
+        RegisterServices(id);
+        for (ClassID cls : fServices.Providers(kStartupShutdownService)) {
+            if (fModel.ClassOwner(cls) != id) continue;
+            InterfacePtr<IStartupShutdownService> service(CreateObject2<IStartupShutdownService>(cls));
+            if (!service) continue;
+            service->Startup();
+            loaded.services.push_back(std::move(service));
+        }
+    } catch (...) {
+        for (auto& service : loaded.services) service->Shutdown();
+        loaded.services.clear();
+        fServices.RemoveClasses(fModel.GetClasses(id));
+        fModel.RemovePlugin(id);
+        dlclose(handle);
+        throw;
+    }
+    fPlugins.push_back(std::move(loaded));
+    return id;
+}
+
+std::vector<std::string> Application::UnloadPlugin(PluginID plugin)
+{
+    auto it = std::find_if(fPlugins.begin(), fPlugins.end(), [&](const LoadedPlugin& p) { return p.id == plugin; });
+    if (it == fPlugins.end()) return {"plug-in " + HexID(plugin.Get()) + " is not loaded"};
+    for (auto service = it->services.rbegin(); service != it->services.rend(); ++service) (*service)->Shutdown();
+    it->services.clear();
+    fServices.RemoveClasses(fModel.GetClasses(plugin));
+    std::vector<std::string> problems = fModel.RemovePlugin(plugin);
+    for (auto& problem : problems) problem = it->name + ": " + problem;
+    void* handle = it->handle;
+    fPlugins.erase(it);
+    dlclose(handle);
+    return problems;
+}
+
+std::vector<std::string> Application::UnloadAllPlugins()
+{
+    std::vector<std::string> problems;
+    while (!fPlugins.empty()) {
+        auto more = UnloadPlugin(fPlugins.back().id);
+        problems.insert(problems.end(), more.begin(), more.end());
+    }
+    return problems;
+}
+
+}  // namespace host
+
+ISession* GetExecutionContextSession()
+{
+    host::Application* app = host::Application::Current();
+    return app ? app->Session() : nullptr;
+}
+
+IPMUnknown* CreateObject(ClassID cls, PMIID interfaceID)
+{
+    host::Application* app = host::Application::Current();
+    if (!app) return nullptr;
+    host::Boss* boss = app->Model().NewBoss(cls);
+    if (!boss) return nullptr;
+    boss->AddRef();  // hold the boss while asking for the interface
+    IPMUnknown* face = nullptr;
+    try {
+        face = boss->QueryInterface(interfaceID);
+    } catch (...) {
+        boss->Release();
+        throw;
+    }
+    boss->Release();  // the interface (if any) keeps it alive; otherwise the boss goes now
+    return face;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The running host: object model, session, loaded plug-ins and the service registry.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "ObjectModel.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/ISession.h"
+#include "host/plugin/IStartupShutdownService.h"
+#include "host/plugin/PlugIn.h"
+
+namespace host {
+
+struct LoadedPlugin {
+    PluginID id;
+    std::string name;
+    std::filesystem::path path;
+    void* handle = nullptr;
+    IPlugIn* plugin = nullptr;
+    std::vector<InterfacePtr<IStartupShutdownService>> services;
+};
+
+class ServiceRegistry {
+public:
+    void Add(ServiceID service, ClassID provider) { fProviders[service].push_back(provider); }
+    void RemoveClasses(const std::vector<ClassID>& classes);
+    // Provider classes of a service, in registration order.
+    std::vector<ClassID> Providers(ServiceID service) const;
+
+private:
+    std::map<ServiceID, std::vector<ClassID>> fProviders;
+};
+
+// State of one area of the host (documents, user interface, fonts, ...), owned by the application. Areas are
+// made on first use and destroyed in reverse order of making, before the plug-ins are unloaded, so that no
+// object of a plug-in outlives its library.
+class ApplicationArea {
+public:
+    virtual ~ApplicationArea() = default;
+};
+
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Current();
+
+    ObjectModel& Model() { return fModel; }
+    ServiceRegistry& Services() { return fServices; }
+    ISession* Session() const { return fSession; }
+    Boss* SessionBoss() const { return fSessionBoss; }
+
+    // Loads a plug-in library: dlopen, GetPlugIn, registration, resources, services, startup. On any error
+    // nothing of the plug-in stays and HostError tells why.
+    PluginID LoadPlugin(const std::filesystem::path& library);
+    // Stops, unregisters and unloads a plug-in; returns what was left behind (references not released).
+    std::vector<std::string> UnloadPlugin(PluginID plugin);
+    std::vector<std::string> UnloadAllPlugins();
+    const std::vector<LoadedPlugin>& Plugins() const { return fPlugins; }
+    const LoadedPlugin* FindPlugin(PluginID plugin) const;
+    const LoadedPlugin* FindPlugin(const std::string& name) const;
+
+    // The state of an area, made on first use: T derives from ApplicationArea and is built from the
+    // Application.
+    template <class T>
+    T& Area()
+    {
+        for (auto& [type, area] : fAreas) {
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*area);
+        }
+        auto area = std::make_unique<T>(*this);
+        T& result = *area;
+        fAreas.emplace_back(std::type_index(typeid(T)), std::move(area));
+        return result;
+    }
+    // Destroys every area (reverse order of making). Done before plug-ins unload at the end of a run.
+    void DestroyAreas();
+
+private:
+    void RegisterServices(PluginID plugin);
+
+    ObjectModel fModel;
+    ServiceRegistry fServices;
+    Boss* fSessionBoss = nullptr;
+    ISession* fSession = nullptr;
+    std::vector<LoadedPlugin> fPlugins;
+    std::vector<std::pair<std::type_index, std::unique_ptr<ApplicationArea>>> fAreas;
+};
+
+// The host's own implementations and classes, added by the host's areas during static initialisation.
+void RegisterHostImplementation(InterfaceFactoryRecord* record);
+void AddHostClass(rsrc::ClassDef def);
+
+struct HostRegistrar {
+    HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,
+                  DestroyImplementationProc destroy, ImplementationSizeProc size,
+                  ReadWriteImplementationProc readWrite);
+};
+
+}  // namespace host
+
+// Registers a host implementation class (inside the host library only).
+#define HOST_IMPLEMENTATION(Class, ImplID)                                                                     \
+    static InterfaceFactoryRecord HOST_PP_CAT(gHost##Class##Record, __LINE__);                                  \
+    static const host::HostRegistrar HOST_PP_CAT(gHost##Class##Registrar, __LINE__)(                            \
+        &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
+        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr)

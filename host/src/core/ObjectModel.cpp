@@ -1,0 +1,299 @@
+#include "ObjectModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace host {
+
+std::string HexID(std::uint32_t id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", id);
+    return buffer;
+}
+
+// ---- Boss ----
+
+IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
+{
+    if (interfaceID == IID_IUNKNOWN) {
+        AddRef();
+        return const_cast<Boss*>(this);
+    }
+    auto it = std::lower_bound(fSlots.begin(), fSlots.end(), interfaceID,
+                               [](const Slot& s, PMIID id) { return s.interfaceID < id; });
+    if (it == fSlots.end() || it->interfaceID != interfaceID) return nullptr;
+    if (!it->object) it->object = fModel.Instantiate(*this, *it);
+    if (!it->object) return nullptr;
+    AddRef();
+    return it->object;
+}
+
+IPMUnknown* Boss::PeekImplementation(PMIID interfaceID) const
+{
+    for (const Slot& s : fSlots) {
+        if (s.interfaceID == interfaceID) return s.object;
+    }
+    return nullptr;
+}
+
+void Boss::AddRef() const { ++fRefCount; }
+
+void Boss::Release() const
+{
+    if (fRefCount <= 0) {
+        std::fprintf(stderr, "host: boss of class %s released more often than referenced\n",
+                     HexID(fClass.Get()).c_str());
+        std::abort();
+    }
+    if (--fRefCount == 0 && !fKept) fModel.Dispose(const_cast<Boss*>(this));
+}
+
+// ---- ObjectModel ----
+
+ObjectModel::~ObjectModel()
+{
+    while (!fLive.empty()) Dispose(fLive.begin()->second);
+}
+
+void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record)
+{
+    const ImplementationID id = record.fImplementationID;
+    if (!id.IsValid()) throw HostError("implementation record without an ID");
+    if (!record.fCreate || !record.fDestroy) {
+        throw HostError("implementation " + HexID(id.Get()) + " has no create or destroy callback");
+    }
+    auto [it, inserted] = fRecords.try_emplace(id, Record{plugin, record});
+    if (!inserted) {
+        throw HostError("implementation " + HexID(id.Get()) + " registered twice (plug-ins " +
+                        HexID(it->second.plugin.Get()) + " and " + HexID(plugin.Get()) + ")");
+    }
+    fRecords[id].callbacks.fNext = nullptr;
+}
+
+bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
+{
+    for (int depth = 0; cls.IsValid() && depth < 64; ++depth) {
+        if (cls == base) return true;
+        auto it = fClasses.find(cls);
+        if (it == fClasses.end()) return false;
+        cls = it->second.def.parent;
+    }
+    return false;
+}
+
+std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) const
+{
+    std::map<PMIID, ImplementationID> bindings;
+    std::vector<ClassID> chain;
+    for (ClassID c = cls; c.IsValid() && chain.size() < 64;) {
+        auto it = fClasses.find(c);
+        if (it == fClasses.end()) break;
+        chain.push_back(c);
+        c = it->second.def.parent;
+    }
+    // Ancestors first, so that a class's own binding replaces an inherited one.
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+        for (const auto& b : fClasses.at(*c).def.interfaces) bindings[b.interfaceID] = b.implementation;
+        for (const auto& addIn : fAddIns) {
+            if (addIn.def.target != *c) continue;
+            for (const auto& b : addIn.def.interfaces) bindings[b.interfaceID] = b.implementation;
+        }
+    }
+    std::vector<rsrc::InterfaceBinding> out;
+    for (const auto& [iid, impl] : bindings) out.push_back({iid, impl});
+    return out;
+}
+
+void ObjectModel::AddResources(const rsrc::ResourceTable& table)
+{
+    const PluginID plugin = table.pluginID;
+    std::set<ClassID> declared;
+    for (const auto& cls : table.classes) {
+        if (!cls.id.IsValid()) throw HostError(table.pluginName + ": class without an ID");
+        if (fClasses.count(cls.id) || !declared.insert(cls.id).second) {
+            throw HostError(table.pluginName + ": class " + HexID(cls.id.Get()) + " declared twice");
+        }
+    }
+    auto checkBindings = [&](const std::vector<rsrc::InterfaceBinding>& bindings, const std::string& where) {
+        std::set<PMIID> seen;
+        for (const auto& b : bindings) {
+            if (!seen.insert(b.interfaceID).second) {
+                throw HostError(table.pluginName + ": " + where + " lists interface " + HexID(b.interfaceID.Get()) +
+                                " twice");
+            }
+            if (!fRecords.count(b.implementation)) {
+                throw HostError(table.pluginName + ": " + where + " names implementation " +
+                                HexID(b.implementation.Get()) + ", which is not registered");
+            }
+        }
+    };
+    for (const auto& cls : table.classes) {
+        checkBindings(cls.interfaces, "class " + HexID(cls.id.Get()));
+        if (cls.parent.IsValid() && !fClasses.count(cls.parent) && !declared.count(cls.parent)) {
+            throw HostError(table.pluginName + ": class " + HexID(cls.id.Get()) + " has unknown parent " +
+                            HexID(cls.parent.Get()));
+        }
+    }
+    for (const auto& addIn : table.addIns) {
+        const std::string where = "add-in to class " + HexID(addIn.target.Get());
+        checkBindings(addIn.interfaces, where);
+        if (!fClasses.count(addIn.target) && !declared.count(addIn.target)) {
+            throw HostError(table.pluginName + ": " + where + ": no such class");
+        }
+        if (fClasses.count(addIn.target)) {
+            for (const auto& existing : ResolveBindings(addIn.target)) {
+                for (const auto& b : addIn.interfaces) {
+                    if (b.interfaceID == existing.interfaceID) {
+                        throw HostError(table.pluginName + ": " + where + " adds interface " +
+                                        HexID(b.interfaceID.Get()) + ", which the class already has");
+                    }
+                }
+            }
+        }
+    }
+
+    for (const auto& cls : table.classes) fClasses.emplace(cls.id, ClassEntry{plugin, cls});
+    for (const auto& addIn : table.addIns) fAddIns.push_back({plugin, addIn});
+
+    // Bosses alive already (the session, for one) gain the added interfaces.
+    for (auto& [serial, boss] : fLive) {
+        bool touched = false;
+        for (const auto& addIn : table.addIns) {
+            if (!IsKindOf(boss->fClass, addIn.target)) continue;
+            for (const auto& b : addIn.interfaces) {
+                boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
+                touched = true;
+            }
+        }
+        if (touched) {
+            std::sort(boss->fSlots.begin(), boss->fSlots.end(),
+                      [](const Boss::Slot& a, const Boss::Slot& b) { return a.interfaceID < b.interfaceID; });
+        }
+    }
+}
+
+std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
+{
+    std::vector<std::string> problems;
+    auto ownedImpl = [&](ImplementationID impl) {
+        auto it = fRecords.find(impl);
+        return it != fRecords.end() && it->second.plugin == plugin;
+    };
+
+    // Bosses of the plug-in's own classes must be gone by now.
+    std::vector<Boss*> orphans;
+    for (auto& [serial, boss] : fLive) {
+        auto cls = fClasses.find(boss->fClass);
+        if (cls != fClasses.end() && cls->second.plugin == plugin) {
+            problems.push_back("boss of class " + HexID(boss->fClass.Get()) + " still has " +
+                               std::to_string(boss->fRefCount) + " reference(s)");
+            orphans.push_back(boss);
+        }
+    }
+    for (Boss* boss : orphans) Dispose(boss);
+
+    // Interfaces the plug-in added to other bosses go with it. Destroying an object may release other
+    // bosses, so walk a copy of the serials.
+    std::vector<std::uint64_t> serials;
+    for (const auto& entry : fLive) serials.push_back(entry.first);
+    for (std::uint64_t serial : serials) {
+        auto found = fLive.find(serial);
+        if (found == fLive.end()) continue;
+        auto& slots = found->second->fSlots;
+        for (auto it = slots.begin(); it != slots.end();) {
+            if (ownedImpl(it->implementation)) {
+                DestroyObject(*it);
+                it = slots.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::erase_if(fAddIns, [&](const AddInEntry& a) { return a.plugin == plugin; });
+    std::erase_if(fClasses, [&](const auto& entry) { return entry.second.plugin == plugin; });
+    std::erase_if(fRecords, [&](const auto& entry) { return entry.second.plugin == plugin; });
+    return problems;
+}
+
+std::vector<ImplementationID> ObjectModel::GetImplementations(PluginID plugin) const
+{
+    std::vector<ImplementationID> ids;
+    for (const auto& [id, record] : fRecords) {
+        if (record.plugin == plugin) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<PMIID> ObjectModel::GetInterfaces(ClassID cls) const
+{
+    std::vector<PMIID> ids;
+    for (const auto& b : ResolveBindings(cls)) ids.push_back(b.interfaceID);
+    return ids;
+}
+
+PluginID ObjectModel::ClassOwner(ClassID cls) const
+{
+    auto it = fClasses.find(cls);
+    return it == fClasses.end() ? PluginID() : it->second.plugin;
+}
+
+std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
+{
+    std::vector<ClassID> ids;
+    for (const auto& [id, entry] : fClasses) {
+        if (entry.plugin == plugin) ids.push_back(id);
+    }
+    return ids;
+}
+
+Boss* ObjectModel::NewBoss(ClassID cls)
+{
+    if (!fClasses.count(cls)) return nullptr;
+    const std::uint64_t serial = fNextSerial++;
+    Boss* boss = new Boss(*this, cls, serial);
+    for (const auto& b : ResolveBindings(cls)) boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
+    fLive.emplace(serial, boss);
+    return boss;
+}
+
+void ObjectModel::DestroyBoss(Boss* boss)
+{
+    if (boss) Dispose(boss);
+}
+
+std::vector<const Boss*> ObjectModel::LiveBosses() const
+{
+    std::vector<const Boss*> out;
+    for (const auto& [serial, boss] : fLive) out.push_back(boss);
+    return out;
+}
+
+IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
+{
+    auto it = fRecords.find(slot.implementation);
+    if (it == fRecords.end()) return nullptr;
+    return it->second.callbacks.fCreate(const_cast<Boss*>(&boss));
+}
+
+void ObjectModel::DestroyObject(const Boss::Slot& slot)
+{
+    if (!slot.object) return;
+    auto it = fRecords.find(slot.implementation);
+    if (it != fRecords.end()) it->second.callbacks.fDestroy(slot.object);
+    slot.object = nullptr;
+}
+
+void ObjectModel::Dispose(Boss* boss)
+{
+    // Implementation objects go in the reverse order of the interface table.
+    for (auto it = boss->fSlots.rbegin(); it != boss->fSlots.rend(); ++it) DestroyObject(*it);
+    fLive.erase(boss->fSerial);
+    delete boss;
+}
+
+}  // namespace host

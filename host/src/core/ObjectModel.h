@@ -1,0 +1,115 @@
+#pragma once
+// The host's object model: implementation records, boss classes and the bosses alive.
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/base/Types.h"
+#include "host/core/InterfaceFactory.h"
+#include "host/plugin/Resources.h"
+
+namespace host {
+
+struct HostError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string HexID(std::uint32_t id);
+
+class ObjectModel;
+
+// A live boss: the interfaces of its class, each implementation object made on the first query.
+class Boss final : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID interfaceID) const override;
+    void AddRef() const override;
+    void Release() const override;
+
+    ClassID GetClass() const { return fClass; }
+    int32 GetRefCount() const { return fRefCount; }
+    // Bosses kept by the host (the session, document objects) survive a reference count of zero.
+    bool IsKeptByHost() const { return fKept; }
+    void SetKeptByHost(bool kept) { fKept = kept; }
+    std::uint64_t Serial() const { return fSerial; }
+    // The implementation object behind an interface if it was made already (no reference added).
+    IPMUnknown* PeekImplementation(PMIID interfaceID) const;
+
+private:
+    friend class ObjectModel;
+    struct Slot {
+        PMIID interfaceID;
+        ImplementationID implementation;
+        mutable IPMUnknown* object = nullptr;
+    };
+    Boss(ObjectModel& model, ClassID cls, std::uint64_t serial) : fModel(model), fClass(cls), fSerial(serial) {}
+    ~Boss() = default;
+
+    ObjectModel& fModel;
+    ClassID fClass;
+    std::uint64_t fSerial;
+    std::vector<Slot> fSlots;
+    mutable int32 fRefCount = 0;
+    bool fKept = false;
+};
+
+class ObjectModel {
+public:
+    ObjectModel() = default;
+    ~ObjectModel();
+    ObjectModel(const ObjectModel&) = delete;
+    ObjectModel& operator=(const ObjectModel&) = delete;
+
+    // Registration. A second record under a registered implementation ID is refused (HostError).
+    void RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record);
+    // Adds a plug-in's classes and add-ins; every implementation they name must be registered and no class or
+    // interface may be declared twice. On error nothing of the table is added (HostError).
+    void AddResources(const rsrc::ResourceTable& table);
+    // Removes everything a plug-in added. Implementation objects it made on live bosses are destroyed.
+    // Returns what was wrong (live bosses of its classes).
+    std::vector<std::string> RemovePlugin(PluginID plugin);
+
+    bool IsValidClass(ClassID cls) const { return fClasses.count(cls) != 0; }
+    bool IsRegistered(ImplementationID impl) const { return fRecords.count(impl) != 0; }
+    std::vector<ImplementationID> GetImplementations(PluginID plugin) const;
+    std::vector<PMIID> GetInterfaces(ClassID cls) const;
+    PluginID ClassOwner(ClassID cls) const;
+    // Classes of a plug-in, in declaration order.
+    std::vector<ClassID> GetClasses(PluginID plugin) const;
+
+    // A new boss with no reference; null for an unknown class.
+    Boss* NewBoss(ClassID cls);
+    // Destroys a boss kept by the host (its owner calls this when done with it).
+    void DestroyBoss(Boss* boss);
+    std::vector<const Boss*> LiveBosses() const;
+
+private:
+    friend class Boss;
+    struct Record {
+        PluginID plugin;
+        InterfaceFactoryRecord callbacks;
+    };
+    struct ClassEntry {
+        PluginID plugin;
+        rsrc::ClassDef def;
+    };
+    struct AddInEntry {
+        PluginID plugin;
+        rsrc::AddInDef def;
+    };
+
+    std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
+    bool IsKindOf(ClassID cls, ClassID base) const;
+    IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
+    void DestroyObject(const Boss::Slot& slot);
+    void Dispose(Boss* boss);
+
+    std::unordered_map<ImplementationID, Record> fRecords;
+    std::map<ClassID, ClassEntry> fClasses;
+    std::vector<AddInEntry> fAddIns;
+    std::map<std::uint64_t, Boss*> fLive;
+    std::uint64_t fNextSerial = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,6 @@
+// The toolbox's startup/shutdown service.
+#include "host/core/InterfaceFactory.h"
+#include "plugin/GalleywareID.h"
+#include "plugin/HbqstartShut.h"
+
+CREATE_PMINTERFACE(HbqstartShut, kHbqstartShutImpl);

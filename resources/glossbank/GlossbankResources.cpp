@@ -1,0 +1,18 @@
+// Resource declarations of the reading dictionary.
+#include "dictionary/GlossbankID.h"
+#include "host/core/HostIDs.h"
+#include "host/plugin/PlugIn.h"
+
+namespace {
+void DeclareGlossbank(host::rsrc::ResourceTable& table)
+{
+    table.pluginID = kGlossbankPluginID;
+    table.pluginName = "Glossbank2020";
+    // IGlossbankData on the session: the table is built when a client first asks for it.
+    table.addIns.push_back({kSessionBoss, {{IID_IGLOSSBANKDATA, kRubydataImpl}}});
+    table.classes.push_back({kGlossbankStartupBoss, kInvalidClass, "kGlossbankStartupBoss",
+                             {{IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+                              {IID_ISTARTUPSHUTDOWN, kGlossbankStartShutImpl}}});
+}
+const host::rsrc::ResourceContribution gGlossbank("0-glossbank", &DeclareGlossbank);
+}  // namespace
