@@ -154,11 +154,6 @@ class Record:
         self.fields = None
 
 
-def _fmt_reading(parts):
-    syllable, tone = parts
-    return "%s%d" % (syllable, tone)
-
-
 class TableBuilder:
     def __init__(self, unihan, data, report):
         self.unihan = unihan
@@ -289,7 +284,7 @@ class TableBuilder:
             if text == rr.NONE_ZHUYIN:
                 return rr.NONE_PINYIN, 3
             parts = rr.split_zhuyin(text)
-            syllable = ZHUYIN_TO_SYLLABLE.get(parts[0]) if parts else None
+            syllable = rr.ZHUYIN_TO_SYLLABLE.get(parts[0]) if parts else None
             if syllable is not None:
                 spelled = self._spell(cp, syllable, parts[1])
                 if spelled is not None:
@@ -613,24 +608,6 @@ class TableBuilder:
 
 def _cps(cps):
     return ",".join(cp_name(cp) for cp in sorted(cps)) or "-"
-
-
-def _zhuyin_index():
-    """Zhuyin letters -> syllable over every syllable the transcription knows (first one wins)."""
-    syllables = set(rr.SPECIAL) | set(rr.Y_W) | rr.BARE_INITIAL
-    for initial, _ in rr.INITIALS:
-        for final in rr.FINALS:
-            syllables.add(initial + final)
-    syllables |= {f for f in rr.FINALS if f[0] in "aoe" and f != "ong"}
-    index = {}
-    for syllable in sorted(syllables):
-        letters = rr.zhuyin_letters(syllable)
-        if letters is not None:
-            index.setdefault(letters, syllable)
-    return index
-
-
-ZHUYIN_TO_SYLLABLE = _zhuyin_index()
 
 
 # ---------------------------------------------------------------------------------------------- output

@@ -52,14 +52,8 @@ def load_table(folder):
 
 # ---------------------------------------------------------------------------------------------- measures
 
-STANDARD_LETTERS = {}
-
-
 def _one_syllable(letters):
-    if not STANDARD_LETTERS:
-        import gen_readings
-        STANDARD_LETTERS.update(gen_readings.ZHUYIN_TO_SYLLABLE)
-    return letters in STANDARD_LETTERS
+    return letters in rr.ZHUYIN_TO_SYLLABLE
 
 
 def zhuyin_sign(zhuyin):
@@ -85,6 +79,11 @@ def departure(record):
             return "other"
         return (parts[0] != rr.zhuyin_letters(own[0]), parts[1] != own[1])
     return "other"
+
+
+def has_umlaut(pinyin):
+    parts = rr.split_pinyin(pinyin)
+    return parts is not None and "ü" in parts[0]
 
 
 def _sort_tone(record):
@@ -120,7 +119,7 @@ def measure(name, records):
         "records": lambda: len(recs),
         "table-entries": lambda: 6 * len(recs),
         "none-count": lambda: sum(1 for r in recs if r[0] == rr.NONE_PINYIN),
-        "umlaut-count": lambda: sum(1 for r in recs if "ü" in r[0]),
+        "umlaut-count": lambda: sum(1 for r in recs if has_umlaut(r[0])),
         "strokes-hist": lambda: ",".join("%d:%d" % kv for kv in sorted(collections.Counter(strokes).items())),
         "strokes-one-digit": lambda: sum(1 for n in strokes if n < 10),
         "strokes-min-count": lambda: strokes.count(lo),
@@ -205,7 +204,7 @@ def rows_for(data, table):
         test = {"none": lambda r: r[0] == rr.NONE_PINYIN,
                 "neutral": lambda r: r[0] != rr.NONE_PINYIN and rr.split_pinyin(r[0]) is not None
                 and rr.split_pinyin(r[0])[1] == 5,
-                "umlaut": lambda r: "ü" in r[0]}[kind]
+                "umlaut": lambda r: has_umlaut(r[0])}[kind]
         entries.append((where, ranges, "%s list" % kind, _cps(cps),
                         lambda rg=ranges, t=test: _cps(cp for cp, r in records(rg) if t(r))))
     for bound, ranges, n, where in data.stroke_bounds:

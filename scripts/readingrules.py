@@ -201,3 +201,21 @@ def split_sort_code(code):
     if syllable != NONE_PINYIN:
         syllable = syllable.replace("v", "ü")
     return (syllable, int(head[-1]), int(strokes))
+
+
+def _zhuyin_index():
+    """Zhuyin letters -> syllable over every syllable the transcription knows (first one wins)."""
+    syllables = set(SPECIAL) | set(Y_W) | BARE_INITIAL
+    for initial, _ in INITIALS:
+        for final in FINALS:
+            syllables.add(initial + final)
+    syllables |= {f for f in FINALS if f[0] in "aoe" and f != "ong"}
+    index = {}
+    for syllable in sorted(syllables):
+        letters = zhuyin_letters(syllable)
+        if letters is not None:
+            index.setdefault(letters, syllable)
+    return index
+
+
+ZHUYIN_TO_SYLLABLE = _zhuyin_index()
