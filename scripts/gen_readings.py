@@ -167,6 +167,7 @@ class TableBuilder:
         self.stroke_eq = {}    # cp -> (n, where)
         self.stroke_ne = {}    # cp -> {n: where}
         self.records = {cp: Record() for cp in range(rr.FIRST_CP, rr.LAST_CP + 1)}
+        self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the dot
         self.pending_tone = {}  # cp -> syllable that still needs a tone
         self.pending_why = {}
         self._index()
@@ -186,6 +187,12 @@ class TableBuilder:
                 self.report.add("conflict", cp, "departs in %s at %s and in %s at %s; kept %s"
                                 % (self.departs[cp][0], self.departs[cp][1], how, where, self.departs[cp][0]))
             self.departs.setdefault(cp, (how, where))
+        for ranges, name, value, where in self.data.stats:
+            if name != "zhuyin-dot-records":
+                continue
+            for item in value.split(","):
+                if item.strip() and item.strip() != "-":
+                    self.dot_zhuyin.setdefault(int(item.strip()[2:], 16), where)
         for kind, ranges, cps, where in self.data.lists:
             for cp in ranges:
                 key = (kind, cp)
@@ -516,6 +523,8 @@ class TableBuilder:
                 self.report.add("conflict", cp, "zhuyin %r at %s is not the standard %r of %r, and no departure "
                                 "is stated" % (given, self._given_where(cp, 3), standard, record.pinyin))
             return given
+        if cp in self.dot_zhuyin and record.pinyin != rr.NONE_PINYIN:
+            return self.dotted_zhuyin(cp, standard)
         if cp not in self.departs:
             return standard
         how, where = self.departs[cp]
@@ -534,6 +543,26 @@ class TableBuilder:
         self.report.add("departure", cp, "zhuyin %r, the standard spelling of %r: stated at %s to depart in %s, "
                         "and Unihan has no reading that does" % (standard, record.pinyin, where, how))
         return standard
+
+    def dotted_zhuyin(self, cp, standard):
+        """A record named among those whose zhuyin begins with the neutral dot: the dot and the letters of its
+        syllable, or of another Unihan reading's syllable where its departure is stated to include the
+        syllable."""
+        record = self.records[cp]
+        where = self.dot_zhuyin[cp]
+        syllable = rr.split_pinyin(record.pinyin)[0]
+        how = self.departs.get(cp, ("tone", where))[0]
+        if how == "syllable+tone":
+            own = rr.zhuyin_letters(syllable)
+            for text, (other, tone) in self.candidates(cp):
+                if rr.zhuyin_letters(other) != own:
+                    syllable = other
+                    break
+        zhuyin = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
+        if zhuyin != standard:
+            self.report.add("departure", cp, "zhuyin %r for %r: named at %s among the zhuyin that begin with the "
+                            "neutral dot" % (zhuyin, record.pinyin, where))
+        return zhuyin
 
     # -- whole table
 

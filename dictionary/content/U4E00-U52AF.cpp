@@ -496,7 +496,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "9", "DI4,09;"},  // U+4FE4
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "9", "CHE1,09;"},  // U+4FE5
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "9", "CHOU2,09;"},  // U+4FE6
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+4FE7
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u00B7\u3113", "9", "ZHI4,09;"},  // U+4FE7
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "9", "YAN3,09;"},  // U+4FE8
     {L"li\u01CE", L"Li\u01CE", L"LI\u01CD", L"\u310C\u3127\u311A\u02C7", "9", "LIA3,09;"},  // U+4FE9
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "9", "LI4,09;"},  // U+4FEA
@@ -687,7 +687,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"d\u01CEi", L"D\u01CEi", L"D\u01CDI", L"\u3109\u311E\u02C7", "12", "DAI3,12;"},  // U+50A3
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "12", "ZAI4,12;"},  // U+50A4
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "12", "TANG3,12;"},  // U+50A5
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+50A6
+    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u00B7\u310D\u3128", "11", "GU3,11;"},  // U+50A6
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "12", "BIN1,12;"},  // U+50A7
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "12", "CHU3,12;"},  // U+50A8
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "12", "NUO2,12;"},  // U+50A9
@@ -792,7 +792,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+510C
     {L"sh\u01CE", L"Sh\u01CE", L"SH\u01CD", L"\u3115\u311A\u02C7", "15", "SHA3,15;"},  // U+510D
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "15", "ZAI4,15;"},  // U+510E
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "15", "CAN4,15;"},  // U+510F
+    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u00B7\u3118\u3122", "15", "CAN4,15;"},  // U+510F
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "16", "BIN1,16;"},  // U+5110
     {L"\u00E1n", L"\u00C1n", L"\u00C1N", L"\u3122\u02CA", "16", "AN2,16;"},  // U+5111
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "16", "RU2,16;"},  // U+5112
@@ -1141,7 +1141,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "10", "JIAN4,10;"},  // U+5263
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+5264
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+5265
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "10", "YAN1,10;"},  // U+5266
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u00B7\u3127\u3122", "10", "YAN1,10;"},  // U+5266
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+5267
     {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "11", "HUO1,11;"},  // U+5268
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "12", "SHENG4,12;"},  // U+5269

@@ -440,7 +440,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "14", "WANG4,14;"},  // U+6722
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "16", "TONG2,16;"},  // U+6723
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02C7", "16", "LANG3,16;"},  // U+6724
-    {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "16", "LAO2,16;"},  // U+6725
+    {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u00B7\u310C\u3120", "16", "LAO2,16;"},  // U+6725
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "17", "MENG2,17;"},  // U+6726
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+6727
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "4", "MU4,04;"},  // U+6728
@@ -468,7 +468,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+673E
     {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "6", "CI4,06;"},  // U+673F
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "6", "SHA1,06;"},  // U+6740
-    {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "6", "RU4,06;"},  // U+6741
+    {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u00B7\u3116\u3128", "6", "RU4,06;"},  // U+6741
     {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "6", "ZA2,06;"},  // U+6742
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "6", "QUAN2,06;"},  // U+6743
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6744

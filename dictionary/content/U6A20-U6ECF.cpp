@@ -17,9 +17,9 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "15", "JIAN1,15;"},  // U+6A2B
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+6A2C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u00B7\u3110\u3127", "15", "JI1,15;"},  // U+6A2D
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "15", "YAN1,15;"},  // U+6A2E
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u00B7\u3127\u3122", "15", "YAN1,15;"},  // U+6A2E
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "15", "QIANG2,15;"},  // U+6A2F
-    {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "15", "XUE3,15;"},  // U+6A30
+    {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u00B7\u3112\u3129\u311D", "15", "XUE3,15;"},  // U+6A30
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "15", "YING1,15;"},  // U+6A31
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u3126\u02CB", "16", "ER4,16;"},  // U+6A32
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "16", "XUN2,16;"},  // U+6A33
@@ -85,13 +85,13 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00E0o", L"L\u00E0o", L"L\u00C0O", L"\u310C\u3120\u02CB", "16", "LAO4,16;"},  // U+6A6F
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "16", "GAO1,16;"},  // U+6A70
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "16", "CHU2,16;"},  // U+6A71
-    {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "16", "XI3,16;"},  // U+6A72
-    {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "16", "SHENG4,16;"},  // U+6A73
+    {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u00B7\u3112\u3127", "16", "XI3,16;"},  // U+6A72
+    {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u00B7\u3115\u3125", "16", "SHENG4,16;"},  // U+6A73
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "16", "ZI3,16;"},  // U+6A74
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "16", "SAN1,16;"},  // U+6A75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "16", "JI2,16;"},  // U+6A76
     {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3109\u3121", "16", "DOU1,16;"},  // U+6A77
-    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "16", "JING1,16;"},  // U+6A78
+    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u00B7\u3110\u3127\u3125", "16", "JING1,16;"},  // U+6A78
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "16", "LU3,16;"},  // U+6A79
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "16", "JIAN1,16;"},  // U+6A7A
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "16", "CHU1,16;"},  // U+6A7B
@@ -173,7 +173,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"p\u00F3", L"P\u00F3", L"P\u00D3", L"\u3106\u311B\u02CA", "18", "PO2,18;"},  // U+6AC7
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "18", "DENG4,18;"},  // U+6AC8
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "18", "CHU2,18;"},  // U+6AC9
-    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "18", "GE2,18;"},  // U+6ACA
+    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u00B7\u310D\u311C", "18", "GE2,18;"},  // U+6ACA
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "19", "MIAN2,19;"},  // U+6ACB
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "19", "YOU1,19;"},  // U+6ACC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "19", "ZHI4,19;"},  // U+6ACD
@@ -199,9 +199,9 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u02CB", "18", "ZHUO2,18;"},  // U+6AE1
     {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "19", "SOU3,19;"},  // U+6AE2
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+6AE3
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "19", "JIANG4,19;"},  // U+6AE4
+    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u00B7\u3110\u3127\u3124", "19", "JIANG4,19;"},  // U+6AE4
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "19", "CHU2,19;"},  // U+6AE5
-    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "19", "QING4,19;"},  // U+6AE6
+    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u00B7\u3111\u3127\u3125", "19", "QING4,19;"},  // U+6AE6
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+6AE7
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "20", "LU2,20;"},  // U+6AE8
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "20", "YAN2,20;"},  // U+6AE9
@@ -240,7 +240,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "21", "QUAN2,21;"},  // U+6B0A
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "22", "QU2,22;"},  // U+6B0B
     {L"c\u00E1ng", L"C\u00E1ng", L"C\u00C1NG", L"\u3118\u3124\u02CA", "21", "CANG2,21;"},  // U+6B0C
-    {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "21", "JIU4,21;"},  // U+6B0D
+    {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u00B7\u3110\u3127\u3121", "21", "JIU4,21;"},  // U+6B0D
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "22", "YU4,22;"},  // U+6B0E
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "23", "LUO2,23;"},  // U+6B0F
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "23", "LI4,23;"},  // U+6B10
@@ -450,7 +450,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "7", "HAO2,07;"},  // U+6BDC
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "7", "CAI3,07;"},  // U+6BDD
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "8", "PI2,08;"},  // U+6BDE
-    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u310C\u3127\u311D\u02C7", "8", "LIE3,08;"},  // U+6BDF
+    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u00B7\u310C\u3127\u311D", "8", "LIE3,08;"},  // U+6BDF
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "9", "JIA1,09;"},  // U+6BE0
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "9", "ZHAN1,09;"},  // U+6BE1
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "10", "SAI1,10;"},  // U+6BE2
@@ -495,7 +495,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "17", "SAO4,17;"},  // U+6C09
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+6C0A
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "17", "MENG2,17;"},  // U+6C0B
-    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "19", "LU3,19;"},  // U+6C0C
+    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u00B7\u310C\u3128", "19", "LU3,19;"},  // U+6C0C
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "22", "QU2,22;"},  // U+6C0D
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "26", "DIE2,26;"},  // U+6C0E
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "4", "SHI4,04;"},  // U+6C0F
