@@ -180,7 +180,7 @@ bool CheckItems(const UIDList& items, bool allowEmpty)
 
 class DeleteCmd final : public CCommand {
 public:
-    using CCommand::CCommand;
+    explicit DeleteCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Delete"; }
 
 protected:
     ErrorCode Do() override
@@ -251,7 +251,7 @@ HOST_IMPLEMENTATION(GroupCmdData, kGroupCmdDataImpl);
 // the target is the item's own document and the first spread's first layer otherwise.
 class CopyCmd final : public CCommand {
 public:
-    using CCommand::CCommand;
+    explicit CopyCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Copy"; }
 
 protected:
     ErrorCode Do() override
@@ -291,7 +291,7 @@ HOST_IMPLEMENTATION(CopyCmd, kCopyCmdImpl);
 
 class GroupCmd final : public CCommand {
 public:
-    using CCommand::CCommand;
+    explicit GroupCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Group"; }
 
 protected:
     ErrorCode Do() override
@@ -333,7 +333,7 @@ HOST_IMPLEMENTATION(GroupCmd, kGroupCmdImpl);
 
 class UngroupCmd final : public CCommand {
 public:
-    using CCommand::CCommand;
+    explicit UngroupCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Ungroup"; }
 
 protected:
     ErrorCode Do() override
