@@ -566,7 +566,7 @@ IPMUnknown* DocumentsArea::BorrowView(PMIID iid)
 IPMUnknown* DocumentsArea::QueryUtils(PMIID iid)
 {
     if (!fUtils) {
-        fUtils = fApp.Model().NewBoss(kUtilsBoss);
+        fUtils = fApp.Model().NewBoss(kDocUtilsBoss);
         if (!fUtils) return nullptr;
         fUtils->SetKeptByHost(true);
     }

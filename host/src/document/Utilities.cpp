@@ -35,7 +35,7 @@ Document* FrontDoc()
 // ---- Views and context ----
 
 // The front layout view: a non-persistent boss that reads the area each time.
-class ControlViewImpl final : public CPMUnknown<IControlView> {
+class LayoutViewImpl final : public CPMUnknown<ILayoutView> {
 public:
     using CPMUnknown::CPMUnknown;
     PMRect GetBBox() const override
@@ -54,17 +54,17 @@ public:
         return doc ? UIDRef(doc, doc->GetRootUID()) : UIDRef();
     }
 };
-HOST_IMPLEMENTATION(ControlViewImpl, kControlViewImpl);
+HOST_IMPLEMENTATION(LayoutViewImpl, kLayoutViewImpl);
 
-IControlView* BorrowFrontView()
+ILayoutView* BorrowFrontView()
 {
     DocumentsArea* area = DocumentsArea::Find();
-    return area && area->Front() ? static_cast<IControlView*>(area->BorrowView(IID_ICONTROLVIEW)) : nullptr;
+    return area && area->Front() ? static_cast<ILayoutView*>(area->BorrowView(IID_ILAYOUTVIEW)) : nullptr;
 }
 
-IControlView* QueryFrontView()
+ILayoutView* QueryFrontView()
 {
-    IControlView* view = BorrowFrontView();
+    ILayoutView* view = BorrowFrontView();
     if (view) view->AddRef();
     return view;
 }
@@ -72,7 +72,7 @@ IControlView* QueryFrontView()
 class ActiveContextImpl final : public CPMUnknown<IActiveContext> {
 public:
     using CPMUnknown::CPMUnknown;
-    IControlView* GetContextView() const override { return BorrowFrontView(); }
+    ILayoutView* GetContextView() const override { return BorrowFrontView(); }
     IDocument* GetContextDocument() const override { return DocumentInterface(FrontDoc()); }
 };
 HOST_IMPLEMENTATION(ActiveContextImpl, kActiveContextImpl);
@@ -160,7 +160,7 @@ class LayoutUtilsImpl final : public CPMUnknown<ILayoutUtils> {
 public:
     using CPMUnknown::CPMUnknown;
     IDocument* GetFrontDocument() const override { return DocumentInterface(FrontDoc()); }
-    IControlView* QueryFrontView() const override { return doc::QueryFrontView(); }
+    ILayoutView* QueryFrontView() const override { return doc::QueryFrontView(); }
     void InvalidateViews(const IDocument*) const override {}  // views are drawn on demand (render)
 };
 HOST_IMPLEMENTATION(LayoutUtilsImpl, kLayoutUtilsImpl);
@@ -190,7 +190,7 @@ HOST_IMPLEMENTATION(SelectionUtilsImpl, kSelectionUtilsImpl);
 class PasteboardUtilsImpl final : public CPMUnknown<IPasteboardUtils> {
 public:
     using CPMUnknown::CPMUnknown;
-    ISpread* QuerySpread(const IControlView* view, const PMPoint& point) const override
+    ISpread* QuerySpread(const ILayoutView* view, const PMPoint& point) const override
     {
         if (!view) return nullptr;
         Document* doc = AsDocument(view->GetDocumentRef().GetDataBase());
@@ -476,7 +476,7 @@ public:
 HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);
 
 const bool gUtilityClasses = [] {
-    AddHostClass({kUtilsBoss, kInvalidClass, "kUtilsBoss",
+    AddHostClass({kDocUtilsBoss, kInvalidClass, "kDocUtilsBoss",
                   {{IID_ILAYOUTUTILS, kLayoutUtilsImpl}, {IID_ISELECTIONUTILS, kSelectionUtilsImpl},
                    {IID_IPASTEBOARDUTILS, kPasteboardUtilsImpl}, {IID_ITRANSFORMUTILS, kTransformUtilsImpl},
                    {IID_IRESIZEUTILS, kResizeUtilsImpl}, {IID_IPAGEITEMTYPEUTILS, kPageItemTypeUtilsImpl},
@@ -487,7 +487,7 @@ const bool gUtilityClasses = [] {
     AddHostClass({kTextSelectionBoss, kInvalidClass, "kTextSelectionBoss",
                   {{IID_IINTEGRATORTARGET, kIntegratorTargetImpl}, {IID_ITEXTTARGET, kTextTargetImpl}}});
     AddHostClass({kTableSelectionBoss, kInvalidClass, "kTableSelectionBoss", {{IID_ITABLETARGET, kTableTargetImpl}}});
-    AddHostClass({kLayoutViewBoss, kInvalidClass, "kLayoutViewBoss", {{IID_ICONTROLVIEW, kControlViewImpl}}});
+    AddHostClass({kLayoutViewBoss, kInvalidClass, "kLayoutViewBoss", {{IID_ILAYOUTVIEW, kLayoutViewImpl}}});
     AddHostAddIn({kSessionBoss, {{IID_IACTIVECONTEXT, kActiveContextImpl}}});
     return true;
 }();
@@ -495,7 +495,7 @@ const bool gUtilityClasses = [] {
 }  // namespace
 }  // namespace host::doc
 
-PMRect TransformInnerRectToPasteboard(const IControlView* view, const PMRect& rect)
+PMRect TransformInnerRectToPasteboard(const ILayoutView* view, const PMRect& rect)
 {
     return view ? view->GetInnerToPasteboardMatrix().TransformRect(rect) : PMRect();
 }

@@ -59,9 +59,9 @@ public:
 };
 
 // A text range as commands take it.
-class IRangeData : public IPMUnknown {
+class ITextRangeData : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IRANGEDATA;
+    static constexpr PMIID kDefaultIID = IID_ITEXTRANGEDATA;
     virtual void Set(int32 start, int32 end) = 0;
     virtual int32 GetStart() const = 0;
     virtual int32 GetEnd() const = 0;
@@ -72,13 +72,6 @@ public:
     static constexpr PMIID kDefaultIID = IID_IUIDDATA;
     virtual void Set(const UIDRef& ref) = 0;
     virtual UIDRef GetRef() const = 0;
-};
-
-class IIntData : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = IID_IINTDATA;
-    virtual void Set(int32 value) = 0;
-    virtual int32 Get() const = 0;
 };
 
 // Command sequences. A sequence groups the commands processed while it is open into one undo step named

@@ -54,22 +54,22 @@ public:
 };
 
 // A layout view: its own rectangle (0, 0, width, height) shows the visible area of the pasteboard.
-class IControlView : public IPMUnknown {
+class ILayoutView : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_ICONTROLVIEW;
+    static constexpr PMIID kDefaultIID = IID_ILAYOUTVIEW;
     virtual PMRect GetBBox() const = 0;
     virtual PMMatrix GetInnerToPasteboardMatrix() const = 0;
     virtual UIDRef GetDocumentRef() const = 0;
 };
 
 // Maps a rectangle of a view's own coordinates to the pasteboard.
-PMRect TransformInnerRectToPasteboard(const IControlView* view, const PMRect& rect);
+PMRect TransformInnerRectToPasteboard(const ILayoutView* view, const PMRect& rect);
 
 // On the session: the context of the user's work.
 class IActiveContext : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IACTIVECONTEXT;
     // The front layout view, borrowed; null when no document is open.
-    virtual IControlView* GetContextView() const = 0;
+    virtual ILayoutView* GetContextView() const = 0;
     virtual IDocument* GetContextDocument() const = 0;  // borrowed
 };

@@ -6,7 +6,7 @@
 #include "host/document/DocumentIDs.h"
 
 class IDocument;
-class IControlView;
+class ILayoutView;
 class ISpread;
 class IIntegratorTarget;
 class ITableTarget;
@@ -32,7 +32,7 @@ public:
     // Borrowed (no reference added); null when no document is open.
     virtual IDocument* GetFrontDocument() const = 0;
     // The front layout view, one reference; null when none.
-    virtual IControlView* QueryFrontView() const = 0;
+    virtual ILayoutView* QueryFrontView() const = 0;
     // Asks every view of the document to redraw.
     virtual void InvalidateViews(const IDocument* document) const = 0;
 };
@@ -52,7 +52,7 @@ public:
     static constexpr PMIID kDefaultIID = IID_IPASTEBOARDUTILS;
     // The spread of the view's document under a pasteboard point (the nearest one when the point lies between
     // spreads), one reference; null without a view or spreads.
-    virtual ISpread* QuerySpread(const IControlView* view, const PMPoint& point) const = 0;
+    virtual ISpread* QuerySpread(const ILayoutView* view, const PMPoint& point) const = 0;
 };
 
 // Transformation parameters. Coordinate space kind 0 is the pasteboard (the only kind a caller may give for
