@@ -377,7 +377,8 @@ const bool gCommandClasses = [] {
              {kResizeItemsCmdBoss, "kResizeItemsCmdBoss"},
              {kFitFrameToContentCmdBoss, "kFitFrameToContentCmdBoss"},
              {kCreateTextFrameCmdBoss, "kCreateTextFrameCmdBoss"},
-             {kThreadFramesCmdBoss, "kThreadFramesCmdBoss"}}) {
+             {kThreadFramesCmdBoss, "kThreadFramesCmdBoss"},
+             {kMoveTextCmdBoss, "kMoveTextCmdBoss"}}) {
         AddHostClass({cls, kCommandBoss, name, {}});
     }
     AddHostClass({kDeleteCmdBoss, kInvalidClass, "kDeleteCmdBoss", {{IID_ICOMMAND, kDeleteCmdImpl}}});

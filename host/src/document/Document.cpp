@@ -760,6 +760,39 @@ ErrorCode Document::JoinStories(UID to, UID from)
     return kSuccess;
 }
 
+ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keepSource)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
+    if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
+    if (start == end) return kSuccess;
+    const int32 count = end - start;
+    const auto total = static_cast<int32>(a->text.size());
+    const std::u32string moved = a->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    std::map<uint32, RunList> runs;
+    for (const auto& [cls, list] : a->strands) {
+        RunList sub = list;
+        RunsDelete(sub, end, total - end);
+        RunsDelete(sub, 0, start);
+        runs[cls] = std::move(sub);
+    }
+    Record& r = Edit(to);
+    r.text.insert(0, moved);
+    for (auto& [cls, list] : r.strands) {
+        auto it = runs.find(cls);
+        RunList head = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
+        list.insert(list.begin(), head.begin(), head.end());
+        MergeRuns(list);
+    }
+    if (!keepSource) {
+        Record& s = Edit(from);
+        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+        for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
+    }
+    return kSuccess;
+}
+
 // ---- Lookups ----
 
 Document* AsDocument(IDataBase* db) { return static_cast<Document*>(db); }

@@ -103,6 +103,8 @@ public:
     bool ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const;
     // Appends `from`'s thread to the end of `to`'s (frames and main text); `from` goes.
     ErrorCode JoinStories(UID to, UID from);
+    // Moves (or copies) text [start, end) of `from`'s main thread to index 0 of `to`.
+    ErrorCode MoveText(UID from, UID to, int32 start, int32 end, bool keepSource);
     const Composition& Compose(UID story) const;
 
     // ---- Persistence ----

@@ -12,6 +12,7 @@
 #include "host/document/ISpread.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
+#include "host/document/ICommand.h"
 #include "host/document/Utils.h"
 
 namespace host::doc {
@@ -221,6 +222,27 @@ bool CheckItemList(const UIDList& items, Document*& doc)
     return true;
 }
 
+// A transformation of spreads works on the page items of their layers.
+UIDList ExpandSpreads(const UIDList& items)
+{
+    Document* doc = AsDocument(items.GetDataBase());
+    if (!doc) return items;
+    UIDList out(doc);
+    for (UID u : items) {
+        const Record* r = doc->Get(u);
+        if (!r || r->kind != Kind::Spread) {
+            out.Append(u);
+            continue;
+        }
+        for (UID sl : r->children) {
+            for (UID item : doc->Get(sl)->children) {
+                if (!doc->IsLockedItem(item)) out.Append(item);
+            }
+        }
+    }
+    return out;
+}
+
 bool Finite(PMReal v) { return std::isfinite(v.Value()); }
 
 bool FiniteMatrix(const PMMatrix& m)
@@ -238,6 +260,7 @@ double RotationOf(const PMMatrix& m) { return std::atan2(m.B().Value(), m.A().Va
 // Applies a pasteboard transformation to an item's matrix.
 void TransformItem(Document& doc, UID item, const PMMatrix& pasteboard)
 {
+    if (pasteboard.IsIdentity()) return;
     const Record* r = doc.Get(item);
     const PMMatrix parentToPasteboard = doc.InnerToPasteboard(r->parent);
     doc.Edit(item).matrix = r->matrix.Concat(parentToPasteboard).Concat(pasteboard).Concat(parentToPasteboard.Inverse());
@@ -268,14 +291,19 @@ public:
                              const TransformOperation& op, int32) const override
     {
         Document* doc = nullptr;
-        if (!CheckItemList(items, doc) || space.kind != 0 || !FiniteMatrix(op.matrix) || !op.matrix.IsInvertible() ||
+        const bool onlySpreads = !items.IsEmpty() && std::all_of(items.begin(), items.end(), [&](UID u) {
+            return items.GetDataBase() && items.GetDataBase()->GetClass(u) == kSpreadBoss;
+        });
+        const UIDList expanded = ExpandSpreads(items);
+        if (onlySpreads && expanded.IsEmpty()) return kSuccess;
+        if (!CheckItemList(expanded, doc) || space.kind != 0 || !FiniteMatrix(op.matrix) || !op.matrix.IsInvertible() ||
             !Finite(reference.point.X()) || !Finite(reference.point.Y())) {
             return kInvalidParameterError;
         }
         const bool relative = op.mode1 == 0 && op.mode2 == 0;
         const bool setRotation = op.mode1 == 1 && op.mode2 == 4;
         if (!relative && !setRotation) return kInvalidParameterError;
-        const UIDList list = items;
+        const UIDList list = expanded;
         return ProcessHostCommand(kTransformItemsCmdBoss, "Transform", [=](ICommand&) {
             for (UID u : list) {
                 PMMatrix m = op.matrix;
@@ -471,6 +499,21 @@ public:
         const UID storyB = doc->Get(b)->story;
         if (storyA == storyB) return kInvalidParameterError;
         return ProcessHostCommand(kThreadFramesCmdBoss, "Link Frames", [=](ICommand&) { return doc->JoinStories(storyA, storyB); });
+    }
+    ICommand* MakeMoveTextCmd(const UIDRef& source, const UIDRef& destination, int32 start, int32 end, int32, const UIDRef&,
+                              bool16 keepSource) const override
+    {
+        Document* doc = AsDocument(source.GetDataBase());
+        if (!doc || destination.GetDataBase() != source.GetDataBase() || doc->GetClass(source.GetUID()) != kTextStoryBoss ||
+            doc->GetClass(destination.GetUID()) != kTextStoryBoss) {
+            return nullptr;
+        }
+        const UID from = source.GetUID(), to = destination.GetUID();
+        const bool keep = keepSource != 0;
+        return MakeHostCommand(kMoveTextCmdBoss, keep ? "Copy Text" : "Move Text", [=](ICommand&) {
+            if (!DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            return doc->MoveText(from, to, start, end, keep);
+        });
     }
 };
 HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);

@@ -10,6 +10,7 @@ class ILayoutView;
 class ISpread;
 class IIntegratorTarget;
 class ITableTarget;
+class ICommand;
 
 // The utilities boss's interface `interfaceID`, one reference.
 IPMUnknown* QueryUtilsInterface(PMIID interfaceID);
@@ -143,4 +144,10 @@ public:
     // Threads the frame `to` after the last frame of `from`'s thread: `to`'s story text is appended to
     // `from`'s story and `to`'s old story is removed. Both are graphic frames or text containers.
     virtual ErrorCode LinkFrames(const UIDRef& from, const UIDRef& to, int32 option) const = 0;
+    // A command (one reference, not processed) that moves the text [start, end) of `source`'s main thread to
+    // the start of `destination`, with its attributes; with `keepSource` non-zero the text is copied. The
+    // range may not include the final return. `reserved` is accepted as callers pass it (nil). Null when the
+    // stories are not two stories of one document.
+    virtual ICommand* MakeMoveTextCmd(const UIDRef& source, const UIDRef& destination, int32 start, int32 end, int32 lean,
+                                      const UIDRef& reserved, bool16 keepSource) const = 0;
 };
