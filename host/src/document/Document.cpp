@@ -192,7 +192,16 @@ Document::~Document()
 {
     Application* app = Application::Current();
     if (!app) return;
-    for (auto& [uid, boss] : fBosses) app->Model().DestroyBoss(boss);
+    for (auto& [uid, boss] : fBosses) {
+        if (boss->GetRefCount() == 0) {
+            app->Model().DestroyBoss(boss);
+            continue;
+        }
+        // Still referenced: the boss outlives the document, answers as a deleted object and goes with its
+        // last reference.
+        boss->SetPersistentRef(nullptr, kInvalidUID, nullptr);
+        boss->SetKeptByHost(false);
+    }
     fBosses.clear();
 }
 
