@@ -1,7 +1,6 @@
 // Saving, loading and the dump; persistent implementations of plug-ins on document objects.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "DocumentFixture.h"
 #include "core/Application.h"
@@ -108,7 +107,12 @@ TEST_F(PersistenceTest, DamagedFilesAreRefusedWithAReasonAndOpenNothing)
         {"not JSON", "{\"format\": "},
         {"another format", replace("galleyhost-document", "spreadsheet")},
         {"unknown version", replace("\"version\": 1", "\"version\": 7")},
-        {"UID beyond the next UID", std::regex_replace(text, std::regex("\"nextUID\": [0-9]+"), "\"nextUID\": 3")},
+        {"UID beyond the next UID", [&] {
+             std::string s = text;
+             const auto at = s.find("\"nextUID\": ") + 11;
+             s.replace(at, s.find_first_not_of("0123456789", at) - at, "3");
+             return s;
+         }()},
         {"unknown class", replace("\"class\": \"0xF0107\"", "\"class\": \"0xABCDEF\"")},
         {"child of the wrong kind", replace("\"children\": [\n", "\"children\": [\n  1,\n")},
         {"truncated", text.substr(0, text.size() / 2)},
