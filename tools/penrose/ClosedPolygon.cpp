@@ -1,9 +1,14 @@
 #include "tools/penrose/ClosedPolygon.h"
 
+#include <algorithm>
 #include <vector>
 
+// Optimised builds see a false "may be used uninitialized" inside Boost 1.74's rescaling policy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry/algorithms/intersection.hpp>
 #include <boost/geometry/algorithms/relate.hpp>
+#pragma GCC diagnostic pop
 
 namespace penrose {
 namespace bg = boost::geometry;
@@ -33,7 +38,11 @@ bool PolygonsOverlap(const ClosedPolygon& a, const ClosedPolygon& b)
 }
 
 BoundsKeepTest::BoundsKeepTest(const Rect& bounds)
-    : bounds_(BuildClosedPolygon({{bounds.left, bounds.bottom},
+    : left_(std::min(bounds.left, bounds.right)),
+      top_(std::min(bounds.top, bounds.bottom)),
+      right_(std::max(bounds.left, bounds.right)),
+      bottom_(std::max(bounds.top, bounds.bottom)),
+      bounds_(BuildClosedPolygon({{bounds.left, bounds.bottom},
                                   {bounds.right, bounds.bottom},
                                   {bounds.right, bounds.top},
                                   {bounds.left, bounds.top}}))
@@ -42,6 +51,18 @@ BoundsKeepTest::BoundsKeepTest(const Rect& bounds)
 
 bool BoundsKeepTest::Keeps(const Outline& tile) const
 {
+    if (tile.empty()) return false;
+    double minX = tile[0].x, maxX = tile[0].x, minY = tile[0].y, maxY = tile[0].y;
+    for (const Point& p : tile) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // Apart with a gap: no point in common.
+    if (maxX < left_ || minX > right_ || maxY < top_ || minY > bottom_) return false;
+    // Every point strictly inside the (convex) rectangle: the tile lies within it.
+    if (minX > left_ && maxX < right_ && minY > top_ && maxY < bottom_) return true;
     return PolygonsOverlap(BuildClosedPolygon(tile), bounds_);
 }
 

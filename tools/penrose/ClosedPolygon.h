@@ -19,13 +19,16 @@ ClosedPolygon BuildClosedPolygon(const Outline& outline);
 // the other. Symmetric, and independent of the direction in which either ring runs.
 bool PolygonsOverlap(const ClosedPolygon& a, const ClosedPolygon& b);
 
-// The keep test against one bounds rectangle, whose polygon is built once.
+// The keep test against one bounds rectangle, whose polygon is built once: PolygonsOverlap of the tile
+// and the rectangle. Tiles whose bounding box lies strictly inside the rectangle, or strictly apart
+// from it, are answered from the box alone, with the same answer.
 class BoundsKeepTest {
 public:
     explicit BoundsKeepTest(const Rect& bounds);
     bool Keeps(const Outline& tile) const;
 
 private:
+    double left_, top_, right_, bottom_;
     ClosedPolygon bounds_;
 };
 

@@ -114,4 +114,8 @@ private:
     BoundsKeepTest keep_;
 };
 
+// The number of tiles a P1 tiling of edge s grows over the bounds, from their area (within about a fifth
+// above the actual count).
+std::uint64_t EstimateP1Tiles(const Rect& bounds, double s);
+
 }  // namespace penrose

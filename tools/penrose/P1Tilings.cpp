@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tools/penrose/P1Tiles.h"
@@ -13,13 +14,6 @@ namespace {
 constexpr double kP1TilesPerSquareEdge = 0.65;
 constexpr double kP1ReachBeyondBounds = 2.8;
 
-std::uint64_t EstimateP1Tiles(const Rect& bounds, double s)
-{
-    const double w = std::fabs(bounds.right - bounds.left) / s + 2.0 * kP1ReachBeyondBounds;
-    const double h = std::fabs(bounds.bottom - bounds.top) / s + 2.0 * kP1ReachBeyondBounds;
-    const double estimate = std::ceil(kP1TilesPerSquareEdge * w * h);
-    return estimate >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(estimate);
-}
 
 void Deliver(const PenrosePic& tile, OutlineList& result, OutlineList* stars, OutlineList* pentagons,
              OutlineList* boats, OutlineList* rhombi)
@@ -88,6 +82,14 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
 }
 
 }  // namespace
+
+std::uint64_t EstimateP1Tiles(const Rect& bounds, double s)
+{
+    const double w = std::fabs(bounds.right - bounds.left) / s + 2.0 * kP1ReachBeyondBounds;
+    const double h = std::fabs(bounds.bottom - bounds.top) / s + 2.0 * kP1ReachBeyondBounds;
+    const double estimate = std::ceil(kP1TilesPerSquareEdge * w * h);
+    return estimate >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(estimate);
+}
 
 Tiling GeneratePenroseP1FromStar(const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
                                  OutlineList* boats, OutlineList* rhombi)
