@@ -114,7 +114,7 @@ Rhombus::Rhombus(const Point& centre, double size)
 {
 }
 
-bool IsNewTile(const PenrosePic& tile, const NearPointSet& placedVertices)
+bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices)
 {
     if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
     for (const Point& p : tile.points)

@@ -87,7 +87,7 @@ public:
 using TileQueue = std::deque<std::shared_ptr<PenrosePic>>;
 
 // True for a pentagon; for a star, boat or rhombus, true when none of its vertices is placed.
-bool IsNewTile(const PenrosePic& tile, const NearPointSet& placedVertices);
+bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices);
 
 // The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed.
 class TileGrowth {
@@ -107,8 +107,8 @@ public:
     bool PlaceNew(const std::shared_ptr<PenrosePic>& tile);
 
     TileQueue queue;
-    NearPointSet placedVertices;   // vertices of the stars, boats and rhombi accepted so far
-    NearPointSet placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
+    PointSet placedVertices;   // vertices of the stars, boats and rhombi accepted so far
+    PointSet placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
 
 private:
     BoundsKeepTest keep_;

@@ -6,8 +6,8 @@
 namespace penrose {
 namespace {
 
-// Grid cells far wider than the tolerance, so that a point's neighbours within the tolerance lie in its
-// own cell or in the adjacent one on either axis.
+// Grid cells far wider than the tolerance, so that the points within the tolerance of a point lie in its
+// own cell or in the neighbouring one on either axis.
 constexpr double kCell = 1e-6;
 
 std::int64_t CellOf(double v)
@@ -25,46 +25,47 @@ std::uint64_t CellHash(std::int64_t cx, std::int64_t cy)
 
 }  // namespace
 
-bool NearPointSet::contains(const Point& p) const
+std::optional<std::uint32_t> PointSet::indexOf(const Point& p) const
 {
     // The range of ±tolerance spans one cell or two neighbouring ones on each axis.
     const std::int64_t xs[2] = {CellOf(p.x - kGeometryEpsilon), CellOf(p.x + kGeometryEpsilon)};
     const std::int64_t ys[2] = {CellOf(p.y - kGeometryEpsilon), CellOf(p.y + kGeometryEpsilon)};
     for (int i = 0; i < (xs[0] == xs[1] ? 1 : 2); ++i)
         for (int j = 0; j < (ys[0] == ys[1] ? 1 : 2); ++j) {
-            const auto [first, last] = points_.equal_range(CellHash(xs[i], ys[j]));
+            const auto [first, last] = cells_.equal_range(CellHash(xs[i], ys[j]));
             for (auto it = first; it != last; ++it)
-                if (PointEqual(it->second, p)) return true;
+                if (PointEqual(points_[it->second], p)) return it->second;
         }
-    return false;
+    return std::nullopt;
 }
 
-bool NearPointSet::insert(const Point& p)
+std::uint32_t PointSet::add(const Point& p)
 {
-    if (contains(p)) return false;
-    points_.emplace(CellHash(CellOf(p.x), CellOf(p.y)), p);
-    return true;
+    if (const auto number = indexOf(p)) return *number;
+    const auto number = static_cast<std::uint32_t>(points_.size());
+    cells_.emplace(CellHash(CellOf(p.x), CellOf(p.y)), number);
+    points_.push_back(p);
+    return number;
+}
+
+bool PointSet::insert(const Point& p)
+{
+    const std::size_t before = points_.size();
+    add(p);
+    return points_.size() != before;
 }
 
 std::optional<Point> PointSet::find(const Point& p) const
 {
-    const auto it = set_.find(PointKey(p));
-    if (it == set_.end()) return std::nullopt;
-    return it->point;
+    const auto number = indexOf(p);
+    if (!number) return std::nullopt;
+    return points_[*number];
 }
 
-std::uint32_t PointKeyIndex::Add(const Point& p)
+void PointSet::clear()
 {
-    const auto [it, added] = numbers_.try_emplace(PointKey(p), static_cast<std::uint32_t>(keys_.size()));
-    if (added) keys_.push_back(p);
-    return it->second;
-}
-
-std::optional<std::uint32_t> PointKeyIndex::Find(const Point& p) const
-{
-    const auto it = numbers_.find(PointKey(p));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
+    cells_.clear();
+    points_.clear();
 }
 
 }  // namespace penrose

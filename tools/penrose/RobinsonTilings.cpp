@@ -42,12 +42,11 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, TilePair 
     return tiling;
 }
 
-// Appends p unless the outline already holds a point of the same key.
+// Appends p unless the outline already holds it.
 void AppendDistinct(Outline& outline, const Point& p)
 {
-    const PointKey key(p);
     for (const Point& q : outline)
-        if (PointKey(q) == key) return;
+        if (PointEqual(q, p)) return;
     outline.push_back(p);
 }
 

@@ -6,6 +6,7 @@
 #include "TilingChecks.h"
 #include "tools/penrose/DecoratedTilings.h"
 #include "tools/penrose/Decorations.h"
+#include "tools/penrose/PenroseTilings.h"
 
 namespace penrose {
 namespace {
@@ -191,6 +192,16 @@ TEST(JoinDecoratedTiles, JoinsWholeTilesOfOneEdgeLength)
         }
     }
     EXPECT_GT(whole, 0u);
+}
+
+TEST(JoinDecoratedTiles, KeepsGroupsWholeFarOutOnThePasteboard)
+{
+    // Pieces meeting at one key are computed in different triangles; this far from the origin some of
+    // their coordinates differ across the border of a 1e-9 cell, and must still be joined.
+    const Rect far{12345.6, -777.7, 13100, 0};
+    const Tiling tiling = GenerateDecoratedTilingEven(far, 4, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tiling.status.ok());
+    EXPECT_TRUE(checks::UncoveredPoints(tiling.tiles, far, 0, 2).empty());
 }
 
 }  // namespace

@@ -23,28 +23,20 @@ TEST(PointHash, MatchesTheFixedMixing)
         EXPECT_EQ(PointHash(c.p), c.hash) << c.p.x << ", " << c.p.y;
 }
 
-TEST(PointKey, SameKeyNeedsTheSameCellAndTheTolerance)
+TEST(PointHash, TellsApartTheCellsOfTruncatedParts)
 {
     struct Case {
         Point a, b;
-        bool sameKey;
+        bool sameHash;
     };
     const Case cases[] = {
-        {{0.1234567891, 5}, {0.1234567896, 5}, true},    // one 1e-9 cell
-        {{0.9999999999, 5}, {1.0, 5}, false},            // 1e-10 apart, either side of an integer
-        {{-0.3, 0}, {0.3, 0}, false},                    // fractions keep the coordinate's sign
-        {{-1.25, 2.5}, {-1.25, 2.5}, true},
-        {{0.9999999999, 0}, {1.0000000001, 0}, false},
+        {{0.1234567891, 5}, {0.1234567896, 5}, true},  // one 1e-9 cell
+        {{0.9999999999, 5}, {1.0, 5}, false},          // 1e-10 apart, either side of an integer
+        {{-0.3, 0}, {0.3, 0}, false},                  // fractions keep the coordinate's sign
+        {{-1.25, 0}, {-1.75, 0}, false},               // same integer part −1 (toward zero)
+        {{5, -1.25}, {-1.25, 5}, false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PointKey(c.a) == PointKey(c.b), c.sameKey) << c.a.x << " vs " << c.b.x;
-        PointSet set;
-        set.insert(c.a);
-        EXPECT_EQ(set.contains(c.b), c.sameKey) << c.a.x << " vs " << c.b.x;
-    }
-    // Truncation toward zero: −1.25 and −1.75 share the integer part −1 but not the fraction.
-    EXPECT_NE(PointHash({-1.25, 0}), PointHash({-1.75, 0}));
-    EXPECT_NE(PointHash({-1.25, 0}), PointHash({1.25, 0}));
+    for (const Case& c : cases) EXPECT_EQ(PointHash(c.a) == PointHash(c.b), c.sameHash) << c.a.x << " vs " << c.b.x;
 }
 
 TEST(PointEqual, IsStrictlyBelowTheTolerance)
@@ -54,40 +46,35 @@ TEST(PointEqual, IsStrictlyBelowTheTolerance)
     EXPECT_FALSE(PointEqual({0, 0}, {0, -2e-8}));
 }
 
-TEST(PointSet, KeepsOnePointPerKey)
+TEST(PointSet, FindsPointsWithinTheToleranceWhereverTheyLie)
 {
     PointSet set;
     EXPECT_FALSE(set.find({1, 2}).has_value());
     EXPECT_TRUE(set.insert({1, 2}));
     EXPECT_FALSE(set.insert({1, 2}));
-    EXPECT_FALSE(set.insert({1.0000000001, 2}));  // same cell, within the tolerance
-    EXPECT_EQ(set.size(), 1u);
-    ASSERT_TRUE(set.find({1.0000000001, 2}).has_value());
-    EXPECT_EQ(*set.find({1.0000000001, 2}), (Point{1, 2}));
-    set.clear();
-    EXPECT_FALSE(set.contains({1, 2}));
-}
-
-TEST(NearPointSet, FindsPointsWithinTheToleranceInAnyCell)
-{
-    NearPointSet set;
     EXPECT_TRUE(set.insert({0.9999999999, 5}));
-    EXPECT_TRUE(set.insert({2.0000009999, -3}));  // just below the border of a 1e-6 cell
+    EXPECT_TRUE(set.insert({2.0000009999, -3}));  // just below the border of a 1e-6 grid cell
     struct Case {
         Point p;
         bool found;
     };
     const Case cases[] = {
-        {{1.0000000001, 5}, true},   // another position key, same place
+        {{1.0000000001, 2}, true},
+        {{1.0000000001, 5}, true},  // across an integer: another hash cell, the same place
         {{1.00000002, 5}, false},
         {{0.9999999999, 5.000000015}, false},
-        {{2.0000010001, -3}, true},  // across the cell border
+        {{2.0000010001, -3}, true},  // across the grid cell's border
         {{2.0000010001, -3.0000000099}, true},
         {{-2.0000009999, -3}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(set.contains(c.p), c.found) << c.p.x << ", " << c.p.y;
     EXPECT_FALSE(set.insert({1.0000000001, 5}));
-    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.size(), 3u);
+    ASSERT_TRUE(set.find({1.0000000001, 2}).has_value());
+    EXPECT_EQ(*set.find({1.0000000001, 2}), (Point{1, 2}));
+    EXPECT_EQ(set.add({0.9999999999, 5.000000001}), 1u);  // numbered in insertion order
+    set.clear();
+    EXPECT_FALSE(set.contains({1, 2}));
 }
 
 TEST(PointMultimap, KeepsEachKeysValuesTogetherInInsertionOrder)

@@ -88,7 +88,7 @@ TEST(PenrosePic, RotatesAboutItsCentreAndMovesWhole)
 
 TEST(IsNewTile, AsksThePlacedVerticesForAllButPentagons)
 {
-    NearPointSet placed;
+    PointSet placed;
     const Pentagon pentagon({0, 0}, 1);
     const Boat boat({0, 0}, 1);
     EXPECT_TRUE(IsNewTile(boat, placed));
@@ -225,25 +225,17 @@ TEST(P1Generators, StartWithTheSeedAndItsSeedStep)
     EXPECT_EQ(GeneratePenroseP1FromPentagon(kLarge, 20, nullptr, nullptr, nullptr, nullptr).tiles, fromPentagon.tiles);
 }
 
-TEST(P1Generators, NeverStackTwoTilesOnOnePlace)
+TEST(P1Generators, StayFreeOfOverlapsWhereTilesAreReachedAlongSeveralPaths)
 {
-    // Sizes at which pentagons are reached from two sides in both tilings.
-    struct Case {
-        Rect bounds;
-        double s;
-    };
-    for (const Case& c : {Case{{0, 0, 100, 50}, 10}, Case{{0, 0, 1000, 700}, 5}}) {
-        for (auto generate : {GeneratePenroseP1FromStar, GeneratePenroseP1FromPentagon}) {
-            const Tiling tiling = generate(c.bounds, c.s, nullptr, nullptr, nullptr, nullptr);
-            PointSet centres;
-            std::size_t stacked = 0;
-            for (const Outline& tile : tiling.tiles) {
-                Point sum{0, 0};
-                for (const Point& p : tile) sum = sum + p;
-                stacked += !centres.insert(sum / double(tile.size()));
-            }
-            EXPECT_EQ(stacked, 0u) << c.bounds.right << " x " << c.bounds.bottom << ", s " << c.s;
-        }
+    // At this size pentagons are reached from two sides, and vertices reached along different paths
+    // differ in their last bits, some of them across the border of a position key's cell.
+    const Rect bounds{0, 0, 1000, 700};
+    constexpr double s = 5;
+    for (auto generate : {GeneratePenroseP1FromStar, GeneratePenroseP1FromPentagon}) {
+        const Tiling tiling = generate(bounds, s, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_GT(tiling.tiles.size(), 18000u);
+        EXPECT_TRUE(checks::OverlappingPairs(tiling.tiles, 1e-6 * s * s).empty());
+        EXPECT_TRUE(checks::UncoveredPoints(tiling.tiles, bounds, 3 * s, 2).empty());
     }
 }
 
