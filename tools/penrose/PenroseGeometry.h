@@ -38,10 +38,10 @@ inline constexpr double kPi = 3.141592653589793;
 // Both coordinate differences strictly below kGeometryEpsilon.
 bool PointEqual(const Point& p, const Point& q);
 
-// The position key of a point: the truncated integer part and the truncated fraction times 1e9 of each
-// coordinate (x, y, x fraction, y fraction), mixed in that order. Two points are the same key when their
-// hashes agree and PointEqual holds for them, so points that lie within the tolerance but in different
-// 1e-9 cells (either side of an integer, say) are different keys.
+// The hash of a point's 1e-9 cell: the truncated integer part and the truncated fraction times 1e9 of
+// each coordinate (x, y, x fraction, y fraction), combined in that order with a fixed 64-bit mixing.
+// Points within the tolerance of each other may lie in different cells (either side of an integer, say)
+// and hash differently; the point containers therefore match keys by PointEqual, not by this hash.
 std::uint64_t PointHash(const Point& p);
 
 // u + (v - u) / φ, evaluated per coordinate as ((v - u) / φ) + u: the golden section of u–v nearer to v.

@@ -1,4 +1,4 @@
-// The geometry kernel: position keys, the point containers, closing outlines, the keep test and regular
+// The geometry kernel: point hashes, the point containers, closing outlines, the keep test and regular
 // polygons.
 #include <gtest/gtest.h>
 

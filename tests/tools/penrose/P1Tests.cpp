@@ -228,7 +228,7 @@ TEST(P1Generators, StartWithTheSeedAndItsSeedStep)
 TEST(P1Generators, StayFreeOfOverlapsWhereTilesAreReachedAlongSeveralPaths)
 {
     // At this size pentagons are reached from two sides, and vertices reached along different paths
-    // differ in their last bits, some of them across the border of a position key's cell.
+    // differ in their last bits, some of them across the border of a hash cell.
     const Rect bounds{0, 0, 1000, 700};
     constexpr double s = 5;
     for (auto generate : {GeneratePenroseP1FromStar, GeneratePenroseP1FromPentagon}) {
