@@ -73,7 +73,7 @@ BENCHMARK(BM_FullDump)->Unit(benchmark::kMillisecond);
 // Mark alone: what every sequence of a tool pays when nothing fails.
 void BM_SequenceMarkAndEnd(benchmark::State& state)
 {
-    auto& doc = Large();
+    Large();
     for (auto _ : state) {
         IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
         SequenceMark mark = CmdUtils::SetSequenceMark(seq);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DocImpl.h"
+#include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
@@ -483,6 +484,9 @@ public:
 };
 HOST_IMPLEMENTATION(TextParagraphsImpl, kTextParagraphsImpl);
 
+// Commands made now may be processed later: the document must still be open then.
+bool Open(const Document* doc) { return DocumentsArea::Get().IsOpen(doc); }
+
 class TextModelCmdsImpl final : public DocImpl<ITextModelCmds> {
 public:
     using DocImpl::DocImpl;
@@ -492,7 +496,7 @@ public:
         const UID story = Self();
         const std::u32string cps = text.GetUTF32();
         UIDList items(UIDRef(doc, story));
-        ICommand* cmd = MakeHostCommand(kInsertTextCmdBoss, "Insert Text", [=](ICommand&) { return doc->InsertText(story, position, cps); });
+        ICommand* cmd = MakeHostCommand(kInsertTextCmdBoss, "Insert Text", [=](ICommand&) { return Open(doc) ? doc->InsertText(story, position, cps) : kInvalidParameterError; });
         if (cmd) cmd->SetItemList(items);
         return cmd;
     }
@@ -500,7 +504,7 @@ public:
     {
         Document* doc = Doc();
         const UID story = Self();
-        ICommand* cmd = MakeHostCommand(kDeleteTextCmdBoss, "Delete Text", [=](ICommand&) { return doc->DeleteText(story, position, length); });
+        ICommand* cmd = MakeHostCommand(kDeleteTextCmdBoss, "Delete Text", [=](ICommand&) { return Open(doc) ? doc->DeleteText(story, position, length) : kInvalidParameterError; });
         if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
         return cmd;
     }
@@ -509,7 +513,7 @@ public:
         Document* doc = Doc();
         const UID story = Self();
         ICommand* cmd = MakeHostCommand(kApplyTextStyleCmdBoss, "Apply Style", [=](ICommand&) {
-            return doc->ApplyStyle(story, position, length, style, strand, replaceOverrides != 0);
+            return Open(doc) ? doc->ApplyStyle(story, position, length, style, strand, replaceOverrides != 0) : kInvalidParameterError;
         });
         if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
         return cmd;

@@ -40,18 +40,25 @@ std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
     for (const Path& p : paths) {
         const std::size_t n = p.points.size();
         if (n == 0) continue;
-        d += "M" + Pt(m.Transform(p.points[0].anchor));
+        d.push_back('M');
+        d.append(Pt(m.Transform(p.points[0].anchor)));
         const std::size_t segments = p.closed ? n : n - 1;
         for (std::size_t i = 0; i < segments; ++i) {
             const PMPathPoint& a = p.points[i];
             const PMPathPoint& b = p.points[(i + 1) % n];
             if (a.right == a.anchor && b.left == b.anchor) {
-                d += " L" + Pt(m.Transform(b.anchor));
+                d.append(" L");
+                d.append(Pt(m.Transform(b.anchor)));
             } else {
-                d += " C" + Pt(m.Transform(a.right)) + " " + Pt(m.Transform(b.left)) + " " + Pt(m.Transform(b.anchor));
+                d.append(" C");
+                d.append(Pt(m.Transform(a.right)));
+                d.push_back(' ');
+                d.append(Pt(m.Transform(b.left)));
+                d.push_back(' ');
+                d.append(Pt(m.Transform(b.anchor)));
             }
         }
-        if (p.closed) d += " Z";
+        if (p.closed) d.append(" Z");
     }
     return d;
 }
