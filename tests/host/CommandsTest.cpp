@@ -227,6 +227,31 @@ TEST_F(CommandsTest, SequenceStaysOpenAcrossLaterCallsUntilEnded)
     EXPECT_EQ(docs.Dump(), before);
 }
 
+TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
+{
+    for (int i = 0; i < 60; ++i) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Step " + std::to_string(i));
+        CmdUtils::EndCommandSequence(seq);
+    }
+    ASSERT_EQ(docs.History().size(), 50u);
+    const auto history = docs.History();
+    for (bool abort : {false, true}) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        seq->SetName("Rolled back");
+        ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+        if (abort) {
+            CmdUtils::AbortCommandSequence(seq);
+        } else {
+            CmdUtils::EndCommandSequence(seq);
+            CmdUtils::RollBackCommandSequence(seq, mark);
+        }
+        EXPECT_EQ(docs.History().back(), "Step 59");
+        EXPECT_TRUE(db->IsValidUID(rect));
+    }
+}
+
 TEST_F(CommandsTest, AbortEndsAndRollsBackToTheSequenceStart)
 {
     const std::string before = docs.Dump();

@@ -1,5 +1,6 @@
 // The command processor, command sequences and undo, CmdUtils, and the page-item commands.
 #include <algorithm>
+#include <optional>
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
@@ -34,6 +35,7 @@ Sequence* CommandProcessor::Find(ICommandSequence* seq)
 
 void CommandProcessor::PushHistory(HistoryEntry entry)
 {
+    entry.serial = ++fMadeSteps;
     fHistory.push_back(std::move(entry));
     if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
 }
@@ -76,7 +78,7 @@ SequenceMark CommandProcessor::Mark(ICommandSequence* seq)
     auto mark = boost::shared_ptr<SequenceMarkInfo>(new SequenceMarkInfo);
     mark->sequence = s;
     mark->states = SnapshotAll();
-    mark->historySize = fHistory.size();
+    mark->madeSteps = fMadeSteps;
     mark->commands = s->fCommands;
     return mark;
 }
@@ -99,11 +101,11 @@ void CommandProcessor::Abort(ICommandSequence* seq)
 {
     Sequence* s = Find(seq);
     if (!s || !s->fOpen) return;
-    const std::size_t history = fHistory.size();
+    const uint64 made = fMadeSteps;
     const DocStates begin = s->fBegin;
     End(s);
     RestoreAll(begin);
-    fHistory.resize(std::min(history, fHistory.size()));
+    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > made; });
     s->fCommands = 0;
 }
 
@@ -112,15 +114,13 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     Sequence* s = Find(seq);
     if (!s || !mark || mark->sequence != s) return kInvalidParameterError;
     RestoreAll(mark->states);
-    if (fHistory.size() > mark->historySize) {
-        // Undo steps made after the mark no longer exist; the sequence keeps one only for what it did
-        // before the mark.
-        const bool keep = !s->fOpen && s->fOutermost && mark->commands > 0;
-        HistoryEntry own;
-        if (keep) own = fHistory.back();
-        fHistory.resize(mark->historySize);
-        if (keep) fHistory.push_back(std::move(own));
-    }
+    // Undo steps made after the mark undo nothing now; the sequence keeps its own only for what it did
+    // before the mark.
+    const bool keep = !s->fOpen && s->fOutermost && mark->commands > 0;
+    std::optional<HistoryEntry> own;
+    if (keep && !fHistory.empty() && fHistory.back().serial > mark->madeSteps) own = fHistory.back();
+    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > mark->madeSteps; });
+    if (own) fHistory.push_back(std::move(*own));
     s->fCommands = mark->commands;
     return kSuccess;
 }

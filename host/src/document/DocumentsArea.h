@@ -32,6 +32,7 @@ public:
 struct HistoryEntry {
     PMString name;
     DocStates before;
+    uint64 serial = 0;  // order of making, never reused
 };
 
 class CommandProcessor {
@@ -63,6 +64,7 @@ private:
     std::deque<std::unique_ptr<Sequence>> fSequences;  // every sequence begun (kept as objects)
     std::vector<Sequence*> fOpen;
     std::vector<HistoryEntry> fHistory;
+    uint64 fMadeSteps = 0;
 };
 
 class DocumentsArea final : public ApplicationArea {
@@ -114,6 +116,6 @@ class SequenceMarkInfo {
 public:
     host::doc::Sequence* sequence = nullptr;
     host::doc::DocStates states;
-    std::size_t historySize = 0;
+    uint64 madeSteps = 0;  // undo steps made before the mark
     int32 commands = 0;
 };
