@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "DocumentFixture.h"
+#include "document/DocumentsArea.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
@@ -250,6 +251,21 @@ TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
         EXPECT_EQ(docs.History().back(), "Step 59");
         EXPECT_TRUE(db->IsValidUID(rect));
     }
+}
+
+TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)
+{
+    int told = 0;
+    host::doc::DocumentsArea::Get().AddSelectionListener([&](host::doc::Document&) { ++told; });
+    docs.SelectText(story, 1, 4);
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    docs.SelectItems({rect, oval}, oval);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(told, 2);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(told, 3);
+    EXPECT_NE(docs.Dump().find("\"kind\": \"text\""), std::string::npos);
 }
 
 TEST_F(CommandsTest, AbortEndsAndRollsBackToTheSequenceStart)

@@ -21,7 +21,10 @@ DocStates CommandProcessor::SnapshotAll()
 void CommandProcessor::RestoreAll(const DocStates& states)
 {
     for (const auto& [doc, state] : states) {
-        if (fArea.IsOpen(doc)) doc->Restore(state);
+        if (!fArea.IsOpen(doc)) continue;
+        const bool selectionChanges = !(doc->GetSelection() == state.selection);
+        doc->Restore(state);
+        if (selectionChanges) fArea.SelectionChanged(*doc);
     }
 }
 

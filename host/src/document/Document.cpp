@@ -260,8 +260,10 @@ Selection& Document::EditSelection()
 
 void Document::Restore(const State& state)
 {
+    // Records shared with the state are the same records: when all are, nothing needs composing again.
+    const bool same = fState.records == state.records;
     fState = state;
-    Touch();
+    if (!same) Touch();
     Application* app = Application::Current();
     if (!app) return;
     for (auto& [raw, boss] : fBosses) {
