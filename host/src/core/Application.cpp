@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/CPMUnknown.h"
+#include "host/core/IApplication.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IObjectModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
@@ -27,11 +28,23 @@ std::vector<rsrc::ClassDef>& HostClasses()
     return classes;
 }
 
+std::vector<rsrc::AddInDef>& HostAddIns()
+{
+    static std::vector<rsrc::AddInDef> addIns;
+    return addIns;
+}
+
 class SessionImpl final : public CPMUnknown<ISession> {
 public:
     using CPMUnknown::CPMUnknown;
 };
 HOST_IMPLEMENTATION(SessionImpl, kSessionImpl);
+
+class ApplicationImpl final : public CPMUnknown<IApplication> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+HOST_IMPLEMENTATION(ApplicationImpl, kApplicationImpl);
 
 class ObjectModelImpl final : public CPMUnknown<IObjectModel> {
 public:
@@ -69,6 +82,8 @@ HOST_IMPLEMENTATION(StartupShutdownProvider, kStartupShutdownProviderImpl);
 const bool gSessionClass = [] {
     AddHostClass({kSessionBoss, kInvalidClass, "kSessionBoss",
                   {{IID_ISESSION, kSessionImpl}, {IID_IOBJECTMODEL, kObjectModelImpl}}});
+    AddHostClass({kApplicationBoss, kInvalidClass, "kApplicationBoss", {{IID_IAPPLICATION, kApplicationImpl}}});
+    AddHostClass({kUtilsBoss, kInvalidClass, "kUtilsBoss", {}});
     return true;
 }();
 
@@ -88,6 +103,7 @@ HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id
 
 void RegisterHostImplementation(InterfaceFactoryRecord* record) { HostRecords().push_back(record); }
 void AddHostClass(rsrc::ClassDef def) { HostClasses().push_back(std::move(def)); }
+void AddHostAddIn(rsrc::AddInDef def) { HostAddIns().push_back(std::move(def)); }
 
 void ServiceRegistry::RemoveClasses(const std::vector<ClassID>& classes)
 {
@@ -107,7 +123,7 @@ Application::Application()
     if (gCurrent) throw HostError("a host is already running in this process");
     gCurrent = this;
     for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
-    rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), {}};
+    rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), HostAddIns()};
     fModel.AddResources(table);
     fSessionBoss = fModel.NewBoss(kSessionBoss);
     fSessionBoss->SetKeptByHost(true);
@@ -118,6 +134,10 @@ Application::Application()
         fSession = static_cast<ISession*>(face);
         fSession->Release();
     }
+    fApplicationBoss = fModel.NewBoss(kApplicationBoss);
+    fApplicationBoss->SetKeptByHost(true);
+    fUtilsBoss = fModel.NewBoss(kUtilsBoss);
+    fUtilsBoss->SetKeptByHost(true);
 }
 
 void Application::DestroyAreas()
@@ -133,6 +153,10 @@ Application::~Application()
 {
     DestroyAreas();
     UnloadAllPlugins();
+    fModel.DestroyBoss(fUtilsBoss);
+    fModel.DestroyBoss(fApplicationBoss);
+    fUtilsBoss = nullptr;
+    fApplicationBoss = nullptr;
     fModel.DestroyBoss(fSessionBoss);
     fSessionBoss = nullptr;
     fSession = nullptr;
@@ -241,6 +265,20 @@ std::vector<std::string> Application::UnloadAllPlugins()
 }
 
 }  // namespace host
+
+IApplication* ISession::QueryApplication() const
+{
+    host::Application* app = host::Application::Current();
+    if (!app || !app->ApplicationBoss()) return nullptr;
+    return static_cast<IApplication*>(app->ApplicationBoss()->QueryInterface(IID_IAPPLICATION));
+}
+
+IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID)
+{
+    host::Application* app = host::Application::Current();
+    if (!app || !app->UtilsBossObject()) return nullptr;
+    return app->UtilsBossObject()->QueryInterface(interfaceID);
+}
 
 ISession* GetExecutionContextSession()
 {

@@ -73,6 +73,8 @@ public:
     bool IsValidClass(ClassID cls) const { return fClasses.count(cls) != 0; }
     bool IsRegistered(ImplementationID impl) const { return fRecords.count(impl) != 0; }
     std::vector<ImplementationID> GetImplementations(PluginID plugin) const;
+    // Whether `cls` is `base` or derives from it.
+    bool IsKindOf(ClassID cls, ClassID base) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
     PluginID ClassOwner(ClassID cls) const;
     // Classes of a plug-in, in declaration order.
@@ -100,7 +102,6 @@ private:
     };
 
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
-    bool IsKindOf(ClassID cls, ClassID base) const;
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
