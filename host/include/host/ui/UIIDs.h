@@ -1,6 +1,7 @@
 #pragma once
 // Identifiers of the host's user interface. Numbers the plug-ins name are used as they name them; the
 // host's own come from kHostPrefix + 0x400..0x6FF.
+#include "host/base/Types.h"
 #include "host/core/HostIDs.h"
 
 // ---- Interfaces ----
