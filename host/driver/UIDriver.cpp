@@ -478,6 +478,8 @@ std::vector<std::string> Windows(Driver& driver)
     return lines;
 }
 
+IControlView* ShownWidget(Driver& driver, const WidgetRef& widget) { return Locate(driver, widget); }
+
 std::string DescribeWidget(Driver& driver, const WidgetRef& widget) { return Describe(Locate(driver, widget)); }
 
 std::vector<std::string> DumpWindow(Driver& driver, const WidgetRef* widget)

@@ -17,6 +17,8 @@
 #include "Driver.h"
 #include "host/core/IDs.h"
 
+class IControlView;
+
 namespace host::driver {
 
 struct UIError : std::runtime_error {
@@ -65,6 +67,8 @@ bool KeyPress(Driver& driver, const WidgetRef& widget, int keyCode);
 void PumpIdle(Driver& driver, std::uint64_t ms);
 
 // ---- seeing ----
+// The widget's view (not counted: it lives while its window is shown). UIError when no shown window has it.
+IControlView* ShownWidget(Driver& driver, const WidgetRef& widget);
 std::vector<std::string> Windows(Driver& driver);
 std::string DescribeWidget(Driver& driver, const WidgetRef& widget);
 // Every widget of the window that holds `widget` (or of the front window), one line each, indented by depth.

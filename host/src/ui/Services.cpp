@@ -295,6 +295,7 @@ public:
     void AddMenuItem(ActionID actionID, const PMString& path, bool16, bool16, int32, PMReal position, int32) override
     {
         Area().Menus();  // the plug-ins' own entries first
+        if (!Area().FindAction(actionID)) return;  // only actions a loaded plug-in declares
         Area().AddMenuEntry(actionID, path.GetUTF8String(), position);
     }
     void RemoveMenuItem(const PMString& path, ActionID actionID) override

@@ -52,7 +52,8 @@ struct MenuEntry {
 class IMenuManager : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IMENUMANAGER;
-    // Adds an entry for the action under `path` at `position`.
+    // Adds an entry for the action under `path` at `position`, replacing an entry of the action there; an
+    // action that no loaded plug-in declares is not added.
     virtual void AddMenuItem(ActionID actionID, const PMString& path, bool16 flag1, bool16 flag2, int32 a,
                              PMReal position, int32 b) = 0;
     // Removes the entry of the action added under exactly this path; nothing when there is none.
