@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/Application.h"
+#include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
@@ -604,6 +605,31 @@ void ClearLogs(Driver& driver)
     area.choosers.clear();
     area.idleLog.clear();
     area.browserUrls.clear();
+}
+
+std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
+{
+    std::vector<std::string> problems;
+    const host::LoadedPlugin* loaded = driver.App().FindPlugin(plugin);
+    if (!loaded) return {"plug-in " + Hex(plugin.Get()) + " is not loaded"};
+    const host::rsrc::ResourceTable& resources = loaded->plugin->GetResourceAccess();
+    for (const auto& view : resources.views) {
+        try {
+            InterfacePtr<IControlView> built(host::ui::BuildView(plugin, view.id));
+            if (!built) problems.push_back("view " + std::to_string(view.id.Get()) + " builds nothing");
+        } catch (const std::exception& e) {
+            problems.push_back("view " + std::to_string(view.id.Get()) + ": " + e.what());
+        }
+    }
+    for (const auto& action : resources.actions) {
+        InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(action.component));
+        if (!component) problems.push_back("action " + Hex(action.id.Get()) + " has no action component");
+    }
+    for (const auto& menu : resources.menus) {
+        if (!AreaOf(driver).FindAction(menu.action)) problems.push_back("menu " + menu.path + " names an undeclared action");
+    }
+    AreaOf(driver).Settle();
+    return problems;
 }
 
 }  // namespace host::driver

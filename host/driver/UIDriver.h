@@ -89,4 +89,8 @@ std::vector<std::string> IdleLog(Driver& driver);
 std::vector<std::string> BrowserUrls(Driver& driver);
 void ClearLogs(Driver& driver);
 
+// Builds every view a plug-in declares and makes every action component it names; one line per problem,
+// empty when every declaration holds.
+std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin);
+
 }  // namespace host::driver
