@@ -333,6 +333,15 @@ void ChooseAction(Driver& driver, ActionID action)
     actions->PerformAction(action);
 }
 
+void CloseWindow(Driver& driver, const WidgetRef& widget)
+{
+    IControlView* root = UIArea::WindowRootOf(Locate(driver, widget));
+    Settler settle(driver);
+    host::ui::Window* window = AreaOf(driver).FindWindow(root);
+    if (!window) throw UIError("widget " + widget.Describe() + " is in no window");
+    AreaOf(driver).HideWindow(*window);
+}
+
 void ChooseMenu(Driver& driver, const std::string& menu, const std::string& entryText)
 {
     InterfacePtr<IApplication> app(driver.Session()->QueryApplication());

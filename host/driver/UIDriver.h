@@ -52,6 +52,8 @@ void CancelProgressAt(Driver& driver, int position, const std::string& title = "
 
 // ---- acting ----
 void ChooseAction(Driver& driver, ActionID action);
+// Closes the window that holds the widget, as its close box does (a dialog closes, a panel hides).
+void CloseWindow(Driver& driver, const WidgetRef& widget);
 // Chooses the entry of a menu whose action shows `entryText`.
 void ChooseMenu(Driver& driver, const std::string& menu, const std::string& entryText);
 void Click(Driver& driver, const WidgetRef& widget);

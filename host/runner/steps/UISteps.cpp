@@ -54,6 +54,13 @@ const StepRegistration gChooseMenu("choose-menu", "choose-menu MENU ENTRY  -- ch
                                        c.Print("chose " + a[0] + " > " + a[1]);
                                    });
 
+const StepRegistration gClose("close", "close WIDGET  -- close the window that holds WIDGET, as its close box does",
+                              [](StepContext& c, const std::vector<std::string>& a) {
+                                  Need(a, 1, 1, "close WIDGET");
+                                  d::CloseWindow(c.driver, Ref(a[0]));
+                                  c.Print("closed the window of " + Ref(a[0]).Describe());
+                              });
+
 const StepRegistration gClick("click", "click WIDGET  -- click a button, check box, radio button or list cell (ID or text)",
                               [](StepContext& c, const std::vector<std::string>& a) {
                                   Need(a, 1, 1, "click WIDGET");

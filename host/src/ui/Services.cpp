@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/Actions.h"
@@ -275,7 +276,8 @@ public:
     {
         const rsrc::ActionDef* action = Area().FindAction(actionID);
         if (!action) return kFalse;
-        IActionComponent* component = Area().ComponentFor(action->component);
+        // The component's boss lives for the call: components keep no state between actions.
+        InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(action->component));
         if (!component) return kFalse;
         component->DoAction(nullptr, actionID, PMPoint(), nullptr);
         return kTrue;

@@ -65,8 +65,6 @@ UIArea::~UIArea()
     std::vector<Window> windows = std::move(fWindows);
     fWindows.clear();
     for (Window& w : windows) w.boss->Release();
-    for (auto& [cls, component] : fComponents) component->Release();
-    fComponents.clear();
     Settle();
 }
 
@@ -227,17 +225,6 @@ void UIArea::Settle()
         fDeferred.clear();
         for (IPMUnknown* face : batch) face->Release();
     }
-}
-
-// ---- action components ----
-
-IActionComponent* UIArea::ComponentFor(ClassID cls)
-{
-    auto it = fComponents.find(cls);
-    if (it != fComponents.end()) return it->second;
-    IActionComponent* component = CreateObject2<IActionComponent>(cls);
-    if (component) fComponents.emplace(cls, component);
-    return component;
 }
 
 // ---- menus ----

@@ -129,9 +129,6 @@ public:
     // Releases what was deferred. The driver calls it after each action.
     void Settle();
 
-    // ---- action components (one boss per component class) ----
-    IActionComponent* ComponentFor(ClassID cls);
-
     // ---- menus ----
     struct MenuRecord {
         ActionID action;
@@ -173,7 +170,6 @@ private:
     std::vector<Window> fWindows;  // front first
     std::set<const IPMUnknown*> fAttached;
     std::vector<IPMUnknown*> fDeferred;
-    std::map<ClassID, IActionComponent*> fComponents;
     std::vector<MenuRecord> fMenus;
     std::set<PluginID> fMenusOf;
     std::uint64_t fMenuOrder = 0;
