@@ -17,6 +17,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
 
@@ -371,6 +372,38 @@ TEST_F(ToolboxTest, HelpPanelLaysOutItsButtonsAndScrollsByWheel)
         EXPECT_EQ(bar->GetValue(), c.value);
         EXPECT_EQ(frame(P(0x2B7))[1], c.contentTop);
     }
+}
+
+TEST_F(ToolboxTest, ToolboxWindowKeepsTheKeyPressedInIt)
+{
+    OpenToolbox();
+    EXPECT_TRUE(d::KeyPress(driver, {kToolListWidgetID, ""}, 65));
+    InterfacePtr<IIntData> key(d::ShownWidget(driver, {kToolboxWindowWidgetID, ""}), UseDefaultIID());
+    EXPECT_EQ(key->Get(), 65);
+    EXPECT_TRUE(d::Wheel(driver, {kToolListWidgetID, ""}, -1, false));  // handled, though its bar has no range
+}
+
+// ---- one-column string lists ----
+
+TEST_F(ToolboxTest, StringListShowsOneRowPerStringInListOrder)
+{
+    InterfacePtr<IControlView> list(CreateObject2<IControlView>(kStringListBoss));
+    InterfacePtr<IWidgetStringList> strings(list.get(), UseDefaultIID());
+    InterfacePtr<ITreeViewMgr> rows(list.get(), UseDefaultIID());
+    rows->ChangeRoot(kTrue);
+    EXPECT_EQ(rows->GetRowCount(), 0);
+    strings->Set({"x", "y", "x"});
+    rows->ChangeRoot(kTrue);
+    ASSERT_EQ(rows->GetRowCount(), 3);
+    std::vector<std::string> shown;
+    for (int32 i = 0; i < 3; ++i) {
+        InterfacePtr<IPanelControlData> row(rows->GetRowWidget(i), UseDefaultIID());
+        InterfacePtr<ITextControlData> text(row->FindWidget(kQVLCmpRowTextWidgetID), UseDefaultIID());
+        shown.push_back(text->GetString().GetUTF8String());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"x", "y", "x"}));
+    EXPECT_TRUE(rows->GetRowNode(0) == rows->GetRowNode(2));
+    EXPECT_FALSE(rows->GetRowNode(0) == rows->GetRowNode(1));
 }
 
 // ---- donation dialog ----
