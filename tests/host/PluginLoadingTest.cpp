@@ -1,0 +1,120 @@
+// Loading plug-ins by dlopen: registration, resources, add-ins, startup services and reference counts.
+#include <gtest/gtest.h>
+
+#include "Driver.h"
+#include "core/Application.h"
+#include "host/core/CreateObject.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/K2Memory.h"
+#include "plugins/TestPluginShared.h"
+
+namespace {
+
+std::string TestPlugin(const char* name) { return std::string(GALLEY_TEST_PLUGIN_DIR) + "/" + name + ".so"; }
+
+TEST(PluginLoading, RegistersImplementationsClassesAndStartsServices)
+{
+    host::driver::Driver driver;
+    const PluginID id = driver.Load(TestPlugin("TestPluginCounter"));
+    EXPECT_EQ(id, PluginID(kTestPluginPrefix));
+
+    const auto ids = driver.Implementations(id);
+    const std::vector<ImplementationID> expected{ImplementationID(kTestPluginPrefix + 1),
+                                                 ImplementationID(kTestPluginPrefix + 2),
+                                                 ImplementationID(kTestPluginPrefix + 3)};
+    EXPECT_EQ(ids, expected);
+
+    InterfacePtr<ITestCounter> counter(driver.Session(), UseDefaultIID());
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->Startups(), 1);
+    EXPECT_EQ(counter->Shutdowns(), 0);
+    counter.reset();
+    EXPECT_EQ(driver.LiveReferences(), 0);
+    EXPECT_TRUE(driver.UnloadAll().empty());
+}
+
+TEST(PluginLoading, AddInsLeaveTheSessionWithTheirPlugin)
+{
+    host::driver::Driver driver;
+    EXPECT_FALSE(InterfacePtr<ITestCounter>(driver.Session(), UseDefaultIID()));
+    const PluginID id = driver.Load(TestPlugin("TestPluginCounter"));
+    EXPECT_TRUE(InterfacePtr<ITestCounter>(driver.Session(), UseDefaultIID()));
+    EXPECT_TRUE(driver.Unload(id).empty());
+    EXPECT_FALSE(InterfacePtr<ITestCounter>(driver.Session(), UseDefaultIID()));
+    // Loading again works: nothing of the first load stayed registered.
+    driver.Load(TestPlugin("TestPluginCounter"));
+    EXPECT_TRUE(InterfacePtr<ITestCounter>(driver.Session(), UseDefaultIID()));
+}
+
+TEST(PluginLoading, RefusesAClashingImplementationIDAndLeavesNothing)
+{
+    host::driver::Driver driver;
+    driver.Load(TestPlugin("TestPluginCounter"));
+    try {
+        driver.Load(TestPlugin("TestPluginClash"));
+        FAIL() << "the clash was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("registered twice"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(driver.LoadedPlugins().size(), 1u);
+    EXPECT_TRUE(driver.Implementations(PluginID(kTestPluginPrefix + 0x100)).empty());
+    // The first plug-in's implementation under the clashing ID still works.
+    InterfacePtr<ITestValue> value(CreateObject2<ITestValue>(kTestValueBoss));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->Get(), 7);
+}
+
+TEST(PluginLoading, RefusesResourcesNamingAnUnregisteredImplementation)
+{
+    host::driver::Driver driver;
+    EXPECT_THROW(driver.Load(TestPlugin("TestPluginBadResource")), std::exception);
+    EXPECT_TRUE(driver.LoadedPlugins().empty());
+    EXPECT_THROW(driver.Load("/nonexistent/NoSuchPlugin.so"), std::exception);
+}
+
+TEST(PluginLoading, ReportsReferencesLeftBehindAtUnload)
+{
+    host::driver::Driver driver;
+    const PluginID id = driver.Load(TestPlugin("TestPluginCounter"));
+    ITestValue* leaked = CreateObject2<ITestValue>(kTestValueBoss);
+    ASSERT_NE(leaked, nullptr);
+    EXPECT_EQ(driver.LiveReferences(), 1);
+    const auto problems = driver.Unload(id);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("still has 1 reference"), std::string::npos) << problems[0];
+}
+
+TEST(ObjectModel, BossesLiveAsLongAsTheirReferences)
+{
+    host::driver::Driver driver;
+    driver.Load(TestPlugin("TestPluginCounter"));
+    const std::size_t before = K2Memory::LiveAllocations();
+    {
+        InterfacePtr<ITestValue> value(CreateObject2<ITestValue>(kTestDerivedBoss));  // inherits the interface
+        ASSERT_TRUE(value);
+        value->Set(42);
+        // One boss, one object per interface: a second query sees the same state.
+        InterfacePtr<ITestValue> again(value.get(), UseDefaultIID());
+        EXPECT_EQ(again->Get(), 42);
+        // Interface 306 answers the boss itself, and the boss answers the same object.
+        InterfacePtr<IPMUnknown> boss(value.get(), IID_IUNKNOWN);
+        InterfacePtr<ITestValue> fromBoss(boss.get(), UseDefaultIID());
+        EXPECT_EQ(fromBoss.get(), value.get());
+        EXPECT_FALSE(InterfacePtr<ITestCounter>(boss.get(), UseDefaultIID()));
+        EXPECT_EQ(driver.LiveReferences(), 4);
+        EXPECT_GT(K2Memory::LiveAllocations(), before);
+    }
+    EXPECT_EQ(driver.LiveReferences(), 0);
+    EXPECT_EQ(K2Memory::LiveAllocations(), before);  // the boss and its object are gone
+    EXPECT_EQ(CreateObject(ClassID(0x12345), IID_IUNKNOWN), nullptr);
+    EXPECT_EQ(CreateObject(kTestValueBoss, IID_ITESTCOUNTER), nullptr);
+    EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
+TEST(ObjectModel, OnlyOneHostPerProcess)
+{
+    host::driver::Driver driver;
+    EXPECT_THROW(host::Application(), std::exception);
+}
+
+}  // namespace

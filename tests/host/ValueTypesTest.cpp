@@ -1,0 +1,159 @@
+// Strings, matrices and streams of the host.
+#include <gtest/gtest.h>
+
+#include "host/base/IPMStream.h"
+#include "host/base/PMMatrix.h"
+#include "host/base/PMString.h"
+#include "host/base/WideString.h"
+#include "host/core/InterfacePtr.h"
+
+namespace {
+
+TEST(WideString, ReadsCodePointsWithSurrogatePairsCombined)
+{
+    const WideString s(U"a\U0001F600\u4E00");
+    EXPECT_EQ(s.NumUTF16TextChars(), 4);
+    EXPECT_EQ(s.CharCount(), 3);
+    EXPECT_EQ(s[1].GetValue(), 0x1F600u);
+    EXPECT_EQ(s[2].GetValue(), 0x4E00u);
+    EXPECT_EQ(s.Substring(1, 1).GetUTF8String(), "\U0001F600");
+    EXPECT_EQ(s.IndexOf(UTF32TextChar(0x4E00)), 2);
+    EXPECT_EQ(s.IndexOf(WideString(U"\u4E00")), 2);
+    WideString t = s;
+    t.Remove(0, 2);
+    EXPECT_EQ(t, WideString(U"\u4E00"));
+    t.Insert(WideString("x"), 1);
+    EXPECT_EQ(t.GetUTF8String(), "\u4E00x");
+}
+
+TEST(WideString, HoldsNulAndLoneSurrogates)
+{
+    std::u16string units{u'a', u'\0', char16_t(0xD800), u'b'};
+    const WideString s(units);
+    EXPECT_EQ(s.CharCount(), 4);
+    EXPECT_EQ(s[1].GetValue(), 0u);
+    EXPECT_EQ(s[2].GetValue(), 0xD800u);  // a lone half is read as itself
+    EXPECT_EQ(WideString(std::u32string_view(U"a\0b", 3)).CharCount(), 3);
+}
+
+TEST(WideString, ConstructsFromWideAndUtf8Text)
+{
+    EXPECT_EQ(WideString(L"y\u012B").UTF16(), u"y\u012B");
+    EXPECT_EQ(WideString("YI1,01;").UTF16(), u"YI1,01;");
+    EXPECT_EQ(WideString("\xE3\x84\xA7").UTF16(), u"\u3127");
+    EXPECT_EQ(PMString(WideString(L"\u3127")).GetUTF8String(), "\xE3\x84\xA7");
+}
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    std::u32string expected;
+};
+
+TEST(Utf8, MalformedSequencesBecomeReplacementCharacters)
+{
+    const Utf8Case cases[] = {
+        {"ascii", "ab", U"ab"},
+        {"two-byte", "\xC3\xBC", U"\u00FC"},
+        {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"overlong", "\xC0\xAF" "a", U"\uFFFD\uFFFDa"},
+        {"overlong three", "\xE0\x80\xAF", U"\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"truncated at end", "a\xE4\xB8", U"a\uFFFD"},
+        {"truncated before ascii", "\xE4\xB8z", U"\uFFFDz"},
+        {"stray continuation", "\x80", U"\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::unicode::DecodeUTF8(c.bytes), c.expected) << c.name;
+}
+
+TEST(PMString, ParsesNumbersStrictly)
+{
+    bool16 error = kFalse;
+    EXPECT_EQ(PMString(" 42 ").GetAsNumber(&error), 42);
+    EXPECT_EQ(error, kFalse);
+    EXPECT_EQ(PMString("4x").GetAsNumber(&error), 0);
+    EXPECT_EQ(error, kTrue);
+    EXPECT_EQ(PMString("").GetAsNumber(&error), 0);
+    EXPECT_EQ(error, kTrue);
+    EXPECT_DOUBLE_EQ(PMString("-2.5").GetAsDouble(&error), -2.5);
+    EXPECT_EQ(error, kFalse);
+    EXPECT_EQ(PMString("\xE4\xB8\x80" "a").CharCount(), 2);
+}
+
+TEST(PMMatrix, ConcatenatesInvertsAndRotates)
+{
+    PMMatrix m;
+    m.Scale(2, 3);
+    m.Translate(10, 20);
+    EXPECT_EQ(m.Transform(PMPoint(1, 1)), PMPoint(12, 23));  // scale first, then move
+    const PMPoint back = m.Inverse().Transform(PMPoint(12, 23));
+    EXPECT_DOUBLE_EQ(ToDouble(back.X()), 1.0);
+    EXPECT_DOUBLE_EQ(ToDouble(back.Y()), 1.0);
+
+    PMMatrix r;
+    r.Rotate(90);
+    EXPECT_EQ(r.Transform(PMPoint(1, 0)), PMPoint(0, 1));  // clockwise on the y-down page
+    EXPECT_EQ(r.TransformRect(PMRect(0, 0, 2, 1)), PMRect(-1, 0, 0, 2));
+    EXPECT_TRUE(PMMatrix(0, 0, 0, 0, 5, 5).Inverse().IsIdentity());  // not invertible
+}
+
+TEST(Streams, RoundTripEveryKindOfValue)
+{
+    InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite());
+    int32 i = -5;
+    double d = 1.25;
+    bool16 b = kTrue;
+    std::string utf8 = "\xE4\xB8\x80";
+    WideString wide(U"a\U0001F600");
+    UID uid(77);
+    out->XferInt32(i);
+    out->XferReal(d);
+    out->XferBool(b);
+    out->XferString(utf8);
+    out->XferString(wide);
+    out->XferID(uid);
+    const auto bytes = StreamUtil::GetMemoryStreamBytes(out.get());
+
+    InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
+    int32 i2 = 0;
+    double d2 = 0;
+    bool16 b2 = kFalse;
+    std::string utf82;
+    WideString wide2;
+    UID uid2;
+    in->XferInt32(i2);
+    in->XferReal(d2);
+    in->XferBool(b2);
+    in->XferString(utf82);
+    in->XferString(wide2);
+    in->XferID(uid2);
+    EXPECT_EQ(i2, i);
+    EXPECT_EQ(d2, d);
+    EXPECT_EQ(b2, b);
+    EXPECT_EQ(utf82, utf8);
+    EXPECT_EQ(wide2, wide);
+    EXPECT_EQ(uid2, uid);
+    EXPECT_EQ(in->GetStreamState(), kStreamStateGood);
+}
+
+TEST(Streams, DamagedCountsFailInsteadOfAllocating)
+{
+    // A string whose count claims 4 GB in a 6-byte stream.
+    const uint8 damaged[] = {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'};
+    InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(damaged, sizeof damaged));
+    std::string text = "before";
+    in->XferString(text);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(in->GetStreamState(), kStreamStateFailure);
+
+    // Reading past the end yields zeros and marks the stream.
+    const uint8 shortBytes[] = {1, 0};
+    InterfacePtr<IPMStream> in2(StreamUtil::CreatePointerStreamRead(shortBytes, sizeof shortBytes));
+    int32 value = 99;
+    in2->XferInt32(value);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(in2->GetStreamState(), kStreamStateEOF);
+}
+
+}  // namespace
