@@ -58,7 +58,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         return result;
     }
     if (fOpen.empty()) {
-        PushHistory({cmd->GetName(), std::move(before)});
+        if (cmd->IsUndoable()) PushHistory({cmd->GetName(), std::move(before)});
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }

@@ -171,8 +171,6 @@ std::string PcreMessage(int code)
 // The characters that end a line for PCRE2_NEWLINE_ANY.
 bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-bool NeedsFolding(const SearchOptions& options) { return !options.kanaSensitive || !options.widthSensitive; }
-
 }  // namespace
 
 char32_t FoldForSearch(char32_t c, const SearchOptions& options)
@@ -267,8 +265,8 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
 }
 
 template <class Visit>
-bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, Visit&& visit,
-                        std::string& error) const
+bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, bool alreadyFolded,
+                        Visit&& visit, std::string& error) const
 {
     const auto size = static_cast<int32>(text.size());
     if (start < 0) start = 0;
@@ -277,7 +275,7 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
 
     // With folding on, the search runs over a folded copy (one code point for one, so indices hold).
     std::u32string folded;
-    if (NeedsFolding(fOptions)) {
+    if (NeedsFolding() && !alreadyFolded) {
         folded.resize(static_cast<std::size_t>(end));
         for (int32 k = 0; k < end; ++k) folded[k] = FoldForSearch(text[k], fOptions);
         text = folded;
@@ -313,11 +311,18 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
     return ok;
 }
 
+std::u32string SearchPattern::Fold(std::u32string_view text) const
+{
+    std::u32string out(text);
+    for (char32_t& c : out) c = FoldForSearch(c, fOptions);
+    return out;
+}
+
 bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& matches,
-                            std::string& error) const
+                            std::string& error, bool folded) const
 {
     return Run(
-        text, start, end, false,
+        text, start, end, false, folded,
         [&](const PCRE2_SIZE* ovector, int) {
             matches.push_back({static_cast<int32>(ovector[0]), static_cast<int32>(ovector[1])});
         },
@@ -342,19 +347,19 @@ MatchGroups GroupsOf(const PCRE2_SIZE* ovector, int count)
 }  // namespace
 
 bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 end, std::vector<MatchGroups>& matches,
-                                  std::string& error) const
+                                  std::string& error, bool folded) const
 {
     return Run(
-        text, start, end, false, [&](const PCRE2_SIZE* ovector, int count) { matches.push_back(GroupsOf(ovector, count)); },
+        text, start, end, false, folded, [&](const PCRE2_SIZE* ovector, int count) { matches.push_back(GroupsOf(ovector, count)); },
         error);
 }
 
 bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
-                              std::string& error) const
+                              std::string& error, bool folded) const
 {
     found = false;
     return Run(
-        text, start, end, true,
+        text, start, end, true, folded,
         [&](const PCRE2_SIZE* ovector, int count) {
             match = GroupsOf(ovector, count);
             found = true;

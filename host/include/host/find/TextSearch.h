@@ -74,15 +74,18 @@ public:
 
     // Appends every non-empty match inside [start, end) of `text`, left to right and not overlapping.
     // Returns false with `error` set when the matcher gives up (too much backtracking); matches found
-    // before stay appended.
+    // before stay appended. `folded`: the caller folded the text already (see NeedsFolding).
     bool FindAll(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& matches,
-                 std::string& error) const;
+                 std::string& error, bool folded = false) const;
     // The same with the groups of every match (for changing).
     bool FindAllGroups(std::u32string_view text, int32 start, int32 end, std::vector<MatchGroups>& matches,
-                       std::string& error) const;
+                       std::string& error, bool folded = false) const;
     // The first non-empty match inside [start, end): `found` tells whether there is one.
     bool FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
-                   std::string& error) const;
+                   std::string& error, bool folded = false) const;
+    // True when the options fold the text before it is searched; Fold gives the folded text.
+    bool NeedsFolding() const { return !fOptions.kanaSensitive || !fOptions.widthSensitive; }
+    std::u32string Fold(std::u32string_view text) const;
 
     // The text that replaces a match of `text`: in GREP mode the change text with its groups and tokens
     // expanded (check it first with CheckChangeText), in text mode the change text as it stands.
@@ -97,7 +100,8 @@ private:
     struct Compiled;
     SearchPattern(std::unique_ptr<Compiled> compiled, const SearchOptions& options);
     template <class Visit>
-    bool Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, Visit&& visit, std::string& error) const;
+    bool Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, bool folded, Visit&& visit,
+             std::string& error) const;
 
     std::unique_ptr<Compiled> fCompiled;
     SearchOptions fOptions;
