@@ -1,5 +1,10 @@
-// Find-all over a 1,000,000-character text: the host's search against PCRE2 run directly over the same
-// UTF-32 buffer with the same compile options. Report the engine's time as a ratio to the direct run.
+// Find-all over a 1,000,000-character text, against PCRE2 run directly over the same UTF-32 buffer with the
+// same compile options:
+//   StoryFindAll   the toolbox's find engine (FindAllText, FindAllGrep) over a story of a document: the
+//                  session's options, the find/change service and one find command per match;
+//   EngineFindAll  the host's text search alone over the buffer;
+//   DirectFindAll  PCRE2 itself.
+// Report each as a ratio to DirectFindAll of the same search.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 32
@@ -8,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Documents.h"
+#include "common/FindEngine.h"
+#include "host/document/IDataBase.h"
+#include "host/document/ITextModel.h"
 #include "host/find/TextSearch.h"
 
 namespace {
@@ -97,6 +106,40 @@ void DirectFindAll(benchmark::State& state, std::u32string pcrePattern)
     pcre2_code_free(re);
 }
 
+// A host with one document whose story holds the text (made once, kept for the whole run).
+ITextModel* StoryModel()
+{
+    static host::driver::Driver* driver = new host::driver::Driver();
+    static ITextModel* model = [] {
+        host::driver::Documents docs(*driver);
+        docs.New("Bench", 600, 800);
+        docs.AddSpread(1);
+        const std::u32string& text = Story();
+        const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 500, 700), host::unicode::EncodeUTF8(std::u32string_view(text).substr(0, text.size() - 1)));
+        return static_cast<ITextModel*>(docs.Front()->Instantiate(docs.StoryOf(frame), IID_ITEXTMODEL));
+    }();
+    return model;
+}
+
+void StoryFindAll(benchmark::State& state, std::string find, SearchMode mode)
+{
+    ITextModel* story = StoryModel();
+    const TextRangeRecord range(0, story->TotalLength());
+    const WideString text{std::string_view(find)};
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        TextRangeList list;
+        const int32 result = mode == SearchMode::kText
+                                 ? FindAllText(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1)
+                                 : FindAllGrep(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1);
+        if (result != 0) state.SkipWithError("the find failed");
+        hits = list.size();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+BENCHMARK_CAPTURE(StoryFindAll, literal, "汉字", SearchMode::kText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoryFindAll, grep_K, "~K+", SearchMode::kGrep)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineFindAll, literal, U"汉字", SearchMode::kText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DirectFindAll, literal, U"\\x{6C49}\\x{5B57}")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EngineFindAll, grep_K, U"~K+", SearchMode::kGrep)->Unit(benchmark::kMillisecond);

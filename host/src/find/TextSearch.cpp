@@ -207,9 +207,11 @@ struct SearchPattern::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jitStack = nullptr;
-    int groups = 1;  // the whole match and the capture groups
+    pcre2_match_data* data = nullptr;  // reused by every search (the host runs one at a time)
+    int groups = 1;                    // the whole match and the capture groups
     ~Compiled()
     {
+        pcre2_match_data_free(data);
         pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
@@ -257,6 +259,7 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &captures);
     compiled->groups = static_cast<int>(captures) + 1;
     compiled->context = pcre2_match_context_create(nullptr);
+    compiled->data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
     if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
         compiled->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
         pcre2_jit_stack_assign(compiled->context, nullptr, compiled->jitStack);
@@ -281,7 +284,7 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
         text = folded;
     }
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(fCompiled->code, nullptr);
+    pcre2_match_data* data = fCompiled->data;
     uint32_t options = PCRE2_NOTEMPTY;
     if (end < size && !IsLineEnd(text[static_cast<std::size_t>(end)])) options |= PCRE2_NOTEOL;  // ends mid-line
 
@@ -307,7 +310,6 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
         }
         offset = matchEnd;
     }
-    pcre2_match_data_free(data);
     return ok;
 }
 

@@ -255,7 +255,12 @@ std::string DescribeValue(const std::string& encoded)
     if (auto v = DecodeInt16(encoded)) return std::to_string(*v);
     if (auto v = DecodeReal(encoded)) return encoded.substr(2);
     if (auto v = DecodeUID(encoded)) return "UID " + std::to_string(v->Get());
-    if (auto v = DecodeString(encoded)) return "\"" + encoded.substr(2) + "\"";
+    if (DecodeString(encoded)) {
+        std::string quoted = "\"";
+        quoted.append(encoded, 2, std::string::npos);
+        quoted.push_back('"');
+        return quoted;
+    }
     return encoded;
 }
 
