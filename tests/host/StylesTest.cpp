@@ -266,7 +266,8 @@ TEST_F(StylesTest, PluginAttributesAreStoredInheritedSavedAndRolledBack)
     InterfacePtr<ICommand> apply(cmds->ApplyCmd(RangeData{1, 3}, list, kCharAttrStrandBoss));
     ASSERT_EQ(CmdUtils::ProcessCommand(apply.get()), kSuccess);
     InterfacePtr<ITextParagraphs> scanner(Ref(story), UseDefaultIID());
-    InterfacePtr<IAttrBoolValue> read(static_cast<IAttrBoolValue*>(scanner->QueryAttributeAt(2, 3, kTestFlagAttr)), IID_IATTRBOOLVALUE);
+    InterfacePtr<IPMUnknown> attribute(scanner->QueryAttributeAt(2, 3, kTestFlagAttr));
+    InterfacePtr<IAttrBoolValue> read(attribute.get(), UseDefaultIID());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Get(), 1);
     EXPECT_EQ(styles.Effective(story, 0, "0x7F0010"), "");
