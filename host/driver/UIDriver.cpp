@@ -18,6 +18,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
+#include "document/DocumentsArea.h"
 #include "ui/UIArea.h"
 
 namespace host::driver {
@@ -614,6 +615,7 @@ void ClearLogs(Driver& driver)
     area.choosers.clear();
     area.idleLog.clear();
     area.browserUrls.clear();
+    host::doc::DocumentsArea::Get().Commands().ClearSequenceLog();
 }
 
 std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
