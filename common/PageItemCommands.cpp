@@ -12,7 +12,6 @@
 #include "host/document/Utils.h"
 #include "host/ui/CAlert.h"
 
-
 namespace {
 
 UIDList* NewList(const UIDList& list) { return new (K2Memory::RTLCompatibleNewDelegate(sizeof(UIDList))) UIDList(list); }

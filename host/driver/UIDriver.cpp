@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/Application.h"
+#include "document/DocumentsArea.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -18,7 +19,6 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
-#include "document/DocumentsArea.h"
 #include "ui/UIArea.h"
 
 namespace host::driver {

@@ -44,6 +44,12 @@ void CommandProcessor::PushHistory(HistoryEntry entry)
     if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
 }
 
+void CommandProcessor::Log(std::string line)
+{
+    fLog.push_back(std::move(line));
+    if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
+}
+
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
@@ -58,14 +64,17 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         RestoreAll(before);
         return result;
     }
+    std::vector<Document*> selectionChanged;
     for (const auto& [doc, state] : before) {
-        if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) fArea.SelectionChanged(*doc);
+        if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
     }
     if (fOpen.empty()) {
         PushHistory({cmd->GetName(), std::move(before)});
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
+    // The listeners are told once the command is recorded.
+    for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
     return kSuccess;
 }
 
@@ -96,7 +105,7 @@ ErrorCode CommandProcessor::End(ICommandSequence* seq)
     if (!s || !s->fOpen) return kInvalidParameterError;
     auto it = std::find(fOpen.begin(), fOpen.end(), s);
     if (fOpen.begin() == it) PushHistory({s->fName, s->fBegin});
-    fLog.push_back("ended \"" + s->fName.GetUTF8String() + "\"");
+    Log("ended \"" + s->fName.GetUTF8String() + "\"");
     for (auto inner = it; inner != fOpen.end(); ++inner) {
         (*inner)->fOpen = false;
         (*inner)->fBegin.clear();  // kept by the undo step; a closed sequence needs it no more
@@ -131,7 +140,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > mark->madeSteps; });
     if (own) fHistory.push_back(std::move(*own));
     s->fCommands = mark->commands;
-    fLog.push_back("rolled back \"" + s->fName.GetUTF8String() + "\" to its mark");
+    Log("rolled back \"" + s->fName.GetUTF8String() + "\" to its mark");
     return kSuccess;
 }
 
@@ -139,7 +148,7 @@ bool CommandProcessor::Undo()
 {
     if (!fOpen.empty() || fHistory.empty()) return false;
     RestoreAll(fHistory.back().before);
-    fLog.push_back("undid \"" + fHistory.back().name.GetUTF8String() + "\"");
+    Log("undid \"" + fHistory.back().name.GetUTF8String() + "\"");
     fHistory.pop_back();
     return true;
 }
@@ -599,7 +608,6 @@ IPMUnknown* DocumentsArea::BorrowView(PMIID iid)
     return face;
 }
 
-
 }  // namespace host::doc
 
 // ---- CmdUtils ----
@@ -652,4 +660,3 @@ void CmdUtils::AbortCommandSequence(IAbortableCmdSeq* seq)
     DocumentsArea* area = DocumentsArea::Find();
     if (area) area->Commands().Abort(seq);
 }
-

@@ -51,26 +51,28 @@ public:
     bool Undo();
     std::vector<std::string> History() const;
     // What happened to sequences and undo steps, in order: a line per sequence ended, rolled back or
-    // aborted and per undo.
-    const std::vector<std::string>& SequenceLog() const { return fLog; }
+    // aborted and per undo; the latest kSequenceLogDepth lines.
+    std::vector<std::string> SequenceLog() const { return {fLog.begin(), fLog.end()}; }
     void ClearSequenceLog() { fLog.clear(); }
     int32 OpenSequences() const { return static_cast<int32>(fOpen.size()); }
     void ForgetDocument(const Document* doc);
 
     static constexpr std::size_t kHistoryDepth = 50;
+    static constexpr std::size_t kSequenceLogDepth = 1000;
 
 private:
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
     Sequence* Find(ICommandSequence* seq);
     void PushHistory(HistoryEntry entry);
+    void Log(std::string line);
 
     DocumentsArea& fArea;
     std::deque<std::unique_ptr<Sequence>> fSequences;  // every sequence begun (kept as objects)
     std::vector<Sequence*> fOpen;
     std::vector<HistoryEntry> fHistory;
     uint64 fMadeSteps = 0;
-    std::vector<std::string> fLog;
+    std::deque<std::string> fLog;
 };
 
 class DocumentsArea final : public ApplicationArea {
