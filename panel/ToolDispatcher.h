@@ -35,7 +35,7 @@ struct ToolDispatch {
     int32 nodeID;
     const char* entry;
     ToolClick click;
-    const char* sequence;  // the undo name of kSequence rows
+    const char* sequence;  // the undo name of the sequence rows (and of the labelled-frames link)
     int32 resource;
     int32 widget;
     int32 service;
