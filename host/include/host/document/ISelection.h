@@ -33,6 +33,14 @@ public:
     virtual UID GetKeyObject() const = 0;
 };
 
+// The active selection of the front document, as the selection utilities hand it out.
+class ISelectionManager : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISELECTIONMANAGER;
+    // Selects nothing; the selection's listeners are told when something was selected. `options` is
+    // accepted as callers pass it (0).
+    virtual void DeselectAll(int32 options) = 0;
+};
 
 class ITextTarget : public IPMUnknown {
 public:
