@@ -6,6 +6,7 @@
 #include "host/core/ISession.h"
 #include "host/document/ICommand.h"
 #include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
 #include "host/find/IFindChange.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "styles/StyleModel.h"
@@ -73,7 +74,7 @@ Prepared Prepare(Driver& driver, UID storyUID, const FindRequest& r)
     InterfacePtr<IK2ServiceProvider> provider(CreateObject2<IK2ServiceProvider>(kFindChangeServiceBoss));
     p.state = InterfacePtr<IFindChangeService>(provider.get(), IID_IFINDCHANGESERVICE);
     InterfacePtr<ITextModel> model(&doc, storyUID, UseDefaultIID());
-    InterfacePtr<IFindChangeUtils> utils(static_cast<IFindChangeUtils*>(host::doc::DocumentsArea::Get().QueryUtils(IID_IFINDCHANGEUTILS)));
+    Utils<IFindChangeUtils> utils;
     const bool16 include[6] = {r.flags[0], r.flags[1], r.flags[2], r.flags[3], r.flags[4], r.flags[5]};
     InterfacePtr<ISearchTarget> target(utils->CreateTarget(model.get(), r.start, end, include));
     InterfacePtr<ISearchObject> search(CreateObject2<ISearchObject>(kSearchObjectBoss));

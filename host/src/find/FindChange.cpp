@@ -563,7 +563,7 @@ HOST_IMPLEMENTATION(ChangeAllCmd, kChangeAllCmdImpl);
 
 const bool gFindChangeClasses = [] {
     AddHostAddIn({kSessionBoss, {{IID_IFINDCHANGEOPTIONS, kFindChangeOptionsImpl}}});
-    AddHostAddIn({kDocUtilsBoss, {{IID_IFINDCHANGEUTILS, kFindChangeUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IFINDCHANGEUTILS, kFindChangeUtilsImpl}}});
     AddHostClass({kFindChangeServiceBoss, kInvalidClass, "kFindChangeServiceBoss",
                   {{IID_IK2SERVICEPROVIDER, kFindChangeProviderImpl}, {IID_IFINDCHANGESERVICE, kFindChangeServiceImpl}}});
     AddHostClass({kSearchObjectBoss, kInvalidClass, "kSearchObjectBoss", {{IID_ISEARCHOBJECT, kSearchObjectImpl}}});

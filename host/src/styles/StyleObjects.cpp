@@ -389,7 +389,7 @@ const bool gStyleClasses = [] {
                    {kCellStyleGroupIID, kCellStyleGroupManagerImpl},
                    {kObjectStyleGroupIID, kObjectStyleGroupManagerImpl}}});
     AddHostAddIn({kPageItemBoss, {{IID_IOBJECTSTYLEREF, kObjectStyleRefImpl}}});
-    AddHostAddIn({kDocUtilsBoss, {{IID_ISTYLEUTILS, kStyleUtilsImpl}, {IID_IOBJECTSTYLEUTILS, kObjectStyleUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_ISTYLEUTILS, kStyleUtilsImpl}, {IID_IOBJECTSTYLEUTILS, kObjectStyleUtilsImpl}}});
     for (auto [cls, name] : std::initializer_list<std::pair<ClassID, const char*>>{
              {kCreateStyleCmdBoss, "kCreateStyleCmdBoss"},
              {kEditStyleCmdBoss, "kEditStyleCmdBoss"},
