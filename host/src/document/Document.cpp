@@ -26,6 +26,7 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::Footnote: return "footnote";
     }
     return "?";
 }
@@ -111,6 +112,13 @@ void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(R
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = SplitAt(runs, at + count);
     for (std::size_t i = first; i < last; ++i) change(runs[i]);
+    MergeRuns(runs);
+}
+
+void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
+{
+    const std::size_t i = SplitAt(runs, at);
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
     MergeRuns(runs);
 }
 
@@ -625,6 +633,9 @@ void Document::DeleteItem(UID uid)
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
+                for (UID note : Get(story)->notes) {
+                    if (Get(note)) Remove(note);
+                }
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -683,12 +694,15 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story) return kInvalidParameterError;
     int32 start = 0, end = 0;
-    if (!ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
+    UID owner;
+    if (!ThreadRange(*story, at, &start, &end, &owner)) return kInvalidParameterError;
     if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
+    if (at == start && IsFootnote(owner)) return kInvalidParameterError;  // nothing goes before a footnote's number
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
     if (start >= mainLength) {
@@ -711,11 +725,14 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     if (!story || story->kind != Kind::Story) return kInvalidParameterError;
     if (count == 0) return kSuccess;
     int32 start = 0, end = 0;
-    if (count < 0 || !ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
-    // The range stays inside its thread and keeps the thread's closing character.
+    UID owner;
+    if (count < 0 || !ThreadRange(*story, at, &start, &end, &owner)) return kInvalidParameterError;
+    // The range stays inside its thread and keeps the thread's closing character (and a footnote's number).
     if (at + count > end - 1) return kInvalidParameterError;
+    if (at == start && IsFootnote(owner)) return kInvalidParameterError;
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    const std::vector<UID> notes = MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
     if (start >= mainLength) {
@@ -727,6 +744,10 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             }
             s += t.length;
         }
+    }
+    // A footnote goes with its reference.
+    for (UID note : notes) {
+        if (Get(note)) DeleteFootnote(storyUID, note);
     }
     return kSuccess;
 }
@@ -759,6 +780,7 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const int32 at = MainLength(*a);
     const Record copy = *b;
     Record& r = Edit(to);
+    MarkersInsert(r.notes, r.text, at, copy.text, kFootnoteMarker);  // a story without threads has no footnotes
     r.text.insert(static_cast<std::size_t>(at), copy.text);
     for (auto& [cls, runs] : r.strands) {
         const std::size_t i = SplitAt(runs, at);
@@ -787,31 +809,7 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     const Record* b = Get(to);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
     if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
-    if (start == end) return kSuccess;
-    const int32 count = end - start;
-    const auto total = static_cast<int32>(a->text.size());
-    const std::u32string moved = a->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
-    std::map<uint32, RunList> runs;
-    for (const auto& [cls, list] : a->strands) {
-        RunList sub = list;
-        RunsDelete(sub, end, total - end);
-        RunsDelete(sub, 0, start);
-        runs[cls] = std::move(sub);
-    }
-    Record& r = Edit(to);
-    r.text.insert(0, moved);
-    for (auto& [cls, list] : r.strands) {
-        auto it = runs.find(cls);
-        RunList head = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
-        list.insert(list.begin(), head.begin(), head.end());
-        MergeRuns(list);
-    }
-    if (!keepSource) {
-        Record& s = Edit(from);
-        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
-        for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
-    }
-    return kSuccess;
+    return TransferText(from, start, end, to, 0, keepSource);
 }
 
 // ---- Lookups ----

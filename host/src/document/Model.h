@@ -14,7 +14,7 @@
 
 namespace host::doc {
 
-enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup };
+enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup, Footnote };
 const char* KindName(Kind kind);
 
 struct Path {
@@ -40,6 +40,21 @@ void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverri
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
+// Inserts a run list (of its own text) at `at`.
+void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
+
+// Lists kept beside a story's text with one entry per marker character (U+0004, U+FFFC) in text order: the
+// object the marker anchors, or kInvalidUID. Edits of the list are made before the text changes, so that
+// `at` and the ranges are text indices of the text as it is then.
+inline constexpr char32_t kFootnoteMarker = U'\u0004';
+int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker);
+void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted,
+                   char32_t marker);
+// Drops the entries of the range's markers and returns them (invalid ones included), in text order.
+std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker);
+std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker);
+// The text index of marker entry n, or -1.
+int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.
 struct Thread {
@@ -84,6 +99,11 @@ struct Record {
     std::vector<Thread> threads;
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
+    // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
+    // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
+    std::vector<UID> notes;
+    // Document: the footnote options' separator (empty: the default).
+    std::u32string footnoteSeparator;
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
     // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);

@@ -149,6 +149,8 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes);
+        if (!r->footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->footnoteSeparator);
         if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
         if (!r->attributes.empty()) {
             json attributes = json::object();
@@ -238,7 +240,8 @@ PMRect ReadRect(const json& a)
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
-                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup}) {
+                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup,
+                   Kind::Footnote}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
@@ -329,6 +332,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
             r->frames = ReadUIDs(o, "frames");
+            r->notes = ReadUIDs(o, "notes");
+            if (o.contains("footnoteSeparator")) r->footnoteSeparator = host::unicode::DecodeUTF8(o.at("footnoteSeparator").get<std::string>());
             r->basedOn = UID(o.value("basedOn", 0u));
             if (o.contains("attributes")) {
                 for (const auto& [key, value] : o.at("attributes").items()) r->attributes[ReadHexKey(key)] = value.get<std::string>();
@@ -388,6 +393,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             }
             if (r->docLayer.IsValid()) require(r->docLayer, {Kind::Layer}, where);
             if (r->story.IsValid()) require(r->story, {Kind::Story}, where);
+            if (r->kind == Kind::Footnote) require(r->parent, {Kind::Story}, where);
             host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
             if (r->kind == Kind::Story) {
                 const auto total = static_cast<int32>(r->text.size());
@@ -405,6 +411,20 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                         sum += run.length;
                     }
                     if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
+                }
+                // Footnote references: as many entries as U+0004 characters; each footnote of the story once,
+                // with a thread of its own.
+                if (!r->notes.empty() && static_cast<int32>(r->notes.size()) != MarkerCount(r->text, 0, total, kFootnoteMarker)) {
+                    throw HostDocError(where + ": footnote references do not match the text");
+                }
+                std::set<uint32> seen;
+                for (UID note : r->notes) {
+                    if (!note.IsValid()) continue;
+                    require(note, {Kind::Footnote}, where);
+                    if (doc->Get(note)->parent != UID(static_cast<uint32>(i)) || !seen.insert(note.Get()).second ||
+                        std::none_of(r->threads.begin(), r->threads.end(), [&](const Thread& t) { return t.owner == note; })) {
+                        throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
+                    }
                 }
             }
         }

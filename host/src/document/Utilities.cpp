@@ -535,6 +535,50 @@ public:
             return doc->MoveText(from, to, start, end, keep);
         });
     }
+    ICommand* MakeMoveRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                               const RangeData& destinationRange, bool16) const override
+    {
+        return MakeTransferCmd(source, destination, sourceRange, destinationRange, false);
+    }
+    ICommand* MakeCopyRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                               const RangeData& destinationRange, bool16) const override
+    {
+        return MakeTransferCmd(source, destination, sourceRange, destinationRange, true);
+    }
+    void CollectOwnedItems(const ITextModel* story, int32 start, int32 length, OwnedItemDataList* items) const override
+    {
+        if (!story || !items) return;
+        const UIDRef ref = story->GetStoryRef();
+        const Document* doc = AsDocument(ref.GetDataBase());
+        if (!doc) return;
+        for (const OwnedItemData& item : OwnedItemsInRange(*doc, ref.GetUID(), start, length)) items->push_back(item);
+    }
+    bool16 IsRangeUnfitForFootnote(const ITextModel* story, const RangeData& range) const override
+    {
+        if (!story || range.start < 0 || range.start >= range.end) return kTrue;
+        if (range.end > story->GetPrimaryStoryThreadSpan() - 1) return kTrue;
+        const WideString text = story->GetText(range.start, range.end - range.start);
+        return text.IndexOf(UTF32TextChar(kTextChar_FootnoteMarker)) >= 0 ? kTrue : kFalse;
+    }
+
+private:
+    static ICommand* MakeTransferCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                     const RangeData& destinationRange, bool keep)
+    {
+        Document* doc = AsDocument(source.GetDataBase());
+        if (!doc || destination.GetDataBase() != source.GetDataBase() || doc->GetClass(source.GetUID()) != kTextStoryBoss ||
+            doc->GetClass(destination.GetUID()) != kTextStoryBoss) {
+            return nullptr;
+        }
+        const UID from = source.GetUID(), to = destination.GetUID();
+        const RangeData range = sourceRange, target = destinationRange;
+        ICommand* cmd = MakeHostCommand(kMoveTextCmdBoss, keep ? "Copy Text" : "Move Text", [=](ICommand&) {
+            if (!DocumentsArea::Get().IsOpen(doc) || target.end != target.start) return kInvalidParameterError;
+            return doc->TransferText(from, range.start, range.end, to, target.start, keep);
+        });
+        if (cmd) cmd->SetItemList(UIDList(destination));
+        return cmd;
+    }
 };
 HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);
 

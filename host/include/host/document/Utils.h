@@ -5,6 +5,8 @@
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/DocumentIDs.h"
+#include "host/document/ITextThreads.h"
+#include "host/document/RangeData.h"
 
 class IDocument;
 class ILayoutView;
@@ -13,6 +15,7 @@ class IIntegratorTarget;
 class ISelectionManager;
 class ITableTarget;
 class ICommand;
+class ITextModel;
 
 // One interface of the utilities boss (UtilsBoss::QueryUtils), held for the object's lifetime.
 template <class I>
@@ -152,4 +155,21 @@ public:
     // stories are not two stories of one document.
     virtual ICommand* MakeMoveTextCmd(const UIDRef& source, const UIDRef& destination, int32 start, int32 end, int32 lean,
                                       const UIDRef& reserved, bool16 keepSource) const = 0;
+
+    // Commands (one reference, not processed) that move or copy the text `sourceRange` of `source` to the
+    // insertion point `destinationRange.start` of `destination`, with its attributes; the two stories may be
+    // the same. The source range lies in one thread without its closing character; the destination range is
+    // empty. Footnotes whose references move go with them (copies get copies of their notes); they may go
+    // only into a main thread. A command fails, changing nothing, when the ranges break these rules.
+    // `reserved` is accepted as callers pass it (kTrue). Null when the stories are not two stories of one
+    // document.
+    virtual ICommand* MakeMoveRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                       const RangeData& destinationRange, bool16 reserved) const = 0;
+    virtual ICommand* MakeCopyRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                       const RangeData& destinationRange, bool16 reserved) const = 0;
+    // Appends the owned items whose characters lie in [start, start + length) of the story, in text order.
+    virtual void CollectOwnedItems(const ITextModel* story, int32 start, int32 length, OwnedItemDataList* items) const = 0;
+    // True when the range cannot become a footnote's text: it is empty or reversed, leaves the main thread,
+    // reaches its final return, or holds a footnote reference.
+    virtual bool16 IsRangeUnfitForFootnote(const ITextModel* story, const RangeData& range) const = 0;
 };

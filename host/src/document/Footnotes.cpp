@@ -1,0 +1,594 @@
+// Story threads of footnotes, owned items and moving text between threads and stories: the document's
+// footnote model, the thread, footnote and owned-item interfaces, the footnote options and utilities and the
+// create-footnote command.
+#include <algorithm>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "core/Application.h"
+#include "host/core/CreateObject.h"
+#include "host/document/ICommand.h"
+#include "host/document/ITextThreads.h"
+#include "host/document/Utils.h"
+
+namespace host::doc {
+
+// ---- Marker lists ----
+
+namespace {
+
+// The list with one entry per marker of the text (a list read from an older file may lack some).
+void EnsureMarkers(std::vector<UID>& list, const std::u32string& text, char32_t marker)
+{
+    const auto n = static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), marker));
+    if (list.size() != n) list.resize(n, kInvalidUID);
+}
+
+}  // namespace
+
+int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker)
+{
+    const auto total = static_cast<int32>(text.size());
+    start = std::clamp(start, 0, total);
+    end = std::clamp(end, start, total);
+    return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, marker));
+}
+
+void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted, char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
+    list.insert(list.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+}
+
+std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    const int32 m = MarkerCount(text, at, at + count, marker);
+    std::vector<UID> erased(list.begin() + k, list.begin() + k + m);
+    list.erase(list.begin() + k, list.begin() + k + m);
+    return erased;
+}
+
+std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker)
+{
+    std::vector<UID> all = list;
+    EnsureMarkers(all, text, marker);
+    const int32 k = MarkerCount(text, 0, start, marker);
+    const int32 m = MarkerCount(text, start, end, marker);
+    return std::vector<UID>(all.begin() + k, all.begin() + k + m);
+}
+
+int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != marker) continue;
+        if (seen++ == n) return static_cast<int32>(i);
+    }
+    return -1;
+}
+
+// ---- Pieces of text ----
+
+namespace {
+
+// A piece of a story: its text, runs and marker entries.
+struct TextPiece {
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<UID> notes;
+};
+
+TextPiece CopyPiece(const Record& story, int32 start, int32 end)
+{
+    TextPiece piece;
+    const auto total = static_cast<int32>(story.text.size());
+    piece.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    for (const auto& [cls, list] : story.strands) {
+        RunList sub = list;
+        RunsDelete(sub, end, total - end);
+        RunsDelete(sub, 0, start);
+        piece.runs[cls] = std::move(sub);
+    }
+    piece.notes = MarkersOf(story.notes, story.text, start, end, kFootnoteMarker);
+    return piece;
+}
+
+// Takes [at, at + count) out of the text, its runs and marker entries (the objects stay).
+void ErasePiece(Record& story, int32 at, int32 count)
+{
+    MarkersErase(story.notes, story.text, at, count, kFootnoteMarker);
+    story.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    for (auto& [cls, list] : story.strands) RunsDelete(list, at, count);
+}
+
+// Puts the piece at `at`. Strands the piece has no runs for take the attributes of the character before.
+void InsertPiece(Record& story, int32 at, const TextPiece& piece)
+{
+    const auto count = static_cast<int32>(piece.text.size());
+    EnsureMarkers(story.notes, story.text, kFootnoteMarker);
+    const int32 k = MarkerCount(story.text, 0, at, kFootnoteMarker);
+    story.notes.insert(story.notes.begin() + k, piece.notes.begin(), piece.notes.end());
+    story.text.insert(static_cast<std::size_t>(at), piece.text);
+    for (auto& [cls, list] : story.strands) {
+        auto it = piece.runs.find(cls);
+        if (it != piece.runs.end()) {
+            RunsInsertRuns(list, at, it->second);
+        } else {
+            RunsInsert(list, at, count);
+        }
+    }
+}
+
+// The index in `threads` of the thread that starts at `start`; -1 for the main thread.
+int32 ThreadIndexAt(const Document& doc, const Record& story, int32 start)
+{
+    int32 s = doc.MainLength(story);
+    for (std::size_t i = 0; i < story.threads.size(); ++i) {
+        if (s == start) return static_cast<int32>(i);
+        s += story.threads[i].length;
+    }
+    return -1;
+}
+
+int32 ThreadStart(const Document& doc, const Record& story, std::size_t index)
+{
+    int32 s = doc.MainLength(story);
+    for (std::size_t i = 0; i < index; ++i) s += story.threads[i].length;
+    return s;
+}
+
+int32 ThreadOf(const Record& story, UID owner)
+{
+    for (std::size_t i = 0; i < story.threads.size(); ++i) {
+        if (story.threads[i].owner == owner) return static_cast<int32>(i);
+    }
+    return -1;
+}
+
+// Takes the thread of a footnote out of the story and hands it back.
+TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
+{
+    const int32 index = ThreadOf(story, footnote);
+    if (index < 0) return {};
+    const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
+    const int32 length = story.threads[static_cast<std::size_t>(index)].length;
+    TextPiece piece = CopyPiece(story, start, start + length);
+    ErasePiece(story, start, length);
+    story.threads.erase(story.threads.begin() + index);
+    return piece;
+}
+
+// Gives a footnote whose reference stands in the story's main text its thread: after the thread of the
+// nearest footnote before it, else first after the main thread.
+void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
+{
+    EnsureMarkers(story.notes, story.text, kFootnoteMarker);
+    std::size_t index = 0;
+    for (UID note : story.notes) {
+        if (note == footnote) break;
+        const int32 t = note.IsValid() ? ThreadOf(story, note) : -1;
+        if (t >= 0) index = static_cast<std::size_t>(t) + 1;
+    }
+    InsertPiece(story, ThreadStart(doc, story, index), piece);
+    story.threads.insert(story.threads.begin() + static_cast<std::ptrdiff_t>(index),
+                         Thread{footnote, static_cast<int32>(piece.text.size())});
+}
+
+void GrowThread(Record& story, int32 index, int32 delta)
+{
+    if (index >= 0) story.threads[static_cast<std::size_t>(index)].length += delta;
+}
+
+// Expands the codes of a footnote separator.
+std::u32string ExpandSeparator(const std::u32string& raw)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != U'^' || i + 1 == raw.size()) {
+            out.push_back(raw[i]);
+            continue;
+        }
+        switch (raw[i + 1]) {
+        case U't': out.push_back(U'\t'); break;
+        case U'm': out.push_back(U'\u2003'); break;
+        case U'>': out.push_back(U'\u2002'); break;
+        case U's': out.push_back(U'\u00A0'); break;
+        case U'^': out.push_back(U'^'); break;
+        default: out.push_back(U'^'); continue;  // no code: the caret stands for itself
+        }
+        ++i;
+    }
+    return out;
+}
+
+const std::u32string kDefaultSeparator = U"^t";
+
+}  // namespace
+
+// ---- Footnotes of a document ----
+
+bool Document::IsFootnote(UID uid) const
+{
+    const Record* r = uid.IsValid() ? Get(uid) : nullptr;
+    return r && r->kind == Kind::Footnote;
+}
+
+std::u32string Document::FootnoteSeparatorText() const
+{
+    const std::u32string& raw = Root().footnoteSeparator;
+    return ExpandSeparator(raw.empty() ? kDefaultSeparator : raw);
+}
+
+ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kInvalidParameterError;
+    int32 start = 0, end = 0;
+    UID owner;
+    if (!ThreadRange(*story, at, &start, &end, &owner) || owner.IsValid()) return kInvalidParameterError;
+    if (story->text[static_cast<std::size_t>(at)] != kFootnoteMarker) return kInvalidParameterError;
+    const std::vector<UID> here = MarkersOf(story->notes, story->text, at, at + 1, kFootnoteMarker);
+    if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
+
+    const UID note = NewRecord(Kind::Footnote, kFootnoteBoss);
+    Edit(note).parent = storyUID;
+    Record& r = Edit(storyUID);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    r.notes[static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker))] = note;
+    TextPiece thread;
+    thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
+    thread.notes.assign(1, kInvalidUID);
+    AttachThread(*this, r, note, thread);
+    if (footnote) *footnote = note;
+    return kSuccess;
+}
+
+void Document::DeleteFootnote(UID storyUID, UID footnote)
+{
+    if (Get(storyUID)) DetachThread(*this, Edit(storyUID), footnote);
+    Remove(footnote);
+}
+
+bool Document::FootnoteThread(UID footnote, int32* start, int32* end) const
+{
+    const Record* note = Get(footnote);
+    const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
+    if (!story) return false;
+    const int32 index = ThreadOf(*story, footnote);
+    if (index < 0) return false;
+    const int32 s = ThreadStart(*this, *story, static_cast<std::size_t>(index));
+    if (start) *start = s;
+    if (end) *end = s + story->threads[static_cast<std::size_t>(index)].length;
+    return true;
+}
+
+int32 Document::FootnoteReference(UID footnote) const
+{
+    const Record* note = Get(footnote);
+    const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
+    if (!story) return -1;
+    for (std::size_t n = 0; n < story->notes.size(); ++n) {
+        if (story->notes[n] == footnote) return MarkerIndex(story->text, n, kFootnoteMarker);
+    }
+    return -1;
+}
+
+std::vector<UID> Document::FootnotesOf(UID storyUID) const
+{
+    std::vector<UID> out;
+    const Record* story = Get(storyUID);
+    if (!story) return out;
+    for (UID note : story->notes) {
+        if (note.IsValid() && IsFootnote(note)) out.push_back(note);
+    }
+    return out;
+}
+
+ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story) return kInvalidParameterError;
+    int32 sourceStart = 0, sourceEnd = 0, destStart = 0, destEnd = 0;
+    UID sourceOwner, destOwner;
+    if (start < 0 || end < start || !ThreadRange(*a, start, &sourceStart, &sourceEnd, &sourceOwner) || end > sourceEnd - 1) {
+        return kInvalidParameterError;
+    }
+    if (!ThreadRange(*b, at, &destStart, &destEnd, &destOwner)) return kInvalidParameterError;
+    // A footnote's number neither moves nor gets text before it.
+    if ((start == sourceStart && IsFootnote(sourceOwner)) || (at == destStart && IsFootnote(destOwner))) {
+        return kInvalidParameterError;
+    }
+    if (from == to && !keepSource && at > start && at < end) return kInvalidParameterError;
+    if (start == end) return kSuccess;
+
+    TextPiece piece = CopyPiece(*a, start, end);
+    std::vector<UID> notes;
+    for (UID note : piece.notes) {
+        if (note.IsValid() && IsFootnote(note)) notes.push_back(note);
+    }
+    if (!notes.empty() && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
+    std::vector<TextPiece> threads;
+    for (UID note : notes) {
+        int32 s = 0, e = 0;
+        FootnoteThread(note, &s, &e);
+        threads.push_back(CopyPiece(*a, s, e));
+    }
+    const int32 sourceThread = ThreadIndexAt(*this, *a, sourceStart);
+    const int32 destThread = ThreadIndexAt(*this, *b, destStart);
+    const int32 count = end - start;
+
+    int32 target = at;
+    if (!keepSource) {
+        Record& src = Edit(from);
+        ErasePiece(src, start, count);
+        GrowThread(src, sourceThread, -count);
+        // Footnotes moving with their references have no thread of the destination's in front of the
+        // insertion point (it is in a main thread), so detaching them moves nothing there.
+        for (UID note : notes) DetachThread(*this, src, note);
+        if (from == to && at >= end) target -= count;
+    } else {
+        // Copies: each copied reference gets a new footnote.
+        for (UID& entry : piece.notes) {
+            if (!entry.IsValid() || !IsFootnote(entry)) {
+                entry = kInvalidUID;
+                continue;
+            }
+            const std::size_t i = static_cast<std::size_t>(std::find(notes.begin(), notes.end(), entry) - notes.begin());
+            entry = NewRecord(Kind::Footnote, kFootnoteBoss);
+            Edit(entry).parent = to;
+            notes[i] = entry;
+        }
+    }
+    Record& dst = Edit(to);
+    InsertPiece(dst, target, piece);
+    GrowThread(dst, destThread, count);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!keepSource) Edit(notes[i]).parent = to;
+        AttachThread(*this, Edit(to), notes[i], threads[i]);
+    }
+    return kSuccess;
+}
+
+void Document::CopyFootnotes(const Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory)
+{
+    const Record* from = src.Get(srcStory);
+    if (!from) return;
+    const std::vector<UID> copied = MarkersOf(from->notes, from->text, start, end, kFootnoteMarker);
+    std::vector<UID> entries(copied.size());
+    std::vector<std::pair<UID, TextPiece>> threads;
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        int32 s = 0, e = 0;
+        if (!copied[i].IsValid() || !src.FootnoteThread(copied[i], &s, &e)) continue;
+        entries[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss);
+        dst.Edit(entries[i]).parent = dstStory;
+        threads.emplace_back(entries[i], CopyPiece(*from, s, e));
+    }
+    if (threads.empty()) return;
+    Record& r = dst.Edit(dstStory);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    std::copy(entries.begin(), entries.end(), r.notes.begin());
+    for (const auto& [note, piece] : threads) AttachThread(dst, dst.Edit(dstStory), note, piece);
+}
+
+// ---- Interfaces ----
+
+namespace {
+
+// The main thread of a story.
+class StoryMainThreadImpl final : public DocImpl<ITextStoryThread> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetTextStart() const override { return 0; }
+    int32 GetTextEnd() const override { return Rec() ? Doc()->MainLength(*Rec()) : 0; }
+    int32 GetTextSpan() const override { return GetTextEnd(); }
+    UID GetDictUID() const override { return Self(); }
+    UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
+};
+HOST_IMPLEMENTATION(StoryMainThreadImpl, kStoryMainThreadImpl);
+
+class FootnoteThreadImpl final : public DocImpl<ITextStoryThread> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetTextStart() const override { return Range().first; }
+    int32 GetTextEnd() const override { return Range().second; }
+    int32 GetTextSpan() const override { return Range().second - Range().first; }
+    UID GetDictUID() const override { return Self(); }
+    UIDRef GetStoryRef() const override { return Rec() ? UIDRef(Doc(), Rec()->parent) : UIDRef(); }
+
+private:
+    std::pair<int32, int32> Range() const
+    {
+        int32 s = 0, e = 0;
+        if (!Rec() || !Doc()->FootnoteThread(Self(), &s, &e)) return {0, 0};
+        return {s, e};
+    }
+};
+HOST_IMPLEMENTATION(FootnoteThreadImpl, kFootnoteThreadImpl);
+
+class StoryThreadDictImpl final : public DocImpl<ITextStoryThreadDict> {
+public:
+    using DocImpl::DocImpl;
+    UIDRef GetStoryRef() const override
+    {
+        const Record* r = Rec();
+        if (!r) return UIDRef();
+        return UIDRef(Doc(), r->kind == Kind::Story ? Self() : r->parent);
+    }
+};
+HOST_IMPLEMENTATION(StoryThreadDictImpl, kStoryThreadDictImpl);
+
+class FootnoteContainerImpl final : public DocImpl<IFootnoteContainer> {
+public:
+    using DocImpl::DocImpl;
+    int32 CountFootnotes() const override { return Rec() ? static_cast<int32>(Doc()->FootnotesOf(Self()).size()) : 0; }
+    UID GetNthFootnote(int32 n) const override
+    {
+        if (!Rec()) return kInvalidUID;
+        const std::vector<UID> notes = Doc()->FootnotesOf(Self());
+        return n >= 0 && n < static_cast<int32>(notes.size()) ? notes[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+};
+HOST_IMPLEMENTATION(FootnoteContainerImpl, kFootnoteContainerImpl);
+
+class FootnoteImpl final : public DocImpl<IFootnote> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetReferenceIndex() const override { return Rec() ? Doc()->FootnoteReference(Self()) : -1; }
+    UIDRef GetStoryRef() const override { return Rec() ? UIDRef(Doc(), Rec()->parent) : UIDRef(); }
+};
+HOST_IMPLEMENTATION(FootnoteImpl, kFootnoteImpl);
+
+// The owned items of [start, start + length) of a story, in text order.
+OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, int32 length)
+{
+    OwnedItemDataList out;
+    const Record* story = doc.Get(storyUID);
+    if (!story || length <= 0) return out;
+    const int32 end = start + length;
+    std::size_t n = 0;
+    for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
+        if (story->text[static_cast<std::size_t>(i)] != kFootnoteMarker) continue;
+        const UID note = n < story->notes.size() ? story->notes[n] : kInvalidUID;
+        ++n;
+        if (i >= start && i < end && note.IsValid() && doc.IsFootnote(note)) out.push_back({i, note, kFootnoteBoss});
+    }
+    return out;
+}
+
+class OwnedItemStrandImpl final : public CPMUnknown<IOwnedItemStrand> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(Document* doc, UID story)
+    {
+        fDoc = doc;
+        fStory = story;
+    }
+    void CollectOwnedItems(int32 start, int32 length, OwnedItemDataList* items) const override
+    {
+        if (!items || !Live()) return;
+        for (const OwnedItemData& item : OwnedItemsOf(*fDoc, fStory, start, length)) items->push_back(item);
+    }
+    void GetOwnedUIDs(int32 start, int32 length, UIDList* items, int32) const override
+    {
+        if (!items || !Live()) return;
+        for (const OwnedItemData& item : OwnedItemsOf(*fDoc, fStory, start, length)) items->Append(item.fUID);
+    }
+
+private:
+    bool Live() const { return fDoc && DocumentsArea::Get().IsOpen(fDoc) && fDoc->Get(fStory); }
+    Document* fDoc = nullptr;
+    UID fStory;
+};
+HOST_IMPLEMENTATION(OwnedItemStrandImpl, kOwnedItemStrandImpl);
+
+class FootnoteOptionsImpl final : public DocImpl<IFootnoteOptions> {
+public:
+    using DocImpl::DocImpl;
+    WideString GetSeparator() const override
+    {
+        if (!Rec()) return WideString();
+        return WideString(std::u32string_view(Rec()->footnoteSeparator.empty() ? kDefaultSeparator : Rec()->footnoteSeparator));
+    }
+};
+HOST_IMPLEMENTATION(FootnoteOptionsImpl, kFootnoteOptionsImpl);
+
+class FootnoteUtilsImpl final : public CPMUnknown<IFootnoteUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    WideString GetSeparatorText(const IFootnoteOptions* options) const override
+    {
+        if (!options) return WideString();
+        return WideString(std::u32string_view(ExpandSeparator(options->GetSeparator().GetUTF32())));
+    }
+};
+HOST_IMPLEMENTATION(FootnoteUtilsImpl, kFootnoteUtilsImpl);
+
+// The data of the create-footnote command.
+class FootnoteCmdRangeData final : public CPMUnknown<ITextRangeData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(int32 start, int32 end) override
+    {
+        fStart = start;
+        fEnd = end;
+    }
+    int32 GetStart() const override { return fStart; }
+    int32 GetEnd() const override { return fEnd; }
+
+private:
+    int32 fStart = 0, fEnd = 0;
+};
+HOST_IMPLEMENTATION(FootnoteCmdRangeData, kFootnoteCmdRangeDataImpl);
+
+class FootnoteCmdUIDData final : public CPMUnknown<IUIDData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& ref) override { fRef = ref; }
+    UIDRef GetRef() const override { return fRef; }
+
+private:
+    UIDRef fRef;
+};
+HOST_IMPLEMENTATION(FootnoteCmdUIDData, kFootnoteCmdUIDDataImpl);
+
+// Makes the footnote of the U+0004 at the range's start of the listed story; its UID data then names it.
+class CreateFootnoteCmd final : public CCommand {
+public:
+    explicit CreateFootnoteCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Create Footnote"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<ITextRangeData> range(this, UseDefaultIID());
+        InterfacePtr<IUIDData> made(this, UseDefaultIID());
+        Document* doc = AsDocument(fItems.GetDataBase());
+        if (!range || !made || !doc || !DocumentsArea::Get().IsOpen(doc) || fItems.Length() != 1) return kInvalidParameterError;
+        UID note;
+        const ErrorCode err = doc->CreateFootnote(fItems.At(0), range->GetStart(), &note);
+        if (err == kSuccess) made->Set(UIDRef(doc, note));
+        return err;
+    }
+};
+HOST_IMPLEMENTATION(CreateFootnoteCmd, kCreateFootnoteCmdImpl);
+
+const bool gFootnoteClasses = [] {
+    AddHostClass({kFootnoteBoss, kInvalidClass, "kFootnoteBoss",
+                  {{IID_ITEXTSTORYTHREAD, kFootnoteThreadImpl}, {IID_ITEXTSTORYTHREADDICT, kStoryThreadDictImpl},
+                   {IID_IFOOTNOTE, kFootnoteImpl}}});
+    AddHostAddIn({kTextStoryBoss,
+                  {{IID_ITEXTSTORYTHREAD, kStoryMainThreadImpl}, {IID_ITEXTSTORYTHREADDICT, kStoryThreadDictImpl},
+                   {IID_IFOOTNOTECONTAINER, kFootnoteContainerImpl}}});
+    AddHostAddIn({kDocBoss, {{IID_IFOOTNOTEOPTIONS, kFootnoteOptionsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IFOOTNOTEUTILS, kFootnoteUtilsImpl}}});
+    AddHostClass({kOwnedItemStrandBoss, kInvalidClass, "kOwnedItemStrandBoss", {{IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl}}});
+    AddHostClass({kCreateFootnoteCmdBoss, kInvalidClass, "kCreateFootnoteCmdBoss",
+                  {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kFootnoteCmdRangeDataImpl},
+                   {IID_IUIDDATA, kFootnoteCmdUIDDataImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+IPMUnknown* QueryOwnedItemStrand(Document* doc, UID story, PMIID iid)
+{
+    const Record* r = doc ? doc->Get(story) : nullptr;
+    if (!r || r->kind != Kind::Story) return nullptr;
+    InterfacePtr<IOwnedItemStrand> face(CreateObject2<IOwnedItemStrand>(kOwnedItemStrandBoss));
+    auto* impl = dynamic_cast<OwnedItemStrandImpl*>(face.get());
+    if (!impl) return nullptr;
+    impl->Bind(doc, story);
+    return face->QueryInterface(iid);
+}
+
+OwnedItemDataList OwnedItemsInRange(const Document& doc, UID story, int32 start, int32 length)
+{
+    return OwnedItemsOf(doc, story, start, length);
+}
+
+}  // namespace host::doc
