@@ -138,6 +138,7 @@ Application::Application()
     fApplicationBoss->SetKeptByHost(true);
     fUtilsBoss = fModel.NewBoss(kUtilsBoss);
     fUtilsBoss->SetKeptByHost(true);
+    RegisterServices(kHostPluginID);
 }
 
 void Application::DestroyAreas()

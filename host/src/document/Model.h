@@ -82,6 +82,12 @@ struct Record {
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
 
+    // Spread: whether its pages may shuffle onto other spreads.
+    bool shuffle = true;
+    // Graphic: the file it links to, or the bytes of the file it embeds.
+    std::string link;
+    std::vector<uint8> data;
+
     std::map<int32, std::vector<uint8>> keyed;
     // Streamed state of persistent implementations of plug-ins, by implementation ID.
     std::map<uint32, std::vector<uint8>> persist;

@@ -147,6 +147,9 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (!r->shuffle) o["shuffle"] = false;
+        if (!r->link.empty()) o["link"] = r->link;
+        if (!r->data.empty()) o["data"] = Hex(r->data);
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
@@ -253,6 +256,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->children = ReadUIDs(o, "children");
             r->name = o.value("name", "");
             r->locked = o.value("locked", false);
+            r->shuffle = o.value("shuffle", true);
+            r->link = o.value("link", "");
+            if (o.contains("data")) r->data = Unhex(o.at("data").get<std::string>());
             r->visible = o.value("visible", true);
             if (o.contains("matrix")) r->matrix = ReadMatrix(o.at("matrix"));
             if (o.contains("paths")) {

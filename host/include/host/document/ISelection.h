@@ -65,6 +65,16 @@ public:
 // Maps a rectangle of a view's own coordinates to the pasteboard.
 PMRect TransformInnerRectToPasteboard(const ILayoutView* view, const PMRect& rect);
 
+// The active selection of the front document.
+class ISelectionManager : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISELECTIONMANAGER;
+    virtual void DeselectAll() = 0;
+    // Replaces the selection by these page items of the front document; kInvalidParameterError (and nothing
+    // changes) for an empty list or one holding anything else.
+    virtual ErrorCode SelectPageItems(const UIDList& items) = 0;
+};
+
 // On the session: the context of the user's work.
 class IActiveContext : public IPMUnknown {
 public:
