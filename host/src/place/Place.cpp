@@ -233,7 +233,7 @@ protected:
                        PMPathPoint(PMPoint(0, kind.height))};
         const UID item = doc->NewItem(kind.cls, parent, {rect}, PMMatrix(1, 0, 0, 1, inParent.X(), inParent.Y()));
         doc->Edit(item).link = file.GetPath().string();
-        fItems = UIDList(UIDRef(doc, item));
+        fItems = UIDList(UIDRef(doc, parent));
         return kSuccess;
     }
 };

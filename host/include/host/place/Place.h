@@ -43,7 +43,8 @@ public:
 
 // What kImportAndPlaceCmdBoss imports: the file at `uri`, linked (not embedded), into database `db`. The five
 // values are accepted as callers pass them (zeros). Readable kinds: PNG, JPEG, GIF, BMP, TIFF, WebP (an image
-// item), PDF, EPS and WMF; anything else fails the command. The command's item list names the new graphic.
+// item), PDF, EPS and WMF; anything else fails the command. The command's item list then names the frame
+// that holds the new graphic.
 class IImportResourceCmdData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IIMPORTRESOURCECMDDATA;
