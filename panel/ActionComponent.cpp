@@ -1,5 +1,6 @@
 #include "panel/ActionComponent.h"
 
+#include "common/CommandSequence.h"
 #include "common/HostScripting.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -8,6 +9,12 @@
 #include "host/ui/Dialogs.h"
 #include "host/ui/IControlView.h"
 #include "panel/ContextMenus.h"
+#include "panel/FrameTextActions.h"
+#include "tools/frames/FrameCleanup.h"
+#include "tools/frames/FrameLinks.h"
+#include "tools/frames/PageFit.h"
+#include "tools/frames/SinglePage.h"
+#include "tools/frames/StorySplitting.h"
 #include "panel/ToolboxPages.h"
 
 const ToolboxAction* FindToolboxAction(ActionID id)
@@ -38,6 +45,25 @@ void OpenToolboxDialog()
     if (dialog) dialog->Open(nullptr, kTrue);
 }
 
+namespace {
+
+// The handler of a sequence action; null for the actions whose tools have not landed.
+int32 (*SequenceHandler(ActionID id))()
+{
+    if (id == kActionClearSpace) return &ClearParagraphSpace;
+    if (id == kActionFitTextFrameWidth) return &FitFramesWidth;
+    if (id == kActionLinkTextFrames) return &LinkSelectedTextFrames;
+    if (id == kActionSplitTextFrames) return &SplitStoryFrames;
+    if (id == kActionBreakTextFrames) return &BreakStoryAtFrame;
+    if (id == kActionSinglePage) return &MakeSinglePageSpreads;
+    if (id == kActionRemoveEmptyFrames) return &RemoveEmptyFrames;
+    if (id == kActionFitOverflow) return &FitOversetFrames;
+    if (id == kActionPTI) return &FitPageToSelectedItem;
+    return nullptr;
+}
+
+}  // namespace
+
 void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*)
 {
     const ToolboxAction* action = FindToolboxAction(actionID);
@@ -56,10 +82,18 @@ void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint,
         RemoveContextMenus();
         break;
     case ActionKind::kSequence:
-    case ActionKind::kSequenceAfterIdentity:
-        // The frame and table handlers run in their named sequences once the command sequences and the
-        // tools land; until then these actions change nothing.
+    case ActionKind::kSequenceAfterIdentity: {
+        // The table actions' handlers come with the table tools; until then those change nothing.
+        int32 (*handler)() = SequenceHandler(actionID);
+        if (!handler) break;
+        const WorkFunction work = [handler] { return static_cast<int>(handler()); };
+        if (action->kind == ActionKind::kSequenceAfterIdentity) {
+            RunInSequenceAfterIdentityTransform(work, PMString(action->sequence));
+        } else {
+            RunInCommandSequence(work, PMString(action->sequence));
+        }
         break;
+    }
     case ActionKind::kSeparator:
         break;
     }

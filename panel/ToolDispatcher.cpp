@@ -1,6 +1,8 @@
 #include "panel/ToolDispatcher.h"
 
+#include "common/CommandSequence.h"
 #include "common/DialogOpeners.h"
+#include "common/DocumentHelpers.h"
 #include "common/HostScripting.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"
@@ -8,7 +10,15 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
+#include "panel/FrameTextActions.h"
 #include "panel/ToolList.h"
+#include "tools/frames/FrameCleanup.h"
+#include "tools/frames/FrameLinks.h"
+#include "tools/frames/LaterSpreadFrames.h"
+#include "tools/frames/ParagraphFrames.h"
+#include "tools/frames/PdfExport.h"
+#include "tools/frames/SinglePage.h"
+#include "tools/frames/StorySplitting.h"
 
 namespace {
 
@@ -16,6 +26,40 @@ void OpenPage(const PagePair& pages, bool chinese)
 {
     const char* address = chinese ? pages.chinese : pages.other;
     if (address) OpenUrlInBrowser(PMString(address));
+}
+
+// The work of a tool that runs in its row's sequence, and whether the identity transform of the first spread
+// comes first; no work for a row whose tool has not landed.
+struct SequenceWork {
+    int32 (*work)() = nullptr;
+    bool identityFirst = false;
+};
+
+SequenceWork SequenceWorkOf(int32 nodeID)
+{
+    switch (nodeID - static_cast<int32>(kGalleywarePrefix)) {
+    case 0x02: return {&ClearSpaceInSelection, true};
+    case 0x03: return {&FitFramesWidth, true};
+    case 0x04: return {&LinkSelectedTextFrames, false};
+    case 0x05: return {&SplitStoryFrames, false};
+    case 0x06: return {&BreakStoryAtFrame, false};
+    case 0x07: return {&MakeSinglePageSpreads, false};
+    case 0x09: return {&RemoveEmptyFrames, false};
+    case 0x0A: return {&CreateFramesOnLaterSpreads, false};
+    case 0x0C: return {&FitOversetFrames, false};
+    case 0x78: return {&SplitParagraphsToFrames, false};
+    default: return {};
+    }
+}
+
+void RunSequence(const ToolDispatch& row, int32 (*work)(), bool identityFirst)
+{
+    const WorkFunction run = [work] { return static_cast<int>(work()); };
+    if (identityFirst) {
+        RunInSequenceAfterIdentityTransform(run, PMString(row.sequence));
+    } else {
+        RunInCommandSequence(run, PMString(row.sequence));
+    }
 }
 
 void RunClick(const ToolDispatch& row, bool chinese)
@@ -37,9 +81,21 @@ void RunClick(const ToolDispatch& row, bool chinese)
     case ToolClick::kIssuePage:
         OpenUrlInBrowser(PMString(kIssuePage));
         break;
-    case ToolClick::kSequence:
+    case ToolClick::kSequence: {
+        const SequenceWork work = SequenceWorkOf(row.nodeID);
+        if (work.work) RunSequence(row, work.work, work.identityFirst);
+        break;
+    }
     case ToolClick::kCall:
+        if (row.nodeID == static_cast<int32>(kGalleywarePrefix + 0x265)) ExportDocumentPdf();
+        break;
     case ToolClick::kOneItemDialog:
+        if (GetSelectedPageItems(kSelectedPageItems).Length() != 1) {
+            ShowInformationAlert(PMString("Select an object and try"));
+            break;
+        }
+        OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
+        break;
     case ToolClick::kStrokeFontDialog:
         // These tools, and the selection and font checks before their dialogs, come with their own parts of
         // the toolbox; each wires its row here when it lands.
@@ -78,7 +134,7 @@ void DispatchToolClick(int32 widgetID)
         break;
     case ToolAltClick::kVideoOrLabelled:
         if (IsCtrlKeyDown() && IsShiftKeyDown()) {
-            // The labelled-frames link runs in the row's sequence once the frame tools land.
+            RunSequence(*row, &LinkAllLabelledFrames, false);
             break;
         }
         OpenPage(row->video, chinese);

@@ -48,9 +48,12 @@ inline constexpr int32 kHelpPanelOpenerID = kGalleywarePrefix + 0x2B3;
 inline constexpr int32 P(int32 offset) { return kGalleywarePrefix + offset; }
 
 // clang-format off
-inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
+inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x02), "Clear Space", ToolClick::kSequence, "Clear Space", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}},
+    // Fit TextFrame Width: a node the dispatcher runs although the tool list shows no entry for it.
+    {P(0x03), "Fit TextFrame Width", ToolClick::kSequence, "Fit TextFrame Width", 0, 0, 0, 0, 0, ToolAltClick::kNothing,
+     {nullptr, nullptr}},
     {P(0x04), "Link TextFrames", ToolClick::kSequence, "Link TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideoOrLabelled,
      {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}},
     {P(0x05), "Split TextFrames", ToolClick::kSequence, "Split TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
