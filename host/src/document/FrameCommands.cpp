@@ -365,6 +365,63 @@ protected:
 };
 HOST_IMPLEMENTATION(ResizePageCmd, kResizePageCmdImpl);
 
+// Anchors the page item on the U+FFFC at the range's start of the listed story: the item leaves its parent
+// and becomes the story's, keeping its place on the pasteboard.
+class AnchorObjectCmd final : public CCommand {
+public:
+    explicit AnchorObjectCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Anchor Object"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<ITextRangeData> range(this, UseDefaultIID());
+        InterfacePtr<IUIDData> object(this, UseDefaultIID());
+        Document* doc = OpenDocOf(fItems);
+        if (!range || !object || !doc || fItems.Length() != 1 || AsDocument(object->GetRef().GetDataBase()) != doc) {
+            return kInvalidParameterError;
+        }
+        const UID storyUID = fItems.At(0), item = object->GetRef().GetUID();
+        const Record* story = doc->Get(storyUID);
+        const Record* r = doc->Get(item);
+        const int32 at = range->GetStart();
+        if (!story || story->kind != Kind::Story || !r || r->kind != Kind::PageItem || r->cls == kMultiColumnItemBoss) {
+            return kInvalidParameterError;
+        }
+        if (at < 0 || at >= static_cast<int32>(story->text.size()) || story->text[static_cast<std::size_t>(at)] != U'\uFFFC') {
+            return kInvalidParameterError;
+        }
+        // The item may not hold the story it is anchored in, nor be anchored already.
+        for (UID up = item; up.IsValid(); up = doc->Get(up) ? doc->Get(up)->parent : kInvalidUID) {
+            if (doc->GetClass(up) == kTextStoryBoss) return kInvalidParameterError;
+        }
+        const std::vector<UID> here = AnchorsOf(*story, at, at + 1);
+        if (here.size() != 1 || here[0].IsValid()) return kInvalidParameterError;
+        const PMMatrix placed = doc->InnerToPasteboard(item);
+        auto siblings = doc->Get(r->parent)->children;
+        std::erase(siblings, item);
+        doc->Edit(r->parent).children = siblings;
+        Record& s = doc->Edit(storyUID);
+        AnchorsErase(s, at, 1);
+        AnchorsInsert(s, at, std::u32string(1, U'\uFFFC'));
+        std::vector<UID> before = AnchorsOf(s, 0, at);
+        std::size_t k = before.size();
+        s.anchors[k] = item;
+        s.children.push_back(item);
+        Record& a = doc->Edit(item);
+        a.parent = storyUID;
+        a.matrix = placed;
+        if (doc->GetSelection().kind == SelectionKind::Layout) {
+            Selection next = doc->GetSelection();
+            std::erase(next.items, item);
+            if (next.keyObject == item) next.keyObject = kInvalidUID;
+            if (next.items.empty()) next = Selection{};
+            doc->EditSelection() = next;
+        }
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(AnchorObjectCmd, kAnchorObjectCmdImpl);
+
 // ---- Selection manager ----
 
 class SelectionManagerImpl final : public CPMUnknown<ISelectionManager> {
@@ -406,6 +463,8 @@ const bool gFrameCommandClasses = [] {
     AddHostClass({kResizePageCmdBoss, kInvalidClass, "kResizePageCmdBoss",
                   {{IID_ICOMMAND, kResizePageCmdImpl}, {IID_ICOORDINATESPACEDATA, kCoordinateSpaceDataImpl},
                    {IID_IRESIZECMDDATA, kResizeCmdDataImpl}}});
+    AddHostClass({kAnchorObjectCmdBoss, kInvalidClass, "kAnchorObjectCmdBoss",
+                  {{IID_ICOMMAND, kAnchorObjectCmdImpl}, {IID_ITEXTRANGEDATA, kTextRangeDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
     AddHostClass({kSelectionManagerBoss, kInvalidClass, "kSelectionManagerBoss", {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}}});
     return true;
 }();

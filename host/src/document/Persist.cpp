@@ -147,6 +147,7 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors);
         if (!r->shuffle) o["shuffle"] = false;
         if (!r->link.empty()) o["link"] = r->link;
         if (!r->data.empty()) o["data"] = Hex(r->data);
@@ -315,6 +316,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
             r->frames = ReadUIDs(o, "frames");
+            r->anchors = ReadUIDs(o, "anchors");
             if (o.contains("keyed")) {
                 for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
             }
