@@ -114,7 +114,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage };
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kToolDialog, kToolPanel, kAlert };
 
 struct DispatchCase {
     uint32 node;
@@ -123,25 +123,25 @@ struct DispatchCase {
     Effect alt;
 };
 
-// What a click does, with and without Alt; tools that come with later parts do nothing yet.
+// What a click does, with and without Alt (without a document); tools that come with later parts do nothing yet.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kNothing, Effect::kVideo},
     {P(0x04), "Link TextFrames", Effect::kNothing, Effect::kVideo},
     {P(0x05), "Split TextFrames", Effect::kNothing, Effect::kVideo},
     {P(0x06), "Break TextFrames", Effect::kNothing, Effect::kVideo},
     {P(0x07), "Single Page", Effect::kNothing, Effect::kVideo},
-    {P(0x08), "Cut & Paste", Effect::kNothing, Effect::kVideo},
+    {P(0x08), "Cut & Paste", Effect::kAlert, Effect::kVideo},
     {P(0x09), "Remove Empty Frames", Effect::kNothing, Effect::kVideo},
     {P(0x0A), "Creat TextFrames From", Effect::kNothing, Effect::kVideo},
     {P(0x0C), "fit overflow", Effect::kNothing, Effect::kVideo},
-    {P(0x0D), "remove all emptytframe", Effect::kNothing, Effect::kVideo},
-    {P(0x10), "move item", Effect::kNothing, Effect::kVideo},
+    {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
+    {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
     {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
     {P(0x78), "copytext", Effect::kNothing, Effect::kVideo},
-    {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
+    {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
     {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
     {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
@@ -154,8 +154,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
     {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
-    {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
-    {P(0x3AE), "Export hiden links", Effect::kNothing, Effect::kNothing},
+    {P(0x397), "CreatFrames", Effect::kToolPanel, Effect::kNothing},
+    {P(0x3AE), "Export hiden links", Effect::kToolDialog, Effect::kToolDialog},
     {P(0x3B0), "Update", Effect::kDownloadPage, Effect::kDownloadPage},
     {P(0x3B2), "Feedback", Effect::kIssuePage, Effect::kIssuePage},
     {P(0x16D), "Diruvavi", Effect::kDonationDialog, Effect::kSocialPage},
@@ -183,10 +183,22 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
+                } else if (expected == Effect::kToolDialog) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("modal dialog ", 0), 0u) << windows.front();
+                    d::SetModifierKeys(driver, false, false, false);
+                    d::Click(driver, {kCancelButtonWidgetID, ""});
+                } else if (expected == Effect::kToolPanel) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("panel ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {kCreatFramesPanelWidgetID, ""});
+                } else if (expected == Effect::kAlert) {
+                    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Select an object and try"});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
-                const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog;
+                const bool opensPage = expected == Effect::kVideo || expected == Effect::kSocialPage || expected == Effect::kDownloadPage ||
+                                       expected == Effect::kIssuePage;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
