@@ -8,7 +8,6 @@
 #include "common/PageItemCommands.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
-#include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IHierarchy.h"
@@ -169,20 +168,3 @@ int32 ExportEmbeddedImages(IPanelControlData* dialogPanel)
     if (!chooser.IsChosen()) return 1;
     return ExportEmbeddedImagesTo(baseName, chooser.GetIDFile());
 }
-
-void hidelinksDialogObserver::AutoAttach() { CDialogObserver::AutoAttach(); }
-
-void hidelinksDialogObserver::AutoDetach() { CDialogObserver::AutoDetach(); }
-
-void hidelinksDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy)
-{
-    InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
-    CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    if (theChange == kDialogOpenedMessage) return;
-    InterfacePtr<IControlView> view(theSubject, UseDefaultIID());
-    if (!view || view->GetWidgetID() != kOKButtonWidgetID || theChange != kTrueStateMessage) return;
-    RunInCommandSequence([&] { return static_cast<int>(ExportEmbeddedImages(panel.get())); }, PMString("Export hiden links"));
-}
-
-CREATE_PMINTERFACE(HideLinksDialogController, kHideLinksDialogControllerImpl);
-CREATE_PMINTERFACE(hidelinksDialogObserver, khidelinksDialogObserverImpl);

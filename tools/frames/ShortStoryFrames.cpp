@@ -5,7 +5,6 @@
 #include "common/CommandSequence.h"
 #include "common/DocumentHelpers.h"
 #include "common/TextHelpers.h"
-#include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
@@ -60,20 +59,3 @@ int32 DeleteShortStoryFrames(IPanelControlData* dialogPanel)
     const double limit = std::clamp(value->GetTextAsValue().Value(), -2147483648.0, 2147483647.0);
     return DeleteFramesOfShortStories(static_cast<int32>(limit));
 }
-
-void removeFramesDialogObserver::AutoAttach() { CDialogObserver::AutoAttach(); }
-
-void removeFramesDialogObserver::AutoDetach() { CDialogObserver::AutoDetach(); }
-
-void removeFramesDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy)
-{
-    InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
-    CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
-    InterfacePtr<IControlView> view(theSubject, UseDefaultIID());
-    if (!view || view->GetWidgetID() != kOKButtonWidgetID || theChange != kTrueStateMessage) return;
-    RunInCommandSequence([&] { return static_cast<int>(DeleteShortStoryFrames(panel.get())); }, PMString("remove"));
-}
-
-CREATE_PMINTERFACE(RemoveFramesDialogController, kRemoveFramesDialogControllerImpl);
-CREATE_PMINTERFACE(removeFramesDialogObserver, kremoveFramesDialogObserverImpl);
-CREATE_PMINTERFACE(CreatFramesObserver, kCreatFramesObserverImpl);
