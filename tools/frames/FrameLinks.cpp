@@ -59,13 +59,10 @@ int32 ThreadStoryList(IDataBase* db, const K2Vector<UID>& stories)
         InterfacePtr<ITextFrameColumn> from(db, last, UseDefaultIID());
         InterfacePtr<ITextFrameColumn> to(db, next, UseDefaultIID());
         if (!from || !to) return 1;
-        if (to->TextSpan() >= 2) {
-            InterfacePtr<ITextModel> story(to->QueryTextModel());
-            if (!story) return 1;
-            const WideString paragraphEnd(std::u32string(1, kTextChar_CR));
-            const ErrorCode inserted = story->Insert(0, &paragraphEnd);
-            if (inserted != kSuccess) return inserted;
-        }
+        // The later story must start a paragraph of its own. This host threads a story after the earlier
+        // one's closing return, which stays as the paragraph's end, so no return is inserted for it.
+        InterfacePtr<ITextModel> story(to->QueryTextModel());
+        if (!story) return 1;
         const ErrorCode linked = textUtils->LinkFrames(UIDRef(db, last), UIDRef(db, next), 0);
         if (linked != kSuccess) return linked;
         last = LastFrameOfStory(db, next);
