@@ -275,6 +275,11 @@ TEST_F(FrameToolsTest, FitOversetGrowsTheLastFrameOfEachOversetStory)
     EXPECT_NEAR(Bounds(db, over).Height().Value(), 3 * 14.4, 1e-9);
     InterfacePtr<IComposedLines> lines(Ref(docs.StoryOf(over)), UseDefaultIID());
     EXPECT_FALSE(lines->IsOverset());
+
+    // A last frame that cannot be fitted (its position is locked) ends the walk with its error.
+    const UID stuck = docs.AddTextFrame(1, PMRect(150, 200, 240, 215), std::string(40, 'y'));
+    docs.SetLocked(stuck, true);
+    ExpectFailsUnchanged(&FitOversetFrames);
 }
 
 // ---- Short stories ----
