@@ -1,4 +1,4 @@
-// Clear Space and Fit TextFrame Width on a story of 2,000 padded paragraphs in a document of 1,000 page
+// Clear Space and Fit TextFrame Width on a story of 2,000 padded paragraphs (wrapping over two lines) in a document of 1,000 page
 // items, each run inside a rolled-back sequence, against one full canonical dump of the same document as the
 // baseline; and peak memory.
 //
@@ -34,7 +34,7 @@ struct PaddedDocument {
         for (int i = 0; i < 1000; ++i) docs.AddRectangle(1, PMRect((i % 100) * 6.0, (i / 100) * 7.0, (i % 100) * 6.0 + 5, (i / 100) * 7.0 + 5));
         std::string text;
         for (int i = 0; i < 2000; ++i) text += "  paragraph " + std::to_string(i) + " with words that wrap in the frame  \r";
-        frame = docs.AddTextFrame(1, PMRect(0, 0, 600, 100000), text);
+        frame = docs.AddTextFrame(1, PMRect(0, 0, 200, 100000), text);  // every paragraph wraps
         docs.Dump();
     }
     host::driver::Driver driver;

@@ -326,7 +326,10 @@ std::string WritePdf(const Document& doc)
         }
     }
     std::string kidList;
-    for (int k : kids) kidList += (kidList.empty() ? "" : " ") + std::to_string(k) + " 0 R";
+    for (int k : kids) {
+        if (!kidList.empty()) kidList.push_back(' ');
+        kidList.append(std::to_string(k)).append(" 0 R");
+    }
     objects[1] = "<< /Type /Pages /Kids [" + kidList + "] /Count " + std::to_string(kids.size()) + " >>";
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
