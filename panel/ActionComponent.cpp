@@ -1,6 +1,5 @@
 #include "panel/ActionComponent.h"
 
-#include "common/CommandSequence.h"
 #include "common/HostScripting.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -9,12 +8,6 @@
 #include "host/ui/Dialogs.h"
 #include "host/ui/IControlView.h"
 #include "panel/ContextMenus.h"
-#include "panel/FrameTextActions.h"
-#include "tools/frames/FrameCleanup.h"
-#include "tools/frames/FrameLinks.h"
-#include "tools/frames/PageFit.h"
-#include "tools/frames/SinglePage.h"
-#include "tools/frames/StorySplitting.h"
 #include "panel/ToolboxPages.h"
 
 const ToolboxAction* FindToolboxAction(ActionID id)
@@ -45,25 +38,6 @@ void OpenToolboxDialog()
     if (dialog) dialog->Open(nullptr, kTrue);
 }
 
-namespace {
-
-// The handler of a sequence action; null for the actions whose tools have not landed.
-int32 (*SequenceHandler(ActionID id))()
-{
-    if (id == kActionClearSpace) return &ClearParagraphSpace;
-    if (id == kActionFitTextFrameWidth) return &FitFramesWidth;
-    if (id == kActionLinkTextFrames) return &LinkSelectedTextFrames;
-    if (id == kActionSplitTextFrames) return &SplitStoryFrames;
-    if (id == kActionBreakTextFrames) return &BreakStoryAtFrame;
-    if (id == kActionSinglePage) return &MakeSinglePageSpreads;
-    if (id == kActionRemoveEmptyFrames) return &RemoveEmptyFrames;
-    if (id == kActionFitOverflow) return &FitOversetFrames;
-    if (id == kActionPTI) return &FitPageToSelectedItem;
-    return nullptr;
-}
-
-}  // namespace
-
 void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*)
 {
     const ToolboxAction* action = FindToolboxAction(actionID);
@@ -82,18 +56,9 @@ void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint,
         RemoveContextMenus();
         break;
     case ActionKind::kSequence:
-    case ActionKind::kSequenceAfterIdentity: {
-        // The table actions' handlers come with the table tools; until then those change nothing.
-        int32 (*handler)() = SequenceHandler(actionID);
-        if (!handler) break;
-        const WorkFunction work = [handler] { return static_cast<int>(handler()); };
-        if (action->kind == ActionKind::kSequenceAfterIdentity) {
-            RunInSequenceAfterIdentityTransform(work, PMString(action->sequence));
-        } else {
-            RunInCommandSequence(work, PMString(action->sequence));
-        }
+    case ActionKind::kSequenceAfterIdentity:
+        RunToolInSequence(action->work, action->sequence, action->kind == ActionKind::kSequenceAfterIdentity);
         break;
-    }
     case ActionKind::kSeparator:
         break;
     }

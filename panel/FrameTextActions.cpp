@@ -7,6 +7,7 @@
 #include "host/document/ITextModel.h"
 #include "tools/frames/ClearSpace.h"
 #include "tools/frames/FrameWidth.h"
+#include "tools/frames/PdfExport.h"
 
 namespace {
 
@@ -73,5 +74,11 @@ int32 FitFramesWidth()
     for (int32 i = 0; i < items.Length(); ++i) {
         if (FitTextFrameWidth(items.GetRef(i)) != 0) return 1;
     }
+    return 0;
+}
+
+int32 ExportDocumentPdfFromToolList()
+{
+    ExportDocumentPdf();
     return 0;
 }

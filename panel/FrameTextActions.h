@@ -12,3 +12,5 @@ int32 ClearSpaceInSelection();
 void CollectStoriesOfFrames(const UIDList& items, UIDList& stories);
 // Fits the width of every selected text frame; other items are skipped.
 int32 FitFramesWidth();
+// The tool list's PDF export (it runs outside any sequence): always 0.
+int32 ExportDocumentPdfFromToolList();

@@ -1,24 +1,17 @@
 #include "panel/ToolDispatcher.h"
 
-#include "common/CommandSequence.h"
 #include "common/DialogOpeners.h"
 #include "common/DocumentHelpers.h"
 #include "common/HostScripting.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ISelection.h"
+#include "host/document/Utils.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
-#include "panel/FrameTextActions.h"
 #include "panel/ToolList.h"
-#include "tools/frames/FrameCleanup.h"
-#include "tools/frames/FrameLinks.h"
-#include "tools/frames/LaterSpreadFrames.h"
-#include "tools/frames/ParagraphFrames.h"
-#include "tools/frames/PdfExport.h"
-#include "tools/frames/SinglePage.h"
-#include "tools/frames/StorySplitting.h"
 
 namespace {
 
@@ -28,43 +21,30 @@ void OpenPage(const PagePair& pages, bool chinese)
     if (address) OpenUrlInBrowser(PMString(address));
 }
 
-// The work of a tool that runs in its row's sequence, and whether the identity transform of the first spread
-// comes first; no work for a row whose tool has not landed.
-struct SequenceWork {
-    int32 (*work)() = nullptr;
-    bool identityFirst = false;
-};
-
-SequenceWork SequenceWorkOf(int32 nodeID)
+// The selection utilities' active selection drops what is selected.
+void DropActiveSelection()
 {
-    switch (nodeID - static_cast<int32>(kGalleywarePrefix)) {
-    case 0x02: return {&ClearSpaceInSelection, true};
-    case 0x03: return {&FitFramesWidth, true};
-    case 0x04: return {&LinkSelectedTextFrames, false};
-    case 0x05: return {&SplitStoryFrames, false};
-    case 0x06: return {&BreakStoryAtFrame, false};
-    case 0x07: return {&MakeSinglePageSpreads, false};
-    case 0x09: return {&RemoveEmptyFrames, false};
-    case 0x0A: return {&CreateFramesOnLaterSpreads, false};
-    case 0x0C: return {&FitOversetFrames, false};
-    case 0x78: return {&SplitParagraphsToFrames, false};
-    default: return {};
-    }
+    Utils<ISelectionUtils> selection;
+    InterfacePtr<ISelectionManager> active(selection ? selection->QueryActiveSelection() : nullptr);
+    if (active) active->DeselectAll(0);
 }
 
-void RunSequence(const ToolDispatch& row, int32 (*work)(), bool identityFirst)
+void OpenSelectable(const ToolDispatch& row)
 {
-    const WorkFunction run = [work] { return static_cast<int>(work()); };
-    if (identityFirst) {
-        RunInSequenceAfterIdentityTransform(run, PMString(row.sequence));
-    } else {
-        RunInCommandSequence(run, PMString(row.sequence));
-    }
+    OpenSelectableDialog(ServiceID(static_cast<uint32>(row.service)), ClassID(static_cast<uint32>(row.creatorClass)),
+                         WidgetID(static_cast<uint32>(row.widget)), WidgetID(static_cast<uint32>(row.firstPanel)));
 }
 
 void RunClick(const ToolDispatch& row, bool chinese)
 {
     switch (row.click) {
+    case ToolClick::kSequence:
+    case ToolClick::kSequenceAfterIdentity:
+        RunToolInSequence(row.work, row.sequence, row.click == ToolClick::kSequenceAfterIdentity);
+        break;
+    case ToolClick::kCall:
+        if (row.work) row.work();
+        break;
     case ToolClick::kModalDialog:
         OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
         break;
@@ -72,33 +52,28 @@ void RunClick(const ToolDispatch& row, bool chinese)
         OpenPanelByRsrc(kGalleywarePluginID, row.resource, WidgetID(static_cast<uint32>(row.widget)));
         break;
     case ToolClick::kSelectableDialog:
-        OpenSelectableDialog(ServiceID(static_cast<uint32>(row.service)), ClassID(static_cast<uint32>(row.creatorClass)),
-                             WidgetID(static_cast<uint32>(row.widget)), WidgetID(static_cast<uint32>(row.firstPanel)));
+        OpenSelectable(row);
+        break;
+    case ToolClick::kSelectableDialogWithoutSelection:
+        DropActiveSelection();
+        OpenSelectable(row);
+        break;
+    case ToolClick::kOneItemDialog:
+        if (GetSelectedPageItems(kSelectedPageItems).Length() == 1) {
+            OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
+        } else {
+            ShowInformationAlert(kSelectOneObjectAlert);
+        }
+        break;
+    case ToolClick::kStrokeFontDialog:
+        // The test of the six stroke-order fonts needs the host's font manager; the row opens its dialog
+        // once the stroke-order tool and the fonts land.
         break;
     case ToolClick::kDownloadPage:
         OpenUrlInBrowser(PMString(DownloadPageAddress(chinese)));
         break;
     case ToolClick::kIssuePage:
         OpenUrlInBrowser(PMString(kIssuePage));
-        break;
-    case ToolClick::kSequence: {
-        const SequenceWork work = SequenceWorkOf(row.nodeID);
-        if (work.work) RunSequence(row, work.work, work.identityFirst);
-        break;
-    }
-    case ToolClick::kCall:
-        if (row.nodeID == static_cast<int32>(kGalleywarePrefix + 0x265)) ExportDocumentPdf();
-        break;
-    case ToolClick::kOneItemDialog:
-        if (GetSelectedPageItems(kSelectedPageItems).Length() != 1) {
-            ShowInformationAlert(PMString("Select an object and try"));
-            break;
-        }
-        OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
-        break;
-    case ToolClick::kStrokeFontDialog:
-        // These tools, and the selection and font checks before their dialogs, come with their own parts of
-        // the toolbox; each wires its row here when it lands.
         break;
     }
 }
@@ -119,6 +94,13 @@ void DispatchToolClick(int32 widgetID)
     const bool chinese = IsChineseUI();
     const ToolDispatch* row = FindToolDispatch(widgetID);
     if (!row) return;
+    // "Link TextFrames" reads Ctrl and Shift on every click, before the Alt decision.
+    bool labelled = false;
+    if (row->alt == ToolAltClick::kVideoOrLabelled) {
+        const bool ctrl = IsCtrlKeyDown() != 0;
+        const bool shift = IsShiftKeyDown() != 0;
+        labelled = ctrl && shift;
+    }
     if (!alt) return RunClick(*row, chinese);
     switch (row->alt) {
     case ToolAltClick::kVideo:
@@ -133,11 +115,11 @@ void DispatchToolClick(int32 widgetID)
         OpenPage(kMakerSocialPages, chinese);
         break;
     case ToolAltClick::kVideoOrLabelled:
-        if (IsCtrlKeyDown() && IsShiftKeyDown()) {
-            RunSequence(*row, &LinkAllLabelledFrames, false);
-            break;
+        if (labelled) {
+            RunToolInSequence(row->altWork, row->sequence, false);
+        } else {
+            OpenPage(row->video, chinese);
         }
-        OpenPage(row->video, chinese);
         break;
     }
 }

@@ -327,7 +327,7 @@ TEST_F(FrameCommandsTest, SelectionManagerSelectsOnlyPageItems)
     EXPECT_NE(selection->SelectPageItems(UIDList(Ref(db->GetRootUID()))), kSuccess);
     ASSERT_EQ(selection->SelectPageItems(UIDList(Ref(box))), kSuccess);
     EXPECT_NE(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
-    selection->DeselectAll();
+    selection->DeselectAll(0);
     EXPECT_NE(docs.Dump().find("\"kind\": \"none\""), std::string::npos);
 }
 

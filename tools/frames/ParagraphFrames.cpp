@@ -97,7 +97,7 @@ int32 SelectNewFrames(const UIDList& made)
     Utils<ISelectionUtils> utils;
     InterfacePtr<ISelectionManager> selection(utils ? utils->QueryActiveSelection() : nullptr);
     if (!selection) return 0;
-    selection->DeselectAll();
+    selection->DeselectAll(0);
     if (!made.IsEmpty()) selection->SelectPageItems(made);
     return made.Length() >= 2 ? ApplyLayoutSelectionAction(selection.get(), made.GetRef(0)) : 0;
 }

@@ -1,6 +1,6 @@
 // Commands of threads, spreads, pages and frames: breaking a thread, moving pages onto a new spread, the
 // spread's shuffle flag, locking, fitting a text frame's width or height, resizing pages; their data
-// interfaces; the selection manager.
+// interfaces.
 #include <algorithm>
 #include <cmath>
 
@@ -422,33 +422,6 @@ protected:
 };
 HOST_IMPLEMENTATION(AnchorObjectCmd, kAnchorObjectCmdImpl);
 
-// ---- Selection manager ----
-
-class SelectionManagerImpl final : public CPMUnknown<ISelectionManager> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void DeselectAll() override
-    {
-        Document* doc = DocumentsArea::Get().Front();
-        if (!doc || doc->GetSelection() == Selection{}) return;
-        doc->EditSelection() = Selection{};
-        DocumentsArea::Get().SelectionChanged(*doc);
-    }
-    ErrorCode SelectPageItems(const UIDList& items) override
-    {
-        Document* doc = DocumentsArea::Get().Front();
-        if (!doc || items.IsEmpty() || AsDocument(items.GetDataBase()) != doc || !AllPageItems(*doc, items)) {
-            return kInvalidParameterError;
-        }
-        Selection s;
-        s.kind = SelectionKind::Layout;
-        s.items.assign(items.begin(), items.end());
-        doc->EditSelection() = s;
-        DocumentsArea::Get().SelectionChanged(*doc);
-        return kSuccess;
-    }
-};
-HOST_IMPLEMENTATION(SelectionManagerImpl, kSelectionManagerImpl);
 
 const bool gFrameCommandClasses = [] {
     AddHostClass({kThreadBreakCmdBoss, kInvalidClass, "kThreadBreakCmdBoss", {{IID_ICOMMAND, kThreadBreakCmdImpl}}});
@@ -465,7 +438,6 @@ const bool gFrameCommandClasses = [] {
                    {IID_IRESIZECMDDATA, kResizeCmdDataImpl}}});
     AddHostClass({kAnchorObjectCmdBoss, kInvalidClass, "kAnchorObjectCmdBoss",
                   {{IID_ICOMMAND, kAnchorObjectCmdImpl}, {IID_ITEXTRANGEDATA, kTextRangeDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
-    AddHostClass({kSelectionManagerBoss, kInvalidClass, "kSelectionManagerBoss", {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}}});
     return true;
 }();
 

@@ -218,7 +218,7 @@ protected:
             return kInvalidParameterError;
         }
         IDFile file;
-        InterfacePtr<IURIUtils> uris(static_cast<IURIUtils*>(QueryUtilsInterface(IID_IURIUTILS)));
+        Utils<IURIUtils> uris;
         if (!uris || !uris->URIToIDFile(import->GetURI(), file)) return kInvalidParameterError;
         std::ifstream in(file.GetPath(), std::ios::binary);
         if (!in) return kFailure;
@@ -392,7 +392,7 @@ const bool gPlaceClasses = [] {
                    {IID_IIMPORTRESOURCECMDDATA, kImportResourceCmdDataImpl}}});
     AddHostClass({kPDFExportProviderBoss, kInvalidClass, "kPDFExportProviderBoss",
                   {{IID_IK2SERVICEPROVIDER, kPDFExportServiceImpl}, {IID_IEXPORTPROVIDER, kPDFExportProviderImpl}}});
-    AddHostAddIn({kDocUtilsBoss, {{IID_IURIUTILS, kURIUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IURIUTILS, kURIUtilsImpl}}});
     return true;
 }();
 

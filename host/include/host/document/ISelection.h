@@ -32,6 +32,18 @@ public:
     virtual UID GetKeyObject() const = 0;
 };
 
+// The active selection of the front document, as the selection utilities hand it out.
+class ISelectionManager : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISELECTIONMANAGER;
+    // Selects nothing; the selection's listeners are told when something was selected. `options` is
+    // accepted as callers pass it (0).
+    virtual void DeselectAll(int32 options) = 0;
+    // Replaces the selection by these page items of the front document; kInvalidParameterError (and nothing
+    // changes) for an empty list or one holding anything else.
+    virtual ErrorCode SelectPageItems(const UIDList& items) = 0;
+};
+
 // A text range as the host's text calls take it: [start, end) and a third value handed back unchanged.
 struct RangeData {
     int32 start = 0;
@@ -64,16 +76,6 @@ public:
 
 // Maps a rectangle of a view's own coordinates to the pasteboard.
 PMRect TransformInnerRectToPasteboard(const ILayoutView* view, const PMRect& rect);
-
-// The active selection of the front document.
-class ISelectionManager : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = IID_ISELECTIONMANAGER;
-    virtual void DeselectAll() = 0;
-    // Replaces the selection by these page items of the front document; kInvalidParameterError (and nothing
-    // changes) for an empty list or one holding anything else.
-    virtual ErrorCode SelectPageItems(const UIDList& items) = 0;
-};
 
 // On the session: the context of the user's work.
 class IActiveContext : public IPMUnknown {
