@@ -1,4 +1,5 @@
-// Footnotes: the create-footnote command, threads and their owners, references deleted with their notes,
+// Story threads and owned items: the create-footnote command, threads and their owners, references deleted
+// with their notes, anchored objects that travel with their characters,
 // moving and copying ranges between threads and stories, owned items, the range test, the footnote options,
 // searches in footnotes, rollback, saving and duplicating.
 #include <filesystem>
@@ -204,6 +205,44 @@ TEST_F(FootnotesTest, OwnedItemsAndTheRangeTest)
         SCOPED_TRACE(c.range.start);
         EXPECT_EQ(text->IsRangeUnfitForFootnote(model.get(), c.range), c.unfit);
     }
+}
+
+TEST_F(FootnotesTest, AnchoredObjectsTravelWithTheirCharactersAndCopiesGetCopies)
+{
+    const WideString anchor("\xEF\xBF\xBC");
+    ASSERT_EQ(model->Insert(1, &anchor), kSuccess);  // "a￼b␄cd␄ef"
+    const UID box = docs.AddRectangle(1, PMRect(20, 300, 40, 320));
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+    InterfacePtr<ITextRangeData>(cmd.get(), UseDefaultIID())->Set(1, 1);
+    InterfacePtr<IUIDData>(cmd.get(), UseDefaultIID())->Set(Ref(box));
+    cmd->SetItemList(UIDList(Ref(story)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    InterfacePtr<IHierarchy> boxLevel(Ref(box), UseDefaultIID());
+    const UID inlineItem = boxLevel->GetParentUID();
+
+    Utils<ITextUtils> text;
+    OwnedItemDataList items;
+    text->CollectOwnedItems(model.get(), 0, 10, &items);
+    EXPECT_EQ(items, (OwnedItemDataList{{1, inlineItem, kInlineBoss}}));
+
+    const UID other = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 250, 250, 290), "z"));
+    ASSERT_EQ(Transfer(true, story, {0, 2, 0}, other, 0), kSuccess);
+    OwnedItemDataList copies;
+    InterfacePtr<ITextModel> otherModel(Ref(other), UseDefaultIID());
+    text->CollectOwnedItems(otherModel.get(), 0, 3, &copies);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0].fUID, inlineItem);
+    InterfacePtr<IHierarchy> copied(Ref(copies[0].fUID), UseDefaultIID());
+    EXPECT_NE(copied->GetChildUID(0), box);
+    EXPECT_EQ(copied->GetParentUID(), other);
+
+    // Moved, the inline object changes stories; deleting its character in the new story deletes the box.
+    ASSERT_EQ(Transfer(false, story, {1, 2, 0}, other, 0), kSuccess);
+    InterfacePtr<IHierarchy> moved(Ref(inlineItem), UseDefaultIID());
+    EXPECT_EQ(moved->GetParentUID(), other);
+    EXPECT_EQ(otherModel->Delete(0, 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(box));
+    EXPECT_TRUE(db->IsValidUID(copied->GetChildUID(0)));
 }
 
 TEST_F(FootnotesTest, SeparatorCodesOfTheFootnoteOptions)

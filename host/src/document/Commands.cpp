@@ -478,7 +478,7 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
                 else RunsInsert(runs, at, 1);
             }
         }
-        Document::CopyFootnotes(src, c->story, shown.first, shown.first + shown.second, dst, newStory);
+        Document::CopyOwnedItems(src, c->story, shown.first, shown.first + shown.second, dst, newStory);
         const UID mc = dst.NewRecord(Kind::PageItem, kMultiColumnItemBoss);
         Record& m = dst.Edit(mc);
         m = *c;

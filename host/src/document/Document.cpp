@@ -132,6 +132,25 @@ UID RunsStyleAt(const RunList& runs, int32 at)
     return kInvalidUID;
 }
 
+// ---- Anchors ----
+
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
+{
+    MarkersInsert(story.anchors, story.text, at, inserted, kAnchorMarker);
+}
+
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
+{
+    std::vector<UID> items = MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
+    std::erase(items, kInvalidUID);
+    return items;
+}
+
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end)
+{
+    return MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
+}
+
 // ---- Bezier bounds ----
 
 namespace {
@@ -636,6 +655,9 @@ void Document::DeleteItem(UID uid)
                 for (UID note : Get(story)->notes) {
                     if (Get(note)) Remove(note);
                 }
+                std::vector<UID> anchoredItems;
+                for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
+                for (UID item : anchoredItems) Remove(item);
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -703,6 +725,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
     MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);
+    AnchorsInsert(r, at, text);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
     if (start >= mainLength) {
@@ -733,6 +756,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
     const std::vector<UID> notes = MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
+    const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
     if (start >= mainLength) {
@@ -748,6 +772,10 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     // A footnote goes with its reference.
     for (UID note : notes) {
         if (Get(note)) DeleteFootnote(storyUID, note);
+    }
+    // An anchored item goes with its character.
+    for (UID item : anchored) {
+        if (Get(item)) DeleteItem(item);
     }
     return kSuccess;
 }
@@ -781,6 +809,7 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record copy = *b;
     Record& r = Edit(to);
     MarkersInsert(r.notes, r.text, at, copy.text, kFootnoteMarker);  // a story without threads has no footnotes
+    MarkersInsertEntries(r.anchors, r.text, at, AnchorsOf(copy, 0, static_cast<int32>(copy.text.size())), kAnchorMarker);
     r.text.insert(static_cast<std::size_t>(at), copy.text);
     for (auto& [cls, runs] : r.strands) {
         const std::size_t i = SplitAt(runs, at);
@@ -794,6 +823,10 @@ ErrorCode Document::JoinStories(UID to, UID from)
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
+    }
+    for (UID item : copy.children) {
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
     }
     auto stories = Root().stories;
     std::erase(stories, from);

@@ -41,6 +41,7 @@ public:
     bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
     ClassID GetClass(UID uid) const override;
     UID GetRootUID() const override { return fRoot; }
+    uint32 GetUIDCount() const override { return fNextUID; }
     PMString GetName() const override { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
 
@@ -124,9 +125,9 @@ public:
     std::vector<UID> FootnotesOf(UID story) const;
     // The separator text a new footnote gets (the footnote options' separator, its codes expanded).
     std::u32string FootnoteSeparatorText() const;
-    // After a copy of [start, end) of `srcStory`'s main thread became the start of `dstStory` (which has no
-    // footnotes yet): the copied references get copies of their footnotes.
-    static void CopyFootnotes(const Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory);
+    // After a copy of [start, end) of `srcStory`'s main thread became the start of `dstStory` (which owns
+    // nothing yet): the copied references and anchors get copies of their footnotes and anchored objects.
+    static void CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory);
     const Composition& Compose(UID story) const;
 
     // ---- Persistence ----

@@ -9,6 +9,8 @@
 #include "core/Application.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ICommand.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
 #include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
 
@@ -41,6 +43,14 @@ void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at,
     const int32 k = MarkerCount(text, 0, at, marker);
     const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
     list.insert(list.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+}
+
+void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+                          char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    list.insert(list.begin() + k, entries.begin(), entries.end());
 }
 
 std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker)
@@ -81,6 +91,7 @@ struct TextPiece {
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<UID> notes;
+    std::vector<UID> anchors;
 };
 
 TextPiece CopyPiece(const Record& story, int32 start, int32 end)
@@ -95,6 +106,7 @@ TextPiece CopyPiece(const Record& story, int32 start, int32 end)
         piece.runs[cls] = std::move(sub);
     }
     piece.notes = MarkersOf(story.notes, story.text, start, end, kFootnoteMarker);
+    piece.anchors = MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
     return piece;
 }
 
@@ -102,6 +114,7 @@ TextPiece CopyPiece(const Record& story, int32 start, int32 end)
 void ErasePiece(Record& story, int32 at, int32 count)
 {
     MarkersErase(story.notes, story.text, at, count, kFootnoteMarker);
+    MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
     story.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, list] : story.strands) RunsDelete(list, at, count);
 }
@@ -110,9 +123,8 @@ void ErasePiece(Record& story, int32 at, int32 count)
 void InsertPiece(Record& story, int32 at, const TextPiece& piece)
 {
     const auto count = static_cast<int32>(piece.text.size());
-    EnsureMarkers(story.notes, story.text, kFootnoteMarker);
-    const int32 k = MarkerCount(story.text, 0, at, kFootnoteMarker);
-    story.notes.insert(story.notes.begin() + k, piece.notes.begin(), piece.notes.end());
+    MarkersInsertEntries(story.notes, story.text, at, piece.notes, kFootnoteMarker);
+    MarkersInsertEntries(story.anchors, story.text, at, piece.anchors, kAnchorMarker);
     story.text.insert(static_cast<std::size_t>(at), piece.text);
     for (auto& [cls, list] : story.strands) {
         auto it = piece.runs.find(cls);
@@ -243,6 +255,8 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     TextPiece thread;
     thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
     thread.notes.assign(1, kInvalidUID);
+    thread.anchors.assign(static_cast<std::size_t>(MarkerCount(thread.text, 0, static_cast<int32>(thread.text.size()), kAnchorMarker)),
+                          kInvalidUID);
     AttachThread(*this, r, note, thread);
     if (footnote) *footnote = note;
     return kSuccess;
@@ -250,8 +264,13 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
 
 void Document::DeleteFootnote(UID storyUID, UID footnote)
 {
-    if (Get(storyUID)) DetachThread(*this, Edit(storyUID), footnote);
+    TextPiece thread;
+    if (Get(storyUID)) thread = DetachThread(*this, Edit(storyUID), footnote);
     Remove(footnote);
+    // Objects anchored in the note go with it.
+    for (UID item : thread.anchors) {
+        if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
+    }
 }
 
 bool Document::FootnoteThread(UID footnote, int32* start, int32* end) const
@@ -289,6 +308,76 @@ std::vector<UID> Document::FootnotesOf(UID storyUID) const
     return out;
 }
 
+namespace {
+
+// A copy in `dst` of an inline object of `src` with its anchored item (and everything under it), held by
+// `story`.
+UID CopyInline(Document& src, UID inlineItem, Document& dst, UID story)
+{
+    const Record* original = src.Get(inlineItem);
+    if (!original) return kInvalidUID;
+    const std::vector<UID> children = original->children;
+    const UID made = dst.NewRecord(Kind::PageItem, kInlineBoss);
+    dst.Edit(made).parent = story;
+    dst.Edit(story).children.push_back(made);
+    for (UID child : children) {
+        if (src.Get(child)) CopyItemTree(src, child, dst, made);
+    }
+    return made;
+}
+
+// True when the item, or anything under it or anchored in the stories it shows, shows the story.
+bool ShowsStory(const Document& doc, UID item, UID story)
+{
+    const Record* r = doc.Get(item);
+    if (!r) return false;
+    if (r->cls == kMultiColumnItemBoss) {
+        if (r->story == story) return true;
+        const Record* shown = doc.Get(r->story);
+        if (shown) {
+            for (UID child : shown->children) {
+                if (ShowsStory(doc, child, story)) return true;
+            }
+        }
+    }
+    return std::any_of(r->children.begin(), r->children.end(), [&](UID child) { return ShowsStory(doc, child, story); });
+}
+
+// The inline objects of the piece's anchors move from one story to another.
+void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID to)
+{
+    if (from == to) return;
+    for (UID item : anchors) {
+        if (!item.IsValid() || !doc.Get(item)) continue;
+        auto children = doc.Get(from)->children;
+        std::erase(children, item);
+        doc.Edit(from).children = std::move(children);
+        doc.Edit(item).parent = to;
+        doc.Edit(to).children.push_back(item);
+    }
+}
+
+// Copies stand in for the piece's owned items: new footnotes (without threads yet; `notes` names the
+// originals in the order of `copies`) and copies of the inline objects.
+void CopyOwned(Document& doc, TextPiece& piece, UID to, std::vector<UID>& notes)
+{
+    for (UID& entry : piece.notes) {
+        const auto it = std::find(notes.begin(), notes.end(), entry);
+        if (!entry.IsValid() || it == notes.end()) {
+            entry = kInvalidUID;
+            continue;
+        }
+        entry = doc.NewRecord(Kind::Footnote, kFootnoteBoss);
+        doc.Edit(entry).parent = to;
+        *it = entry;
+    }
+    for (UID& entry : piece.anchors) {
+        entry = entry.IsValid() && doc.IsPageItem(entry) ? CopyInline(doc, entry, doc, to) : kInvalidUID;
+    }
+}
+
+}  // namespace
+
 ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
 {
     const Record* a = Get(from);
@@ -313,6 +402,12 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
         if (note.IsValid() && IsFootnote(note)) notes.push_back(note);
     }
     if (!notes.empty() && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
+    // An anchored object may not move into a story that it shows.
+    if (!keepSource) {
+        for (UID item : piece.anchors) {
+            if (item.IsValid() && ShowsStory(*this, item, to)) return kInvalidParameterError;
+        }
+    }
     std::vector<TextPiece> threads;
     for (UID note : notes) {
         int32 s = 0, e = 0;
@@ -332,47 +427,48 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
         // insertion point (it is in a main thread), so detaching them moves nothing there.
         for (UID note : notes) DetachThread(*this, src, note);
         if (from == to && at >= end) target -= count;
+        MoveInlines(*this, piece.anchors, from, to);
+        for (const TextPiece& thread : threads) MoveInlines(*this, thread.anchors, from, to);
+        for (UID note : notes) Edit(note).parent = to;
     } else {
-        // Copies: each copied reference gets a new footnote.
-        for (UID& entry : piece.notes) {
-            if (!entry.IsValid() || !IsFootnote(entry)) {
-                entry = kInvalidUID;
-                continue;
-            }
-            const std::size_t i = static_cast<std::size_t>(std::find(notes.begin(), notes.end(), entry) - notes.begin());
-            entry = NewRecord(Kind::Footnote, kFootnoteBoss);
-            Edit(entry).parent = to;
-            notes[i] = entry;
+        CopyOwned(*this, piece, to, notes);
+        for (TextPiece& thread : threads) {
+            std::vector<UID> none;
+            CopyOwned(*this, thread, to, none);
         }
     }
     Record& dst = Edit(to);
     InsertPiece(dst, target, piece);
     GrowThread(dst, destThread, count);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        if (!keepSource) Edit(notes[i]).parent = to;
-        AttachThread(*this, Edit(to), notes[i], threads[i]);
-    }
+    for (std::size_t i = 0; i < notes.size(); ++i) AttachThread(*this, Edit(to), notes[i], threads[i]);
     return kSuccess;
 }
 
-void Document::CopyFootnotes(const Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory)
+void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory)
 {
     const Record* from = src.Get(srcStory);
     if (!from) return;
-    const std::vector<UID> copied = MarkersOf(from->notes, from->text, start, end, kFootnoteMarker);
-    std::vector<UID> entries(copied.size());
+    const std::vector<UID> notes = MarkersOf(from->notes, from->text, start, end, kFootnoteMarker);
+    const std::vector<UID> anchors = MarkersOf(from->anchors, from->text, start, end, kAnchorMarker);
+    std::vector<UID> noteCopies(notes.size()), anchorCopies(anchors.size());
     std::vector<std::pair<UID, TextPiece>> threads;
-    for (std::size_t i = 0; i < copied.size(); ++i) {
+    for (std::size_t i = 0; i < notes.size(); ++i) {
         int32 s = 0, e = 0;
-        if (!copied[i].IsValid() || !src.FootnoteThread(copied[i], &s, &e)) continue;
-        entries[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss);
-        dst.Edit(entries[i]).parent = dstStory;
-        threads.emplace_back(entries[i], CopyPiece(*from, s, e));
+        if (!notes[i].IsValid() || !src.FootnoteThread(notes[i], &s, &e)) continue;
+        TextPiece thread = CopyPiece(*src.Get(srcStory), s, e);
+        for (UID& entry : thread.anchors) entry = entry.IsValid() ? CopyInline(src, entry, dst, dstStory) : kInvalidUID;
+        noteCopies[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss);
+        dst.Edit(noteCopies[i]).parent = dstStory;
+        threads.emplace_back(noteCopies[i], std::move(thread));
     }
-    if (threads.empty()) return;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        if (anchors[i].IsValid()) anchorCopies[i] = CopyInline(src, anchors[i], dst, dstStory);
+    }
     Record& r = dst.Edit(dstStory);
     EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    std::copy(entries.begin(), entries.end(), r.notes.begin());
+    EnsureMarkers(r.anchors, r.text, kAnchorMarker);
+    std::copy(noteCopies.begin(), noteCopies.end(), r.notes.begin());
+    std::copy(anchorCopies.begin(), anchorCopies.end(), r.anchors.begin());
     for (const auto& [note, piece] : threads) AttachThread(dst, dst.Edit(dstStory), note, piece);
 }
 
@@ -451,12 +547,16 @@ OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, i
     const Record* story = doc.Get(storyUID);
     if (!story || length <= 0) return out;
     const int32 end = start + length;
-    std::size_t n = 0;
+    std::size_t notes = 0, anchors = 0;
     for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
-        if (story->text[static_cast<std::size_t>(i)] != kFootnoteMarker) continue;
-        const UID note = n < story->notes.size() ? story->notes[n] : kInvalidUID;
+        const char32_t ch = story->text[static_cast<std::size_t>(i)];
+        if (ch != kFootnoteMarker && ch != kAnchorMarker) continue;
+        const std::vector<UID>& list = ch == kFootnoteMarker ? story->notes : story->anchors;
+        std::size_t& n = ch == kFootnoteMarker ? notes : anchors;
+        const UID item = n < list.size() ? list[n] : kInvalidUID;
         ++n;
-        if (i >= start && i < end && note.IsValid() && doc.IsFootnote(note)) out.push_back({i, note, kFootnoteBoss});
+        if (i < start || i >= end || !item.IsValid() || !doc.Get(item)) continue;
+        out.push_back({i, item, doc.GetClass(item)});
     }
     return out;
 }
@@ -566,6 +666,7 @@ const bool gFootnoteClasses = [] {
                    {IID_IFOOTNOTECONTAINER, kFootnoteContainerImpl}}});
     AddHostAddIn({kDocBoss, {{IID_IFOOTNOTEOPTIONS, kFootnoteOptionsImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_IFOOTNOTEUTILS, kFootnoteUtilsImpl}}});
+    AddHostClass({kInlineBoss, kInvalidClass, "kInlineBoss", {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}}});
     AddHostClass({kOwnedItemStrandBoss, kInvalidClass, "kOwnedItemStrandBoss", {{IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl}}});
     AddHostClass({kCreateFootnoteCmdBoss, kInvalidClass, "kCreateFootnoteCmdBoss",
                   {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kFootnoteCmdRangeDataImpl},

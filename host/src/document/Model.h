@@ -47,14 +47,25 @@ void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
 // object the marker anchors, or kInvalidUID. Edits of the list are made before the text changes, so that
 // `at` and the ranges are text indices of the text as it is then.
 inline constexpr char32_t kFootnoteMarker = U'\u0004';
+inline constexpr char32_t kAnchorMarker = U'\uFFFC';
 int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker);
 void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted,
                    char32_t marker);
+// The same with the entries of the inserted markers given (as many as it holds).
+void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+                          char32_t marker);
 // Drops the entries of the range's markers and returns them (invalid ones included), in text order.
 std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker);
 std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker);
 // The text index of marker entry n, or -1.
 int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker);
+
+struct Record;
+// Anchor list edits, made before the story's text changes: `at` and the range are text indices then.
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted);
+// Drops the entries of the range's U+FFFC characters and returns the items anchored on them.
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count);
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.
 struct Thread {
@@ -104,6 +115,16 @@ struct Record {
     std::vector<UID> notes;
     // Document: the footnote options' separator (empty: the default).
     std::u32string footnoteSeparator;
+
+    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
+    // Anchored items are the story's children.
+    std::vector<UID> anchors;
+
+    // Spread: whether its pages may shuffle onto other spreads.
+    bool shuffle = true;
+    // Graphic: the file it links to, or the bytes of the file it embeds.
+    std::string link;
+    std::vector<uint8> data;
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
     // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);

@@ -1,5 +1,5 @@
 #pragma once
-// Identifiers of story threads, owned items and footnotes. Numbers that plug-ins pass as host IDs are used
+// Identifiers of story threads, owned items (footnotes, anchored objects) and footnotes. Numbers that plug-ins pass as host IDs are used
 // as they are; the host's own additions take kHostPrefix + 0x2C0..0x2FF of the documents area.
 #include "host/core/HostIDs.h"
 
@@ -14,6 +14,7 @@ inline constexpr PMIID IID_IFOOTNOTEUTILS{494};        // on the utilities boss
 
 // ---- Classes ----
 inline constexpr ClassID kFootnoteBoss{591};
+inline constexpr ClassID kInlineBoss{610};           // an anchored object: its one child is the anchored page item
 inline constexpr ClassID kOwnedItemStrandBoss{520};  // the transient object the owned-item strand is reached through
 inline constexpr ClassID kCreateFootnoteCmdBoss{745};
 

@@ -9,8 +9,9 @@
 // text; its thread holds its number character (U+0004 as well), the separator text of the document's
 // footnote options, the note text and the thread's closing return, in this order. The number character
 // stays: an edit may not remove it or put text before it. Deleting the reference deletes the footnote with
-// its thread. Owned items are the objects the story's text anchors: footnotes on their references (and
-// anchored objects on U+FFFC), listed in text order.
+// its thread. Owned items are the objects the story's text anchors, listed in text order: footnotes on
+// their references and inline objects (class kInlineBoss) on U+FFFC, each holding its anchored page item as
+// its one child in the hierarchy.
 #include "host/base/K2Vector.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
