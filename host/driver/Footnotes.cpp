@@ -1,21 +1,15 @@
 #include "Footnotes.h"
 
-#include "document/DocumentsArea.h"
+#include "FrontDocument.h"
 
 namespace host::driver {
 
 using host::doc::Document;
-using host::doc::DocumentsArea;
 using host::doc::HostDocError;
 
 namespace {
 
-Document& FrontDoc()
-{
-    Document* doc = DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
+Document& FrontDoc() { return FrontDocument(); }
 
 const host::doc::Record& StoryRecord(const Document& doc, UID story)
 {

@@ -609,34 +609,6 @@ public:
 };
 HOST_IMPLEMENTATION(FootnoteUtilsImpl, kFootnoteUtilsImpl);
 
-// The data of the create-footnote command.
-class FootnoteCmdRangeData final : public CPMUnknown<ITextRangeData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(int32 start, int32 end) override
-    {
-        fStart = start;
-        fEnd = end;
-    }
-    int32 GetStart() const override { return fStart; }
-    int32 GetEnd() const override { return fEnd; }
-
-private:
-    int32 fStart = 0, fEnd = 0;
-};
-HOST_IMPLEMENTATION(FootnoteCmdRangeData, kFootnoteCmdRangeDataImpl);
-
-class FootnoteCmdUIDData final : public CPMUnknown<IUIDData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(const UIDRef& ref) override { fRef = ref; }
-    UIDRef GetRef() const override { return fRef; }
-
-private:
-    UIDRef fRef;
-};
-HOST_IMPLEMENTATION(FootnoteCmdUIDData, kFootnoteCmdUIDDataImpl);
-
 // Makes the footnote of the U+0004 at the range's start of the listed story; its UID data then names it.
 class CreateFootnoteCmd final : public CCommand {
 public:
@@ -669,8 +641,7 @@ const bool gFootnoteClasses = [] {
     AddHostClass({kInlineBoss, kInvalidClass, "kInlineBoss", {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}}});
     AddHostClass({kOwnedItemStrandBoss, kInvalidClass, "kOwnedItemStrandBoss", {{IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl}}});
     AddHostClass({kCreateFootnoteCmdBoss, kInvalidClass, "kCreateFootnoteCmdBoss",
-                  {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kFootnoteCmdRangeDataImpl},
-                   {IID_IUIDDATA, kFootnoteCmdUIDDataImpl}}});
+                  {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kTextRangeDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
     return true;
 }();
 

@@ -28,5 +28,3 @@ inline constexpr ImplementationID kOwnedItemStrandImpl{kHostPrefix + 0x2C5};
 inline constexpr ImplementationID kFootnoteOptionsImpl{kHostPrefix + 0x2C6};
 inline constexpr ImplementationID kFootnoteUtilsImpl{kHostPrefix + 0x2C7};
 inline constexpr ImplementationID kCreateFootnoteCmdImpl{kHostPrefix + 0x2C8};
-inline constexpr ImplementationID kFootnoteCmdRangeDataImpl{kHostPrefix + 0x2C9};
-inline constexpr ImplementationID kFootnoteCmdUIDDataImpl{kHostPrefix + 0x2CA};
