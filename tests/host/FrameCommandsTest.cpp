@@ -70,6 +70,22 @@ protected:
     UIDList lastItems;
 };
 
+TEST_F(FrameCommandsTest, ATextFrameWithoutAParentGoesOnTheFirstSpreadsFirstLayer)
+{
+    Utils<ITextFrameUtils> frames;
+    UIDRef made;
+    ASSERT_EQ(frames->CreateTextFrame(UIDRef(db, kInvalidUID), &made, PMRect(0, 0, 100, 100), 1, 1, 0, 1, kFrameClass), kSuccess);
+    InterfacePtr<IHierarchy> h(made, UseDefaultIID());
+    InterfacePtr<ISpreadList> spreads(Ref(db->GetRootUID()), UseDefaultIID());
+    EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(0));
+    ExpectNear(Bounds(made.GetUID()), PMRect(0, 0, 100, 100));
+    // A document without spreads has nowhere to put it.
+    docs.New("Empty", 300, 400);
+    const std::string before = docs.Dump();
+    EXPECT_NE(frames->CreateTextFrame(UIDRef(docs.Front(), kInvalidUID), &made, PMRect(0, 0, 100, 100), 1, 1, 0, 1, kFrameClass), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+}
+
 TEST_F(FrameCommandsTest, ThreadBreakGivesTheLaterFramesANewEmptyStory)
 {
     const UID a = docs.AddTextFrame(1, PMRect(10, 10, 60, 40), "one two three four five six seven eight nine ten");

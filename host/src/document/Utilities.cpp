@@ -543,7 +543,12 @@ public:
                               ClassID frameClass) const override
     {
         Document* doc = AsDocument(parent.GetDataBase());
-        const Record* p = doc ? doc->Get(parent.GetUID()) : nullptr;
+        UID parentUID = parent.GetUID();
+        // UID 0: the first layer of the first spread.
+        if (doc && !parentUID.IsValid() && !doc->Root().spreads.empty()) {
+            parentUID = doc->SpreadLayerFor(doc->Root().spreads.front(), doc->Root().layers.front());
+        }
+        const Record* p = doc ? doc->Get(parentUID) : nullptr;
         if (!p || !DocumentsArea::Get().IsOpen(doc) || frameClass != kFrameClass || !newFrame ||
             (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) ||
             !Finite(bounds.Left()) || !Finite(bounds.Top()) || !Finite(bounds.Right()) || !Finite(bounds.Bottom()) ||
@@ -551,7 +556,6 @@ public:
             return kInvalidParameterError;
         }
         UID made;
-        const UID parentUID = parent.GetUID();
         const ErrorCode result = ProcessHostCommand(kCreateTextFrameCmdBoss, "Create Text Frame", [&](ICommand&) {
             made = doc->NewTextFrame(parentUID, bounds, 1, 12.0, kInvalidUID);
             return kSuccess;
