@@ -23,3 +23,6 @@ inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
 inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
 inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
 inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};
+// The batch find/change dialogs.
+inline constexpr ClassID kFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kOneFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA1};

@@ -39,3 +39,9 @@ inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix
 inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
+
+// Text and style batch tools.
+inline constexpr ImplementationID kFindChangeDialogControllerImpl{kGalleywarePrefix + 0x16};
+inline constexpr ImplementationID kFindChangeDialogObserverImpl{kGalleywarePrefix + 0x17};
+inline constexpr ImplementationID koneFindChangeDialogControllerImpl{kGalleywarePrefix + 0x18};
+inline constexpr ImplementationID koneFindChangeDialogObserverImpl{kGalleywarePrefix + 0x19};

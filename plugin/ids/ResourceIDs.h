@@ -22,3 +22,7 @@ inline constexpr RsrcID kDingweiDialogRsrcID{5400};
 inline constexpr RsrcID kTransformDialogRsrcID{5700};
 inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
 inline constexpr RsrcID kHideLinksDialogRsrcID{9500};
+
+// The batch find/change dialogs.
+inline constexpr RsrcID kFindChangeDialogRsrcID{5800};
+inline constexpr RsrcID kOneFindChangeDialogRsrcID{5900};

@@ -99,3 +99,24 @@ inline constexpr WidgetID kAnchorCharFilterWidgetID{kGalleywarePrefix + 0x50};
 inline constexpr WidgetID kAnchorBeforeWidgetID{kGalleywarePrefix + 0x53};
 inline constexpr WidgetID kAnchorAfterWidgetID{kGalleywarePrefix + 0x54};
 inline constexpr WidgetID kAnchorReplaceWidgetID{kGalleywarePrefix + 0x55};
+
+// The batch find/change dialogs (both have the same widgets).
+inline constexpr WidgetID kFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
+inline constexpr WidgetID kOneFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0xA1};
+inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywarePrefix + 0xBB};
+inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywarePrefix + 0xBC};
+inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywarePrefix + 0xBF};
+inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywarePrefix + 0xC0};
+inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywarePrefix + 0xC1};  // nine check boxes: 0xC1..0xC9
+inline constexpr int32_t kFindChangeOptionCount = 9;
+inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywarePrefix + 0xCA};
+inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywarePrefix + 0xCB};
+inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywarePrefix + 0xCC};
+inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywarePrefix + 0xCD};
+inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywarePrefix + 0xCE};  // the four boxes that switch the lists on
+inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywarePrefix + 0xCF};
+inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywarePrefix + 0xD0};
+inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywarePrefix + 0xD1};
+inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywarePrefix + 0xD4};
+inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywarePrefix + 0xD5};
+inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywarePrefix + 0xD6};

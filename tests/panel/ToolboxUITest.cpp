@@ -141,7 +141,7 @@ struct DispatchCase {
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected. The frame tools' dialogs and panel open.
+// item selected. The frame tools' dialogs and panel and the find/change dialogs open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -160,8 +160,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
     {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
     {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
-    {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
-    {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
+    {P(0xB9), "findtext", Effect::kToolDialog, Effect::kVideo},
+    {P(0xD2), "oncefindtext", Effect::kToolDialog, Effect::kVideo},
     {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
     {P(0x124), "Chinese ruby", Effect::kNothing, Effect::kVideo},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
