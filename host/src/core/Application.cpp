@@ -27,6 +27,12 @@ std::vector<rsrc::ClassDef>& HostClasses()
     return classes;
 }
 
+std::vector<rsrc::AddInDef>& HostAddIns()
+{
+    static std::vector<rsrc::AddInDef> addIns;
+    return addIns;
+}
+
 class SessionImpl final : public CPMUnknown<ISession> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -88,6 +94,7 @@ HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id
 
 void RegisterHostImplementation(InterfaceFactoryRecord* record) { HostRecords().push_back(record); }
 void AddHostClass(rsrc::ClassDef def) { HostClasses().push_back(std::move(def)); }
+void AddHostAddIn(rsrc::AddInDef def) { HostAddIns().push_back(std::move(def)); }
 
 void ServiceRegistry::RemoveClasses(const std::vector<ClassID>& classes)
 {
@@ -107,7 +114,7 @@ Application::Application()
     if (gCurrent) throw HostError("a host is already running in this process");
     gCurrent = this;
     for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
-    rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), {}};
+    rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), HostAddIns()};
     fModel.AddResources(table);
     fSessionBoss = fModel.NewBoss(kSessionBoss);
     fSessionBoss->SetKeptByHost(true);

@@ -97,6 +97,8 @@ private:
 // The host's own implementations and classes, added by the host's areas during static initialisation.
 void RegisterHostImplementation(InterfaceFactoryRecord* record);
 void AddHostClass(rsrc::ClassDef def);
+// Interfaces a host area adds to a host class declared by another area (for example the session).
+void AddHostAddIn(rsrc::AddInDef def);
 
 struct HostRegistrar {
     HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,

@@ -1,0 +1,15 @@
+#pragma once
+// Identifiers of the host's fonts area. Numbers the plug-ins use are kept as they are; the host's own come
+// from kHostPrefix + 0x800..0x8FF (shared with responders, services and the network area).
+#include "host/core/HostIDs.h"
+
+// Interfaces.
+inline constexpr PMIID IID_IFONTMGR{15873};  // the session's font manager
+inline constexpr PMIID IID_IPMFONT{kHostPrefix + 0x800};
+
+// Bosses.
+inline constexpr ClassID kPMFontBoss{kHostPrefix + 0x800};
+
+// Implementations.
+inline constexpr ImplementationID kFontMgrImpl{kHostPrefix + 0x800};
+inline constexpr ImplementationID kPMFontImpl{kHostPrefix + 0x801};
