@@ -2,6 +2,8 @@
 // What the network tests share: one HTTPS test server per test suite and settings pointing at it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "HttpsTestServer.h"
@@ -19,8 +21,10 @@ protected:
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_suite();
+        // One folder per process: ctest runs the tests of a suite side by side.
         server = std::make_unique<HttpsTestServer>(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) /
-                                                   (std::string("https-") + info->name()));
+                                                   (std::string("https-") + info->name() + "-" +
+                                                    std::to_string(getpid())));
     }
     static void TearDownTestSuite() { server.reset(); }
     void SetUp() override { server->Reset(); }

@@ -105,6 +105,8 @@ void HttpsTestServer::Stop()
         }
     }
     fPid = -1;
+    std::error_code ec;
+    std::filesystem::remove_all(fDir, ec);
 }
 
 void HttpsTestServer::Reply(const std::string& methodAndPath, int status, const std::string& body, double stallSeconds)

@@ -18,7 +18,8 @@ struct RecordedRequest {
 
 class HttpsTestServer {
 public:
-    // Starts the server in a fresh folder under `workdir`. Throws when it does not come up.
+    // Starts the server in `workdir`, a folder made afresh and removed when the server stops. Throws when the
+    // server does not come up.
     explicit HttpsTestServer(const std::filesystem::path& workdir);
     ~HttpsTestServer();
     HttpsTestServer(const HttpsTestServer&) = delete;
