@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/ToolboxSettings.h"
+#include "panel/network/NetworkSettings.h"
 
 namespace {
 
@@ -24,13 +24,11 @@ bool IsIssueIdentifier(std::string_view issue)
     return true;
 }
 
-std::string NotConfigured(const ToolboxSettings& settings, const std::string& what)
+std::string NotConfigured(const NetworkSettings& settings, const std::string& what)
 {
     std::string message = "Feedback is not configured: " + what;
-    if (!settings.Source().empty()) message += " in " + settings.Source();
-    message += ".";
-    if (!settings.Errors().empty()) message += " The settings file has errors: " + settings.Errors().front();
-    return message;
+    if (!settings.file.empty()) message += " in " + settings.file.string();
+    return message + ".";
 }
 
 }  // namespace
@@ -45,31 +43,31 @@ std::string ScrambleFeedbackText(std::u32string_view message)
     return wire;
 }
 
-std::string MakeFeedbackRequestBody(const std::string& wireText)
-{
-    return nlohmann::json{{"body", wireText}}.dump();
-}
+std::string MakeFeedbackRequestBody(const std::string& wireText) { return nlohmann::json{{"body", wireText}}.dump(); }
 
-std::string FeedbackDestinationFromSettings(const ToolboxSettings& settings, FeedbackDestination& destination)
+std::string FeedbackDestinationFromSettings(const NetworkSettings& settings, FeedbackDestination& destination)
 {
-    using namespace settings_key;
-    FeedbackDestination d{settings.Get(kSiteHost), settings.Get(kSiteOwner), settings.Get(kSiteRepository),
-                          settings.Get(kFeedbackIssue), settings.Get(kFeedbackToken)};
-    if (d.token.empty()) return NotConfigured(settings, "no access token is set (" + std::string(kFeedbackToken) + ")");
-    if (!IsAccessToken(d.token)) {
-        return NotConfigured(settings, "the access token (" + std::string(kFeedbackToken) +
-                                           ") is not 32 lower-case hexadecimal digits");
+    const std::string token(kFeedbackTokenSetting);
+    if (settings.feedbackToken.empty()) return NotConfigured(settings, "no access token is set (" + token + ")");
+    if (!IsAccessToken(settings.feedbackToken)) {
+        return NotConfigured(settings, "the access token (" + token + ") is not 32 lower-case hexadecimal digits");
     }
-    if (d.host.empty()) return NotConfigured(settings, "no site is set (" + std::string(kSiteHost) + ")");
-    if (!IsValidSiteHost(d.host)) return NotConfigured(settings, std::string(kSiteHost) + " is not a host name");
-    if (!IsValidPathSegment(d.owner) || !IsValidPathSegment(d.repository)) {
-        return NotConfigured(settings, std::string(kSiteOwner) + " and " + std::string(kSiteRepository) +
+    if (settings.siteHost.empty()) {
+        return NotConfigured(settings, std::string("no site is set (") + kSiteHostSetting + ")");
+    }
+    if (!IsValidSiteHost(settings.siteHost)) {
+        return NotConfigured(settings, std::string(kSiteHostSetting) + " is not a host name");
+    }
+    if (!IsValidPathSegment(settings.owner) || !IsValidPathSegment(settings.repository)) {
+        return NotConfigured(settings, std::string(kSiteOwnerSetting) + " and " + kSiteRepositorySetting +
                                            " must be names of letters, digits, '.', '_' and '-'");
     }
-    if (!IsIssueIdentifier(d.issue)) {
-        return NotConfigured(settings, std::string(kFeedbackIssue) + " must be an issue identifier of letters and digits");
+    if (!IsIssueIdentifier(settings.feedbackIssue)) {
+        return NotConfigured(settings,
+                             std::string(kFeedbackIssueSetting) + " must be an issue identifier of letters and digits");
     }
-    destination = std::move(d);
+    destination = {settings.siteHost, settings.owner, settings.repository, settings.feedbackIssue,
+                   settings.feedbackToken};
     return {};
 }
 
@@ -86,18 +84,19 @@ FeedbackOutcome PostIssueComment(const FeedbackDestination& destination, const s
     const HttpsReply reply = PostHttps(IssueCommentUrl(destination), headers, MakeFeedbackRequestBody(comment), options);
     if (!reply.Completed()) return {FeedbackStatus::kFailed, "Feedback was not sent: " + reply.error + "."};
     if (reply.status < 200 || reply.status > 299) {
-        return {FeedbackStatus::kFailed, "Feedback was not sent: the server answered HTTP " + std::to_string(reply.status) + "."};
+        return {FeedbackStatus::kFailed,
+                "Feedback was not sent: the server answered HTTP " + std::to_string(reply.status) + "."};
     }
     return {FeedbackStatus::kSent, {}};
 }
 
-FeedbackOutcome SendFeedback(const std::string& wireText) { return SendFeedback(wireText, ToolboxSettings::Load()); }
+FeedbackOutcome SendFeedback(const std::string& wireText) { return SendFeedback(wireText, ReadNetworkSettings()); }
 
-FeedbackOutcome SendFeedback(const std::string& wireText, const ToolboxSettings& settings)
+FeedbackOutcome SendFeedback(const std::string& wireText, const NetworkSettings& settings)
 {
     FeedbackDestination destination;
     if (std::string why = FeedbackDestinationFromSettings(settings, destination); !why.empty()) {
         return {FeedbackStatus::kNotConfigured, std::move(why)};
     }
-    return PostIssueComment(destination, wireText, HttpsOptionsFromSettings(settings));
+    return PostIssueComment(destination, wireText, settings.https);
 }

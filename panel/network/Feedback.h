@@ -6,7 +6,7 @@
 
 #include "panel/network/HttpsRequest.h"
 
-class ToolboxSettings;
+struct NetworkSettings;
 
 // Subtracted from every code point of a message (unsigned 32-bit arithmetic); whoever reads the comments
 // adds it back.
@@ -34,7 +34,7 @@ struct FeedbackOutcome {
 
 // Fills `destination` from the settings and returns an empty text; when a setting is missing or malformed,
 // leaves it untouched and returns the message that says which.
-std::string FeedbackDestinationFromSettings(const ToolboxSettings& settings, FeedbackDestination& destination);
+std::string FeedbackDestinationFromSettings(const NetworkSettings& settings, FeedbackDestination& destination);
 
 // The comment URL: "https://" + host + "/api/v5/repos/" + owner + "/" + repository + "/issues/" + issue +
 // "/comments".
@@ -45,6 +45,7 @@ std::string IssueCommentUrl(const FeedbackDestination& destination);
 FeedbackOutcome PostIssueComment(const FeedbackDestination& destination, const std::string& comment,
                                  const HttpsOptions& options);
 
-// Posts a wire text to the destination of the settings file; kNotConfigured sends nothing.
+// Posts a wire text to the destination of the settings (by default those of the settings file);
+// kNotConfigured sends nothing.
 FeedbackOutcome SendFeedback(const std::string& wireText);
-FeedbackOutcome SendFeedback(const std::string& wireText, const ToolboxSettings& settings);
+FeedbackOutcome SendFeedback(const std::string& wireText, const NetworkSettings& settings);

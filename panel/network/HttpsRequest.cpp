@@ -5,7 +5,6 @@
 #include <cctype>
 #include <memory>
 
-#include "common/ToolboxSettings.h"
 
 namespace {
 
@@ -74,15 +73,6 @@ std::size_t WriteBodyToString(char* data, std::size_t size, std::size_t count, v
     }
     buffer->body->append(data, bytes);
     return bytes;
-}
-
-HttpsOptions HttpsOptionsFromSettings(const ToolboxSettings& settings)
-{
-    HttpsOptions options;
-    options.caBundle = settings.Get(settings_key::kCaBundle);
-    options.connectTimeoutMs = settings.GetMilliseconds(settings_key::kConnectTimeout, options.connectTimeoutMs);
-    options.totalTimeoutMs = settings.GetMilliseconds(settings_key::kTotalTimeout, options.totalTimeoutMs);
-    return options;
 }
 
 HttpsReply FetchHttpsText(const std::string& host, const std::string& path, const HttpsOptions& options)

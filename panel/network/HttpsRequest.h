@@ -7,17 +7,12 @@
 #include <string_view>
 #include <vector>
 
-class ToolboxSettings;
-
 struct HttpsOptions {
     std::string caBundle;            // PEM file of trusted CAs; empty: the system's store
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     std::size_t maxReplyBytes = 1 << 20;  // a longer reply body fails the transfer
 };
-
-// The CA bundle and time-outs of the settings (defaults: system store, 10 s, 30 s).
-HttpsOptions HttpsOptionsFromSettings(const ToolboxSettings& settings);
 
 struct HttpsReply {
     long status = 0;    // HTTP status of the reply; 0 when none arrived

@@ -6,7 +6,7 @@
 
 #include "panel/network/HttpsRequest.h"
 
-class ToolboxSettings;
+struct NetworkSettings;
 
 // The version stamp of this build: the product's initials and the release date.
 inline constexpr std::string_view kGalleywareVersionStamp = "GW20240822";
@@ -21,7 +21,7 @@ std::string VersionFilePath(const std::string& owner, const std::string& reposit
 
 // Fetches the version file from the site named in the settings. Only the body of a completed 200 reply is a
 // stamp; an error page, a redirect or a failed transfer gives an empty stamp and says why.
-VersionFetch FetchLatestVersionStamp(const ToolboxSettings& settings);
+VersionFetch FetchLatestVersionStamp(const NetworkSettings& settings);
 
 // What a fetched stamp says: nothing for an empty stamp (the flag keeps its value), false when it is exactly
 // the built-in stamp (byte for byte, nothing trimmed), true for any other text.

@@ -86,41 +86,41 @@ TEST_F(FeedbackPost, ReportsEveryReplyThatIsNotASuccessAsFailed)
         EXPECT_EQ(outcome.message.find(kTestToken), std::string::npos);
     }
 
-    const std::string refused = "127.0.0.1:" + std::to_string(galley::test::UnusedLocalPort());
-    const FeedbackOutcome outcome = SendFeedback("33", Settings({}, refused));
+    NetworkSettings refused = Settings();
+    refused.siteHost = RefusingHost();
+    const FeedbackOutcome outcome = SendFeedback("33", refused);
     EXPECT_EQ(outcome.status, FeedbackStatus::kFailed);
     EXPECT_NE(outcome.message.find("Couldn't connect to server"), std::string::npos) << outcome.message;
 }
 
 TEST_F(FeedbackPost, WithoutAUsableTokenOrDestinationSendsNothingAndSaysSo)
 {
-    const std::string site = "site.host = " + server->Host() + "\nsite.owner = maker\nsite.repository = toolbox\n";
     const struct {
-        std::string settings;
-        std::string says;
+        const char* says;
+        void (*change)(NetworkSettings&);
     } cases[] = {
-        {site + "feedback.issue = I8ZQ3K\n", "no access token is set (feedback.token)"},
-        {site + "feedback.issue = I8ZQ3K\nfeedback.token =\n", "no access token is set (feedback.token)"},
-        {site + "feedback.issue = I8ZQ3K\nfeedback.token = 0123456789ABCDEF0123456789ABCDEF\n",
-         "is not 32 lower-case hexadecimal digits"},
-        {site + "feedback.issue = I8ZQ3K\nfeedback.token = 0123456789abcdef0123456789abcde\n",
-         "is not 32 lower-case hexadecimal digits"},
-        {site + "feedback.issue = I8/../x\nfeedback.token = " + kTestToken + "\n",
-         "feedback.issue must be an issue identifier of letters and digits"},
-        {"site.owner = maker\nsite.repository = toolbox\nfeedback.issue = I8ZQ3K\nfeedback.token = " +
-             std::string(kTestToken) + "\n",
-         "no site is set (site.host)"},
-        {"site.host = " + server->Host() + "\nsite.owner = ma ker\nsite.repository = toolbox\nfeedback.issue = I8ZQ3K\n" +
-             "feedback.token = " + kTestToken + "\n",
-         "must be names of letters, digits"},
+        {"no access token is set (feedback.token)", [](NetworkSettings& s) { s.feedbackToken.clear(); }},
+        {"is not 32 lower-case hexadecimal digits",
+         [](NetworkSettings& s) { s.feedbackToken = "0123456789ABCDEF0123456789ABCDEF"; }},
+        {"is not 32 lower-case hexadecimal digits", [](NetworkSettings& s) { s.feedbackToken.pop_back(); }},
+        {"is not 32 lower-case hexadecimal digits",
+         [](NetworkSettings& s) { s.feedbackToken = "0123456789abcdef\r\nX-Extra: 123456"; }},
+        {"feedback.issue must be an issue identifier of letters and digits",
+         [](NetworkSettings& s) { s.feedbackIssue = "I8/../x"; }},
+        {"feedback.issue must be an issue identifier of letters and digits",
+         [](NetworkSettings& s) { s.feedbackIssue.clear(); }},
+        {"no site is set (site.host)", [](NetworkSettings& s) { s.siteHost.clear(); }},
+        {"must be names of letters, digits", [](NetworkSettings& s) { s.owner = "ma ker"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        const FeedbackOutcome outcome = SendFeedback("33", ToolboxSettings::Parse(c.settings, "feedback.conf"));
+        NetworkSettings settings = Settings();
+        c.change(settings);
+        const FeedbackOutcome outcome = SendFeedback("33", settings);
         EXPECT_EQ(outcome.status, FeedbackStatus::kNotConfigured);
         EXPECT_EQ(outcome.message.rfind("Feedback is not configured: ", 0), 0u) << outcome.message;
         EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
-        EXPECT_NE(outcome.message.find("feedback.conf"), std::string::npos) << outcome.message;
+        EXPECT_NE(outcome.message.find("test-settings.conf"), std::string::npos) << outcome.message;
         EXPECT_EQ(outcome.message.find("0123456789"), std::string::npos) << "the token is shown";
     }
     EXPECT_TRUE(server->Requests().empty());

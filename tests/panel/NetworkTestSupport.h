@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "HttpsTestServer.h"
-#include "common/ToolboxSettings.h"
+#include "panel/network/NetworkSettings.h"
 
 namespace galley::test {
 
@@ -29,25 +29,24 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
     void SetUp() override { server->Reset(); }
 
-    // Settings for the test server; `extra` lines are added after (and so cannot replace) these.
-    static ToolboxSettings Settings(const std::string& extra = {}, const std::string& host = {})
+    // Settings that point at the test server, with a total time-out of 1 s.
+    static NetworkSettings Settings()
     {
-        const std::string text = "site.host = " + (host.empty() ? server->Host() : host) +
-                                 "\n"
-                                 "site.owner = maker\n"
-                                 "site.repository = toolbox\n"
-                                 "feedback.issue = I8ZQ3K\n"
-                                 "feedback.token = " +
-                                 std::string(kTestToken) +
-                                 "\n"
-                                 "network.ca_bundle = " +
-                                 server->CaBundle().string() +
-                                 "\n"
-                                 "network.connect_timeout_ms = 2000\n"
-                                 "network.timeout_ms = 1000\n" +
-                                 extra;
-        return ToolboxSettings::Parse(text, "test-settings.conf");
+        NetworkSettings s;
+        s.file = "test-settings.conf";
+        s.siteHost = server->Host();
+        s.owner = "maker";
+        s.repository = "toolbox";
+        s.feedbackIssue = "I8ZQ3K";
+        s.feedbackToken = kTestToken;
+        s.https.caBundle = server->CaBundle().string();
+        s.https.connectTimeoutMs = 2000;
+        s.https.totalTimeoutMs = 1000;
+        return s;
     }
+
+    // A host and port on which nothing listens.
+    static std::string RefusingHost() { return "127.0.0.1:" + std::to_string(UnusedLocalPort()); }
 
     static inline std::unique_ptr<HttpsTestServer> server;
 };

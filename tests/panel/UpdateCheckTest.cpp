@@ -58,8 +58,9 @@ TEST_F(UpdateCheck, OnlyTheBodyOfA200ReplyIsAStamp)
 TEST_F(UpdateCheck, TransferFailuresGiveNoStamp)
 {
     // Nothing listens: the connection is refused.
-    const std::string refused = "127.0.0.1:" + std::to_string(galley::test::UnusedLocalPort());
-    VersionFetch fetch = FetchLatestVersionStamp(Settings({}, refused));
+    NetworkSettings refused = Settings();
+    refused.siteHost = RefusingHost();
+    VersionFetch fetch = FetchLatestVersionStamp(refused);
     EXPECT_EQ(fetch.stamp, "");
     EXPECT_NE(fetch.failure.find("Couldn't connect to server"), std::string::npos) << fetch.failure;
 
@@ -74,10 +75,9 @@ TEST_F(UpdateCheck, TransferFailuresGiveNoStamp)
 TEST_F(UpdateCheck, TrustsOnlyTheConfiguredAuthority)
 {
     server->Reply("GET " + kVersionPath, 200, "GW20991231");
-    // An empty CA bundle setting means the system's store, which does not know the test CA.
-    const auto settings = ToolboxSettings::Parse("site.host = " + server->Host() +
-                                                     "\nsite.owner = maker\nsite.repository = toolbox\n",
-                                                 "s");
+    // No CA bundle means the system's store, which does not know the test CA.
+    NetworkSettings settings = Settings();
+    settings.https.caBundle.clear();
     const VersionFetch fetch = FetchLatestVersionStamp(settings);
     EXPECT_EQ(fetch.stamp, "");
     EXPECT_FALSE(fetch.failure.empty());
@@ -86,23 +86,27 @@ TEST_F(UpdateCheck, TrustsOnlyTheConfiguredAuthority)
 
 TEST_F(UpdateCheck, SettingsThatWouldChangeTheRequestSendNothing)
 {
+    const std::string segments = "site.owner and site.repository must be names of letters, digits, '.', '_' and '-'";
     const struct {
-        std::string settings;
-        std::string failure;
+        std::string host, owner, repository, failure;
     } cases[] = {
-        {"site.owner = maker\nsite.repository = toolbox\n", "no site is set (site.host)"},
-        {"site.host = evil.test/x?\nsite.owner = maker\nsite.repository = toolbox\n", "site.host is not a host name"},
-        {"site.host = a.test:99999\nsite.owner = maker\nsite.repository = toolbox\n", "site.host is not a host name"},
-        {"site.host = a.test\nsite.owner = ..\nsite.repository = toolbox\n",
-         "site.owner and site.repository must be names of letters, digits, '.', '_' and '-'"},
-        {"site.host = a.test\nsite.owner = maker\nsite.repository = tool/../box\n",
-         "site.owner and site.repository must be names of letters, digits, '.', '_' and '-'"},
-        {"site.host = a.test\nsite.owner = maker\n",
-         "site.owner and site.repository must be names of letters, digits, '.', '_' and '-'"},
+        {"", "maker", "toolbox", "no site is set (site.host)"},
+        {"evil.test/x?", "maker", "toolbox", "site.host is not a host name"},
+        {"a.test:99999", "maker", "toolbox", "site.host is not a host name"},
+        {"a.test:", "maker", "toolbox", "site.host is not a host name"},
+        {"-a.test", "maker", "toolbox", "site.host is not a host name"},
+        {"a.test", "..", "toolbox", segments},
+        {"a.test", "maker", "tool/../box", segments},
+        {"a.test", "maker", "", segments},
+        {"a.test", "ma ker", "toolbox", segments},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.settings);
-        const VersionFetch fetch = FetchLatestVersionStamp(ToolboxSettings::Parse(c.settings, "s"));
+        SCOPED_TRACE(c.host + " " + c.owner + " " + c.repository);
+        NetworkSettings settings = Settings();
+        settings.siteHost = c.host;
+        settings.owner = c.owner;
+        settings.repository = c.repository;
+        const VersionFetch fetch = FetchLatestVersionStamp(settings);
         EXPECT_EQ(fetch.stamp, "");
         EXPECT_EQ(fetch.failure, c.failure);
     }
