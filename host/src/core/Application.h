@@ -97,7 +97,7 @@ private:
 // The host's own implementations and classes, added by the host's areas during static initialisation.
 void RegisterHostImplementation(InterfaceFactoryRecord* record);
 void AddHostClass(rsrc::ClassDef def);
-// Interfaces a host area adds to a host class declared by another area (for example the session).
+// Interfaces the host's areas add to host classes declared elsewhere (the session).
 void AddHostAddIn(rsrc::AddInDef def);
 
 struct HostRegistrar {
@@ -109,6 +109,14 @@ struct HostRegistrar {
 }  // namespace host
 
 // Registers a host implementation class (inside the host library only).
+// The same for a persistent host class (its ReadWrite streams its state with its boss).
+#define HOST_PERSIST_IMPLEMENTATION(Class, ImplID)                                                             \
+    static InterfaceFactoryRecord HOST_PP_CAT(gHost##Class##Record, __LINE__);                                  \
+    static const host::HostRegistrar HOST_PP_CAT(gHost##Class##Registrar, __LINE__)(                            \
+        &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
+        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>,                \
+        &host::factory::ReadWriteImplementation<Class>)
+
 #define HOST_IMPLEMENTATION(Class, ImplID)                                                                     \
     static InterfaceFactoryRecord HOST_PP_CAT(gHost##Class##Record, __LINE__);                                  \
     static const host::HostRegistrar HOST_PP_CAT(gHost##Class##Registrar, __LINE__)(                            \

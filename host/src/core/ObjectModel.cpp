@@ -277,7 +277,17 @@ IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
 {
     auto it = fRecords.find(slot.implementation);
     if (it == fRecords.end()) return nullptr;
-    return it->second.callbacks.fCreate(const_cast<Boss*>(&boss));
+    IPMUnknown* object = it->second.callbacks.fCreate(const_cast<Boss*>(&boss));
+    if (object && boss.fPersistence && it->second.callbacks.fReadWrite) {
+        boss.fPersistence->PersistentObjectMade(boss, slot.implementation, object, it->second.callbacks.fReadWrite);
+    }
+    return object;
+}
+
+ReadWriteImplementationProc ObjectModel::ReadWriteProc(ImplementationID impl) const
+{
+    auto it = fRecords.find(impl);
+    return it == fRecords.end() ? nullptr : it->second.callbacks.fReadWrite;
 }
 
 void ObjectModel::DestroyObject(const Boss::Slot& slot)

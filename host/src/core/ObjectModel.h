@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/base/Types.h"
+#include "host/base/UIDRef.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/plugin/Resources.h"
 
@@ -19,6 +20,18 @@ struct HostError : std::runtime_error {
 std::string HexID(std::uint32_t id);
 
 class ObjectModel;
+class Boss;
+
+// Told when an implementation object with a read/write callback is made on a boss that has one (document
+// objects), so that its stored state can be read into it.
+class BossPersistence {
+public:
+    virtual void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
+                                      ReadWriteImplementationProc readWrite) = 0;
+
+protected:
+    ~BossPersistence() = default;
+};
 
 // A live boss: the interfaces of its class, each implementation object made on the first query.
 class Boss final : public IPMUnknown {
@@ -36,6 +49,24 @@ public:
     // The implementation object behind an interface if it was made already (no reference added).
     IPMUnknown* PeekImplementation(PMIID interfaceID) const;
 
+    // Persistent bosses: where they live, and who reads the state of their persistent implementations.
+    void SetPersistentRef(IDataBase* db, UID uid, BossPersistence* persistence)
+    {
+        fDataBase = db;
+        fUID = uid;
+        fPersistence = persistence;
+    }
+    IDataBase* GetDataBase() const { return fDataBase; }
+    UID GetUID() const { return fUID; }
+    // Calls fn(implementation, object) for every implementation object made so far.
+    template <class F>
+    void ForEachObject(F&& fn) const
+    {
+        for (const Slot& s : fSlots) {
+            if (s.object) fn(s.implementation, s.object);
+        }
+    }
+
 private:
     friend class ObjectModel;
     struct Slot {
@@ -52,6 +83,9 @@ private:
     std::vector<Slot> fSlots;
     mutable int32 fRefCount = 0;
     bool fKept = false;
+    IDataBase* fDataBase = nullptr;
+    UID fUID;
+    BossPersistence* fPersistence = nullptr;
 };
 
 class ObjectModel {
@@ -75,6 +109,10 @@ public:
     std::vector<ImplementationID> GetImplementations(PluginID plugin) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
     PluginID ClassOwner(ClassID cls) const;
+    // The read/write callback of a persistent implementation; null for others.
+    ReadWriteImplementationProc ReadWriteProc(ImplementationID impl) const;
+    // True when `cls` is `base` or derives from it.
+    bool IsKindOf(ClassID cls, ClassID base) const;
     // Classes of a plug-in, in declaration order.
     std::vector<ClassID> GetClasses(PluginID plugin) const;
 
@@ -100,7 +138,6 @@ private:
     };
 
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
-    bool IsKindOf(ClassID cls, ClassID base) const;
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);

@@ -6,6 +6,19 @@
 // An axis-aligned rectangle: left, top, right, bottom (y grows downwards).
 class PMRect {
 public:
+    // Points of a rectangle, clockwise from the top-left corner, then the centre.
+    enum PointIndex {
+        kTopLeft = 0,
+        kTopCenter,
+        kTopRight,
+        kRightCenter,
+        kBottomRight,
+        kBottomCenter,
+        kBottomLeft,
+        kLeftCenter,
+        kCenter
+    };
+
     constexpr PMRect() = default;
     constexpr PMRect(PMReal left, PMReal top, PMReal right, PMReal bottom)
         : fLeft(left), fTop(top), fRight(right), fBottom(bottom)
@@ -32,6 +45,22 @@ public:
     constexpr PMPoint LeftBottom() const { return {fLeft, fBottom}; }
     constexpr PMPoint RightBottom() const { return {fRight, fBottom}; }
     constexpr PMPoint GetCenter() const { return {(fLeft + fRight) / 2.0, (fTop + fBottom) / 2.0}; }
+    // One of the nine points; the centre for a value outside them.
+    constexpr PMPoint GetPoint(PointIndex index) const
+    {
+        const PMReal cx = (fLeft + fRight) / 2.0, cy = (fTop + fBottom) / 2.0;
+        switch (index) {
+        case kTopLeft: return {fLeft, fTop};
+        case kTopCenter: return {cx, fTop};
+        case kTopRight: return {fRight, fTop};
+        case kRightCenter: return {fRight, cy};
+        case kBottomRight: return {fRight, fBottom};
+        case kBottomCenter: return {cx, fBottom};
+        case kBottomLeft: return {fLeft, fBottom};
+        case kLeftCenter: return {fLeft, cy};
+        default: return {cx, cy};
+        }
+    }
     // Empty when it has no area.
     constexpr bool IsEmpty() const { return !(fRight > fLeft) || !(fBottom > fTop); }
     constexpr bool PointIn(PMPoint p) const

@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers over a story's text: read ranges, find occurrences, list paragraphs, insert into a frame,
+// apply a style, tell whether a story sits on a master spread.
+#include "common/TextRangeRecord.h"
+#include "host/base/UIDRef.h"
+#include "host/base/WideString.h"
+
+class ITextModel;
+
+// The characters at start .. start + count - 1 that exist; empty for a count of 0 or less.
+WideString GetTextOfRange(const ITextModel* story, int32 start, int32 count);
+WideString GetTextOfRangeData(const ITextModel* story, const TextRangeRecord* range);
+// Appends the ranges of non-overlapping matches, left to right; the story's last character is never part
+// of a match. Nothing for an empty needle.
+void FindTextOccurrences(const ITextModel* story, const WideString& needle, TextRangeList& list);
+// Appends every whole paragraph (its return included) that the range touches; at least the one holding the
+// range's start. Nothing for a null story.
+void CollectParagraphRanges(const ITextModel* story, const TextRangeRecord* range, TextRangeList& list);
+// Inserts at the frame's first character plus `offset`; an offset at or beyond the frame's character count
+// inserts before its last character, and a frame showing nothing inserts where its text would start. 1 when
+// the frame's text cannot be reached, else the insertion's error code.
+int32 InsertTextInFrame(const UIDRef& frame, int32 offset, const WideString& text);
+// The text model's style application over the range; the callers pass the character-style strand.
+int32 ApplyStyleToRange(ITextModel* story, const UID* style, const TextRangeRecord* range, ClassID strand);
+bool16 IsStoryOnMasterSpread(const UIDRef& story);

@@ -1,0 +1,346 @@
+#include "Documents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "document/DocumentsArea.h"
+#include "document/Svg.h"
+#include "host/core/K2Memory.h"
+#include "host/document/ICommand.h"
+
+namespace host::driver {
+
+using host::doc::Document;
+using host::doc::DocumentsArea;
+using host::doc::HostDocError;
+using host::doc::Path;
+
+namespace {
+
+Document& FrontDoc()
+{
+    Document* doc = DocumentsArea::Get().Front();
+    if (!doc) throw HostDocError("no document is open");
+    return *doc;
+}
+
+// The spread and the page's origin (spread coordinates) of page `page` (1-based).
+std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
+{
+    int32 n = 0;
+    for (UID spread : doc.Root().spreads) {
+        for (UID p : doc.Get(spread)->pages) {
+            if (++n == page) return {spread, doc.Get(p)->bounds.LeftTop()};
+        }
+    }
+    throw HostDocError("there is no page " + std::to_string(page));
+}
+
+UID LayerNamed(const Document& doc, const std::string& name)
+{
+    if (name.empty()) return doc.Root().layers.front();
+    for (UID l : doc.Root().layers) {
+        if (doc.Get(l)->name == name) return l;
+    }
+    throw HostDocError("there is no layer \"" + name + "\"");
+}
+
+UID PlaceItem(ClassID cls, int32 page, std::vector<Path> paths, const std::string& layer)
+{
+    Document& doc = FrontDoc();
+    const auto [spread, origin] = Page(doc, page);
+    for (Path& p : paths) {
+        for (PMPathPoint& pt : p.points) {
+            pt = PMPathPoint(pt.left + origin, pt.anchor + origin, pt.right + origin);
+        }
+    }
+    return doc.NewItem(cls, doc.SpreadLayerFor(spread, LayerNamed(doc, layer)), std::move(paths), PMMatrix());
+}
+
+void RequireItem(const Document& doc, UID item)
+{
+    if (!doc.IsPageItem(item)) throw HostDocError("object " + std::to_string(item.Get()) + " is not a page item");
+}
+
+Path RectPath(const PMRect& b)
+{
+    Path p;
+    p.points = {PMPathPoint(b.LeftTop()), PMPathPoint(b.RightTop()), PMPathPoint(b.RightBottom()), PMPathPoint(b.LeftBottom())};
+    return p;
+}
+
+void CheckBounds(const PMRect& b)
+{
+    if (!std::isfinite(b.Left().Value()) || !std::isfinite(b.Top().Value()) || !std::isfinite(b.Right().Value()) ||
+        !std::isfinite(b.Bottom().Value()) || b.IsEmpty()) {
+        throw HostDocError("bounds must have a positive width and height");
+    }
+}
+
+}  // namespace
+
+IDataBase* Documents::New(const std::string& name, double pageWidth, double pageHeight)
+{
+    if (!(pageWidth > 0) || !(pageHeight > 0)) throw HostDocError("the page size must be positive");
+    return &DocumentsArea::Get().NewDocument(name, PMRect(0, 0, pageWidth, pageHeight));
+}
+
+IDataBase* Documents::Front() const { return DocumentsArea::Get().Front(); }
+
+void Documents::Close() { DocumentsArea::Get().Close(&FrontDoc()); }
+
+int32 Documents::OpenCount() const { return static_cast<int32>(DocumentsArea::Get().Documents().size()); }
+
+UID Documents::AddSpread(int32 pages)
+{
+    if (pages < 1) throw HostDocError("a spread has at least one page");
+    return FrontDoc().AddSpread(pages);
+}
+
+UID Documents::AddMasterSpread(const std::string& name, int32 pages)
+{
+    if (pages < 1) throw HostDocError("a spread has at least one page");
+    return FrontDoc().AddMasterSpread(name, pages);
+}
+
+UID Documents::AddLayer(const std::string& name) { return FrontDoc().AddLayer(name); }
+
+void Documents::SetLayerVisible(const std::string& name, bool visible)
+{
+    Document& doc = FrontDoc();
+    doc.Edit(LayerNamed(doc, name)).visible = visible;
+}
+
+UID Documents::AddRectangle(int32 page, const PMRect& bounds, const std::string& layer)
+{
+    CheckBounds(bounds);
+    return PlaceItem(kSplineItemBoss, page, {RectPath(bounds)}, layer);
+}
+
+UID Documents::AddEllipse(int32 page, const PMRect& b, const std::string& layer)
+{
+    CheckBounds(b);
+    // Four cubic arcs; the control distance k = 0.5523 of the half axes.
+    const double k = 0.5522847498;
+    const double cx = b.GetCenter().X().Value(), cy = b.GetCenter().Y().Value();
+    const double rx = b.Width().Value() / 2, ry = b.Height().Value() / 2;
+    Path p;
+    p.points = {
+        PMPathPoint(PMPoint(cx - k * rx, cy - ry), PMPoint(cx, cy - ry), PMPoint(cx + k * rx, cy - ry)),
+        PMPathPoint(PMPoint(cx + rx, cy - k * ry), PMPoint(cx + rx, cy), PMPoint(cx + rx, cy + k * ry)),
+        PMPathPoint(PMPoint(cx + k * rx, cy + ry), PMPoint(cx, cy + ry), PMPoint(cx - k * rx, cy + ry)),
+        PMPathPoint(PMPoint(cx - rx, cy + k * ry), PMPoint(cx - rx, cy), PMPoint(cx - rx, cy - k * ry)),
+    };
+    return PlaceItem(kSplineItemBoss, page, {p}, layer);
+}
+
+UID Documents::AddPolygon(int32 page, const std::vector<PMPoint>& points, bool closed, const std::string& layer)
+{
+    if (points.size() < 2) throw HostDocError("a polygon has at least two points");
+    Path p;
+    p.closed = closed;
+    for (const PMPoint& pt : points) p.points.emplace_back(pt);
+    return PlaceItem(kSplineItemBoss, page, {p}, layer);
+}
+
+UID Documents::AddGuide(int32 page, const PMPoint& from, const PMPoint& to, const std::string& layer)
+{
+    Path p;
+    p.closed = false;
+    p.points = {PMPathPoint(from), PMPathPoint(to)};
+    return PlaceItem(kGuideItemBoss, page, {p}, layer);
+}
+
+UID Documents::AddTextFrame(int32 page, const PMRect& bounds, const std::string& utf8, int32 columns, const std::string& layer)
+{
+    CheckBounds(bounds);
+    if (columns < 1) throw HostDocError("a frame has at least one column");
+    Document& doc = FrontDoc();
+    const auto [spread, origin] = Page(doc, page);
+    PMRect b = bounds;
+    b.MoveRel(origin.X(), origin.Y());
+    const UID frame = doc.NewTextFrame(doc.SpreadLayerFor(spread, LayerNamed(doc, layer)), b, columns, 12.0, kInvalidUID);
+    const UID story = StoryOf(frame);
+    if (doc.InsertText(story, 0, host::unicode::DecodeUTF8(utf8)) != kSuccess) throw HostDocError("the text cannot be stored");
+    return frame;
+}
+
+UID Documents::StoryOf(UID frame) const
+{
+    const Document& doc = FrontDoc();
+    const host::doc::Record* r = doc.Get(frame);
+    if (r && r->cls == kMultiColumnItemBoss) return r->story;
+    if (r) {
+        for (UID c : r->children) {
+            if (doc.GetClass(c) == kMultiColumnItemBoss) return doc.Get(c)->story;
+        }
+    }
+    throw HostDocError("object " + std::to_string(frame.Get()) + " is not a text frame");
+}
+
+std::string Documents::Text(UID story) const
+{
+    const host::doc::Record* r = FrontDoc().Get(story);
+    if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
+    return host::unicode::EncodeUTF8(r->text);
+}
+
+void Documents::Link(UID frame, UID next)
+{
+    Document& doc = FrontDoc();
+    const UID a = StoryOf(frame), b = StoryOf(next);
+    if (a == b) throw HostDocError("the frames show the same story");
+    if (doc.JoinStories(a, b) != kSuccess) throw HostDocError("the stories cannot be joined");
+}
+
+UID Documents::Group(const std::vector<UID>& items)
+{
+    Document& doc = FrontDoc();
+    if (items.empty()) throw HostDocError("nothing to group");
+    UIDList list(&doc);
+    for (UID u : items) {
+        RequireItem(doc, u);
+        list.Append(u);
+    }
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kGroupCmdBoss));
+    InterfacePtr<IGroupCmdData> data(cmd.get(), UseDefaultIID());
+    data->Set(new (K2Memory::RTLCompatibleNewDelegate(sizeof(UIDList))) UIDList(list));
+    if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess) throw HostDocError("the items cannot be grouped (one parent needed)");
+    return cmd->GetItemList()->At(0);
+}
+
+void Documents::SetFill(UID item, const std::string& color)
+{
+    Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    doc.Edit(item).fill = color;
+}
+
+void Documents::SetStroke(UID item, const std::string& color, double weight)
+{
+    Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    if (!(weight >= 0)) throw HostDocError("a stroke weight is not negative");
+    auto& r = doc.Edit(item);
+    r.stroke = color;
+    r.strokeWeight = weight;
+}
+
+void Documents::SetName(UID item, const std::string& name)
+{
+    Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    doc.Edit(item).name = name;
+}
+
+void Documents::SetLocked(UID item, bool locked)
+{
+    Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    doc.Edit(item).locked = locked;
+}
+
+void Documents::SetKeyedInt16(UID item, int32 key, int16 value)
+{
+    Document& doc = FrontDoc();
+    if (!doc.IsValidUID(item)) throw HostDocError("object " + std::to_string(item.Get()) + " does not exist");
+    const auto* b = reinterpret_cast<const uint8*>(&value);
+    doc.Edit(item).keyed[key] = std::vector<uint8>(b, b + sizeof value);
+}
+
+void Documents::SelectItems(const std::vector<UID>& items, UID keyObject)
+{
+    Document& doc = FrontDoc();
+    for (UID u : items) RequireItem(doc, u);
+    if (keyObject.IsValid() && std::find(items.begin(), items.end(), keyObject) == items.end()) {
+        throw HostDocError("the key object must be one of the selected items");
+    }
+    host::doc::Selection s;
+    if (!items.empty()) {
+        s.kind = host::doc::SelectionKind::Layout;
+        s.items = items;
+        s.keyObject = keyObject;
+    }
+    doc.EditSelection() = s;
+    DocumentsArea::Get().SelectionChanged(doc);
+}
+
+void Documents::SelectText(UID story, int32 start, int32 end)
+{
+    Document& doc = FrontDoc();
+    const host::doc::Record* r = doc.Get(story);
+    if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
+    if (start < 0 || end < start || end > static_cast<int32>(r->text.size())) throw HostDocError("the range is outside the story");
+    host::doc::Selection s;
+    s.kind = host::doc::SelectionKind::Text;
+    s.story = story;
+    s.start = start;
+    s.end = end;
+    doc.EditSelection() = s;
+    DocumentsArea::Get().SelectionChanged(doc);
+}
+
+void Documents::SelectTable(UID table)
+{
+    Document& doc = FrontDoc();
+    if (!doc.IsValidUID(table)) throw HostDocError("object " + std::to_string(table.Get()) + " does not exist");
+    host::doc::Selection s;
+    s.kind = host::doc::SelectionKind::Table;
+    s.table = table;
+    doc.EditSelection() = s;
+    DocumentsArea::Get().SelectionChanged(doc);
+}
+
+void Documents::Deselect()
+{
+    Document& doc = FrontDoc();
+    doc.EditSelection() = host::doc::Selection{};
+    DocumentsArea::Get().SelectionChanged(doc);
+}
+
+void Documents::SetVisibleArea(const PMRect& area)
+{
+    FrontDoc();
+    DocumentsArea::Get().SetVisibleArea(area);
+}
+
+std::string Documents::Dump() const
+{
+    Document& doc = FrontDoc();
+    doc.FlushPersistent();
+    return doc.ToJson().dump(1) + "\n";
+}
+
+void Documents::Save(const std::filesystem::path& file) const
+{
+    const std::string text = FrontDoc().ToFileJson().dump(1) + "\n";
+    std::ofstream out(file, std::ios::binary);
+    if (!out) throw HostDocError("cannot write " + file.string());
+    out << text;
+    if (!out.flush()) throw HostDocError("cannot write " + file.string());
+}
+
+IDataBase* Documents::Load(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostDocError("cannot read " + file.string());
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(buffer.str(), nullptr, false);
+    if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
+    auto doc = Document::FromFileJson(j, file.stem().string());
+    return &DocumentsArea::Get().Adopt(std::move(doc));
+}
+
+std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc()); }
+
+std::vector<std::string> Documents::History() const { return DocumentsArea::Get().Commands().History(); }
+
+bool Documents::Undo() { return DocumentsArea::Get().Commands().Undo(); }
+
+int32 Documents::OpenSequences() const { return DocumentsArea::Get().Commands().OpenSequences(); }
+
+}  // namespace host::driver

@@ -1,0 +1,72 @@
+#pragma once
+// The driver's documents: build documents, frames, text and selections; save, load, dump, render; undo.
+// Everything works on the front document; positions of items are given relative to a page's top-left
+// corner (pages counted from 1 through the document), in points.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "host/base/PMRect.h"
+#include "host/base/UIDRef.h"
+
+class IDataBase;
+
+namespace host::driver {
+
+class Documents {
+public:
+    explicit Documents(Driver& driver) : fDriver(driver) {}
+
+    // A new front document without spreads, with one layer ("Layer 1").
+    IDataBase* New(const std::string& name, double pageWidth = 612, double pageHeight = 792);
+    IDataBase* Front() const;  // null when none is open
+    void Close();
+    int32 OpenCount() const;
+
+    UID AddSpread(int32 pages);
+    UID AddMasterSpread(const std::string& name, int32 pages);
+    UID AddLayer(const std::string& name);
+    void SetLayerVisible(const std::string& name, bool visible);
+
+    // Items go on the page's spread, in `layer` (the first layer when empty).
+    UID AddRectangle(int32 page, const PMRect& bounds, const std::string& layer = "");
+    UID AddEllipse(int32 page, const PMRect& bounds, const std::string& layer = "");
+    UID AddPolygon(int32 page, const std::vector<PMPoint>& points, bool closed = true, const std::string& layer = "");
+    UID AddGuide(int32 page, const PMPoint& from, const PMPoint& to, const std::string& layer = "");
+    // A text frame with a new story holding `utf8` (its final return added).
+    UID AddTextFrame(int32 page, const PMRect& bounds, const std::string& utf8, int32 columns = 1, const std::string& layer = "");
+    // Threads `next` after the last frame of `frame`'s story (next's text is appended).
+    void Link(UID frame, UID next);
+    UID Group(const std::vector<UID>& items);
+    void SetFill(UID item, const std::string& color);
+    void SetStroke(UID item, const std::string& color, double weight);
+    void SetName(UID item, const std::string& name);
+    void SetLocked(UID item, bool locked);
+    void SetKeyedInt16(UID item, int32 key, int16 value);
+    // The story of a text frame (or of a text container).
+    UID StoryOf(UID frame) const;
+    std::string Text(UID story) const;  // UTF-8
+
+    void SelectItems(const std::vector<UID>& items, UID keyObject = kInvalidUID);
+    void SelectText(UID story, int32 start, int32 end);
+    void SelectTable(UID table);
+    void Deselect();
+    void SetVisibleArea(const PMRect& area);
+
+    // The canonical dump (pretty JSON, sorted keys).
+    std::string Dump() const;
+    void Save(const std::filesystem::path& file) const;
+    // Loads a document file as the new front document; throws naming what is wrong (nothing opens then).
+    IDataBase* Load(const std::filesystem::path& file);
+    std::string RenderSvg() const;
+
+    std::vector<std::string> History() const;
+    bool Undo();
+    int32 OpenSequences() const;
+
+private:
+    Driver& fDriver;
+};
+
+}  // namespace host::driver

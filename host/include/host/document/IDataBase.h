@@ -1,0 +1,29 @@
+#pragma once
+// A document's database: the persistent objects of one document, each under a UID that is never handed
+// out twice. A deleted UID resolves to nil (no class, no interfaces).
+#include "host/base/PMString.h"
+#include "host/base/UIDRef.h"
+#include "host/core/InterfacePtr.h"
+
+class IDataBase {
+public:
+    // The interface of the object with one reference; null for a nil or deleted UID.
+    virtual IPMUnknown* Instantiate(UID uid, PMIID interfaceID) const = 0;
+    virtual bool16 IsValidUID(UID uid) const = 0;
+    // The class of a live object; kInvalidClass for a nil or deleted UID.
+    virtual ClassID GetClass(UID uid) const = 0;
+    // The document object.
+    virtual UID GetRootUID() const = 0;
+    virtual PMString GetName() const = 0;
+
+protected:
+    ~IDataBase() = default;
+};
+
+// The way back from an interface of a persistent object to where it lives. For any other object the
+// database is null and the UID kInvalidUID.
+UIDRef GetUIDRef(const IPMUnknown* face);
+IDataBase* GetDataBase(const IPMUnknown* face);
+UID GetUID(const IPMUnknown* face);
+
+inline const UIDRef kInvalidUIDRef{};

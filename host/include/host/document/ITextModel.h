@@ -1,0 +1,123 @@
+#pragma once
+// Stories. A story holds one text index per code point. Its main thread comes first and ends with the
+// story's final return; threads owned by other objects (table cells) follow, each ending with its own
+// closing character. U+FFFC marks an anchored object. Edits go through commands and take the character
+// attributes of the character before them (at index 0, of the character at it).
+#include <string>
+
+#include "host/base/K2Vector.h"
+#include "host/base/PMRect.h"
+#include "host/base/UIDRef.h"
+#include "host/base/WideString.h"
+#include "host/core/IPMUnknown.h"
+#include "host/document/DocumentIDs.h"
+
+inline constexpr std::uint32_t kTextChar_CR = 0x000D;
+inline constexpr std::uint32_t kTextChar_LF = 0x000A;
+inline constexpr std::uint32_t kTextChar_ObjectReplacementCharacter = 0xFFFC;
+
+class ICommand;
+
+class ITextModel : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTMODEL;
+    // Every character of every thread.
+    virtual int32 TotalLength() const = 0;
+    // The main thread, its final return included.
+    virtual int32 GetPrimaryStoryThreadSpan() const = 0;
+    // The thread holding `index`: its range [start, end) and owner (the story itself for the main thread).
+    // kFalse when the index is outside the text.
+    virtual bool16 GetStoryThreadRange(int32 index, int32* start, int32* end, UID* owner = nullptr) const = 0;
+    // The code point at `index`; 0 outside the text.
+    virtual UTF32TextChar GetChar(int32 index) const = 0;
+    // Characters [start, start + count) clipped to the text.
+    virtual WideString GetText(int32 start, int32 count) const = 0;
+    // Edits, each processed as one command (inside the open sequence, if any). Errors: kInvalidParameterError
+    // for a position or range outside the thread it starts in, or an edit that would remove a thread's
+    // closing character; nothing changes then.
+    virtual ErrorCode Insert(int32 position, const WideString* text, int32 reserved = 0) = 0;
+    virtual ErrorCode Delete(int32 position, int32 length) = 0;
+    // Applies a style (paragraph or character, by strand) to a range. `replaceOverrides` clears local
+    // overrides in the range.
+    virtual ErrorCode ApplyStyle(int32 position, int32 length, UID style, ClassID strand,
+                                 bool16 replaceOverrides, bool16 notify) = 0;
+    // The style applied at an index in a strand; kInvalidUID when none.
+    virtual UID GetStyleAt(int32 index, ClassID strand) const = 0;
+    virtual UIDRef GetStoryRef() const = 0;
+};
+
+// Reads the text one character at a time.
+class TextIterator {
+public:
+    TextIterator() = default;
+    TextIterator(const ITextModel* model, int32 index) : fModel(model), fIndex(index) {}
+    // True when there is no character at the position.
+    bool IsNull() const { return !fModel || fIndex < 0 || fIndex >= fModel->TotalLength(); }
+    UTF32TextChar operator*() const { return IsNull() ? UTF32TextChar(0) : fModel->GetChar(fIndex); }
+    TextIterator& operator++()
+    {
+        ++fIndex;
+        return *this;
+    }
+    int32 Position() const { return fIndex; }
+
+private:
+    const ITextModel* fModel = nullptr;
+    int32 fIndex = 0;
+};
+
+// Paragraphs: each ends with a return (the last one of a thread with the thread's closing character).
+class ITextParagraphs : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTPARAGRAPHS;
+    // Start of the paragraph holding `index`, its length (return included) in `length`; -1 and length 0
+    // outside the text. The two flags are accepted as callers pass them (0 and 1).
+    virtual int32 GetParagraphStart(int32 index, int32* length, bool16 reserved1 = kFalse,
+                                    bool16 reserved2 = kTrue) const = 0;
+    virtual int32 GetParagraphCount() const = 0;
+};
+
+// Commands that edit a story (made, not processed: the caller processes them).
+class ITextModelCmds : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITEXTMODELCMDS;
+    virtual ICommand* InsertCmd(int32 position, const WideString& text) const = 0;  // one reference
+    virtual ICommand* DeleteCmd(int32 position, int32 length) const = 0;
+    virtual ICommand* ApplyStyleCmd(int32 position, int32 length, UID style, ClassID strand,
+                                    bool16 replaceOverrides) const = 0;
+};
+
+// One glyph of a composed line: its text index and its advance, x relative to the line origin.
+struct ComposedGlyph {
+    int32 textIndex = 0;
+    PMReal x;
+    PMReal advance;
+};
+
+// A composed line. Coordinates are in the inner coordinates of the frame's spline item.
+struct ComposedLine {
+    UID frame;          // the multi-column item
+    int32 column = 0;
+    int32 textStart = 0;
+    int32 span = 0;     // characters on the line, its closing return or break included
+    PMPoint origin;     // left end of the baseline
+    PMReal width;       // advance of the characters that draw (a closing return or break does not)
+    PMReal columnWidth;
+    PMReal height;      // the leading
+    PMReal pointSize;
+    K2Vector<ComposedGlyph> glyphs;
+};
+
+// The composed lines of a story (composed on demand), in thread order: frame by frame, column by column.
+class IComposedLines : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ICOMPOSEDLINES;
+    virtual int32 GetLineCount() const = 0;
+    virtual ComposedLine GetLine(int32 n) const = 0;
+    // The line holding `textIndex`; -1 when it is not composed (overset).
+    virtual int32 FindLine(int32 textIndex) const = 0;
+    // True when text of the main thread does not fit in the frames.
+    virtual bool16 IsOverset() const = 0;
+    // Characters composed into frames.
+    virtual int32 GetComposedSpan() const = 0;
+};

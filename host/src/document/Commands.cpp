@@ -1,0 +1,637 @@
+// The command processor, command sequences and undo, CmdUtils, and the page-item commands.
+#include <algorithm>
+#include <optional>
+
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "host/core/CreateObject.h"
+#include "host/core/K2Memory.h"
+
+namespace host::doc {
+
+// ---- Processor ----
+
+DocStates CommandProcessor::SnapshotAll()
+{
+    DocStates states;
+    for (const auto& doc : fArea.Documents()) states.emplace_back(doc.get(), doc->Snapshot());
+    return states;
+}
+
+void CommandProcessor::RestoreAll(const DocStates& states)
+{
+    for (const auto& [doc, state] : states) {
+        if (!fArea.IsOpen(doc)) continue;
+        const bool selectionChanges = !(doc->GetSelection() == state.selection);
+        doc->Restore(state);
+        if (selectionChanges) fArea.SelectionChanged(*doc);
+    }
+}
+
+Sequence* CommandProcessor::Find(ICommandSequence* seq)
+{
+    for (auto& s : fSequences) {
+        if (s.get() == seq) return s.get();
+    }
+    return nullptr;
+}
+
+void CommandProcessor::PushHistory(HistoryEntry entry)
+{
+    entry.serial = ++fMadeSteps;
+    fHistory.push_back(std::move(entry));
+    if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
+}
+
+ErrorCode CommandProcessor::Process(ICommand* cmd)
+{
+    if (!cmd) return kInvalidParameterError;
+    DocStates before = SnapshotAll();
+    ErrorCode result = kFailure;
+    try {
+        result = cmd->Execute();
+    } catch (const std::exception&) {
+        result = kFailure;
+    }
+    if (result != kSuccess) {
+        RestoreAll(before);
+        return result;
+    }
+    if (fOpen.empty()) {
+        PushHistory({cmd->GetName(), std::move(before)});
+    } else {
+        for (Sequence* s : fOpen) ++s->fCommands;
+    }
+    return kSuccess;
+}
+
+Sequence* CommandProcessor::Begin(bool abortable)
+{
+    auto seq = std::make_unique<Sequence>(abortable, fOpen.empty());
+    seq->fBegin = SnapshotAll();
+    fSequences.push_back(std::move(seq));
+    fOpen.push_back(fSequences.back().get());
+    return fOpen.back();
+}
+
+SequenceMark CommandProcessor::Mark(ICommandSequence* seq)
+{
+    Sequence* s = Find(seq);
+    if (!s || !s->fOpen) return {};
+    auto mark = boost::shared_ptr<SequenceMarkInfo>(new SequenceMarkInfo);
+    mark->sequence = s;
+    mark->states = SnapshotAll();
+    mark->madeSteps = fMadeSteps;
+    mark->commands = s->fCommands;
+    return mark;
+}
+
+ErrorCode CommandProcessor::End(ICommandSequence* seq)
+{
+    Sequence* s = Find(seq);
+    if (!s || !s->fOpen) return kInvalidParameterError;
+    auto it = std::find(fOpen.begin(), fOpen.end(), s);
+    if (fOpen.begin() == it) PushHistory({s->fName, s->fBegin});
+    for (auto inner = it; inner != fOpen.end(); ++inner) {
+        (*inner)->fOpen = false;
+        (*inner)->fBegin.clear();  // kept by the undo step; a closed sequence needs it no more
+    }
+    fOpen.erase(it, fOpen.end());
+    return kSuccess;
+}
+
+void CommandProcessor::Abort(ICommandSequence* seq)
+{
+    Sequence* s = Find(seq);
+    if (!s || !s->fOpen) return;
+    const uint64 made = fMadeSteps;
+    const DocStates begin = s->fBegin;
+    End(s);
+    RestoreAll(begin);
+    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > made; });
+    s->fCommands = 0;
+}
+
+ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& mark)
+{
+    Sequence* s = Find(seq);
+    if (!s || !mark || mark->sequence != s) return kInvalidParameterError;
+    RestoreAll(mark->states);
+    // Undo steps made after the mark undo nothing now; the sequence keeps its own only for what it did
+    // before the mark.
+    const bool keep = !s->fOpen && s->fOutermost && mark->commands > 0;
+    std::optional<HistoryEntry> own;
+    if (keep && !fHistory.empty() && fHistory.back().serial > mark->madeSteps) own = fHistory.back();
+    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > mark->madeSteps; });
+    if (own) fHistory.push_back(std::move(*own));
+    s->fCommands = mark->commands;
+    return kSuccess;
+}
+
+bool CommandProcessor::Undo()
+{
+    if (!fOpen.empty() || fHistory.empty()) return false;
+    RestoreAll(fHistory.back().before);
+    fHistory.pop_back();
+    return true;
+}
+
+std::vector<std::string> CommandProcessor::History() const
+{
+    std::vector<std::string> names;
+    for (const auto& e : fHistory) names.push_back(e.name.GetUTF8String());
+    return names;
+}
+
+void CommandProcessor::ForgetDocument(const Document* doc)
+{
+    auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };
+    for (auto& s : fSequences) drop(s->fBegin);
+    for (auto& e : fHistory) drop(e.before);
+}
+
+// ---- Host commands ----
+
+namespace {
+
+class HostCommand final : public CCommand {
+public:
+    using CCommand::CCommand;
+    void SetAction(std::function<ErrorCode(ICommand&)> action) { fAction = std::move(action); }
+
+protected:
+    ErrorCode Do() override { return fAction ? fAction(*this) : kFailure; }
+
+private:
+    std::function<ErrorCode(ICommand&)> fAction;
+};
+HOST_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
+
+Document* DocOf(const UIDList& list) { return AsDocument(list.GetDataBase()); }
+
+// Item lists of the commands: live page items of an open document.
+bool CheckItems(const UIDList& items, bool allowEmpty)
+{
+    Document* doc = DocOf(items);
+    if (items.IsEmpty()) return allowEmpty;
+    if (!doc || !DocumentsArea::Get().IsOpen(doc)) return false;
+    return std::all_of(items.begin(), items.end(), [&](UID u) {
+        const Record* r = doc->Get(u);
+        return r && r->kind == Kind::PageItem && r->cls != kMultiColumnItemBoss;
+    });
+}
+
+class DeleteCmd final : public CCommand {
+public:
+    explicit DeleteCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Delete"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        if (!CheckItems(fItems, true)) return kInvalidParameterError;
+        Document* doc = DocOf(fItems);
+        for (UID u : fItems) {
+            if (doc->Get(u)) doc->DeleteItem(u);  // an item inside another deleted one is gone already
+        }
+        fItems = UIDList(fItems.GetDataBase());
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(DeleteCmd, kDeleteCmdImpl);
+
+class CopyCmdData final : public CPMUnknown<ICopyCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ~CopyCmdData() { Free(); }
+    void Set(ICommand*, UIDList* items, const UIDRef& parent, int32 options) override
+    {
+        Free();
+        fList = items;
+        fParent = parent;
+        fOptions = options;
+    }
+    const UIDList* GetItems() const override { return fList; }
+    UIDRef GetParent() const override { return fParent; }
+
+private:
+    void Free()
+    {
+        if (!fList) return;
+        fList->~UIDList();
+        K2Memory::RTLCompatibleDeleteDelegate(fList);
+        fList = nullptr;
+    }
+    UIDList* fList = nullptr;
+    UIDRef fParent;
+    int32 fOptions = 0;
+};
+HOST_IMPLEMENTATION(CopyCmdData, kCopyCmdDataImpl);
+
+class GroupCmdData final : public CPMUnknown<IGroupCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ~GroupCmdData() { Free(); }
+    void Set(UIDList* items) override
+    {
+        Free();
+        fList = items;
+    }
+    const UIDList* GetItems() const override { return fList; }
+
+private:
+    void Free()
+    {
+        if (!fList) return;
+        fList->~UIDList();
+        K2Memory::RTLCompatibleDeleteDelegate(fList);
+        fList = nullptr;
+    }
+    UIDList* fList = nullptr;
+};
+HOST_IMPLEMENTATION(GroupCmdData, kGroupCmdDataImpl);
+
+// Copy and duplicate: the copies go under the given parent, or (UID 0) under the original's parent when
+// the target is the item's own document and the first spread's first layer otherwise.
+class CopyCmd final : public CCommand {
+public:
+    explicit CopyCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Copy"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<ICopyCmdData> data(this, UseDefaultIID());
+        if (!data || !data->GetItems() || !CheckItems(*data->GetItems(), false)) return kInvalidParameterError;
+        const UIDList& items = *data->GetItems();
+        Document* src = DocOf(items);
+        Document* dst = AsDocument(data->GetParent().GetDataBase());
+        if (!dst) dst = src;
+        if (!DocumentsArea::Get().IsOpen(dst)) return kInvalidParameterError;
+        UID parent = data->GetParent().GetUID();
+        if (parent.IsValid()) {
+            const Record* p = dst->Get(parent);
+            if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem) || p->cls == kMultiColumnItemBoss) {
+                return kInvalidParameterError;
+            }
+        }
+        UIDList out(dst);
+        for (UID u : items) {
+            UID target = parent;
+            if (!target.IsValid()) {
+                if (dst == src) {
+                    target = src->Get(u)->parent;
+                } else {
+                    if (dst->Root().spreads.empty() || dst->Root().layers.empty()) return kFailure;
+                    target = dst->SpreadLayerFor(dst->Root().spreads.front(), dst->Root().layers.front());
+                }
+            }
+            out.Append(CopyItemTree(*src, u, *dst, target));
+        }
+        fItems = out;
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(CopyCmd, kCopyCmdImpl);
+
+class GroupCmd final : public CCommand {
+public:
+    explicit GroupCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Group"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IGroupCmdData> data(this, UseDefaultIID());
+        const UIDList* items = data ? data->GetItems() : nullptr;
+        if (!items || !CheckItems(*items, false)) return kInvalidParameterError;
+        Document* doc = DocOf(*items);
+        const UID parent = doc->Get(items->At(0))->parent;
+        for (UID u : *items) {
+            if (doc->Get(u)->parent != parent) return kInvalidParameterError;
+        }
+        // The group takes the place of the topmost item; members keep their order.
+        std::vector<UID> siblings = doc->Get(parent)->children;
+        std::vector<UID> members;
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (items->Contains(siblings[i])) {
+                members.push_back(siblings[i]);
+                top = i;
+            }
+        }
+        const UID group = doc->NewRecord(Kind::PageItem, kGroupItemBoss);
+        std::vector<UID> rest;
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (!items->Contains(siblings[i])) rest.push_back(siblings[i]);
+            if (i == top) rest.push_back(group);
+        }
+        doc->Edit(parent).children = rest;
+        Record& g = doc->Edit(group);
+        g.parent = parent;
+        g.children = members;
+        for (UID m : members) doc->Edit(m).parent = group;
+        fItems = UIDList(UIDRef(doc, group));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(GroupCmd, kGroupCmdImpl);
+
+class UngroupCmd final : public CCommand {
+public:
+    explicit UngroupCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Ungroup"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        if (fItems.Length() != 1 || !CheckItems(fItems, false)) return kInvalidParameterError;
+        Document* doc = DocOf(fItems);
+        const UID group = fItems.At(0);
+        const Record* g = doc->Get(group);
+        if (g->cls != kGroupItemBoss) return kInvalidParameterError;
+        const UID parent = g->parent;
+        const PMMatrix gm = g->matrix;
+        const std::vector<UID> members = g->children;
+        std::vector<UID> siblings;
+        for (UID s : doc->Get(parent)->children) {
+            if (s == group) siblings.insert(siblings.end(), members.begin(), members.end());
+            siblings.push_back(s);
+        }
+        doc->Edit(parent).children = siblings;
+        for (UID m : members) {
+            Record& r = doc->Edit(m);
+            r.parent = parent;
+            r.matrix = r.matrix.Concat(gm);
+        }
+        doc->Edit(group).children.clear();
+        doc->DeleteItem(group);
+        UIDList released(doc);
+        for (UID m : members) released.Append(m);
+        fItems = released;
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(UngroupCmd, kUngroupCmdImpl);
+
+const bool gCommandClasses = [] {
+    AddHostClass({kCommandBoss, kInvalidClass, "kCommandBoss", {{IID_ICOMMAND, kGenericCmdImpl}}});
+    for (auto [cls, name] : std::initializer_list<std::pair<ClassID, const char*>>{
+             {kInsertTextCmdBoss, "kInsertTextCmdBoss"},
+             {kDeleteTextCmdBoss, "kDeleteTextCmdBoss"},
+             {kApplyTextStyleCmdBoss, "kApplyTextStyleCmdBoss"},
+             {kTransformItemsCmdBoss, "kTransformItemsCmdBoss"},
+             {kResizeItemsCmdBoss, "kResizeItemsCmdBoss"},
+             {kFitFrameToContentCmdBoss, "kFitFrameToContentCmdBoss"},
+             {kCreateTextFrameCmdBoss, "kCreateTextFrameCmdBoss"},
+             {kThreadFramesCmdBoss, "kThreadFramesCmdBoss"},
+             {kMoveTextCmdBoss, "kMoveTextCmdBoss"}}) {
+        AddHostClass({cls, kCommandBoss, name, {}});
+    }
+    AddHostClass({kDeleteCmdBoss, kInvalidClass, "kDeleteCmdBoss", {{IID_ICOMMAND, kDeleteCmdImpl}}});
+    AddHostClass({kCopyCmdBoss, kInvalidClass, "kCopyCmdBoss",
+                  {{IID_ICOMMAND, kCopyCmdImpl}, {IID_ICOPYCMDDATA, kCopyCmdDataImpl}}});
+    AddHostClass({kDuplicateCmdBoss, kInvalidClass, "kDuplicateCmdBoss",
+                  {{IID_ICOMMAND, kCopyCmdImpl}, {IID_ICOPYCMDDATA, kCopyCmdDataImpl}}});
+    AddHostClass({kGroupCmdBoss, kInvalidClass, "kGroupCmdBoss",
+                  {{IID_ICOMMAND, kGroupCmdImpl}, {IID_IGROUPCMDDATA, kGroupCmdDataImpl}}});
+    AddHostClass({kUngroupCmdBoss, kInvalidClass, "kUngroupCmdBoss", {{IID_ICOMMAND, kUngroupCmdImpl}}});
+    return true;
+}();
+
+RunList SubRuns(const RunList& runs, int32 start, int32 count, int32 total)
+{
+    RunList out = runs;
+    RunsDelete(out, start + count, total - start - count);
+    RunsDelete(out, 0, start);
+    return out;
+}
+
+}  // namespace
+
+ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+{
+    ICommand* cmd = CmdUtils::CreateCommand(cls);
+    if (!cmd) return nullptr;
+    auto* host = dynamic_cast<HostCommand*>(cmd);
+    if (!host) {
+        cmd->Release();
+        return nullptr;
+    }
+    host->SetAction(std::move(action));
+    host->SetName(name);
+    return cmd;
+}
+
+ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+{
+    InterfacePtr<ICommand> cmd(MakeHostCommand(cls, name, std::move(action)));
+    if (!cmd) return kFailure;
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
+{
+    const Record original = *src.Get(item);
+    const UID copy = dst.NewRecord(original.kind, original.cls);
+    {
+        Record& r = dst.Edit(copy);
+        r = original;
+        r.parent = parent;
+        r.children.clear();
+    }
+    dst.Edit(parent).children.push_back(copy);
+    for (UID child : original.children) {
+        const Record* c = src.Get(child);
+        if (!c) continue;
+        if (c->cls != kMultiColumnItemBoss) {
+            CopyItemTree(src, child, dst, copy);
+            continue;
+        }
+        // A text container: a new story with the text the frame shows.
+        const Record& story = *src.Get(c->story);
+        const Composition& comp = src.Compose(c->story);
+        auto shown = comp.frames.count(child) ? comp.frames.at(child) : std::pair<int32, int32>(0, 0);
+        const UID newStory = dst.NewStory();
+        Record& ns = dst.Edit(newStory);
+        const auto total = static_cast<int32>(story.text.size());
+        ns.text = story.text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
+        for (const auto& [cls, runs] : story.strands) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
+        if (ns.text.empty() || ns.text.back() != U'\r') {
+            const auto at = static_cast<int32>(ns.text.size());
+            ns.text.push_back(U'\r');
+            for (auto& [cls, runs] : ns.strands) {
+                if (runs.empty()) runs.push_back(Run{1, {}, {}});
+                else RunsInsert(runs, at, 1);
+            }
+        }
+        const UID mc = dst.NewRecord(Kind::PageItem, kMultiColumnItemBoss);
+        Record& m = dst.Edit(mc);
+        m = *c;
+        m.parent = copy;
+        m.story = newStory;
+        dst.Edit(copy).children.push_back(mc);
+        dst.Edit(newStory).frames.push_back(mc);
+    }
+    return copy;
+}
+
+// ---- Area ----
+
+DocumentsArea::DocumentsArea(Application& app) : fApp(app) {}
+
+DocumentsArea::~DocumentsArea()
+{
+    while (!fDocuments.empty()) Close(fDocuments.back().get());
+    if (fUtils) fApp.Model().DestroyBoss(fUtils);
+    if (fView) fApp.Model().DestroyBoss(fView);
+}
+
+DocumentsArea& DocumentsArea::Get()
+{
+    Application* app = Application::Current();
+    if (!app) throw HostDocError("no host is running");
+    return app->Area<DocumentsArea>();
+}
+
+DocumentsArea* DocumentsArea::Find()
+{
+    Application* app = Application::Current();
+    return app ? &app->Area<DocumentsArea>() : nullptr;
+}
+
+Document& DocumentsArea::NewDocument(const std::string& name, const PMRect& pageSize)
+{
+    return Adopt(std::make_unique<Document>(name, pageSize));
+}
+
+Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
+{
+    fDocuments.push_back(std::move(doc));
+    Document& d = *fDocuments.back();
+    SetFront(&d);
+    return d;
+}
+
+void DocumentsArea::Close(Document* doc)
+{
+    auto it = std::find_if(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
+    if (it == fDocuments.end()) return;
+    fCommands.ForgetDocument(doc);
+    fVisible.erase(doc);
+    auto owned = std::move(*it);
+    fDocuments.erase(it);
+    if (fFront == doc) fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
+}
+
+void DocumentsArea::SetFront(Document* doc)
+{
+    if (doc && !IsOpen(doc)) return;
+    fFront = doc;
+}
+
+bool DocumentsArea::IsOpen(const Document* doc) const
+{
+    return doc && std::any_of(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
+}
+
+PMRect DocumentsArea::VisibleArea() const
+{
+    if (!fFront) return {};
+    auto it = fVisible.find(fFront);
+    if (it != fVisible.end()) return it->second;
+    const auto& spreads = fFront->Root().spreads;
+    return spreads.empty() ? fFront->Root().pageSize : fFront->SpreadPasteboardBounds(spreads.front());
+}
+
+void DocumentsArea::SetVisibleArea(const PMRect& area)
+{
+    if (fFront) fVisible[fFront] = area;
+}
+
+void DocumentsArea::AddSelectionListener(std::function<void(Document&)> listener)
+{
+    fSelectionListeners.push_back(std::move(listener));
+}
+
+void DocumentsArea::SelectionChanged(Document& doc)
+{
+    for (auto& l : fSelectionListeners) l(doc);
+}
+
+IPMUnknown* DocumentsArea::BorrowView(PMIID iid)
+{
+    if (!fView) {
+        fView = fApp.Model().NewBoss(kLayoutViewBoss);
+        if (!fView) return nullptr;
+        fView->SetKeptByHost(true);
+    }
+    IPMUnknown* face = fView->QueryInterface(iid);
+    if (face) face->Release();  // the boss is kept by the area
+    return face;
+}
+
+IPMUnknown* DocumentsArea::QueryUtils(PMIID iid)
+{
+    if (!fUtils) {
+        fUtils = fApp.Model().NewBoss(kDocUtilsBoss);
+        if (!fUtils) return nullptr;
+        fUtils->SetKeptByHost(true);
+    }
+    return fUtils->QueryInterface(iid);
+}
+
+}  // namespace host::doc
+
+// ---- CmdUtils ----
+
+using host::doc::DocumentsArea;
+
+ICommand* CmdUtils::CreateCommand(ClassID commandClass)
+{
+    return static_cast<ICommand*>(CreateObject(commandClass, IID_ICOMMAND));
+}
+
+ErrorCode CmdUtils::ProcessCommand(ICommand* cmd)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().Process(cmd) : kFailure;
+}
+
+ICommandSequence* CmdUtils::BeginCommandSequence()
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().Begin(false) : nullptr;
+}
+
+IAbortableCmdSeq* CmdUtils::BeginAbortableCmdSeq()
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().Begin(true) : nullptr;
+}
+
+SequenceMark CmdUtils::SetSequenceMark(ICommandSequence* seq)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().Mark(seq) : SequenceMark();
+}
+
+ErrorCode CmdUtils::EndCommandSequence(ICommandSequence* seq)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().End(seq) : kFailure;
+}
+
+ErrorCode CmdUtils::RollBackCommandSequence(ICommandSequence* seq, const SequenceMark& mark)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Commands().RollBack(seq, mark) : kFailure;
+}
+
+void CmdUtils::AbortCommandSequence(IAbortableCmdSeq* seq)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    if (area) area->Commands().Abort(seq);
+}
+
+IPMUnknown* QueryUtilsInterface(PMIID interfaceID)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->QueryUtils(interfaceID) : nullptr;
+}

@@ -1,0 +1,839 @@
+#include "Document.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DocumentsArea.h"
+#include "core/Application.h"
+#include "host/base/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+
+namespace host::doc {
+
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Document: return "document";
+    case Kind::Spread: return "spread";
+    case Kind::MasterSpread: return "masterspread";
+    case Kind::Page: return "page";
+    case Kind::Layer: return "layer";
+    case Kind::SpreadLayer: return "spreadlayer";
+    case Kind::PageItem: return "pageitem";
+    case Kind::Story: return "story";
+    }
+    return "?";
+}
+
+// ---- Runs ----
+
+namespace {
+
+void MergeRuns(RunList& runs)
+{
+    RunList out;
+    for (auto& r : runs) {
+        if (r.length <= 0) continue;
+        if (!out.empty() && out.back().style == r.style && out.back().overrides == r.overrides) {
+            out.back().length += r.length;
+        } else {
+            out.push_back(std::move(r));
+        }
+    }
+    runs = std::move(out);
+}
+
+// Splits so that a run starts at `at`; returns the index of that run (runs.size() at the end).
+std::size_t SplitAt(RunList& runs, int32 at)
+{
+    int32 pos = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (pos == at) return i;
+        if (at < pos + runs[i].length) {
+            Run tail = runs[i];
+            tail.length = pos + runs[i].length - at;
+            runs[i].length = at - pos;
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+            return i + 1;
+        }
+        pos += runs[i].length;
+    }
+    return runs.size();
+}
+
+}  // namespace
+
+void RunsInsert(RunList& runs, int32 at, int32 count)
+{
+    if (count <= 0) return;
+    if (runs.empty()) {
+        runs.push_back(Run{count, {}, {}});
+        return;
+    }
+    // The run of the character before the insertion point takes the text; at 0, the run of the first one.
+    const int32 owner = at > 0 ? at - 1 : 0;
+    int32 pos = 0;
+    for (auto& r : runs) {
+        if (owner < pos + r.length) {
+            r.length += count;
+            return;
+        }
+        pos += r.length;
+    }
+    runs.back().length += count;
+}
+
+void RunsDelete(RunList& runs, int32 at, int32 count)
+{
+    if (count <= 0) return;
+    const std::size_t first = SplitAt(runs, at);
+    const std::size_t last = SplitAt(runs, at + count);
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.begin() + static_cast<std::ptrdiff_t>(last));
+    MergeRuns(runs);
+}
+
+void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides)
+{
+    if (count <= 0) return;
+    const std::size_t first = SplitAt(runs, at);
+    const std::size_t last = SplitAt(runs, at + count);
+    for (std::size_t i = first; i < last; ++i) {
+        runs[i].style = style;
+        if (clearOverrides) runs[i].overrides.clear();
+    }
+    MergeRuns(runs);
+}
+
+UID RunsStyleAt(const RunList& runs, int32 at)
+{
+    int32 pos = 0;
+    for (const auto& r : runs) {
+        if (at < pos + r.length) return r.style;
+        pos += r.length;
+    }
+    return kInvalidUID;
+}
+
+// ---- Bezier bounds ----
+
+namespace {
+
+void Extend(PMRect& r, bool& any, double x, double y)
+{
+    if (!any) {
+        r = PMRect(x, y, x, y);
+        any = true;
+        return;
+    }
+    r = PMRect(std::min(r.Left().Value(), x), std::min(r.Top().Value(), y), std::max(r.Right().Value(), x),
+               std::max(r.Bottom().Value(), y));
+}
+
+// Extremes of one coordinate of a cubic segment p0..p3 in (0, 1).
+void CubicExtrema(double p0, double p1, double p2, double p3, std::vector<double>& ts)
+{
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3;
+    const double b = 2 * (p0 - 2 * p1 + p2);
+    const double c = p1 - p0;
+    auto add = [&](double t) {
+        if (t > 0 && t < 1) ts.push_back(t);
+    };
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) > 1e-12) add(-c / b);
+        return;
+    }
+    const double disc = b * b - 4 * a * c;
+    if (disc < 0) return;
+    const double s = std::sqrt(disc);
+    add((-b + s) / (2 * a));
+    add((-b - s) / (2 * a));
+}
+
+double Cubic(double p0, double p1, double p2, double p3, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}
+
+void PathBounds(const Path& path, const PMMatrix& m, PMRect& r, bool& any)
+{
+    const std::size_t n = path.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PMPoint a = m.Transform(path.points[i].anchor);
+        Extend(r, any, a.X().Value(), a.Y().Value());
+        if (i + 1 == n && !path.closed) break;
+        const PMPathPoint& from = path.points[i];
+        const PMPathPoint& to = path.points[(i + 1) % n];
+        if (from.right == from.anchor && to.left == to.anchor) continue;  // a straight segment
+        const PMPoint p0 = a, p1 = m.Transform(from.right), p2 = m.Transform(to.left), p3 = m.Transform(to.anchor);
+        std::vector<double> ts;
+        CubicExtrema(p0.X().Value(), p1.X().Value(), p2.X().Value(), p3.X().Value(), ts);
+        CubicExtrema(p0.Y().Value(), p1.Y().Value(), p2.Y().Value(), p3.Y().Value(), ts);
+        for (double t : ts) {
+            Extend(r, any, Cubic(p0.X().Value(), p1.X().Value(), p2.X().Value(), p3.X().Value(), t),
+                   Cubic(p0.Y().Value(), p1.Y().Value(), p2.Y().Value(), p3.Y().Value(), t));
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Document ----
+
+Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
+{
+    fState.records.emplace_back();  // UID 0 is nil
+    fRoot = NewRecord(Kind::Document, kDocBoss);
+    Edit(fRoot).pageSize = pageSize;
+    AddLayer("Layer 1");
+}
+
+Document::~Document()
+{
+    Application* app = Application::Current();
+    if (!app) return;
+    for (auto& [uid, boss] : fBosses) {
+        if (boss->GetRefCount() == 0) {
+            app->Model().DestroyBoss(boss);
+            continue;
+        }
+        // Still referenced: the boss outlives the document, answers as a deleted object and goes with its
+        // last reference.
+        boss->SetPersistentRef(nullptr, kInvalidUID, nullptr);
+        boss->SetKeptByHost(false);
+    }
+    fBosses.clear();
+}
+
+ClassID Document::GetClass(UID uid) const
+{
+    const Record* r = Get(uid);
+    return r ? r->cls : kInvalidClass;
+}
+
+const Record* Document::Get(UID uid) const
+{
+    const auto i = static_cast<std::size_t>(uid.Get());
+    if (i == 0 || i >= fState.records.size()) return nullptr;
+    return fState.records[i].get();
+}
+
+Record& Document::Edit(UID uid)
+{
+    auto& slot = fState.records.at(static_cast<std::size_t>(uid.Get()));
+    if (!slot) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
+    if (slot.use_count() > 1) slot = std::make_shared<Record>(*slot);
+    Touch();
+    return *slot;
+}
+
+UID Document::NewRecord(Kind kind, ClassID cls)
+{
+    const UID uid(fNextUID++);
+    if (fState.records.size() <= uid.Get()) fState.records.resize(uid.Get() + 1);
+    auto record = std::make_shared<Record>();
+    record->kind = kind;
+    record->cls = cls;
+    fState.records[uid.Get()] = std::move(record);
+    Touch();
+    return uid;
+}
+
+void Document::Remove(UID uid)
+{
+    const auto i = static_cast<std::size_t>(uid.Get());
+    if (i < fState.records.size()) fState.records[i].reset();
+    Touch();
+}
+
+State Document::Snapshot()
+{
+    FlushPersistent();
+    return fState;
+}
+
+Selection& Document::EditSelection()
+{
+    Touch();
+    return fState.selection;
+}
+
+void Document::Restore(const State& state)
+{
+    // Records shared with the state are the same records: when all are, nothing needs composing again.
+    const bool same = fState.records == state.records;
+    fState = state;
+    if (!same) Touch();
+    Application* app = Application::Current();
+    if (!app) return;
+    for (auto& [raw, boss] : fBosses) {
+        const Record* record = Get(UID(raw));
+        boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
+            ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
+            if (!rw) return;
+            const std::vector<uint8>* bytes = nullptr;
+            if (record) {
+                auto it = record->persist.find(impl.Get());
+                if (it != record->persist.end()) bytes = &it->second;
+            }
+            if (!bytes) {
+                auto it = fDefaultPersist.find(impl.Get());
+                if (it == fDefaultPersist.end()) return;
+                bytes = &it->second;
+            }
+            InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(bytes->data(), bytes->size()));
+            rw(object, in.get(), impl);
+        });
+    }
+}
+
+void Document::PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
+                                    ReadWriteImplementationProc readWrite)
+{
+    if (!fDefaultPersist.count(impl.Get())) {
+        InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite());
+        readWrite(object, out.get(), impl);
+        fDefaultPersist[impl.Get()] = StreamUtil::GetMemoryStreamBytes(out.get());
+    }
+    const Record* record = Get(boss.GetUID());
+    if (!record) return;
+    auto it = record->persist.find(impl.Get());
+    if (it == record->persist.end()) return;
+    InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(it->second.data(), it->second.size()));
+    readWrite(object, in.get(), impl);
+}
+
+void Document::FlushPersistent()
+{
+    Application* app = Application::Current();
+    if (!app) return;
+    for (auto& [raw, boss] : fBosses) {
+        const UID uid(raw);
+        if (!Get(uid)) continue;
+        boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
+            ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
+            if (!rw) return;
+            InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite());
+            rw(object, out.get(), impl);
+            auto bytes = StreamUtil::GetMemoryStreamBytes(out.get());
+            const Record* record = Get(uid);
+            auto it = record->persist.find(impl.Get());
+            if (it != record->persist.end() && it->second == bytes) return;
+            Edit(uid).persist[impl.Get()] = std::move(bytes);
+        });
+    }
+}
+
+Boss* Document::BossFor(UID uid) const
+{
+    auto it = fBosses.find(uid.Get());
+    if (it != fBosses.end()) return it->second;
+    const Record* record = Get(uid);
+    Application* app = Application::Current();
+    if (!record || !app) return nullptr;
+    Boss* boss = app->Model().NewBoss(record->cls);
+    if (!boss) return nullptr;
+    boss->SetKeptByHost(true);
+    boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
+    fBosses.emplace(uid.Get(), boss);
+    return boss;
+}
+
+IPMUnknown* Document::Instantiate(UID uid, PMIID interfaceID) const
+{
+    if (!Get(uid)) return nullptr;
+    Boss* boss = BossFor(uid);
+    return boss ? boss->QueryInterface(interfaceID) : nullptr;
+}
+
+// ---- Structure ----
+
+UID Document::AddLayer(const std::string& name)
+{
+    const UID layer = NewRecord(Kind::Layer, kDocumentLayerBoss);
+    Edit(layer).name = name;
+    Edit(fRoot).layers.push_back(layer);
+    std::vector<UID> spreads = Root().spreads;
+    spreads.insert(spreads.end(), Root().masters.begin(), Root().masters.end());
+    for (UID spread : spreads) {
+        const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
+        Record& r = Edit(sl);
+        r.parent = spread;
+        r.docLayer = layer;
+        Edit(spread).children.push_back(sl);
+    }
+    return layer;
+}
+
+UID Document::AddSpread(int32 pages, int32 at)
+{
+    const UID spread = NewRecord(Kind::Spread, kSpreadBoss);
+    for (UID layer : Root().layers) {
+        const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
+        Record& r = Edit(sl);
+        r.parent = spread;
+        r.docLayer = layer;
+        Edit(spread).children.push_back(sl);
+    }
+    auto& list = Edit(fRoot).spreads;
+    if (at < 0 || at > static_cast<int32>(list.size())) at = static_cast<int32>(list.size());
+    list.insert(list.begin() + at, spread);
+    for (int32 i = 0; i < pages; ++i) AddPage(spread);
+    Relayout();
+    return spread;
+}
+
+UID Document::AddMasterSpread(const std::string& name, int32 pages)
+{
+    const UID spread = NewRecord(Kind::MasterSpread, kMasterSpreadBoss);
+    Edit(spread).name = name;
+    for (UID layer : Root().layers) {
+        const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
+        Record& r = Edit(sl);
+        r.parent = spread;
+        r.docLayer = layer;
+        Edit(spread).children.push_back(sl);
+    }
+    Edit(fRoot).masters.push_back(spread);
+    for (int32 i = 0; i < pages; ++i) AddPage(spread);
+    Relayout();
+    return spread;
+}
+
+UID Document::AddPage(UID spread)
+{
+    const UID page = NewRecord(Kind::Page, kPageBoss);
+    Record& r = Edit(page);
+    r.parent = spread;
+    r.bounds = PMRect(0, 0, Root().pageSize.Width(), Root().pageSize.Height());
+    Edit(spread).pages.push_back(page);
+    Relayout();
+    return page;
+}
+
+void Document::Relayout()
+{
+    auto layout = [&](const std::vector<UID>& spreads) {
+        double y = 0;
+        for (UID spread : spreads) {
+            double x = 0, height = 0;
+            for (UID page : Get(spread)->pages) {
+                const Record* p = Get(page);
+                const double w = p->bounds.Width().Value(), h = p->bounds.Height().Value();
+                const PMRect want(x, 0, x + w, h);
+                if (!(p->bounds == want)) Edit(page).bounds = want;
+                x += w;
+                height = std::max(height, h);
+            }
+            const PMMatrix m(1, 0, 0, 1, 0, y);
+            if (!(Get(spread)->matrix == m)) Edit(spread).matrix = m;
+            y += height + kSpreadGap;
+        }
+    };
+    layout(Root().spreads);
+    layout(Root().masters);
+}
+
+UID Document::SpreadLayerFor(UID spread, UID layer) const
+{
+    const Record* s = Get(spread);
+    if (!s) return kInvalidUID;
+    for (UID sl : s->children) {
+        const Record* r = Get(sl);
+        if (r && r->docLayer == layer) return sl;
+    }
+    return kInvalidUID;
+}
+
+UID Document::SpreadOf(UID uid) const
+{
+    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) {
+        if (r->kind == Kind::Spread || r->kind == Kind::MasterSpread) return uid;
+    }
+    return kInvalidUID;
+}
+
+UID Document::SpreadLayerOf(UID uid) const
+{
+    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) {
+        if (r->kind == Kind::SpreadLayer) return uid;
+    }
+    return kInvalidUID;
+}
+
+// ---- Geometry ----
+
+PMMatrix Document::InnerToParent(UID uid) const
+{
+    const Record* r = Get(uid);
+    return r ? r->matrix : PMMatrix();
+}
+
+PMMatrix Document::InnerToSpread(UID uid) const
+{
+    PMMatrix m;
+    for (const Record* r = Get(uid); r && r->kind != Kind::Spread && r->kind != Kind::MasterSpread;
+         uid = r->parent, r = Get(uid)) {
+        m = m.Concat(r->matrix);
+    }
+    return m;
+}
+
+PMMatrix Document::InnerToPasteboard(UID uid) const
+{
+    PMMatrix m;
+    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) m = m.Concat(r->matrix);
+    return m;
+}
+
+PMRect Document::InnerBounds(UID uid) const { return BoundsUnder(uid, PMMatrix()); }
+
+PMRect Document::BoundsUnder(UID uid, const PMMatrix& m) const
+{
+    const Record* r = Get(uid);
+    if (!r) return {};
+    PMRect out;
+    bool any = false;
+    switch (r->kind) {
+    case Kind::Page: return m.TransformRect(r->bounds);
+    case Kind::Spread:
+    case Kind::MasterSpread:
+        for (UID page : r->pages) {
+            const PMRect b = m.TransformRect(Get(page)->bounds);
+            out = any ? out.Union(b) : b;
+            any = true;
+        }
+        return out;
+    default: break;
+    }
+    if (r->cls == kMultiColumnItemBoss) return BoundsUnder(r->parent, m);
+    if (!r->paths.empty()) {
+        for (const Path& p : r->paths) PathBounds(p, m, out, any);
+        return out;
+    }
+    for (UID child : r->children) {
+        const Record* c = Get(child);
+        if (!c || c->cls == kMultiColumnItemBoss) continue;
+        const PMRect b = BoundsUnder(child, c->matrix.Concat(m));
+        out = any ? out.Union(b) : b;
+        any = true;
+    }
+    return out;
+}
+
+PMRect Document::SpreadPasteboardBounds(UID spread) const { return BoundsUnder(spread, InnerToPasteboard(spread)); }
+
+// ---- Page items ----
+
+bool Document::IsPageItem(UID uid) const
+{
+    const Record* r = Get(uid);
+    return r && r->kind == Kind::PageItem;
+}
+
+bool Document::IsLockedItem(UID uid) const
+{
+    const Record* r = Get(uid);
+    return r && r->locked;
+}
+
+UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PMMatrix& matrix)
+{
+    const Record* p = Get(parent);
+    if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {
+        throw HostDocError("a page item's parent must be a spread layer or a page item");
+    }
+    const UID item = NewRecord(Kind::PageItem, cls);
+    Record& r = Edit(item);
+    r.parent = parent;
+    r.paths = std::move(paths);
+    r.matrix = matrix;
+    Edit(parent).children.push_back(item);
+    return item;
+}
+
+UID Document::NewStory()
+{
+    const UID story = NewRecord(Kind::Story, kTextStoryBoss);
+    Record& r = Edit(story);
+    r.text = U"\r";
+    r.strands[kCharAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
+    r.strands[kParaAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
+    Edit(fRoot).stories.push_back(story);
+    return story;
+}
+
+UID Document::NewTextFrame(UID parent, const PMRect& bounds, int32 columns, double gutter, UID story)
+{
+    Path rect;
+    rect.points = {PMPathPoint(bounds.LeftTop()), PMPathPoint(bounds.RightTop()), PMPathPoint(bounds.RightBottom()),
+                   PMPathPoint(bounds.LeftBottom())};
+    const UID frame = NewItem(kSplineItemBoss, parent, {rect}, PMMatrix());
+    if (!story.IsValid()) story = NewStory();
+    const UID mc = NewRecord(Kind::PageItem, kMultiColumnItemBoss);
+    Record& m = Edit(mc);
+    m.parent = frame;
+    m.story = story;
+    m.columns = std::max<int32>(1, columns);
+    m.gutter = gutter;
+    Edit(frame).children.push_back(mc);
+    Edit(story).frames.push_back(mc);
+    return frame;
+}
+
+void Document::CollectDescendants(UID uid, std::vector<UID>& out) const
+{
+    out.push_back(uid);
+    if (const Record* r = Get(uid)) {
+        for (UID c : r->children) CollectDescendants(c, out);
+    }
+}
+
+void Document::DeleteItem(UID uid)
+{
+    const Record* r = Get(uid);
+    if (!r || r->kind != Kind::PageItem) throw HostDocError("object " + std::to_string(uid.Get()) + " is not a page item");
+    std::vector<UID> all;
+    CollectDescendants(uid, all);
+    if (const Record* parent = Get(r->parent)) {
+        auto children = parent->children;
+        std::erase(children, uid);
+        Edit(r->parent).children = std::move(children);
+    }
+    for (UID u : all) {
+        const Record* rec = Get(u);
+        if (!rec) continue;
+        if (rec->cls == kMultiColumnItemBoss && Get(rec->story)) {
+            const UID story = rec->story;
+            auto frames = Get(story)->frames;
+            std::erase(frames, u);
+            if (frames.empty()) {
+                auto stories = Root().stories;
+                std::erase(stories, story);
+                Edit(fRoot).stories = std::move(stories);
+                if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
+                    EditSelection() = Selection{};
+                }
+                Remove(story);
+            } else {
+                Edit(story).frames = std::move(frames);
+            }
+        }
+        Remove(u);
+    }
+    Selection& sel = fState.selection;
+    if (sel.kind == SelectionKind::Layout) {
+        Selection next = sel;
+        std::erase_if(next.items, [&](UID u) { return !Get(u); });
+        if (!Get(next.keyObject)) next.keyObject = kInvalidUID;
+        if (next.items.empty()) next = Selection{};
+        if (!(next == sel)) EditSelection() = next;
+    }
+}
+
+// ---- Text ----
+
+int32 Document::MainLength(const Record& story) const
+{
+    int32 others = 0;
+    for (const auto& t : story.threads) others += t.length;
+    return static_cast<int32>(story.text.size()) - others;
+}
+
+bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
+{
+    const int32 total = static_cast<int32>(story.text.size());
+    if (index < 0 || index >= total) return false;
+    int32 s = 0, e = MainLength(story);
+    UID o;
+    bool main = true;
+    if (index >= e) {
+        main = false;
+        s = e;
+        for (const auto& t : story.threads) {
+            e = s + t.length;
+            o = t.owner;
+            if (index < e) break;
+            s = e;
+        }
+    }
+    if (start) *start = s;
+    if (end) *end = e;
+    if (owner) *owner = main ? kInvalidUID : o;
+    return true;
+}
+
+namespace {
+bool IsStorableCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+}  // namespace
+
+ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& text)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kInvalidParameterError;
+    int32 start = 0, end = 0;
+    if (!ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
+    if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
+    if (text.empty()) return kSuccess;
+    const auto count = static_cast<int32>(text.size());
+    const int32 mainLength = MainLength(*story);
+    Record& r = Edit(storyUID);
+    r.text.insert(static_cast<std::size_t>(at), text);
+    for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
+    if (start >= mainLength) {
+        // A thread after the main one grows.
+        int32 s = mainLength;
+        for (auto& t : r.threads) {
+            if (s == start) {
+                t.length += count;
+                break;
+            }
+            s += t.length;
+        }
+    }
+    return kSuccess;
+}
+
+ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kInvalidParameterError;
+    if (count == 0) return kSuccess;
+    int32 start = 0, end = 0;
+    if (count < 0 || !ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
+    // The range stays inside its thread and keeps the thread's closing character.
+    if (at + count > end - 1) return kInvalidParameterError;
+    const int32 mainLength = MainLength(*story);
+    Record& r = Edit(storyUID);
+    r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
+    if (start >= mainLength) {
+        int32 s = mainLength;
+        for (auto& t : r.threads) {
+            if (s == start) {
+                t.length -= count;
+                break;
+            }
+            s += t.length;
+        }
+    }
+    return kSuccess;
+}
+
+ErrorCode Document::ApplyStyle(UID storyUID, int32 at, int32 count, UID style, ClassID strand, bool clearOverrides)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kInvalidParameterError;
+    const auto total = static_cast<int32>(story->text.size());
+    if (at < 0 || count < 0 || at + count > total) return kInvalidParameterError;
+    if (!story->strands.count(strand.Get())) return kInvalidParameterError;
+    if (strand == kParaAttrStrandBoss) {
+        // Paragraph styles cover whole paragraphs.
+        int32 s = at, e = at + std::max<int32>(count, 1);
+        while (s > 0 && story->text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
+        while (e < total && story->text[static_cast<std::size_t>(e - 1)] != U'\r') ++e;
+        at = s;
+        count = std::min(e, total) - s;
+    }
+    if (count == 0) return kSuccess;
+    RunsApply(Edit(storyUID).strands[strand.Get()], at, count, style, clearOverrides);
+    return kSuccess;
+}
+
+ErrorCode Document::JoinStories(UID to, UID from)
+{
+    const Record* a = Get(to);
+    const Record* b = Get(from);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || to == from) return kInvalidParameterError;
+    if (!b->threads.empty()) return kFailure;  // stories holding tables are not joined yet
+    const int32 at = MainLength(*a);
+    const Record copy = *b;
+    Record& r = Edit(to);
+    r.text.insert(static_cast<std::size_t>(at), copy.text);
+    for (auto& [cls, runs] : r.strands) {
+        const std::size_t i = SplitAt(runs, at);
+        RunList inserted;
+        auto it = copy.strands.find(cls);
+        if (it != copy.strands.end()) inserted = it->second;
+        else inserted.push_back(Run{static_cast<int32>(copy.text.size()), {}, {}});
+        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
+        MergeRuns(runs);
+    }
+    for (UID mc : copy.frames) {
+        Edit(mc).story = to;
+        Edit(to).frames.push_back(mc);
+    }
+    auto stories = Root().stories;
+    std::erase(stories, from);
+    Edit(fRoot).stories = std::move(stories);
+    if (fState.selection.kind == SelectionKind::Text && fState.selection.story == from) EditSelection() = Selection{};
+    Remove(from);
+    return kSuccess;
+}
+
+ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keepSource)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
+    if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
+    if (start == end) return kSuccess;
+    const int32 count = end - start;
+    const auto total = static_cast<int32>(a->text.size());
+    const std::u32string moved = a->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    std::map<uint32, RunList> runs;
+    for (const auto& [cls, list] : a->strands) {
+        RunList sub = list;
+        RunsDelete(sub, end, total - end);
+        RunsDelete(sub, 0, start);
+        runs[cls] = std::move(sub);
+    }
+    Record& r = Edit(to);
+    r.text.insert(0, moved);
+    for (auto& [cls, list] : r.strands) {
+        auto it = runs.find(cls);
+        RunList head = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
+        list.insert(list.begin(), head.begin(), head.end());
+        MergeRuns(list);
+    }
+    if (!keepSource) {
+        Record& s = Edit(from);
+        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+        for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
+    }
+    return kSuccess;
+}
+
+// ---- Lookups ----
+
+Document* AsDocument(IDataBase* db) { return static_cast<Document*>(db); }
+const Document* AsDocument(const IDataBase* db) { return static_cast<const Document*>(db); }
+
+std::pair<Document*, UID> WhereIs(const IPMUnknown* face)
+{
+    if (!face) return {nullptr, kInvalidUID};
+    IPMUnknown* unknown = face->QueryInterface(IID_IUNKNOWN);
+    if (!unknown) return {nullptr, kInvalidUID};
+    const auto* boss = dynamic_cast<const Boss*>(unknown);
+    unknown->Release();
+    if (!boss || !boss->GetDataBase()) return {nullptr, kInvalidUID};
+    return {AsDocument(boss->GetDataBase()), boss->GetUID()};
+}
+
+}  // namespace host::doc
+
+UIDRef GetUIDRef(const IPMUnknown* face)
+{
+    auto [doc, uid] = host::doc::WhereIs(face);
+    return doc ? UIDRef(doc, uid) : UIDRef();
+}
+
+IDataBase* GetDataBase(const IPMUnknown* face) { return host::doc::WhereIs(face).first; }
+
+UID GetUID(const IPMUnknown* face) { return host::doc::WhereIs(face).second; }
+
+IPMUnknown* InstantiateInterface(const UIDRef& ref, PMIID interfaceID)
+{
+    if (!ref.GetDataBase() || !ref.GetUID().IsValid()) return nullptr;
+    return ref.GetDataBase()->Instantiate(ref.GetUID(), interfaceID);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// A document: its database (records by UID, never reused), its bosses, its composition cache.
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "Model.h"
+#include "core/ObjectModel.h"
+#include "host/document/IDataBase.h"
+#include "host/document/ITextModel.h"
+
+namespace host::doc {
+
+struct HostDocError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The composer's result for one story.
+struct Composition {
+    std::vector<ComposedLine> lines;
+    std::map<UID, std::pair<int32, int32>> frames;  // text container → (text start, span)
+    int32 composedSpan = 0;
+    bool overset = false;
+};
+
+inline constexpr double kSpreadGap = 36.0;
+inline constexpr double kDefaultPointSize = 12.0;
+
+class Document final : public IDataBase, private BossPersistence {
+public:
+    // A new document with one layer and no spreads.
+    Document(std::string name, PMRect pageSize);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // IDataBase
+    IPMUnknown* Instantiate(UID uid, PMIID interfaceID) const override;
+    bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
+    ClassID GetClass(UID uid) const override;
+    UID GetRootUID() const override { return fRoot; }
+    PMString GetName() const override { return fName; }
+    void SetName(std::string name) { fName = std::move(name); }
+
+    // ---- Records ----
+    const Record* Get(UID uid) const;
+    const Record& Root() const { return *Get(fRoot); }
+    // The record to change (cloned first when a snapshot shares it). The UID must be live.
+    Record& Edit(UID uid);
+    UID NewRecord(Kind kind, ClassID cls);
+    void Remove(UID uid);
+    uint32 NextUID() const { return fNextUID; }
+    uint64 Generation() const { return fGeneration; }
+    const State& CurrentState() const { return fState; }
+    // A copy of the state now (persistent implementation objects written back first).
+    State Snapshot();
+    // Puts the state back; live persistent implementation objects read their state again.
+    void Restore(const State& state);
+    Selection& EditSelection();
+    const Selection& GetSelection() const { return fState.selection; }
+
+    // ---- Structure ----
+    UID AddLayer(const std::string& name);
+    // A spread with `pages` pages of the document's page size, at `at` (-1: at the end).
+    UID AddSpread(int32 pages, int32 at = -1);
+    UID AddMasterSpread(const std::string& name, int32 pages);
+    UID AddPage(UID spread);
+    void Relayout();
+    UID SpreadLayerFor(UID spread, UID layer) const;
+    UID SpreadOf(UID uid) const;
+    UID SpreadLayerOf(UID uid) const;
+
+    // ---- Geometry ----
+    PMMatrix InnerToParent(UID uid) const;
+    PMMatrix InnerToSpread(UID uid) const;
+    PMMatrix InnerToPasteboard(UID uid) const;
+    // Path bounds (groups, spreads: the children's bounds) in inner coordinates, or mapped by m.
+    PMRect InnerBounds(UID uid) const;
+    PMRect BoundsUnder(UID uid, const PMMatrix& m) const;
+    PMRect PasteboardBounds(UID uid) const { return BoundsUnder(uid, InnerToPasteboard(uid)); }
+    // Pages bounds of a spread in pasteboard coordinates.
+    PMRect SpreadPasteboardBounds(UID spread) const;
+
+    // ---- Page items ----
+    // A new item under `parent` (spread layer or group), appended at the top of its z-order.
+    UID NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PMMatrix& matrix);
+    UID NewTextFrame(UID parent, const PMRect& bounds, int32 columns, double gutter, UID story);
+    // Removes an item with its descendants (a text container leaves its story's thread; a story left
+    // without frames goes too) and takes it out of the selection.
+    void DeleteItem(UID uid);
+    bool IsPageItem(UID uid) const;
+    bool IsLockedItem(UID uid) const;
+
+    // ---- Text ----
+    UID NewStory();
+    int32 MainLength(const Record& story) const;
+    // Edits validate first and change nothing on error.
+    ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
+    ErrorCode DeleteText(UID story, int32 at, int32 count);
+    ErrorCode ApplyStyle(UID story, int32 at, int32 count, UID style, ClassID strand, bool clearOverrides);
+    // Thread bounds holding an index: false outside the text.
+    bool ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const;
+    // Appends `from`'s thread to the end of `to`'s (frames and main text); `from` goes.
+    ErrorCode JoinStories(UID to, UID from);
+    // Moves (or copies) text [start, end) of `from`'s main thread to index 0 of `to`.
+    ErrorCode MoveText(UID from, UID to, int32 start, int32 end, bool keepSource);
+    const Composition& Compose(UID story) const;
+
+    // ---- Persistence ----
+    // The canonical JSON of the document (the dump): sorted keys, UIDs, no addresses.
+    nlohmann::json ToJson() const;
+    // The file form: the dump plus what a reload needs.
+    nlohmann::json ToFileJson();
+    // Throws HostDocError naming what is wrong; nothing is made then.
+    static std::unique_ptr<Document> FromFileJson(const nlohmann::json& file, const std::string& name);
+    // Writes live persistent implementation objects back into their records.
+    void FlushPersistent();
+
+    // ---- Bosses ----
+    Boss* BossFor(UID uid) const;
+
+private:
+    void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
+                              ReadWriteImplementationProc readWrite) override;
+    void Touch() { ++fGeneration; }
+    void CollectDescendants(UID uid, std::vector<UID>& out) const;
+
+    std::string fName;
+    State fState;
+    UID fRoot;
+    uint32 fNextUID = 1;
+    uint64 fGeneration = 1;
+    mutable std::unordered_map<uint32, Boss*> fBosses;
+    mutable std::map<UID, std::pair<uint64, Composition>> fCompositions;
+    // State of persistent implementations right after construction, for rolling back to a state that did
+    // not have them yet.
+    std::map<uint32, std::vector<uint8>> fDefaultPersist;
+};
+
+// The document a database belongs to (all databases are documents here); null for null.
+Document* AsDocument(IDataBase* db);
+const Document* AsDocument(const IDataBase* db);
+
+// The document and UID of an implementation object's boss; {nullptr, 0} for a non-persistent boss.
+std::pair<Document*, UID> WhereIs(const IPMUnknown* face);
+
+}  // namespace host::doc

@@ -1,0 +1,121 @@
+#pragma once
+// The documents area of the application: open documents, the front document and its layout view, the
+// utilities boss and the command processor with its undo history.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Document.h"
+#include "core/Application.h"
+#include "host/document/ICommand.h"
+
+namespace host::doc {
+
+using DocStates = std::vector<std::pair<Document*, State>>;
+
+class Sequence final : public IAbortableCmdSeq {
+public:
+    Sequence(bool abortable, bool outermost) : fAbortable(abortable), fOutermost(outermost) {}
+    void SetName(const PMString& name) override { fName = name; }
+    PMString GetName() const override { return fName; }
+    bool16 IsOpen() const override { return fOpen ? kTrue : kFalse; }
+
+    PMString fName;
+    bool fAbortable;
+    bool fOutermost;
+    bool fOpen = true;
+    int32 fCommands = 0;
+    DocStates fBegin;  // the state when it began (undo of an outermost one, abort)
+};
+
+struct HistoryEntry {
+    PMString name;
+    DocStates before;
+    uint64 serial = 0;  // order of making, never reused
+};
+
+class CommandProcessor {
+public:
+    explicit CommandProcessor(class DocumentsArea& area) : fArea(area) {}
+
+    ErrorCode Process(ICommand* cmd);
+    Sequence* Begin(bool abortable);
+    SequenceMark Mark(ICommandSequence* seq);
+    ErrorCode End(ICommandSequence* seq);
+    ErrorCode RollBack(ICommandSequence* seq, const SequenceMark& mark);
+    // Ends the sequence and puts every document back to where it was when the sequence began.
+    void Abort(ICommandSequence* seq);
+    // Undoes the last undo step; false when there is none or a sequence is open.
+    bool Undo();
+    std::vector<std::string> History() const;
+    int32 OpenSequences() const { return static_cast<int32>(fOpen.size()); }
+    void ForgetDocument(const Document* doc);
+
+    static constexpr std::size_t kHistoryDepth = 50;
+
+private:
+    DocStates SnapshotAll();
+    void RestoreAll(const DocStates& states);
+    Sequence* Find(ICommandSequence* seq);
+    void PushHistory(HistoryEntry entry);
+
+    DocumentsArea& fArea;
+    std::deque<std::unique_ptr<Sequence>> fSequences;  // every sequence begun (kept as objects)
+    std::vector<Sequence*> fOpen;
+    std::vector<HistoryEntry> fHistory;
+    uint64 fMadeSteps = 0;
+};
+
+class DocumentsArea final : public ApplicationArea {
+public:
+    explicit DocumentsArea(Application& app);
+    ~DocumentsArea() override;
+
+    // The area of the running host (made on first use); throws when no host runs.
+    static DocumentsArea& Get();
+    static DocumentsArea* Find();
+
+    // A new document in front.
+    Document& NewDocument(const std::string& name, const PMRect& pageSize);
+    Document& Adopt(std::unique_ptr<Document> doc);
+    void Close(Document* doc);
+    Document* Front() const { return fFront; }
+    void SetFront(Document* doc);
+    const std::vector<std::unique_ptr<Document>>& Documents() const { return fDocuments; }
+    bool IsOpen(const Document* doc) const;
+
+    // The front layout view: the visible area of the front document's pasteboard.
+    PMRect VisibleArea() const;
+    void SetVisibleArea(const PMRect& area);
+    bool HasFrontView() const { return fFront != nullptr; }
+
+    // Called after a selection changed (the user interface attaches here).
+    void AddSelectionListener(std::function<void(Document&)> listener);
+    void SelectionChanged(Document& doc);
+
+    IPMUnknown* QueryUtils(PMIID iid);
+    // The layout view boss's interface, borrowed (the area keeps the boss).
+    IPMUnknown* BorrowView(PMIID iid);
+    CommandProcessor& Commands() { return fCommands; }
+
+private:
+    Application& fApp;
+    std::vector<std::unique_ptr<Document>> fDocuments;
+    Document* fFront = nullptr;
+    std::map<const Document*, PMRect> fVisible;
+    std::vector<std::function<void(Document&)>> fSelectionListeners;
+    Boss* fUtils = nullptr;
+    Boss* fView = nullptr;
+    CommandProcessor fCommands{*this};
+};
+
+}  // namespace host::doc
+
+class SequenceMarkInfo {
+public:
+    host::doc::Sequence* sequence = nullptr;
+    host::doc::DocStates states;
+    uint64 madeSteps = 0;  // undo steps made before the mark
+    int32 commands = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Commands made by the host itself: an action run by the command processor like any other command.
+#include <functional>
+
+#include "Document.h"
+#include "host/document/ICommand.h"
+
+namespace host::doc {
+
+// A command of class `cls` (one reference) whose Do runs `action`.
+ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action);
+// Makes and processes it; returns the processing result.
+ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action);
+
+// Deep copy of a page item (descendants, keyed data, persistent data; a text frame takes a new story with
+// the text it shows) into `dst` under `parent`. Returns the new UID.
+UID CopyItemTree(Document& src, UID item, Document& dst, UID parent);
+
+// The composer's metrics hook: point size and horizontal scale at a text index.
+struct TextMetrics {
+    double pointSize = kDefaultPointSize;
+    double horizontalScale = 1.0;
+};
+TextMetrics MetricsAt(const Record& story, int32 index);
+double AdvanceOf(char32_t c, const TextMetrics& m);
+bool IsWideCharacter(char32_t c);
+
+// One line broken from text[start, end) for a column of `width`.
+struct BrokenLine {
+    int32 span = 0;
+    double width = 0;
+    double pointSize = kDefaultPointSize;
+    K2Vector<ComposedGlyph> glyphs;
+};
+BrokenLine BreakLine(const Record& story, int32 start, int32 end, double width);
+inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
+
+}  // namespace host::doc

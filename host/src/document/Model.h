@@ -1,0 +1,108 @@
+#pragma once
+// The document as plain data: one record per UID. A state is a vector of shared records, so that copying a
+// state (a sequence mark, an undo step) copies pointers, and a record is cloned only when it is changed
+// while a copy still shares it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/base/PMMatrix.h"
+#include "host/base/UIDRef.h"
+#include "host/document/IGeometry.h"
+
+namespace host::doc {
+
+enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story };
+const char* KindName(Kind kind);
+
+struct Path {
+    std::vector<PMPathPoint> points;
+    bool closed = true;
+    friend bool operator==(const Path&, const Path&) = default;
+};
+
+// A run of a strand: `length` characters with an applied style and local overrides (attribute class →
+// encoded value). Strands are the hook for character and paragraph attributes.
+struct Run {
+    int32 length = 0;
+    UID style;
+    std::map<uint32, std::string> overrides;
+    friend bool operator==(const Run&, const Run&) = default;
+};
+using RunList = std::vector<Run>;
+
+// Run list edits keep the total length equal to the story length.
+void RunsInsert(RunList& runs, int32 at, int32 count);
+void RunsDelete(RunList& runs, int32 at, int32 count);
+void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
+UID RunsStyleAt(const RunList& runs, int32 at);
+
+// A thread of a story after the main one (for example a table cell's text), owned by another object.
+struct Thread {
+    UID owner;
+    int32 length = 0;
+    friend bool operator==(const Thread&, const Thread&) = default;
+};
+
+struct Record {
+    ClassID cls;
+    Kind kind = Kind::PageItem;
+    // Hierarchy: spreads hold spread layers, spread layers and groups hold page items, a text frame holds
+    // its text container.
+    UID parent;
+    std::vector<UID> children;
+    std::string name;
+    bool locked = false;
+    bool visible = true;
+
+    // Geometry: inner-to-parent (spreads: inner-to-pasteboard), paths in inner coordinates, page bounds
+    // in spread coordinates.
+    PMMatrix matrix;
+    std::vector<Path> paths;
+    PMRect bounds;
+    std::string fill = "none";
+    std::string stroke = "none";
+    double strokeWeight = 0.0;
+
+    // Document: its lists and page size.
+    std::vector<UID> spreads, masters, layers, stories;
+    PMRect pageSize;
+    // Spread: pages in order. Page: applied master. Spread layer: its document layer.
+    std::vector<UID> pages;
+    UID master;
+    UID docLayer;
+
+    // Text container: story and columns. Story: text, threads after the main one, strands, frames.
+    UID story;
+    int32 columns = 1;
+    double gutter = 12.0;
+    std::u32string text;
+    std::vector<Thread> threads;
+    std::map<uint32, RunList> strands;
+    std::vector<UID> frames;
+
+    std::map<int32, std::vector<uint8>> keyed;
+    // Streamed state of persistent implementations of plug-ins, by implementation ID.
+    std::map<uint32, std::vector<uint8>> persist;
+};
+
+enum class SelectionKind : uint8 { None, Layout, Text, Table };
+
+struct Selection {
+    SelectionKind kind = SelectionKind::None;
+    std::vector<UID> items;
+    UID keyObject;
+    UID story;
+    int32 start = 0;
+    int32 end = 0;
+    UID table;
+    friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+struct State {
+    std::vector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
+    Selection selection;
+};
+
+}  // namespace host::doc

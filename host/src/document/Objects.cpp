@@ -1,0 +1,613 @@
+// The host's document bosses and the implementations of their interfaces.
+#include <algorithm>
+#include <cstring>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "core/Application.h"
+#include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/IKeyValueData.h"
+#include "host/document/ISpread.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+
+namespace host::doc {
+namespace {
+
+// ---- Document ----
+
+class DocumentImpl final : public DocImpl<IDocument> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return Doc() ? Doc()->GetName() : PMString(); }
+    IDataBase* GetDocDataBase() const override { return Doc(); }
+    UIDRef GetDocWorkSpace() const override { return UIDRef(Doc(), Self()); }
+    PMRect GetPageSize() const override { return Rec() ? Rec()->pageSize : PMRect(); }
+};
+HOST_IMPLEMENTATION(DocumentImpl, kDocumentImpl);
+
+class SpreadListImpl final : public DocImpl<ISpreadList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->spreads.size()) : 0; }
+    UID GetNthSpreadUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->spreads.size()) ? r->spreads[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    UIDRef GetNthSpreadRef(int32 n) const override { return UIDRef(Doc(), GetNthSpreadUID(n)); }
+    int32 GetSpreadIndex(UID spread) const override
+    {
+        const Record* r = Rec();
+        if (!r) return -1;
+        auto it = std::find(r->spreads.begin(), r->spreads.end(), spread);
+        return it == r->spreads.end() ? -1 : static_cast<int32>(it - r->spreads.begin());
+    }
+};
+HOST_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
+
+class MasterSpreadListImpl final : public DocImpl<IMasterSpreadList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetMasterSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->masters.size()) : 0; }
+    UID GetNthMasterSpreadUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->masters.size()) ? r->masters[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+};
+HOST_IMPLEMENTATION(MasterSpreadListImpl, kMasterSpreadListImpl);
+
+class StoryListImpl final : public DocImpl<IStoryList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetUserAccessibleStoryCount() const override { return GetAllTextModelCount(); }
+    UIDRef GetNthUserAccessibleStoryUID(int32 n) const override { return GetNthTextModelUID(n); }
+    int32 GetAllTextModelCount() const override { return Rec() ? static_cast<int32>(Rec()->stories.size()) : 0; }
+    UIDRef GetNthTextModelUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        if (!r || n < 0 || n >= static_cast<int32>(r->stories.size())) return UIDRef();
+        return UIDRef(Doc(), r->stories[static_cast<std::size_t>(n)]);
+    }
+};
+HOST_IMPLEMENTATION(StoryListImpl, kStoryListImpl);
+
+class LayerListImpl final : public DocImpl<ILayerList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetCount() const override { return Rec() ? static_cast<int32>(Rec()->layers.size()) : 0; }
+    UID GetNthLayerUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->layers.size()) ? r->layers[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    int32 GetLayerIndex(UID layer) const override
+    {
+        const Record* r = Rec();
+        if (!r) return -1;
+        auto it = std::find(r->layers.begin(), r->layers.end(), layer);
+        return it == r->layers.end() ? -1 : static_cast<int32>(it - r->layers.begin());
+    }
+};
+HOST_IMPLEMENTATION(LayerListImpl, kLayerListImpl);
+
+class DocumentLayerImpl final : public DocImpl<IDocumentLayer> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return Rec() ? PMString(Rec()->name) : PMString(); }
+    bool16 IsVisible() const override { return Rec() && Rec()->visible; }
+    bool16 IsLocked() const override { return Rec() && Rec()->locked; }
+};
+HOST_IMPLEMENTATION(DocumentLayerImpl, kDocumentLayerImpl);
+
+// ---- Spreads, pages, layers ----
+
+class SpreadImpl final : public DocImpl<ISpread> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetNumPages() const override { return Rec() ? static_cast<int32>(Rec()->pages.size()) : 0; }
+    UID GetNthPageUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->pages.size()) ? r->pages[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    int32 GetPageIndex(UID page) const override
+    {
+        const Record* r = Rec();
+        if (!r) return -1;
+        auto it = std::find(r->pages.begin(), r->pages.end(), page);
+        return it == r->pages.end() ? -1 : static_cast<int32>(it - r->pages.begin());
+    }
+    void GetItemsOnPage(int32 pageIndex, UIDList* items, bool16, bool16, bool16) const override
+    {
+        const Record* r = Rec();
+        const UID page = GetNthPageUID(pageIndex);
+        if (!r || !items || !page.IsValid()) return;
+        Document* d = Doc();
+        const PMRect pageBounds = d->PasteboardBounds(page);
+        for (UID sl : r->children) {
+            const Record* layer = d->Get(sl);
+            if (!layer) continue;
+            for (UID item : layer->children) {
+                const PMRect b = d->PasteboardBounds(item);
+                // Items meeting the page, edges included (a line on the page's edge is on it).
+                if (b.Left() <= pageBounds.Right() && b.Right() >= pageBounds.Left() && b.Top() <= pageBounds.Bottom() &&
+                    b.Bottom() >= pageBounds.Top()) {
+                    items->Append(item);
+                }
+            }
+        }
+    }
+    UID QuerySpreadLayerUID(UID documentLayer) const override
+    {
+        return Doc() ? Doc()->SpreadLayerFor(Self(), documentLayer) : kInvalidUID;
+    }
+    PMRect GetPagesBounds() const override { return Doc() ? Doc()->InnerBounds(Self()) : PMRect(); }
+};
+HOST_IMPLEMENTATION(SpreadImpl, kSpreadImpl);
+
+class MasterSpreadImpl final : public DocImpl<IMasterSpread> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return Rec() ? PMString(Rec()->name) : PMString(); }
+};
+HOST_IMPLEMENTATION(MasterSpreadImpl, kMasterSpreadImpl);
+
+class PageImpl final : public DocImpl<IPage> {
+public:
+    using DocImpl::DocImpl;
+    UID GetMasterSpreadUID() const override { return Rec() ? Rec()->master : kInvalidUID; }
+};
+HOST_IMPLEMENTATION(PageImpl, kPageImpl);
+
+class SpreadLayerImpl final : public DocImpl<ISpreadLayer> {
+public:
+    using DocImpl::DocImpl;
+    UID GetDocLayerUID() const override { return Rec() ? Rec()->docLayer : kInvalidUID; }
+    bool16 IsVisible() const override
+    {
+        const Record* layer = Rec() ? Doc()->Get(Rec()->docLayer) : nullptr;
+        return layer && layer->visible;
+    }
+    bool16 IsLocked() const override
+    {
+        const Record* layer = Rec() ? Doc()->Get(Rec()->docLayer) : nullptr;
+        return layer && layer->locked;
+    }
+};
+HOST_IMPLEMENTATION(SpreadLayerImpl, kSpreadLayerImpl);
+
+// ---- Page items ----
+
+class HierarchyImpl final : public DocImpl<IHierarchy> {
+public:
+    using DocImpl::DocImpl;
+    UID GetParentUID() const override { return Rec() ? Rec()->parent : kInvalidUID; }
+    int32 GetChildCount() const override { return Rec() ? static_cast<int32>(Rec()->children.size()) : 0; }
+    UID GetChildUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->children.size()) ? r->children[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    int32 GetChildIndex(UID child) const override
+    {
+        const Record* r = Rec();
+        if (!r) return -1;
+        auto it = std::find(r->children.begin(), r->children.end(), child);
+        return it == r->children.end() ? -1 : static_cast<int32>(it - r->children.begin());
+    }
+    UID GetSpreadUID() const override { return Doc() ? Doc()->SpreadOf(Self()) : kInvalidUID; }
+    UID GetSpreadLayerUID() const override { return Doc() ? Doc()->SpreadLayerOf(Self()) : kInvalidUID; }
+    UID GetLayerUID() const override
+    {
+        const Record* sl = Doc() ? Doc()->Get(GetSpreadLayerUID()) : nullptr;
+        return sl ? sl->docLayer : kInvalidUID;
+    }
+    void GetDescendents(UIDList* out) const override
+    {
+        if (!out || !Rec()) return;
+        Collect(Self(), out);
+    }
+
+private:
+    void Collect(UID uid, UIDList* out) const
+    {
+        const Record* r = Doc()->Get(uid);
+        if (!r) return;
+        for (UID c : r->children) {
+            out->Append(c);
+            Collect(c, out);
+        }
+    }
+};
+HOST_IMPLEMENTATION(HierarchyImpl, kHierarchyImpl);
+
+class GeometryImpl final : public DocImpl<IGeometry> {
+public:
+    using DocImpl::DocImpl;
+    PMRect GetPathBoundingBox() const override { return Rec() ? Doc()->InnerBounds(Self()) : PMRect(); }
+    PMRect GetPathBoundingBox(const PMMatrix& m) const override { return Rec() ? Doc()->BoundsUnder(Self(), m) : PMRect(); }
+    PMMatrix GetInnerToParentMatrix() const override { return Rec() ? Doc()->InnerToParent(Self()) : PMMatrix(); }
+    PMMatrix GetInnerToPasteboardMatrix() const override { return Rec() ? Doc()->InnerToPasteboard(Self()) : PMMatrix(); }
+    PMMatrix GetInnerToSpreadMatrix() const override { return Rec() ? Doc()->InnerToSpread(Self()) : PMMatrix(); }
+};
+HOST_IMPLEMENTATION(GeometryImpl, kGeometryImpl);
+
+class PathGeometryImpl final : public DocImpl<IPathGeometry> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetNumPaths() const override { return Rec() ? static_cast<int32>(Rec()->paths.size()) : 0; }
+    int32 GetNumPoints(int32 path) const override
+    {
+        const Path* p = PathAt(path);
+        return p ? static_cast<int32>(p->points.size()) : 0;
+    }
+    PMPathPoint GetNthPoint(int32 path, int32 n) const override
+    {
+        const Path* p = PathAt(path);
+        return p && n >= 0 && n < static_cast<int32>(p->points.size()) ? p->points[static_cast<std::size_t>(n)] : PMPathPoint();
+    }
+    bool16 IsPathClosed(int32 path) const override
+    {
+        const Path* p = PathAt(path);
+        return p && p->closed;
+    }
+
+private:
+    const Path* PathAt(int32 i) const
+    {
+        const Record* r = Rec();
+        return r && i >= 0 && i < static_cast<int32>(r->paths.size()) ? &r->paths[static_cast<std::size_t>(i)] : nullptr;
+    }
+};
+HOST_IMPLEMENTATION(PathGeometryImpl, kPathGeometryImpl);
+
+class PageItemNameImpl final : public DocImpl<IPageItemName> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return Rec() ? PMString(Rec()->name) : PMString(); }
+    bool16 HasName() const override { return Rec() && !Rec()->name.empty(); }
+};
+HOST_IMPLEMENTATION(PageItemNameImpl, kPageItemNameImpl);
+
+class GraphicStyleImpl final : public DocImpl<IGraphicStyle> {
+public:
+    using DocImpl::DocImpl;
+    std::string GetFillColor() const override { return Rec() ? Rec()->fill : "none"; }
+    std::string GetStrokeColor() const override { return Rec() ? Rec()->stroke : "none"; }
+    PMReal GetStrokeWeight() const override { return Rec() ? Rec()->strokeWeight : 0.0; }
+};
+HOST_IMPLEMENTATION(GraphicStyleImpl, kGraphicStyleImpl);
+
+class LockPositionImpl final : public DocImpl<ILockPosition> {
+public:
+    using DocImpl::DocImpl;
+    bool16 IsLocked() const override { return Rec() && Rec()->locked; }
+};
+HOST_IMPLEMENTATION(LockPositionImpl, kLockPositionImpl);
+
+class KeyValueDataImpl final : public DocImpl<IKeyValueData> {
+public:
+    using DocImpl::DocImpl;
+    ErrorCode SetValue(int32 key, const void* bytes, int32 size) override
+    {
+        if (!Rec() || !bytes || size < 1 || size > 65536) return kInvalidParameterError;
+        const auto* b = static_cast<const uint8*>(bytes);
+        std::vector<uint8> value(b, b + size);
+        auto it = Rec()->keyed.find(key);
+        if (it != Rec()->keyed.end() && it->second == value) return kSuccess;
+        Doc()->Edit(Self()).keyed[key] = std::move(value);
+        return kSuccess;
+    }
+    ErrorCode GetValue(int32 key, void* bytes, int32 size) const override
+    {
+        const Record* r = Rec();
+        if (!r || !bytes) return kFailure;
+        auto it = r->keyed.find(key);
+        if (it == r->keyed.end() || static_cast<int32>(it->second.size()) != size) return kFailure;
+        std::memcpy(bytes, it->second.data(), it->second.size());
+        return kSuccess;
+    }
+    bool16 HasKey(int32 key) const override { return Rec() && Rec()->keyed.count(key) != 0; }
+    ErrorCode RemoveKey(int32 key) override
+    {
+        if (!HasKey(key)) return kFailure;
+        Doc()->Edit(Self()).keyed.erase(key);
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(KeyValueDataImpl, kKeyValueDataImpl);
+
+// ---- Text frames ----
+
+class TextFrameColumnImpl final : public DocImpl<ITextFrameColumn> {
+public:
+    using DocImpl::DocImpl;
+    int32 TextStart() const override { return Span().first; }
+    int32 TextSpan() const override { return Span().second; }
+    UID GetTextModelUID() const override { return Rec() ? Rec()->story : kInvalidUID; }
+    ITextModel* QueryTextModel() const override
+    {
+        return Rec() ? static_cast<ITextModel*>(Doc()->Instantiate(Rec()->story, IID_ITEXTMODEL)) : nullptr;
+    }
+    UID GetGraphicFrameUID() const override { return Rec() ? Rec()->parent : kInvalidUID; }
+    int32 GetFrameIndex() const override
+    {
+        const Record* story = Rec() ? Doc()->Get(Rec()->story) : nullptr;
+        if (!story) return -1;
+        auto it = std::find(story->frames.begin(), story->frames.end(), Self());
+        return it == story->frames.end() ? -1 : static_cast<int32>(it - story->frames.begin());
+    }
+    UID GetPreviousFrameUID() const override
+    {
+        const int32 i = GetFrameIndex();
+        return i > 0 ? Doc()->Get(Rec()->story)->frames[static_cast<std::size_t>(i - 1)] : kInvalidUID;
+    }
+    UID GetNextFrameUID() const override
+    {
+        const int32 i = GetFrameIndex();
+        if (i < 0) return kInvalidUID;
+        const auto& frames = Doc()->Get(Rec()->story)->frames;
+        return i + 1 < static_cast<int32>(frames.size()) ? frames[static_cast<std::size_t>(i + 1)] : kInvalidUID;
+    }
+    bool16 IsLastFrame() const override { return GetFrameIndex() >= 0 && !GetNextFrameUID().IsValid(); }
+    int32 GetColumnCount() const override { return Rec() ? Rec()->columns : 0; }
+    PMReal GetGutter() const override { return Rec() ? Rec()->gutter : 0.0; }
+
+private:
+    std::pair<int32, int32> Span() const
+    {
+        const Record* r = Rec();
+        if (!r || !Doc()->Get(r->story)) return {0, 0};
+        const Composition& c = Doc()->Compose(r->story);
+        auto it = c.frames.find(Self());
+        return it == c.frames.end() ? std::pair<int32, int32>(0, 0) : it->second;
+    }
+};
+HOST_IMPLEMENTATION(TextFrameColumnImpl, kTextFrameColumnImpl);
+
+class GraphicFrameDataImpl final : public DocImpl<IGraphicFrameData> {
+public:
+    using DocImpl::DocImpl;
+    bool16 IsTextFrame() const override { return GetTextContentUID().IsValid(); }
+    UID GetTextContentUID() const override
+    {
+        const Record* r = Rec();
+        if (!r) return kInvalidUID;
+        for (UID c : r->children) {
+            const Record* child = Doc()->Get(c);
+            if (child && child->cls == kMultiColumnItemBoss) return c;
+        }
+        return kInvalidUID;
+    }
+    ITextFrameColumn* QueryTextFrame() const override
+    {
+        const UID mc = GetTextContentUID();
+        return mc.IsValid() ? static_cast<ITextFrameColumn*>(Doc()->Instantiate(mc, IID_ITEXTFRAMECOLUMN)) : nullptr;
+    }
+};
+HOST_IMPLEMENTATION(GraphicFrameDataImpl, kGraphicFrameDataImpl);
+
+// ---- Stories ----
+
+class TextModelImpl final : public DocImpl<ITextModel> {
+public:
+    using DocImpl::DocImpl;
+    int32 TotalLength() const override { return Rec() ? static_cast<int32>(Rec()->text.size()) : 0; }
+    int32 GetPrimaryStoryThreadSpan() const override { return Rec() ? Doc()->MainLength(*Rec()) : 0; }
+    bool16 GetStoryThreadRange(int32 index, int32* start, int32* end, UID* owner) const override
+    {
+        const Record* r = Rec();
+        if (!r) return kFalse;
+        UID o;
+        if (!Doc()->ThreadRange(*r, index, start, end, &o)) return kFalse;
+        if (owner) *owner = o.IsValid() ? o : Self();
+        return kTrue;
+    }
+    UTF32TextChar GetChar(int32 index) const override
+    {
+        const Record* r = Rec();
+        if (!r || index < 0 || index >= static_cast<int32>(r->text.size())) return 0;
+        return r->text[static_cast<std::size_t>(index)];
+    }
+    WideString GetText(int32 start, int32 count) const override
+    {
+        const Record* r = Rec();
+        if (!r) return {};
+        const auto total = static_cast<int32>(r->text.size());
+        start = std::clamp(start, 0, total);
+        count = std::clamp(count, 0, total - start);
+        return WideString(std::u32string_view(r->text).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+    }
+    ErrorCode Insert(int32 position, const WideString* text, int32) override
+    {
+        if (!text || !Rec()) return kInvalidParameterError;
+        const UID story = Self();
+        Document* doc = Doc();
+        const std::u32string cps = text->GetUTF32();
+        return ProcessHostCommand(kInsertTextCmdBoss, "Insert Text", [=](ICommand&) { return doc->InsertText(story, position, cps); });
+    }
+    ErrorCode Delete(int32 position, int32 length) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        const UID story = Self();
+        Document* doc = Doc();
+        return ProcessHostCommand(kDeleteTextCmdBoss, "Delete Text", [=](ICommand&) { return doc->DeleteText(story, position, length); });
+    }
+    ErrorCode ApplyStyle(int32 position, int32 length, UID style, ClassID strand, bool16 replaceOverrides, bool16) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        const UID story = Self();
+        Document* doc = Doc();
+        return ProcessHostCommand(kApplyTextStyleCmdBoss, "Apply Style", [=](ICommand&) {
+            return doc->ApplyStyle(story, position, length, style, strand, replaceOverrides != 0);
+        });
+    }
+    UID GetStyleAt(int32 index, ClassID strand) const override
+    {
+        const Record* r = Rec();
+        if (!r) return kInvalidUID;
+        auto it = r->strands.find(strand.Get());
+        return it == r->strands.end() ? kInvalidUID : RunsStyleAt(it->second, index);
+    }
+    UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
+};
+HOST_IMPLEMENTATION(TextModelImpl, kTextModelImpl);
+
+class TextParagraphsImpl final : public DocImpl<ITextParagraphs> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetParagraphStart(int32 index, int32* length, bool16, bool16) const override
+    {
+        const Record* r = Rec();
+        int32 ts = 0, te = 0;
+        if (!r || !Doc()->ThreadRange(*r, index, &ts, &te, nullptr)) {
+            if (length) *length = 0;
+            return -1;
+        }
+        int32 s = index;
+        while (s > ts && r->text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
+        int32 e = index;
+        while (e < te - 1 && r->text[static_cast<std::size_t>(e)] != U'\r') ++e;
+        if (length) *length = e + 1 - s;
+        return s;
+    }
+    int32 GetParagraphCount() const override
+    {
+        const Record* r = Rec();
+        return r ? static_cast<int32>(std::count(r->text.begin(), r->text.end(), U'\r')) : 0;
+    }
+};
+HOST_IMPLEMENTATION(TextParagraphsImpl, kTextParagraphsImpl);
+
+// Commands made now may be processed later: the document must still be open then.
+bool Open(const Document* doc) { return DocumentsArea::Get().IsOpen(doc); }
+
+class TextModelCmdsImpl final : public DocImpl<ITextModelCmds> {
+public:
+    using DocImpl::DocImpl;
+    ICommand* InsertCmd(int32 position, const WideString& text) const override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        const std::u32string cps = text.GetUTF32();
+        UIDList items(UIDRef(doc, story));
+        ICommand* cmd = MakeHostCommand(kInsertTextCmdBoss, "Insert Text", [=](ICommand&) { return Open(doc) ? doc->InsertText(story, position, cps) : kInvalidParameterError; });
+        if (cmd) cmd->SetItemList(items);
+        return cmd;
+    }
+    ICommand* DeleteCmd(int32 position, int32 length) const override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        ICommand* cmd = MakeHostCommand(kDeleteTextCmdBoss, "Delete Text", [=](ICommand&) { return Open(doc) ? doc->DeleteText(story, position, length) : kInvalidParameterError; });
+        if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+        return cmd;
+    }
+    ICommand* ApplyStyleCmd(int32 position, int32 length, UID style, ClassID strand, bool16 replaceOverrides) const override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        ICommand* cmd = MakeHostCommand(kApplyTextStyleCmdBoss, "Apply Style", [=](ICommand&) {
+            return Open(doc) ? doc->ApplyStyle(story, position, length, style, strand, replaceOverrides != 0) : kInvalidParameterError;
+        });
+        if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+        return cmd;
+    }
+};
+HOST_IMPLEMENTATION(TextModelCmdsImpl, kTextModelCmdsImpl);
+
+class ComposedLinesImpl final : public DocImpl<IComposedLines> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetLineCount() const override { return Rec() ? static_cast<int32>(Comp().lines.size()) : 0; }
+    ComposedLine GetLine(int32 n) const override
+    {
+        if (!Rec() || n < 0 || n >= GetLineCount()) return {};
+        return Comp().lines[static_cast<std::size_t>(n)];
+    }
+    int32 FindLine(int32 textIndex) const override
+    {
+        if (!Rec()) return -1;
+        const auto& lines = Comp().lines;
+        auto it = std::upper_bound(lines.begin(), lines.end(), textIndex,
+                                   [](int32 i, const ComposedLine& l) { return i < l.textStart; });
+        if (it == lines.begin()) return -1;
+        --it;
+        return textIndex < it->textStart + it->span ? static_cast<int32>(it - lines.begin()) : -1;
+    }
+    bool16 IsOverset() const override { return Rec() && Comp().overset; }
+    int32 GetComposedSpan() const override { return Rec() ? Comp().composedSpan : 0; }
+
+private:
+    const Composition& Comp() const { return Doc()->Compose(Self()); }
+};
+HOST_IMPLEMENTATION(ComposedLinesImpl, kComposedLinesImpl);
+
+class FrameListImpl final : public DocImpl<IFrameList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetFrameCount() const override { return Rec() ? static_cast<int32>(Rec()->frames.size()) : 0; }
+    UID GetNthFrameUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->frames.size()) ? r->frames[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    ITextFrameColumn* QueryNthFrame(int32 n) const override
+    {
+        const UID f = GetNthFrameUID(n);
+        return f.IsValid() ? static_cast<ITextFrameColumn*>(Doc()->Instantiate(f, IID_ITEXTFRAMECOLUMN)) : nullptr;
+    }
+    int32 GetFrameIndexContaining(int32 textIndex, bool16 leanLeft) const override
+    {
+        const Record* r = Rec();
+        if (!r) return -1;
+        const Composition& c = Doc()->Compose(Self());
+        for (std::size_t i = 0; i < r->frames.size(); ++i) {
+            auto it = c.frames.find(r->frames[i]);
+            if (it == c.frames.end()) continue;
+            const auto [start, span] = it->second;
+            if (span > 0 && textIndex >= start && textIndex < start + span) return static_cast<int32>(i);
+            if (leanLeft && span > 0 && textIndex == start + span) return static_cast<int32>(i);
+        }
+        return -1;
+    }
+    UIDRef GetTextModelRef() const override { return UIDRef(Doc(), Self()); }
+};
+HOST_IMPLEMENTATION(FrameListImpl, kFrameListImpl);
+
+const bool gDocumentClasses = [] {
+    using B = rsrc::InterfaceBinding;
+    const B keyed{IID_IKEYVALUEDATA, kKeyValueDataImpl};
+    AddHostClass({kDocBoss, kInvalidClass, "kDocBoss",
+                  {{IID_IDOCUMENT, kDocumentImpl}, {IID_ISPREADLIST, kSpreadListImpl}, {IID_ISTORYLIST, kStoryListImpl},
+                   {IID_ILAYERLIST, kLayerListImpl}, {IID_IMASTERSPREADLIST, kMasterSpreadListImpl}, keyed}});
+    AddHostClass({kSpreadBoss, kInvalidClass, "kSpreadBoss",
+                  {{IID_ISPREAD, kSpreadImpl}, {IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, keyed}});
+    AddHostClass({kMasterSpreadBoss, kSpreadBoss, "kMasterSpreadBoss", {{IID_IMASTERSPREAD, kMasterSpreadImpl}}});
+    AddHostClass({kPageBoss, kInvalidClass, "kPageBoss",
+                  {{IID_IPAGE, kPageImpl}, {IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, keyed}});
+    AddHostClass({kDocumentLayerBoss, kInvalidClass, "kDocumentLayerBoss", {{IID_IDOCUMENTLAYER, kDocumentLayerImpl}, keyed}});
+    AddHostClass({kSpreadLayerBoss, kInvalidClass, "kSpreadLayerBoss",
+                  {{IID_ISPREADLAYER, kSpreadLayerImpl}, {IID_IHIERARCHY, kHierarchyImpl}, keyed}});
+    AddHostClass({kPageItemBoss, kInvalidClass, "kPageItemBoss",
+                  {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_IPAGEITEMNAME, kPageItemNameImpl},
+                   {IID_IGRAPHICSTYLE, kGraphicStyleImpl}, {IID_ILOCKPOSITION, kLockPositionImpl}, keyed}});
+    AddHostClass({kSplineItemBoss, kPageItemBoss, "kSplineItemBoss",
+                  {{IID_IPATHGEOMETRY, kPathGeometryImpl}, {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl}}});
+    AddHostClass({kGroupItemBoss, kPageItemBoss, "kGroupItemBoss", {}});
+    AddHostClass({kGuideItemBoss, kPageItemBoss, "kGuideItemBoss", {{IID_IPATHGEOMETRY, kPathGeometryImpl}}});
+    AddHostClass({kMultiColumnItemBoss, kPageItemBoss, "kMultiColumnItemBoss", {{IID_ITEXTFRAMECOLUMN, kTextFrameColumnImpl}}});
+    AddHostClass({kTextStoryBoss, kInvalidClass, "kTextStoryBoss",
+                  {{IID_ITEXTMODEL, kTextModelImpl}, {IID_ITEXTPARAGRAPHS, kTextParagraphsImpl},
+                   {IID_ITEXTMODELCMDS, kTextModelCmdsImpl}, {IID_ICOMPOSEDLINES, kComposedLinesImpl},
+                   {IID_IFRAMELIST, kFrameListImpl}, keyed}});
+    return true;
+}();
+
+}  // namespace
+}  // namespace host::doc

@@ -1,0 +1,397 @@
+// The document's JSON: the canonical dump (sorted keys, UIDs, no addresses) and the file form, which adds
+// what a reload needs (the next UID, so that UIDs stay unused after a reload).
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <set>
+
+#include "Document.h"
+#include "core/Application.h"
+
+namespace host::doc {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kFormat = "galleyhost-document";
+constexpr int kVersion = 1;
+
+std::string Hex(const std::vector<uint8>& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8 b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::vector<uint8> Unhex(const std::string& text)
+{
+    if (text.size() % 2) throw HostDocError("odd number of hex digits");
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        throw HostDocError(std::string("not a hex digit: ") + c);
+    };
+    std::vector<uint8> out(text.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8>(digit(text[2 * i]) * 16 + digit(text[2 * i + 1]));
+    return out;
+}
+
+std::string ClassHex(ClassID cls) { return HexID(cls.Get()); }
+
+ClassID ParseClass(const std::string& text)
+{
+    std::size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used, 16);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || value > 0xFFFFFFFFul) throw HostDocError("bad class ID \"" + text + "\"");
+    return ClassID(static_cast<uint32>(value));
+}
+
+json UIDs(const std::vector<UID>& uids)
+{
+    json a = json::array();
+    for (UID u : uids) a.push_back(u.Get());
+    return a;
+}
+
+json Matrix(const PMMatrix& m)
+{
+    return json::array({m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), m.Tx().Value(), m.Ty().Value()});
+}
+
+json Rect(const PMRect& r) { return json::array({r.Left().Value(), r.Top().Value(), r.Right().Value(), r.Bottom().Value()}); }
+
+json PathJson(const Path& p)
+{
+    json points = json::array();
+    for (const PMPathPoint& pt : p.points) {
+        if (pt.IsCorner()) {
+            points.push_back({pt.anchor.X().Value(), pt.anchor.Y().Value()});
+        } else {
+            points.push_back({pt.left.X().Value(), pt.left.Y().Value(), pt.anchor.X().Value(), pt.anchor.Y().Value(),
+                              pt.right.X().Value(), pt.right.Y().Value()});
+        }
+    }
+    return {{"closed", p.closed}, {"points", points}};
+}
+
+json RunsJson(const RunList& runs)
+{
+    json a = json::array();
+    for (const Run& r : runs) {
+        json overrides = json::object();
+        for (const auto& [cls, value] : r.overrides) overrides[HexID(cls)] = value;
+        a.push_back({{"length", r.length}, {"style", r.style.Get()}, {"overrides", overrides}});
+    }
+    return a;
+}
+
+std::string Utf8(const std::u32string& text) { return host::unicode::EncodeUTF8(text); }
+
+}  // namespace
+
+json Document::ToJson() const
+{
+    json objects = json::array();
+    for (std::size_t i = 1; i < fState.records.size(); ++i) {
+        const Record* r = fState.records[i].get();
+        if (!r) continue;
+        const UID uid(static_cast<uint32>(i));
+        json o = {{"uid", uid.Get()}, {"kind", KindName(r->kind)}, {"class", ClassHex(r->cls)}};
+        if (r->parent.IsValid()) o["parent"] = r->parent.Get();
+        if (!r->children.empty()) o["children"] = UIDs(r->children);
+        if (!r->name.empty()) o["name"] = r->name;
+        if (r->locked) o["locked"] = true;
+        if (!r->visible) o["visible"] = false;
+        if (!r->matrix.IsIdentity()) o["matrix"] = Matrix(r->matrix);
+        if (!r->paths.empty()) {
+            json paths = json::array();
+            for (const Path& p : r->paths) paths.push_back(PathJson(p));
+            o["paths"] = paths;
+        }
+        if (!(r->bounds == PMRect())) o["bounds"] = Rect(r->bounds);
+        if (r->fill != "none") o["fill"] = r->fill;
+        if (r->stroke != "none") o["stroke"] = r->stroke;
+        if (r->strokeWeight != 0.0) o["strokeWeight"] = r->strokeWeight;
+        if (!r->spreads.empty()) o["spreads"] = UIDs(r->spreads);
+        if (!r->masters.empty()) o["masters"] = UIDs(r->masters);
+        if (!r->layers.empty()) o["layers"] = UIDs(r->layers);
+        if (!r->stories.empty()) o["stories"] = UIDs(r->stories);
+        if (!(r->pageSize == PMRect())) o["pageSize"] = Rect(r->pageSize);
+        if (!r->pages.empty()) o["pages"] = UIDs(r->pages);
+        if (r->master.IsValid()) o["master"] = r->master.Get();
+        if (r->docLayer.IsValid()) o["docLayer"] = r->docLayer.Get();
+        if (r->story.IsValid()) o["story"] = r->story.Get();
+        if (r->columns != 1) o["columns"] = r->columns;
+        if (r->gutter != 12.0) o["gutter"] = r->gutter;
+        if (r->kind == Kind::Story) o["text"] = Utf8(r->text);
+        if (!r->threads.empty()) {
+            json threads = json::array();
+            for (const Thread& t : r->threads) threads.push_back({{"owner", t.owner.Get()}, {"length", t.length}});
+            o["threads"] = threads;
+        }
+        if (!r->strands.empty()) {
+            json strands = json::object();
+            for (const auto& [cls, runs] : r->strands) strands[HexID(cls)] = RunsJson(runs);
+            o["strands"] = strands;
+        }
+        if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (!r->keyed.empty()) {
+            json keyed = json::object();
+            for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
+            o["keyed"] = keyed;
+        }
+        if (!r->persist.empty()) {
+            json persist = json::object();
+            for (const auto& [impl, bytes] : r->persist) persist[HexID(impl)] = Hex(bytes);
+            o["persist"] = persist;
+        }
+        // What the composer made of it (not read back).
+        if (r->kind == Kind::Story) {
+            const Composition& c = Compose(uid);
+            o["composed"] = {{"lines", c.lines.size()}, {"overset", c.overset}, {"composedSpan", c.composedSpan}};
+        } else if (r->cls == kMultiColumnItemBoss && Get(r->story)) {
+            const Composition& c = Compose(r->story);
+            auto it = c.frames.find(uid);
+            const auto span = it == c.frames.end() ? std::pair<int32, int32>(0, 0) : it->second;
+            int32 lines = 0;
+            for (const auto& line : c.lines) lines += line.frame == uid ? 1 : 0;
+            o["composed"] = {{"textStart", span.first}, {"textSpan", span.second}, {"lines", lines}};
+        }
+        objects.push_back(std::move(o));
+    }
+    const Selection& s = fState.selection;
+    json sel = json::object();
+    switch (s.kind) {
+    case SelectionKind::None: sel["kind"] = "none"; break;
+    case SelectionKind::Layout:
+        sel = {{"kind", "layout"}, {"items", UIDs(s.items)}, {"keyObject", s.keyObject.Get()}};
+        break;
+    case SelectionKind::Text:
+        sel = {{"kind", "text"}, {"story", s.story.Get()}, {"start", s.start}, {"end", s.end}};
+        break;
+    case SelectionKind::Table: sel = {{"kind", "table"}, {"table", s.table.Get()}}; break;
+    }
+    return {{"root", fRoot.Get()}, {"objects", objects}, {"selection", sel}};
+}
+
+json Document::ToFileJson()
+{
+    FlushPersistent();
+    return {{"format", kFormat}, {"version", kVersion}, {"nextUID", fNextUID}, {"document", ToJson()}};
+}
+
+namespace {
+
+std::vector<UID> ReadUIDs(const json& o, const char* key)
+{
+    std::vector<UID> out;
+    if (!o.contains(key)) return out;
+    for (const auto& v : o.at(key)) out.emplace_back(v.get<uint32>());
+    return out;
+}
+
+PMMatrix ReadMatrix(const json& a)
+{
+    if (!a.is_array() || a.size() != 6) throw HostDocError("a matrix has six numbers");
+    return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>(), a[3].get<double>(), a[4].get<double>(),
+            a[5].get<double>()};
+}
+
+PMRect ReadRect(const json& a)
+{
+    if (!a.is_array() || a.size() != 4) throw HostDocError("a rectangle has four numbers");
+    return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>(), a[3].get<double>()};
+}
+
+Kind ReadKind(const std::string& name)
+{
+    for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
+                   Kind::PageItem, Kind::Story}) {
+        if (name == KindName(k)) return k;
+    }
+    throw HostDocError("unknown kind \"" + name + "\"");
+}
+
+uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
+
+}  // namespace
+
+std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::string& name)
+{
+    try {
+        if (!file.is_object() || file.value("format", "") != kFormat) throw HostDocError("not a document file");
+        if (file.value("version", 0) != kVersion) throw HostDocError("unsupported document version");
+        const uint32 next = file.at("nextUID").get<uint32>();
+        const json& d = file.at("document");
+        auto doc = std::unique_ptr<Document>(new Document(name, PMRect()));
+        doc->fState = State{};
+        doc->fState.records.resize(next);
+        Application* app = Application::Current();
+        for (const json& o : d.at("objects")) {
+            const uint32 raw = o.at("uid").get<uint32>();
+            if (raw == 0 || raw >= next) throw HostDocError("UID " + std::to_string(raw) + " out of range");
+            if (doc->fState.records[raw]) throw HostDocError("UID " + std::to_string(raw) + " used twice");
+            auto r = std::make_shared<Record>();
+            r->kind = ReadKind(o.at("kind").get<std::string>());
+            r->cls = ParseClass(o.at("class").get<std::string>());
+            if (app && !app->Model().IsValidClass(r->cls)) {
+                throw HostDocError("object " + std::to_string(raw) + " has unknown class " + HexID(r->cls.Get()));
+            }
+            r->parent = UID(o.value("parent", 0u));
+            r->children = ReadUIDs(o, "children");
+            r->name = o.value("name", "");
+            r->locked = o.value("locked", false);
+            r->visible = o.value("visible", true);
+            if (o.contains("matrix")) r->matrix = ReadMatrix(o.at("matrix"));
+            if (o.contains("paths")) {
+                for (const json& p : o.at("paths")) {
+                    Path path;
+                    path.closed = p.at("closed").get<bool>();
+                    for (const json& pt : p.at("points")) {
+                        if (pt.size() == 2) {
+                            path.points.emplace_back(PMPoint(pt[0].get<double>(), pt[1].get<double>()));
+                        } else if (pt.size() == 6) {
+                            path.points.emplace_back(PMPoint(pt[0].get<double>(), pt[1].get<double>()),
+                                                     PMPoint(pt[2].get<double>(), pt[3].get<double>()),
+                                                     PMPoint(pt[4].get<double>(), pt[5].get<double>()));
+                        } else {
+                            throw HostDocError("a path point has two or six numbers");
+                        }
+                    }
+                    r->paths.push_back(std::move(path));
+                }
+            }
+            if (o.contains("bounds")) r->bounds = ReadRect(o.at("bounds"));
+            r->fill = o.value("fill", "none");
+            r->stroke = o.value("stroke", "none");
+            r->strokeWeight = o.value("strokeWeight", 0.0);
+            r->spreads = ReadUIDs(o, "spreads");
+            r->masters = ReadUIDs(o, "masters");
+            r->layers = ReadUIDs(o, "layers");
+            r->stories = ReadUIDs(o, "stories");
+            if (o.contains("pageSize")) r->pageSize = ReadRect(o.at("pageSize"));
+            r->pages = ReadUIDs(o, "pages");
+            r->master = UID(o.value("master", 0u));
+            r->docLayer = UID(o.value("docLayer", 0u));
+            r->story = UID(o.value("story", 0u));
+            r->columns = o.value("columns", 1);
+            r->gutter = o.value("gutter", 12.0);
+            if (o.contains("text")) {
+                const std::string utf8 = o.at("text").get<std::string>();
+                r->text = host::unicode::DecodeUTF8(utf8);
+            }
+            if (o.contains("threads")) {
+                for (const json& t : o.at("threads")) {
+                    r->threads.push_back(Thread{UID(t.at("owner").get<uint32>()), t.at("length").get<int32>()});
+                }
+            }
+            if (o.contains("strands")) {
+                for (const auto& [key, runs] : o.at("strands").items()) {
+                    RunList list;
+                    for (const json& run : runs) {
+                        Run x{run.at("length").get<int32>(), UID(run.at("style").get<uint32>()), {}};
+                        for (const auto& [k, v] : run.at("overrides").items()) x.overrides[ReadHexKey(k)] = v.get<std::string>();
+                        list.push_back(std::move(x));
+                    }
+                    r->strands[ReadHexKey(key)] = std::move(list);
+                }
+            }
+            r->frames = ReadUIDs(o, "frames");
+            if (o.contains("keyed")) {
+                for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
+            }
+            if (o.contains("persist")) {
+                for (const auto& [key, hex] : o.at("persist").items()) r->persist[ReadHexKey(key)] = Unhex(hex.get<std::string>());
+            }
+            doc->fState.records[raw] = std::move(r);
+        }
+        doc->fNextUID = next;
+        doc->fRoot = UID(d.at("root").get<uint32>());
+        const Record* root = doc->Get(doc->fRoot);
+        if (!root || root->kind != Kind::Document) throw HostDocError("the root is not a document object");
+
+        // References must name live objects of the right kind.
+        auto require = [&](UID uid, std::initializer_list<Kind> kinds, const std::string& what) {
+            const Record* r = doc->Get(uid);
+            if (!r || std::find(kinds.begin(), kinds.end(), r->kind) == kinds.end()) {
+                throw HostDocError(what + " names object " + std::to_string(uid.Get()) + ", which is missing or of the wrong kind");
+            }
+        };
+        for (std::size_t i = 1; i < doc->fState.records.size(); ++i) {
+            const Record* r = doc->fState.records[i].get();
+            if (!r) continue;
+            const std::string where = "object " + std::to_string(i);
+            for (UID c : r->children) {
+                require(c, {Kind::SpreadLayer, Kind::PageItem}, where);
+                if (doc->Get(c)->parent != UID(static_cast<uint32>(i))) throw HostDocError(where + ": child " + std::to_string(c.Get()) + " has another parent");
+            }
+            for (UID s : r->spreads) require(s, {Kind::Spread}, where);
+            for (UID s : r->masters) require(s, {Kind::MasterSpread}, where);
+            for (UID s : r->layers) require(s, {Kind::Layer}, where);
+            for (UID s : r->stories) require(s, {Kind::Story}, where);
+            for (UID s : r->pages) require(s, {Kind::Page}, where);
+            for (UID s : r->frames) {
+                require(s, {Kind::PageItem}, where);
+                if (doc->Get(s)->story != UID(static_cast<uint32>(i))) throw HostDocError(where + ": frame " + std::to_string(s.Get()) + " shows another story");
+            }
+            if (r->docLayer.IsValid()) require(r->docLayer, {Kind::Layer}, where);
+            if (r->story.IsValid()) require(r->story, {Kind::Story}, where);
+            if (r->kind == Kind::Story) {
+                const auto total = static_cast<int32>(r->text.size());
+                if (total < 1 || r->text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");
+                int32 threads = 0;
+                for (const auto& t : r->threads) {
+                    if (t.length < 1) throw HostDocError(where + ": empty thread");
+                    threads += t.length;
+                }
+                if (threads >= total) throw HostDocError(where + ": threads longer than the text");
+                for (const auto& [cls, runs] : r->strands) {
+                    int32 sum = 0;
+                    for (const auto& run : runs) {
+                        if (run.length < 1) throw HostDocError(where + ": empty run");
+                        sum += run.length;
+                    }
+                    if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
+                }
+            }
+        }
+        const json& sel = d.at("selection");
+        const std::string kind = sel.at("kind").get<std::string>();
+        Selection& s = doc->fState.selection;
+        if (kind == "layout") {
+            s.kind = SelectionKind::Layout;
+            s.items = ReadUIDs(sel, "items");
+            s.keyObject = UID(sel.value("keyObject", 0u));
+            for (UID u : s.items) require(u, {Kind::PageItem}, "the selection");
+        } else if (kind == "text") {
+            s.kind = SelectionKind::Text;
+            s.story = UID(sel.at("story").get<uint32>());
+            s.start = sel.at("start").get<int32>();
+            s.end = sel.at("end").get<int32>();
+            require(s.story, {Kind::Story}, "the selection");
+        } else if (kind == "table") {
+            s.kind = SelectionKind::Table;
+            s.table = UID(sel.at("table").get<uint32>());
+        } else if (kind != "none") {
+            throw HostDocError("unknown selection kind \"" + kind + "\"");
+        }
+        doc->Touch();
+        return doc;
+    } catch (const json::exception& e) {
+        throw HostDocError(std::string("damaged document: ") + e.what());
+    }
+}
+
+}  // namespace host::doc

@@ -1,0 +1,179 @@
+#include "Svg.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace host::doc {
+namespace {
+
+std::string Num(double v)
+{
+    if (std::fabs(v) < 5e-7) v = 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", v);
+    std::string s(buffer);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
+
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
+{
+    std::string d;
+    for (const Path& p : paths) {
+        const std::size_t n = p.points.size();
+        if (n == 0) continue;
+        d.push_back('M');
+        d.append(Pt(m.Transform(p.points[0].anchor)));
+        const std::size_t segments = p.closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const PMPathPoint& a = p.points[i];
+            const PMPathPoint& b = p.points[(i + 1) % n];
+            if (a.right == a.anchor && b.left == b.anchor) {
+                d.append(" L");
+                d.append(Pt(m.Transform(b.anchor)));
+            } else {
+                d.append(" C");
+                d.append(Pt(m.Transform(a.right)));
+                d.push_back(' ');
+                d.append(Pt(m.Transform(b.left)));
+                d.push_back(' ');
+                d.append(Pt(m.Transform(b.anchor)));
+            }
+        }
+        if (p.closed) d.append(" Z");
+    }
+    return d;
+}
+
+class Writer {
+public:
+    explicit Writer(const Document& doc) : fDoc(doc) {}
+
+    void Item(UID uid, int depth)
+    {
+        const Record* r = fDoc.Get(uid);
+        if (!r || r->cls == kMultiColumnItemBoss) return;
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        const PMMatrix m = fDoc.InnerToPasteboard(uid);
+        if (r->cls == kGroupItemBoss) {
+            fOut += indent + "<g data-uid=\"" + std::to_string(uid.Get()) + "\">\n";
+            for (UID c : r->children) Item(c, depth + 1);
+            fOut += indent + "</g>\n";
+            return;
+        }
+        if (!r->paths.empty()) {
+            std::string fill = r->fill;
+            std::string stroke = r->stroke;
+            double weight = r->strokeWeight;
+            if (r->cls == kGuideItemBoss) {
+                fill = "none";
+                stroke = "#00FFFF";
+                weight = 0.5;
+            }
+            fOut += indent + "<path data-uid=\"" + std::to_string(uid.Get()) + "\" d=\"" + PathData(r->paths, m) +
+                    "\" fill=\"" + Escape(fill) + "\" stroke=\"" + Escape(stroke) + "\"";
+            if (stroke != "none") fOut += " stroke-width=\"" + Num(weight) + "\"";
+            fOut += "/>\n";
+        }
+        for (UID c : r->children) {
+            const Record* child = fDoc.Get(c);
+            if (child && child->cls == kMultiColumnItemBoss) Text(c, m, depth);
+            else Item(c, depth);
+        }
+    }
+
+    void Text(UID mc, const PMMatrix& m, int depth)
+    {
+        const Record* frame = fDoc.Get(mc);
+        const Record* story = frame ? fDoc.Get(frame->story) : nullptr;
+        if (!story) return;
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        const Composition& c = fDoc.Compose(frame->story);
+        std::string lines;
+        for (const ComposedLine& line : c.lines) {
+            if (line.frame != mc) continue;
+            std::string text, xs;
+            for (const ComposedGlyph& g : line.glyphs) {
+                const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
+                if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
+                host::unicode::AppendUTF8(text, ch);
+                if (!xs.empty()) xs += ' ';
+                xs += Num((line.origin.X() + g.x).Value());
+            }
+            if (text.empty()) continue;
+            lines += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
+                     Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+        }
+        if (lines.empty()) return;
+        fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"matrix(" + Num(m.A().Value()) + " " +
+                Num(m.B().Value()) + " " + Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(m.Tx().Value()) + " " +
+                Num(m.Ty().Value()) + ")\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
+    }
+
+    std::string Render()
+    {
+        const Record& root = fDoc.Root();
+        PMRect all;
+        bool any = false;
+        for (UID s : root.spreads) {
+            const PMRect b = fDoc.SpreadPasteboardBounds(s);
+            all = any ? all.Union(b) : b;
+            any = true;
+        }
+        if (!any) all = PMRect(0, 0, root.pageSize.Width(), root.pageSize.Height());
+        all.Inset(-kSpreadGap, -kSpreadGap);
+        std::string body;
+        for (UID s : root.spreads) {
+            const Record* spread = fDoc.Get(s);
+            fOut.clear();
+            fOut += "  <g data-spread=\"" + std::to_string(s.Get()) + "\">\n";
+            for (UID page : spread->pages) {
+                const PMRect b = fDoc.PasteboardBounds(page);
+                fOut += "    <rect data-page=\"" + std::to_string(page.Get()) + "\" x=\"" + Num(b.Left().Value()) + "\" y=\"" +
+                        Num(b.Top().Value()) + "\" width=\"" + Num(b.Width().Value()) + "\" height=\"" + Num(b.Height().Value()) +
+                        "\" fill=\"#FFFFFF\" stroke=\"#999999\" stroke-width=\"0.5\"/>\n";
+            }
+            for (UID sl : spread->children) {
+                const Record* layer = fDoc.Get(sl);
+                const Record* docLayer = layer ? fDoc.Get(layer->docLayer) : nullptr;
+                if (!layer || (docLayer && !docLayer->visible)) continue;
+                for (UID item : layer->children) Item(item, 2);
+            }
+            fOut += "  </g>\n";
+            body += fOut;
+        }
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + Num(all.Left().Value()) + " " + Num(all.Top().Value()) + " " +
+               Num(all.Width().Value()) + " " + Num(all.Height().Value()) + "\" width=\"" + Num(all.Width().Value()) +
+               "\" height=\"" + Num(all.Height().Value()) + "\">\n  <rect x=\"" + Num(all.Left().Value()) + "\" y=\"" +
+               Num(all.Top().Value()) + "\" width=\"" + Num(all.Width().Value()) + "\" height=\"" + Num(all.Height().Value()) +
+               "\" fill=\"#E8E8E8\"/>\n" + body + "</svg>\n";
+    }
+
+private:
+    const Document& fDoc;
+    std::string fOut;
+};
+
+}  // namespace
+
+std::string RenderSvg(const Document& doc) { return Writer(doc).Render(); }
+
+}  // namespace host::doc

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+#include "Document.h"
+
+namespace host::doc {
+// An SVG picture of the document's spreads: pages, page items of visible layers (paths with fill and
+// stroke, groups, text frames with their composed text), in pasteboard coordinates.
+std::string RenderSvg(const Document& doc);
+}  // namespace host::doc

@@ -1,0 +1,544 @@
+// The utilities boss: layout, selection, pasteboard, transform, resize, item types, fitting, text frames
+// and text; and the selection targets, the layout view and the active context.
+#include <cmath>
+#include <numbers>
+
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "host/core/CreateObject.h"
+#include "host/core/K2Memory.h"
+#include "host/document/IDocument.h"
+#include "host/document/ISelection.h"
+#include "host/document/ISpread.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+#include "host/document/ICommand.h"
+#include "host/document/Utils.h"
+
+namespace host::doc {
+namespace {
+
+IDocument* DocumentInterface(Document* doc)
+{
+    if (!doc) return nullptr;
+    // Borrowed: the document object's boss is kept by its database for as long as the document is open.
+    IPMUnknown* face = doc->Instantiate(doc->GetRootUID(), IID_IDOCUMENT);
+    if (face) face->Release();
+    return static_cast<IDocument*>(face);
+}
+
+Document* FrontDoc()
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area ? area->Front() : nullptr;
+}
+
+// ---- Views and context ----
+
+// The front layout view: a non-persistent boss that reads the area each time.
+class LayoutViewImpl final : public CPMUnknown<ILayoutView> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMRect GetBBox() const override
+    {
+        const PMRect v = DocumentsArea::Get().VisibleArea();
+        return PMRect(0, 0, v.Width(), v.Height());
+    }
+    PMMatrix GetInnerToPasteboardMatrix() const override
+    {
+        const PMRect v = DocumentsArea::Get().VisibleArea();
+        return PMMatrix(1, 0, 0, 1, v.Left(), v.Top());
+    }
+    UIDRef GetDocumentRef() const override
+    {
+        Document* doc = FrontDoc();
+        return doc ? UIDRef(doc, doc->GetRootUID()) : UIDRef();
+    }
+};
+HOST_IMPLEMENTATION(LayoutViewImpl, kLayoutViewImpl);
+
+ILayoutView* BorrowFrontView()
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    return area && area->Front() ? static_cast<ILayoutView*>(area->BorrowView(IID_ILAYOUTVIEW)) : nullptr;
+}
+
+ILayoutView* QueryFrontView()
+{
+    ILayoutView* view = BorrowFrontView();
+    if (view) view->AddRef();
+    return view;
+}
+
+class ActiveContextImpl final : public CPMUnknown<IActiveContext> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ILayoutView* GetContextView() const override { return BorrowFrontView(); }
+    IDocument* GetContextDocument() const override { return DocumentInterface(FrontDoc()); }
+};
+HOST_IMPLEMENTATION(ActiveContextImpl, kActiveContextImpl);
+
+// ---- Selection targets ----
+
+TargetInterfaceList* MakeTargetList(std::vector<IPMUnknown*> elements)
+{
+    auto* list = new (K2Memory::RTLCompatibleNewDelegate(sizeof(TargetInterfaceList))) TargetInterfaceList();
+    list->count = static_cast<int32>(elements.size());
+    if (elements.size() <= 4) {
+        list->elements = list->builtIn;
+    } else {
+        list->elements = static_cast<IPMUnknown**>(K2Memory::RTLCompatibleNewDelegate(sizeof(IPMUnknown*) * elements.size()));
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) list->elements[i] = elements[i];
+    return list;
+}
+
+// A selection boss: one target of its own kind.
+class IntegratorTargetImpl final : public CPMUnknown<IIntegratorTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    TargetInterfaceList* GetTarget(PMIID kind) const override
+    {
+        IPMUnknown* target = QueryInterface(kind);
+        if (!target) return nullptr;
+        return MakeTargetList({target});
+    }
+};
+HOST_IMPLEMENTATION(IntegratorTargetImpl, kIntegratorTargetImpl);
+
+class LayoutTargetImpl final : public CPMUnknown<ILayoutTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDList GetUIDList(int32, int32) const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Layout) return UIDList();
+        UIDList list(doc);
+        for (UID u : doc->GetSelection().items) list.Append(u);
+        return list;
+    }
+    UID GetKeyObject() const override
+    {
+        Document* doc = FrontDoc();
+        return doc && doc->GetSelection().kind == SelectionKind::Layout ? doc->GetSelection().keyObject : kInvalidUID;
+    }
+};
+HOST_IMPLEMENTATION(LayoutTargetImpl, kLayoutTargetImpl);
+
+class TextTargetImpl final : public CPMUnknown<ITextTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ITextModel* QueryTextModel() const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Text) return nullptr;
+        return static_cast<ITextModel*>(doc->Instantiate(doc->GetSelection().story, IID_ITEXTMODEL));
+    }
+    RangeData GetRange() const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Text) return {};
+        return {doc->GetSelection().start, doc->GetSelection().end, 0};
+    }
+};
+HOST_IMPLEMENTATION(TextTargetImpl, kTextTargetImpl);
+
+class TableTargetImpl final : public CPMUnknown<ITableTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetTable() const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Table) return UIDRef();
+        return UIDRef(doc, doc->GetSelection().table);
+    }
+};
+HOST_IMPLEMENTATION(TableTargetImpl, kTableTargetImpl);
+
+// ---- Utilities ----
+
+class LayoutUtilsImpl final : public CPMUnknown<ILayoutUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDocument* GetFrontDocument() const override { return DocumentInterface(FrontDoc()); }
+    ILayoutView* QueryFrontView() const override { return doc::QueryFrontView(); }
+    void InvalidateViews(const IDocument*) const override {}  // views are drawn on demand (render)
+};
+HOST_IMPLEMENTATION(LayoutUtilsImpl, kLayoutUtilsImpl);
+
+class SelectionUtilsImpl final : public CPMUnknown<ISelectionUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IIntegratorTarget* QueryActiveLayoutSelection() const override { return Query(SelectionKind::Layout, kLayoutSelectionBoss); }
+    IIntegratorTarget* QueryActiveTextSelection() const override { return Query(SelectionKind::Text, kTextSelectionBoss); }
+    ITableTarget* QueryActiveTableSelection() const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Table) return nullptr;
+        return static_cast<ITableTarget*>(CreateObject(kTableSelectionBoss, IID_ITABLETARGET));
+    }
+
+private:
+    static IIntegratorTarget* Query(SelectionKind kind, ClassID cls)
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != kind) return nullptr;
+        return static_cast<IIntegratorTarget*>(CreateObject(cls, IID_IINTEGRATORTARGET));
+    }
+};
+HOST_IMPLEMENTATION(SelectionUtilsImpl, kSelectionUtilsImpl);
+
+class PasteboardUtilsImpl final : public CPMUnknown<IPasteboardUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ISpread* QuerySpread(const ILayoutView* view, const PMPoint& point) const override
+    {
+        if (!view) return nullptr;
+        Document* doc = AsDocument(view->GetDocumentRef().GetDataBase());
+        if (!doc || doc->Root().spreads.empty()) return nullptr;
+        UID best;
+        double bestDistance = 0;
+        for (UID spread : doc->Root().spreads) {
+            const PMRect b = doc->SpreadPasteboardBounds(spread);
+            const double dy = point.Y() < b.Top() ? (b.Top() - point.Y()).Value()
+                              : point.Y() > b.Bottom() ? (point.Y() - b.Bottom()).Value() : 0.0;
+            if (!best.IsValid() || dy < bestDistance) {
+                best = spread;
+                bestDistance = dy;
+            }
+        }
+        return static_cast<ISpread*>(doc->Instantiate(best, IID_ISPREAD));
+    }
+};
+HOST_IMPLEMENTATION(PasteboardUtilsImpl, kPasteboardUtilsImpl);
+
+bool CheckItemList(const UIDList& items, Document*& doc)
+{
+    doc = AsDocument(items.GetDataBase());
+    if (items.IsEmpty() || !doc || !DocumentsArea::Get().IsOpen(doc)) return false;
+    for (UID u : items) {
+        if (!doc->IsPageItem(u) || doc->IsLockedItem(u) || doc->GetClass(u) == kMultiColumnItemBoss) return false;
+    }
+    return true;
+}
+
+// A transformation of spreads works on the page items of their layers.
+UIDList ExpandSpreads(const UIDList& items)
+{
+    Document* doc = AsDocument(items.GetDataBase());
+    if (!doc) return items;
+    UIDList out(doc);
+    for (UID u : items) {
+        const Record* r = doc->Get(u);
+        if (!r || r->kind != Kind::Spread) {
+            out.Append(u);
+            continue;
+        }
+        for (UID sl : r->children) {
+            for (UID item : doc->Get(sl)->children) {
+                if (!doc->IsLockedItem(item)) out.Append(item);
+            }
+        }
+    }
+    return out;
+}
+
+bool Finite(PMReal v) { return std::isfinite(v.Value()); }
+
+bool FiniteMatrix(const PMMatrix& m)
+{
+    return Finite(m.A()) && Finite(m.B()) && Finite(m.C()) && Finite(m.D()) && Finite(m.Tx()) && Finite(m.Ty());
+}
+
+PMMatrix About(const PMMatrix& m, const PMPoint& p)
+{
+    return PMMatrix(1, 0, 0, 1, -p.X(), -p.Y()).Concat(m).Concat(PMMatrix(1, 0, 0, 1, p.X(), p.Y()));
+}
+
+double RotationOf(const PMMatrix& m) { return std::atan2(m.B().Value(), m.A().Value()) * 180.0 / std::numbers::pi; }
+
+// Applies a pasteboard transformation to an item's matrix.
+void TransformItem(Document& doc, UID item, const PMMatrix& pasteboard)
+{
+    if (pasteboard.IsIdentity()) return;
+    const Record* r = doc.Get(item);
+    const PMMatrix parentToPasteboard = doc.InnerToPasteboard(r->parent);
+    doc.Edit(item).matrix = r->matrix.Concat(parentToPasteboard).Concat(pasteboard).Concat(parentToPasteboard.Inverse());
+}
+
+// Applies a pasteboard transformation to the path points of an item and its descendants.
+void ReshapeItem(Document& doc, UID item, const PMMatrix& pasteboard)
+{
+    const Record* r = doc.Get(item);
+    if (!r) return;
+    if (!r->paths.empty()) {
+        const PMMatrix inner = doc.InnerToPasteboard(item);
+        const PMMatrix m = inner.Concat(pasteboard).Concat(inner.Inverse());
+        auto paths = r->paths;
+        for (Path& p : paths) {
+            for (PMPathPoint& pt : p.points) pt = PMPathPoint(m.Transform(pt.left), m.Transform(pt.anchor), m.Transform(pt.right));
+        }
+        doc.Edit(item).paths = std::move(paths);
+        return;
+    }
+    for (UID c : std::vector<UID>(r->children)) ReshapeItem(doc, c, pasteboard);
+}
+
+class TransformUtilsImpl final : public CPMUnknown<ITransformUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode TransformItems(const UIDList& items, const TransformCoordinateSpace& space, const TransformReferencePoint& reference,
+                             const TransformOperation& op, int32) const override
+    {
+        Document* doc = nullptr;
+        const bool onlySpreads = !items.IsEmpty() && std::all_of(items.begin(), items.end(), [&](UID u) {
+            return items.GetDataBase() && items.GetDataBase()->GetClass(u) == kSpreadBoss;
+        });
+        const UIDList expanded = ExpandSpreads(items);
+        if (onlySpreads && expanded.IsEmpty()) return kSuccess;
+        if (!CheckItemList(expanded, doc) || space.kind != 0 || !FiniteMatrix(op.matrix) || !op.matrix.IsInvertible() ||
+            !Finite(reference.point.X()) || !Finite(reference.point.Y())) {
+            return kInvalidParameterError;
+        }
+        const bool relative = op.mode1 == 0 && op.mode2 == 0;
+        const bool setRotation = op.mode1 == 1 && op.mode2 == 4;
+        if (!relative && !setRotation) return kInvalidParameterError;
+        const UIDList list = expanded;
+        return ProcessHostCommand(kTransformItemsCmdBoss, "Transform", [=](ICommand&) {
+            for (UID u : list) {
+                PMMatrix m = op.matrix;
+                if (setRotation) {
+                    m = PMMatrix();
+                    m.Rotate(RotationOf(op.matrix) - RotationOf(doc->InnerToPasteboard(u)));
+                }
+                TransformItem(*doc, u, About(m, reference.point));
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(TransformUtilsImpl, kTransformUtilsImpl);
+
+class ResizeUtilsImpl final : public CPMUnknown<IResizeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode ResizeItems(const UIDList& items, const TransformCoordinateSpace&, int32, const TransformReferencePoint& reference,
+                          const ResizeValue& value) const override
+    {
+        Document* doc = nullptr;
+        if (!CheckItemList(items, doc) || !Finite(value.width) || !Finite(value.height) || value.width <= 0.0 ||
+            value.height <= 0.0 || !Finite(reference.point.X()) || !Finite(reference.point.Y())) {
+            return kInvalidParameterError;
+        }
+        for (UID u : items) {
+            const PMRect b = doc->PasteboardBounds(u);
+            if (!(b.Width() > 0.0) || !(b.Height() > 0.0) || !doc->InnerToPasteboard(u).IsInvertible()) return kInvalidParameterError;
+        }
+        const UIDList list = items;
+        return ProcessHostCommand(kResizeItemsCmdBoss, "Resize", [=](ICommand&) {
+            for (UID u : list) {
+                const PMRect b = doc->PasteboardBounds(u);
+                const PMMatrix scale(value.width / b.Width(), 0, 0, value.height / b.Height(), 0, 0);
+                ReshapeItem(*doc, u, About(scale, reference.point));
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ResizeUtilsImpl, kResizeUtilsImpl);
+
+class PageItemTypeUtilsImpl final : public CPMUnknown<IPageItemTypeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IsTextFrame(const UIDRef& item) const override
+    {
+        const Document* doc = AsDocument(item.GetDataBase());
+        const Record* r = doc ? doc->Get(item.GetUID()) : nullptr;
+        if (!r || r->cls == kMultiColumnItemBoss || r->kind != Kind::PageItem) return kFalse;
+        return std::any_of(r->children.begin(), r->children.end(), [&](UID c) { return doc->GetClass(c) == kMultiColumnItemBoss; });
+    }
+    bool16 IsGroup(const UIDRef& item) const override { return Class(item) == kGroupItemBoss; }
+    bool16 IsGraphicFrameWithContent(const UIDRef& item) const override
+    {
+        const Document* doc = AsDocument(item.GetDataBase());
+        const Record* r = doc ? doc->Get(item.GetUID()) : nullptr;
+        return r && r->cls == kSplineItemBoss && !r->children.empty() && !IsTextFrame(item);
+    }
+    bool16 IsGuide(const UIDRef& item) const override { return Class(item) == kGuideItemBoss; }
+
+private:
+    static ClassID Class(const UIDRef& item)
+    {
+        return item.GetDataBase() ? item.GetDataBase()->GetClass(item.GetUID()) : kInvalidClass;
+    }
+};
+HOST_IMPLEMENTATION(PageItemTypeUtilsImpl, kPageItemTypeUtilsImpl);
+
+// The height a text frame needs for its own text (the last frame of a thread: for all text left).
+double NeededTextHeight(const Document& doc, UID frame, UID mc)
+{
+    const Record* m = doc.Get(mc);
+    const Record* story = doc.Get(m->story);
+    const Composition& c = doc.Compose(m->story);
+    const auto [start, span] = c.frames.count(mc) ? c.frames.at(mc) : std::pair<int32, int32>(0, 0);
+    const bool last = !story->frames.empty() && story->frames.back() == mc;
+    const int32 end = last ? doc.MainLength(*story) : start + span;
+    const PMRect b = doc.InnerBounds(frame);
+    const int32 n = std::max<int32>(1, m->columns);
+    const double width = (b.Width().Value() - (n - 1) * m->gutter) / n;
+    double height = 0;
+    for (int32 pos = start; pos < end;) {
+        const BrokenLine line = BreakLine(*story, pos, end, width);
+        height += LeadingOf(line.pointSize);
+        pos += line.span;
+    }
+    return std::max(height / n, LeadingOf(MetricsAt(*story, start).pointSize));
+}
+
+class FrameContentUtilsImpl final : public CPMUnknown<IFrameContentUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode FitFrameToContent(const UIDList& items) const override
+    {
+        Document* doc = nullptr;
+        if (!CheckItemList(items, doc)) return kInvalidParameterError;
+        const UIDList list = items;
+        return ProcessHostCommand(kFitFrameToContentCmdBoss, "Fit Frame to Content", [=](ICommand&) {
+            for (UID u : list) {
+                const Record* r = doc->Get(u);
+                UID mc;
+                for (UID c : r->children) {
+                    if (doc->GetClass(c) == kMultiColumnItemBoss) mc = c;
+                }
+                const PMRect b = doc->InnerBounds(u);
+                PMRect want = b;
+                if (mc.IsValid()) {
+                    want.Bottom(b.Top() + NeededTextHeight(*doc, u, mc));
+                } else if (r->cls == kSplineItemBoss && !r->children.empty()) {
+                    bool any = false;
+                    for (UID c : r->children) {
+                        const PMRect cb = doc->BoundsUnder(c, doc->Get(c)->matrix);
+                        want = any ? want.Union(cb) : cb;
+                        any = true;
+                    }
+                } else {
+                    continue;
+                }
+                if (want == b || !(b.Width() > 0.0) || !(b.Height() > 0.0)) continue;
+                // Map the old bounds onto the new ones, in the item's own coordinates.
+                const PMMatrix inner = PMMatrix(1, 0, 0, 1, -b.Left(), -b.Top())
+                                           .Concat(PMMatrix(want.Width() / b.Width(), 0, 0, want.Height() / b.Height(), 0, 0))
+                                           .Concat(PMMatrix(1, 0, 0, 1, want.Left(), want.Top()));
+                auto paths = r->paths;
+                for (Path& p : paths) {
+                    for (PMPathPoint& pt : p.points) pt = PMPathPoint(inner.Transform(pt.left), inner.Transform(pt.anchor), inner.Transform(pt.right));
+                }
+                doc->Edit(u).paths = std::move(paths);
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(FrameContentUtilsImpl, kFrameContentUtilsImpl);
+
+class TextFrameUtilsImpl final : public CPMUnknown<ITextFrameUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32, int32, int32, bool16,
+                              ClassID frameClass) const override
+    {
+        Document* doc = AsDocument(parent.GetDataBase());
+        const Record* p = doc ? doc->Get(parent.GetUID()) : nullptr;
+        if (!p || !DocumentsArea::Get().IsOpen(doc) || frameClass != kFrameClass || !newFrame ||
+            (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) ||
+            !Finite(bounds.Left()) || !Finite(bounds.Top()) || !Finite(bounds.Right()) || !Finite(bounds.Bottom()) ||
+            bounds.IsEmpty()) {
+            return kInvalidParameterError;
+        }
+        UID made;
+        const UID parentUID = parent.GetUID();
+        const ErrorCode result = ProcessHostCommand(kCreateTextFrameCmdBoss, "Create Text Frame", [&](ICommand&) {
+            made = doc->NewTextFrame(parentUID, bounds, 1, 12.0, kInvalidUID);
+            return kSuccess;
+        });
+        if (result == kSuccess) *newFrame = UIDRef(doc, made);
+        return result;
+    }
+};
+HOST_IMPLEMENTATION(TextFrameUtilsImpl, kTextFrameUtilsImpl);
+
+UID TextContainerOf(const Document& doc, UID uid)
+{
+    const Record* r = doc.Get(uid);
+    if (!r) return kInvalidUID;
+    if (r->cls == kMultiColumnItemBoss) return uid;
+    for (UID c : r->children) {
+        if (doc.GetClass(c) == kMultiColumnItemBoss) return c;
+    }
+    return kInvalidUID;
+}
+
+class TextUtilsImpl final : public CPMUnknown<ITextUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetStoryPageItem(const UIDRef& story) const override
+    {
+        const Document* doc = AsDocument(story.GetDataBase());
+        const Record* s = doc ? doc->Get(story.GetUID()) : nullptr;
+        if (!s || s->kind != Kind::Story || s->frames.empty()) return UIDRef();
+        return UIDRef(story.GetDataBase(), doc->Get(s->frames.front())->parent);
+    }
+    ErrorCode LinkFrames(const UIDRef& from, const UIDRef& to, int32) const override
+    {
+        Document* doc = AsDocument(from.GetDataBase());
+        if (!doc || to.GetDataBase() != from.GetDataBase() || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        const UID a = TextContainerOf(*doc, from.GetUID());
+        const UID b = TextContainerOf(*doc, to.GetUID());
+        if (!a.IsValid() || !b.IsValid()) return kInvalidParameterError;
+        const UID storyA = doc->Get(a)->story;
+        const UID storyB = doc->Get(b)->story;
+        if (storyA == storyB) return kInvalidParameterError;
+        return ProcessHostCommand(kThreadFramesCmdBoss, "Link Frames", [=](ICommand&) { return doc->JoinStories(storyA, storyB); });
+    }
+    ICommand* MakeMoveTextCmd(const UIDRef& source, const UIDRef& destination, int32 start, int32 end, int32, const UIDRef&,
+                              bool16 keepSource) const override
+    {
+        Document* doc = AsDocument(source.GetDataBase());
+        if (!doc || destination.GetDataBase() != source.GetDataBase() || doc->GetClass(source.GetUID()) != kTextStoryBoss ||
+            doc->GetClass(destination.GetUID()) != kTextStoryBoss) {
+            return nullptr;
+        }
+        const UID from = source.GetUID(), to = destination.GetUID();
+        const bool keep = keepSource != 0;
+        return MakeHostCommand(kMoveTextCmdBoss, keep ? "Copy Text" : "Move Text", [=](ICommand&) {
+            if (!DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            return doc->MoveText(from, to, start, end, keep);
+        });
+    }
+};
+HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);
+
+const bool gUtilityClasses = [] {
+    AddHostClass({kDocUtilsBoss, kInvalidClass, "kDocUtilsBoss",
+                  {{IID_ILAYOUTUTILS, kLayoutUtilsImpl}, {IID_ISELECTIONUTILS, kSelectionUtilsImpl},
+                   {IID_IPASTEBOARDUTILS, kPasteboardUtilsImpl}, {IID_ITRANSFORMUTILS, kTransformUtilsImpl},
+                   {IID_IRESIZEUTILS, kResizeUtilsImpl}, {IID_IPAGEITEMTYPEUTILS, kPageItemTypeUtilsImpl},
+                   {IID_IFRAMECONTENTUTILS, kFrameContentUtilsImpl}, {IID_ITEXTFRAMEUTILS, kTextFrameUtilsImpl},
+                   {IID_ITEXTUTILS, kTextUtilsImpl}}});
+    AddHostClass({kLayoutSelectionBoss, kInvalidClass, "kLayoutSelectionBoss",
+                  {{IID_IINTEGRATORTARGET, kIntegratorTargetImpl}, {IID_ILAYOUTTARGET, kLayoutTargetImpl}}});
+    AddHostClass({kTextSelectionBoss, kInvalidClass, "kTextSelectionBoss",
+                  {{IID_IINTEGRATORTARGET, kIntegratorTargetImpl}, {IID_ITEXTTARGET, kTextTargetImpl}}});
+    AddHostClass({kTableSelectionBoss, kInvalidClass, "kTableSelectionBoss", {{IID_ITABLETARGET, kTableTargetImpl}}});
+    AddHostClass({kLayoutViewBoss, kInvalidClass, "kLayoutViewBoss", {{IID_ILAYOUTVIEW, kLayoutViewImpl}}});
+    AddHostAddIn({kSessionBoss, {{IID_IACTIVECONTEXT, kActiveContextImpl}}});
+    return true;
+}();
+
+}  // namespace
+}  // namespace host::doc
+
+PMRect TransformInnerRectToPasteboard(const ILayoutView* view, const PMRect& rect)
+{
+    return view ? view->GetInnerToPasteboardMatrix().TransformRect(rect) : PMRect();
+}

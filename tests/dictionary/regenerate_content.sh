@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Reruns the reading-table generator into a temporary folder and compares its output with the committed
+# sources byte for byte. Exits 77 (skipped) when the Unicode Han database is not installed.
+set -euo pipefail
+source_dir="$1"
+unihan=/usr/share/unicode/Unihan_Readings.txt.bz2
+if [ ! -f "$unihan" ]; then
+  echo "SKIPPED: $unihan is absent (install the Debian package unicode-data to check the generated sources)"
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+python3 "$source_dir/scripts/gen_readings.py" --out "$work/content" --choices "$work/choices.txt"
+status=0
+for committed in "$source_dir"/dictionary/content/*.cpp "$source_dir/dictionary/data/choices.txt"; do
+  name="$(basename "$committed")"
+  if [ "$name" = choices.txt ]; then fresh="$work/choices.txt"; else fresh="$work/content/$name"; fi
+  if [ ! -f "$fresh" ]; then
+    echo "committed $name is not written by the generator"; status=1
+  elif ! cmp -s "$committed" "$fresh"; then
+    echo "$name differs from what the generator writes:"; diff "$committed" "$fresh" | head -20 || true; status=1
+  fi
+done
+for fresh in "$work"/content/*.cpp; do
+  [ -f "$source_dir/dictionary/content/$(basename "$fresh")" ] || { echo "$(basename "$fresh") is not committed"; status=1; }
+done
+[ "$status" -eq 0 ] && echo "the committed reading-table sources are what the generator writes"
+exit "$status"

@@ -1,0 +1,181 @@
+"""The reading-table generator on a small made-up Unihan and a few statements: which value each rule picks,
+that every choice is reported, and that bad input stops it before anything is written."""
+
+import bz2
+import contextlib
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+sys.path.insert(0, SCRIPTS)
+
+import explicit_values  # noqa: E402
+import gen_readings  # noqa: E402
+
+# Unihan of the fixture: every character reads "yī" with 5 strokes except these.
+UNIHAN = {
+    0x4E01: {"kMandarin": "ma", "kXHC1983": "0758.081:mǎ"},
+    0x4E02: {"kMandarin": "lè", "kHanyuPinyin": "10048.060:lè,le"},
+    0x4E03: {"kMandarin": "bo"},
+    0x4E04: {"kMandarin": "jù"},
+    0x4E05: {"kTotalStrokes": "12"},
+    0x4E06: {"kTotalStrokes": "12 9"},
+    0x4E07: {"kMandarin": "qiē", "kTGHZ2013": "223.010:qiè"},
+    0x4E08: {"kMandarin": "zhǎng"},
+    0x4E09: {"kMandarin": "gǎo", "kTotalStrokes": "15"},
+    0x4E0B: {"kMandarin": "lu", "kHanyuPinyin": "10010.010:lǚ"},
+    0x4E0C: {"kMandarin": "ḿ", "kXHC1983": "0001.010:wǔ"},
+}
+
+STATEMENTS = "\n".join([
+    "# made-up statements",
+    "neutral\tU+4E00..U+4E0F\tU+4E02\tfixture",
+    "none\tU+4E00..U+4E0F\tU+4E04\tfixture",
+    "umlaut\tU+4E00..U+4E0F\tU+4E0B\tfixture",
+    "strokes-max\tU+4E00..U+4E0F\t10\tfixture",
+    "departs\tU+4E07\ttone\tfixture",
+    "departs\tU+4E08\tsyllable\tfixture",
+    "value\tU+4E09\t5\tHAO4,08;\tfixture",
+    "value\tU+4E0A\t0\tā\tfixture",
+    "value\tU+4E0A\t0\tó\tfixture",
+    "",
+])
+
+
+def write_unihan(folder):
+    readings, sources = [], []
+    for cp in range(0x4E00, 0x9FA6):
+        fields = {"kMandarin": "yī", "kTotalStrokes": "5"}
+        fields.update(UNIHAN.get(cp, {}))
+        for key, value in sorted(fields.items()):
+            line = "U+%04X\t%s\t%s\n" % (cp, key, value)
+            (sources if key == "kTotalStrokes" else readings).append(line)
+    for name, lines in (("Unihan_Readings.txt.bz2", readings), ("Unihan_IRGSources.txt.bz2", sources)):
+        with bz2.open(os.path.join(folder, name), "wt", encoding="utf-8") as f:
+            f.write("# made up\n" + "".join(lines))
+
+
+class GeneratorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.unihan_dir = os.path.join(cls.tmp.name, "unihan")
+        cls.explicit_dir = os.path.join(cls.tmp.name, "explicit")
+        os.makedirs(cls.unihan_dir)
+        os.makedirs(cls.explicit_dir)
+        write_unihan(cls.unihan_dir)
+        with open(os.path.join(cls.explicit_dir, "U4E00-U4E0F.tsv"), "w", encoding="utf-8") as f:
+            f.write(STATEMENTS)
+        cls.report = gen_readings.Report()
+        cls.records = gen_readings.TableBuilder(
+            gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report).build()
+        cls.choices = cls.report.render()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_each_rule_picks_the_nearest_value_that_obeys_the_statements(self):
+        cases = [
+            # cp, fields 0..5 (None: not part of the case), why
+            (0x4E00, ["yī", "Yī", "YĪ", "ㄧ", "5", "YI1,05;"], "Unihan's first values"),
+            (0x4E01, ["mǎ", None, None, "ㄇㄚˇ", None, "MA3,05;"], "not neutral: Unihan's toned reading"),
+            (0x4E02, ["le", "Le", "LE", "·ㄌㄜ", None, "LE5,05;"], "listed neutral: Unihan's toneless reading"),
+            (0x4E03, ["bō", None, None, "ㄅㄛ", None, "BO1,05;"], "not neutral, no toned reading: tone 1"),
+            (0x4E04, ["none", "None", "NONE", ".ㄋㄨㄥ", "5", "NONE5,05;"], "listed without a reading"),
+            (0x4E05, [None, None, None, None, "10", "YI1,10;"], "above the largest count: the bound"),
+            (0x4E06, [None, None, None, None, "9", "YI1,09;"], "above the largest count: Unihan's other count"),
+            (0x4E07, ["qiē", None, None, "ㄑㄧㄝˋ", None, None], "departs in tone: Unihan's other tone"),
+            (0x4E08, ["zhǎng", None, None, "ㄓㄤˇ", None, None], "departs, Unihan has no such reading"),
+            (0x4E09, ["hào", "Hào", "HÀO", "ㄏㄠˋ", "8", "HAO4,08;"], "a stated sort code fixes the reading"),
+            (0x4E0A, ["ā", None, None, None, None, None], "contradicting statements: the first one"),
+            (0x4E0B, ["lǚ", "Lǚ", "LǙ", "ㄌㄩˇ", None, "LV3,05;"], "listed with ü"),
+            (0x4E0C, ["wǔ", None, None, "ㄨˇ", None, None], "a reading the record cannot hold is skipped"),
+        ]
+        for cp, fields, why in cases:
+            for k, want in enumerate(fields):
+                if want is not None:
+                    self.assertEqual(self.records[cp].fields[k], want, "U+%04X field %d: %s" % (cp, k, why))
+
+    def test_every_choice_against_unihan_and_every_contradiction_is_reported(self):
+        sections = {}
+        current = None
+        for line in self.choices.splitlines():
+            if line.startswith("## "):
+                current = line
+            elif line.startswith("U+"):
+                sections.setdefault(line[:6], set()).add(current.rsplit(" (", 1)[0][3:])
+        self.assertIn("Pinyin or stroke counts moved off Unihan's first value to obey a complete list",
+                      sections["U+4E01"])
+        for cp in ("U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
+            self.assertIn("Pinyin or stroke counts moved off Unihan's first value to obey a complete list",
+                          sections.get(cp, set()), cp)
+        self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
+        self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E08"])
+        self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
+                      sections["U+4E09"])
+        self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
+                      sections["U+4E0A"])
+        self.assertNotIn("U+4E00", sections)
+        self.assertIn("## Complete lists or bounds the table still does not obey (0)", self.choices)
+
+    def test_sources_are_ascii_with_escaped_texts(self):
+        source = gen_readings.render_source([(0x4E00, 0x4E01)], self.records)
+        self.assertTrue(source.isascii())
+        self.assertIn('    {L"m\\u01CE", L"M\\u01CE", L"M\\u01CD", L"\\u3107\\u311A\\u02C7", "5", "MA3,05;"},'
+                      '  // U+4E01\n', source)
+        self.assertIn("void AppendReadingsU4E00toU4E01(Rubydata* data)\n{\n    AppendReadingRecords(data, "
+                      "kU4E00toU4E01, sizeof(kU4E00toU4E01) / sizeof(kU4E00toU4E01[0]));\n}\n", source)
+
+
+class BadInputTest(unittest.TestCase):
+    def run_generator(self, statements, file_name="U4E00-U4E0F.tsv"):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        explicit_dir = os.path.join(tmp.name, "explicit")
+        os.makedirs(explicit_dir)
+        with open(os.path.join(explicit_dir, file_name), "w", encoding="utf-8") as f:
+            f.write(statements)
+        out, choices = os.path.join(tmp.name, "out"), os.path.join(tmp.name, "choices.txt")
+        err = io.StringIO()
+        with contextlib.redirect_stderr(err):
+            status = gen_readings.main(["--unihan", os.path.join(tmp.name, "no-unihan"), "--explicit", explicit_dir,
+                                        "--out", out, "--choices", choices])
+        return status, err.getvalue(), os.path.exists(out) or os.path.exists(choices)
+
+    def test_a_bad_statement_is_named_and_nothing_is_written(self):
+        cases = [
+            ("value\tU+4E00\t6\tx\tsrc\n", "U4E00-U4E0F.tsv:1", "field '6' is not 0 to 5"),
+            ("# c\nvalue\tU+4E00\t0\tyī\n", "U4E00-U4E0F.tsv:2", "takes 4 columns"),
+            ("none\tU+4E00..U+4E0F\tU+5000\tsrc\n", "U4E00-U4E0F.tsv:1", "lies outside"),
+            ("departs\tU+4E00\tsideways\tsrc\n", "U4E00-U4E0F.tsv:1", "is not one of"),
+            ("value\tu+4e00\t0\tyī\tsrc\n", "U4E00-U4E0F.tsv:1", "not a code point"),
+            ("value\tU+4E00\t4\t05\tsrc\n", "U4E00-U4E0F.tsv:1", "not a stroke count"),
+            ("strokes-min\tU+9FA0..U+4E00\t1\tsrc\n", "U4E00-U4E0F.tsv:1", "empty or leaves"),
+        ]
+        for statements, where, why in cases:
+            status, message, wrote = self.run_generator(statements)
+            self.assertEqual(status, 1, statements)
+            self.assertIn(where, message, statements)
+            self.assertIn(why, message, statements)
+            self.assertIn("nothing written", message)
+            self.assertFalse(wrote, statements)
+
+    def test_a_file_not_named_after_its_range_is_refused(self):
+        status, message, wrote = self.run_generator("", file_name="readings.tsv")
+        self.assertEqual(status, 1)
+        self.assertIn("readings.tsv", message)
+        self.assertFalse(wrote)
+
+    def test_missing_unihan_is_an_error(self):
+        status, message, wrote = self.run_generator("value\tU+4E00\t0\tyī\tsrc\n")
+        self.assertEqual(status, 1)
+        self.assertIn("Unihan_Readings.txt.bz2", message)
+        self.assertFalse(wrote)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,373 @@
+// Commands, sequences, marks, rollback and undo.
+#include <functional>
+
+#include "DocumentFixture.h"
+#include "document/DocumentsArea.h"
+#include "host/core/InterfacePtr.h"
+#include "host/core/K2Memory.h"
+#include "host/document/ICommand.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/IKeyValueData.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+
+namespace {
+
+ErrorCode ProcessWithItems(ClassID cls, const UIDList& items)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    if (!cmd) return kFailure;
+    cmd->SetItemList(items);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+UIDList* NewList(const UIDList& list) { return new (K2Memory::RTLCompatibleNewDelegate(sizeof(UIDList))) UIDList(list); }
+
+ErrorCode Group(const UIDList& items, UID* group = nullptr)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kGroupCmdBoss));
+    InterfacePtr<IGroupCmdData> data(cmd.get(), UseDefaultIID());
+    data->Set(NewList(items));
+    const ErrorCode code = CmdUtils::ProcessCommand(cmd.get());
+    if (code == kSuccess && group) *group = cmd->GetItemList()->At(0);
+    return code;
+}
+
+ErrorCode Copy(ClassID cls, const UIDRef& item, const UIDRef& parent)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    InterfacePtr<ICopyCmdData> data(cmd.get(), UseDefaultIID());
+    data->Set(cmd.get(), NewList(UIDList(item)), parent, 0);
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+class CommandsTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        rect = docs.AddRectangle(1, PMRect(10, 10, 110, 60));
+        oval = docs.AddEllipse(1, PMRect(10, 100, 110, 160));
+        frame = docs.AddTextFrame(2, PMRect(10, 10, 110, 70), "Hello world\rSecond line");
+        next = docs.AddTextFrame(3, PMRect(10, 10, 110, 70), "");
+        docs.SetKeyedInt16(rect, 77, 5);
+        story = docs.StoryOf(frame);
+        model.reset(static_cast<ITextModel*>(db->Instantiate(story, IID_ITEXTMODEL)));
+    }
+    void TearDown() override { model.reset(); }
+
+    UID rect, oval, frame, next, story;
+    InterfacePtr<ITextModel> model;
+};
+
+TEST_F(CommandsTest, RollbackToTheMarkRestoresEveryKindOfChangeExactly)
+{
+    Utils<ITransformUtils> transform;
+    Utils<IResizeUtils> resize;
+    Utils<IFrameContentUtils> fitting;
+    Utils<ITextUtils> text;
+    Utils<ITextFrameUtils> frames;
+    const std::vector<std::pair<const char*, std::function<ErrorCode()>>> changes = {
+        {"delete", [&] { return ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))); }},
+        {"delete a threaded frame", [&] {
+             docs.Link(frame, next);
+             return ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(frame)));
+         }},
+        {"group", [&] {
+             UIDList items(db);
+             items.Append(rect);
+             items.Append(oval);
+             return Group(items);
+         }},
+        {"copy", [&] { return Copy(kCopyCmdBoss, Ref(frame), UIDRef(db, kInvalidUID)); }},
+        {"duplicate", [&] { return Copy(kDuplicateCmdBoss, Ref(oval), UIDRef(db, kInvalidUID)); }},
+        {"insert text", [&] {
+             const WideString more("more ");
+             return model->Insert(6, &more);
+         }},
+        {"delete text", [&] { return model->Delete(0, 6); }},
+        {"apply style", [&] { return model->ApplyStyle(0, 5, UID(42), kCharAttrStrandBoss, kTrue, kTrue); }},
+        {"move text", [&] {
+             InterfacePtr<ICommand> cmd(text->MakeMoveTextCmd(Ref(story), Ref(docs.StoryOf(next)), 0, 6, 0, UIDRef(), kFalse));
+             return CmdUtils::ProcessCommand(cmd.get());
+         }},
+        {"link frames", [&] { return text->LinkFrames(Ref(frame), Ref(next), 0); }},
+        {"rotate", [&] {
+             TransformOperation op;
+             op.matrix.Rotate(30);
+             TransformReferencePoint about;
+             about.point = PMPoint(50, 50);
+             return transform->TransformItems(UIDList(Ref(oval)), {}, about, op, 2);
+         }},
+        {"resize", [&] {
+             ResizeValue size;
+             size.width = 40;
+             size.height = 90;
+             return resize->ResizeItems(UIDList(Ref(rect)), {}, 0, {}, size);
+         }},
+        {"fit frame to content", [&] { return fitting->FitFrameToContent(UIDList(Ref(frame))); }},
+        {"create text frame", [&] {
+             UIDRef made;
+             InterfacePtr<IHierarchy> h(Ref(rect), UseDefaultIID());
+             return frames->CreateTextFrame(Ref(h->GetSpreadLayerUID()), &made, PMRect(0, 0, 50, 50), 1, 1, 0, 1, kFrameClass);
+         }},
+        {"keyed data", [&] {
+             InterfacePtr<IKeyValueData> keyed(Ref(oval), UseDefaultIID());
+             const int32 value = 99;
+             return keyed->SetValue(12, &value, 4);
+         }},
+        {"selection", [&] {
+             docs.SelectText(story, 2, 5);
+             return kSuccess;
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const std::string before = docs.Dump();
+        const auto history = docs.History();
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        seq->SetName("Change");
+        ASSERT_EQ(change(), kSuccess);
+        EXPECT_NE(docs.Dump(), before) << "the change changed nothing";
+        ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
+        ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(docs.History(), history) << "a sequence rolled back to its start leaves no undo step";
+    }
+}
+
+TEST_F(CommandsTest, SequenceThatCreatesGroupsAndDeletesRollsBackWithTheSameUIDs)
+{
+    const std::string before = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    const UID made = docs.AddRectangle(1, PMRect(200, 200, 250, 250));
+    UIDList items(db);
+    items.Append(made);
+    items.Append(rect);
+    UID group;
+    ASSERT_EQ(Group(items, &group), kSuccess);
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(group))), kSuccess);
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(rect));
+    CmdUtils::EndCommandSequence(seq);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(db->IsValidUID(rect));
+    EXPECT_FALSE(db->IsValidUID(made));
+    EXPECT_FALSE(db->IsValidUID(group));
+    // UIDs handed out inside the rolled-back sequence stay unused.
+    const UID after = docs.AddRectangle(1, PMRect(0, 0, 5, 5));
+    EXPECT_GT(after.Get(), group.Get());
+}
+
+TEST_F(CommandsTest, DeletedUIDsResolveToNilAndAreNeverHandedOutAgain)
+{
+    InterfacePtr<IGeometry> held(Ref(rect), UseDefaultIID());
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(rect));
+    EXPECT_EQ(db->GetClass(rect), kInvalidClass);
+    InterfacePtr<IGeometry> again(Ref(rect), UseDefaultIID());
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(held->GetPathBoundingBox(), PMRect()) << "an interface held across the delete answers neutrally";
+    const UID made = docs.AddRectangle(1, PMRect(0, 0, 5, 5));
+    EXPECT_GT(made.Get(), story.Get());
+    EXPECT_NE(made, rect);
+}
+
+TEST_F(CommandsTest, EndedSequenceIsOneNamedUndoStepAndUndoRestoresItsStart)
+{
+    const std::string before = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName("Two Deletes");
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    CmdUtils::EndCommandSequence(inner);
+    EXPECT_TRUE(docs.History().empty()) << "an inner sequence ends into the outer one";
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    EXPECT_EQ(docs.OpenSequences(), 1);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Two Deletes"});
+    EXPECT_EQ(docs.OpenSequences(), 0);
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(docs.History().empty());
+    EXPECT_FALSE(docs.Undo());
+}
+
+TEST_F(CommandsTest, RollbackToALaterMarkKeepsWhatCameBefore)
+{
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName("Partly");
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    const std::string middle = docs.Dump();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    CmdUtils::EndCommandSequence(seq);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(docs.Dump(), middle);
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Partly"});
+}
+
+TEST_F(CommandsTest, SequenceStaysOpenAcrossLaterCallsUntilEnded)
+{
+    // A live dialog keeps its sequence open while the user works; each change joins it.
+    const std::string before = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    for (int i = 0; i < 3; ++i) {
+        const WideString more("x");
+        ASSERT_EQ(model->Insert(0, &more), kSuccess);
+        EXPECT_EQ(docs.OpenSequences(), 1);
+    }
+    EXPECT_EQ(docs.Text(story).substr(0, 3), "xxx");
+    CmdUtils::EndCommandSequence(seq);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
+{
+    for (int i = 0; i < 60; ++i) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Step " + std::to_string(i));
+        CmdUtils::EndCommandSequence(seq);
+    }
+    ASSERT_EQ(docs.History().size(), 50u);
+    const auto history = docs.History();
+    for (bool abort : {false, true}) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        seq->SetName("Rolled back");
+        ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+        if (abort) {
+            CmdUtils::AbortCommandSequence(seq);
+        } else {
+            CmdUtils::EndCommandSequence(seq);
+            CmdUtils::RollBackCommandSequence(seq, mark);
+        }
+        EXPECT_EQ(docs.History().back(), "Step 59");
+        EXPECT_TRUE(db->IsValidUID(rect));
+    }
+}
+
+TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)
+{
+    int told = 0;
+    host::doc::DocumentsArea::Get().AddSelectionListener([&](host::doc::Document&) { ++told; });
+    docs.SelectText(story, 1, 4);
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    docs.SelectItems({rect, oval}, oval);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(told, 2);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(told, 3);
+    EXPECT_NE(docs.Dump().find("\"kind\": \"text\""), std::string::npos);
+}
+
+TEST_F(CommandsTest, AbortEndsAndRollsBackToTheSequenceStart)
+{
+    const std::string before = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    CmdUtils::AbortCommandSequence(seq);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_FALSE(seq->IsOpen());
+    EXPECT_TRUE(docs.History().empty());
+}
+
+TEST_F(CommandsTest, FailingCommandsChangeNothingAndReportTheirError)
+{
+    const std::string before = docs.Dump();
+    const WideString text("x");
+    const std::vector<std::pair<const char*, std::function<ErrorCode()>>> failures = {
+        {"insert after the final return", [&] { return model->Insert(model->TotalLength(), &text); }},
+        {"insert at a negative index", [&] { return model->Insert(-1, &text); }},
+        {"delete the final return", [&] { return model->Delete(0, model->TotalLength()); }},
+        {"negative delete", [&] { return model->Delete(2, -1); }},
+        {"lone surrogate", [&] {
+             const WideString broken(std::u16string(1, u'\xD800'));
+             return model->Insert(0, &broken);
+         }},
+        {"group items of different parents", [&] {
+             UIDList items(db);
+             items.Append(rect);
+             items.Append(next);
+             items.Append(UID(9999));
+             return Group(items);
+         }},
+        {"ungroup a rectangle", [&] { return ProcessWithItems(kUngroupCmdBoss, UIDList(Ref(rect))); }},
+        {"delete a deleted UID", [&] { return ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(UID(9999)))); }},
+        {"resize to a negative width", [&] {
+             ResizeValue size;
+             size.width = -1.0;
+             size.height = 10;
+             return Utils<IResizeUtils>()->ResizeItems(UIDList(Ref(rect)), {}, 0, {}, size);
+         }},
+        {"transform by a singular matrix", [&] {
+             TransformOperation op;
+             op.matrix = PMMatrix(0, 0, 0, 0, 0, 0);
+             return Utils<ITransformUtils>()->TransformItems(UIDList(Ref(rect)), {}, {}, op, 2);
+         }},
+        {"link a frame to its own story", [&] { return Utils<ITextUtils>()->LinkFrames(Ref(frame), Ref(frame), 0); }},
+        {"rollback with a mark of another sequence", [&] {
+             IAbortableCmdSeq* a = CmdUtils::BeginAbortableCmdSeq();
+             SequenceMark mark = CmdUtils::SetSequenceMark(a);
+             IAbortableCmdSeq* b = CmdUtils::BeginAbortableCmdSeq();
+             const ErrorCode code = CmdUtils::RollBackCommandSequence(b, mark);
+             CmdUtils::EndCommandSequence(a);
+             return code == kSuccess ? kSuccess : kInvalidParameterError;
+         }},
+    };
+    for (const auto& [name, failure] : failures) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(failure(), kSuccess);
+        EXPECT_EQ(docs.Dump(), before);
+    }
+    EXPECT_EQ(docs.OpenSequences(), 0);
+}
+
+TEST_F(CommandsTest, CommandThatFailsHalfwayLeavesNoTrace)
+{
+    // A delete of a live and a dead item fails before touching either.
+    const std::string before = docs.Dump();
+    UIDList items(db);
+    items.Append(rect);
+    items.Append(UID(9999));
+    EXPECT_NE(ProcessWithItems(kDeleteCmdBoss, items), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(docs.History().empty());
+}
+
+TEST_F(CommandsTest, DuplicateIntoAnotherDocumentCopiesTheFrameWithTheTextItShows)
+{
+    IDataBase* source = db;
+    IDataBase* other = docs.New("Other", 300, 400);
+    docs.AddSpread(1);
+    const std::string otherBefore = docs.Dump();
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDuplicateCmdBoss));
+    InterfacePtr<ICopyCmdData> data(cmd.get(), UseDefaultIID());
+    data->Set(cmd.get(), NewList(UIDList(UIDRef(source, frame))), UIDRef(other, kInvalidUID), 0);
+    ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    const UID copy = cmd->GetItemList()->At(0);
+    EXPECT_EQ(cmd->GetItemList()->GetDataBase(), other);
+    EXPECT_EQ(docs.Text(docs.StoryOf(copy)), "Hello world\rSecond line\r");
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), otherBefore);
+}
+
+TEST_F(CommandsTest, InterfacesOfDocumentObjectsAreReleased)
+{
+    model.reset();
+    {
+        InterfacePtr<IGeometry> g(Ref(rect), UseDefaultIID());
+        InterfacePtr<ITextModel> t(Ref(story), UseDefaultIID());
+        EXPECT_GT(driver.LiveReferences(), 0);
+    }
+    EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
+}  // namespace

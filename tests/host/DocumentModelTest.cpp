@@ -1,0 +1,116 @@
+// Spreads, pages, layers, page-item geometry and the text model's structure.
+#include "DocumentFixture.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ISpread.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+
+namespace {
+
+using DocumentModelTest = DocumentFixture;
+
+TEST_F(DocumentModelTest, SpreadsStackDownThePasteboardWithTheirPagesSideBySide)
+{
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    ASSERT_EQ(spreads->GetSpreadCount(), 2);
+    InterfacePtr<ISpread> second(spreads->GetNthSpreadRef(1), UseDefaultIID());
+    ASSERT_EQ(second->GetNumPages(), 2);
+    InterfacePtr<IGeometry> page(db, second->GetNthPageUID(1), UseDefaultIID());
+    EXPECT_EQ(page->GetPathBoundingBox(page->GetInnerToPasteboardMatrix()), PMRect(300, 436, 600, 836));
+    EXPECT_EQ(second->GetPagesBounds(), PMRect(0, 0, 600, 400));
+    EXPECT_EQ(spreads->GetNthSpreadUID(2), kInvalidUID);
+}
+
+TEST_F(DocumentModelTest, ItemsLieInTheSpreadLayerOfTheirLayer)
+{
+    const UID art = docs.AddLayer("Art");
+    const UID item = docs.AddRectangle(2, PMRect(0, 0, 10, 10), "Art");
+    InterfacePtr<IHierarchy> h(Ref(item), UseDefaultIID());
+    EXPECT_EQ(h->GetLayerUID(), art);
+    InterfacePtr<ISpreadLayer> layer(db, h->GetSpreadLayerUID(), UseDefaultIID());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetDocLayerUID(), art);
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(1));
+}
+
+TEST_F(DocumentModelTest, BoundsFollowPathsCurvesAndMatricesInEverySpace)
+{
+    // An ellipse's bounds are its box, not its control points' hull.
+    const UID oval = docs.AddEllipse(2, PMRect(10, 20, 110, 80));
+    InterfacePtr<IGeometry> g(Ref(oval), UseDefaultIID());
+    const PMRect inner = g->GetPathBoundingBox();
+    EXPECT_NEAR(inner.Left().Value(), 10, 1e-9);
+    EXPECT_NEAR(inner.Top().Value(), 20, 1e-9);
+    EXPECT_NEAR(inner.Right().Value(), 110, 1e-9);
+    EXPECT_NEAR(inner.Bottom().Value(), 80, 1e-9);
+    const PMRect pasteboard = g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix());
+    EXPECT_NEAR(pasteboard.Top().Value(), 456, 1e-9);
+    EXPECT_EQ(g->GetPathBoundingBox(g->GetInnerToSpreadMatrix()), inner);
+}
+
+TEST_F(DocumentModelTest, ItemsOnPageListAnItemOnEveryPageItMeets)
+{
+    const UID across = docs.AddRectangle(2, PMRect(250, 10, 350, 50));  // over both pages of spread 2
+    const UID left = docs.AddRectangle(2, PMRect(10, 10, 50, 50));
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->GetNthSpreadRef(1), UseDefaultIID());
+    UIDList first(db), second(db);
+    spread->GetItemsOnPage(0, &first, kFalse, kTrue, kTrue);
+    spread->GetItemsOnPage(1, &second, kFalse, kTrue, kTrue);
+    EXPECT_EQ(first.UIDs(), (K2Vector<UID>{across, left}));
+    EXPECT_EQ(second.UIDs(), (K2Vector<UID>{across}));
+}
+
+TEST_F(DocumentModelTest, StoryEndsWithItsReturnAndInsertedTextTakesTheAttributesBeforeIt)
+{
+    const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 100, 100), "ab\rcd");
+    InterfacePtr<ITextModel> text(Ref(docs.StoryOf(frame)), UseDefaultIID());
+    ASSERT_EQ(text->TotalLength(), 6);
+    EXPECT_EQ(text->GetChar(5), UTF32TextChar(U'\r'));
+    ASSERT_EQ(text->ApplyStyle(0, 1, UID(7), kCharAttrStrandBoss, kTrue, kTrue), kSuccess);
+    const WideString x("x");
+    ASSERT_EQ(text->Insert(1, &x), kSuccess);  // after the styled "a": styled
+    ASSERT_EQ(text->Insert(0, &x), kSuccess);  // at 0: like the character at it
+    EXPECT_EQ(text->GetStyleAt(0, kCharAttrStrandBoss), UID(7));
+    EXPECT_EQ(text->GetStyleAt(2, kCharAttrStrandBoss), UID(7));
+    EXPECT_EQ(text->GetStyleAt(3, kCharAttrStrandBoss), kInvalidUID);
+    // A paragraph style covers whole paragraphs.
+    ASSERT_EQ(text->ApplyStyle(1, 1, UID(8), kParaAttrStrandBoss, kTrue, kTrue), kSuccess);
+    EXPECT_EQ(text->GetStyleAt(4, kParaAttrStrandBoss), UID(8));
+    EXPECT_EQ(text->GetStyleAt(5, kParaAttrStrandBoss), kInvalidUID);
+
+    InterfacePtr<ITextParagraphs> paragraphs(text.get(), UseDefaultIID());
+    int32 length = 0;
+    EXPECT_EQ(paragraphs->GetParagraphStart(6, &length), 5);
+    EXPECT_EQ(length, 3);  // "cd" and the final return
+    EXPECT_EQ(paragraphs->GetParagraphStart(99, &length), -1);
+    int32 start = -1, end = -1;
+    ASSERT_TRUE(text->GetStoryThreadRange(3, &start, &end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 8);
+}
+
+TEST_F(DocumentModelTest, TextFrameKnowsItsStoryAndThreadNeighbours)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(0, 0, 100, 100), "one");
+    const UID b = docs.AddTextFrame(2, PMRect(0, 0, 100, 100), "two");
+    docs.Link(a, b);
+    InterfacePtr<IGraphicFrameData> frameA(Ref(a), UseDefaultIID());
+    InterfacePtr<IGraphicFrameData> frameB(Ref(b), UseDefaultIID());
+    InterfacePtr<ITextFrameColumn> first(frameA->QueryTextFrame());
+    InterfacePtr<ITextFrameColumn> second(frameB->QueryTextFrame());
+    EXPECT_EQ(first->GetTextModelUID(), second->GetTextModelUID());
+    EXPECT_EQ(first->GetNextFrameUID(), frameB->GetTextContentUID());
+    EXPECT_EQ(second->GetPreviousFrameUID(), frameA->GetTextContentUID());
+    EXPECT_TRUE(second->IsLastFrame());
+    EXPECT_EQ(second->GetGraphicFrameUID(), b);
+    EXPECT_EQ(docs.Text(first->GetTextModelUID()), "one\rtwo\r");
+    InterfacePtr<IStoryList> stories(db, db->GetRootUID(), UseDefaultIID());
+    EXPECT_EQ(stories->GetAllTextModelCount(), 1) << "the appended story is gone";
+}
+
+}  // namespace

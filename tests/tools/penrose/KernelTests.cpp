@@ -1,0 +1,172 @@
+// The geometry kernel: point hashes, the point containers, closing outlines, the keep test and regular
+// polygons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tools/penrose/ClosedPolygon.h"
+#include "tools/penrose/PenroseGeometry.h"
+#include "tools/penrose/PointContainers.h"
+
+namespace penrose {
+namespace {
+
+TEST(PointHash, MatchesTheFixedMixing)
+{
+    struct Case {
+        Point p;
+        std::uint64_t hash;
+    };
+    for (const Case& c : {Case{{0, 0}, 0xa0288cc3ee7bd6b1ULL}, Case{{1.5, -2.25}, 0xed9bfdfc91b4128aULL},
+                          Case{{100, 200}, 0x50be5b09ef459130ULL}})
+        EXPECT_EQ(PointHash(c.p), c.hash) << c.p.x << ", " << c.p.y;
+}
+
+TEST(PointHash, TellsApartTheCellsOfTruncatedParts)
+{
+    struct Case {
+        Point a, b;
+        bool sameHash;
+    };
+    const Case cases[] = {
+        {{0.1234567891, 5}, {0.1234567896, 5}, true},  // one 1e-9 cell
+        {{0.9999999999, 5}, {1.0, 5}, false},          // 1e-10 apart, either side of an integer
+        {{-0.3, 0}, {0.3, 0}, false},                  // fractions keep the coordinate's sign
+        {{-1.25, 0}, {-1.75, 0}, false},               // same integer part −1 (toward zero)
+        {{5, -1.25}, {-1.25, 5}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PointHash(c.a) == PointHash(c.b), c.sameHash) << c.a.x << " vs " << c.b.x;
+}
+
+TEST(PointEqual, IsStrictlyBelowTheTolerance)
+{
+    EXPECT_TRUE(PointEqual({0, 0}, {0.9e-8, -0.9e-8}));
+    EXPECT_FALSE(PointEqual({0, 0}, {2e-8, 0}));
+    EXPECT_FALSE(PointEqual({0, 0}, {0, -2e-8}));
+}
+
+TEST(PointSet, FindsPointsWithinTheToleranceWhereverTheyLie)
+{
+    PointSet set;
+    EXPECT_FALSE(set.find({1, 2}).has_value());
+    EXPECT_TRUE(set.insert({1, 2}));
+    EXPECT_FALSE(set.insert({1, 2}));
+    EXPECT_TRUE(set.insert({0.9999999999, 5}));
+    EXPECT_TRUE(set.insert({2.0000009999, -3}));  // just below the border of a 1e-6 grid cell
+    struct Case {
+        Point p;
+        bool found;
+    };
+    const Case cases[] = {
+        {{1.0000000001, 2}, true},
+        {{1.0000000001, 5}, true},  // across an integer: another hash cell, the same place
+        {{1.00000002, 5}, false},
+        {{0.9999999999, 5.000000015}, false},
+        {{2.0000010001, -3}, true},  // across the grid cell's border
+        {{2.0000010001, -3.0000000099}, true},
+        {{-2.0000009999, -3}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(set.contains(c.p), c.found) << c.p.x << ", " << c.p.y;
+    EXPECT_FALSE(set.insert({1.0000000001, 5}));
+    EXPECT_EQ(set.size(), 3u);
+    ASSERT_TRUE(set.find({1.0000000001, 2}).has_value());
+    EXPECT_EQ(*set.find({1.0000000001, 2}), (Point{1, 2}));
+    EXPECT_EQ(set.add({0.9999999999, 5.000000001}), 1u);  // numbered in insertion order
+    set.clear();
+    EXPECT_FALSE(set.contains({1, 2}));
+}
+
+TEST(PointMultimap, KeepsEachKeysValuesTogetherInInsertionOrder)
+{
+    PointMultimap<std::string> map;
+    map.insert({5, 5}, "A");
+    // Enough other keys between the three values that the table grows several times.
+    for (int i = 0; i < 500; ++i) map.insert({double(i), 0.5}, "other");
+    map.insert({5.0000000001, 5}, "B");
+    for (int i = 0; i < 500; ++i) map.insert({double(i), 1.5}, "other");
+    map.insert({5, 5}, "C");
+
+    const auto run = map.find({5, 5});
+    ASSERT_EQ(run.size(), 3u);
+    EXPECT_EQ(run[0], "A");
+    EXPECT_EQ(run[1], "B");
+    EXPECT_EQ(run[2], "C");
+    EXPECT_TRUE(map.find({5, 6}).empty());
+
+    std::size_t runs = 0, values = 0;
+    map.ForEachRun([&](const Point& key, std::span<std::string> r) {
+        ++runs;
+        values += r.size();
+        if (PointEqual(key, {5, 5})) {
+            EXPECT_EQ(r.size(), 3u);
+        }
+    });
+    EXPECT_EQ(runs, 1001u);
+    EXPECT_EQ(values, 1003u);
+
+    // Inserting after a walk keeps the order too.
+    map.insert({5, 5}, "D");
+    ASSERT_EQ(map.find({5, 5}).size(), 4u);
+    EXPECT_EQ(map.find({5, 5})[3], "D");
+}
+
+TEST(BuildClosedPolygon, ClosesOnlyAnOpenOutline)
+{
+    struct Case {
+        double lastY;
+        std::size_t ringSize;
+    };
+    for (const Case& c : {Case{5e-9, 4}, Case{2e-8, 5}}) {
+        const ClosedPolygon polygon = BuildClosedPolygon({{0, 0}, {10, 0}, {10, 10}, {0, c.lastY}});
+        EXPECT_EQ(polygon.outer().size(), c.ringSize) << c.lastY;
+        EXPECT_TRUE(polygon.inners().empty());
+    }
+}
+
+TEST(PolygonsOverlap, KeepsTilesThatMeetTheRectangleWhicheverWayTheyRun)
+{
+    // The rectangle as the generators build it: (left, bottom), (right, bottom), (right, top), (left, top).
+    const Outline rect{{0, 50}, {100, 50}, {100, 0}, {0, 0}};
+    struct Case {
+        const char* what;
+        Outline tile;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"shares one corner", {{100, 50}, {110, 60}, {120, 50}}, true},
+        {"shares part of an edge", {{50, 0}, {60, 0}, {55, -10}}, true},
+        {"crosses an edge", {{90, 20}, {120, 20}, {105, 40}}, true},
+        {"strictly inside", {{10, 10}, {20, 10}, {15, 20}}, true},
+        {"holds the rectangle", {{-1000, -1000}, {1000, -1000}, {0, 1000}}, true},
+        {"one unit away", {{101, 10}, {110, 10}, {105, 20}}, false},
+        {"far away", {{500, 500}, {510, 500}, {505, 520}}, false},
+    };
+    for (const Case& c : cases) {
+        const Outline tiles[] = {c.tile, Outline(c.tile.rbegin(), c.tile.rend())};
+        const Outline rects[] = {rect, Outline(rect.rbegin(), rect.rend())};
+        for (const Outline& tile : tiles)
+            for (const Outline& bounds : rects) {
+                const ClosedPolygon a = BuildClosedPolygon(tile);
+                const ClosedPolygon b = BuildClosedPolygon(bounds);
+                EXPECT_EQ(PolygonsOverlap(a, b), c.overlaps) << c.what;
+                EXPECT_EQ(PolygonsOverlap(b, a), c.overlaps) << c.what << " (arguments exchanged)";
+            }
+        EXPECT_EQ(BoundsKeepTest({0, 0, 100, 50}).Keeps(c.tile), c.overlaps) << c.what;
+    }
+}
+
+TEST(RegularPolygonPoints, StartsUpperRightWithTheSecondVertexStraightUp)
+{
+    const Outline pentagon = RegularPolygonPoints({0, 0}, 1.0, 5);
+    ASSERT_EQ(pentagon.size(), 5u);
+    EXPECT_NEAR(pentagon[1].x, 0.0, 1e-12);
+    EXPECT_NEAR(pentagon[1].y, -0.8506508083520399, 1e-12);
+    EXPECT_GT(pentagon[0].x, 0.0);
+    EXPECT_LT(pentagon[0].y, 0.0);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(Length(pentagon[(i + 1) % 5] - pentagon[i]), 1.0, 1e-12);
+    EXPECT_TRUE(RegularPolygonPoints({0, 0}, 1.0, 2).empty());
+}
+
+}  // namespace
+}  // namespace penrose

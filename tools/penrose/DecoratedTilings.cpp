@@ -1,0 +1,290 @@
+#include "tools/penrose/DecoratedTilings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "tools/penrose/ClosedPolygon.h"
+#include "tools/penrose/Decorations.h"
+#include "tools/penrose/PenroseTilings.h"
+#include "tools/penrose/PointContainers.h"
+
+namespace penrose {
+namespace {
+
+enum class PieceMap { Boat, Star, Centre, PairA, PairB, Rhomb };
+enum class KeyPoint { Point0, Point1, Point3, Middle30 };
+
+struct Route {
+    int piece;
+    PieceMap map;
+    KeyPoint key;
+};
+
+// Where each piece of a triangle is filed, by the triangle's kind, in filing order.
+constexpr Route kBlue3[] = {{2, PieceMap::Boat, KeyPoint::Point3},
+                            {4, PieceMap::Star, KeyPoint::Point0},
+                            {3, PieceMap::PairA, KeyPoint::Middle30},
+                            {1, PieceMap::PairB, KeyPoint::Middle30},
+                            {0, PieceMap::Centre, KeyPoint::Point0}};
+constexpr Route kBlue4[] = {{4, PieceMap::Boat, KeyPoint::Point0},
+                            {1, PieceMap::PairB, KeyPoint::Middle30},
+                            {3, PieceMap::PairA, KeyPoint::Middle30},
+                            {0, PieceMap::Centre, KeyPoint::Point0},
+                            {2, PieceMap::Rhomb, KeyPoint::Point3}};
+constexpr Route kBlue1[] = {{4, PieceMap::Star, KeyPoint::Point0},
+                            {0, PieceMap::Centre, KeyPoint::Point0},
+                            {2, PieceMap::Rhomb, KeyPoint::Point3},
+                            {3, PieceMap::PairA, KeyPoint::Middle30},
+                            {1, PieceMap::PairB, KeyPoint::Middle30}};
+constexpr Route kRed2[] = {{1, PieceMap::Boat, KeyPoint::Point0},
+                           {0, PieceMap::PairA, KeyPoint::Middle30},
+                           {2, PieceMap::Centre, KeyPoint::Point0},
+                           {3, PieceMap::Rhomb, KeyPoint::Point1}};
+constexpr Route kRed0[] = {{1, PieceMap::Star, KeyPoint::Point0},
+                           {2, PieceMap::Centre, KeyPoint::Point0},
+                           {0, PieceMap::PairA, KeyPoint::Middle30},
+                           {3, PieceMap::Rhomb, KeyPoint::Point1}};
+
+std::span<const Route> RoutesOf(std::int16_t kind)
+{
+    switch (kind) {
+    case 0: return kRed0;
+    case 2: return kRed2;
+    case 3: return kBlue3;
+    case 4: return kBlue4;
+    default: return kBlue1;
+    }
+}
+
+Point KeyOf(const Piece& piece, KeyPoint key)
+{
+    switch (key) {
+    case KeyPoint::Point0: return piece[0];
+    case KeyPoint::Point1: return piece[1];
+    case KeyPoint::Point3: return piece[3];
+    case KeyPoint::Middle30: break;
+    }
+    return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
+}
+
+struct PieceMaps {
+    PointMultimap<Piece> boat, star, centre, pairA, pairB, rhomb;
+
+    PointMultimap<Piece>& operator[](PieceMap map)
+    {
+        switch (map) {
+        case PieceMap::Boat: return boat;
+        case PieceMap::Star: return star;
+        case PieceMap::Centre: return centre;
+        case PieceMap::PairA: return pairA;
+        case PieceMap::PairB: return pairB;
+        case PieceMap::Rhomb: break;
+        }
+        return rhomb;
+    }
+};
+
+void JoinBoats(PointMultimap<Piece>& map, OutlineList& into)
+{
+    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+        if (g.size() != 6) return;
+        into.push_back({g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
+    });
+}
+
+// Ten tenths of a star around its centre: the inner corner and the tip of each, in angular order. The
+// outline runs along the edges from a tip to the next inner corner three times.
+void JoinStars(PointMultimap<Piece>& map, OutlineList& into)
+{
+    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+        if (g.size() != 10) return;
+        std::array<Piece, 10> pieces;
+        std::copy(g.begin(), g.end(), pieces.begin());
+        SortPiecesByDirection(pieces);
+        Outline star;
+        star.reserve(20);
+        for (const Piece& piece : pieces) {
+            star.push_back(piece[1]);
+            star.push_back(piece[2]);
+        }
+        into.push_back(std::move(star));
+    });
+}
+
+// The corners of a pentagon from the pieces around its centre (whole groups have 6, 8 or 10 pieces).
+void JoinCentres(PointMultimap<Piece>& map, OutlineList& into)
+{
+    std::vector<Piece> pieces;
+    std::vector<Point> taken;
+    map.ForEachRun([&](const Point& key, std::span<Piece> g) {
+        if (g.size() == 2 || g.size() == 4) return;
+        pieces.assign(g.begin(), g.end());
+        SortPiecesByDirection(pieces);
+        taken.clear();
+        for (const Piece& piece : pieces) {
+            // The point farther from the centre (a pentagon corner), or both when equally far.
+            const double d1 = Length(piece[1] - piece[0]);
+            const double d2 = Length(piece[2] - piece[0]);
+            if (std::fabs(d1 - d2) < kGeometryEpsilon) {
+                taken.push_back(piece[1]);
+                taken.push_back(piece[2]);
+            } else {
+                taken.push_back(d1 > d2 + kGeometryEpsilon ? piece[1] : piece[2]);
+            }
+        }
+        SortPointsByAngle(taken, key);
+        Outline corners;
+        for (std::size_t i = 0; i + 1 < taken.size(); ++i)
+            if (!PointEqual(taken[i], taken[i + 1])) corners.push_back(taken[i]);
+        if (corners.empty() || !PointEqual(taken.back(), corners.back())) corners.push_back(taken.back());
+        // A corner straight left of the centre can sort both first and last (atan2 of ±π).
+        if (corners.size() > 1 && PointEqual(corners.front(), corners.back())) corners.pop_back();
+        if (corners.size() < 3) return;  // encloses nothing
+        into.push_back(std::move(corners));
+    });
+}
+
+// Two halves of a pentagon joined along its axis.
+void JoinPairs(PointMultimap<Piece>& map, OutlineList& into)
+{
+    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+        if (g.size() != 2) return;
+        into.push_back({g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
+    });
+}
+
+void JoinRhombi(PointMultimap<Piece>& map, OutlineList& into)
+{
+    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+        if (g.size() != 4) return;
+        into.push_back({g[0][0], g[1][1], g[1][0], g[3][1]});
+    });
+}
+
+Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
+{
+    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 4, 5);
+    Tiling tiling{prepared.status, {}};
+    if (!prepared.frame) return tiling;
+    const RobinsonFrame& frame = *prepared.frame;
+    const BoundsKeepTest keep(bounds);
+    const double f = s / frame.deflation.length;
+    const auto emit = [&](std::span<const Piece> pieces, std::size_t firstList) {
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            Outline outline = pieces[j].ToOutline();
+            ScaleAbout(outline, frame.centre, f);
+            if (!keep.Keeps(outline)) continue;
+            tiling.tiles.push_back(outline);
+            if (OutlineList* list = lists[firstList + j]) list->push_back(std::move(outline));
+        }
+    };
+    for (const TriangleRecord& t : frame.triangles) {
+        if (IsRed(t))
+            emit(DecorateRedTriangle(t.a, t.c, t.b), 0);
+        else
+            emit(DecorateBlueTriangle(t.a, t.c, t.b), 4);
+    }
+    return tiling;
+}
+
+struct JoinedFrame {
+    TilingStatus status;
+    std::optional<RobinsonFrame> frame;
+    DecoratedTiles tiles;
+};
+
+JoinedFrame PrepareDecorated(const Rect& bounds, double s, DeflationPlan plan)
+{
+    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 4, 5);
+    JoinedFrame joined{prepared.status, std::move(prepared.frame), {}};
+    if (!joined.frame) return joined;
+    joined.tiles = JoinDecoratedTiles(joined.frame->triangles);
+    joined.frame->triangles = {};
+    return joined;
+}
+
+Tiling GenerateDecorated(const Rect& bounds, double s, DeflationPlan plan, OutlineList* stars,
+                         OutlineList* pentagons, OutlineList* boats, OutlineList* rhombi)
+{
+    JoinedFrame joined = PrepareDecorated(bounds, s, plan);
+    Tiling tiling{joined.status, {}};
+    if (!joined.frame) return tiling;
+    const BoundsKeepTest keep(bounds);
+    DecoratedTiles& t = joined.tiles;
+    KeepScaledTiles(t.rhombi, *joined.frame, s, keep, rhombi, &tiling.tiles);
+    KeepScaledTiles(t.centrePentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
+    KeepScaledTiles(t.pairAPentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
+    KeepScaledTiles(t.pairBPentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
+    KeepScaledTiles(t.boats, *joined.frame, s, keep, boats, &tiling.tiles);
+    KeepScaledTiles(t.stars, *joined.frame, s, keep, stars, &tiling.tiles);
+    return tiling;
+}
+
+}  // namespace
+
+DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
+{
+    PieceMaps maps;
+    for (const TriangleRecord& t : triangles) {
+        const std::span<const Route> routes = RoutesOf(t.kind);
+        if (IsRed(t)) {
+            const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes) maps[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
+        } else {
+            const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes) maps[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
+        }
+    }
+    DecoratedTiles tiles;
+    JoinBoats(maps.boat, tiles.boats);
+    JoinStars(maps.star, tiles.stars);
+    JoinCentres(maps.centre, tiles.centrePentagons);
+    JoinPairs(maps.pairA, tiles.pairAPentagons);
+    JoinPairs(maps.pairB, tiles.pairBPentagons);
+    JoinRhombi(maps.rhomb, tiles.rhombi);
+    return tiles;
+}
+
+Tiling GenerateDecorationPiecesOdd(const Rect& bounds, double s, const PieceLists& pieceLists)
+{
+    return GeneratePieces(bounds, s, DeflationPlan::DecoratedOdd, pieceLists);
+}
+
+Tiling GenerateDecorationPiecesEven(const Rect& bounds, double s, const PieceLists& pieceLists)
+{
+    return GeneratePieces(bounds, s, DeflationPlan::DecoratedEven, pieceLists);
+}
+
+Tiling GenerateDecoratedTilingOdd(const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
+                                  OutlineList* boats, OutlineList* rhombi)
+{
+    return GenerateDecorated(bounds, s, DeflationPlan::DecoratedOdd, stars, pentagons, boats, rhombi);
+}
+
+Tiling GenerateDecoratedTilingEven(const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
+                                   OutlineList* boats, OutlineList* rhombi)
+{
+    return GenerateDecorated(bounds, s, DeflationPlan::DecoratedEven, stars, pentagons, boats, rhombi);
+}
+
+TilingStatus GenerateDecoratedTilingColoured(bool even, const Rect& bounds, double s, OutlineList* stars,
+                                             OutlineList* centrePentagons, OutlineList* pairAPentagons,
+                                             OutlineList* pairBPentagons, OutlineList* boats,
+                                             OutlineList* rhombi)
+{
+    JoinedFrame joined = PrepareDecorated(bounds, s, even ? DeflationPlan::DecoratedEven : DeflationPlan::DecoratedOdd);
+    if (!joined.frame) return joined.status;
+    const BoundsKeepTest keep(bounds);
+    DecoratedTiles& t = joined.tiles;
+    KeepScaledTiles(t.rhombi, *joined.frame, s, keep, rhombi, nullptr);
+    KeepScaledTiles(t.centrePentagons, *joined.frame, s, keep, centrePentagons, nullptr);
+    KeepScaledTiles(t.pairAPentagons, *joined.frame, s, keep, pairAPentagons, nullptr);
+    KeepScaledTiles(t.pairBPentagons, *joined.frame, s, keep, pairBPentagons, nullptr);
+    KeepScaledTiles(t.boats, *joined.frame, s, keep, boats, nullptr);
+    KeepScaledTiles(t.stars, *joined.frame, s, keep, stars, nullptr);
+    return joined.status;
+}
+
+}  // namespace penrose

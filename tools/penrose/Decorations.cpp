@@ -1,0 +1,84 @@
+#include "tools/penrose/Decorations.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace penrose {
+namespace {
+
+constexpr double kCos72 = 0.3090169943749474;
+constexpr double kSin72 = 0.9510565162951535;
+constexpr double kTan36ForV = 0.7265425280053609;
+constexpr double kTan36ForW = 0.7265425280053611;
+constexpr double kTan18 = 0.3249196962329063;
+
+Piece MakePiece(std::initializer_list<Point> points)
+{
+    Piece piece;
+    for (const Point& p : points) piece.points[piece.count++] = p;
+    return piece;
+}
+
+Point Unit(const Point& v) { return v / Length(v); }
+
+double PieceDirection(const Piece& piece)
+{
+    return std::atan2((piece[1].y + piece[2].y) * 0.5 - piece[0].y, (piece[1].x + piece[2].x) * 0.5 - piece[0].x);
+}
+
+}  // namespace
+
+std::array<Piece, 4> DecorateRedTriangle(const Point& p, const Point& q, const Point& r)
+{
+    const Point ppq = GoldenSection(p, q);
+    const Point pqr = GoldenSection(q, r);
+    const Point ppr = GoldenSection(p, r);
+    const Point f = GoldenSection(ppr, p);  // on p–r at 1/φ³ of its length from p
+    const double m = Length(pqr - ppq);
+    const double w = Length(p - r);
+    // On r–p at (m/2)·tan 18° from r.
+    const Point toP = (p - r) / w;
+    const Point g{toP.x * (m * 0.5) * kCos72 / kSin72 + r.x, toP.y * (m * 0.5) * kCos72 / kSin72 + r.y};
+    return {MakePiece({f, ppq, pqr, g}), MakePiece({p, f, ppq}), MakePiece({q, ppq, pqr}), MakePiece({pqr, r, g})};
+}
+
+std::array<Piece, 5> DecorateBlueTriangle(const Point& x, const Point& y, const Point& z)
+{
+    const Point qyz = GoldenSection(y, z);
+    const Point t = GoldenSection(z, x);
+    const Point u = GoldenSection(t, z);  // on z–x at 1/φ³ of its length from z
+    const double n = Length(u - qyz);
+    const Point pxy = GoldenSection(x, y);
+
+    // The side of the segment Pxy–Qyz on which W lies follows the triangle's orientation. The threshold is
+    // relative to the legs so that the test keeps its sense for triangles of any size.
+    const Point xy = y - x;
+    const Point xz = z - x;
+    const double k = xy.x * xz.y - xy.y * xz.x;
+    const bool positive = k > kGeometryEpsilon * Length(xy) * Length(xz);
+    const Point e = positive ? qyz : pxy;
+    const Point d = positive ? pxy - qyz : qyz - pxy;
+
+    const Point toZ = Unit(z - y);
+    const Point v{toZ.x * ((n * 0.5) / kTan36ForV) + y.x, toZ.y * ((n * 0.5) / kTan36ForV) + y.y};
+    const Point w{e.x + 0.5 * (d.x + kTan36ForW * d.y), e.y + 0.5 * (d.y - kTan36ForW * d.x)};
+    const Point xToZ = Unit(z - x);
+    const Point xPrime{xToZ.x * (n * 0.5) * kTan18 + x.x, xToZ.y * (n * 0.5) * kTan18 + x.y};
+    return {MakePiece({y, pxy, v}), MakePiece({qyz, w, pxy, v}), MakePiece({pxy, w, xPrime, x}),
+            MakePiece({u, qyz, w, xPrime}), MakePiece({z, u, qyz})};
+}
+
+void SortPiecesByDirection(std::span<Piece> pieces)
+{
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return PieceDirection(a) < PieceDirection(b); });
+}
+
+void SortPointsByAngle(std::span<Point> points, const Point& centre)
+{
+    std::sort(points.begin(), points.end(), [&centre](const Point& a, const Point& b) {
+        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+    });
+}
+
+}  // namespace penrose

@@ -1,0 +1,240 @@
+#include "tools/penrose/P1Tiles.h"
+
+#include <cmath>
+
+namespace penrose {
+namespace {
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+// The intersection of the line through a and b with the line through c and d; (0, 0) for parallel lines.
+// The parallel test is relative to the lines' lengths so that it keeps its sense at any edge length.
+Point LineIntersection(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    const Point d1 = a - b;
+    const Point d2 = c - d;
+    const double det = d1.x * d2.y - d1.y * d2.x;
+    if (std::fabs(det) < kGeometryEpsilon * Length(d1) * Length(d2)) return {0.0, 0.0};
+    const double e = a.x * b.y - a.y * b.x;
+    const double f = c.x * d.y - c.y * d.x;
+    return {(e * d2.x - f * d1.x) / det, (e * d2.y - f * d1.y) / det};
+}
+
+// Angle reductions of the growth steps.
+double RemainderReduction(double angle)
+{
+    return angle >= 359.99999999 ? std::fmod(std::trunc(angle), 360.0) : angle;
+}
+
+double SubtractionReduction(double angle) { return angle >= 359.99999999 ? angle - 360.0 : angle; }
+
+// A candidate neighbour: made at the parent's centre with its edge length, turned, and moved so that its
+// vertex `vertex` lands on `target`.
+template <class Tile>
+std::shared_ptr<Tile> Candidate(const PenrosePic& parent, double turn, std::size_t vertex, const Point& target)
+{
+    auto tile = std::make_shared<Tile>(parent.centre, parent.size);
+    tile->Rotate(turn);
+    tile->MoveVertexTo(vertex, target);
+    return tile;
+}
+
+// The point at distance s from `from` in page direction `degrees` (counter-clockwise as seen on the page).
+Point Step(const Point& from, double s, double degrees)
+{
+    return {from.x + s * std::cos(Radians(degrees)), from.y - s * std::sin(Radians(degrees))};
+}
+
+}  // namespace
+
+Outline StarPoints(const Point& centre, double s)
+{
+    const Outline tips = RegularPolygonPoints(centre, kGoldenRatio * s, 5);
+    Outline star;
+    star.reserve(10);
+    for (int i = 0; i < 5; ++i) {
+        star.push_back(tips[i]);
+        star.push_back(LineIntersection(tips[i], tips[(i + 2) % 5], tips[(i + 1) % 5], tips[(i + 4) % 5]));
+    }
+    return star;
+}
+
+Outline BoatPoints(const Point& centre, double s)
+{
+    const Outline star = StarPoints(centre, s);
+    return {star[0], star[1], star[2], star[3], star[4], star[5], star[9]};
+}
+
+Outline RhombusPoints(const Point& centre, double s, double angle, bool rightBottomLeftTop)
+{
+    const double a = angle > 90.00000001 ? 180.0 - angle : angle;
+    const double half = a * kPi / 360.0;
+    const double w = s * std::sin(half);
+    const double l = s * std::cos(half);
+    if (rightBottomLeftTop)
+        return {{centre.x + w, centre.y}, {centre.x, centre.y + l}, {centre.x - w, centre.y}, {centre.x, centre.y - l}};
+    return {{centre.x + w, centre.y}, {centre.x, centre.y - l}, {centre.x - w, centre.y}, {centre.x, centre.y + l}};
+}
+
+PenrosePic::PenrosePic(const Point& centre, double size, Outline points, std::int16_t kind)
+    : centre(centre), size(size), points(std::move(points)), kind(kind)
+{
+}
+
+void PenrosePic::Rotate(double theta)
+{
+    const double c = std::cos(-theta * kPi / 180.0);
+    const double s = std::sin(-theta * kPi / 180.0);
+    for (Point& p : points) {
+        const double dx = p.x - centre.x;
+        const double dy = p.y - centre.y;
+        p = {centre.x + (dx * c - dy * s), centre.y + (dx * s + dy * c)};
+    }
+    angle = theta;
+}
+
+void PenrosePic::MoveVertexTo(std::size_t k, const Point& target)
+{
+    const Point d = target - points[k];
+    for (Point& p : points) p = p + d;
+    centre = centre + d;
+}
+
+Pentagon::Pentagon(const Point& centre, double size)
+    : PenrosePic(centre, size, RegularPolygonPoints(centre, size, 5), kPentagonTile)
+{
+}
+
+Star::Star(const Point& centre, double size) : PenrosePic(centre, size, StarPoints(centre, size), kStarTile) {}
+
+Boat::Boat(const Point& centre, double size) : PenrosePic(centre, size, BoatPoints(centre, size), kBoatTile) {}
+
+Rhombus::Rhombus(const Point& centre, double size)
+    : PenrosePic(centre, size, RhombusPoints(centre, size, 36.0, true), kRhombusTile)
+{
+}
+
+bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices)
+{
+    if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
+    for (const Point& p : tile.points)
+        if (placedVertices.contains(p)) return false;
+    return true;
+}
+
+TileGrowth::TileGrowth(const Rect& bounds) : keep_(bounds) {}
+
+bool TileGrowth::Overlaps(const PenrosePic& tile) const { return keep_.Keeps(tile.points); }
+
+void TileGrowth::Record(const PenrosePic& tile)
+{
+    for (const Point& p : tile.points) placedVertices.insert(p);
+}
+
+bool TileGrowth::PlacePentagon(const std::shared_ptr<Pentagon>& pentagon)
+{
+    if (!Overlaps(*pentagon)) return false;
+    if (placedPentagons.insert(pentagon->centre)) queue.push_back(pentagon);
+    return true;
+}
+
+bool TileGrowth::PlaceNew(const std::shared_ptr<PenrosePic>& tile)
+{
+    if (!Overlaps(*tile) || !IsNew(*tile)) return false;
+    Record(*tile);
+    queue.push_back(tile);
+    return true;
+}
+
+// Five pentagons in the star's notches, five on its tips, and a boat beyond every other tip pentagon.
+void Star::SeedStarTiling(TileGrowth& growth)
+{
+    if (!growth.Overlaps(*this) || !growth.IsNew(*this)) return;
+    growth.Record(*this);
+    for (int i = 0; i < 10; ++i) {
+        const int turn = 36 * i >= 252 ? 36 * i + 108 - 360 : 36 * i + 108;
+        const auto pentagon = Candidate<Pentagon>(*this, turn, 1, points[i]);
+        if (!growth.PlacePentagon(pentagon) || i % 2 == 0) continue;
+        growth.PlaceNew(Candidate<Boat>(*this, 36.0 * i - 72.0, 5, pentagon->points[4]));
+    }
+}
+
+void Star::GrowStarTiling(TileGrowth& growth)
+{
+    for (int i = 0; i < 10; ++i) {
+        const auto pentagon = Candidate<Pentagon>(*this, RemainderReduction(36.0 * i + (angle + 108.0)), 1, points[i]);
+        if (!growth.PlacePentagon(pentagon) || (i != 1 && i != 7 && i != 9)) continue;
+        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 5, pentagon->points[4]));
+    }
+}
+
+void Star::GrowPentagonTiling(TileGrowth& growth)
+{
+    for (int i = 0; i < 10; ++i) {
+        const auto pentagon = Candidate<Pentagon>(*this, RemainderReduction(36.0 * i + (angle + 108.0)), 1, points[i]);
+        if (!growth.PlacePentagon(pentagon) || i % 2 == 0) continue;
+        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 6, pentagon->points[3]));
+    }
+}
+
+// Five boats, each touching with its middle point the outer vertex of a pentagon that shares an edge
+// with the seed (the guide, which is not placed itself).
+void Pentagon::SeedPentagonTiling(TileGrowth& growth)
+{
+    if (!growth.Overlaps(*this)) return;
+    for (int j = 0; j < 5; ++j) {
+        const auto guide = Candidate<Pentagon>(*this, 72.0 * j - 36.0, 4, points[j]);
+        growth.PlaceNew(Candidate<Boat>(*this, 72.0 * j + 144.0, 2, guide->points[1]));
+    }
+}
+
+// Pentagons in the two upper notches and on the top tip; between them a rhombus (the first followed by a
+// star) or, where the rhombus's place is taken, two pentagons against its outline.
+void Boat::GrowStarTiling(TileGrowth& growth)
+{
+    const double a = angle;
+    for (int k = 0; k < 3; ++k) {
+        const auto pentagon = Candidate<Pentagon>(*this, SubtractionReduction(a + 36.0 * k), 3, points[k + 1]);
+        if (!growth.PlacePentagon(pentagon) || k == 1) continue;
+        const bool upper = k == 0;
+        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon->points[1])
+                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon->points[0]);
+        if (!growth.Overlaps(*rhombus)) continue;
+        if (growth.IsNew(*rhombus)) {
+            growth.Record(*rhombus);
+            growth.queue.push_back(rhombus);
+            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus->points[0], size, a + 36.0)));
+            continue;
+        }
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle + 36.0, 3, rhombus->points[3]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle, 1, rhombus->points[1]));
+    }
+}
+
+// As in the star-centred tiling, plus the star beyond the flat bottom, tried after every placed pentagon.
+void Boat::GrowPentagonTiling(TileGrowth& growth)
+{
+    const double a = angle;
+    const Point bottomStarTarget{points[5].x + size * std::cos(Radians(108.0 - a)),
+                                 points[5].y + size * std::sin(Radians(108.0 - a))};
+    for (int i = 0; i < 3; ++i) {
+        const auto pentagon = Candidate<Pentagon>(*this, SubtractionReduction(a + 36.0 * i), 3, points[i + 1]);
+        if (!growth.PlacePentagon(pentagon)) continue;
+        growth.PlaceNew(Candidate<Star>(*this, a + 36.0, 2, bottomStarTarget));
+        if (i == 1) continue;
+        const bool upper = i == 0;
+        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon->points[1])
+                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon->points[0]);
+        if (!growth.Overlaps(*rhombus)) continue;
+        if (growth.IsNew(*rhombus)) {
+            growth.Record(*rhombus);
+            growth.queue.push_back(rhombus);
+            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus->points[0], size, a + 36.0)));
+            continue;
+        }
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle + 36.0, 3, rhombus->points[3]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle, 1, rhombus->points[1]));
+    }
+}
+
+}  // namespace penrose

@@ -1,0 +1,121 @@
+#pragma once
+// The tiles of the P1 tilings (regular pentagons, five-pointed stars, boats and 36° rhombi of one edge
+// length) and the steps by which a tile places its neighbours. A tiling is grown breadth first from one
+// seed: every candidate neighbour is made at its parent's centre with its parent's edge length, turned,
+// moved so that one of its vertices lands on a given point, and kept when it overlaps the bounds and,
+// for stars, boats and rhombi, none of its vertices is already placed.
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "tools/penrose/ClosedPolygon.h"
+#include "tools/penrose/PenroseGeometry.h"
+#include "tools/penrose/PointContainers.h"
+
+namespace penrose {
+
+// The star's ten vertices: the tips (a regular pentagon of side φ·s, the second straight above the
+// centre) at even indices, the inner corners between them at odd indices. Every edge has length s.
+Outline StarPoints(const Point& centre, double s);
+
+// The star's vertices 0 to 5 and 9: the star without its two lower tips; the last edge is the flat bottom.
+Outline BoatPoints(const Point& centre, double s);
+
+// A rhombus of side s standing on its long diagonal, which is vertical; an angle above 90° is folded to
+// its supplement. Flag set: right, bottom, left, top; flag clear: right, top, left, bottom.
+Outline RhombusPoints(const Point& centre, double s, double angle, bool rightBottomLeftTop);
+
+enum TileKind : std::int16_t { kPentagonTile = 0, kStarTile = 1, kBoatTile = 2, kRhombusTile = 3 };
+
+class TileGrowth;
+
+class PenrosePic {
+public:
+    virtual ~PenrosePic() = default;
+    PenrosePic(const PenrosePic&) = delete;
+    PenrosePic& operator=(const PenrosePic&) = delete;
+
+    // Seed steps (run once on the seed) and growth steps (run on every tile taken from the queue) of the
+    // star-centred and the pentagon-centred tiling. A tile that does not override one places nothing.
+    virtual void SeedStarTiling(TileGrowth&) {}
+    virtual void SeedPentagonTiling(TileGrowth&) {}
+    virtual void GrowStarTiling(TileGrowth&) {}
+    virtual void GrowPentagonTiling(TileGrowth&) {}
+
+    // Turns every vertex about the centre by theta degrees, counter-clockwise as seen on the page, and
+    // records theta (set, not added) as the tile's angle.
+    void Rotate(double theta);
+    // Moves the whole tile, centre included, so that vertex k lands on target.
+    void MoveVertexTo(std::size_t k, const Point& target);
+
+    Point centre;
+    double size;    // edge length
+    Outline points; // open outline in the vertex order of the tile's shape
+    double angle = 0.0;
+    std::int16_t kind;
+
+protected:
+    PenrosePic(const Point& centre, double size, Outline points, std::int16_t kind);
+};
+
+class Pentagon final : public PenrosePic {
+public:
+    Pentagon(const Point& centre, double size);
+    void SeedPentagonTiling(TileGrowth& growth) override;
+};
+
+class Star final : public PenrosePic {
+public:
+    Star(const Point& centre, double size);
+    void SeedStarTiling(TileGrowth& growth) override;
+    void GrowStarTiling(TileGrowth& growth) override;
+    void GrowPentagonTiling(TileGrowth& growth) override;
+};
+
+class Boat final : public PenrosePic {
+public:
+    Boat(const Point& centre, double size);
+    void GrowStarTiling(TileGrowth& growth) override;
+    void GrowPentagonTiling(TileGrowth& growth) override;
+};
+
+class Rhombus final : public PenrosePic {
+public:
+    Rhombus(const Point& centre, double size);
+};
+
+using TileQueue = std::deque<std::shared_ptr<PenrosePic>>;
+
+// True for a pentagon; for a star, boat or rhombus, true when none of its vertices is placed.
+bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices);
+
+// The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed.
+class TileGrowth {
+public:
+    explicit TileGrowth(const Rect& bounds);
+
+    bool Overlaps(const PenrosePic& tile) const;
+    bool IsNew(const PenrosePic& tile) const { return IsNewTile(tile, placedVertices); }
+    // Inserts the tile's vertices into placedVertices.
+    void Record(const PenrosePic& tile);
+
+    // A pentagon that overlaps the bounds fills its place: true. It is queued unless a pentagon already
+    // stands on the same centre (pentagons are reached from several neighbours), so that no two are
+    // stacked.
+    bool PlacePentagon(const std::shared_ptr<Pentagon>& pentagon);
+    // A star, boat or rhombus that overlaps the bounds and is new is recorded and queued: true.
+    bool PlaceNew(const std::shared_ptr<PenrosePic>& tile);
+
+    TileQueue queue;
+    PointSet placedVertices;   // vertices of the stars, boats and rhombi accepted so far
+    PointSet placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
+
+private:
+    BoundsKeepTest keep_;
+};
+
+// The number of tiles a P1 tiling of edge s grows over the bounds, from their area (within about a fifth
+// above the actual count).
+std::uint64_t EstimateP1Tiles(const Rect& bounds, double s);
+
+}  // namespace penrose

@@ -1,0 +1,58 @@
+#pragma once
+// Plain geometry shared by every Penrose generator: points, the bounds rectangle, outlines, the golden
+// ratio and the comparison tolerance. Nothing here knows the host; the host-facing step converts its
+// PMPoint/PMRect values to these at the edge.
+#include <cstdint>
+#include <vector>
+
+namespace penrose {
+
+// A point in pasteboard coordinates, y growing downwards.
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+
+    friend constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+    friend constexpr Point operator*(Point a, double f) { return {a.x * f, a.y * f}; }
+    friend constexpr Point operator/(Point a, double f) { return {a.x / f, a.y / f}; }
+    friend constexpr bool operator==(Point, Point) = default;
+};
+
+// The bounding rectangle of the selected item: left, top, right, bottom (y grows downwards).
+struct Rect {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
+// A tile outline in drawing order. Open: the first point is not repeated at the end.
+using Outline = std::vector<Point>;
+using OutlineList = std::vector<Outline>;
+
+inline constexpr double kGoldenRatio = 1.618033988749895;
+inline constexpr double kGeometryEpsilon = 1e-8;
+inline constexpr double kPi = 3.141592653589793;
+
+// Both coordinate differences strictly below kGeometryEpsilon.
+bool PointEqual(const Point& p, const Point& q);
+
+// The hash of a point's 1e-9 cell: the truncated integer part and the truncated fraction times 1e9 of
+// each coordinate (x, y, x fraction, y fraction), combined in that order with a fixed 64-bit mixing.
+// Points within the tolerance of each other may lie in different cells (either side of an integer, say)
+// and hash differently; the point containers therefore match keys by PointEqual, not by this hash.
+std::uint64_t PointHash(const Point& p);
+
+// u + (v - u) / φ, evaluated per coordinate as ((v - u) / φ) + u: the golden section of u–v nearer to v.
+Point GoldenSection(const Point& u, const Point& v);
+
+// Euclidean length; exact for axis-parallel vectors.
+double Length(const Point& v);
+
+// The n vertices of the regular n-gon of side s about `centre`: vertex 1 straight above the centre on the
+// page, the others following counter-clockwise as seen on the page (for n = 5: upper right, top, upper
+// left, lower left, lower right). Empty for n < 3.
+Outline RegularPolygonPoints(const Point& centre, double s, int n);
+
+}  // namespace penrose

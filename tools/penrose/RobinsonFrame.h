@@ -1,0 +1,103 @@
+#pragma once
+// The common frame of the Robinson-triangle generators: a wheel of ten golden triangles about the centre
+// of the bounds, large enough to cover them, deflated until the tile edge is no longer than the requested
+// edge length; the finished tiles are then scaled about the centre to that length.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tools/penrose/PenroseGeometry.h"
+#include "tools/penrose/PenroseTilings.h"
+
+namespace penrose {
+
+class BoundsKeepTest;
+
+// One triangle of the deflation. Legs a–b and a–c are equal; b–c is the base.
+//   kind 0: red (36° apex), a start-wheel triangle or the first child of a red triangle
+//   kind 1: blue (108° apex), the second child of a red triangle
+//   kind 2: red, the second child of a blue triangle
+//   kind 3: blue, the first child of a blue triangle
+//   kind 4: blue, the third child of a blue triangle
+// groupPoint is the point that the split which made the triangle created (b in the start wheel).
+struct TriangleRecord {
+    std::int16_t kind = 0;
+    Point a;
+    Point b;
+    Point c;
+    Point groupPoint;
+};
+
+// Kinds 0 and 2 are red; every other kind is blue.
+inline bool IsRed(const TriangleRecord& t) { return (t.kind & 0xFFFD) == 0; }
+
+// The centre of the bounds and the radius of the decagon about it whose inscribed circle passes through
+// the corners of the bounds.
+struct Decagon {
+    Point centre;
+    double radius = 0.0;
+};
+Decagon PenroseDecagon(const Rect& bounds);
+
+// The ten decagon points, counter-clockwise on the page from the one at −18°.
+std::vector<Point> PenroseStartDecagon(const Rect& bounds);
+
+// Ten kind-0 triangles from the centre to neighbouring decagon points, neighbours mirror images.
+std::vector<TriangleRecord> PenroseStartWheel(const Rect& bounds);
+
+// One deflation step: red → (kind 0, kind 1), blue → (kind 3, kind 2, kind 4), in list order.
+std::vector<TriangleRecord> SubdivideRobinsonTriangles(const std::vector<TriangleRecord>& triangles);
+
+// How each family chooses its number of deflations from the decagon radius R and the edge length s.
+enum class DeflationPlan {
+    RobinsonOdd,    // start R/φ, 1 step, test before the first division
+    RobinsonEven,   // start R, 0 steps, at least one double division
+    TilesEven,      // kites/darts and rhombs: start (2 − φ)·R, 2 steps
+    TilesOdd,       // kites/darts and rhombs: start (φ − 1)·R, 1 step
+    DecoratedOdd,   // decorations: start 2·sin 36°·R/φ³ (edge of the joined tiles), 1 step
+    DecoratedEven,  // decorations: start 2·sin 36°·R/φ⁴, 2 steps
+};
+
+struct Deflation {
+    double length = 0.0;  // the edge that the tiles have after `count` steps, at most s + 1e-8
+    int count = 0;
+};
+Deflation PlanDeflation(DeflationPlan plan, double radius, double s);
+
+// Red and blue triangles after n deflations of the start wheel (saturating).
+struct TriangleCounts {
+    std::uint64_t red = 0;
+    std::uint64_t blue = 0;
+};
+TriangleCounts RobinsonTriangleCounts(int deflations);
+
+struct RobinsonFrame {
+    Point centre;
+    Deflation deflation;
+    std::vector<TriangleRecord> triangles;  // after deflation, unscaled
+};
+
+// Checks the run and plans it. With a refusal, or bounds that give nothing to tile, the frame is empty
+// and nothing has been deflated; otherwise the triangles are the deflated wheel.
+// `perRed`/`perBlue`: candidate tiles that one final red/blue triangle stands for.
+struct PreparedFrame {
+    TilingStatus status;
+    std::optional<RobinsonFrame> frame;
+};
+PreparedFrame PrepareRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan, std::uint64_t perRed,
+                                   std::uint64_t perBlue);
+
+// Edge lengths the generators accept: finite and above kGeometryEpsilon.
+bool IsValidEdgeLength(double s);
+// Bounds with finite coordinates and some extent (a zero-width rule still counts).
+bool HasTileableExtent(const Rect& bounds);
+
+// p → centre − (centre − p)·f for every point.
+void ScaleAbout(Outline& outline, const Point& centre, double f);
+
+// Scales every candidate about the frame's centre so that its edge becomes s, and appends each one that
+// the keep test keeps first to `kindList`, then to `result` (either may be null). Empties `candidates`.
+void KeepScaledTiles(OutlineList& candidates, const RobinsonFrame& frame, double s, const BoundsKeepTest& keep,
+                     OutlineList* kindList, OutlineList* result);
+
+}  // namespace penrose
