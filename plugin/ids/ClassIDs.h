@@ -3,3 +3,16 @@
 #include "plugin/ids/GalleywarePrefix.h"
 
 inline constexpr ClassID kGalleywareStartupBoss{kGalleywareFreeClassBase + 0x00};
+inline constexpr ClassID kGalleywareActionComponentBoss{kGalleywareFreeClassBase + 0x01};
+// The toolbox window and its tool list.
+inline constexpr ClassID kToolboxWindowBoss{kGalleywareFreeClassBase + 0x02};
+inline constexpr ClassID kToolListBoss{kGalleywareFreeClassBase + 0x03};
+inline constexpr ClassID kToolListRowBoss{kGalleywareFreeClassBase + 0x04};
+inline constexpr ClassID kToolListCellBoss{kGalleywareFreeClassBase + 0x05};
+// The help panel.
+inline constexpr ClassID kHelpPanelBoss{kGalleywareFreeClassBase + 0x06};
+// The donation dialog and its picture.
+inline constexpr ClassID kDonationDialogBoss{kGalleywareFreeClassBase + 0x07};
+inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
+// A one-column string list and its row.
+inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};

@@ -9,3 +9,6 @@ inline constexpr PluginID kGalleywarePluginID{kGalleywarePrefix};
 
 // Class IDs that the design does not number are taken from this offset upwards, clear of those it does.
 inline constexpr std::uint32_t kGalleywareFreeClassBase = kGalleywarePrefix + 0x400;
+
+// Widget IDs that the design does not number are taken from this offset upwards, clear of those it does.
+inline constexpr std::uint32_t kGalleywareFreeWidgetBase = kGalleywarePrefix + 0x400;

@@ -2,8 +2,15 @@
 // Resource numbers of the toolbox (looked up together with kGalleywarePluginID).
 #include "plugin/ids/GalleywarePrefix.h"
 
-inline constexpr RsrcID kToolboxWindowRsrcID{250};
+inline constexpr RsrcID kToolboxDialogRsrcID{250};
+inline constexpr RsrcID kToolListRowRsrcID{9700};
+inline constexpr RsrcID kHelpPanelRsrcID{6900};
+inline constexpr RsrcID kDonationDialogRsrcID{9800};
+inline constexpr RsrcID kQVLCmpRowRsrcID{8000};
 
 // Tree-view node types.
 inline constexpr std::uint32_t kGLWRNodeIDType = kGalleywarePrefix + 0xA9;
 inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
+
+// Row style of the tool list.
+inline constexpr int32_t kToolListRowStyle = 2;

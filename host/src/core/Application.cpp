@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/CPMUnknown.h"
+#include "host/core/IApplication.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IObjectModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
@@ -38,6 +39,12 @@ public:
     using CPMUnknown::CPMUnknown;
 };
 HOST_IMPLEMENTATION(SessionImpl, kSessionImpl);
+
+class ApplicationImpl final : public CPMUnknown<IApplication> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+HOST_IMPLEMENTATION(ApplicationImpl, kApplicationImpl);
 
 class ObjectModelImpl final : public CPMUnknown<IObjectModel> {
 public:
@@ -75,6 +82,8 @@ HOST_IMPLEMENTATION(StartupShutdownProvider, kStartupShutdownProviderImpl);
 const bool gSessionClass = [] {
     AddHostClass({kSessionBoss, kInvalidClass, "kSessionBoss",
                   {{IID_ISESSION, kSessionImpl}, {IID_IOBJECTMODEL, kObjectModelImpl}}});
+    AddHostClass({kApplicationBoss, kInvalidClass, "kApplicationBoss", {{IID_IAPPLICATION, kApplicationImpl}}});
+    AddHostClass({kUtilsBoss, kInvalidClass, "kUtilsBoss", {}});
     return true;
 }();
 
@@ -125,6 +134,10 @@ Application::Application()
         fSession = static_cast<ISession*>(face);
         fSession->Release();
     }
+    fApplicationBoss = fModel.NewBoss(kApplicationBoss);
+    fApplicationBoss->SetKeptByHost(true);
+    fUtilsBoss = fModel.NewBoss(kUtilsBoss);
+    fUtilsBoss->SetKeptByHost(true);
 }
 
 void Application::DestroyAreas()
@@ -140,6 +153,10 @@ Application::~Application()
 {
     DestroyAreas();
     UnloadAllPlugins();
+    fModel.DestroyBoss(fUtilsBoss);
+    fModel.DestroyBoss(fApplicationBoss);
+    fUtilsBoss = nullptr;
+    fApplicationBoss = nullptr;
     fModel.DestroyBoss(fSessionBoss);
     fSessionBoss = nullptr;
     fSession = nullptr;
@@ -248,6 +265,20 @@ std::vector<std::string> Application::UnloadAllPlugins()
 }
 
 }  // namespace host
+
+IApplication* ISession::QueryApplication() const
+{
+    host::Application* app = host::Application::Current();
+    if (!app || !app->ApplicationBoss()) return nullptr;
+    return static_cast<IApplication*>(app->ApplicationBoss()->QueryInterface(IID_IAPPLICATION));
+}
+
+IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID)
+{
+    host::Application* app = host::Application::Current();
+    if (!app || !app->UtilsBossObject()) return nullptr;
+    return app->UtilsBossObject()->QueryInterface(interfaceID);
+}
 
 ISession* GetExecutionContextSession()
 {

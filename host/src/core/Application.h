@@ -56,6 +56,8 @@ public:
     ServiceRegistry& Services() { return fServices; }
     ISession* Session() const { return fSession; }
     Boss* SessionBoss() const { return fSessionBoss; }
+    Boss* ApplicationBoss() const { return fApplicationBoss; }
+    Boss* UtilsBossObject() const { return fUtilsBoss; }
 
     // Loads a plug-in library: dlopen, GetPlugIn, registration, resources, services, startup. On any error
     // nothing of the plug-in stays and HostError tells why.
@@ -90,6 +92,8 @@ private:
     ServiceRegistry fServices;
     Boss* fSessionBoss = nullptr;
     ISession* fSession = nullptr;
+    Boss* fApplicationBoss = nullptr;
+    Boss* fUtilsBoss = nullptr;
     std::vector<LoadedPlugin> fPlugins;
     std::vector<std::pair<std::type_index, std::unique_ptr<ApplicationArea>>> fAreas;
 };
@@ -97,7 +101,8 @@ private:
 // The host's own implementations and classes, added by the host's areas during static initialisation.
 void RegisterHostImplementation(InterfaceFactoryRecord* record);
 void AddHostClass(rsrc::ClassDef def);
-// Interfaces the host's areas add to host classes declared elsewhere (the session).
+// Interfaces an area adds to a host class declared elsewhere (the session, the application boss, the
+// utilities boss).
 void AddHostAddIn(rsrc::AddInDef def);
 
 struct HostRegistrar {

@@ -107,12 +107,12 @@ public:
     bool IsValidClass(ClassID cls) const { return fClasses.count(cls) != 0; }
     bool IsRegistered(ImplementationID impl) const { return fRecords.count(impl) != 0; }
     std::vector<ImplementationID> GetImplementations(PluginID plugin) const;
+    // Whether `cls` is `base` or derives from it.
+    bool IsKindOf(ClassID cls, ClassID base) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
     PluginID ClassOwner(ClassID cls) const;
     // The read/write callback of a persistent implementation; null for others.
     ReadWriteImplementationProc ReadWriteProc(ImplementationID impl) const;
-    // True when `cls` is `base` or derives from it.
-    bool IsKindOf(ClassID cls, ClassID base) const;
     // Classes of a plug-in, in declaration order.
     std::vector<ClassID> GetClasses(PluginID plugin) const;
 

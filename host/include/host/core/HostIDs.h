@@ -18,14 +18,18 @@ inline constexpr PMIID IID_ISESSION{kHostPrefix + 0x01};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostPrefix + 0x02};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostPrefix + 0x03};
 inline constexpr PMIID IID_IPMSTREAM{kHostPrefix + 0x04};
+inline constexpr PMIID IID_IAPPLICATION{kHostPrefix + 0x05};
 
 // Bosses.
 inline constexpr ClassID kSessionBoss{kHostPrefix + 0x01};
+inline constexpr ClassID kApplicationBoss{kHostPrefix + 0x02};
+inline constexpr ClassID kUtilsBoss{kHostPrefix + 0x03};
 
 // Implementations.
 inline constexpr ImplementationID kSessionImpl{kHostPrefix + 0x01};
 inline constexpr ImplementationID kObjectModelImpl{kHostPrefix + 0x02};
 inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostPrefix + 0x03};
+inline constexpr ImplementationID kApplicationImpl{kHostPrefix + 0x04};
 
 // Services.
 inline constexpr ServiceID kStartupShutdownService{kHostPrefix + 0x01};

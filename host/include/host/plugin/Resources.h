@@ -1,11 +1,12 @@
 #pragma once
 // The declarative form of a plug-in's resources: which implementations make up which bosses, which
-// interfaces a plug-in adds to bosses of others. Each plug-in writes its declarations in C++ with the same
-// ID constants its code uses and hands them to the host through its plug-in object. Later areas (dialogs,
-// panels, menus, string tables) extend this table.
+// interfaces a plug-in adds to bosses of others, its views (dialogs, panels, list rows) as widget trees, its
+// actions and menu entries, its string tables. Each plug-in writes its declarations in C++ with the same ID
+// constants its code uses and hands them to the host through its plug-in object.
 #include <string>
 #include <vector>
 
+#include "host/base/PMRect.h"
 #include "host/core/IDs.h"
 
 namespace host::rsrc {
@@ -29,11 +30,69 @@ struct AddInDef {
     std::vector<InterfaceBinding> interfaces;
 };
 
+// One widget of a view and its initial state. `cls` is a host widget class (kButtonWidgetBoss, ...) or a
+// plug-in class derived from one. Which fields count depends on the widget's data: `text` is the label or
+// edit text (a string-table key, translated when shown), `state` the on/off state of a check box or radio
+// button, `value`/`minimum`/`maximum` a number edit box's or scroll bar's value and limits, `items` the
+// entries of a drop-down (with `state` the selected index, -1 for none) or of a widget string list.
+struct WidgetDef {
+    ClassID cls;
+    WidgetID id;
+    std::string text{};
+    PMRect frame{};
+    bool enabled = true;
+    bool visible = true;
+    int state = 0;
+    double value = 0.0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    std::vector<std::string> items{};
+    std::vector<WidgetDef> children{};
+};
+
+// A 'VIEW' resource: a dialog, a panel or a row template, built whenever the host creates it.
+struct ViewDef {
+    RsrcID id;
+    WidgetDef root;
+};
+
+// An action of the plug-in, answered by the action component on the boss of class `component`.
+struct ActionDef {
+    ActionID id;
+    ClassID component;
+    std::string name;  // the text a menu entry of the action shows (a string-table key)
+};
+
+// A menu entry the host adds when the plug-in loads. `path` names the menu ("Main:Galleyware"); a path that
+// ends in ":-" asks for a separator. Entries of one menu are ordered by `position`.
+struct MenuDef {
+    ActionID action;
+    std::string path;
+    double position = 0.0;
+};
+
+// The panel-creator classes of a selectable dialog, in page order.
+struct OrderedPanelsDef {
+    RsrcID id;
+    std::vector<ClassID> panelCreators;
+};
+
+// Translations of string-table keys for one interface language ("en", "zh", ...).
+struct StringTableDef {
+    std::string language;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
 struct ResourceTable {
     PluginID pluginID;
     std::string pluginName;
-    std::vector<ClassDef> classes;
-    std::vector<AddInDef> addIns;
+    std::vector<ClassDef> classes{};
+    std::vector<AddInDef> addIns{};
+    std::vector<ViewDef> views{};
+    std::vector<ActionDef> actions{};
+    std::vector<MenuDef> menus{};
+    std::vector<OrderedPanelsDef> orderedPanels{};
+    std::vector<StringTableDef> stringTables{};
 };
 
 }  // namespace host::rsrc

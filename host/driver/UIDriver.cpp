@@ -1,0 +1,644 @@
+#include "UIDriver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "core/Application.h"
+#include "host/core/CreateObject.h"
+#include "host/core/IApplication.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/AbstractTip.h"
+#include "host/ui/Actions.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/Events.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IGraphicsPort.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/ListData.h"
+#include "host/ui/TreeView.h"
+#include "ui/UIArea.h"
+
+namespace host::driver {
+
+namespace {
+
+using host::ui::UIArea;
+
+UIArea& AreaOf(Driver& driver) { return driver.App().Area<UIArea>(); }
+
+std::string Hex(std::uint32_t id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", id);
+    return buffer;
+}
+
+std::string Num(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return buffer;
+}
+
+// Finishes what the host left pending after an action.
+struct Settler {
+    explicit Settler(Driver& d) : driver(d) {}
+    ~Settler() { AreaOf(driver).Settle(); }
+    Driver& driver;
+};
+
+std::vector<host::ui::Window*> ReachableWindows(UIArea& area)
+{
+    if (host::ui::Window* modal = area.ModalDialog()) return {modal};
+    return area.ShownWindows();
+}
+
+PMString ShownText(IControlView* view)
+{
+    InterfacePtr<ITextControlData> text(view, UseDefaultIID());
+    return text ? text->GetDisplayString() : PMString();
+}
+
+bool Matches(IControlView* view, const WidgetRef& ref)
+{
+    if (ref.id.IsValid()) return view->GetWidgetID() == ref.id;
+    return ShownText(view).GetUTF8String() == ref.text;
+}
+
+// Breadth-first over a window, the window itself first.
+IControlView* FindIn(IControlView* root, const WidgetRef& ref)
+{
+    std::vector<IControlView*> level{root};
+    while (!level.empty()) {
+        std::vector<IControlView*> next;
+        for (IControlView* view : level) {
+            if (Matches(view, ref)) return view;
+            InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
+            if (!panel) continue;
+            for (int32 i = 0; i < panel->Length(); ++i) next.push_back(panel->GetWidget(i));
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+IControlView* RootView(host::ui::Window* w)
+{
+    InterfacePtr<IControlView> view(w->boss, UseDefaultIID());
+    return view.get();  // the window keeps its view
+}
+
+// A widget a person can see, in a window they can reach.
+IControlView* Locate(Driver& driver, const WidgetRef& ref)
+{
+    UIArea& area = AreaOf(driver);
+    for (host::ui::Window* w : ReachableWindows(area)) {
+        if (IControlView* view = FindIn(RootView(w), ref)) return view;
+    }
+    for (host::ui::Window* w : area.ShownWindows()) {
+        if (FindIn(RootView(w), ref)) throw UIError("widget " + ref.Describe() + " is behind a modal dialog");
+    }
+    throw UIError("no shown window has a widget " + ref.Describe());
+}
+
+void RequireUsable(IControlView* view, const WidgetRef& ref)
+{
+    for (IControlView* v = view; v;) {
+        if (!v->IsVisible()) throw UIError("widget " + ref.Describe() + " is hidden");
+        if (!v->IsEnabled()) throw UIError("widget " + ref.Describe() + " is disabled");
+        IPMUnknown* parent = v->GetParentBoss();
+        if (!parent) break;
+        InterfacePtr<IControlView> parentView(parent, UseDefaultIID());
+        v = parentView.get();
+    }
+}
+
+IControlView* LocateUsable(Driver& driver, const WidgetRef& ref)
+{
+    IControlView* view = Locate(driver, ref);
+    RequireUsable(view, ref);
+    return view;
+}
+
+std::string Kind(IControlView* view)
+{
+    if (InterfacePtr<IBooleanControlData>(view, UseDefaultIID())) return "button";
+    if (InterfacePtr<ITriStateControlData>(view, UseDefaultIID())) return "toggle";
+    if (InterfacePtr<IDropDownListController>(view, UseDefaultIID())) return "drop-down";
+    if (InterfacePtr<ITextValue>(view, UseDefaultIID())) return "number";
+    if (InterfacePtr<ITreeViewMgr>(view, UseDefaultIID())) return "list";
+    if (InterfacePtr<ICounterControlData>(view, UseDefaultIID())) return "scroll-bar";
+    if (InterfacePtr<IPanelControlData>(view, UseDefaultIID())) return "panel";
+    if (InterfacePtr<ITextControlData>(view, UseDefaultIID())) return "text";
+    return "widget";
+}
+
+std::string Describe(IControlView* view)
+{
+    std::string line = Hex(view->GetWidgetID().Get()) + " " + Kind(view);
+    if (InterfacePtr<ITextControlData> text(view, UseDefaultIID()); text) line += " \"" + text->GetDisplayString().GetUTF8String() + "\"";
+    if (InterfacePtr<ITriStateControlData> state(view, UseDefaultIID()); state) line += state->IsSelected() ? " on" : " off";
+    if (InterfacePtr<ICounterControlData> counter(view, UseDefaultIID()); counter) {
+        line += " " + std::to_string(counter->GetValue()) + " in " + std::to_string(counter->GetMinimum()) + ".." +
+                std::to_string(counter->GetMaximum());
+    }
+    if (InterfacePtr<ITreeViewMgr> list(view, UseDefaultIID()); list) line += " rows " + std::to_string(list->GetRowCount());
+    if (!view->IsEnabled()) line += " disabled";
+    if (!view->IsVisible()) line += " hidden";
+    const PMRect f = view->GetFrame();
+    line += " [" + Num(f.Left().Value()) + " " + Num(f.Top().Value()) + " " + Num(f.Right().Value()) + " " +
+            Num(f.Bottom().Value()) + "]";
+    return line;
+}
+
+class DriverEvent final : public IEvent {
+public:
+    DriverEvent(bool modifier, PMPoint wheel, VirtualKey key) : fModifier(modifier), fWheel(wheel), fKey(key) {}
+    bool16 CmdKeyHeld() const override { return fModifier ? kTrue : kFalse; }
+    PMPoint GetMouseWheelDelta(int32) const override { return fWheel; }
+    VirtualKey GetVirtualKey() const override { return fKey; }
+
+private:
+    bool fModifier;
+    PMPoint fWheel;
+    VirtualKey fKey;
+};
+
+// Gives the event to the nearest event handler from the widget up.
+bool Dispatch(IControlView* view, const std::function<bool16(IEventHandler*)>& send)
+{
+    for (IControlView* v = view; v;) {
+        InterfacePtr<IEventHandler> handler(v, UseDefaultIID());
+        if (handler && send(handler.get())) return true;
+        IPMUnknown* parent = v->GetParentBoss();
+        if (!parent) break;
+        InterfacePtr<IControlView> parentView(parent, UseDefaultIID());
+        v = parentView.get();
+    }
+    return false;
+}
+
+class RecordingPort final : public IGraphicsPort {
+public:
+    IPMUnknown* QueryInterface(PMIID iid) const override
+    {
+        return iid == IID_IGRAPHICSPORT || iid == IID_IUNKNOWN ? const_cast<RecordingPort*>(this) : nullptr;
+    }
+    void AddRef() const override {}
+    void Release() const override {}
+    void gsave() override { calls.push_back("gsave"); }
+    void grestore() override { calls.push_back("grestore"); }
+    void setrgbcolor(PMReal r, PMReal g, PMReal b) override
+    {
+        calls.push_back("setrgbcolor " + Num(r.Value()) + " " + Num(g.Value()) + " " + Num(b.Value()));
+    }
+    void rectfill(const PMRect& r) override
+    {
+        calls.push_back("rectfill " + Num(r.Left().Value()) + " " + Num(r.Top().Value()) + " " + Num(r.Width().Value()) +
+                        " " + Num(r.Height().Value()));
+    }
+    void rectfill(PMReal x, PMReal y, PMReal w, PMReal h) override { rectfill(PMRect(x, y, x + w, y + h)); }
+    std::vector<std::string> calls;
+};
+
+// Masks the values of query parameters that carry access codes or tokens.
+std::string MaskSecrets(const std::string& text)
+{
+    std::string out = text;
+    for (const char* key : {"pwd=", "token=", "access_token=", "code="}) {
+        std::size_t at = 0;
+        while ((at = out.find(key, at)) != std::string::npos) {
+            const bool startsParameter = at > 0 && (out[at - 1] == '?' || out[at - 1] == '&');
+            at += std::char_traits<char>::length(key);
+            if (!startsParameter) continue;
+            std::size_t end = at;
+            while (end < out.size() && out[end] != '&' && out[end] != '#' && out[end] != '"' && out[end] != ' ' &&
+                   out[end] != '\'' && out[end] != '\\') {
+                ++end;
+            }
+            if (end > at) out.replace(at, end - at, "****");
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- WidgetRef ----
+
+WidgetRef WidgetRef::Parse(const std::string& word)
+{
+    WidgetRef ref;
+    try {
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(word, &used, 0);
+        if (used == word.size() && value > 0 && value <= 0xFFFFFFFFul) {
+            ref.id = WidgetID(static_cast<std::uint32_t>(value));
+            return ref;
+        }
+    } catch (const std::exception&) {
+    }
+    ref.text = word;
+    return ref;
+}
+
+std::string WidgetRef::Describe() const { return id.IsValid() ? Hex(id.Get()) : "\"" + text + "\""; }
+
+// ---- settings ----
+
+void SetModifierKeys(Driver& driver, bool alt, bool shift, bool ctrl)
+{
+    UIArea& area = AreaOf(driver);
+    area.altKey = alt;
+    area.shiftKey = shift;
+    area.ctrlKey = ctrl;
+}
+
+void SetInterfaceLanguage(Driver& driver, const std::string& language)
+{
+    if (language == "zh") {
+        AreaOf(driver).locale = kChineseSimplifiedLocale;
+    } else if (language == "en") {
+        AreaOf(driver).locale = kEnglishUSLocale;
+    } else {
+        throw UIError("unknown interface language \"" + language + "\" (en or zh)");
+    }
+}
+
+void SetApplicationFlags(Driver& driver, std::uint32_t flags)
+{
+    Settler settle(driver);
+    AreaOf(driver).SetAppFlags(flags);
+}
+
+void SetSessionFlag(Driver& driver, PMIID flag, bool value)
+{
+    InterfacePtr<IPersistBoolData> data(driver.Session(), flag);
+    if (!data) throw UIError("the session has no flag " + Hex(flag.Get()));
+    data->Set(value ? kTrue : kFalse);
+}
+
+bool GetSessionFlag(Driver& driver, PMIID flag)
+{
+    InterfacePtr<IPersistBoolData> data(driver.Session(), flag);
+    if (!data) throw UIError("the session has no flag " + Hex(flag.Get()));
+    return data->Get() != 0;
+}
+
+// ---- answers ----
+
+void QueueAlertAnswer(Driver& driver, int button)
+{
+    if (button < 1 || button > 3) throw UIError("a question has buttons 1 to 3");
+    AreaOf(driver).alertAnswers.push_back(static_cast<int16>(button));
+}
+
+void QueueAlertAnswer(Driver& driver, const std::string& buttonLabel)
+{
+    // Labels are matched when the question comes; the common ones are known now.
+    if (buttonLabel == "Yes" || buttonLabel == "OK" || buttonLabel == "1") return QueueAlertAnswer(driver, 1);
+    if (buttonLabel == "No" || buttonLabel == "Cancel" || buttonLabel == "2") return QueueAlertAnswer(driver, 2);
+    if (buttonLabel == "3") return QueueAlertAnswer(driver, 3);
+    throw UIError("unknown answer \"" + buttonLabel + "\" (Yes, No, OK, Cancel or a button number)");
+}
+
+void QueueChooserAnswer(Driver& driver, const std::vector<std::filesystem::path>& paths)
+{
+    if (paths.empty()) throw UIError("a chooser answer names at least one path");
+    AreaOf(driver).chooserAnswers.push_back({false, paths});
+}
+
+void QueueChooserCancel(Driver& driver) { AreaOf(driver).chooserAnswers.push_back({true, {}}); }
+
+void CancelProgressAt(Driver& driver, int position, const std::string& title)
+{
+    AreaOf(driver).progressCancels.push_back({title, position});
+}
+
+// ---- acting ----
+
+void ChooseAction(Driver& driver, ActionID action)
+{
+    UIArea& area = AreaOf(driver);
+    if (host::ui::Window* modal = area.ModalDialog()) {
+        InterfacePtr<IControlView> view(modal->boss, UseDefaultIID());
+        throw UIError("a modal dialog (" + Hex(view ? view->GetWidgetID().Get() : 0) + ") is open");
+    }
+    Settler settle(driver);
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<IActionManager> actions(app.get(), UseDefaultIID());
+    if (!actions || !actions->IsValidAction(action)) throw UIError("no loaded plug-in has the action " + Hex(action.Get()));
+    actions->PerformAction(action);
+}
+
+void CloseWindow(Driver& driver, const WidgetRef& widget)
+{
+    IControlView* root = UIArea::WindowRootOf(Locate(driver, widget));
+    Settler settle(driver);
+    host::ui::Window* window = AreaOf(driver).FindWindow(root);
+    if (!window) throw UIError("widget " + widget.Describe() + " is in no window");
+    AreaOf(driver).HideWindow(*window);
+}
+
+void ChooseMenu(Driver& driver, const std::string& menu, const std::string& entryText)
+{
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<IActionManager> actions(app.get(), UseDefaultIID());
+    InterfacePtr<IMenuManager> menus(app.get(), UseDefaultIID());
+    if (!actions || !menus) throw UIError("the host has no menus");
+    for (const MenuEntry& e : menus->GetMenuEntries(PMString(menu))) {
+        if (!e.separator && actions->GetActionName(e.action).GetUTF8String() == entryText) return ChooseAction(driver, e.action);
+    }
+    throw UIError("the menu \"" + menu + "\" has no entry \"" + entryText + "\"");
+}
+
+void Click(Driver& driver, const WidgetRef& widget)
+{
+    IControlView* view = LocateUsable(driver, widget);
+    Settler settle(driver);
+    if (InterfacePtr<IBooleanControlData> button(view, UseDefaultIID()); button) return button->Select(kTrue, kTrue);
+    if (InterfacePtr<ITriStateControlData> state(view, UseDefaultIID()); state) {
+        // The boss is the host's own object: interface 306 answers it.
+        InterfacePtr<IPMUnknown> boss(view, IID_IUNKNOWN);
+        const bool radio = driver.App().Model().IsKindOf(static_cast<host::Boss*>(boss.get())->GetClass(), kRadioButtonWidgetBoss);
+        if (radio || !state->IsSelected()) return state->Select(kTrue, kTrue);
+        return state->Deselect(kTrue, kTrue);
+    }
+    throw UIError("widget " + widget.Describe() + " is a " + Kind(view) + ", which cannot be clicked");
+}
+
+void SetChecked(Driver& driver, const WidgetRef& widget, bool on)
+{
+    IControlView* view = LocateUsable(driver, widget);
+    InterfacePtr<ITriStateControlData> state(view, UseDefaultIID());
+    if (!state) throw UIError("widget " + widget.Describe() + " is not a check box or radio button");
+    Settler settle(driver);
+    if (on) {
+        state->Select(kTrue, kTrue);
+    } else {
+        state->Deselect(kTrue, kTrue);
+    }
+}
+
+void TypeText(Driver& driver, const WidgetRef& widget, const std::string& text)
+{
+    IControlView* view = LocateUsable(driver, widget);
+    InterfacePtr<ITextControlData> data(view, UseDefaultIID());
+    if (!data || InterfacePtr<IBooleanControlData>(view, UseDefaultIID()) ||
+        InterfacePtr<IDropDownListController>(view, UseDefaultIID())) {
+        throw UIError("widget " + widget.Describe() + " does not take typing");
+    }
+    if (InterfacePtr<ITextValue> number(view, UseDefaultIID()); number) {
+        bool16 error = kFalse;
+        const double value = PMString(text).GetAsDouble(&error);
+        if (error) throw UIError("\"" + text + "\" is not a number");
+        InterfacePtr<IRangeData> range(view, UseDefaultIID());
+        if (range && range->GetRangeCheck() &&
+            (value < range->GetLowerLimit().Value() || value > range->GetUpperLimit().Value())) {
+            throw UIError(text + " is outside " + Num(range->GetLowerLimit().Value()) + ".." +
+                          Num(range->GetUpperLimit().Value()));
+        }
+    }
+    Settler settle(driver);
+    PMString typed(text);
+    typed.SetTranslatable(kFalse);
+    data->SetString(typed, kTrue, kTrue);
+}
+
+void ChooseEntry(Driver& driver, const WidgetRef& dropDown, const std::string& entry)
+{
+    IControlView* view = LocateUsable(driver, dropDown);
+    InterfacePtr<IStringListControlData> list(view, UseDefaultIID());
+    InterfacePtr<IDropDownListController> controller(view, UseDefaultIID());
+    if (!list || !controller) throw UIError("widget " + dropDown.Describe() + " is not a drop-down");
+    int32 index = -1;
+    if (entry.size() > 1 && entry[0] == '#') {
+        index = PMString(entry.substr(1)).GetAsNumber();
+        if (index < 0 || index >= list->Length()) throw UIError("the drop-down has no entry " + entry);
+    } else {
+        for (int32 i = 0; i < list->Length() && index < 0; ++i) {
+            PMString shown = list->GetString(i);
+            shown.Translate();
+            if (shown.GetUTF8String() == entry || list->GetString(i).GetUTF8String() == entry) index = i;
+        }
+        if (index < 0) throw UIError("the drop-down has no entry \"" + entry + "\"");
+    }
+    if (!list->IsStringEnabled(index)) throw UIError("the drop-down's entry " + entry + " is disabled");
+    Settler settle(driver);
+    controller->Select(index, kTrue, kTrue);
+}
+
+void SelectRow(Driver& driver, const WidgetRef& listRef, const std::string& row)
+{
+    IControlView* view = LocateUsable(driver, listRef);
+    InterfacePtr<ITreeViewMgr> list(view, UseDefaultIID());
+    InterfacePtr<ITreeViewController> selection(view, UseDefaultIID());
+    if (!list || !selection) throw UIError("widget " + listRef.Describe() + " is not a list");
+    int32 index = -1;
+    if (row.size() > 1 && row[0] == '#') {
+        index = PMString(row.substr(1)).GetAsNumber();
+    } else {
+        for (int32 i = 0; i < list->GetRowCount() && index < 0; ++i) {
+            if (FindIn(list->GetRowWidget(i), WidgetRef{WidgetID(), row})) index = i;
+        }
+    }
+    if (index < 0 || index >= list->GetRowCount()) throw UIError("the list has no row " + row);
+    Settler settle(driver);
+    selection->Select(list->GetRowNode(index), kTrue);
+}
+
+bool Wheel(Driver& driver, const WidgetRef& widget, double dy, bool modifier)
+{
+    IControlView* view = LocateUsable(driver, widget);
+    Settler settle(driver);
+    DriverEvent event(modifier, PMPoint(0, dy), {});
+    return Dispatch(view, [&](IEventHandler* h) { return h->MouseWheel(&event); });
+}
+
+bool KeyPress(Driver& driver, const WidgetRef& widget, int keyCode)
+{
+    IControlView* view = LocateUsable(driver, widget);
+    Settler settle(driver);
+    DriverEvent event(false, PMPoint(), {0, keyCode});
+    return Dispatch(view, [&](IEventHandler* h) { return h->KeyDown(&event); });
+}
+
+void PumpIdle(Driver& driver, std::uint64_t ms)
+{
+    Settler settle(driver);
+    AreaOf(driver).PumpIdle(ms);
+}
+
+// ---- seeing ----
+
+std::vector<std::string> Windows(Driver& driver)
+{
+    std::vector<std::string> lines;
+    UIArea& area = AreaOf(driver);
+    for (host::ui::Window* w : area.ShownWindows()) {
+        IControlView* view = RootView(w);
+        std::string line = std::string(w->isPanel ? "panel " : (w->modal ? "modal dialog " : "modeless dialog ")) +
+                           Hex(view->GetWidgetID().Get()) + " \"" + ShownText(view).GetUTF8String() + "\"";
+        if (!w->isPanel) line += " from view " + std::to_string(w->resource.Get());
+        lines.push_back(line);
+    }
+    if (lines.empty()) lines.push_back("no window is shown");
+    return lines;
+}
+
+IControlView* ShownWidget(Driver& driver, const WidgetRef& widget) { return Locate(driver, widget); }
+
+std::string DescribeWidget(Driver& driver, const WidgetRef& widget) { return Describe(Locate(driver, widget)); }
+
+std::vector<std::string> DumpWindow(Driver& driver, const WidgetRef* widget)
+{
+    IControlView* root = nullptr;
+    if (widget) {
+        root = UIArea::WindowRootOf(Locate(driver, *widget));
+    } else {
+        auto windows = ReachableWindows(AreaOf(driver));
+        if (windows.empty()) throw UIError("no window is shown");
+        root = RootView(windows.front());
+    }
+    std::vector<std::string> lines;
+    std::function<void(IControlView*, int)> dump = [&](IControlView* view, int depth) {
+        lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Describe(view));
+        InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
+        if (!panel) return;
+        for (int32 i = 0; i < panel->Length(); ++i) dump(panel->GetWidget(i), depth + 1);
+    };
+    dump(root, 0);
+    return lines;
+}
+
+std::string TipText(Driver& driver, const WidgetRef& widget)
+{
+    IControlView* view = Locate(driver, widget);
+    InterfacePtr<ITip> tip(view, UseDefaultIID());
+    return tip ? tip->GetTipText(PMPoint()).GetUTF8String() : std::string();
+}
+
+std::vector<std::string> DrawWidget(Driver& driver, const WidgetRef& widget)
+{
+    IControlView* view = Locate(driver, widget);
+    RecordingPort port;
+    view->Draw(&port);
+    return port.calls;
+}
+
+std::vector<std::string> MenuEntries(Driver& driver, const std::string& menu)
+{
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<IActionManager> actions(app.get(), UseDefaultIID());
+    InterfacePtr<IMenuManager> menus(app.get(), UseDefaultIID());
+    std::vector<std::string> lines;
+    if (!actions || !menus) return lines;
+    for (const MenuEntry& e : menus->GetMenuEntries(PMString(menu))) {
+        lines.push_back(Num(e.position.Value()) + " " +
+                        (e.separator ? std::string("----") : actions->GetActionName(e.action).GetUTF8String()) + " [" +
+                        Hex(e.action.Get()) + "]");
+    }
+    return lines;
+}
+
+std::vector<std::string> MenuNames(Driver& driver)
+{
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<IMenuManager> menus(app.get(), UseDefaultIID());
+    std::vector<std::string> names;
+    if (menus) {
+        for (const PMString& n : menus->GetMenuNames()) names.push_back(n.GetUTF8String());
+    }
+    return names;
+}
+
+std::vector<std::string> AlertLog(Driver& driver)
+{
+    std::vector<std::string> lines;
+    for (const auto& a : AreaOf(driver).alerts) {
+        std::string line = a.kind + ": " + a.text;
+        if (!a.buttons.empty()) {
+            line += " [";
+            for (std::size_t i = 0; i < a.buttons.size(); ++i) line += (i ? "/" : "") + a.buttons[i];
+            line += "] -> " + a.buttons[static_cast<std::size_t>(a.answer - 1)] + (a.queued ? "" : " (default)");
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ScriptLog(Driver& driver)
+{
+    std::vector<std::string> lines;
+    for (const auto& s : AreaOf(driver).scripts) {
+        lines.push_back("script [" + s.engine + "] " + MaskSecrets(s.text) + " -> " + MaskSecrets(s.answer));
+    }
+    return lines;
+}
+
+std::vector<std::string> ProgressLog(Driver& driver)
+{
+    std::vector<std::string> lines;
+    for (const auto& p : AreaOf(driver).progress) {
+        std::string line = "progress \"" + p.title + "\" " + std::to_string(p.minimum) + ".." + std::to_string(p.maximum) + ":";
+        for (int32 pos : p.positions) line += " " + std::to_string(pos);
+        if (p.cancelled) line += " (cancelled)";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> ChooserLog(Driver& driver)
+{
+    std::vector<std::string> lines;
+    for (const auto& c : AreaOf(driver).choosers) {
+        std::string line = "chooser " + c.kind + " \"" + c.title + "\"";
+        for (const auto& f : c.filters) line += " [" + f + "]";
+        lines.push_back(line + " -> " + c.outcome);
+    }
+    return lines;
+}
+
+std::vector<std::string> IdleLog(Driver& driver) { return AreaOf(driver).idleLog; }
+
+std::vector<std::string> BrowserUrls(Driver& driver) { return AreaOf(driver).browserUrls; }
+
+void ClearLogs(Driver& driver)
+{
+    UIArea& area = AreaOf(driver);
+    area.alerts.clear();
+    area.scripts.clear();
+    area.progress.clear();
+    area.choosers.clear();
+    area.idleLog.clear();
+    area.browserUrls.clear();
+}
+
+std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
+{
+    std::vector<std::string> problems;
+    const host::LoadedPlugin* loaded = driver.App().FindPlugin(plugin);
+    if (!loaded) return {"plug-in " + Hex(plugin.Get()) + " is not loaded"};
+    const host::rsrc::ResourceTable& resources = loaded->plugin->GetResourceAccess();
+    for (const auto& view : resources.views) {
+        try {
+            InterfacePtr<IControlView> built(host::ui::BuildView(plugin, view.id));
+            if (!built) problems.push_back("view " + std::to_string(view.id.Get()) + " builds nothing");
+        } catch (const std::exception& e) {
+            problems.push_back("view " + std::to_string(view.id.Get()) + ": " + e.what());
+        }
+    }
+    for (const auto& action : resources.actions) {
+        InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(action.component));
+        if (!component) problems.push_back("action " + Hex(action.id.Get()) + " has no action component");
+    }
+    for (const auto& menu : resources.menus) {
+        if (!AreaOf(driver).FindAction(menu.action)) problems.push_back("menu " + menu.path + " names an undeclared action");
+    }
+    AreaOf(driver).Settle();
+    return problems;
+}
+
+}  // namespace host::driver

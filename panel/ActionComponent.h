@@ -1,0 +1,57 @@
+#pragma once
+// The toolbox's menu and context-menu actions: the action table, one row per action ID the component
+// answers, and the component.
+#include <array>
+
+#include "host/ui/Actions.h"
+#include "plugin/GalleywareID.h"
+
+enum class ActionKind : uint8_t {
+    kShopPage,
+    kOpenToolbox,
+    kInstallContextMenus,
+    kRemoveContextMenus,
+    kSequence,                  // the handler runs in the named command sequence
+    kSequenceAfterIdentity,     // the same, after the identity transform of the first spread
+    kSeparator,                 // the action of the separator entries: nothing
+};
+
+struct ToolboxAction {
+    ActionID id;
+    const char* name;      // the menu text
+    ActionKind kind;
+    const char* sequence;  // the undo name of sequence actions
+};
+
+inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{
+    {kActionShopPage, "Galleyware shop", ActionKind::kShopPage, nullptr},
+    {kActionOpenToolbox, "Galleyware toolbox", ActionKind::kOpenToolbox, nullptr},
+    {kActionClearSpace, "Clear Space", ActionKind::kSequence, "Clear Space"},
+    {kActionFitTextFrameWidth, "Fit TextFrame Width", ActionKind::kSequence, "Fit TextFrame Width"},
+    {kActionLinkTextFrames, "Link TextFrames", ActionKind::kSequence, "Link TextFrames"},
+    {kActionSplitTextFrames, "Split TextFrames", ActionKind::kSequence, "Split TextFrames"},
+    {kActionBreakTextFrames, "Break TextFrames", ActionKind::kSequence, "Break TextFrames"},
+    {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page"},
+    {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames"},
+    {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow"},
+    {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang"},
+    {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie"},
+    {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull"},
+    {kActionSplitTextAndTable, "Separate text and tables", ActionKind::kSequenceAfterIdentity, "splittextandtable"},
+    {kActionInstallContextMenus, "Install context menus", ActionKind::kInstallContextMenus, nullptr},
+    {kActionRemoveContextMenus, "Remove context menus", ActionKind::kRemoveContextMenus, nullptr},
+    {kActionMenuSeparator, "-", ActionKind::kSeparator, nullptr},
+    {kActionPTI, "Fit item to selection", ActionKind::kSequence, "PTI"},
+}};
+
+// The row of an action ID, or null (IDs without a row do nothing).
+const ToolboxAction* FindToolboxAction(ActionID id);
+
+// Opens the toolbox window, or brings it forward when it is open already.
+void OpenToolboxDialog();
+
+class hbqActionComponent : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext* context, ActionID actionID, GSysPoint mousePoint, IPMUnknown* widget) override;
+};

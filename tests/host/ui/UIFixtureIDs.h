@@ -1,0 +1,40 @@
+#pragma once
+// Identifiers of the UI test plug-in.
+#include "host/core/IDs.h"
+
+inline constexpr std::uint32_t kFix = 0x7E0000;
+inline constexpr PluginID kFixturePluginID{kFix};
+
+// A plain dialog with one widget of each kind; its observer writes what it is told into the log text.
+inline constexpr RsrcID kFormDialogRsrc{100};
+inline constexpr WidgetID kFormWidget{kFix + 0x01};
+inline constexpr WidgetID kCheck{kFix + 0x10};
+inline constexpr WidgetID kRadioA{kFix + 0x11};
+inline constexpr WidgetID kRadioB{kFix + 0x12};
+inline constexpr WidgetID kRadioC{kFix + 0x13};
+inline constexpr WidgetID kPush{kFix + 0x14};
+inline constexpr WidgetID kText{kFix + 0x15};
+inline constexpr WidgetID kNumber{kFix + 0x16};
+inline constexpr WidgetID kChoice{kFix + 0x17};
+inline constexpr WidgetID kLog{kFix + 0x18};
+inline constexpr WidgetID kGroup{kFix + 0x19};
+inline constexpr WidgetID kDeepButton{kFix + 0x1A};
+
+// A selectable dialog of two pages.
+inline constexpr RsrcID kPagedDialogRsrc{200};
+inline constexpr RsrcID kPagedOrderRsrc{210};
+inline constexpr RsrcID kFirstPageRsrc{220};
+inline constexpr RsrcID kSecondPageRsrc{230};
+inline constexpr RsrcID kPageRowRsrc{240};
+inline constexpr WidgetID kPagedWidget{kFix + 0x02};
+inline constexpr WidgetID kSwitcherWidget{kFix + 0x20};
+inline constexpr WidgetID kFirstPage{kFix + 0x30};
+inline constexpr WidgetID kFirstPageCheck{kFix + 0x31};
+inline constexpr WidgetID kSecondPage{kFix + 0x40};
+inline constexpr WidgetID kSecondPageCheck{kFix + 0x41};
+inline constexpr WidgetID kPageRowName{kFix + 0x42};
+inline constexpr ServiceID kPagedPanelService{kFix + 0x50};
+inline constexpr ClassID kPagedCreatorBoss{kFix + 0x100};
+
+// An idle task that counts its runs.
+inline constexpr ClassID kCountingTaskBoss{kFix + 0x200};

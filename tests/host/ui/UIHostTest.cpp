@@ -1,0 +1,406 @@
+// The host's user interface, driven through a small test plug-in: widgets from resources, notification,
+// the widget helpers, selectable dialogs, alerts, progress bars, choosers, idle tasks, scripts and menus.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "UIDriver.h"
+#include "common/DialogOpeners.h"
+#include "common/WidgetHelpers.h"
+#include "host/core/CreateObject.h"
+#include "host/core/IApplication.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/Actions.h"
+#include "host/ui/CAlert.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/FileChoosers.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/ISubject.h"
+#include "host/ui/IdleTask.h"
+#include "host/ui/RangeProgressBar.h"
+#include "host/ui/Scripting.h"
+#include "host/ui/SelectableDialog.h"
+#include "tests/host/ui/UIFixtureIDs.h"
+
+namespace d = host::driver;
+
+namespace {
+
+class UIHostTest : public testing::Test {
+protected:
+    void SetUp() override { driver.Load(UI_FIXTURE_PLUGIN); }
+    void TearDown() override
+    {
+        // Every window, task and interface the test made is let go: nothing of the plug-in stays behind.
+        panel.reset();
+        app.reset();
+        EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
+    }
+
+    IApplication* App()
+    {
+        app.reset(driver.Session()->QueryApplication());
+        return app.get();
+    }
+    // Opens the form dialog and answers its panel.
+    IPanelControlData* OpenForm()
+    {
+        InterfacePtr<IDialogMgr> dialogs(App(), UseDefaultIID());
+        IDialog* dialog = dialogs->CreateNewDialog({kEnglishUSLocale, kFixturePluginID, kViewRsrcType, kFormDialogRsrc, kTrue},
+                                                   IDialog::kModeless);
+        EXPECT_NE(dialog, nullptr);
+        dialog->Open();
+        return Panel(kFormWidget);
+    }
+    IPanelControlData* Panel(WidgetID window)
+    {
+        panel = InterfacePtr<IPanelControlData>(d::ShownWidget(driver, {window, ""}), UseDefaultIID());
+        return panel.get();
+    }
+    std::string Log() { return GetWidgetText(panel.get(), kLog).GetUTF8String(); }
+
+    d::Driver driver;
+    InterfacePtr<IApplication> app;
+    InterfacePtr<IPanelControlData> panel;
+};
+
+std::string Line(ClassID change, WidgetID widget, PMIID protocol)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "0x%X 0x%X 0x%X\n", change.Get(), widget.Get(), protocol.Get());
+    return buffer;
+}
+
+TEST_F(UIHostTest, WidgetHelpersGiveNeutralValuesForMissingWidgets)
+{
+    IPanelControlData* form = OpenForm();
+    const WidgetID missing{kFix + 0x999};
+    for (IPanelControlData* p : {form, static_cast<IPanelControlData*>(nullptr)}) {
+        EXPECT_EQ(GetWidgetText(p, missing), PMString());
+        EXPECT_EQ(GetDropDownIndex(p, missing), -1);
+        EXPECT_EQ(GetEditBoxValue(p, missing), PMReal(0.0));
+        EXPECT_EQ(IsWidgetChecked(p, missing), kFalse);
+        // A widget of the wrong kind counts as missing for the data it lacks.
+        EXPECT_EQ(GetDropDownIndex(p, kCheck), -1);
+        CheckWidget(p, missing, kTrue);
+        SetWidgetText(p, missing, "x");
+        SelectDropDownIndex(p, missing, 1);
+        SetEditBoxValue(p, missing, 3.0, kTrue);
+        DisableWidget(p, missing);
+        RebuildTreeView(p, missing);
+    }
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(GetDropDownIndex(form, kChoice), 1);
+    EXPECT_EQ(GetEditBoxValue(form, kNumber), PMReal(12.5));
+    EXPECT_EQ(GetWidgetText(form, kText), PMString("hello"));
+}
+
+TEST_F(UIHostTest, ChangesFromCodeNotifyOnlyWhenAsked)
+{
+    IPanelControlData* form = OpenForm();
+    CheckWidget(form, kCheck, kFalse);
+    SelectDropDownIndex(form, kChoice, 2);
+    SetWidgetText(form, kText, "quiet");
+    SetEditBoxValue(form, kNumber, 40.0, kFalse);
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(IsWidgetChecked(form, kCheck), kTrue);
+    EXPECT_EQ(GetDropDownIndex(form, kChoice), 2);
+
+    UncheckWidget(form, kCheck, kTrue);
+    SetEditBoxValue(form, kNumber, 41.0, kTrue);
+    EXPECT_EQ(Log(), Line(kFalseStateMessage, kCheck, IID_ITRISTATECONTROLDATA) +
+                         Line(kTextChangedMessage, kNumber, IID_ITEXTCONTROLDATA));
+}
+
+TEST_F(UIHostTest, PersonActionsReachObserversWithTheirMessages)
+{
+    OpenForm();
+    d::Click(driver, {kCheck, ""});
+    d::Click(driver, {WidgetID(), "Push"});
+    d::Click(driver, {kDeepButton, ""});
+    d::TypeText(driver, {kText, ""}, "typed");
+    d::ChooseEntry(driver, {kChoice, ""}, "gamma");
+    d::Click(driver, {kRadioB, ""});
+    EXPECT_EQ(Log(), Line(kTrueStateMessage, kCheck, IID_ITRISTATECONTROLDATA) +
+                         Line(kTrueStateMessage, kPush, IID_IBOOLEANCONTROLDATA) +
+                         Line(kTrueStateMessage, kDeepButton, IID_IBOOLEANCONTROLDATA) +
+                         Line(kTextChangedMessage, kText, IID_ITEXTCONTROLDATA) +
+                         Line(kPopupChangedMessage, kChoice, IID_ISTRINGLISTCONTROLDATA) +
+                         Line(kTrueStateMessage, kRadioB, IID_ITRISTATECONTROLDATA));
+}
+
+TEST_F(UIHostTest, WhatAPersonCannotDoIsRefusedAndChangesNothing)
+{
+    IPanelControlData* form = OpenForm();
+    DisableWidget(form, kPush);
+    EXPECT_THROW(d::Click(driver, {kPush, ""}), d::UIError);
+    EXPECT_THROW(d::TypeText(driver, {kNumber, ""}, "twelve"), d::UIError);
+    EXPECT_THROW(d::TypeText(driver, {kNumber, ""}, "101"), d::UIError);
+    EXPECT_THROW(d::ChooseEntry(driver, {kChoice, ""}, "delta"), d::UIError);
+    EXPECT_THROW(d::Click(driver, {kText, ""}), d::UIError);
+    EXPECT_THROW(d::Click(driver, {kFix + 0x999, ""}), d::UIError);
+    EXPECT_EQ(GetWidgetText(form, kNumber), PMString("12.5"));
+    EXPECT_EQ(GetDropDownIndex(form, kChoice), 1);
+    EXPECT_EQ(Log(), "");
+    d::TypeText(driver, {kNumber, ""}, "100");
+    EXPECT_EQ(GetEditBoxValue(form, kNumber), PMReal(100.0));
+}
+
+TEST_F(UIHostTest, FindsWidgetsAtAnyDepthButNotBeyondTheDepthAsked)
+{
+    IPanelControlData* form = OpenForm();
+    EXPECT_EQ(form->FindWidget(kDeepButton, 2), nullptr);
+    ASSERT_NE(form->FindWidget(kDeepButton, 3), nullptr);
+    EXPECT_EQ(form->FindWidget(kDeepButton)->GetWidgetID(), kDeepButton);
+}
+
+TEST_F(UIHostTest, RadioGroupHelpers)
+{
+    IPanelControlData* form = OpenForm();
+    const WidgetID group[] = {kRadioA, kRadioB, kRadioC};
+    struct Case {
+        const char* what;
+        void (*act)(IPanelControlData*, const WidgetID*);
+        bool a, b, c, check;
+    };
+    const Case cases[] = {
+        {"chosen outside the group: all off, it on",
+         [](IPanelControlData* p, const WidgetID* g) { SelectRadioInGroup(p, kCheck, g, 3); }, false, false, false, true},
+        {"empty group: only the chosen on",
+         [](IPanelControlData* p, const WidgetID*) { SelectRadioInGroup(p, kRadioC, nullptr, 0); }, true, false, true, false},
+        {"a switch-off message changes nothing",
+         [](IPanelControlData* p, const WidgetID* g) { HandleRadioGroupClick(p, kRadioB, kFalseStateMessage, g, 3); }, true, false, false, false},
+        {"a click outside the group changes nothing",
+         [](IPanelControlData* p, const WidgetID* g) { HandleRadioGroupClick(p, kCheck, kTrueStateMessage, g, 3); }, true, false, false, false},
+        {"a click in the group: it on, the others off",
+         [](IPanelControlData* p, const WidgetID* g) { HandleRadioGroupClick(p, kRadioC, kTrueStateMessage, g, 3); }, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectRadioInGroup(form, kRadioA, group, 3);
+        UncheckWidget(form, kCheck, kFalse);
+        c.act(form, group);
+        EXPECT_EQ(IsWidgetChecked(form, kRadioA) != 0, c.a);
+        EXPECT_EQ(IsWidgetChecked(form, kRadioB) != 0, c.b);
+        EXPECT_EQ(IsWidgetChecked(form, kRadioC) != 0, c.c);
+        EXPECT_EQ(IsWidgetChecked(form, kCheck) != 0, c.check);
+    }
+    EXPECT_EQ(Log(), "");  // no helper told anyone
+}
+
+TEST_F(UIHostTest, AttachingTwiceKeepsOneAttachment)
+{
+    IPanelControlData* form = OpenForm();
+    InterfacePtr<IObserver> observer(form, IID_IOBSERVER);
+    InterfacePtr<ISubject> subject(form->FindWidget(kPush), UseDefaultIID());
+    const int32 before = subject->CountObservers();
+    AttachWidgetObserver(form, kPush, observer.get(), IID_IBOOLEANCONTROLDATA);
+    AttachWidgetObserver(form, kPush, observer.get(), IID_IBOOLEANCONTROLDATA);
+    EXPECT_EQ(subject->CountObservers(), before);
+    DetachWidgetObserver(form, kPush, observer.get(), IID_IBOOLEANCONTROLDATA);
+    DetachWidgetObserver(form, kPush, observer.get(), IID_IBOOLEANCONTROLDATA);
+    EXPECT_EQ(subject->CountObservers(), before - 1);
+    d::Click(driver, {kPush, ""});
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(UIHostTest, TextsAreTranslatedUnlessSetAsTheyStand)
+{
+    d::SetInterfaceLanguage(driver, "zh");
+    IPanelControlData* form = OpenForm();
+    EXPECT_NE(d::DescribeWidget(driver, {kCheck, ""}).find("\"保留\""), std::string::npos);
+    SetWidgetText(form, kPush, "Keep");
+    EXPECT_NE(d::DescribeWidget(driver, {kPush, ""}).find("\"Keep\""), std::string::npos);
+    CAlert::InformationAlert("Keep");
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: 保留"});
+}
+
+TEST_F(UIHostTest, OkAndCancelCloseTheDialogAndItsObserversDetach)
+{
+    for (const char* button : {"OK", "Cancel"}) {
+        OpenForm();
+        InterfacePtr<IControlView> check(d::ShownWidget(driver, {kCheck, ""}), IID_ICONTROLVIEW);
+        d::Click(driver, {WidgetID(), button});
+        EXPECT_EQ(d::Windows(driver), std::vector<std::string>{"no window is shown"});
+        // The widget outlives its window only through the reference held here; nobody listens to it now.
+        InterfacePtr<ISubject> subject(check.get(), UseDefaultIID());
+        EXPECT_EQ(subject->CountObservers(), 0);
+    }
+}
+
+TEST_F(UIHostTest, ModalDialogKeepsOtherWindowsAndActionsOut)
+{
+    OpenForm();
+    InterfacePtr<IDialogMgr> dialogs(App(), UseDefaultIID());
+    dialogs->CreateNewDialog({kEnglishUSLocale, kFixturePluginID, kViewRsrcType, kPagedDialogRsrc, kTrue}, IDialog::kMovableModal)->Open();
+    EXPECT_THROW(d::Click(driver, {kPush, ""}), d::UIError);
+    EXPECT_THROW(d::ChooseAction(driver, ActionID(kFix)), d::UIError);
+    d::Click(driver, {kOKButtonWidgetID, ""});
+    d::Click(driver, {kPush, ""});
+}
+
+TEST_F(UIHostTest, SelectableDialogSwitchesPagesByItsPageList)
+{
+    OpenSelectableDialog(kPagedPanelService, kPagedCreatorBoss, kSwitcherWidget, kFirstPage);
+    ASSERT_EQ(d::Windows(driver).front(), "modal dialog 0x7E0002 \"Paged\" from view 200");
+    EXPECT_NE(d::DescribeWidget(driver, {kSelectionListWidgetID, ""}).find("rows 2"), std::string::npos);
+    EXPECT_NO_THROW(d::DescribeWidget(driver, {WidgetID(), "Second page"}));  // the second row's name
+    EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"First page\""), std::string::npos);
+    EXPECT_THROW(d::Click(driver, {kSecondPageCheck, ""}), d::UIError);  // on the hidden page
+
+    d::SelectRow(driver, {kSelectionListWidgetID, ""}, "#1");
+    EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"Second page\""), std::string::npos);
+    EXPECT_NE(d::DescribeWidget(driver, {kFirstPage, ""}).find("hidden"), std::string::npos);
+    d::Click(driver, {kSecondPageCheck, ""});
+    Panel(kPagedWidget);
+    InterfacePtr<IObserver> observer(panel.get(), IID_IOBSERVER);
+    EXPECT_EQ(static_cast<CSelectableDialogObserver*>(observer.get())->GetSelectedPanelIndex(), 1);
+
+    d::SelectRow(driver, {kSelectionListWidgetID, ""}, "First page");
+    EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"First page\""), std::string::npos);
+    d::Click(driver, {kOKButtonWidgetID, ""});
+}
+
+TEST_F(UIHostTest, SelectableDialogWithoutCreatorOpensNothing)
+{
+    OpenSelectableDialog(kPagedPanelService, ClassID(kFix + 0x777), kSwitcherWidget, kFirstPage);
+    OpenSelectableDialog(kPagedPanelService, kPagedCreatorBoss, WidgetID(kFix + 0x777), kFirstPage);
+    EXPECT_EQ(d::Windows(driver), std::vector<std::string>{"no window is shown"});
+}
+
+TEST_F(UIHostTest, QuestionsTakeQueuedAnswersElseTheDefault)
+{
+    d::QueueAlertAnswer(driver, "No");
+    d::QueueAlertAnswer(driver, 3);  // the next question has two buttons: its default is taken
+    EXPECT_EQ(CAlert::ModalAlert("Go on?", kYesString, kNoString, "", 1, 2), 2);
+    EXPECT_EQ(CAlert::ModalAlert("Really?", kYesString, kNoString, "", 2, 2), 2);
+    EXPECT_EQ(CAlert::ModalAlert("Sure?", kYesString, kNoString, "", 1, 2), 1);
+    EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"question: Go on? [Yes/No] -> No",
+                                                             "question: Really? [Yes/No] -> No (default)",
+                                                             "question: Sure? [Yes/No] -> Yes (default)"}));
+}
+
+TEST_F(UIHostTest, ProgressBarIsCancelledAtTheChosenPosition)
+{
+    d::CancelProgressAt(driver, 3, "Table");
+    {
+        RangeProgressBar other("Ruby", 0, 5);
+        for (int32 i = 0; i < 5; ++i) other.SetPosition(i);
+        EXPECT_FALSE(other.WasCancelled());
+        RangeProgressBar bar("Table", 0, 10);
+        int32 i = 0;
+        for (; i < 10 && !bar.WasCancelled(); ++i) bar.SetPosition(i);
+        EXPECT_EQ(i, 4);
+    }
+    EXPECT_EQ(d::ProgressLog(driver), (std::vector<std::string>{"progress \"Ruby\" 0..5: 0 1 2 3 4",
+                                                                "progress \"Table\" 0..10: 0 1 2 3 (cancelled)"}));
+}
+
+TEST_F(UIHostTest, ChoosersAreAnsweredFromTheQueue)
+{
+    const std::filesystem::path dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "choosers";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "list.txt") << "x\n";
+    d::QueueChooserAnswer(driver, {dir / "list.txt"});
+    d::QueueChooserAnswer(driver, {dir / "missing.txt"});
+    d::QueueChooserCancel(driver);
+    d::QueueChooserAnswer(driver, {dir});
+    struct Case {
+        bool folder;
+        bool chosen;
+    };
+    for (const Case c : {Case{false, true}, Case{false, false}, Case{false, false}, Case{true, true}, Case{false, false}}) {
+        if (c.folder) {
+            SDKFolderChooser chooser;
+            chooser.ShowDialog();
+            EXPECT_EQ(chooser.IsChosen() != 0, c.chosen);
+        } else {
+            SDKFileOpenChooser chooser;
+            chooser.AddFilter(0, "txt", "Text files(txt)");
+            chooser.ShowDialog();
+            EXPECT_EQ(chooser.IsChosen() != 0, c.chosen);
+            if (c.chosen) {
+                EXPECT_EQ(chooser.GetIDFile().GetPath(), dir / "list.txt");
+            }
+        }
+    }
+    const auto log = d::ChooserLog(driver);
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_NE(log[0].find("[Text files(txt) (*.txt)]"), std::string::npos);
+    EXPECT_NE(log[1].find("cannot choose"), std::string::npos);
+    EXPECT_NE(log[4].find("no answer queued"), std::string::npos);
+}
+
+TEST_F(UIHostTest, IdleTasksRunOnTheHostClock)
+{
+    InterfacePtr<IIdleTask> task(CreateObject2<IIdleTask>(kCountingTaskBoss));
+    InterfacePtr<IIntData> runs(task.get(), UseDefaultIID());
+    task->InstallTask(1000);
+    d::PumpIdle(driver, 999);
+    EXPECT_EQ(runs->Get(), 0);
+    d::PumpIdle(driver, 1);
+    EXPECT_EQ(runs->Get(), 1);
+    d::PumpIdle(driver, 1000);  // at 1500 and 2000
+    EXPECT_EQ(runs->Get(), 3);
+    d::SetApplicationFlags(driver, 0x1);  // the task waits for the flags to change
+    d::PumpIdle(driver, 5000);
+    EXPECT_EQ(runs->Get(), 3);
+    d::SetApplicationFlags(driver, 0);
+    d::PumpIdle(driver, 0);
+    EXPECT_EQ(runs->Get(), 4);
+    task->UninstallTask();
+    d::PumpIdle(driver, 5000);
+    EXPECT_EQ(runs->Get(), 4);
+}
+
+TEST_F(UIHostTest, ScriptServiceRunsOnlyWhatItUnderstands)
+{
+    InterfacePtr<IScriptUtils> scripts(static_cast<IScriptUtils*>(UtilsBoss::QueryUtils(IID_ISCRIPTUTILS)));
+    auto run = [&](const std::string& text, ScriptData& result) {
+        ScriptListData args;
+        PMString error, detail;
+        return scripts->RunScript("GalleyScript", ScriptData(PMString(text)), args, result, error, 0, 0, kScriptRunEventID, detail);
+    };
+    d::SetModifierKeys(driver, false, true, false);
+    ScriptData shift, alt, other;
+    EXPECT_EQ(run("ScriptUI.environment.keyboardState.shiftKey", shift), kSuccess);
+    EXPECT_EQ(run("ScriptUI.environment.keyboardState.altKey", alt), kSuccess);
+    bool16 held = kFalse;
+    shift.GetBoolean(&held);
+    EXPECT_EQ(held, kTrue);
+    alt.GetBoolean(&held);
+    EXPECT_EQ(held, kFalse);
+    EXPECT_NE(run("app.quit();", other), kSuccess);
+    const std::string head = "app.doScript('tell application \"Safari\" \\r open location \"";
+    const std::string tail = "\" \\rend tell\\r',ScriptLanguage.APPLESCRIPT_LANGUAGE);";
+    EXPECT_EQ(run(head + "https://a.example/x?y=1" + tail, other), kSuccess);
+    EXPECT_NE(run(head + "https://a.example/x'+evil()+'" + tail, other), kSuccess);
+    EXPECT_EQ(d::BrowserUrls(driver), std::vector<std::string>{"https://a.example/x?y=1"});
+    EXPECT_EQ(d::ScriptLog(driver).size(), 5u);
+}
+
+TEST_F(UIHostTest, MenuEntriesAreAddedAndRemovedByExactPath)
+{
+    InterfacePtr<IMenuManager> menus(App(), UseDefaultIID());
+    const ActionID a{kFix + 1};
+    const ActionID b{kFix + 2};
+    menus->AddMenuItem(b, "RtMouseText", 0, 0, 0, 0.5, 0);
+    menus->AddMenuItem(a, "RtMouseText", 0, 0, 0, 0.2, 0);
+    menus->AddMenuItem(a, "RtMouseText", 0, 0, 0, 0.7, 0);  // replaces the entry of a
+    menus->AddMenuItem(a, "RtMouseText:-", 0, 0, 0, 0.9, 0);
+    menus->AddMenuItem(ActionID(kFix + 3), "RtMouseText", 0, 0, 0, 0.1, 0);  // undeclared: refused
+    auto entries = menus->GetMenuEntries("RtMouseText");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].action, b);
+    EXPECT_EQ(entries[1].position, PMReal(0.7));
+    EXPECT_TRUE(entries[2].separator);
+    menus->RemoveMenuItem("RtMouseText", a);
+    EXPECT_EQ(menus->GetMenuEntries("RtMouseText").size(), 2u);  // the separator stays: its path differs
+    menus->RemoveMenuItem("RtMouseText:-", a);
+    menus->RemoveMenuItem("RtMouseText", b);
+    EXPECT_TRUE(menus->GetMenuEntries("RtMouseText").empty());
+}
+
+}  // namespace

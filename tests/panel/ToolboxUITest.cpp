@@ -1,0 +1,491 @@
+// The toolbox window and its tool list, the dispatcher, the action table, the context menus, the tips, the
+// help panel and the donation dialog, all through the loaded plug-in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "UIDriver.h"
+#include "host/core/CreateObject.h"
+#include "host/core/IApplication.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/Actions.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/Dialogs.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IGraphicsPort.h"
+#include "host/ui/IPanelControlData.h"
+#include "host/ui/ListData.h"
+#include "host/ui/TreeView.h"
+#include "plugin/GalleywareID.h"
+
+namespace d = host::driver;
+
+namespace {
+
+constexpr uint32 P(uint32 offset) { return kGalleywarePrefix + offset; }
+
+class ToolboxTest : public testing::Test {
+protected:
+    void SetUp() override { driver.LoadAll(); }
+    void TearDown() override { EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>()); }
+
+    void OpenToolbox() { d::ChooseAction(driver, kActionOpenToolbox); }
+    std::vector<std::string> ShownWindows() { return d::Windows(driver); }
+    // Every menu with its entries, to compare the menu manager before and after.
+    std::vector<std::string> AllMenus()
+    {
+        std::vector<std::string> all;
+        for (const auto& menu : d::MenuNames(driver)) {
+            all.push_back(menu + ":");
+            for (const auto& entry : d::MenuEntries(driver, menu)) all.push_back("  " + entry);
+        }
+        return all;
+    }
+
+    d::Driver driver;
+};
+
+// ---- the tool list ----
+
+TEST_F(ToolboxTest, ToolListHasSeventeenRowsOfTwoCellsInTableOrder)
+{
+    OpenToolbox();
+    InterfacePtr<ITreeViewMgr> list(d::ShownWidget(driver, {kToolListWidgetID, ""}), UseDefaultIID());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetRowCount(), 17);
+    auto cell = [&](int32 row, int32 index) {
+        InterfacePtr<IPanelControlData> cells(list->GetRowWidget(row), UseDefaultIID());
+        IControlView* view = cells->GetWidget(index);
+        InterfacePtr<ITextControlData> text(view, UseDefaultIID());
+        return std::make_pair(view->GetWidgetID().Get(), text->GetDisplayString().GetUTF8String());
+    };
+    // Entry i sits in row i / 2: an odd i in the first cell, an even i in the second.
+    struct Expect {
+        int32 row;
+        int32 cell;
+        uint32 id;
+        const char* name;
+    };
+    for (const Expect& e : {Expect{0, 0, P(0x04), "Link TextFrames"}, Expect{0, 1, P(0x02), "Clear Space"},
+                            Expect{5, 0, P(0x0B), "Export Fonts"}, Expect{5, 1, P(0x10), "move item"},
+                            Expect{15, 0, P(0x3B0), "Update"}, Expect{15, 1, P(0x3AE), "Export hiden links"},
+                            Expect{16, 0, P(0x16D), "Diruvavi"}, Expect{16, 1, P(0x3B2), "Feedback"}}) {
+        EXPECT_EQ(cell(e.row, e.cell), std::make_pair(e.id, std::string(e.name))) << e.row << "/" << e.cell;
+    }
+    std::set<uint32> ids;
+    for (int32 row = 0; row < 17; ++row) {
+        ids.insert(cell(row, 0).first);
+        ids.insert(cell(row, 1).first);
+    }
+    EXPECT_EQ(ids.size(), 34u);
+}
+
+TEST_F(ToolboxTest, UpdateCellFollowsTheSessionFlagOnOpening)
+{
+    struct Case {
+        bool flag;
+        const char* state;
+    };
+    for (const Case c : {Case{false, "disabled"}, Case{true, ""}}) {
+        d::SetSessionFlag(driver, IID_GLWRUPDATEAVAILABLE, c.flag);
+        OpenToolbox();
+        const std::string cell = d::DescribeWidget(driver, {kUpdateEntryWidgetID, ""});
+        EXPECT_EQ(cell.find("disabled") != std::string::npos, *c.state != 0) << cell;
+        d::ShownWidget(driver, {kToolboxWindowWidgetID, ""});
+        InterfacePtr<IDialog> window(d::ShownWidget(driver, {kToolboxWindowWidgetID, ""}), UseDefaultIID());
+        window->Close();
+    }
+}
+
+TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
+{
+    OpenToolbox();
+    d::Click(driver, {WidgetID(), "Help"});
+    ASSERT_EQ(ShownWindows().size(), 2u);
+    EXPECT_EQ(ShownWindows().front().rfind("panel", 0), 0u);
+    OpenToolbox();
+    const auto windows = ShownWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows.front(), "modeless dialog 0x2E5100 \"Galleyware\" from view 250");
+}
+
+// ---- the dispatcher ----
+
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage };
+
+struct DispatchCase {
+    uint32 node;
+    const char* entry;
+    Effect plain;
+    Effect alt;
+};
+
+// What a click does, with and without Alt; tools that come with later parts do nothing yet.
+const DispatchCase kDispatchCases[] = {
+    {P(0x02), "Clear Space", Effect::kNothing, Effect::kVideo},
+    {P(0x04), "Link TextFrames", Effect::kNothing, Effect::kVideo},
+    {P(0x05), "Split TextFrames", Effect::kNothing, Effect::kVideo},
+    {P(0x06), "Break TextFrames", Effect::kNothing, Effect::kVideo},
+    {P(0x07), "Single Page", Effect::kNothing, Effect::kVideo},
+    {P(0x08), "Cut & Paste", Effect::kNothing, Effect::kVideo},
+    {P(0x09), "Remove Empty Frames", Effect::kNothing, Effect::kVideo},
+    {P(0x0A), "Creat TextFrames From", Effect::kNothing, Effect::kVideo},
+    {P(0x0C), "fit overflow", Effect::kNothing, Effect::kVideo},
+    {P(0x0D), "remove all emptytframe", Effect::kNothing, Effect::kVideo},
+    {P(0x10), "move item", Effect::kNothing, Effect::kVideo},
+    {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
+    {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
+    {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
+    {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
+    {P(0x78), "copytext", Effect::kNothing, Effect::kVideo},
+    {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
+    {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
+    {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
+    {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
+    {P(0x124), "Chinese ruby", Effect::kNothing, Effect::kVideo},
+    {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
+    {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
+    {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
+    {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
+    {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
+    {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
+    {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
+    {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
+    {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
+    {P(0x3AE), "Export hiden links", Effect::kNothing, Effect::kNothing},
+    {P(0x3B0), "Update", Effect::kDownloadPage, Effect::kDownloadPage},
+    {P(0x3B2), "Feedback", Effect::kIssuePage, Effect::kIssuePage},
+    {P(0x16D), "Diruvavi", Effect::kDonationDialog, Effect::kSocialPage},
+};
+
+TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
+{
+    d::SetSessionFlag(driver, IID_GLWRUPDATEAVAILABLE, true);
+    OpenToolbox();
+    // Pages seen per language: a video row's page, keyed by entry.
+    std::map<std::string, std::vector<std::string>> videos;
+    std::set<std::string> pageKinds;
+    for (const char* language : {"zh", "en"}) {
+        d::SetInterfaceLanguage(driver, language);
+        for (const DispatchCase& c : kDispatchCases) {
+            for (bool alt : {false, true}) {
+                SCOPED_TRACE(std::string(c.entry) + (alt ? " with Alt" : "") + " in " + language);
+                d::ClearLogs(driver);
+                d::SetModifierKeys(driver, alt, false, false);
+                d::Click(driver, {WidgetID(c.node), ""});
+                const Effect expected = alt ? c.alt : c.plain;
+                const auto urls = d::BrowserUrls(driver);
+                const auto windows = ShownWindows();
+                if (expected == Effect::kDonationDialog) {
+                    EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
+                    d::SetModifierKeys(driver, false, false, false);
+                    d::Click(driver, {kOKButtonWidgetID, ""});
+                } else {
+                    EXPECT_EQ(windows.size(), 1u);
+                }
+                const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog;
+                ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
+                if (!opensPage) continue;
+                EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
+                if (expected == Effect::kVideo) videos[c.entry].push_back(urls[0]);
+                pageKinds.insert(std::to_string(static_cast<int>(expected)) + " " + language + " " + urls[0]);
+            }
+        }
+    }
+    // Every video row has its own pair of pages, one per language, except the two find/change rows.
+    std::set<std::string> distinct;
+    for (const auto& [entry, pages] : videos) {
+        ASSERT_EQ(pages.size(), 2u) << entry;
+        EXPECT_NE(pages[0], pages[1]) << entry;
+        distinct.insert(pages[0]);
+        distinct.insert(pages[1]);
+    }
+    EXPECT_EQ(videos.size(), 29u);
+    EXPECT_EQ(videos["findtext"], videos["oncefindtext"]);
+    EXPECT_EQ(distinct.size(), 2u * 28u);
+    // Update, Feedback and the social pages differ by language too; with and without Alt alike.
+    EXPECT_EQ(pageKinds.size(), 2u * 28u + 2u * 3u);
+}
+
+TEST_F(ToolboxTest, LinkTextFramesWithModifiers)
+{
+    OpenToolbox();
+    struct Case {
+        bool alt, ctrl, shift;
+        bool video;
+    };
+    for (const Case c : {Case{true, true, true, false}, Case{false, true, true, false}, Case{true, true, false, true},
+                         Case{true, false, true, true}}) {
+        d::ClearLogs(driver);
+        d::SetModifierKeys(driver, c.alt, c.shift, c.ctrl);
+        d::Click(driver, {WidgetID(P(0x04)), ""});
+        EXPECT_EQ(d::BrowserUrls(driver).size(), c.video ? 1u : 0u) << c.alt << c.ctrl << c.shift;
+    }
+}
+
+TEST_F(ToolboxTest, UpdateLinkCarriesTheAccessCodeFromTheSettings)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "toolbox-settings";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.conf") << "update.share-access-code = x7Q2\n";
+    std::ofstream(dir / "bad.conf") << "update.share-access-code = x7Q2\"&evil\n";
+    d::SetSessionFlag(driver, IID_GLWRUPDATEAVAILABLE, true);
+    d::SetInterfaceLanguage(driver, "zh");
+    OpenToolbox();
+    struct Case {
+        std::filesystem::path settings;
+        bool withCode;
+    };
+    for (const Case& c : {Case{dir / "good.conf", true}, Case{dir / "missing.conf", false}, Case{dir / "bad.conf", false}}) {
+        setenv("GALLEYWARE_SETTINGS", c.settings.c_str(), 1);
+        d::ClearLogs(driver);
+        d::Click(driver, {kUpdateEntryWidgetID, ""});
+        const auto urls = d::BrowserUrls(driver);
+        ASSERT_EQ(urls.size(), 1u);
+        EXPECT_EQ(urls[0].find("?pwd=x7Q2") != std::string::npos, c.withCode) << urls[0];
+        EXPECT_EQ(urls[0].find("evil"), std::string::npos);
+        // The printed script log never shows the code.
+        for (const auto& line : d::ScriptLog(driver)) EXPECT_EQ(line.find("x7Q2"), std::string::npos) << line;
+    }
+    unsetenv("GALLEYWARE_SETTINGS");
+}
+
+// ---- the action table ----
+
+TEST_F(ToolboxTest, ActionTableActsOnEveryID)
+{
+    InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(kGalleywareActionComponentBoss));
+    ASSERT_TRUE(component);
+    const auto menusBefore = AllMenus();
+    for (uint32 offset = 0; offset <= 0x24; ++offset) {
+        SCOPED_TRACE(offset);
+        d::ClearLogs(driver);
+        component->DoAction(nullptr, ActionID(P(offset)), PMPoint(), nullptr);
+        const auto urls = d::BrowserUrls(driver);
+        const auto windows = ShownWindows();
+        if (offset == 0x00) {
+            ASSERT_EQ(urls.size(), 1u);
+            EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
+        } else {
+            EXPECT_TRUE(urls.empty());
+        }
+        if (offset == 0x04) {
+            EXPECT_EQ(windows.front(), "modeless dialog 0x2E5100 \"Galleyware\" from view 250");
+            InterfacePtr<IDialog>(d::ShownWidget(driver, {kToolboxWindowWidgetID, ""}), UseDefaultIID())->Close();
+        } else {
+            EXPECT_EQ(windows, std::vector<std::string>{"no window is shown"});
+        }
+        if (offset == 0x1B) {
+            EXPECT_NE(AllMenus(), menusBefore);
+        } else {
+            EXPECT_EQ(AllMenus(), menusBefore);  // 0x1C removes what 0x1B added
+        }
+    }
+}
+
+TEST_F(ToolboxTest, DeclaredActionsAreChosenFromTheMainMenu)
+{
+    d::ChooseMenu(driver, "Main:Galleyware", "Galleyware toolbox");
+    EXPECT_EQ(ShownWindows().size(), 1u);
+    EXPECT_THROW(d::ChooseMenu(driver, "Main:Galleyware", "No such entry"), d::UIError);
+    EXPECT_THROW(d::ChooseAction(driver, ActionID(P(0x01))), d::UIError);  // not declared
+}
+
+// ---- context menus ----
+
+TEST_F(ToolboxTest, ContextMenuInstallAndRemoveLeaveTheMenusAsBefore)
+{
+    const auto before = AllMenus();
+    d::ChooseAction(driver, kActionRemoveContextMenus);  // before any install: nothing
+    EXPECT_EQ(AllMenus(), before);
+    d::ChooseAction(driver, kActionInstallContextMenus);
+    d::ChooseAction(driver, kActionInstallContextMenus);  // twice: each entry once
+    EXPECT_EQ(d::MenuEntries(driver, "RtMouseLayout"),
+              (std::vector<std::string>{"0 Clear Space [0x2E4D0B]", "0.01 Fit TextFrame Width [0x2E4D10]",
+                                        "0.02 Link TextFrames [0x2E4D11]", "0.03 Split TextFrames [0x2E4D12]",
+                                        "0.04 Break TextFrames [0x2E4D13]", "0.05 Remove Empty Frames [0x2E4D15]",
+                                        "0.1 ---- [0x2E4D1D]"}));
+    struct MenuCase {
+        const char* menu;
+        std::size_t entries;  // toolbox entries before the separator
+    };
+    for (const MenuCase& m : {MenuCase{"RtMouseText", 1}, MenuCase{"RtMouseDefault", 4}, MenuCase{"RtMenuPagesPanel", 1},
+                              MenuCase{"RtMouseTable", 2}}) {
+        const auto entries = d::MenuEntries(driver, m.menu);
+        ASSERT_EQ(entries.size(), m.entries + 1) << m.menu;
+        EXPECT_EQ(entries.back(), "0.1 ---- [0x2E4D1D]") << m.menu;
+    }
+    d::ChooseAction(driver, kActionRemoveContextMenus);
+    EXPECT_EQ(AllMenus(), before);
+}
+
+// ---- tips ----
+
+TEST_F(ToolboxTest, TipsOfTheCells)
+{
+    OpenToolbox();
+    const std::string video = " (Hold down the Alt key and click the button to view the help video.)";
+    struct Case {
+        const char* entry;
+        std::string tip;
+    };
+    for (const Case& c : {Case{"Clear Space", "Clear leading/trailing whitespace of paragraph" + video},
+                          Case{"oncefindtext", "Batch find and replace (first only)" + video},
+                          Case{"Diruvavi", "Donate (Hold down the Alt key and click the button to fellow me on Twitter.)"},
+                          Case{"Update", ""}, Case{"Feedback", ""}, Case{"Graph", ""}, Case{"CreatFrames", ""},
+                          Case{"Export hiden links", ""}}) {
+        EXPECT_EQ(d::TipText(driver, {WidgetID(), c.entry}), c.tip) << c.entry;
+    }
+}
+
+// ---- help panel ----
+
+TEST_F(ToolboxTest, HelpPanelLaysOutItsButtonsAndScrollsByWheel)
+{
+    OpenToolbox();
+    d::Click(driver, {kHelpButtonWidgetID, ""});
+    auto frame = [&](uint32 id) {
+        const PMRect f = d::ShownWidget(driver, {WidgetID(id), ""})->GetFrame();
+        return std::vector<double>{f.Left().Value(), f.Top().Value(), f.Right().Value(), f.Bottom().Value()};
+    };
+    EXPECT_EQ(frame(P(0x2B8)), (std::vector<double>{0, 0, 100, 25}));
+    EXPECT_EQ(frame(P(0x2B9)), (std::vector<double>{105, 0, 205, 25}));
+    EXPECT_EQ(frame(P(0x2C7)), (std::vector<double>{105, 210, 205, 235}));
+    EXPECT_EQ(frame(P(0x2B7)), (std::vector<double>{5, 5, 210, 240}));
+    InterfacePtr<ICounterControlData> bar(d::ShownWidget(driver, {WidgetID(P(0x2B6)), ""}), UseDefaultIID());
+    EXPECT_EQ(std::make_tuple(bar->GetMinimum(), bar->GetMaximum(), bar->GetValue()), std::make_tuple(5, 140, 5));
+
+    struct Case {
+        double dy;
+        bool modifier;
+        int32 value;
+        double contentTop;
+    };
+    // The first move after the layout shifts the content by the whole value; then it follows the bar.
+    for (const Case c : {Case{-1, false, 10, -5}, Case{-1, true, 20, -15}, Case{0.5, false, 18, -13}, Case{-100, false, 140, -135},
+                         Case{100, true, 5, 0}}) {
+        SCOPED_TRACE(c.value);
+        EXPECT_TRUE(d::Wheel(driver, {WidgetID(P(0x2B8)), ""}, c.dy, c.modifier));
+        EXPECT_EQ(bar->GetValue(), c.value);
+        EXPECT_EQ(frame(P(0x2B7))[1], c.contentTop);
+    }
+}
+
+TEST_F(ToolboxTest, ToolboxWindowKeepsTheKeyPressedInIt)
+{
+    OpenToolbox();
+    EXPECT_TRUE(d::KeyPress(driver, {kToolListWidgetID, ""}, 65));
+    InterfacePtr<IIntData> key(d::ShownWidget(driver, {kToolboxWindowWidgetID, ""}), UseDefaultIID());
+    EXPECT_EQ(key->Get(), 65);
+    EXPECT_TRUE(d::Wheel(driver, {kToolListWidgetID, ""}, -1, false));  // handled, though its bar has no range
+}
+
+// ---- one-column string lists ----
+
+TEST_F(ToolboxTest, StringListShowsOneRowPerStringInListOrder)
+{
+    InterfacePtr<IControlView> list(CreateObject2<IControlView>(kStringListBoss));
+    InterfacePtr<IWidgetStringList> strings(list.get(), UseDefaultIID());
+    InterfacePtr<ITreeViewMgr> rows(list.get(), UseDefaultIID());
+    rows->ChangeRoot(kTrue);
+    EXPECT_EQ(rows->GetRowCount(), 0);
+    strings->Set({"x", "y", "x"});
+    rows->ChangeRoot(kTrue);
+    ASSERT_EQ(rows->GetRowCount(), 3);
+    std::vector<std::string> shown;
+    for (int32 i = 0; i < 3; ++i) {
+        InterfacePtr<IPanelControlData> row(rows->GetRowWidget(i), UseDefaultIID());
+        InterfacePtr<ITextControlData> text(row->FindWidget(kQVLCmpRowTextWidgetID), UseDefaultIID());
+        shown.push_back(text->GetString().GetUTF8String());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"x", "y", "x"}));
+    EXPECT_TRUE(rows->GetRowNode(0) == rows->GetRowNode(2));
+    EXPECT_FALSE(rows->GetRowNode(0) == rows->GetRowNode(1));
+}
+
+// ---- donation dialog ----
+
+class RecordingPort final : public IGraphicsPort {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+    void gsave() override {}
+    void grestore() override {}
+    void setrgbcolor(PMReal r, PMReal, PMReal) override { dark = r.Value() == 0.0; }
+    void rectfill(const PMRect& r) override { (dark ? squares : fills).push_back(r); }
+    void rectfill(PMReal x, PMReal y, PMReal w, PMReal h) override { rectfill(PMRect(x, y, x + w, y + h)); }
+    bool dark = false;
+    std::vector<PMRect> fills;
+    std::vector<PMRect> squares;
+};
+
+TEST_F(ToolboxTest, DonationDialogShowsTheChosenCode)
+{
+    OpenToolbox();
+    d::Click(driver, {WidgetID(P(0x16D)), ""});
+    IControlView* picture = d::ShownWidget(driver, {kDonationPictureWidgetID, ""});
+    const PMRect frame = picture->GetFrame();
+    const double side = frame.Width().Value();
+    auto draw = [&] {
+        RecordingPort port;
+        picture->Draw(&port);
+        return port;
+    };
+    RecordingPort blank = draw();
+    EXPECT_TRUE(blank.squares.empty());  // white until a button is clicked
+    ASSERT_EQ(blank.fills.size(), 1u);
+    struct Case {
+        uint32 button;
+        int modules;
+    };
+    for (const Case c : {Case{P(0x3C0), 41}, Case{P(0x3BF), 49}, Case{P(0x3C1), 33}, Case{P(0x3C0), 41}}) {
+        SCOPED_TRACE(c.modules);
+        d::Click(driver, {WidgetID(c.button), ""});
+        RecordingPort port = draw();
+        ASSERT_FALSE(port.squares.empty());
+        const double m = side / (c.modules + 2);
+        const PMRect& first = port.squares.front();
+        // A code's top-left module is dark (its finder pattern), one module in from the picture's corner.
+        EXPECT_DOUBLE_EQ(first.Width().Value(), m);
+        EXPECT_DOUBLE_EQ(first.Left().Value(), blank.fills[0].Left().Value() + m);
+        EXPECT_DOUBLE_EQ(first.Top().Value(), blank.fills[0].Top().Value() + m);
+        double right = 0, bottom = 0;
+        for (const PMRect& s : port.squares) {
+            right = std::max(right, s.Right().Value());
+            bottom = std::max(bottom, s.Bottom().Value());
+        }
+        // The code's last column and row hold dark modules too: n modules across, one module of border.
+        EXPECT_NEAR(right, blank.fills[0].Left().Value() + (c.modules + 1) * m, 1e-9);
+        EXPECT_NEAR(bottom, blank.fills[0].Top().Value() + (c.modules + 1) * m, 1e-9);
+    }
+    d::Click(driver, {kOKButtonWidgetID, ""});
+    EXPECT_EQ(ShownWindows().size(), 1u);
+}
+
+TEST_F(ToolboxTest, DonationPictureUsesTheShorterSideOfItsWidget)
+{
+    InterfacePtr<IControlView> picture(CreateObject2<IControlView>(kDonationPictureBoss));
+    picture->SetFrame(PMRect(0, 0, 200, 300));
+    InterfacePtr<IIntData>(picture.get(), UseDefaultIID())->Set(0);
+    RecordingPort port;
+    picture->Draw(&port);
+    ASSERT_FALSE(port.squares.empty());
+    EXPECT_DOUBLE_EQ(port.squares.front().Width().Value(), 200.0 / 43);
+    InterfacePtr<IIntData>(picture.get(), UseDefaultIID())->Set(7);
+    RecordingPort none;
+    picture->Draw(&none);
+    EXPECT_TRUE(none.squares.empty());
+}
+
+// ---- resources ----
+
+TEST_F(ToolboxTest, EveryDeclaredViewActionAndMenuHolds)
+{
+    EXPECT_EQ(d::VerifyUIResources(driver, kGalleywarePluginID), std::vector<std::string>());
+}
+
+}  // namespace
