@@ -17,7 +17,7 @@ VersionFetch FetchLatestVersionStamp(const NetworkSettings& settings)
     }
     HttpsReply reply = FetchHttpsText(settings.siteHost, VersionFilePath(settings.owner, settings.repository),
                                       settings.https);
-    if (!reply.Completed()) return {{}, reply.error};
+    if (!reply.Completed()) return {{}, reply.error, true};
     if (reply.status != 200) return {{}, "the server answered HTTP " + std::to_string(reply.status)};
     if (reply.body.empty()) return {{}, "the version file is empty"};
     return {std::move(reply.body), {}};

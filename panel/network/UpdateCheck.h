@@ -14,6 +14,7 @@ inline constexpr std::string_view kGalleywareVersionStamp = "GW20240822";
 struct VersionFetch {
     std::string stamp;    // the version file's whole text; empty when there is no answer to go by
     std::string failure;  // why there is none: not configured, transfer failed, not a 200 reply, empty file
+    bool transferFailed = false;  // no whole reply arrived (refused, timed out, TLS, ...)
 };
 
 // The path of the version file: "/" + owner + "/" + repository + "/raw/master/version.txt".

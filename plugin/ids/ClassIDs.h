@@ -16,3 +16,8 @@ inline constexpr ClassID kDonationDialogBoss{kGalleywareFreeClassBase + 0x07};
 inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
 // A one-column string list and its row.
 inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};
+// The update notice's startup service, the feedback form and its menu action, the responder service.
+inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x40};
+inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
+inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
+inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};

@@ -30,3 +30,9 @@ inline constexpr WidgetID kDonationButton2WidgetID{kGalleywarePrefix + 0x3C1};  
 // A row of a one-column string list.
 inline constexpr WidgetID kQVLCmpRowWidgetID{kGalleywareFreeWidgetBase + 0x03};
 inline constexpr WidgetID kQVLCmpRowTextWidgetID{kGalleywarePrefix + 0x20};
+
+// The feedback form.
+inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
+inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
+inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};

@@ -144,6 +144,8 @@ public:
     void InstallIdleTask(IIdleTask* task, uint32 delay);
     void UninstallIdleTask(IIdleTask* task);
     bool IsIdleTaskInstalled(IIdleTask* task) const;
+    // Installed tasks: each holds one reference on its boss for the host.
+    std::size_t InstalledIdleTaskCount() const { return fIdle.size(); }
     // Advances the host clock by `ms`, running every task that falls due on the way, in time order.
     void PumpIdle(std::uint64_t ms);
 
