@@ -1,8 +1,9 @@
-// Resource declarations of the toolbox's services: the update notice's tasks, the feedback form and its menu
-// entry.
+// Resource declarations of the toolbox's services: the document responder, the update notice's tasks, the
+// feedback form and its menu entry.
 #include "host/core/HostIDs.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/responders/ResponderIDs.h"
 #include "plugin/GalleywareID.h"
 
 namespace {
@@ -41,8 +42,17 @@ void DeclareFeedbackForm(ResourceTable& t)
         {"zh", {{"Send feedback...", "发送反馈..."}, {"Feedback", "反馈"}, {"Send", "发送"}, {"Close", "关闭"}}});
 }
 
+void DeclareResponder(ResourceTable& t)
+{
+    t.classes.push_back({kResponderServiceBoss, kInvalidClass, "kResponderServiceBoss",
+                         {{IID_IK2SERVICEPROVIDER, kHBQServiceProviderImpl},
+                          {IID_IRESPONDER, kHBQDefaultResponderImpl},
+                          {IID_IOBSERVER, kGlobleObserverImpl}}});
+}
+
 void DeclareServices(ResourceTable& t)
 {
+    DeclareResponder(t);
     DeclareUpdateNotice(t);
     DeclareFeedbackForm(t);
 }

@@ -76,9 +76,14 @@ public:
     static DocumentsArea& Get();
     static DocumentsArea* Find();
 
-    // A new document in front.
+    // A new document in front. Responders hear of it (document created).
     Document& NewDocument(const std::string& name, const PMRect& pageSize);
     Document& Adopt(std::unique_ptr<Document> doc);
+    // A document read from `file`, in front. Responders hear of it (document opened).
+    Document& Open(std::unique_ptr<Document> doc, const std::filesystem::path& file);
+    // The document was written to `file`, which it keeps as its file. Responders hear of it (document saved).
+    void Saved(Document& doc, const std::filesystem::path& file);
+    // Responders hear of it (document closing) while it is still open.
     void Close(Document* doc);
     Document* Front() const { return fFront; }
     void SetFront(Document* doc);

@@ -141,6 +141,8 @@ public:
     void RemoveMenuEntry(const std::string& path, ActionID action);
 
     // ---- idle tasks ----
+    // Releases what waits to be released while the plug-in's code is still there.
+    void PluginUnloading(PluginID) override { Settle(); }
     void InstallIdleTask(IIdleTask* task, uint32 delay);
     void UninstallIdleTask(IIdleTask* task);
     bool IsIdleTaskInstalled(IIdleTask* task) const;
