@@ -8,6 +8,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
+#include "panel/DocumentFonts.h"
 #include "panel/ToolList.h"
 
 namespace {
@@ -37,8 +38,10 @@ void RunClick(const ToolDispatch& row, bool chinese)
     case ToolClick::kIssuePage:
         OpenUrlInBrowser(PMString(kIssuePage));
         break;
-    case ToolClick::kSequence:
     case ToolClick::kCall:
+        if (row.nodeID == P(0x0B)) ExportDocumentFonts();
+        break;
+    case ToolClick::kSequence:
     case ToolClick::kOneItemDialog:
     case ToolClick::kStrokeFontDialog:
         // These tools, and the selection and font checks before their dialogs, come with their own parts of

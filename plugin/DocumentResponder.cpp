@@ -1,10 +1,18 @@
 #include "plugin/DocumentResponder.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+#include "common/FontFileCopy.h"
 #include "common/WidgetHelpers.h"
+#include "host/document/IDataBase.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/ISubject.h"
+#include "panel/DocumentFonts.h"
 #include "plugin/GalleywareID.h"
 
 namespace {
@@ -17,6 +25,36 @@ void AttachSessionObserver(IPMUnknown* responder)
 {
     InterfacePtr<IObserver> observer(responder, IID_IOBSERVER);
     if (observer) observer->AutoAttach();
+}
+
+// Copies the font files of a saved document into "Document fonts" beside its file. Files already there are
+// left as they are; nothing is written anywhere else: the folder must be a real folder (not a link), and each
+// copy goes into it under its own file name.
+void CopyFontsBesideDocument(ISignalMgr* signalMgr)
+{
+    InterfacePtr<IDocumentSignalData> data(signalMgr, IID_IDOCUMENTSIGNALDATA);
+    if (!data || data->GetFile().IsEmpty()) return;
+    const UIDRef docRef = data->GetDocument();
+    if (!docRef.GetDataBase()) return;
+    InterfacePtr<IPMUnknown> document(docRef.GetDataBase()->Instantiate(docRef.GetUID(), IID_IUNKNOWN));
+    if (!document) return;
+
+    K2Vector<PMString> fontFiles;
+    ListDocumentFontFiles(document.get(), fontFiles);
+    if (fontFiles.empty()) return;
+
+    namespace fs = std::filesystem;
+    const fs::path folder = data->GetFile().GetPath().parent_path() / "Document fonts";
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return;
+    if (!fs::exists(status) && !fs::create_directory(folder, ec)) return;
+
+    std::vector<fs::path> sources;
+    for (const PMString& file : fontFiles) sources.emplace_back(file.GetUTF8String());
+    for (const auto& [file, why] : CopyFontFiles(sources, folder, ExistingFontFiles::kKeep).failed) {
+        std::cerr << "Galleyware: " << file.string() << " was not copied to " << folder.string() << ": " << why << std::endl;
+    }
 }
 
 }  // namespace
@@ -39,6 +77,8 @@ void HBQDefaultResponder::Respond(ISignalMgr* signalMgr)
     const ServiceID service = signalMgr->GetServiceID();
     if (service == kDocumentOpenedSignal || service == kDocumentCreatedSignal) {
         AttachSessionObserver(this);
+    } else if (service == kDocumentSavedSignal) {
+        CopyFontsBesideDocument(signalMgr);
     }
 }
 

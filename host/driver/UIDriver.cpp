@@ -596,6 +596,7 @@ std::vector<std::string> ChooserLog(Driver& driver)
     for (const auto& c : AreaOf(driver).choosers) {
         std::string line = "chooser " + c.kind + " \"" + c.title + "\"";
         for (const auto& f : c.filters) line += " [" + f + "]";
+        if (!c.initialFolder.empty()) line += " in " + c.initialFolder;
         lines.push_back(line + " -> " + c.outcome);
     }
     return lines;

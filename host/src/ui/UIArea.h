@@ -43,6 +43,7 @@ struct ChooserRecord {
     std::vector<std::string> filters;
     std::string outcome;  // the chosen path, or why it was cancelled
     bool chosen = false;
+    std::string initialFolder;  // where it opened; empty when the caller named no folder
 };
 
 struct ScriptRecord {

@@ -5,6 +5,8 @@
 
 // Interfaces.
 inline constexpr PMIID IID_IFONTMGR{15873};  // the session's font manager
+inline constexpr PMIID IID_IUSEDFONTLIST{15874};  // on a document: the fonts its text uses
+inline constexpr PMIID IID_IFONTFAMILY{15875};    // a font family object in a document's database
 inline constexpr PMIID IID_IPMFONT{kHostPrefix + 0x800};
 
 // Bosses.
