@@ -583,7 +583,10 @@ std::vector<std::string> ProgressLog(Driver& driver)
     std::vector<std::string> lines;
     for (const auto& p : AreaOf(driver).progress) {
         std::string line = "progress \"" + p.title + "\" " + std::to_string(p.minimum) + ".." + std::to_string(p.maximum) + ":";
-        for (int32 pos : p.positions) line += " " + std::to_string(pos);
+        for (int32 pos : p.positions) {
+            line += ' ';
+            line += std::to_string(pos);
+        }
         if (p.cancelled) line += " (cancelled)";
         lines.push_back(line);
     }
@@ -596,7 +599,10 @@ std::vector<std::string> ChooserLog(Driver& driver)
     for (const auto& c : AreaOf(driver).choosers) {
         std::string line = "chooser " + c.kind + " \"" + c.title + "\"";
         for (const auto& f : c.filters) line += " [" + f + "]";
-        if (!c.initialFolder.empty()) line += " in " + c.initialFolder;
+        if (!c.initialFolder.empty()) {
+            line += " in ";
+            line += c.initialFolder;
+        }
         lines.push_back(line + " -> " + c.outcome);
     }
     return lines;
