@@ -6,6 +6,7 @@
 
 #include "Documents.h"
 #include "Driver.h"
+#include "Signals.h"
 #include "core/Application.h"
 #include "host/core/InterfacePtr.h"
 #include "host/responders/ResponderIDs.h"
@@ -37,6 +38,16 @@ TEST_F(DocumentResponder, OffersTheDocumentAndPageItemSignals)
         EXPECT_EQ(providers, std::vector<ClassID>{kResponderServiceBoss}) << signal.Get();
     }
     EXPECT_TRUE(driver.App().Services().Providers(kDocumentClosingSignal).empty());
+
+    // A page item without word-cloud data: the responder is asked and leaves the document as it was.
+    documents.New("items");
+    documents.AddSpread(1);
+    const UID item = documents.AddRectangle(1, PMRect(10, 10, 50, 50));
+    const std::string before = documents.Dump();
+    EXPECT_EQ(d::SendPageItemSignal(driver, item), 1);
+    EXPECT_EQ(documents.Dump(), before);
+    EXPECT_THROW(d::SendPageItemSignal(driver, UID(999)), std::exception);
+    documents.Close();
     EXPECT_TRUE(driver.UnloadAll().empty());
 }
 
