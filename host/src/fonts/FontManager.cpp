@@ -14,7 +14,13 @@ namespace host::fonts {
 
 FontArea::FontArea(Application&)
 {
-    if (const char* folder = std::getenv("GALLEYHOST_FONT_DIR"); folder && *folder) SetFolder(folder);
+    const char* folder = std::getenv("GALLEYHOST_FONT_DIR");
+    if (!folder || !*folder) return;
+    try {
+        SetFolder(folder);
+    } catch (const HostError& e) {
+        fProblems.push_back(std::string("GALLEYHOST_FONT_DIR: ") + e.what());
+    }
 }
 
 void FontArea::SetFolder(const std::filesystem::path& folder)
