@@ -147,7 +147,17 @@ void ExportFontFiles(const K2Vector<PMString>& fontFiles, const PMString& startP
 
 void ExportDocumentFonts()
 {
+    if (!GetFrontDocument()) {
+        CAlert::InformationAlert(Untranslated("Open a document to export its fonts."));
+        return;
+    }
     K2Vector<PMString> fontFiles;
     CollectDocumentFontFiles(fontFiles);
     ExportFontFiles(fontFiles, GetFrontDocumentPath());
+}
+
+int32 ExportDocumentFontsWork()
+{
+    ExportDocumentFonts();
+    return 0;
 }

@@ -6,11 +6,14 @@
 
 class IPMUnknown;
 
-// The tool: says so when the document uses no installed fonts; otherwise asks for a folder (opening in the
+// The tool: says so when no document is open or the document uses no installed fonts; otherwise asks for a folder (opening in the
 // front document's folder), asks before replacing files that are there already, copies with a progress bar
 // that can be cancelled, and tells what was copied, left alone or could not be copied. It never copies a
 // file onto itself and changes nothing in the document.
 void ExportDocumentFonts();
+// The same as the tool list's work: it always answers 0 (it changes no document, so there is nothing to roll
+// back; what went wrong was reported to the user).
+int32 ExportDocumentFontsWork();
 
 // The same for a given list of font files; `startPath` is a file whose folder the folder dialog opens in.
 void ExportFontFiles(const K2Vector<PMString>& fontFiles, const PMString& startPath);
