@@ -88,6 +88,7 @@ public:
     void DestroyAreas();
 
 private:
+    void Start();
     void RegisterServices(PluginID plugin);
 
     ObjectModel fModel;
