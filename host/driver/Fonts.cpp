@@ -1,7 +1,10 @@
 #include "Fonts.h"
 
 #include "core/Application.h"
+#include "fonts/DocumentFonts.h"
 #include "fonts/FontArea.h"
+
+#include <stdexcept>
 
 namespace host::driver {
 namespace {
@@ -20,5 +23,13 @@ std::vector<InstalledFont> InstalledFonts(Driver& driver)
 }
 
 std::vector<std::string> FontProblems(Driver& driver) { return Area(driver).Problems(); }
+
+UID AddDocumentFontFamily(Driver&, const std::string& family)
+{
+    if (family.empty()) throw std::runtime_error("a font family needs a name");
+    const UID made = host::fonts::AddFontFamilyToFrontDocument(family);
+    if (!made.IsValid()) throw std::runtime_error("no document is open");
+    return made;
+}
 
 }  // namespace host::driver

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "host/core/IDs.h"
 
 namespace host::driver {
 
@@ -21,5 +22,10 @@ struct InstalledFont {
 std::vector<InstalledFont> InstalledFonts(Driver& driver);
 // Files of the folder that were skipped, each with the reason.
 std::vector<std::string> FontProblems(Driver& driver);
+
+// The front document's font family of that name (made, as one command, when it has none): the UID that the
+// text's "font-family" attribute takes. The family need not be installed. Throws when no document is open
+// or the name is empty.
+UID AddDocumentFontFamily(Driver& driver, const std::string& family);
 
 }  // namespace host::driver

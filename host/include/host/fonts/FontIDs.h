@@ -11,7 +11,11 @@ inline constexpr PMIID IID_IPMFONT{kHostPrefix + 0x800};
 
 // Bosses.
 inline constexpr ClassID kPMFontBoss{kHostPrefix + 0x800};
+inline constexpr ClassID kFontFamilyBoss{kHostPrefix + 0x801};         // a font family of a document
+inline constexpr ClassID kAddFontFamilyCmdBoss{kHostPrefix + 0x802};
 
 // Implementations.
 inline constexpr ImplementationID kFontMgrImpl{kHostPrefix + 0x800};
 inline constexpr ImplementationID kPMFontImpl{kHostPrefix + 0x801};
+inline constexpr ImplementationID kFontFamilyImpl{kHostPrefix + 0x802};
+inline constexpr ImplementationID kUsedFontListImpl{kHostPrefix + 0x803};
