@@ -14,6 +14,8 @@
 #include "host/ui/ISubject.h"
 #include "panel/DocumentFonts.h"
 #include "plugin/GalleywareID.h"
+#include "plugin/RootStyleAttributes.h"
+#include "host/styles/StyleIDs.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ void HBQDefaultResponder::Respond(ISignalMgr* signalMgr)
     const ServiceID service = signalMgr->GetServiceID();
     if (service == kDocumentOpenedSignal || service == kDocumentCreatedSignal) {
         AttachSessionObserver(this);
+        for (ClassID attrClass : kRootStyleAttributeClasses) EnsureRootStyleAttribute(attrClass, signalMgr, kParaStyleGroupIID);
     } else if (service == kDocumentSavedSignal) {
         CopyFontsBesideDocument(signalMgr);
     }

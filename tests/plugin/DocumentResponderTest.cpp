@@ -56,6 +56,8 @@ TEST_F(DocumentResponder, AttachesTheSessionObserverOnceAndDetachesItWithThePlug
     EXPECT_EQ(SessionObservers(), 0);
     documents.New("first");
     EXPECT_EQ(SessionObservers(), 1);
+    // None of the attribute classes it makes sure of is installed yet: the new document is left as made.
+    EXPECT_TRUE(documents.History().empty());
     documents.New("second");
     EXPECT_EQ(SessionObservers(), 1);
 
