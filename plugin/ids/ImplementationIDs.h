@@ -40,6 +40,10 @@ inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
 
+// Implementations the design does not number, in offsets it leaves free.
+inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
+inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form
+
 // Text and style batch tools.
 inline constexpr ImplementationID kFindChangeDialogControllerImpl{kGalleywarePrefix + 0x16};
 inline constexpr ImplementationID kFindChangeDialogObserverImpl{kGalleywarePrefix + 0x17};

@@ -27,6 +27,7 @@ const char* KindName(Kind kind)
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
     case Kind::Footnote: return "footnote";
+    case Kind::FontFamily: return "fontfamily";
     }
     return "?";
 }

@@ -245,7 +245,7 @@ Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
                    Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup,
-                   Kind::Footnote}) {
+                   Kind::FontFamily, Kind::Footnote}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
