@@ -126,3 +126,44 @@ inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywarePrefix + 0
 inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywarePrefix + 0xD4};
 inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywarePrefix + 0xD5};
 inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywarePrefix + 0xD6};
+
+// The footnote conversion dialog.
+inline constexpr WidgetID kFootnotesFirstModeWidgetID{kGalleywarePrefix + 0x13B};   // five mode radios: 0x13B..0x13F
+inline constexpr WidgetID kFootnotesFirstGroupWidgetID{kGalleywarePrefix + 0x140};  // their option groups: 0x140..0x144
+inline constexpr int32_t kFootnoteModeCount = 5;
+// Mode 1: marked text to footnotes.
+inline constexpr WidgetID kFootnotesOpen1WidgetID{kGalleywarePrefix + 0x145};
+inline constexpr WidgetID kFootnotesClose1WidgetID{kGalleywarePrefix + 0x146};
+inline constexpr WidgetID kFootnotesParaFilter1WidgetID{kGalleywarePrefix + 0x147};
+inline constexpr WidgetID kFootnotesParaStyle1WidgetID{kGalleywarePrefix + 0x148};
+inline constexpr WidgetID kFootnotesCharFilter1WidgetID{kGalleywarePrefix + 0x149};
+inline constexpr WidgetID kFootnotesCharStyle1WidgetID{kGalleywarePrefix + 0x14A};
+inline constexpr WidgetID kFootnotesKeep1WidgetID{kGalleywarePrefix + 0x14B};
+inline constexpr WidgetID kFootnotesDelete1WidgetID{kGalleywarePrefix + 0x14C};
+inline constexpr WidgetID kFootnotesScope1WidgetID{kGalleywarePrefix + 0x14D};  // document, story, selection: 0x14D..0x14F
+// Mode 2: footnotes to marked text.
+inline constexpr WidgetID kFootnotesOpen2WidgetID{kGalleywarePrefix + 0x150};
+inline constexpr WidgetID kFootnotesClose2WidgetID{kGalleywarePrefix + 0x151};
+inline constexpr WidgetID kFootnotesScope2WidgetID{kGalleywarePrefix + 0x152};  // 0x152..0x154
+inline constexpr WidgetID kFootnotesStyleCheck2WidgetID{kGalleywarePrefix + 0x155};
+inline constexpr WidgetID kFootnotesCharStyle2WidgetID{kGalleywarePrefix + 0x156};
+// Mode 3: marked text to anchored frames.
+inline constexpr WidgetID kFootnotesOpen3WidgetID{kGalleywarePrefix + 0x157};
+inline constexpr WidgetID kFootnotesClose3WidgetID{kGalleywarePrefix + 0x158};
+inline constexpr WidgetID kFootnotesParaFilter3WidgetID{kGalleywarePrefix + 0x159};
+inline constexpr WidgetID kFootnotesParaStyle3WidgetID{kGalleywarePrefix + 0x15A};
+inline constexpr WidgetID kFootnotesCharFilter3WidgetID{kGalleywarePrefix + 0x15B};
+inline constexpr WidgetID kFootnotesCharStyle3WidgetID{kGalleywarePrefix + 0x15C};
+inline constexpr WidgetID kFootnotesKeep3WidgetID{kGalleywarePrefix + 0x15D};
+inline constexpr WidgetID kFootnotesDelete3WidgetID{kGalleywarePrefix + 0x15E};
+inline constexpr WidgetID kFootnotesScope3WidgetID{kGalleywarePrefix + 0x15F};  // 0x15F..0x161
+inline constexpr WidgetID kFootnotesObjectStyle3WidgetID{kGalleywarePrefix + 0x162};
+inline constexpr WidgetID kFootnotesMove3WidgetID{kGalleywarePrefix + 0x163};
+// Mode 4: anchored frames to footnotes.
+inline constexpr WidgetID kFootnotesObjectStyle4WidgetID{kGalleywarePrefix + 0x165};
+inline constexpr WidgetID kFootnotesScope4WidgetID{kGalleywarePrefix + 0x166};  // 0x166..0x168
+// Mode 5: footnotes to anchored frames.
+inline constexpr WidgetID kFootnotesObjectStyle5WidgetID{kGalleywarePrefix + 0x169};
+inline constexpr WidgetID kFootnotesScope5WidgetID{kGalleywarePrefix + 0x16A};  // 0x16A..0x16C
+// The button that runs the conversion, like OK.
+inline constexpr WidgetID kFootnotesRunWidgetID{kGalleywarePrefix + 0x385};
