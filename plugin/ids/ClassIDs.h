@@ -31,3 +31,17 @@ inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
 // The batch find/change dialogs.
 inline constexpr ClassID kFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA0};
 inline constexpr ClassID kOneFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA1};
+// The footnote conversion dialog.
+inline constexpr ClassID kFootnotesDialogCreatorBoss{kGalleywarePrefix + 0x1F};
+inline constexpr ClassID kFootnotesDialogBoss{kGalleywareFreeClassBase + 0xA2};
+inline constexpr ClassID kFootnotesSwitcherPanelBoss{kGalleywareFreeClassBase + 0xA3};
+inline constexpr ClassID kFootnotesPageListBoss{kGalleywareFreeClassBase + 0xA4};
+inline constexpr ClassID kFootnotesPanel_1_Boss{kGalleywareFreeClassBase + 0xA5};  // five: 0xA5..0xA9
+// The clear-override dialog and its style lists.
+inline constexpr ClassID kClearOverRideDialogCreatorBoss{kGalleywarePrefix + 0x80};
+inline constexpr ClassID kClearOverRideDialogBoss{kGalleywareFreeClassBase + 0xAA};
+inline constexpr ClassID kClearOverRideSwitcherPanelBoss{kGalleywareFreeClassBase + 0xAB};
+inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0xAC};
+inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0xAD};  // five: 0xAD..0xB1
+inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0xB2};
+inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0xB3};

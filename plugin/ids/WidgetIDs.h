@@ -167,3 +167,32 @@ inline constexpr WidgetID kFootnotesObjectStyle5WidgetID{kGalleywarePrefix + 0x1
 inline constexpr WidgetID kFootnotesScope5WidgetID{kGalleywarePrefix + 0x16A};  // 0x16A..0x16C
 // The button that runs the conversion, like OK.
 inline constexpr WidgetID kFootnotesRunWidgetID{kGalleywarePrefix + 0x385};
+// The footnote conversion dialog's frame.
+inline constexpr WidgetID kFootnotesSwitcherWidgetID{kGalleywarePrefix + 0x13A};
+inline constexpr WidgetID kFootnotesPanel_1_WidgetID{kGalleywarePrefix + 0x2FD};
+inline constexpr WidgetID kFootnotesPageRowTextWidgetID{kGalleywarePrefix + 0x2FC};
+inline constexpr WidgetID kFootnotesDialogWidgetID{kGalleywareFreeWidgetBase + 0xA2};
+inline constexpr WidgetID kFootnotesPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0xA3};  // pages 2 to 5: 0xA3..0xA6
+inline constexpr WidgetID kFootnotesPageRowWidgetID{kGalleywareFreeWidgetBase + 0xA7};
+
+// The clear-override dialog.
+inline constexpr WidgetID kClearOverRideSwitcherWidgetID{kGalleywarePrefix + 0x2DF};
+inline constexpr WidgetID kClearOverRidePanel_1_WidgetID{kGalleywarePrefix + 0x2E0};
+inline constexpr WidgetID kClearOverRidePageRowTextWidgetID{kGalleywarePrefix + 0x2E6};
+inline constexpr WidgetID kClearOverRideDialogWidgetID{kGalleywareFreeWidgetBase + 0xA8};
+inline constexpr WidgetID kClearOverRidePanel_2_WidgetID{kGalleywareFreeWidgetBase + 0xA9};  // pages 2 to 5: 0xA9..0xAC
+inline constexpr WidgetID kClearOverRidePageRowWidgetID{kGalleywareFreeWidgetBase + 0xAD};
+inline constexpr WidgetID kStyleListRowWidgetID{kGalleywareFreeWidgetBase + 0xAE};
+inline constexpr WidgetID kStyleListRowCheckWidgetID{kGalleywarePrefix + 0x2E8};
+inline constexpr WidgetID kStyleListRowTextWidgetID{kGalleywarePrefix + 0x2E9};
+// The five groups: the box that switches a group on and its style list.
+inline constexpr WidgetID kClearParagraphBoxWidgetID{kGalleywarePrefix + 0x2EB};
+inline constexpr WidgetID kClearParagraphListWidgetID{kGalleywarePrefix + 0x2EA};
+inline constexpr WidgetID kClearCharacterBoxWidgetID{kGalleywarePrefix + 0x2ED};
+inline constexpr WidgetID kClearCharacterListWidgetID{kGalleywarePrefix + 0x2EC};
+inline constexpr WidgetID kClearTableBoxWidgetID{kGalleywarePrefix + 0x2EE};
+inline constexpr WidgetID kClearTableListWidgetID{kGalleywarePrefix + 0x2EF};
+inline constexpr WidgetID kClearCellBoxWidgetID{kGalleywarePrefix + 0x2F1};
+inline constexpr WidgetID kClearCellListWidgetID{kGalleywarePrefix + 0x2F0};
+inline constexpr WidgetID kClearObjectBoxWidgetID{kGalleywarePrefix + 0x2F3};
+inline constexpr WidgetID kClearObjectListWidgetID{kGalleywarePrefix + 0x2F2};

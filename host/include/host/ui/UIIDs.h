@@ -26,6 +26,7 @@ inline constexpr PMIID IID_ITREEVIEWCONTROLLER{1642};
 inline constexpr PMIID IID_ITREEVIEWMGR{1643};
 inline constexpr PMIID IID_IPALETTEPANELUTILS{1666};
 inline constexpr PMIID IID_IINTDATA{4098};
+inline constexpr PMIID IID_IWIDGETBOOLLIST{4129};
 inline constexpr PMIID IID_IWIDGETSTRINGLIST{4139};
 inline constexpr PMIID IID_IGRAPHICSPORT{5637};
 inline constexpr PMIID IID_IMENUMANAGER{53764};
@@ -118,3 +119,4 @@ inline constexpr ImplementationID kDialogControllerImpl{kHostPrefix + 0x41B};   
 inline constexpr ImplementationID kDialogObserverImpl{kHostPrefix + 0x41C};     // CDialogObserver as is
 inline constexpr ImplementationID kWidgetParentImpl{kHostPrefix + 0x41D};
 inline constexpr ImplementationID kDropDownTextDataImpl{kHostPrefix + 0x41E};
+inline constexpr ImplementationID kWidgetBoolListImpl{kHostPrefix + 0x6C0};
