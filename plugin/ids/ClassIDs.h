@@ -16,3 +16,22 @@ inline constexpr ClassID kDonationDialogBoss{kGalleywareFreeClassBase + 0x07};
 inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
 // A one-column string list and its row.
 inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};
+
+// Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
+// adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x40 upwards.
+inline constexpr ClassID kMathGlyDialogBoss{kGalleywarePrefix + 0x9B};
+inline constexpr ClassID kWordCloudAdornmentBoss{kGalleywarePrefix + 0x7D};
+inline constexpr ClassID kWordCloudDataCmdBoss{kGalleywarePrefix + 0x7E};
+inline constexpr ClassID kMathGlyWindowBoss{kGalleywareFreeClassBase + 0x40};
+inline constexpr ClassID kMathGlySwitcherBoss{kGalleywareFreeClassBase + 0x41};
+inline constexpr ClassID kMathGlyPanelListBoss{kGalleywareFreeClassBase + 0x42};
+inline constexpr ClassID kMathGlyPanel1CreatorBoss{kGalleywareFreeClassBase + 0x43};  // six: 0x43..0x48
+inline constexpr ClassID kPiePanelBoss{kGalleywareFreeClassBase + 0x49};
+inline constexpr ClassID kPieListBoss{kGalleywareFreeClassBase + 0x4A};
+inline constexpr ClassID kPieRowBoss{kGalleywareFreeClassBase + 0x4B};
+inline constexpr ClassID kPieValueBoxBoss{kGalleywareFreeClassBase + 0x4C};
+inline constexpr ClassID kPieStyleDropDownBoss{kGalleywareFreeClassBase + 0x4D};
+inline constexpr ClassID kCharPatternDialogBoss{kGalleywareFreeClassBase + 0x4E};
+inline constexpr ClassID kCharPatternListBoss{kGalleywareFreeClassBase + 0x4F};
+inline constexpr ClassID kCharPatternStyleDropDownBoss{kGalleywareFreeClassBase + 0x50};
+inline constexpr ClassID kWordCloudPanelBoss{kGalleywareFreeClassBase + 0x51};

@@ -26,3 +26,32 @@ inline constexpr ImplementationID kGLWRListTreeViewAdapterImpl{kGalleywarePrefix
 inline constexpr ImplementationID kQRcodeWidgetControlViewImpl{kGalleywarePrefix + 0xE2};
 inline constexpr ImplementationID kQRcodeDialogControllerImpl{kGalleywarePrefix + 0xE3};
 inline constexpr ImplementationID kQRcodeDialogObserverImpl{kGalleywarePrefix + 0xE4};
+
+// Generative graphics: the geometry dialog.
+inline constexpr ImplementationID kMathGlyDialogCreatorImpl{kGalleywarePrefix + 0xCA};
+inline constexpr ImplementationID kMathGlyDialogObserverImpl{kGalleywarePrefix + 0xCB};
+inline constexpr ImplementationID kMathGlyTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0xCC};
+inline constexpr ImplementationID kMathGlyTreeViewWidgetMgrImpl{kGalleywarePrefix + 0xCD};
+inline constexpr ImplementationID kMathGlyTreeViewAdapterImpl{kGalleywarePrefix + 0xCE};
+inline constexpr ImplementationID kMathGlyPanel_1_CreatorImpl{kGalleywarePrefix + 0xCF};  // six: 0xCF..0xD4
+// The pie tool.
+inline constexpr ImplementationID kPiePanelObserverImpl{kGalleywarePrefix + 0xBE};
+inline constexpr ImplementationID kPieListTVWidgetMgrImpl{kGalleywarePrefix + 0xBF};
+inline constexpr ImplementationID kPieListTreeViewAdapterImpl{kGalleywarePrefix + 0xC0};
+inline constexpr ImplementationID kPieTreeNodeObserverImpl{kGalleywarePrefix + 0xC2};
+inline constexpr ImplementationID kPieObjectstyleddlObserverImpl{kGalleywarePrefix + 0xC3};
+inline constexpr ImplementationID kPieEditboxObserverImpl{kGalleywarePrefix + 0xC4};
+// The character pattern.
+inline constexpr ImplementationID kCharPatternDialogControllerImpl{kGalleywarePrefix + 0xC5};
+inline constexpr ImplementationID kCharPatternDialogObserverImpl{kGalleywarePrefix + 0xC6};
+inline constexpr ImplementationID kCharPatternListTVWidgetMgrImpl{kGalleywarePrefix + 0xC7};
+inline constexpr ImplementationID kCharPatternListTreeViewAdapterImpl{kGalleywarePrefix + 0xC8};
+inline constexpr ImplementationID kCharPatternCharstyleddlObserverImpl{kGalleywarePrefix + 0xC9};
+// The word cloud.
+inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0};
+inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
+inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
+inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
+// Not numbered by the design: from prefix + 0x440 upwards.
+inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0x440};
+inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0x441};

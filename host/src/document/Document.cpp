@@ -625,6 +625,7 @@ void Document::DeleteItem(UID uid)
     if (sel.kind == SelectionKind::Layout) {
         Selection next = sel;
         std::erase_if(next.items, [&](UID u) { return !Get(u); });
+        std::erase_if(next.points, [&](const SelectedPathPoint& p) { return !Get(p.item); });
         if (!Get(next.keyObject)) next.keyObject = kInvalidUID;
         if (next.items.empty()) next = Selection{};
         if (!(next == sel)) EditSelection() = next;

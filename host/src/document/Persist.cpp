@@ -177,6 +177,11 @@ json Document::ToJson() const
     case SelectionKind::None: sel["kind"] = "none"; break;
     case SelectionKind::Layout:
         sel = {{"kind", "layout"}, {"items", UIDs(s.items)}, {"keyObject", s.keyObject.Get()}};
+        if (!s.points.empty()) {
+            json points = json::array();
+            for (const SelectedPathPoint& p : s.points) points.push_back({p.item.Get(), p.path, p.point});
+            sel["points"] = points;
+        }
         break;
     case SelectionKind::Text:
         sel = {{"kind", "text"}, {"story", s.story.Get()}, {"start", s.start}, {"end", s.end}};
@@ -375,6 +380,12 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             s.items = ReadUIDs(sel, "items");
             s.keyObject = UID(sel.value("keyObject", 0u));
             for (UID u : s.items) require(u, {Kind::PageItem}, "the selection");
+            if (sel.contains("points")) {
+                for (const json& p : sel.at("points")) {
+                    s.points.push_back({UID(p.at(0).get<uint32>()), p.at(1).get<int32>(), p.at(2).get<int32>()});
+                    require(s.points.back().item, {Kind::PageItem}, "the selection");
+                }
+            }
         } else if (kind == "text") {
             s.kind = SelectionKind::Text;
             s.story = UID(sel.at("story").get<uint32>());

@@ -1,0 +1,40 @@
+#pragma once
+// Identifiers of the host's path-making, path-selection, guide, new-document and adornment services.
+// Numbers that plug-ins pass as host IDs are used as they are; the host's own take kHostPrefix + 0x300..0x33F
+// (documents area) and kHostPrefix + 0x680..0x6BF (user interface).
+#include "host/core/HostIDs.h"
+
+// ---- Interfaces ----
+inline constexpr PMIID IID_IPATHUTILS{11321};
+inline constexpr PMIID IID_IPATHSELECTION{kHostPrefix + 0x300};
+
+// ---- Classes ----
+inline constexpr ClassID kCreateSplineCmdBoss{kHostPrefix + 0x300};
+inline constexpr ClassID kAddPathCmdBoss{kHostPrefix + 0x301};
+
+// ---- Implementations ----
+inline constexpr ImplementationID kPathUtilsImpl{kHostPrefix + 0x300};
+inline constexpr ImplementationID kPathSelectionImpl{kHostPrefix + 0x301};
+
+inline constexpr PMIID IID_ILAYERUTILS{780};
+inline constexpr ImplementationID kLayerUtilsImpl{kHostPrefix + 0x302};
+
+inline constexpr PMIID IID_IPAGEITEMUTILS{11333};
+inline constexpr ImplementationID kPageItemUtilsImpl{kHostPrefix + 0x303};
+inline constexpr ClassID kMoveItemUnderCmdBoss{kHostPrefix + 0x302};
+
+// New documents, layout windows and ruler guides.
+inline constexpr PMIID IID_INEWDOCCMDDATA{3606};
+inline constexpr PMIID IID_IOPENLAYOUTCMDDATA{118821};
+inline constexpr PMIID IID_INEWGUIDECMDDATA{13058};
+inline constexpr ClassID kNewDocCmdBoss{3588};
+inline constexpr ClassID kSetupDocumentCmdBoss{3594};
+inline constexpr ClassID kOpenLayoutCmdBoss{118812};
+inline constexpr ClassID kNewGuideCmdBoss{13059};
+inline constexpr ImplementationID kNewDocCmdImpl{kHostPrefix + 0x304};
+inline constexpr ImplementationID kNewDocCmdDataImpl{kHostPrefix + 0x305};
+inline constexpr ImplementationID kSetupDocumentCmdImpl{kHostPrefix + 0x306};
+inline constexpr ImplementationID kOpenLayoutCmdImpl{kHostPrefix + 0x307};
+inline constexpr ImplementationID kOpenLayoutCmdDataImpl{kHostPrefix + 0x308};
+inline constexpr ImplementationID kNewGuideCmdImpl{kHostPrefix + 0x309};
+inline constexpr ImplementationID kNewGuideCmdDataImpl{kHostPrefix + 0x30A};

@@ -1,0 +1,123 @@
+// Resource declarations of the generative-graphics tools: the geometry dialog with its six panels.
+#include "host/core/HostIDs.h"
+#include "host/plugin/PlugIn.h"
+#include "host/plugin/WidgetResources.h"
+#include "plugin/GalleywareID.h"
+
+namespace {
+
+using namespace host::rsrc;
+
+constexpr WidgetID W(uint32 offset) { return WidgetID(kGalleywarePrefix + offset); }
+ClassID Creator(uint32 n) { return ClassID(kMathGlyPanel1CreatorBoss.Get() + n); }
+ImplementationID CreatorImpl(uint32 n) { return ImplementationID(kMathGlyPanel_1_CreatorImpl.Get() + n); }
+
+void DeclareGeometryClasses(ResourceTable& t)
+{
+    t.classes.push_back({kMathGlyDialogBoss, kInvalidClass, "kMathGlyDialogBoss",
+                         {{IID_IK2SERVICEPROVIDER, kMathGlyDialogProviderImpl}, {IID_IDIALOGCREATOR, kMathGlyDialogCreatorImpl}}});
+    t.classes.push_back({kMathGlyWindowBoss, kDialogBoss, "kMathGlyWindowBoss", {{IID_IOBSERVER, kMathGlyDialogObserverImpl}}});
+    t.classes.push_back({kMathGlySwitcherBoss, kPanelWidgetBoss, "kMathGlySwitcherBoss",
+                         {{IID_ISELECTABLEDIALOGSWITCHER, kMathGlyTreeViewDlgSwitcherImpl}}});
+    t.classes.push_back({kMathGlyPanelListBoss, kTreeViewWidgetBoss, "kMathGlyPanelListBoss",
+                         {{IID_ITREEVIEWHIERARCHYADAPTER, kMathGlyTreeViewAdapterImpl},
+                          {IID_ITREEVIEWWIDGETMGR, kMathGlyTreeViewWidgetMgrImpl}}});
+    OrderedPanelsDef order{kMathGlyOrderedPanelsRsrcID, {}};
+    for (uint32 n = 0; n < 6; ++n) {
+        t.classes.push_back({Creator(n), kInvalidClass, "kMathGlyPanel" + std::to_string(n + 1) + "CreatorBoss",
+                             {{IID_IK2SERVICEPROVIDER, kMathGlyPanelProviderImpl}, {IID_IPANELCREATOR, CreatorImpl(n)}}});
+        order.panelCreators.push_back(Creator(n));
+    }
+    t.orderedPanels.push_back(order);
+}
+
+WidgetDef Edit(WidgetID id, double value, double lo, double hi, double y) { return NumberEdit(id, value, lo, hi, {150, y, 230, y + 20}); }
+
+void DeclareGeometryViews(ResourceTable& t)
+{
+    t.views.push_back({kMathGlyDialogRsrcID,
+                       Dialog(kMathGlyWindowBoss, kMathGlyDialogWidgetID, "Graph", {0, 0, 520, 400},
+                              {Panel(kMathGlySwitcherBoss, kMathGlySwitcherWidgetID, "", {0, 0, 520, 360},
+                                     {TreeView(kMathGlyPanelListBoss, kSelectionListWidgetID, {10, 10, 150, 350}),
+                                      StaticText(kTitleTextWidgetID, "", {160, 10, 510, 30}),
+                                      Group(kGroupPanelWidgetID, {160, 40, 510, 350}, {})}),
+                               Button(kCancelButtonWidgetID, "Close", {420, 365, 510, 390})})});
+    t.views.push_back({kMathGlyPanelRowRsrcID, Panel(kPanelWidgetBoss, kMathGlyPanelRowWidgetID, "", {0, 0, 140, 20},
+                                                     {StaticText(kMathGlyPanelRowTextWidgetID, "", {2, 0, 138, 20})})});
+
+    t.views.push_back({kMathGlyPanel1RsrcID,
+                       Panel(kPanelWidgetBoss, kMathGlyPanel1WidgetID, "Voronoi", {0, 0, 350, 310},
+                             {StaticText(WidgetID(), "Random points", {10, 10, 140, 30}), Edit(kVoronoiPointsWidgetID, 50, 0, 100000, 10),
+                              StaticText(WidgetID(), "Precision", {10, 40, 140, 60}), Edit(kVoronoiPrecisionWidgetID, 10, 0, 1000, 40),
+                              CheckBox(kVoronoiDelaunayWidgetID, "Delaunay", {10, 70, 200, 90}),
+                              CheckBox(kVoronoiColourWidgetID, "Colour", {10, 100, 200, 120}),
+                              Button(kVoronoiButtonWidgetID, "Voronoi", {10, 140, 120, 165})})});
+
+    std::vector<WidgetDef> penrose{StaticText(WidgetID(), "Edge length", {10, 10, 140, 30}),
+                                   Edit(kPenroseEdgeWidgetID, 20, -100000, 100000, 10)};
+    const char* variants[10] = {"Decorated, even",  "Decorated, odd",  "Kites and darts, even", "Kites and darts, odd",
+                                "Rhombs, odd",      "Rhombs, even",    "Triangles, odd",        "Triangles, even",
+                                "P1 from a star",   "P1 from a pentagon"};
+    for (uint32 i = 0; i < 10; ++i) {
+        const double y = 40 + 22 * i;
+        penrose.push_back(RadioButton(W(0x336 + i), variants[i], {10, y, 200, y + 20}, i == 0));
+    }
+    penrose.push_back(CheckBox(kPenrosePiecesWidgetID, "Decoration pieces", {210, 40, 340, 60}));
+    penrose.push_back(CheckBox(kPenroseColourWidgetID, "Colour by kind", {210, 70, 340, 90}));
+    penrose.push_back(Button(kPenroseTilingButtonWidgetID, "Penrose Tiling", {210, 270, 340, 295}));
+    t.views.push_back({kMathGlyPanel2RsrcID, Panel(kPanelWidgetBoss, kMathGlyPanel2WidgetID, "Penrose", {0, 0, 350, 310}, std::move(penrose))});
+
+    t.views.push_back({kMathGlyPanel3RsrcID,
+                       Panel(kPanelWidgetBoss, kMathGlyPanel3WidgetID, "Penrose containers", {0, 0, 350, 310},
+                             {Button(kAddContainersWidgetID, "Add Containers", {10, 10, 160, 35}),
+                              Button(kAddTemplatesWidgetID, "Add Templates", {170, 10, 320, 35}),
+                              StaticText(WidgetID(), "Edge length", {10, 50, 140, 70}), Edit(kContainerSizeWidgetID, 30, -100000, 100000, 50),
+                              RadioButton(kContainerEvenWidgetID, "Even", {10, 80, 100, 100}, true),
+                              RadioButton(kContainerOddWidgetID, "Odd", {110, 80, 200, 100}),
+                              Button(kFillContainersWidgetID, "Fill Containers", {10, 120, 160, 145})})});
+
+    t.views.push_back({kMathGlyPanel4RsrcID,
+                       Panel(kPanelWidgetBoss, kMathGlyPanel4WidgetID, "Cosine", {0, 0, 350, 310},
+                             {StaticText(WidgetID(), "Periods", {10, 10, 140, 30}), Edit(kCosinePeriodsWidgetID, 2, -1000, 10000, 10),
+                              StaticText(WidgetID(), "Wavelength", {10, 40, 140, 60}), Edit(kCosineWavelengthWidgetID, 100, -100000, 100000, 40),
+                              StaticText(WidgetID(), "Amplitude", {10, 70, 140, 90}), Edit(kCosineAmplitudeWidgetID, 20, -100000, 100000, 70),
+                              RadioButton(kCosineShiftedWidgetID, "From the centre line", {10, 100, 200, 120}, true),
+                              RadioButton(kCosinePlainWidgetID, "From a crest", {10, 125, 200, 145}),
+                              CheckBox(kCosineSplitWidgetID, "Anchors on the centre line", {10, 150, 250, 170}),
+                              Button(kCosineButtonWidgetID, "Cosine", {10, 190, 120, 215})})});
+
+    auto templatePanel = [](RsrcID rsrc, WidgetID panel, const char* title, WidgetID first, const char* firstLabel, WidgetID second,
+                            const char* secondLabel, const WidgetID (&picks)[4], const WidgetID (&swaps)[2], WidgetID group,
+                            WidgetID parityA, const char* labelA, WidgetID parityB, const char* labelB, WidgetID size, WidgetID draw) {
+        return ViewDef{rsrc, Panel(kPanelWidgetBoss, panel, title, {0, 0, 350, 310},
+                                   {Button(first, firstLabel, {10, 10, 160, 35}), Button(second, secondLabel, {170, 10, 320, 35}),
+                                    Button(picks[0], "NO B", {10, 50, 80, 75}), Button(picks[1], "NO C", {90, 50, 160, 75}),
+                                    Button(swaps[0], "Swap", {170, 50, 230, 75}), Button(picks[2], "NO B", {10, 85, 80, 110}),
+                                    Button(picks[3], "NO C", {90, 85, 160, 110}), Button(swaps[1], "Swap", {170, 85, 230, 110}),
+                                    Group(group, {10, 120, 340, 300},
+                                          {RadioButton(parityA, labelA, {0, 0, 90, 20}, true), RadioButton(parityB, labelB, {100, 0, 190, 20}),
+                                           StaticText(WidgetID(), "Edge length", {0, 30, 130, 50}),
+                                           NumberEdit(size, 30, -100000, 100000, {140, 30, 220, 50}),
+                                           Button(draw, "Draw", {0, 70, 110, 95})})})};
+    };
+    t.views.push_back(templatePanel(kMathGlyPanel5RsrcID, kMathGlyPanel5WidgetID, "Rhomb templates", kThinRhombButtonWidgetID, "Thin rhomb",
+                                    kThickRhombButtonWidgetID, "Thick rhomb",
+                                    {kPickB1WidgetID, kPickC1WidgetID, kPickB2WidgetID, kPickC2WidgetID},
+                                    {kSwapPair1WidgetID, kSwapPair2WidgetID}, kRhombDrawGroupWidgetID, kRhombEvenWidgetID, "Even",
+                                    kRhombOddWidgetID, "Odd", kRhombSizeWidgetID, kRhombTilingButtonWidgetID));
+    t.views.push_back(templatePanel(kMathGlyPanel6RsrcID, kMathGlyPanel6WidgetID, "Triangle templates", kGoldenTriangleButtonWidgetID,
+                                    "Golden triangle", kGoldenGnomonButtonWidgetID, "Golden gnomon",
+                                    {kPickB3WidgetID, kPickC3WidgetID, kPickB4WidgetID, kPickC4WidgetID},
+                                    {kSwapPair3WidgetID, kSwapPair4WidgetID}, kTriangleDrawGroupWidgetID, kTriangleOddWidgetID, "Odd",
+                                    kTriangleEvenWidgetID, "Even", kTriangleSizeWidgetID, kTriangleTilingButtonWidgetID));
+}
+
+void DeclareGraphics(ResourceTable& t)
+{
+    DeclareGeometryClasses(t);
+    DeclareGeometryViews(t);
+}
+
+const host::rsrc::ResourceContribution gGraphics("9-graphics", &DeclareGraphics);
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The geometry dialog through the loaded plug-in: opening and defaults, option groups, and each action's
+// success, refusal and cancel (a refused or cancelled action leaves the document exactly as it was).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Documents.h"
+#include "Graphics.h"
+#include "UIDriver.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IDocument.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ISpread.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/TreeView.h"
+#include "plugin/GalleywareID.h"
+
+namespace d = host::driver;
+
+namespace {
+
+constexpr uint32 P(uint32 offset) { return kGalleywarePrefix + offset; }
+d::WidgetRef Ref(WidgetID id) { return {id, ""}; }
+d::WidgetRef Ref(uint32 id) { return {WidgetID(id), ""}; }
+
+class GeometryDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        driver.LoadAll();
+        db = docs.New("Shapes", 600, 800);
+        docs.AddSpread(1);
+        rect = docs.AddRectangle(1, PMRect(100, 100, 300, 300));
+        InterfacePtr<IHierarchy> h(UIDRef(db, rect), UseDefaultIID());
+        layer = h->GetSpreadLayerUID();
+    }
+    void TearDown() override
+    {
+        for (WidgetID w : {kSelectionListWidgetID, kToolListWidgetID}) {
+            try {
+                d::CloseWindow(driver, Ref(w));
+            } catch (const d::UIError&) {
+            }
+        }
+        EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
+    }
+
+    void OpenDialog()
+    {
+        d::ChooseAction(driver, kActionOpenToolbox);
+        d::Click(driver, Ref(P(0x323)));
+        d::CloseWindow(driver, Ref(kToolListWidgetID));
+    }
+    // Panels counted from 1, as the list shows them.
+    void ShowPanel(int panel) { d::SelectRow(driver, Ref(kSelectionListWidgetID), "#" + std::to_string(panel - 1)); }
+    std::string Text(WidgetID id)
+    {
+        InterfacePtr<ITextControlData> t(d::ShownWidget(driver, Ref(id)), UseDefaultIID());
+        return t ? t->GetString().GetUTF8String() : "";
+    }
+    bool On(WidgetID id)
+    {
+        InterfacePtr<ITriStateControlData> t(d::ShownWidget(driver, Ref(id)), UseDefaultIID());
+        return t && t->IsSelected();
+    }
+    bool Enabled(WidgetID id) { return d::ShownWidget(driver, Ref(id))->IsEnabled(); }
+    std::vector<UID> LayerItems()
+    {
+        InterfacePtr<IHierarchy> h(db, layer, UseDefaultIID());
+        std::vector<UID> items;
+        for (int32 i = 0; i < h->GetChildCount(); ++i) items.push_back(h->GetChildUID(i));
+        return items;
+    }
+    std::vector<PMPathPoint> Points(UID item, int32 path = 0)
+    {
+        InterfacePtr<IPathGeometry> g(db, item, UseDefaultIID());
+        InterfacePtr<IGeometry> geo(db, item, UseDefaultIID());
+        std::vector<PMPathPoint> points;
+        for (int32 i = 0; g && i < g->GetNumPoints(path); ++i) {
+            const PMPathPoint p = g->GetNthPoint(path, i);
+            const PMMatrix m = geo->GetInnerToPasteboardMatrix();
+            points.emplace_back(m.Transform(p.left), m.Transform(p.anchor), m.Transform(p.right));
+        }
+        return points;
+    }
+    // Runs `act` and expects the document, its undo history and open sequences unchanged.
+    void ExpectNoChange(const std::function<void()>& act)
+    {
+        const std::string before = docs.Dump();
+        const auto history = docs.History();
+        act();
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(docs.History(), history);
+        EXPECT_EQ(docs.OpenSequences(), 0);
+    }
+    // The texts of the information alerts shown so far.
+    std::vector<std::string> Alerts()
+    {
+        std::vector<std::string> texts;
+        for (const std::string& line : d::AlertLog(driver)) {
+            const std::string prefix = "information: ";
+            texts.push_back(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line);
+        }
+        return texts;
+    }
+
+    d::Driver driver;
+    d::Documents docs{driver};
+    IDataBase* db = nullptr;
+    UID rect, layer;
+};
+
+// ---- the dialog ----
+
+TEST_F(GeometryDialogTest, OpensWithSixNamedPanelsAndItsDefaults)
+{
+    for (int round = 0; round < 2; ++round) {
+        OpenDialog();
+        InterfacePtr<ITreeViewMgr> list(d::ShownWidget(driver, Ref(kSelectionListWidgetID)), UseDefaultIID());
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->GetRowCount(), 6);
+        EXPECT_NE(d::DescribeWidget(driver, Ref(kMathGlyPanel1WidgetID)).find("Voronoi"), std::string::npos);
+        ShowPanel(5);
+        for (WidgetID b : {kPickB1WidgetID, kPickB2WidgetID}) EXPECT_EQ(Text(b), "NO B");
+        for (WidgetID c : {kPickC1WidgetID, kPickC2WidgetID}) EXPECT_EQ(Text(c), "NO C");
+        EXPECT_FALSE(Enabled(kRhombDrawGroupWidgetID));
+        EXPECT_TRUE(On(kRhombEvenWidgetID));
+        EXPECT_FALSE(On(kRhombOddWidgetID));
+        ShowPanel(2);
+        EXPECT_TRUE(On(kPenroseVariant1WidgetID));
+        d::CloseWindow(driver, Ref(kSelectionListWidgetID));
+    }
+}
+
+TEST_F(GeometryDialogTest, OptionGroupsStayExclusive)
+{
+    OpenDialog();
+    ShowPanel(2);
+    const WidgetID third(kPenroseVariant1WidgetID.Get() + 2);
+    d::SetChecked(driver, Ref(third), true);
+    for (uint32 i = 0; i < 10; ++i) EXPECT_EQ(On(WidgetID(kPenroseVariant1WidgetID.Get() + i)), i == 2) << i;
+    d::SetChecked(driver, Ref(third), true);
+    EXPECT_TRUE(On(third)) << "switching on an option that is on keeps the group as it is";
+    ShowPanel(4);
+    d::SetChecked(driver, Ref(kCosinePlainWidgetID), true);
+    EXPECT_FALSE(On(kCosineShiftedWidgetID));
+}
+
+// ---- Voronoi ----
+
+TEST_F(GeometryDialogTest, VoronoiWithNothingSelectedChangesNothing)
+{
+    OpenDialog();
+    ExpectNoChange([&] { d::Click(driver, Ref(kVoronoiButtonWidgetID)); });
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(GeometryDialogTest, VoronoiOfARectangleWithoutRandomPoints)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
+    d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
+    d::SetChecked(driver, Ref(kVoronoiDelaunayWidgetID), true);
+    d::Click(driver, Ref(kVoronoiButtonWidgetID));
+    EXPECT_EQ(docs.History().back(), "Voronoi");
+    // The rectangle, then two duplicates of it: one holding the four cells, one the two triangles.
+    const std::vector<UID> items = LayerItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], rect);
+    std::vector<std::size_t> groupSizes;
+    for (UID duplicate : {items[1], items[2]}) {
+        EXPECT_EQ(Points(duplicate).size(), 4u);
+        InterfacePtr<IHierarchy> frame(db, duplicate, UseDefaultIID());
+        ASSERT_EQ(frame->GetChildCount(), 1);
+        InterfacePtr<IHierarchy> group(db, frame->GetChildUID(0), UseDefaultIID());
+        groupSizes.push_back(static_cast<std::size_t>(group->GetChildCount()));
+        for (int32 i = 0; i < group->GetChildCount(); ++i) {
+            for (const PMPathPoint& p : Points(group->GetChildUID(i))) {
+                EXPECT_GE(p.anchor.X(), 100.0 - 1e-9);
+                EXPECT_LE(p.anchor.X(), 300.0 + 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(groupSizes, (std::vector<std::size_t>{4, 2}));
+}
+
+TEST_F(GeometryDialogTest, VoronoiCancelWhileMakingCellsAndBadCountsChangeNothing)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "20");
+    d::CancelProgressAt(driver, 5, "Voronoi");
+    ExpectNoChange([&] { d::Click(driver, Ref(kVoronoiButtonWidgetID)); });
+    const std::string line = docs.Dump();
+    docs.SelectItems({docs.AddPolygon(1, {PMPoint(10, 10), PMPoint(50, 50)}, false)});
+    ExpectNoChange([&] { d::Click(driver, Ref(kVoronoiButtonWidgetID)); });
+    EXPECT_EQ(Alerts().back(), "No random point fits inside the selected shape");
+}
+
+// ---- Penrose tilings ----
+
+TEST_F(GeometryDialogTest, PenroseRefusalsShowTheirAlertAndChangeNothing)
+{
+    OpenDialog();
+    ShowPanel(2);
+    ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+    EXPECT_EQ(Alerts().back(), "Select a PageItem");
+    docs.SelectItems({rect});
+    for (const char* edge : {"0", "-1", "1e-9", "0.00000001"}) {
+        d::TypeText(driver, Ref(kPenroseEdgeWidgetID), edge);
+        ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+        EXPECT_EQ(Alerts().back(), "Invalid value") << edge;
+    }
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "1e-7");
+    ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+    EXPECT_NE(Alerts().back(), "Invalid value") << "1e-7 passes the edge check (and makes too many tiles)";
+}
+
+TEST_F(GeometryDialogTest, PenroseKitesAndDartsBesideTheSelectedItem)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    ShowPanel(2);
+    d::SetChecked(driver, Ref(WidgetID(kPenroseVariant1WidgetID.Get() + 2)), true);
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "40");
+    const std::string before = docs.Dump();
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
+    EXPECT_EQ(docs.History().back(), "Penrose Tiling");
+    const std::vector<UID> items = LayerItems();
+    ASSERT_GT(items.size(), 10u);
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const auto points = Points(items[i]);
+        ASSERT_EQ(points.size(), 4u);
+        for (const PMPathPoint& p : points) EXPECT_TRUE(p.IsCorner());
+    }
+    // The pieces option changes nothing for kites and darts.
+    const std::size_t tiles = items.size() - 1;
+    docs.Undo();
+    EXPECT_EQ(docs.Dump(), before);
+    d::SetChecked(driver, Ref(kPenrosePiecesWidgetID), true);
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
+    EXPECT_EQ(LayerItems().size() - 1, tiles);
+}
+
+TEST_F(GeometryDialogTest, PenroseCancelLeavesNoTile)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    ShowPanel(2);
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "30");
+    d::CancelProgressAt(driver, 3, "Drawing");
+    ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+}
+
+// ---- shapes at the centre of the view ----
+
+TEST_F(GeometryDialogTest, ContainersTakeASixthOfThePageAndFormARhomb)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(3);
+    d::Click(driver, Ref(kAddContainersWidgetID));
+    EXPECT_EQ(docs.History().back(), "Add Containers");
+    const std::vector<UID> items = LayerItems();
+    ASSERT_EQ(items.size(), 3u);
+    const auto dart = Points(items[1]);
+    const auto kite = Points(items[2]);
+    ASSERT_EQ(dart.size(), 4u);
+    EXPECT_EQ(dart[1].anchor, PMPoint(300, 400)) << "the dart's reflex vertex at the centre";
+    EXPECT_NEAR(ToDouble(dart[3].anchor.Y()), 500.0, 1e-9) << "s = 600 / 6";
+    EXPECT_NEAR(ToDouble(kite[1].anchor.Y()), 400 - 161.8033988749895, 1e-9);
+}
+
+TEST_F(GeometryDialogTest, CosineCountIsTruncatedAndBadValuesAreRefused)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(4);
+    d::SetChecked(driver, Ref(kCosinePlainWidgetID), true);
+    d::TypeText(driver, Ref(kCosinePeriodsWidgetID), "2.9");
+    d::TypeText(driver, Ref(kCosineWavelengthWidgetID), "100");
+    d::TypeText(driver, Ref(kCosineAmplitudeWidgetID), "10");
+    d::Click(driver, Ref(kCosineButtonWidgetID));
+    EXPECT_EQ(docs.History().back(), "Cosine");
+    const auto wave = Points(LayerItems().back());
+    ASSERT_EQ(wave.size(), 5u);
+    EXPECT_EQ(wave[0].anchor, PMPoint(325, 390));
+    EXPECT_EQ(wave[4].anchor, PMPoint(525, 390));
+    for (const char* bad : {"0", "-2"}) {
+        d::TypeText(driver, Ref(kCosineAmplitudeWidgetID), bad);
+        ExpectNoChange([&] { d::Click(driver, Ref(kCosineButtonWidgetID)); });
+        EXPECT_EQ(Alerts().back(), "Invalid value");
+    }
+}
+
+TEST_F(GeometryDialogTest, TemplatesAreDrawnOnTheActiveLayer)
+{
+    docs.AddLayer("Art");
+    d::SetActiveLayer(driver, "Art");
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(6);
+    d::Click(driver, Ref(kGoldenGnomonButtonWidgetID));
+    EXPECT_EQ(LayerItems().size(), 1u) << "nothing on the first layer";
+    EXPECT_EQ(docs.History().back(), "Draw");
+}
+
+TEST_F(GeometryDialogTest, AddTemplatesMakesTwoDocumentsWithShapeAndGuides)
+{
+    OpenDialog();
+    ShowPanel(3);
+    d::Click(driver, Ref(kAddTemplatesWidgetID));
+    ASSERT_EQ(docs.OpenCount(), 3);
+    // The front document is the dart's: one page of 1175.57 x 809.02, the dart and seven guides on its layer.
+    IDataBase* front = docs.Front();
+    InterfacePtr<ISpreadList> spreads(front, front->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ILayerList> layers(front, front->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(front, spreads->GetNthSpreadUID(0), UseDefaultIID());
+    InterfacePtr<IHierarchy> onLayer(front, spread->QuerySpreadLayerUID(layers->GetNthLayerUID(0)), UseDefaultIID());
+    ASSERT_EQ(onLayer->GetChildCount(), 8);
+    EXPECT_EQ(front->GetClass(onLayer->GetChildUID(0)), kSplineItemBoss);
+    InterfacePtr<IPathGeometry> dart(front, onLayer->GetChildUID(0), UseDefaultIID());
+    EXPECT_NEAR(ToDouble(dart->GetNthPoint(0, 0).anchor.X()), 1175.5705045849463, 1e-9);
+    EXPECT_NEAR(ToDouble(dart->GetNthPoint(0, 0).anchor.Y()), 0.0, 1e-9);
+    for (int32 i = 1; i < 8; ++i) EXPECT_EQ(front->GetClass(onLayer->GetChildUID(i)), kGuideItemBoss) << i;
+    InterfacePtr<IPathGeometry> golden(front, onLayer->GetChildUID(6), UseDefaultIID());
+    EXPECT_NEAR(ToDouble(golden->GetNthPoint(0, 0).anchor.Y()), 427.05098312484233, 1e-9);
+}
+
+}  // namespace
