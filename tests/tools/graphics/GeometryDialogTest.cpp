@@ -8,6 +8,7 @@
 #include "Graphics.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IDocument.h"
@@ -329,6 +330,113 @@ TEST_F(GeometryDialogTest, AddTemplatesMakesTwoDocumentsWithShapeAndGuides)
     for (int32 i = 1; i < 8; ++i) EXPECT_EQ(front->GetClass(onLayer->GetChildUID(i)), kGuideItemBoss) << i;
     InterfacePtr<IPathGeometry> golden(front, onLayer->GetChildUID(6), UseDefaultIID());
     EXPECT_NEAR(ToDouble(golden->GetNthPoint(0, 0).anchor.Y()), 427.05098312484233, 1e-9);
+}
+
+// ---- template picks and the tilings from templates ----
+
+TEST_F(GeometryDialogTest, PicksAreRefusedUnlessOnePointOfTheSameItem)
+{
+    const UID thin = docs.AddPolygon(1, {PMPoint(400, 100), PMPoint(430, 200), PMPoint(400, 300), PMPoint(370, 200)});
+    OpenDialog();
+    ShowPanel(5);
+    d::SelectPathPoints(driver, {{thin, 0, 0}, {thin, 0, 2}});
+    d::Click(driver, Ref(kPickB1WidgetID));
+    EXPECT_EQ(Text(kPickB1WidgetID), "NO B") << "two points";
+    d::SelectPathPoints(driver, {{thin, 0, 0}});
+    d::Click(driver, Ref(kPickB1WidgetID));
+    EXPECT_EQ(Text(kPickB1WidgetID), "Ready");
+    d::Click(driver, Ref(kPickC1WidgetID));
+    EXPECT_EQ(Text(kPickC1WidgetID), "NO C") << "C on B's point";
+    d::SelectPathPoints(driver, {{rect, 0, 1}});
+    d::Click(driver, Ref(kPickC1WidgetID));
+    EXPECT_EQ(Text(kPickC1WidgetID), "NO C") << "C on another item than B";
+    d::SelectPathPoints(driver, {{thin, 0, 2}});
+    d::Click(driver, Ref(kPickC1WidgetID));
+    EXPECT_EQ(Text(kPickC1WidgetID), "Ready");
+    EXPECT_FALSE(Enabled(kRhombDrawGroupWidgetID)) << "pair 2 is still missing";
+    // A swap on a pair with nothing recorded changes nothing visible.
+    d::Click(driver, Ref(kSwapPair2WidgetID));
+    EXPECT_EQ(Text(kPickB2WidgetID), "NO B");
+}
+
+TEST_F(GeometryDialogTest, RhombTilingCopiesTheTemplatesAndLostTemplatesResetThePicks)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(5);
+    d::Click(driver, Ref(kThinRhombButtonWidgetID));
+    d::Click(driver, Ref(kThickRhombButtonWidgetID));
+    const std::vector<UID> shapes = LayerItems();
+    ASSERT_EQ(shapes.size(), 3u);
+    const UID thin = shapes[1], thick = shapes[2];
+    // B and C on the long diagonal of each rhomb (top and bottom corners).
+    for (auto [item, b, c] : {std::tuple{thin, kPickB1WidgetID, kPickC1WidgetID}, std::tuple{thick, kPickB2WidgetID, kPickC2WidgetID}}) {
+        d::SelectPathPoints(driver, {{item, 0, 1}});
+        d::Click(driver, Ref(b));
+        d::SelectPathPoints(driver, {{item, 0, 3}});
+        d::Click(driver, Ref(c));
+    }
+    EXPECT_TRUE(Enabled(kRhombDrawGroupWidgetID));
+    docs.SelectItems({rect});
+    d::TypeText(driver, Ref(kRhombSizeWidgetID), "40");
+    const std::string before = docs.Dump();
+    const auto thinBefore = Points(thin);
+    d::Click(driver, Ref(kRhombTilingButtonWidgetID));
+    EXPECT_EQ(docs.History().back(), "Draw");
+    const std::vector<UID> after = LayerItems();
+    ASSERT_GT(after.size(), 10u);
+    // Every copy is a rhomb of side 40 (the template's side was 100).
+    for (std::size_t i = 3; i < after.size(); ++i) {
+        const auto p = Points(after[i]);
+        ASSERT_EQ(p.size(), 4u);
+        const double side = std::hypot(ToDouble(p[1].anchor.X() - p[0].anchor.X()), ToDouble(p[1].anchor.Y() - p[0].anchor.Y()));
+        EXPECT_NEAR(side, 40.0, 1e-6) << i;
+    }
+    // The templates themselves are unchanged.
+    EXPECT_EQ(Points(thin), thinBefore);
+    docs.Undo();
+    EXPECT_EQ(docs.Dump(), before);
+
+    // Cancelling in the middle leaves nothing of the run.
+    d::CancelProgressAt(driver, 4, "Draw");
+    ExpectNoChange([&] { d::Click(driver, Ref(kRhombTilingButtonWidgetID)); });
+
+    // Deleting the thick template: the tiling says so and resets all four picks, also those still alive.
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(UIDRef(db, thick)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    ExpectNoChange([&] { d::Click(driver, Ref(kRhombTilingButtonWidgetID)); });
+    EXPECT_EQ(Alerts().back(), "Objects Lost");
+    EXPECT_EQ(Text(kPickB1WidgetID), "NO B");
+    EXPECT_EQ(Text(kPickC2WidgetID), "NO C");
+    EXPECT_FALSE(Enabled(kRhombDrawGroupWidgetID));
+}
+
+TEST_F(GeometryDialogTest, ContainerTilingMeasuresTheContainersAndReportsLostOnes)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(3);
+    ExpectNoChange([&] { d::Click(driver, Ref(kFillContainersWidgetID)); });
+    EXPECT_EQ(Alerts().back(), "Containers Lost");
+    d::Click(driver, Ref(kAddContainersWidgetID));
+    const std::vector<UID> containers = LayerItems();
+    d::TypeText(driver, Ref(kContainerSizeWidgetID), "30");
+    ExpectNoChange([&] { d::Click(driver, Ref(kFillContainersWidgetID)); });
+    EXPECT_EQ(Alerts().back(), "Select a PageItem");
+    docs.SelectItems({rect});
+    d::Click(driver, Ref(kFillContainersWidgetID));
+    EXPECT_EQ(docs.History().back(), "Penrose Tiling");
+    const std::vector<UID> after = LayerItems();
+    ASSERT_GT(after.size(), containers.size() + 4);
+    for (std::size_t i = containers.size(); i < after.size(); ++i) {
+        const auto p = Points(after[i]);
+        ASSERT_EQ(p.size(), 4u);
+        // Kites (K3-K0) and darts (D1-D0) alike have a short side of the edge length next to point 0.
+        const double a = std::hypot(ToDouble(p[3].anchor.X() - p[0].anchor.X()), ToDouble(p[3].anchor.Y() - p[0].anchor.Y()));
+        const double b = std::hypot(ToDouble(p[1].anchor.X() - p[0].anchor.X()), ToDouble(p[1].anchor.Y() - p[0].anchor.Y()));
+        EXPECT_TRUE(std::fabs(a - 30) < 1e-6 || std::fabs(b - 30) < 1e-6) << i;
+    }
 }
 
 }  // namespace
