@@ -1,6 +1,6 @@
 #pragma once
-// The driver's part for the drawing tools: choosing path points with the direct selection and the front
-// document's active layer.
+// The driver's part for the drawing tools: choosing path points with the direct selection, the front
+// document's active layer, and drawing page-item adornments.
 #include <string>
 #include <vector>
 
@@ -20,5 +20,9 @@ struct PathPointChoice {
 void SelectPathPoints(Driver& driver, const std::vector<PathPointChoice>& points);
 // Makes the front document's layer of this name active. Throws when there is none.
 void SetActiveLayer(Driver& driver, const std::string& layer);
+
+// The draw pass over the front document's page-item adornments into a recording port: one line per call
+// ("gsave", "settint 1 1", "show 100 200 9 glyphs", ...).
+std::vector<std::string> DrawAdornments(Driver& driver);
 
 }  // namespace host::driver

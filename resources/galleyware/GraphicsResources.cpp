@@ -1,5 +1,7 @@
 // Resource declarations of the generative-graphics tools: the geometry dialog with its six panels.
 #include "host/core/HostIDs.h"
+#include "host/document/DocumentIDs.h"
+#include "host/document/IAdornments.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
 #include "plugin/GalleywareID.h"
@@ -112,10 +114,24 @@ void DeclareGeometryViews(ResourceTable& t)
                                     kTriangleEvenWidgetID, "Even", kTriangleSizeWidgetID, kTriangleTilingButtonWidgetID));
 }
 
+void DeclareWordCloud(ResourceTable& t)
+{
+    // The record goes on the page items a user selects and draws on: paths, frames and groups.
+    for (ClassID item : {kSplineItemBoss, kGroupItemBoss}) t.addIns.push_back({item, {{IID_IWORDCLOUDDATA, kMYWordCloudDataImpl}}});
+    t.classes.push_back({kWordCloudDataCmdBoss, kInvalidClass, "kWordCloudDataCmdBoss",
+                         {{IID_ICOMMAND, kWordCloudDataCmdImpl}, {IID_IWORDCLOUDDATA, kMYWordCloudDataImpl}}});
+    t.classes.push_back({kWordCloudAdornmentBoss, kInvalidClass, "kWordCloudAdornmentBoss", {{IID_IADORNMENTSHAPE, kWordCloudAdornmentImpl}}});
+    t.classes.push_back({kWordCloudPanelBoss, kPaletteBoss, "kWordCloudPanelBoss", {{IID_IOBSERVER, kWordCloudPanelObserverImpl}}});
+    t.views.push_back({kWordCloudPanelRsrcID, Panel(kWordCloudPanelBoss, kWordCloudPanelWidgetID, "Word cloud", {0, 0, 200, 80},
+                                                    {Button(kWordCloudSampleWidgetID, "Sample record", {10, 10, 190, 35}),
+                                                     Button(kWordCloudShowWidgetID, "Show record", {10, 45, 190, 70})})});
+}
+
 void DeclareGraphics(ResourceTable& t)
 {
     DeclareGeometryClasses(t);
     DeclareGeometryViews(t);
+    DeclareWordCloud(t);
 }
 
 const host::rsrc::ResourceContribution gGraphics("9-graphics", &DeclareGraphics);

@@ -82,6 +82,9 @@ struct Record {
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
 
+    // Page item: its adornments (adornment class, draw order), in the order they were added.
+    std::vector<std::pair<uint32, int32>> adornments;
+
     std::map<int32, std::vector<uint8>> keyed;
     // Streamed state of persistent implementations of plug-ins, by implementation ID.
     std::map<uint32, std::vector<uint8>> persist;

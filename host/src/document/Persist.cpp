@@ -147,6 +147,11 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (!r->adornments.empty()) {
+            json adornments = json::array();
+            for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
+            o["adornments"] = adornments;
+        }
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
@@ -314,6 +319,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
             r->frames = ReadUIDs(o, "frames");
+            if (o.contains("adornments")) {
+                for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
+            }
             if (o.contains("keyed")) {
                 for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
             }

@@ -38,3 +38,14 @@ inline constexpr ImplementationID kOpenLayoutCmdImpl{kHostPrefix + 0x307};
 inline constexpr ImplementationID kOpenLayoutCmdDataImpl{kHostPrefix + 0x308};
 inline constexpr ImplementationID kNewGuideCmdImpl{kHostPrefix + 0x309};
 inline constexpr ImplementationID kNewGuideCmdDataImpl{kHostPrefix + 0x30A};
+
+// Page-item adornments.
+inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{11301};
+inline constexpr PMIID IID_IADORNMENTSHAPE{kHostPrefix + 0x310};
+inline constexpr PMIID IID_ICLASSIDDATA{364};
+inline constexpr PMIID IID_IPAGEITEMREFRESH{11305};
+inline constexpr ClassID kAddPageItemAdornmentCmdBoss{11323};
+inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostPrefix + 0x310};
+inline constexpr ImplementationID kClassIDDataImpl{kHostPrefix + 0x311};
+inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostPrefix + 0x312};
+inline constexpr ImplementationID kPageItemRefreshImpl{kHostPrefix + 0x313};

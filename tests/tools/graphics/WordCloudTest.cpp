@@ -1,0 +1,200 @@
+// The word-cloud record: its stored form, the command that writes it onto page items, the test panel and
+// the adornment's draw pass.
+#include <gtest/gtest.h>
+
+#include "Documents.h"
+#include "Graphics.h"
+#include "UIDriver.h"
+#include "common/DialogOpeners.h"
+#include "host/base/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IAdornments.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDataBase.h"
+#include "plugin/GalleywareID.h"
+#include "tools/graphics/tool/WordCloud.h"
+
+namespace d = host::driver;
+
+namespace {
+
+std::vector<uint8> Store(WordCloudRecord record)
+{
+    InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite());
+    ReadWriteWordCloudRecord(out.get(), record, nullptr);
+    return StreamUtil::GetMemoryStreamBytes(out.get());
+}
+
+WordCloudRecord Load(const std::vector<uint8>& bytes, WordCloudRecord into, StreamState* state = nullptr)
+{
+    InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(bytes.data(), bytes.size()));
+    ReadWriteWordCloudRecord(in.get(), into, nullptr);
+    if (state) *state = in->GetStreamState();
+    return into;
+}
+
+TEST(WordCloudRecord, StoredAndReadBackWholeReplacingLongerLists)
+{
+    const WordCloudRecord sample = MakeSampleWordCloudRecord(nullptr);
+    WordCloudRecord longer = sample;
+    longer.words.push_back(WideString("extra"));
+    longer.open = kFalse;
+    StreamState state;
+    EXPECT_EQ(Load(Store(sample), longer, &state), sample);
+    EXPECT_EQ(state, kStreamStateGood);
+    EXPECT_EQ(Load(Store(WordCloudRecord()), sample), WordCloudRecord());
+}
+
+TEST(WordCloudRecord, StoredFormOrderAndEmptyRecord)
+{
+    // Seven zero counts, the empty colour list and a false flag.
+    const std::vector<uint8> empty = Store(WordCloudRecord());
+    EXPECT_EQ(empty.size(), 8u * 4u + 1u);
+    // The rotation list comes before the size list: a record with one rotation and no size stores the
+    // rotation's count in the fifth count.
+    WordCloudRecord rotated;
+    rotated.rotations = {45.0};
+    const std::vector<uint8> bytes = Store(rotated);
+    const std::vector<uint8> fifthCount(bytes.begin() + 16, bytes.begin() + 20);
+    EXPECT_NE(fifthCount, (std::vector<uint8>{0, 0, 0, 0}));
+}
+
+TEST(WordCloudRecord, DamagedCountFailsTheStreamWithoutReadingPastIt)
+{
+    std::vector<uint8> bytes = Store(MakeSampleWordCloudRecord(nullptr));
+    bytes[0] = 0x7F;  // the word count now claims far more words than the stream holds
+    StreamState state;
+    const WordCloudRecord read = Load(bytes, WordCloudRecord(), &state);
+    EXPECT_EQ(state, kStreamStateFailure);
+    EXPECT_TRUE(read.words.empty());
+}
+
+TEST(WordCloudRecord, TextOfTheSampleHasItsTwentyThreeLines)
+{
+    const std::string text = WordCloudRecordText(MakeSampleWordCloudRecord(nullptr)).GetUTF8String();
+    EXPECT_EQ(text,
+              "WordList: WordList1\rWordList: WordList2\rWordList: WordList3\r"
+              "fontnameList: 方正大雅宋_GBK\rfontnameList: fontnameList2\rfontnameList: fontnameList3\r"
+              "StylenameList: Regular\rStylenameList: StylenameList2\rStylenameList: StylenameList3\r"
+              "TintList: 1\rTintList: 2\rTintList: 3\rSizeList: 14\rSizeList: 15\rSizeList: 16\r"
+              "Colorlist: 100\rColorlist: 101\rColorlist: 102\rRotaList: 0\rRotaList: 5\rRotaList: 6\r"
+              "ptlist: (0,0)\rWordCloudOpen: 1\r");
+    EXPECT_EQ(WordCloudRecordText(WordCloudRecord()).GetUTF8String(), "WordCloudOpen: 0\r");
+    WordCloudRecord fractions;
+    fractions.tints = {0.25};
+    EXPECT_EQ(WordCloudRecordText(fractions).GetUTF8String(), "TintList: 0.25\rWordCloudOpen: 0\r");
+}
+
+class WordCloudTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        driver.LoadAll();
+        db = docs.New("Cloud", 600, 800);
+        docs.AddSpread(1);
+        rect = docs.AddRectangle(1, PMRect(100, 100, 300, 200));
+        guide = docs.AddGuide(1, PMPoint(0, 50), PMPoint(600, 50));
+    }
+    void TearDown() override
+    {
+        try {
+            d::CloseWindow(driver, {kWordCloudSampleWidgetID, ""});
+        } catch (const d::UIError&) {
+        }
+        EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
+    }
+    void ShowPanel() { OpenPanelByRsrc(kGalleywarePluginID, static_cast<int32>(kWordCloudPanelRsrcID.Get()), kWordCloudPanelWidgetID); }
+    WordCloudRecord RecordOf(UID item)
+    {
+        InterfacePtr<IWordCloudData> data(UIDRef(db, item), UseDefaultIID());
+        return data ? data->GetRecord() : WordCloudRecord();
+    }
+    ErrorCode WriteRecord(const UIDList& items, const WordCloudRecord& record)
+    {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kWordCloudDataCmdBoss));
+        InterfacePtr<IWordCloudData> data(command.get(), UseDefaultIID());
+        data->SetRecord(record);
+        command->SetItemList(items);
+        return CmdUtils::ProcessCommand(command.get());
+    }
+
+    d::Driver driver;
+    d::Documents docs{driver};
+    IDataBase* db = nullptr;
+    UID rect, guide;
+};
+
+TEST_F(WordCloudTest, CommandWritesACopyOntoItemsThatCarryARecord)
+{
+    WordCloudRecord record = MakeSampleWordCloudRecord(db);
+    UIDList items(db);
+    items.Append(guide);
+    items.Append(rect);
+    ASSERT_EQ(WriteRecord(items, record), kSuccess) << "the guide, which carries no record, is skipped";
+    EXPECT_EQ(RecordOf(rect), record);
+    record.words.clear();
+    EXPECT_EQ(RecordOf(rect).words.size(), 3u) << "the item holds a copy";
+    EXPECT_EQ(docs.History().back(), "WordCloud");
+
+    const std::string before = docs.Dump();
+    EXPECT_NE(WriteRecord(UIDList(db), record), kSuccess) << "an empty item list fails";
+    EXPECT_EQ(docs.Dump(), before);
+    docs.Undo();
+    EXPECT_EQ(RecordOf(rect), WordCloudRecord()) << "undone";
+}
+
+TEST_F(WordCloudTest, RecordIsSavedWithTheDocument)
+{
+    UIDList items(db);
+    items.Append(rect);
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "wordcloud.json";
+    std::filesystem::create_directories(file.parent_path());
+    docs.Save(file);
+    docs.Close();
+    db = docs.Load(file);
+    EXPECT_EQ(RecordOf(rect), MakeSampleWordCloudRecord(db));
+}
+
+TEST_F(WordCloudTest, PanelWritesTheSampleAndShowsTheFirstRecord)
+{
+    ShowPanel();
+    const std::string empty = docs.Dump();
+    d::Click(driver, {kWordCloudSampleWidgetID, ""});
+    d::Click(driver, {kWordCloudShowWidgetID, ""});
+    EXPECT_EQ(docs.Dump(), empty) << "nothing selected: nothing happens";
+    EXPECT_TRUE(d::AlertLog(driver).empty());
+
+    docs.SelectItems({rect});
+    d::Click(driver, {kWordCloudSampleWidgetID, ""});
+    EXPECT_EQ(RecordOf(rect), MakeSampleWordCloudRecord(db));
+    d::Click(driver, {kWordCloudShowWidgetID, ""});
+    ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_NE(d::AlertLog(driver).front().find("WordList: WordList1\rWordList: WordList2"), std::string::npos);
+    EXPECT_NE(d::AlertLog(driver).front().find("ptlist: (0,0)\rWordCloudOpen: 1\r"), std::string::npos);
+}
+
+TEST_F(WordCloudTest, AdornmentPaintsOnlyOpenRecordsAndGivesThePortItsStateBack)
+{
+    UIDList items(db);
+    items.Append(rect);
+    WordCloudRecord closed = MakeSampleWordCloudRecord(db);
+    closed.open = kFalse;
+    ASSERT_EQ(WriteRecord(items, closed), kSuccess);
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
+    InterfacePtr<IClassIDData> adornment(add.get(), UseDefaultIID());
+    adornment->Set(kWordCloudAdornmentBoss);
+    add->SetItemList(items);
+    ASSERT_EQ(CmdUtils::ProcessCommand(add.get()), kSuccess);
+    InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
+    EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
+
+    EXPECT_TRUE(d::DrawAdornments(driver).empty()) << "a closed record paints nothing";
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    const std::vector<std::string> calls = d::DrawAdornments(driver);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "gsave");
+    EXPECT_EQ(calls.back(), "grestore");
+}
+
+}  // namespace
