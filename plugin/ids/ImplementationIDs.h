@@ -52,6 +52,6 @@ inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0}
 inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
 inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
 inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
-// Not numbered by the design: from prefix + 0x440 upwards.
-inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0x440};
-inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0x441};
+// Not numbered by the design: from prefix + 0xF8 upwards.
+inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xF8};
+inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xF9};

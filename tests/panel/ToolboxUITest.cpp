@@ -114,7 +114,8 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage };
+// kGeometryDialog: the geometry dialog opens (and is closed again by the test).
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kGeometryDialog };
 
 struct DispatchCase {
     uint32 node;
@@ -153,7 +154,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
     {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
-    {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
+    {P(0x323), "Graph", Effect::kGeometryDialog, Effect::kVideo},
     {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
     {P(0x3AE), "Export hiden links", Effect::kNothing, Effect::kNothing},
     {P(0x3B0), "Update", Effect::kDownloadPage, Effect::kDownloadPage},
@@ -183,10 +184,15 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
+                } else if (expected == Effect::kGeometryDialog) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E5140 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {kSelectionListWidgetID, ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
-                const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog;
+                const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
+                                       expected != Effect::kGeometryDialog;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
