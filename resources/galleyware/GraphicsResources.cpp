@@ -4,6 +4,7 @@
 #include "host/document/IAdornments.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/ui/WidgetListData.h"
 #include "plugin/GalleywareID.h"
 
 namespace {
@@ -127,8 +128,43 @@ void DeclareWordCloud(ResourceTable& t)
                                                      Button(kWordCloudShowWidgetID, "Show record", {10, 45, 190, 70})})});
 }
 
+void DeclarePie(ResourceTable& t)
+{
+    t.classes.push_back({kPiePanelBoss, kPaletteBoss, "kPiePanelBoss", {{IID_IOBSERVER, kPiePanelObserverImpl}}});
+    t.classes.push_back({kPieListBoss, kTreeViewWidgetBoss, "kPieListBoss",
+                         {{IID_ITREEVIEWHIERARCHYADAPTER, kPieListTreeViewAdapterImpl},
+                          {IID_ITREEVIEWWIDGETMGR, kPieListTVWidgetMgrImpl},
+                          {IID_IWIDGETREALLIST, kWidgetRealListImpl},
+                          {IID_IWIDGETUIDLIST, kWidgetUIDListImpl},
+                          {IID_IWIDGETINTLIST, kWidgetIntListImpl}}});
+    t.classes.push_back({kPieRowBoss, kPanelWidgetBoss, "kPieRowBoss", {{IID_IOBSERVER, kPieTreeNodeObserverImpl}}});
+    t.classes.push_back({kPieValueBoxBoss, kNumberEditBoxWidgetBoss, "kPieValueBoxBoss", {{IID_IOBSERVER, kPieEditboxObserverImpl}}});
+    // 0x2E500E rebuilds the list's rows when clicked.
+    t.views.push_back({kPiePanelRsrcID,
+                       Panel(kPiePanelBoss, kPiePanelWidgetID, "Pie", {0, 0, 330, 420},
+                             {TextEdit(kPieTextWidgetID, "", {10, 10, 230, 30}), Button(kPieParseWidgetID, "List", {240, 10, 320, 30}),
+                              TreeView(kPieListBoss, kPieListWidgetID, {10, 40, 320, 300}),
+                              Button(kPieRefreshWidgetID, "Refresh", {240, 305, 320, 325}),
+                              StaticText(WidgetID(), "Radius 1", {10, 305, 80, 325}),
+                              NumberEdit(kPieFirstRadiusWidgetID, 100, -100000, 100000, {85, 305, 160, 325}),
+                              StaticText(WidgetID(), "Radius 2", {10, 330, 80, 350}),
+                              NumberEdit(kPieSecondRadiusWidgetID, 40, -100000, 100000, {85, 330, 160, 350}),
+                              StaticText(WidgetID(), "Growth", {10, 355, 80, 375}),
+                              NumberEdit(kPieFactorWidgetID, 0, -100000, 100000, {85, 355, 160, 375}),
+                              Button(kPieRedrawWidgetID, "Redraw", {170, 385, 240, 410}),
+                              Button(kPieDrawWidgetID, "Draw", {250, 385, 320, 410})})});
+    t.views.push_back({kPieRowRsrcID,
+                       Panel(kPieRowBoss, kPieRowWidgetID, "", {0, 0, 300, 24},
+                             {Button(kPieRowRemoveWidgetID, "-", {0, 2, 20, 22}), StaticText(kPieRowNumberWidgetID, "", {25, 2, 55, 22}),
+                              WithClass(NumberEdit(kPieRowValueWidgetID, 0, -1e12, 1e12, {60, 2, 130, 22}), kPieValueBoxBoss),
+                              StaticText(kPieRowLabelWidgetID, "Style", {135, 2, 170, 22}),
+                              DropDown(kPieRowStyleWidgetID, {}, -1, {175, 2, 270, 22}),
+                              Button(kPieRowAddWidgetID, "+", {275, 2, 295, 22})})});
+}
+
 void DeclareGraphics(ResourceTable& t)
 {
+    DeclarePie(t);
     DeclareGeometryClasses(t);
     DeclareGeometryViews(t);
     DeclareWordCloud(t);

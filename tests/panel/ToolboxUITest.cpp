@@ -114,8 +114,8 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-// kGeometryDialog: the geometry dialog opens (and is closed again by the test).
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kGeometryDialog };
+// kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kGeometryDialog, kPiePanel };
 
 struct DispatchCase {
     uint32 node;
@@ -152,7 +152,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
-    {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
+    {P(0x302), "Pie", Effect::kPiePanel, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
     {P(0x323), "Graph", Effect::kGeometryDialog, Effect::kVideo},
     {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
@@ -188,11 +188,15 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E5140 ", 0), 0u) << windows.front();
                     d::CloseWindow(driver, {kSelectionListWidgetID, ""});
+                } else if (expected == Effect::kPiePanel) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("panel 0x2E5003 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {kPieListWidgetID, ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
-                                       expected != Effect::kGeometryDialog;
+                                       expected != Effect::kGeometryDialog && expected != Effect::kPiePanel;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
