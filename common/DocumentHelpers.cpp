@@ -11,6 +11,7 @@
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
+#include "host/ui/UIIDs.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ IPMUnknown* GetFrontDocument()
 {
     Utils<ILayoutUtils> layout;
     return layout ? layout->GetFrontDocument() : nullptr;
+}
+
+bool LastDocumentClosed(const PMIID& protocol, const void* changedBy)
+{
+    if (protocol != IID_IDOCUMENTLIST || !changedBy) return false;
+    return *static_cast<const ClassID*>(changedBy) == kCloseDocumentMessage && !GetFrontDocument();
 }
 
 IDataBase* GetDataBaseOrFront(const IPMUnknown* object)

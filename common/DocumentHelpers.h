@@ -6,6 +6,7 @@
 #include "common/TextRangeRecord.h"
 #include "host/base/PMRect.h"
 #include "host/base/UIDRef.h"
+#include "host/core/IDs.h"
 #include "host/core/IPMUnknown.h"
 
 class IDataBase;
@@ -19,6 +20,9 @@ inline constexpr int32 kSelectedText = 638;
 inline constexpr int32 kSelectedTable = 46615;
 
 IPMUnknown* GetFrontDocument();
+// True for a change of the application's document list (protocol IID_IDOCUMENTLIST) whose changedBy holds
+// kCloseDocumentMessage, when no document is left in front: the windows that work on documents close then.
+bool LastDocumentClosed(const PMIID& protocol, const void* changedBy);
 IDataBase* GetDataBaseOrFront(const IPMUnknown* object);
 // 383: the selected page items; 638: one entry, the story of the text selection; 46615: one entry, the table
 // of the table selection; anything else, or nothing of that sort selected: an empty list without database.

@@ -10,24 +10,11 @@
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
-
-#if __has_include("host/ui/CAlert.h")
 #include "host/ui/CAlert.h"
-#define GALLEY_HAS_ALERTS 1
-#endif
 
 namespace {
 
 UIDList* NewList(const UIDList& list) { return new (K2Memory::RTLCompatibleNewDelegate(sizeof(UIDList))) UIDList(list); }
-
-void ShowInformation(const PMString& text)
-{
-#ifdef GALLEY_HAS_ALERTS
-    CAlert::InformationAlert(text);
-#else
-    (void)text;
-#endif
-}
 
 // Copy or duplicate: the copy data gets a list of the item and the parent; the first item of the processed
 // command's list is the copy.
@@ -49,7 +36,7 @@ int32 CopyWith(ClassID commandClass, const UIDRef& item, const UIDRef& parent, U
 int32 DuplicatePageItem(const UIDRef& item, IDataBase* targetDataBase, UIDRef* newItem)
 {
     if (item == kInvalidUIDRef) {
-        ShowInformation("??");
+        CAlert::InformationAlert("??");
         return 1;
     }
     return CopyWith(kDuplicateCmdBoss, item, UIDRef(targetDataBase, kInvalidUID), newItem, false);

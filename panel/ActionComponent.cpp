@@ -57,8 +57,7 @@ void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint,
         break;
     case ActionKind::kSequence:
     case ActionKind::kSequenceAfterIdentity:
-        // The frame and table handlers run in their named sequences once the command sequences and the
-        // tools land; until then these actions change nothing.
+        RunToolInSequence(action->work, action->sequence, action->kind == ActionKind::kSequenceAfterIdentity);
         break;
     case ActionKind::kSeparator:
         break;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/ui/Actions.h"
+#include "panel/ToolWork.h"
 #include "plugin/GalleywareID.h"
 
 enum class ActionKind : uint8_t {
@@ -21,6 +22,7 @@ struct ToolboxAction {
     const char* name;      // the menu text
     ActionKind kind;
     const char* sequence;  // the undo name of sequence actions
+    ToolWork work = nullptr;  // the handler of sequence actions; null until its tool lands
 };
 
 inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{

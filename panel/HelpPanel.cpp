@@ -1,5 +1,6 @@
 #include "panel/HelpPanel.h"
 
+#include "common/DocumentHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -9,6 +10,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
+#include "host/ui/Panels.h"
 #include "plugin/GalleywareID.h"
 
 namespace {
@@ -60,6 +62,7 @@ void LayoutHelpButtons(HELPPanelObserver* observer, IPanelControlData* panel)
 
 void HELPPanelObserver::AutoAttach()
 {
+    ActiveSelectionObserver::AutoAttach();
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
     if (!panel) return;
     InterfacePtr<ISubject> appSubject(QueryApplicationSubject());
@@ -71,6 +74,7 @@ void HELPPanelObserver::AutoAttach()
 
 void HELPPanelObserver::AutoDetach()
 {
+    ActiveSelectionObserver::AutoDetach();
     InterfacePtr<ISubject> appSubject(QueryApplicationSubject());
     DetachFromSubject(this, appSubject.get(), IID_IDOCUMENTLIST);
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
@@ -79,11 +83,15 @@ void HELPPanelObserver::AutoDetach()
     for (int32 i = 0; i < kHelpButtonCount; ++i) DetachWidgetObserver(panel.get(), HelpButton(i), this, IID_IBOOLEANCONTROLDATA);
 }
 
-void HELPPanelObserver::Update(const ClassID&, ISubject* theSubject, const PMIID& protocol, void*)
+void HELPPanelObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy)
 {
-    // Closing the panel with the last document (document list, change 3586) waits for the document area,
-    // which gives the front document.
-    if (protocol == IID_IDOCUMENTLIST) return;
+    ActiveSelectionObserver::Update(theChange, theSubject, protocol, changedBy);
+    if (protocol == IID_IDOCUMENTLIST) {
+        if (!LastDocumentClosed(protocol, changedBy)) return;
+        InterfacePtr<IPalettePanelUtils> panels(static_cast<IPalettePanelUtils*>(UtilsBoss::QueryUtils(IID_IPALETTEPANELUTILS)));
+        if (panels) panels->ClosePanel(this);
+        return;
+    }
     InterfacePtr<IControlView> subjectView(theSubject, UseDefaultIID());
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
     if (!subjectView || !panel || subjectView->GetWidgetID() != kHelpScrollBarWidgetID) return;

@@ -1,10 +1,13 @@
 #include "panel/ToolDispatcher.h"
 
 #include "common/DialogOpeners.h"
+#include "common/DocumentHelpers.h"
 #include "common/HostScripting.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ISelection.h"
+#include "host/document/Utils.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
@@ -18,9 +21,30 @@ void OpenPage(const PagePair& pages, bool chinese)
     if (address) OpenUrlInBrowser(PMString(address));
 }
 
+// The selection utilities' active selection drops what is selected.
+void DropActiveSelection()
+{
+    Utils<ISelectionUtils> selection;
+    InterfacePtr<ISelectionManager> active(selection ? selection->QueryActiveSelection() : nullptr);
+    if (active) active->DeselectAll(0);
+}
+
+void OpenSelectable(const ToolDispatch& row)
+{
+    OpenSelectableDialog(ServiceID(static_cast<uint32>(row.service)), ClassID(static_cast<uint32>(row.creatorClass)),
+                         WidgetID(static_cast<uint32>(row.widget)), WidgetID(static_cast<uint32>(row.firstPanel)));
+}
+
 void RunClick(const ToolDispatch& row, bool chinese)
 {
     switch (row.click) {
+    case ToolClick::kSequence:
+    case ToolClick::kSequenceAfterIdentity:
+        RunToolInSequence(row.work, row.sequence, row.click == ToolClick::kSequenceAfterIdentity);
+        break;
+    case ToolClick::kCall:
+        if (row.work) row.work();
+        break;
     case ToolClick::kModalDialog:
         OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
         break;
@@ -28,21 +52,28 @@ void RunClick(const ToolDispatch& row, bool chinese)
         OpenPanelByRsrc(kGalleywarePluginID, row.resource, WidgetID(static_cast<uint32>(row.widget)));
         break;
     case ToolClick::kSelectableDialog:
-        OpenSelectableDialog(ServiceID(static_cast<uint32>(row.service)), ClassID(static_cast<uint32>(row.creatorClass)),
-                             WidgetID(static_cast<uint32>(row.widget)), WidgetID(static_cast<uint32>(row.firstPanel)));
+        OpenSelectable(row);
+        break;
+    case ToolClick::kSelectableDialogWithoutSelection:
+        DropActiveSelection();
+        OpenSelectable(row);
+        break;
+    case ToolClick::kOneItemDialog:
+        if (GetSelectedPageItems(kSelectedPageItems).Length() == 1) {
+            OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
+        } else {
+            ShowInformationAlert(kSelectOneObjectAlert);
+        }
+        break;
+    case ToolClick::kStrokeFontDialog:
+        // The test of the six stroke-order fonts needs the host's font manager; the row opens its dialog
+        // once the stroke-order tool and the fonts land.
         break;
     case ToolClick::kDownloadPage:
         OpenUrlInBrowser(PMString(DownloadPageAddress(chinese)));
         break;
     case ToolClick::kIssuePage:
         OpenUrlInBrowser(PMString(kIssuePage));
-        break;
-    case ToolClick::kSequence:
-    case ToolClick::kCall:
-    case ToolClick::kOneItemDialog:
-    case ToolClick::kStrokeFontDialog:
-        // These tools, and the selection and font checks before their dialogs, come with their own parts of
-        // the toolbox; each wires its row here when it lands.
         break;
     }
 }
@@ -63,6 +94,13 @@ void DispatchToolClick(int32 widgetID)
     const bool chinese = IsChineseUI();
     const ToolDispatch* row = FindToolDispatch(widgetID);
     if (!row) return;
+    // "Link TextFrames" reads Ctrl and Shift on every click, before the Alt decision.
+    bool labelled = false;
+    if (row->alt == ToolAltClick::kVideoOrLabelled) {
+        const bool ctrl = IsCtrlKeyDown() != 0;
+        const bool shift = IsShiftKeyDown() != 0;
+        labelled = ctrl && shift;
+    }
     if (!alt) return RunClick(*row, chinese);
     switch (row->alt) {
     case ToolAltClick::kVideo:
@@ -77,11 +115,11 @@ void DispatchToolClick(int32 widgetID)
         OpenPage(kMakerSocialPages, chinese);
         break;
     case ToolAltClick::kVideoOrLabelled:
-        if (IsCtrlKeyDown() && IsShiftKeyDown()) {
-            // The labelled-frames link runs in the row's sequence once the frame tools land.
-            break;
+        if (labelled) {
+            RunToolInSequence(row->altWork, row->sequence, false);
+        } else {
+            OpenPage(row->video, chinese);
         }
-        OpenPage(row->video, chinese);
         break;
     }
 }

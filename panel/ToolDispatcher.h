@@ -4,17 +4,21 @@
 #include <array>
 
 #include "host/ui/IObserver.h"
+#include "panel/ToolWork.h"
 #include "panel/ToolboxPages.h"
 #include "plugin/GalleywareID.h"
 
 enum class ToolClick : uint8_t {
-    kSequence,          // runs the tool's work in the named command sequence
-    kCall,              // runs the tool's work without a sequence
-    kModalDialog,       // opens dialog `resource`
-    kPanel,             // shows floating panel `resource` with panel widget `widget`
-    kSelectableDialog,  // opens a selectable dialog: `service`, creator class, switcher `widget`, first panel
-    kOneItemDialog,     // opens dialog `resource` when exactly one page item is selected
-    kStrokeFontDialog,  // opens dialog `resource` when the six stroke-order fonts are installed
+    kSequence,               // runs the tool's work in the named command sequence
+    kSequenceAfterIdentity,  // the same, after the identity transform of the first spread
+    kCall,                   // runs the tool's work without a sequence
+    kModalDialog,            // opens dialog `resource`
+    kPanel,                  // shows floating panel `resource` with panel widget `widget`
+    kSelectableDialog,       // opens a selectable dialog: `service`, creator class, switcher `widget`, first panel
+    kSelectableDialogWithoutSelection,  // the same after the active selection is dropped (the dialog works on
+                                        // the whole document)
+    kOneItemDialog,          // opens dialog `resource` when exactly one page item is selected, else an alert
+    kStrokeFontDialog,       // opens dialog `resource` when the six stroke-order fonts are installed
     kDownloadPage,
     kIssuePage,
 };
@@ -31,7 +35,7 @@ struct ToolDispatch {
     int32 nodeID;
     const char* entry;
     ToolClick click;
-    const char* sequence;  // the undo name of kSequence rows
+    const char* sequence;  // the undo name of the sequence rows (and of the labelled-frames link)
     int32 resource;
     int32 widget;
     int32 service;
@@ -39,6 +43,8 @@ struct ToolDispatch {
     int32 firstPanel;
     ToolAltClick alt;
     PagePair video;
+    ToolWork work = nullptr;     // the tool's work (sequence and call rows); null until the tool lands
+    ToolWork altWork = nullptr;  // kVideoOrLabelled: the work run with Alt, Ctrl and Shift held
 };
 
 inline constexpr PagePair kBatchFindChangeVideo{"https://video.galleyware.example/zh/batch-find-change",
@@ -49,7 +55,7 @@ inline constexpr int32 P(int32 offset) { return kGalleywarePrefix + offset; }
 
 // clang-format off
 inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
-    {P(0x02), "Clear Space", ToolClick::kSequence, "Clear Space", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
+    {P(0x02), "Clear Space", ToolClick::kSequenceAfterIdentity, "Clear Space", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}},
     {P(0x04), "Link TextFrames", ToolClick::kSequence, "Link TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideoOrLabelled,
      {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}},
@@ -73,7 +79,7 @@ inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
      {"https://video.galleyware.example/zh/frames-by-word-count", "https://v.galleyware.example/frames-by-word-count"}},
     {P(0x10), "move item", ToolClick::kModalDialog, nullptr, 5200, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/move-items", "https://v.galleyware.example/move-items"}},
-    {P(0x13), "clear override", ToolClick::kSelectableDialog, nullptr, 0, P(0x2DF), P(0x04), P(0x80), P(0x2E0), ToolAltClick::kVideo,
+    {P(0x13), "clear override", ToolClick::kSelectableDialogWithoutSelection, nullptr, 0, P(0x2DF), P(0x04), P(0x80), P(0x2E0), ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/clear-override", "https://v.galleyware.example/clear-override"}},
     {P(0x56), "data merge", ToolClick::kPanel, nullptr, 5500, P(0x57), 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/tag-objects", "https://v.galleyware.example/tag-objects"}},
@@ -119,7 +125,8 @@ inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
 const ToolDispatch* FindToolDispatch(int32 widgetID);
 
 // What a click on the cell (or button) with this widget ID does, with the keys and interface language read
-// now.
+// now. The text shown when "Cut & Paste" finds other than one page item selected:
+inline constexpr const char* kSelectOneObjectAlert = "Select an object and try";
 void DispatchToolClick(int32 widgetID);
 
 // The observer of a tool-list row: a click on one of its cells starts that cell's tool.

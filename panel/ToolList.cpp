@@ -1,5 +1,6 @@
 #include "panel/ToolList.h"
 
+#include "common/DocumentHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
 #include "host/core/IApplication.h"
@@ -87,9 +88,10 @@ void hbqDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, c
 {
     CDialogObserver::Update(theChange, theSubject, protocol, changedBy);
     if (theChange == kDialogOpenedMessage) return;
-    // Closing the window with the last document (document list, change 3586) waits for the document area,
-    // which gives the front document.
-    if (protocol == IID_IDOCUMENTLIST) return;
+    if (protocol == IID_IDOCUMENTLIST) {
+        if (LastDocumentClosed(protocol, changedBy)) CloseDialog(kFalse);
+        return;
+    }
     InterfacePtr<IControlView> view(theSubject, UseDefaultIID());
     if (view && view->GetWidgetID() == kHelpButtonWidgetID && theChange == kTrueStateMessage) {
         DispatchToolClick(view->GetWidgetID().Get());

@@ -10,6 +10,7 @@
 #include "document/Svg.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
+#include "ui/UIArea.h"
 
 namespace host::driver {
 
@@ -72,6 +73,12 @@ Path RectPath(const PMRect& b)
     return p;
 }
 
+// Calls that tell the user interface of a change (the document list, a selection) finish what it left
+// pending when they return, as the user interface's own driver calls do.
+struct SettleUI {
+    ~SettleUI() { host::ui::Area().Settle(); }
+};
+
 void CheckBounds(const PMRect& b)
 {
     if (!std::isfinite(b.Left().Value()) || !std::isfinite(b.Top().Value()) || !std::isfinite(b.Right().Value()) ||
@@ -85,12 +92,18 @@ void CheckBounds(const PMRect& b)
 IDataBase* Documents::New(const std::string& name, double pageWidth, double pageHeight)
 {
     if (!(pageWidth > 0) || !(pageHeight > 0)) throw HostDocError("the page size must be positive");
+    SettleUI settle;
     return &DocumentsArea::Get().NewDocument(name, PMRect(0, 0, pageWidth, pageHeight));
 }
 
 IDataBase* Documents::Front() const { return DocumentsArea::Get().Front(); }
 
-void Documents::Close() { DocumentsArea::Get().Close(&FrontDoc()); }
+void Documents::Close()
+{
+    Document& doc = FrontDoc();
+    SettleUI settle;
+    DocumentsArea::Get().Close(&doc);
+}
 
 int32 Documents::OpenCount() const { return static_cast<int32>(DocumentsArea::Get().Documents().size()); }
 
@@ -265,6 +278,7 @@ void Documents::SelectItems(const std::vector<UID>& items, UID keyObject)
         s.keyObject = keyObject;
     }
     doc.EditSelection() = s;
+    SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);
 }
 
@@ -280,6 +294,7 @@ void Documents::SelectText(UID story, int32 start, int32 end)
     s.start = start;
     s.end = end;
     doc.EditSelection() = s;
+    SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);
 }
 
@@ -291,6 +306,7 @@ void Documents::SelectTable(UID table)
     s.kind = host::doc::SelectionKind::Table;
     s.table = table;
     doc.EditSelection() = s;
+    SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);
 }
 
@@ -298,6 +314,7 @@ void Documents::Deselect()
 {
     Document& doc = FrontDoc();
     doc.EditSelection() = host::doc::Selection{};
+    SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);
 }
 
@@ -332,6 +349,7 @@ IDataBase* Documents::Load(const std::filesystem::path& file)
     nlohmann::json j = nlohmann::json::parse(buffer.str(), nullptr, false);
     if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
     auto doc = Document::FromFileJson(j, file.stem().string());
+    SettleUI settle;
     return &DocumentsArea::Get().Adopt(std::move(doc));
 }
 
@@ -339,7 +357,13 @@ std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc(
 
 std::vector<std::string> Documents::History() const { return DocumentsArea::Get().Commands().History(); }
 
-bool Documents::Undo() { return DocumentsArea::Get().Commands().Undo(); }
+bool Documents::Undo()
+{
+    SettleUI settle;
+    return DocumentsArea::Get().Commands().Undo();
+}
+
+std::vector<std::string> Documents::SequenceLog() const { return DocumentsArea::Get().Commands().SequenceLog(); }
 
 int32 Documents::OpenSequences() const { return DocumentsArea::Get().Commands().OpenSequences(); }
 

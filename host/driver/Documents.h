@@ -61,9 +61,13 @@ public:
     IDataBase* Load(const std::filesystem::path& file);
     std::string RenderSvg() const;
 
+    // The undo history: the names of the steps Undo would take back, oldest first.
     std::vector<std::string> History() const;
     bool Undo();
     int32 OpenSequences() const;
+    // Every sequence ended, rolled back or aborted and every undo, in order ("ended \"Name\"",
+    // "rolled back \"Name\" to its mark", "aborted \"Name\"", "undid \"Name\""); ClearLogs empties it.
+    std::vector<std::string> SequenceLog() const;
 
 private:
     Driver& fDriver;

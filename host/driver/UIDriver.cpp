@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/Application.h"
+#include "document/DocumentsArea.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -614,6 +615,7 @@ void ClearLogs(Driver& driver)
     area.choosers.clear();
     area.idleLog.clear();
     area.browserUrls.clear();
+    host::doc::DocumentsArea::Get().Commands().ClearSequenceLog();
 }
 
 std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)

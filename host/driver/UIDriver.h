@@ -89,6 +89,7 @@ std::vector<std::string> ChooserLog(Driver& driver);
 std::vector<std::string> IdleLog(Driver& driver);
 // The addresses the browser was asked to open, as given.
 std::vector<std::string> BrowserUrls(Driver& driver);
+// Empties the alert, script, progress, chooser, idle and browser logs and the documents' sequence log.
 void ClearLogs(Driver& driver);
 
 // Builds every view a plug-in declares and makes every action component it names; one line per problem,

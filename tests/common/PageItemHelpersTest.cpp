@@ -1,6 +1,7 @@
 // Page-item commands and geometry helpers.
 #include <cmath>
 
+#include "UIDriver.h"
 #include "common/PageItemCommands.h"
 #include "common/PageItemGeometry.h"
 #include "host/core/InterfacePtr.h"
@@ -42,9 +43,11 @@ TEST_F(PageItemHelpersTest, CopiesAndDuplicates)
     EXPECT_EQ(a->GetSpreadLayerUID(), b->GetSpreadLayerUID());
     EXPECT_EQ(CopyPageItemInPlace(UIDRef(nullptr, rect), nullptr), 1);
 
+    // An invalid item is refused with the information alert "??", shown once, and nothing changes.
     const std::string before = docs.Dump();
     EXPECT_EQ(DuplicatePageItem(kInvalidUIDRef, db, &copy), 1);
     EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(host::driver::AlertLog(driver), std::vector<std::string>{"information: ??"});
 }
 
 TEST_F(PageItemHelpersTest, GroupUngroupAndDelete)

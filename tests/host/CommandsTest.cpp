@@ -268,6 +268,28 @@ TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)
     EXPECT_NE(docs.Dump().find("\"kind\": \"text\""), std::string::npos);
 }
 
+TEST_F(CommandsTest, SequenceLogTellsWhatBecameOfEachSequenceInOrder)
+{
+    IAbortableCmdSeq* kept = CmdUtils::BeginAbortableCmdSeq();
+    kept->SetName("Kept");
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    CmdUtils::EndCommandSequence(kept);
+    IAbortableCmdSeq* failed = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(failed);
+    failed->SetName("Failed");
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    CmdUtils::EndCommandSequence(failed);
+    CmdUtils::RollBackCommandSequence(failed, mark);
+    IAbortableCmdSeq* aborted = CmdUtils::BeginAbortableCmdSeq();
+    aborted->SetName("Aborted");
+    CmdUtils::AbortCommandSequence(aborted);
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.SequenceLog(), (std::vector<std::string>{"ended \"Kept\"", "ended \"Failed\"",
+                                                            "rolled back \"Failed\" to its mark", "aborted \"Aborted\"",
+                                                            "undid \"Kept\""}));
+    EXPECT_TRUE(db->IsValidUID(oval));
+}
+
 TEST_F(CommandsTest, AbortEndsAndRollsBackToTheSequenceStart)
 {
     const std::string before = docs.Dump();

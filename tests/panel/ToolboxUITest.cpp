@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
+#include "Documents.h"
 #include "UIDriver.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
@@ -17,6 +20,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
@@ -33,6 +37,14 @@ protected:
     void TearDown() override { EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>()); }
 
     void OpenToolbox() { d::ChooseAction(driver, kActionOpenToolbox); }
+    // What became of the sequences since the logs were last cleared.
+    std::vector<std::string> Sequences() { return docs.SequenceLog(); }
+    // The log of a tool that ran in its named sequence and failed, as every tool not yet part of the toolbox
+    // does: the sequence is ended, then rolled back to its mark.
+    static std::vector<std::string> RolledBack(const std::string& name)
+    {
+        return {"ended \"" + name + "\"", "rolled back \"" + name + "\" to its mark"};
+    }
     std::vector<std::string> ShownWindows() { return d::Windows(driver); }
     // Every menu with its entries, to compare the menu manager before and after.
     std::vector<std::string> AllMenus()
@@ -46,6 +58,7 @@ protected:
     }
 
     d::Driver driver;
+    d::Documents docs{driver};
 };
 
 // ---- the tool list ----
@@ -115,33 +128,38 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // ---- the dispatcher ----
 
 // kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kGeometryDialog, kPiePanel };
+enum class Effect {
+    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kGeometryDialog, kPiePanel
+};
 
 struct DispatchCase {
     uint32 node;
     const char* entry;
     Effect plain;
     Effect alt;
+    const char* sequence = nullptr;  // kSequence: the sequence's (undo) name
 };
 
-// What a click does, with and without Alt; tools that come with later parts do nothing yet.
+// What a click does, with and without Alt, with no document open. The tools that come with later parts do
+// nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
+// item selected.
 const DispatchCase kDispatchCases[] = {
-    {P(0x02), "Clear Space", Effect::kNothing, Effect::kVideo},
-    {P(0x04), "Link TextFrames", Effect::kNothing, Effect::kVideo},
-    {P(0x05), "Split TextFrames", Effect::kNothing, Effect::kVideo},
-    {P(0x06), "Break TextFrames", Effect::kNothing, Effect::kVideo},
-    {P(0x07), "Single Page", Effect::kNothing, Effect::kVideo},
-    {P(0x08), "Cut & Paste", Effect::kNothing, Effect::kVideo},
-    {P(0x09), "Remove Empty Frames", Effect::kNothing, Effect::kVideo},
-    {P(0x0A), "Creat TextFrames From", Effect::kNothing, Effect::kVideo},
-    {P(0x0C), "fit overflow", Effect::kNothing, Effect::kVideo},
+    {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
+    {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
+    {P(0x05), "Split TextFrames", Effect::kSequence, Effect::kVideo, "Split TextFrames"},
+    {P(0x06), "Break TextFrames", Effect::kSequence, Effect::kVideo, "Break TextFrames"},
+    {P(0x07), "Single Page", Effect::kSequence, Effect::kVideo, "Single Page"},
+    {P(0x08), "Cut & Paste", Effect::kSelectOneAlert, Effect::kVideo},
+    {P(0x09), "Remove Empty Frames", Effect::kSequence, Effect::kVideo, "Remove empty"},
+    {P(0x0A), "Creat TextFrames From", Effect::kSequence, Effect::kVideo, "creat frames"},
+    {P(0x0C), "fit overflow", Effect::kSequence, Effect::kVideo, "fit"},
     {P(0x0D), "remove all emptytframe", Effect::kNothing, Effect::kVideo},
     {P(0x10), "move item", Effect::kNothing, Effect::kVideo},
     {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
-    {P(0x78), "copytext", Effect::kNothing, Effect::kVideo},
+    {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
     {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
     {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
@@ -180,6 +198,11 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const Effect expected = alt ? c.alt : c.plain;
                 const auto urls = d::BrowserUrls(driver);
                 const auto windows = ShownWindows();
+                EXPECT_EQ(Sequences(), expected == Effect::kSequence ? RolledBack(c.sequence) : std::vector<std::string>());
+                EXPECT_EQ(d::AlertLog(driver), expected == Effect::kSelectOneAlert
+                                                   ? std::vector<std::string>{"information: Select an object and try"}
+                                                   : std::vector<std::string>());
+                EXPECT_EQ(docs.OpenSequences(), 0);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
@@ -196,6 +219,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.size(), 1u);
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
+                                       expected != Effect::kSequence && expected != Effect::kSelectOneAlert &&
                                        expected != Effect::kGeometryDialog && expected != Effect::kPiePanel;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
@@ -225,15 +249,118 @@ TEST_F(ToolboxTest, LinkTextFramesWithModifiers)
     OpenToolbox();
     struct Case {
         bool alt, ctrl, shift;
-        bool video;
+        bool video;  // else the link runs in its sequence
     };
-    for (const Case c : {Case{true, true, true, false}, Case{false, true, true, false}, Case{true, true, false, true},
-                         Case{true, false, true, true}}) {
+    for (const Case c : {Case{true, true, true, false}, Case{false, true, true, false}, Case{false, false, false, false},
+                         Case{true, true, false, true}, Case{true, false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "alt " << c.alt << " ctrl " << c.ctrl << " shift " << c.shift);
         d::ClearLogs(driver);
         d::SetModifierKeys(driver, c.alt, c.shift, c.ctrl);
         d::Click(driver, {WidgetID(P(0x04)), ""});
-        EXPECT_EQ(d::BrowserUrls(driver).size(), c.video ? 1u : 0u) << c.alt << c.ctrl << c.shift;
+        EXPECT_EQ(d::BrowserUrls(driver).size(), c.video ? 1u : 0u);
+        EXPECT_EQ(Sequences(), c.video ? std::vector<std::string>() : RolledBack("Link TextFrames"));
+        // Every click reads Alt, then Ctrl and Shift, before anything is decided.
+        const auto scripts = d::ScriptLog(driver);
+        ASSERT_GE(scripts.size(), 3u);
+        EXPECT_NE(scripts[0].find("keyboardState.altKey"), std::string::npos);
+        EXPECT_NE(scripts[1].find("keyboardState.ctrlKey"), std::string::npos);
+        EXPECT_NE(scripts[2].find("keyboardState.shiftKey"), std::string::npos);
     }
+}
+
+// ---- the dispatcher with a document ----
+
+TEST_F(ToolboxTest, CutAndPasteWantsExactlyOneSelectedPageItem)
+{
+    docs.New("Doc");
+    docs.AddSpread(1);
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    const UID b = docs.AddEllipse(1, PMRect(10, 80, 60, 120));
+    const UID frame = docs.AddTextFrame(1, PMRect(100, 10, 200, 60), "text");
+    OpenToolbox();
+    struct Case {
+        const char* selection;
+        std::function<void()> select;
+        bool alert;
+    };
+    const Case cases[] = {
+        {"nothing", [&] { docs.Deselect(); }, true},
+        {"one item", [&] { docs.SelectItems({a}); }, false},
+        {"two items", [&] { docs.SelectItems({a, b}); }, true},
+        {"text", [&] { docs.SelectText(docs.StoryOf(frame), 0, 2); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        c.select();
+        d::ClearLogs(driver);
+        const std::string before = docs.Dump();
+        d::Click(driver, {WidgetID(), "Cut & Paste"});
+        EXPECT_EQ(d::AlertLog(driver), c.alert ? std::vector<std::string>{"information: Select an object and try"}
+                                               : std::vector<std::string>());
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(ShownWindows().size(), 1u);  // the batch dialog is not part of the toolbox yet
+    }
+}
+
+TEST_F(ToolboxTest, ClearOverrideDropsTheActiveSelectionFirst)
+{
+    docs.New("Doc");
+    docs.AddSpread(1);
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    docs.SelectItems({a});
+    OpenToolbox();
+    d::ClearLogs(driver);
+    d::Click(driver, {WidgetID(), "clear override"});
+    EXPECT_EQ(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
+    EXPECT_TRUE(docs.History().empty());
+    EXPECT_TRUE(d::AlertLog(driver).empty());
+    // With Alt the video opens and the selection stays.
+    docs.SelectItems({a});
+    d::SetModifierKeys(driver, true, false, false);
+    d::Click(driver, {WidgetID(), "clear override"});
+    EXPECT_NE(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
+    EXPECT_EQ(d::BrowserUrls(driver).size(), 1u);
+}
+
+// The identity transform of the first spread is made inside the sequence, so that the tool's failure takes
+// it back too: no step of its own is left behind.
+TEST_F(ToolboxTest, ClearSpaceLeavesNoStepWhenItsToolFails)
+{
+    docs.New("Doc");
+    docs.AddSpread(2);
+    docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "  text  ");
+    OpenToolbox();
+    d::ClearLogs(driver);
+    const std::string before = docs.Dump();
+    d::Click(driver, {WidgetID(), "Clear Space"});
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(Sequences(), RolledBack("Clear Space"));
+    EXPECT_TRUE(docs.History().empty());
+}
+
+TEST_F(ToolboxTest, ToolboxWindowAndHelpPanelCloseWithTheLastDocument)
+{
+    docs.New("First");
+    docs.New("Second");
+    OpenToolbox();
+    d::Click(driver, {kHelpButtonWidgetID, ""});
+    ASSERT_EQ(ShownWindows().size(), 2u);
+    docs.Close();  // "First" stays open
+    EXPECT_EQ(ShownWindows().size(), 2u);
+    docs.Close();
+    EXPECT_EQ(ShownWindows(), std::vector<std::string>{"no window is shown"});
+    // Opened again without a document, they stay until a document closes and none is left.
+    OpenToolbox();
+    d::Click(driver, {kHelpButtonWidgetID, ""});
+    docs.New("Third");
+    EXPECT_EQ(ShownWindows().size(), 2u);
+    docs.Close();
+    EXPECT_EQ(ShownWindows(), std::vector<std::string>{"no window is shown"});
+    // Closed, both stopped listening to the application.
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<ISubject> appSubject(app.get(), UseDefaultIID());
+    EXPECT_EQ(appSubject->CountObservers(), 0);
 }
 
 TEST_F(ToolboxTest, UpdateLinkCarriesTheAccessCodeFromTheSettings)
@@ -270,12 +397,20 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
     InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(kGalleywareActionComponentBoss));
     ASSERT_TRUE(component);
     const auto menusBefore = AllMenus();
+    // The handlers run in their named sequences; none is part of the toolbox yet, so each fails there.
+    const std::map<uint32, std::string> sequences{
+        {0x0B, "Clear Space"}, {0x10, "Fit TextFrame Width"}, {0x11, "Link TextFrames"}, {0x12, "Split TextFrames"},
+        {0x13, "Break TextFrames"}, {0x14, "Single Page"}, {0x15, "Remove Empty Frames"}, {0x16, "fit overflow"},
+        {0x17, "chaifenhang"}, {0x18, "chaifenlie"}, {0x19, "deletenull"}, {0x1A, "splittextandtable"}, {0x21, "PTI"}};
     for (uint32 offset = 0; offset <= 0x24; ++offset) {
         SCOPED_TRACE(offset);
         d::ClearLogs(driver);
         component->DoAction(nullptr, ActionID(P(offset)), PMPoint(), nullptr);
         const auto urls = d::BrowserUrls(driver);
         const auto windows = ShownWindows();
+        const auto sequence = sequences.find(offset);
+        EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>() : RolledBack(sequence->second));
+        EXPECT_EQ(docs.OpenSequences(), 0);
         if (offset == 0x00) {
             ASSERT_EQ(urls.size(), 1u);
             EXPECT_EQ(urls[0].rfind("https://", 0), 0u);

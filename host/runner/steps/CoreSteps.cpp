@@ -18,16 +18,16 @@ void RequireArgs(const std::vector<std::string>& args, std::size_t count, const 
     if (args.size() != count) throw ScenarioError(std::string("usage: ") + usage);
 }
 
-const StepRegistration gLoad("load", "load PLUGIN  -- load a plug-in by name or path",
+const StepRegistration gLoad("load-plugin", "load-plugin PLUGIN  -- load a plug-in by name or path",
                              [](StepContext& c, const std::vector<std::string>& a) {
-                                 RequireArgs(a, 1, "load PLUGIN");
+                                 RequireArgs(a, 1, "load-plugin PLUGIN");
                                  const PluginID id = c.driver.Load(a[0]);
                                  c.Print("loaded " + a[0] + " " + Hex(id.Get()));
                              });
 
-const StepRegistration gUnload("unload", "unload PLUGIN  -- unload a plug-in; reports references left behind",
+const StepRegistration gUnload("unload-plugin", "unload-plugin PLUGIN  -- unload a plug-in; reports references left behind",
                                [](StepContext& c, const std::vector<std::string>& a) {
-                                   RequireArgs(a, 1, "unload PLUGIN");
+                                   RequireArgs(a, 1, "unload-plugin PLUGIN");
                                    const auto problems = c.driver.Unload(FindPluginByName(c.driver, a[0]));
                                    for (const auto& p : problems) c.Print("left behind: " + p);
                                    c.Print("unloaded " + a[0]);

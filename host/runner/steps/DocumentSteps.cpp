@@ -339,7 +339,8 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
     c.Print("rendered " + a[0] + ": " + std::to_string(paths) + " paths, " + std::to_string(texts) + " text lines");
 });
 
-const StepRegistration gHistory("history", "history  -- the undo history, oldest first", [](StepContext& c, const Args& a) {
+const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, and the sequences still open",
+                                [](StepContext& c, const Args& a) {
     Require(a, 0, 0, "history");
     DOCS;
     for (const auto& name : docs.History()) c.Print("undo step \"" + name + "\"");
@@ -351,6 +352,15 @@ const StepRegistration gUndo("undo", "undo  -- undo the last step", [](StepConte
     DOCS;
     c.Print(docs.Undo() ? "undone" : "nothing to undo");
 });
+
+const StepRegistration gSequences("sequences", "sequences  -- the sequence log: each command sequence ended, rolled back or aborted, and each undo",
+                                  [](StepContext& c, const Args& a) {
+                                      Require(a, 0, 0, "sequences");
+                                      DOCS;
+                                      const auto log = docs.SequenceLog();
+                                      for (const auto& line : log) c.Print(line);
+                                      if (log.empty()) c.Print("no sequences");
+                                  });
 
 }  // namespace
 }  // namespace host::runner

@@ -54,9 +54,9 @@ const StepRegistration gChooseMenu("choose-menu", "choose-menu MENU ENTRY  -- ch
                                        c.Print("chose " + a[0] + " > " + a[1]);
                                    });
 
-const StepRegistration gClose("close", "close WIDGET  -- close the window that holds WIDGET, as its close box does",
+const StepRegistration gClose("close-window", "close-window WIDGET  -- close the window that holds WIDGET, as its close box does",
                               [](StepContext& c, const std::vector<std::string>& a) {
-                                  Need(a, 1, 1, "close WIDGET");
+                                  Need(a, 1, 1, "close-window WIDGET");
                                   d::CloseWindow(c.driver, Ref(a[0]));
                                   c.Print("closed the window of " + Ref(a[0]).Describe());
                               });
@@ -258,7 +258,7 @@ const StepRegistration gChoosers("choosers", "choosers  -- the file and folder c
                                      PrintAll(c, d::ChooserLog(c.driver), "no choosers");
                                  });
 
-const StepRegistration gClearLogs("clear-logs", "clear-logs  -- empty the alert, script, progress, chooser and idle logs",
+const StepRegistration gClearLogs("clear-logs", "clear-logs  -- empty the alert, script, progress, chooser, idle and sequence logs",
                                   [](StepContext& c, const std::vector<std::string>& a) {
                                       Need(a, 0, 0, "clear-logs");
                                       d::ClearLogs(c.driver);

@@ -6,6 +6,7 @@
 #include "HostCommands.h"
 #include "host/core/CreateObject.h"
 #include "host/core/K2Memory.h"
+#include "host/ui/ISubject.h"
 
 namespace host::doc {
 
@@ -43,6 +44,12 @@ void CommandProcessor::PushHistory(HistoryEntry entry)
     if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
 }
 
+void CommandProcessor::Log(std::string line)
+{
+    fLog.push_back(std::move(line));
+    if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
+}
+
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
@@ -57,11 +64,17 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         RestoreAll(before);
         return result;
     }
+    std::vector<Document*> selectionChanged;
+    for (const auto& [doc, state] : before) {
+        if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
+    }
     if (fOpen.empty()) {
         PushHistory({cmd->GetName(), std::move(before)});
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
+    // The listeners are told once the command is recorded.
+    for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
     return kSuccess;
 }
 
@@ -92,6 +105,7 @@ ErrorCode CommandProcessor::End(ICommandSequence* seq)
     if (!s || !s->fOpen) return kInvalidParameterError;
     auto it = std::find(fOpen.begin(), fOpen.end(), s);
     if (fOpen.begin() == it) PushHistory({s->fName, s->fBegin});
+    Log("ended \"" + s->fName.GetUTF8String() + "\"");
     for (auto inner = it; inner != fOpen.end(); ++inner) {
         (*inner)->fOpen = false;
         (*inner)->fBegin.clear();  // kept by the undo step; a closed sequence needs it no more
@@ -107,6 +121,7 @@ void CommandProcessor::Abort(ICommandSequence* seq)
     const uint64 made = fMadeSteps;
     const DocStates begin = s->fBegin;
     End(s);
+    fLog.back() = "aborted \"" + s->fName.GetUTF8String() + "\"";
     RestoreAll(begin);
     std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > made; });
     s->fCommands = 0;
@@ -125,6 +140,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > mark->madeSteps; });
     if (own) fHistory.push_back(std::move(*own));
     s->fCommands = mark->commands;
+    Log("rolled back \"" + s->fName.GetUTF8String() + "\" to its mark");
     return kSuccess;
 }
 
@@ -132,6 +148,7 @@ bool CommandProcessor::Undo()
 {
     if (!fOpen.empty() || fHistory.empty()) return false;
     RestoreAll(fHistory.back().before);
+    Log("undid \"" + fHistory.back().name.GetUTF8String() + "\"");
     fHistory.pop_back();
     return true;
 }
@@ -478,8 +495,8 @@ DocumentsArea::DocumentsArea(Application& app) : fApp(app) {}
 
 DocumentsArea::~DocumentsArea()
 {
+    fClosing = true;
     while (!fDocuments.empty()) Close(fDocuments.back().get());
-    if (fUtils) fApp.Model().DestroyBoss(fUtils);
     if (fView) fApp.Model().DestroyBoss(fView);
 }
 
@@ -505,7 +522,10 @@ Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
 {
     fDocuments.push_back(std::move(doc));
     Document& d = *fDocuments.back();
-    SetFront(&d);
+    const Document* before = fFront;
+    fFront = &d;
+    TellDocumentList(kOpenDocumentMessage);
+    FrontChanged(before);
     return d;
 }
 
@@ -517,13 +537,33 @@ void DocumentsArea::Close(Document* doc)
     fVisible.erase(doc);
     auto owned = std::move(*it);
     fDocuments.erase(it);
+    const Document* before = fFront;
     if (fFront == doc) fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
+    owned.reset();
+    TellDocumentList(kCloseDocumentMessage);
+    FrontChanged(before);
 }
 
 void DocumentsArea::SetFront(Document* doc)
 {
     if (doc && !IsOpen(doc)) return;
+    const Document* before = fFront;
     fFront = doc;
+    FrontChanged(before);
+}
+
+void DocumentsArea::TellDocumentList(ClassID message)
+{
+    if (fClosing || !fApp.ApplicationBoss()) return;
+    InterfacePtr<ISubject> subject(static_cast<ISubject*>(fApp.ApplicationBoss()->QueryInterface(IID_ISUBJECT)));
+    ClassID changedBy = message;
+    if (subject) subject->Change(message, IID_IDOCUMENTLIST, &changedBy);
+}
+
+void DocumentsArea::FrontChanged(const Document* before)
+{
+    // `before` may be gone already: it is only compared.
+    if (fFront && fFront != before) SelectionChanged(*fFront);
 }
 
 bool DocumentsArea::IsOpen(const Document* doc) const
@@ -552,6 +592,7 @@ void DocumentsArea::AddSelectionListener(std::function<void(Document&)> listener
 
 void DocumentsArea::SelectionChanged(Document& doc)
 {
+    if (fClosing) return;
     for (auto& l : fSelectionListeners) l(doc);
 }
 
@@ -565,16 +606,6 @@ IPMUnknown* DocumentsArea::BorrowView(PMIID iid)
     IPMUnknown* face = fView->QueryInterface(iid);
     if (face) face->Release();  // the boss is kept by the area
     return face;
-}
-
-IPMUnknown* DocumentsArea::QueryUtils(PMIID iid)
-{
-    if (!fUtils) {
-        fUtils = fApp.Model().NewBoss(kDocUtilsBoss);
-        if (!fUtils) return nullptr;
-        fUtils->SetKeptByHost(true);
-    }
-    return fUtils->QueryInterface(iid);
 }
 
 }  // namespace host::doc
@@ -628,10 +659,4 @@ void CmdUtils::AbortCommandSequence(IAbortableCmdSeq* seq)
 {
     DocumentsArea* area = DocumentsArea::Find();
     if (area) area->Commands().Abort(seq);
-}
-
-IPMUnknown* QueryUtilsInterface(PMIID interfaceID)
-{
-    DocumentsArea* area = DocumentsArea::Find();
-    return area ? area->QueryUtils(interfaceID) : nullptr;
 }

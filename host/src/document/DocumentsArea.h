@@ -1,6 +1,7 @@
 #pragma once
-// The documents area of the application: open documents, the front document and its layout view, the
-// utilities boss and the command processor with its undo history.
+// The documents area of the application: open documents, the front document and its layout view, and the
+// command processor with its undo history. Changes of the document list are told on the application's
+// subject (protocol IID_IDOCUMENTLIST); changes of a selection to the selection listeners.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -49,22 +50,29 @@ public:
     // Undoes the last undo step; false when there is none or a sequence is open.
     bool Undo();
     std::vector<std::string> History() const;
+    // What happened to sequences and undo steps, in order: a line per sequence ended, rolled back or
+    // aborted and per undo; the latest kSequenceLogDepth lines.
+    std::vector<std::string> SequenceLog() const { return {fLog.begin(), fLog.end()}; }
+    void ClearSequenceLog() { fLog.clear(); }
     int32 OpenSequences() const { return static_cast<int32>(fOpen.size()); }
     void ForgetDocument(const Document* doc);
 
     static constexpr std::size_t kHistoryDepth = 50;
+    static constexpr std::size_t kSequenceLogDepth = 1000;
 
 private:
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
     Sequence* Find(ICommandSequence* seq);
     void PushHistory(HistoryEntry entry);
+    void Log(std::string line);
 
     DocumentsArea& fArea;
     std::deque<std::unique_ptr<Sequence>> fSequences;  // every sequence begun (kept as objects)
     std::vector<Sequence*> fOpen;
     std::vector<HistoryEntry> fHistory;
     uint64 fMadeSteps = 0;
+    std::deque<std::string> fLog;
 };
 
 class DocumentsArea final : public ApplicationArea {
@@ -76,9 +84,10 @@ public:
     static DocumentsArea& Get();
     static DocumentsArea* Find();
 
-    // A new document in front.
+    // A new document in front. The document list tells kOpenDocumentMessage.
     Document& NewDocument(const std::string& name, const PMRect& pageSize);
     Document& Adopt(std::unique_ptr<Document> doc);
+    // The document list tells kCloseDocumentMessage once the document is gone (and the next one is in front).
     void Close(Document* doc);
     Document* Front() const { return fFront; }
     void SetFront(Document* doc);
@@ -90,22 +99,26 @@ public:
     void SetVisibleArea(const PMRect& area);
     bool HasFrontView() const { return fFront != nullptr; }
 
-    // Called after a selection changed (the user interface attaches here).
+    // Called after a document's selection changed, by a command, a rollback or undo, or the selection
+    // manager, and with the new front document when another document comes to the front (the user interface
+    // listens here). Listeners stay for the area's lifetime: they may not refer to shorter-lived state.
     void AddSelectionListener(std::function<void(Document&)> listener);
     void SelectionChanged(Document& doc);
 
-    IPMUnknown* QueryUtils(PMIID iid);
     // The layout view boss's interface, borrowed (the area keeps the boss).
     IPMUnknown* BorrowView(PMIID iid);
     CommandProcessor& Commands() { return fCommands; }
 
 private:
+    void TellDocumentList(ClassID message);
+    void FrontChanged(const Document* before);
+
     Application& fApp;
+    bool fClosing = false;  // the area goes: documents close without telling anyone
     std::vector<std::unique_ptr<Document>> fDocuments;
     Document* fFront = nullptr;
     std::map<const Document*, PMRect> fVisible;
     std::vector<std::function<void(Document&)>> fSelectionListeners;
-    Boss* fUtils = nullptr;
     Boss* fView = nullptr;
     CommandProcessor fCommands{*this};
 };

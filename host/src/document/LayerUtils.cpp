@@ -49,7 +49,7 @@ public:
 HOST_IMPLEMENTATION(LayerUtilsImpl, kLayerUtilsImpl);
 
 const bool gLayerUtils = [] {
-    AddHostAddIn({kDocUtilsBoss, {{IID_ILAYERUTILS, kLayerUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_ILAYERUTILS, kLayerUtilsImpl}}});
     return true;
 }();
 

@@ -140,7 +140,7 @@ const bool gPathClasses = [] {
     AddHostClass({kCreateSplineCmdBoss, kCommandBoss, "kCreateSplineCmdBoss", {}});
     AddHostClass({kAddPathCmdBoss, kCommandBoss, "kAddPathCmdBoss", {}});
     AddHostClass({kMoveItemUnderCmdBoss, kCommandBoss, "kMoveItemUnderCmdBoss", {}});
-    AddHostAddIn({kDocUtilsBoss, {{IID_IPATHUTILS, kPathUtilsImpl}, {IID_IPAGEITEMUTILS, kPageItemUtilsImpl}, {IID_IPATHSELECTION, kPathSelectionImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IPATHUTILS, kPathUtilsImpl}, {IID_IPAGEITEMUTILS, kPageItemUtilsImpl}, {IID_IPATHSELECTION, kPathSelectionImpl}}});
     return true;
 }();
 

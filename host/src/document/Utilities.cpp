@@ -1,5 +1,6 @@
-// The utilities boss: layout, selection, pasteboard, transform, resize, item types, fitting, text frames
-// and text; and the selection targets, the layout view and the active context.
+// The documents' utilities on the host's utilities boss: layout, selection, pasteboard, transform, resize,
+// item types, fitting, text frames and text; and the selection targets and manager, the layout view and the
+// active context.
 #include <cmath>
 #include <numbers>
 
@@ -166,9 +167,28 @@ public:
 };
 HOST_IMPLEMENTATION(LayoutUtilsImpl, kLayoutUtilsImpl);
 
+// The front document's selection as a whole.
+class SelectionManagerImpl final : public CPMUnknown<ISelectionManager> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void DeselectAll(int32) override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind == SelectionKind::None) return;
+        doc->EditSelection() = Selection{};
+        DocumentsArea::Get().SelectionChanged(*doc);
+    }
+};
+HOST_IMPLEMENTATION(SelectionManagerImpl, kSelectionManagerImpl);
+
 class SelectionUtilsImpl final : public CPMUnknown<ISelectionUtils> {
 public:
     using CPMUnknown::CPMUnknown;
+    ISelectionManager* QueryActiveSelection() const override
+    {
+        if (!FrontDoc()) return nullptr;
+        return static_cast<ISelectionManager*>(CreateObject(kSelectionManagerBoss, IID_ISELECTIONMANAGER));
+    }
     IIntegratorTarget* QueryActiveLayoutSelection() const override { return Query(SelectionKind::Layout, kLayoutSelectionBoss); }
     IIntegratorTarget* QueryActiveTextSelection() const override { return Query(SelectionKind::Text, kTextSelectionBoss); }
     ITableTarget* QueryActiveTableSelection() const override
@@ -519,7 +539,7 @@ public:
 HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);
 
 const bool gUtilityClasses = [] {
-    AddHostClass({kDocUtilsBoss, kInvalidClass, "kDocUtilsBoss",
+    AddHostAddIn({kUtilsBoss,
                   {{IID_ILAYOUTUTILS, kLayoutUtilsImpl}, {IID_ISELECTIONUTILS, kSelectionUtilsImpl},
                    {IID_IPASTEBOARDUTILS, kPasteboardUtilsImpl}, {IID_ITRANSFORMUTILS, kTransformUtilsImpl},
                    {IID_IRESIZEUTILS, kResizeUtilsImpl}, {IID_IPAGEITEMTYPEUTILS, kPageItemTypeUtilsImpl},
@@ -530,6 +550,7 @@ const bool gUtilityClasses = [] {
     AddHostClass({kTextSelectionBoss, kInvalidClass, "kTextSelectionBoss",
                   {{IID_IINTEGRATORTARGET, kIntegratorTargetImpl}, {IID_ITEXTTARGET, kTextTargetImpl}}});
     AddHostClass({kTableSelectionBoss, kInvalidClass, "kTableSelectionBoss", {{IID_ITABLETARGET, kTableTargetImpl}}});
+    AddHostClass({kSelectionManagerBoss, kInvalidClass, "kSelectionManagerBoss", {{IID_ISELECTIONMANAGER, kSelectionManagerImpl}}});
     AddHostClass({kLayoutViewBoss, kInvalidClass, "kLayoutViewBoss", {{IID_ILAYOUTVIEW, kLayoutViewImpl}}});
     AddHostAddIn({kSessionBoss, {{IID_IACTIVECONTEXT, kActiveContextImpl}}});
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/DocumentsArea.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"
@@ -45,7 +46,11 @@ public:
 
 UIArea& Area() { return Application::Current()->Area<UIArea>(); }
 
-UIArea::UIArea(Application& app) : fApp(app) {}
+UIArea::UIArea(Application& app) : fApp(app)
+{
+    // The documents' area is made first, so that it outlives this one.
+    doc::DocumentsArea::Get().AddSelectionListener(&TellSelectionChanged);
+}
 
 UIArea::~UIArea()
 {

@@ -17,6 +17,10 @@
 
 class IControlView;
 
+namespace host::doc {
+class Document;
+}
+
 namespace host::ui {
 
 struct AlertRecord {
@@ -179,6 +183,10 @@ private:
 
 // The running host's user-interface state (made on first use).
 UIArea& Area();
+
+// Tells the observers of the active selection (ActiveSelectionObserver) that a document's selection changed,
+// when it is the front document. The area listens to the documents with it from its making.
+void TellSelectionChanged(doc::Document& document);
 
 // Builds the widget tree of a plug-in's 'VIEW' resource; the root's view with one reference, null when the
 // plug-in has no such resource. A declaration naming an unknown class fails with HostError.

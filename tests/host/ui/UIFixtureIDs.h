@@ -36,5 +36,10 @@ inline constexpr WidgetID kPageRowName{kFix + 0x42};
 inline constexpr ServiceID kPagedPanelService{kFix + 0x50};
 inline constexpr ClassID kPagedCreatorBoss{kFix + 0x100};
 
+// A floating panel whose observer follows the active selection: a line "selection" in its log for each change.
+inline constexpr RsrcID kSelectionPanelRsrc{300};
+inline constexpr WidgetID kSelectionPanel{kFix + 0x03};
+inline constexpr WidgetID kSelectionLog{kFix + 0x60};
+
 // An idle task that counts its runs.
 inline constexpr ClassID kCountingTaskBoss{kFix + 0x200};

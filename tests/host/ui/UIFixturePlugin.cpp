@@ -1,5 +1,5 @@
 // A plug-in for the host's user-interface tests: a form dialog whose observer logs what it is told, a
-// selectable dialog of two pages, and an idle task that counts its runs.
+// selectable dialog of two pages, a panel that follows the selection, and an idle task that counts its runs.
 #include <cstdio>
 
 #include "host/core/IApplication.h"
@@ -9,6 +9,7 @@
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/ui/ActiveSelectionObserver.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -31,11 +32,13 @@ constexpr ImplementationID kFirstPageCreatorImpl{kFix + 0x08};
 constexpr ImplementationID kSecondPageCreatorImpl{kFix + 0x09};
 constexpr ImplementationID kPageProviderImpl{kFix + 0x0A};
 constexpr ImplementationID kCountingTaskImpl{kFix + 0x0B};
+constexpr ImplementationID kSelectionObserverImpl{kFix + 0x0C};
 
 constexpr ClassID kFormDialogBoss{kFix + 0x10};
 constexpr ClassID kPagedDialogBoss{kFix + 0x11};
 constexpr ClassID kSwitcherBoss{kFix + 0x12};
 constexpr ClassID kPageListBoss{kFix + 0x13};
+constexpr ClassID kSelectionPanelBoss{kFix + 0x14};
 constexpr ClassID kFirstPageCreatorBoss{kFix + 0x101};
 constexpr ClassID kSecondPageCreatorBoss{kFix + 0x102};
 
@@ -180,6 +183,25 @@ public:
 };
 CREATE_PMINTERFACE(SecondPageCreator, kSecondPageCreatorImpl);
 
+// Writes a line "selection" into its panel's log for each change of the active selection.
+class SelectionObserver final : public ActiveSelectionObserver {
+public:
+    explicit SelectionObserver(IPMUnknown* boss) : ActiveSelectionObserver(boss) {}
+
+protected:
+    void HandleSelectionChanged() override
+    {
+        InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        InterfacePtr<ITextControlData> log(panel ? panel->FindWidget(kSelectionLog) : nullptr, UseDefaultIID());
+        if (!log) return;
+        PMString text = log->GetString();
+        text.Append(std::string_view("selection\n"));
+        text.SetTranslatable(kFalse);
+        log->SetString(text, kTrue, kFalse);
+    }
+};
+CREATE_PMINTERFACE(SelectionObserver, kSelectionObserverImpl);
+
 class CountingTask final : public CIdleTask {
 public:
     using CIdleTask::CIdleTask;
@@ -211,6 +233,7 @@ void Declare(host::rsrc::ResourceTable& t)
                          {{IID_IK2SERVICEPROVIDER, kPageProviderImpl}, {IID_IPANELCREATOR, kFirstPageCreatorImpl}}});
     t.classes.push_back({kPagedCreatorBoss, kInvalidClass, "kPagedCreatorBoss",
                          {{IID_IK2SERVICEPROVIDER, kCreatorProviderImpl}, {IID_IDIALOGCREATOR, kCreatorImpl}}});
+    t.classes.push_back({kSelectionPanelBoss, kPanelWidgetBoss, "kSelectionPanelBoss", {{IID_IOBSERVER, kSelectionObserverImpl}}});
     t.classes.push_back({kCountingTaskBoss, kInvalidClass, "kCountingTaskBoss",
                          {{IID_IIDLETASK, kCountingTaskImpl}, {IID_IINTDATA, kIntDataImpl}}});
 
@@ -237,6 +260,8 @@ void Declare(host::rsrc::ResourceTable& t)
                                Button(kOKButtonWidgetID, "OK", {300, 270, 390, 295})})});
     t.views.push_back({kFirstPageRsrc, Panel(kPanelWidgetBoss, kFirstPage, "First page", {}, {CheckBox(kFirstPageCheck, "one", {})})});
     t.views.push_back({kSecondPageRsrc, Panel(kPanelWidgetBoss, kSecondPage, "Second page", {}, {CheckBox(kSecondPageCheck, "two", {})})});
+    t.views.push_back({kSelectionPanelRsrc, Panel(kSelectionPanelBoss, kSelectionPanel, "Selection", {0, 0, 200, 100},
+                                                  {StaticText(kSelectionLog, "", {0, 0, 200, 100})})});
     t.views.push_back({kPageRowRsrc, Panel(kPanelWidgetBoss, WidgetID(), "", {}, {StaticText(kPageRowName, "", {})})});
     t.orderedPanels.push_back({kPagedOrderRsrc, {kFirstPageCreatorBoss, kSecondPageCreatorBoss}});
     // Two actions for the menu tests (nothing performs them).

@@ -2,15 +2,19 @@
 // the widget helpers, selectable dialogs, alerts, progress bars, choosers, idle tasks, scripts and menus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "Documents.h"
 #include "UIDriver.h"
 #include "common/DialogOpeners.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
 #include "host/ui/Actions.h"
 #include "host/ui/CAlert.h"
 #include "host/ui/ControlData.h"
@@ -19,6 +23,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/IdleTask.h"
+#include "host/ui/Panels.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/Scripting.h"
 #include "host/ui/SelectableDialog.h"
@@ -401,6 +406,46 @@ TEST_F(UIHostTest, MenuEntriesAreAddedAndRemovedByExactPath)
     menus->RemoveMenuItem("RtMouseText:-", a);
     menus->RemoveMenuItem("RtMouseText", b);
     EXPECT_TRUE(menus->GetMenuEntries("RtMouseText").empty());
+}
+
+TEST_F(UIHostTest, SelectionObserverFollowsTheFrontDocumentsSelectionWhileShown)
+{
+    d::Documents docs(driver);
+    IDataBase* first = docs.New("First");
+    docs.AddSpread(1);
+    const UID rect = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    const UID oval = docs.AddEllipse(1, PMRect(10, 80, 60, 120));
+    OpenPanelByRsrc(kFixturePluginID, static_cast<int32>(kSelectionPanelRsrc.Get()), kSelectionPanel);
+    InterfacePtr<IPanelMgr> panels(App(), UseDefaultIID());
+    auto lines = [&] {
+        InterfacePtr<IPanelControlData> shown(panels->GetPanelFromWidgetID(kSelectionPanel), UseDefaultIID());
+        const std::string log = GetWidgetText(shown.get(), kSelectionLog).GetUTF8String();
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    auto deleteItem = [&](UID item) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        cmd->SetItemList(UIDList(UIDRef(first, item)));
+        return CmdUtils::ProcessCommand(cmd.get());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        long lines;
+    };
+    const Step steps[] = {
+        {"select", [&] { docs.SelectItems({rect, oval}); }, 1},
+        {"a command drops a selected item", [&] { ASSERT_EQ(deleteItem(rect), kSuccess); }, 2},
+        {"another document in front", [&] { docs.New("Second"); }, 3},
+        {"a change behind the front document", [&] { ASSERT_EQ(deleteItem(oval), kSuccess); }, 3},
+        {"the first document in front again", [&] { docs.Close(); }, 4},
+        {"hidden: nobody listens", [&] { panels->HidePanelByWidgetID(kSelectionPanel); docs.Deselect(); }, 4},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(lines(), step.lines) << step.what;
+    }
+    InterfacePtr<ISubject> appSubject(App(), UseDefaultIID());
+    EXPECT_EQ(appSubject->CountObservers(), 0);
 }
 
 }  // namespace

@@ -69,12 +69,15 @@ inline constexpr ClassID kGroupItemBoss{kHostPrefix + 0x108};
 inline constexpr ClassID kMultiColumnItemBoss{kHostPrefix + 0x109}; // the text container inside a text frame
 inline constexpr ClassID kGuideItemBoss{kHostPrefix + 0x10A};
 inline constexpr ClassID kTextStoryBoss{kHostPrefix + 0x10B};
-inline constexpr ClassID kDocUtilsBoss{kHostPrefix + 0x10C};
 inline constexpr ClassID kLayoutSelectionBoss{kHostPrefix + 0x10D};
 inline constexpr ClassID kTextSelectionBoss{kHostPrefix + 0x10E};
 inline constexpr ClassID kTableSelectionBoss{kHostPrefix + 0x10F};
 inline constexpr ClassID kLayoutViewBoss{kHostPrefix + 0x110};
 inline constexpr ClassID kActiveContextBoss{kHostPrefix + 0x111};
+inline constexpr ClassID kSelectionManagerBoss{kHostPrefix + 0x112};
+// Change of the application's document list (protocol IID_IDOCUMENTLIST) when a document joins it, new or
+// opened; a closed document is told with kCloseDocumentMessage. changedBy points to the same ClassID.
+inline constexpr ClassID kOpenDocumentMessage{kHostPrefix + 0x113};
 inline constexpr ClassID kFrameClass{551};  // the frame kind passed to text-frame creation
 // Strands of a story (kept by class, as the text model's attribute hooks).
 inline constexpr ClassID kCharAttrStrandBoss{565};
@@ -149,3 +152,4 @@ inline constexpr ImplementationID kTextTargetImpl{kHostPrefix + 0x13B};
 inline constexpr ImplementationID kTableTargetImpl{kHostPrefix + 0x13C};
 inline constexpr ImplementationID kLayoutViewImpl{kHostPrefix + 0x13D};
 inline constexpr ImplementationID kActiveContextImpl{kHostPrefix + 0x13E};
+inline constexpr ImplementationID kSelectionManagerImpl{kHostPrefix + 0x13F};

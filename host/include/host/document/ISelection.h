@@ -32,6 +32,15 @@ public:
     virtual UID GetKeyObject() const = 0;
 };
 
+// The active selection of the front document, as the selection utilities hand it out.
+class ISelectionManager : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISELECTIONMANAGER;
+    // Selects nothing; the selection's listeners are told when something was selected. `options` is
+    // accepted as callers pass it (0).
+    virtual void DeselectAll(int32 options) = 0;
+};
+
 // A text range as the host's text calls take it: [start, end) and a third value handed back unchanged.
 struct RangeData {
     int32 start = 0;

@@ -2,6 +2,7 @@
 // The host's utilities: stateless services on the utilities boss, reached with Utils<I>().
 #include "host/base/PMMatrix.h"
 #include "host/base/UIDRef.h"
+#include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/DocumentIDs.h"
 
@@ -9,16 +10,15 @@ class IDocument;
 class ILayoutView;
 class ISpread;
 class IIntegratorTarget;
+class ISelectionManager;
 class ITableTarget;
 class ICommand;
 
-// The utilities boss's interface `interfaceID`, one reference.
-IPMUnknown* QueryUtilsInterface(PMIID interfaceID);
-
+// One interface of the utilities boss (UtilsBoss::QueryUtils), held for the object's lifetime.
 template <class I>
 class Utils {
 public:
-    Utils() : fFace(static_cast<I*>(QueryUtilsInterface(I::kDefaultIID))) {}
+    Utils() : fFace(static_cast<I*>(UtilsBoss::QueryUtils(I::kDefaultIID))) {}
     I* operator->() const { return fFace.get(); }
     I* get() const { return fFace.get(); }
     explicit operator bool() const { return fFace.get() != nullptr; }
@@ -46,6 +46,8 @@ public:
     virtual IIntegratorTarget* QueryActiveLayoutSelection() const = 0;
     virtual IIntegratorTarget* QueryActiveTextSelection() const = 0;
     virtual ITableTarget* QueryActiveTableSelection() const = 0;
+    // The active selection itself, one reference; null when no document is open.
+    virtual ISelectionManager* QueryActiveSelection() const = 0;
 };
 
 class IPasteboardUtils : public IPMUnknown {

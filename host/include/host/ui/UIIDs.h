@@ -8,6 +8,7 @@
 inline constexpr PMIID IID_IDIALOGMGR{284};
 inline constexpr PMIID IID_IK2SERVICEREGISTRY{288};
 inline constexpr PMIID IID_IDOCUMENTLIST{290};            // protocol of the application's document-list changes
+inline constexpr PMIID IID_IACTIVESELECTION{388};         // protocol of the active selection's changes
 inline constexpr PMIID IID_ICONTROLVIEW{1537};
 inline constexpr PMIID IID_IBOOLEANCONTROLDATA{1538};     // buttons: the click protocol
 inline constexpr PMIID IID_ITEXTCONTROLDATA{1539};
@@ -55,6 +56,7 @@ inline constexpr ClassID kFalseStateMessage{kHostPrefix + 0x400};    // a check 
 inline constexpr ClassID kTextChangedMessage{kHostPrefix + 0x401};   // a text or number edit box's text changed
 inline constexpr ClassID kPopupChangedMessage{kHostPrefix + 0x402};  // a drop-down's selection changed
 inline constexpr ClassID kCounterChangedMessage{kHostPrefix + 0x403};  // a scroll bar's value changed
+inline constexpr ClassID kSelectionChangedMessage{kHostPrefix + 0x404};  // the active selection changed
 
 // ---- Widget boss classes ----
 inline constexpr ClassID kPanelWidgetBoss{kHostPrefix + 0x410};

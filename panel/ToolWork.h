@@ -1,0 +1,12 @@
+#pragma once
+// The work of a tool that the tool list or a menu action runs in a named command sequence.
+#include "host/base/Types.h"
+
+// A tool's work function: 0 for success, anything else for failure. The tables hold null for a tool that is
+// not part of the toolbox (yet); each tool puts its own function into its row.
+using ToolWork = int32 (*)();
+
+// Runs `work` in an abortable command sequence named `name`: RunInCommandSequence, or with `identityFirst`
+// RunInSequenceAfterIdentityTransform. A tool that is not part of the toolbox cannot do its work: its
+// sequence is ended and rolled back, and nothing changes.
+void RunToolInSequence(ToolWork work, const char* name, bool identityFirst);
