@@ -162,8 +162,39 @@ void DeclarePie(ResourceTable& t)
                               Button(kPieRowAddWidgetID, "+", {275, 2, 295, 22})})});
 }
 
+void DeclareCharPattern(ResourceTable& t)
+{
+    t.classes.push_back({kCharPatternDialogBoss, kDialogBoss, "kCharPatternDialogBoss",
+                         {{IID_IDIALOGCONTROLLER, kCharPatternDialogControllerImpl}, {IID_IOBSERVER, kCharPatternDialogObserverImpl}}});
+    t.classes.push_back({kCharPatternListBoss, kTreeViewWidgetBoss, "kCharPatternListBoss",
+                         {{IID_ITREEVIEWHIERARCHYADAPTER, kCharPatternListTreeViewAdapterImpl},
+                          {IID_ITREEVIEWWIDGETMGR, kCharPatternListTVWidgetMgrImpl},
+                          {IID_IWIDGETUIDLIST, kWidgetUIDListImpl},
+                          {IID_IWIDGETINTLIST, kWidgetIntListImpl}}});
+    t.views.push_back({kCharPatternDialogRsrcID,
+                       Dialog(kCharPatternDialogBoss, kCharPatternDialogWidgetID, "Character pattern", {0, 0, 320, 330},
+                              {TreeView(kCharPatternListBoss, kCharPatternListWidgetID, {10, 10, 310, 230}),
+                               CheckBox(kCharPatternPerCharWidgetID, "Character by character", {10, 240, 200, 260}),
+                               StaticText(WidgetID(), "Density", {10, 265, 90, 285}),
+                               NumberEdit(kCharPatternDensityWidgetID, 10, 0.001, 1000, {95, 265, 160, 285}),
+                               Button(kCancelButtonWidgetID, "Cancel", {130, 295, 215, 320}),
+                               Button(kOKButtonWidgetID, "OK", {225, 295, 310, 320})})});
+    t.views.push_back({kCharPatternRowRsrcID, Panel(kPanelWidgetBoss, kCharPatternRowWidgetID, "", {0, 0, 290, 24},
+                                                    {StaticText(kCharPatternRowNumberWidgetID, "", {0, 2, 40, 22}),
+                                                     DropDown(kCharPatternRowStyleWidgetID, {}, -1, {50, 2, 280, 22})})});
+    t.stringTables.push_back({"en",
+                              {{"CharPatternErr1", "Select a text frame and the shapes first."},
+                               {"CharPatternErr2", "Make the text frame the key object of the selection."},
+                               {"CharPatternErr3", "The key object must be a text frame."}}});
+    t.stringTables.push_back({"zh",
+                              {{"CharPatternErr1", "请先选择文本框和图形。"},
+                               {"CharPatternErr2", "请将文本框设为选区的关键对象。"},
+                               {"CharPatternErr3", "关键对象必须是文本框。"}}});
+}
+
 void DeclareGraphics(ResourceTable& t)
 {
+    DeclareCharPattern(t);
     DeclarePie(t);
     DeclareGeometryClasses(t);
     DeclareGeometryViews(t);

@@ -129,7 +129,8 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
 enum class Effect {
-    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kGeometryDialog, kPiePanel
+    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kGeometryDialog, kPiePanel,
+    kSelectShapesAlert
 };
 
 struct DispatchCase {
@@ -171,7 +172,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
     {P(0x302), "Pie", Effect::kPiePanel, Effect::kVideo},
-    {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
+    {P(0x318), "CharPattern", Effect::kSelectShapesAlert, Effect::kVideo},
     {P(0x323), "Graph", Effect::kGeometryDialog, Effect::kVideo},
     {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
     {P(0x3AE), "Export hiden links", Effect::kNothing, Effect::kNothing},
@@ -199,9 +200,12 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const auto urls = d::BrowserUrls(driver);
                 const auto windows = ShownWindows();
                 EXPECT_EQ(Sequences(), expected == Effect::kSequence ? RolledBack(c.sequence) : std::vector<std::string>());
-                EXPECT_EQ(d::AlertLog(driver), expected == Effect::kSelectOneAlert
-                                                   ? std::vector<std::string>{"information: Select an object and try"}
-                                                   : std::vector<std::string>());
+                std::vector<std::string> alerts;
+                if (expected == Effect::kSelectOneAlert) alerts = {"information: Select an object and try"};
+                if (expected == Effect::kSelectShapesAlert) {
+                    alerts = {std::string("information: ") + (language == std::string("zh") ? "请先选择文本框和图形。" : "Select a text frame and the shapes first.")};
+                }
+                EXPECT_EQ(d::AlertLog(driver), alerts);
                 EXPECT_EQ(docs.OpenSequences(), 0);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
@@ -220,7 +224,8 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
                                        expected != Effect::kSequence && expected != Effect::kSelectOneAlert &&
-                                       expected != Effect::kGeometryDialog && expected != Effect::kPiePanel;
+                                       expected != Effect::kGeometryDialog && expected != Effect::kPiePanel &&
+                                       expected != Effect::kSelectShapesAlert;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);

@@ -134,7 +134,7 @@ public:
     {
         ActiveSelectionObserver::Update(theChange, theSubject, protocol, changedBy);
         if (protocol == IID_IDOCUMENTLIST) {
-            if (theChange == kCloseDocumentMessage && !GetFrontDocument()) {
+            if (LastDocumentClosed(protocol, changedBy)) {
                 Utils<IPalettePanelUtils> palettes;
                 if (palettes) palettes->ClosePanel(this);
             }
