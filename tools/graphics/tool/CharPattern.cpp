@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/DocumentHelpers.h"
+#include "common/StringListViews.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
@@ -22,6 +23,8 @@
 #include "plugin/GalleywareID.h"
 #include "tools/graphics/CharPatternGeometry.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
+
+PMString CharPatternNodeID::GetDescription() const { return ToolboxNodeDescription(); }
 
 NodeType CharPatternNodeID::GetNodeType() const { return kCharPatternNodeIDType; }
 

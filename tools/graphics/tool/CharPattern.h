@@ -22,6 +22,7 @@ public:
     // Row, then style: the same order both ways.
     void Read(IPMStream* stream) override;
     void Write(IPMStream* stream) const override;
+    PMString GetDescription() const override;
 
 private:
     UID fStyle;

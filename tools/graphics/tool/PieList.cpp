@@ -3,6 +3,7 @@
 #include "tools/graphics/tool/PieList.h"
 
 #include "common/DocumentHelpers.h"
+#include "common/StringListViews.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfaceFactory.h"
@@ -16,6 +17,8 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetListData.h"
 #include "plugin/GalleywareID.h"
+
+PMString PieNodeID::GetDescription() const { return ToolboxNodeDescription(); }
 
 NodeType PieNodeID::GetNodeType() const { return kPieNodeIDType; }
 
@@ -84,7 +87,8 @@ PieRow FindRow(const IPMUnknown* widget)
             for (int32 i = 0; i < list->GetRowCount(); ++i) {
                 if (list->GetRowWidget(i) != current.get()) continue;
                 r.rowView = current.get();
-                if (const PieNodeID* node = NodeCast<PieNodeID>(list->GetRowNode(i), kPieNodeIDType)) r.row = node->GetRow();
+                const NodeID node = list->GetRowNode(i);
+                if (const PieNodeID* pie = NodeCast<PieNodeID>(node, kPieNodeIDType)) r.row = pie->GetRow();
             }
             return r;
         }

@@ -21,6 +21,7 @@ public:
     // Value, row, style: the same order both ways.
     void Read(IPMStream* stream) override;
     void Write(IPMStream* stream) const override;
+    PMString GetDescription() const override;
 
 private:
     double fValue;
