@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "Documents.h"
 #include "Graphics.h"
@@ -436,6 +438,69 @@ TEST_F(GeometryDialogTest, ContainerTilingMeasuresTheContainersAndReportsLostOne
         const double a = std::hypot(ToDouble(p[3].anchor.X() - p[0].anchor.X()), ToDouble(p[3].anchor.Y() - p[0].anchor.Y()));
         const double b = std::hypot(ToDouble(p[1].anchor.X() - p[0].anchor.X()), ToDouble(p[1].anchor.Y() - p[0].anchor.Y()));
         EXPECT_TRUE(std::fabs(a - 30) < 1e-6 || std::fabs(b - 30) < 1e-6) << i;
+    }
+}
+
+TEST_F(GeometryDialogTest, EachVariantDrawsItsOwnTileShapes)
+{
+    // Two items selected: the first one is tiled, on its own layer.
+    docs.AddLayer("Other");
+    const UID second = docs.AddRectangle(1, PMRect(350, 350, 450, 450), "Other");
+    docs.SelectItems({rect, second});
+    OpenDialog();
+    ShowPanel(2);
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "40");
+    struct Case {
+        uint32 variant;
+        std::set<std::size_t> corners;  // the vertex counts of the tiles
+    };
+    for (const Case& c : {Case{4, {4}}, Case{6, {3}}, Case{8, {4, 5, 7, 10}}}) {
+        d::SetChecked(driver, Ref(WidgetID(kPenroseVariant1WidgetID.Get() + c.variant)), true);
+        const std::size_t before = LayerItems().size();
+        d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
+        const std::vector<UID> items = LayerItems();
+        ASSERT_GT(items.size(), before) << c.variant;
+        std::set<std::size_t> corners;
+        for (std::size_t i = before; i < items.size(); ++i) corners.insert(Points(items[i]).size());
+        if (c.variant == 8) {
+            EXPECT_TRUE(corners.count(10)) << "the seed star";
+            for (std::size_t n : corners) EXPECT_TRUE(c.corners.count(n)) << n;
+        } else {
+            EXPECT_EQ(corners, c.corners) << c.variant;
+        }
+        docs.Undo();
+    }
+}
+
+TEST_F(GeometryDialogTest, TriangleTilingPutsBOnTheBaseOfEveryTriangle)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(6);
+    d::Click(driver, Ref(kGoldenTriangleButtonWidgetID));
+    d::Click(driver, Ref(kGoldenGnomonButtonWidgetID));
+    const std::vector<UID> shapes = LayerItems();
+    ASSERT_EQ(shapes.size(), 3u);
+    // B and C on the base (points 1 and 2) of each template.
+    for (auto [item, b, c] : {std::tuple{shapes[1], kPickB3WidgetID, kPickC3WidgetID}, std::tuple{shapes[2], kPickB4WidgetID, kPickC4WidgetID}}) {
+        d::SelectPathPoints(driver, {{item, 0, 1}});
+        d::Click(driver, Ref(b));
+        d::SelectPathPoints(driver, {{item, 0, 2}});
+        d::Click(driver, Ref(c));
+    }
+    EXPECT_TRUE(Enabled(kTriangleDrawGroupWidgetID));
+    docs.SelectItems({rect});
+    d::TypeText(driver, Ref(kTriangleSizeWidgetID), "50");
+    d::Click(driver, Ref(kTriangleTilingButtonWidgetID));
+    const std::vector<UID> after = LayerItems();
+    ASSERT_GT(after.size(), 10u);
+    // Every copy is a triangle with legs of 50 meeting at its apex (point 0).
+    for (std::size_t i = 3; i < after.size(); ++i) {
+        const auto p = Points(after[i]);
+        ASSERT_EQ(p.size(), 3u);
+        for (int k : {1, 2}) {
+            EXPECT_NEAR(std::hypot(ToDouble(p[k].anchor.X() - p[0].anchor.X()), ToDouble(p[k].anchor.Y() - p[0].anchor.Y())), 50.0, 1e-6) << i;
+        }
     }
 }
 
