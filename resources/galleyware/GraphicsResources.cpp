@@ -4,6 +4,7 @@
 #include "host/document/IAdornments.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/styles/IStyleListData.h"
 #include "host/ui/WidgetListData.h"
 #include "plugin/GalleywareID.h"
 
@@ -139,6 +140,8 @@ void DeclarePie(ResourceTable& t)
                           {IID_IWIDGETINTLIST, kWidgetIntListImpl}}});
     t.classes.push_back({kPieRowBoss, kPanelWidgetBoss, "kPieRowBoss", {{IID_IOBSERVER, kPieTreeNodeObserverImpl}}});
     t.classes.push_back({kPieValueBoxBoss, kNumberEditBoxWidgetBoss, "kPieValueBoxBoss", {{IID_IOBSERVER, kPieEditboxObserverImpl}}});
+    t.classes.push_back({kPieStyleDropDownBoss, kStyleGroupDropDownWidgetBoss, "kPieStyleDropDownBoss",
+                         {{IID_IOBSERVER, kPieObjectstyleddlObserverImpl}}});
     // 0x2E500E rebuilds the list's rows when clicked.
     t.views.push_back({kPiePanelRsrcID,
                        Panel(kPiePanelBoss, kPiePanelWidgetID, "Pie", {0, 0, 330, 420},
@@ -158,7 +161,7 @@ void DeclarePie(ResourceTable& t)
                              {Button(kPieRowRemoveWidgetID, "-", {0, 2, 20, 22}), StaticText(kPieRowNumberWidgetID, "", {25, 2, 55, 22}),
                               WithClass(NumberEdit(kPieRowValueWidgetID, 0, -1e12, 1e12, {60, 2, 130, 22}), kPieValueBoxBoss),
                               StaticText(kPieRowLabelWidgetID, "Style", {135, 2, 170, 22}),
-                              DropDown(kPieRowStyleWidgetID, {}, -1, {175, 2, 270, 22}),
+                              WithClass(DropDown(kPieRowStyleWidgetID, {}, -1, {175, 2, 270, 22}), kPieStyleDropDownBoss),
                               Button(kPieRowAddWidgetID, "+", {275, 2, 295, 22})})});
 }
 
@@ -171,6 +174,8 @@ void DeclareCharPattern(ResourceTable& t)
                           {IID_ITREEVIEWWIDGETMGR, kCharPatternListTVWidgetMgrImpl},
                           {IID_IWIDGETUIDLIST, kWidgetUIDListImpl},
                           {IID_IWIDGETINTLIST, kWidgetIntListImpl}}});
+    t.classes.push_back({kCharPatternStyleDropDownBoss, kStyleDropDownWidgetBoss, "kCharPatternStyleDropDownBoss",
+                         {{IID_IOBSERVER, kCharPatternCharstyleddlObserverImpl}}});
     t.views.push_back({kCharPatternDialogRsrcID,
                        Dialog(kCharPatternDialogBoss, kCharPatternDialogWidgetID, "Character pattern", {0, 0, 320, 330},
                               {TreeView(kCharPatternListBoss, kCharPatternListWidgetID, {10, 10, 310, 230}),
@@ -181,7 +186,8 @@ void DeclareCharPattern(ResourceTable& t)
                                Button(kOKButtonWidgetID, "OK", {225, 295, 310, 320})})});
     t.views.push_back({kCharPatternRowRsrcID, Panel(kPanelWidgetBoss, kCharPatternRowWidgetID, "", {0, 0, 290, 24},
                                                     {StaticText(kCharPatternRowNumberWidgetID, "", {0, 2, 40, 22}),
-                                                     DropDown(kCharPatternRowStyleWidgetID, {}, -1, {50, 2, 280, 22})})});
+                                                     WithClass(DropDown(kCharPatternRowStyleWidgetID, {}, -1, {50, 2, 280, 22}),
+                                                               kCharPatternStyleDropDownBoss)})});
     t.stringTables.push_back({"en",
                               {{"CharPatternErr1", "Select a text frame and the shapes first."},
                                {"CharPatternErr2", "Make the text frame the key object of the selection."},

@@ -117,7 +117,7 @@ TEST_F(TextHelpersTest, AppliesStylesAndFindsMasterStories)
 {
     const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 100, 100), "styled");
     auto story = Story(frame);
-    const UID style(12);
+    const UID style = styles.Create(kCharacterStyle, "Emphasis");
     const TextRangeRecord range(1, 4);
     ASSERT_EQ(ApplyStyleToRange(story.get(), &style, &range, kCharAttrStrandBoss), kSuccess);
     EXPECT_EQ(story->GetStyleAt(3, kCharAttrStrandBoss), style);

@@ -68,6 +68,7 @@ TEST_F(CommandsTest, RollbackToTheMarkRestoresEveryKindOfChangeExactly)
     Utils<IFrameContentUtils> fitting;
     Utils<ITextUtils> text;
     Utils<ITextFrameUtils> frames;
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
     const std::vector<std::pair<const char*, std::function<ErrorCode()>>> changes = {
         {"delete", [&] { return ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))); }},
         {"delete a threaded frame", [&] {
@@ -87,7 +88,7 @@ TEST_F(CommandsTest, RollbackToTheMarkRestoresEveryKindOfChangeExactly)
              return model->Insert(6, &more);
          }},
         {"delete text", [&] { return model->Delete(0, 6); }},
-        {"apply style", [&] { return model->ApplyStyle(0, 5, UID(42), kCharAttrStrandBoss, kTrue, kTrue); }},
+        {"apply style", [&] { return model->ApplyStyle(0, 5, emphasis, kCharAttrStrandBoss, kTrue, kTrue); }},
         {"move text", [&] {
              InterfacePtr<ICommand> cmd(text->MakeMoveTextCmd(Ref(story), Ref(docs.StoryOf(next)), 0, 6, 0, UIDRef(), kFalse));
              return CmdUtils::ProcessCommand(cmd.get());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Documents.h"
+#include "Styles.h"
 #include "host/document/IDataBase.h"
 
 class DocumentFixture : public ::testing::Test {
@@ -18,5 +19,6 @@ protected:
 
     host::driver::Driver driver;
     host::driver::Documents docs{driver};
+    host::driver::Styles styles{driver};
     IDataBase* db = nullptr;
 };

@@ -71,16 +71,18 @@ TEST_F(DocumentModelTest, StoryEndsWithItsReturnAndInsertedTextTakesTheAttribute
     InterfacePtr<ITextModel> text(Ref(docs.StoryOf(frame)), UseDefaultIID());
     ASSERT_EQ(text->TotalLength(), 6);
     EXPECT_EQ(text->GetChar(5), UTF32TextChar(U'\r'));
-    ASSERT_EQ(text->ApplyStyle(0, 1, UID(7), kCharAttrStrandBoss, kTrue, kTrue), kSuccess);
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    const UID heading = styles.Create(kParagraphStyle, "Heading");
+    ASSERT_EQ(text->ApplyStyle(0, 1, emphasis, kCharAttrStrandBoss, kTrue, kTrue), kSuccess);
     const WideString x("x");
     ASSERT_EQ(text->Insert(1, &x), kSuccess);  // after the styled "a": styled
     ASSERT_EQ(text->Insert(0, &x), kSuccess);  // at 0: like the character at it
-    EXPECT_EQ(text->GetStyleAt(0, kCharAttrStrandBoss), UID(7));
-    EXPECT_EQ(text->GetStyleAt(2, kCharAttrStrandBoss), UID(7));
+    EXPECT_EQ(text->GetStyleAt(0, kCharAttrStrandBoss), emphasis);
+    EXPECT_EQ(text->GetStyleAt(2, kCharAttrStrandBoss), emphasis);
     EXPECT_EQ(text->GetStyleAt(3, kCharAttrStrandBoss), kInvalidUID);
     // A paragraph style covers whole paragraphs.
-    ASSERT_EQ(text->ApplyStyle(1, 1, UID(8), kParaAttrStrandBoss, kTrue, kTrue), kSuccess);
-    EXPECT_EQ(text->GetStyleAt(4, kParaAttrStrandBoss), UID(8));
+    ASSERT_EQ(text->ApplyStyle(1, 1, heading, kParaAttrStrandBoss, kTrue, kTrue), kSuccess);
+    EXPECT_EQ(text->GetStyleAt(4, kParaAttrStrandBoss), heading);
     EXPECT_EQ(text->GetStyleAt(5, kParaAttrStrandBoss), kInvalidUID);
 
     InterfacePtr<ITextParagraphs> paragraphs(text.get(), UseDefaultIID());

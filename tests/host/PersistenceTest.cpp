@@ -68,7 +68,7 @@ TEST_F(PersistenceTest, SaveAndLoadKeepEveryKindOfObject)
     docs.SetLocked(poly, true);
     docs.SetKeyedInt16(group, 0x2E4D4A, 1);
     InterfacePtr<ITextModel> text(Ref(docs.StoryOf(a)), UseDefaultIID());
-    ASSERT_EQ(text->ApplyStyle(0, 2, UID(3), kCharAttrStrandBoss, kTrue, kTrue), kSuccess);
+    ASSERT_EQ(text->ApplyStyle(0, 2, styles.Create(kCharacterStyle, "Emphasis"), kCharAttrStrandBoss, kTrue, kTrue), kSuccess);
     {
         InterfacePtr<ITestNote> note(Ref(poly), UseDefaultIID());
         note->Set(1234);

@@ -6,15 +6,19 @@
 
 #include "Documents.h"
 #include "Scenario.h"
+#include "steps/ItemNames.h"
 
 namespace host::runner {
-namespace {
 
-std::map<std::string, UID>& Names()
+std::map<std::string, UID>& ItemNames()
 {
     static std::map<std::string, UID> names;
     return names;
 }
+
+namespace {
+
+std::map<std::string, UID>& Names() { return ItemNames(); }
 
 double Number(const std::string& text)
 {
@@ -36,17 +40,7 @@ int32 Integer(const std::string& text)
     return static_cast<int32>(v);
 }
 
-UID Item(const std::string& text)
-{
-    if (!text.empty() && text[0] == '@') {
-        auto it = Names().find(text.substr(1));
-        if (it == Names().end()) throw ScenarioError("no item is named " + text);
-        return it->second;
-    }
-    const int32 v = Integer(text);
-    if (v <= 0) throw ScenarioError("not a UID: \"" + text + "\"");
-    return UID(static_cast<uint32>(v));
-}
+UID Item(const std::string& text) { return ResolveItem(text); }
 
 // Splits off a trailing "as NAME".
 std::string TakeName(std::vector<std::string>& args)
@@ -363,4 +357,22 @@ const StepRegistration gSequences("sequences", "sequences  -- the sequence log: 
                                   });
 
 }  // namespace
+UID ResolveItem(const std::string& text)
+{
+    if (!text.empty() && text[0] == '@') {
+        auto it = ItemNames().find(text.substr(1));
+        if (it == ItemNames().end()) throw ScenarioError("no item is named " + text);
+        return it->second;
+    }
+    std::size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || v <= 0 || v > 0x7FFFFFFF) throw ScenarioError("not a UID: \"" + text + "\"");
+    return UID(static_cast<uint32>(v));
+}
+
 }  // namespace host::runner

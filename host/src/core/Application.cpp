@@ -122,6 +122,16 @@ Application::Application()
 {
     if (gCurrent) throw HostError("a host is already running in this process");
     gCurrent = this;
+    try {
+        Start();
+    } catch (...) {
+        gCurrent = nullptr;  // a host that failed to start is no host
+        throw;
+    }
+}
+
+void Application::Start()
+{
     for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
     rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), HostAddIns()};
     fModel.AddResources(table);
@@ -138,6 +148,7 @@ Application::Application()
     fApplicationBoss->SetKeptByHost(true);
     fUtilsBoss = fModel.NewBoss(kUtilsBoss);
     fUtilsBoss->SetKeptByHost(true);
+    RegisterServices(kHostPluginID);  // the host's own service providers
 }
 
 void Application::DestroyAreas()

@@ -86,6 +86,7 @@ public:
     void DestroyAreas();
 
 private:
+    void Start();
     void RegisterServices(PluginID plugin);
 
     ObjectModel fModel;

@@ -69,7 +69,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
     }
     if (fOpen.empty()) {
-        PushHistory({cmd->GetName(), std::move(before)});
+        if (cmd->IsUndoable()) PushHistory({cmd->GetName(), std::move(before)});
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }

@@ -9,17 +9,22 @@
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
 //               the frames are full is overset. Only the main thread is composed into frames.
-// Point size and horizontal scale come from MetricsAt (12 pt, 100% until attributes exist).
+// Point size and horizontal scale are the text's effective attribute values (the root paragraph style gives
+// 12 pt and 100%).
 #include <unicode/uchar.h>
 
 #include <cmath>
 
 #include "Document.h"
 #include "HostCommands.h"
+#include "styles/StyleModel.h"
 
 namespace host::doc {
 
-TextMetrics MetricsAt(const Record&, int32) { return TextMetrics{}; }
+TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index)
+{
+    return styles::MetricsCursor(doc, story).At(index);
+}
 
 bool IsWideCharacter(char32_t c)
 {
@@ -38,16 +43,17 @@ namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\u3000'; }
 }  // namespace
 
-BrokenLine BreakLine(const Record& story, int32 start, int32 end, double width)
+BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width)
 {
     BrokenLine line;
+    styles::MetricsCursor metrics(doc, story);
     const std::u32string& text = story.text;
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
-        const TextMetrics m = MetricsAt(story, i);
+        const TextMetrics m = metrics.At(i);
         if (c == U'\r' || c == U'\n') {
             line.glyphs.push_back({i, x, 0.0});
             ++i;
@@ -78,7 +84,7 @@ BrokenLine BreakLine(const Record& story, int32 start, int32 end, double width)
     bool trailing = true;
     for (auto it = line.glyphs.rbegin(); it != line.glyphs.rend(); ++it) {
         const char32_t c = text[static_cast<std::size_t>(it->textIndex)];
-        size = std::max(size, MetricsAt(story, it->textIndex).pointSize);
+        size = std::max(size, metrics.At(it->textIndex).pointSize);
         if (trailing && (IsSpace(c) || c == U'\r' || c == U'\n')) continue;
         if (trailing) {
             w = (it->x + it->advance).Value();
@@ -86,7 +92,7 @@ BrokenLine BreakLine(const Record& story, int32 start, int32 end, double width)
         }
     }
     line.width = w;
-    line.pointSize = size > 0 ? size : MetricsAt(story, start).pointSize;
+    line.pointSize = size > 0 ? size : metrics.At(start).pointSize;
     return line;
 }
 
@@ -110,7 +116,7 @@ const Composition& Document::Compose(UID storyUID) const
                 const double x0 = b.Left().Value() + col * (columnWidth + frame->gutter);
                 double y = b.Top().Value();
                 while (pos < mainLength) {
-                    BrokenLine bl = BreakLine(*story, pos, mainLength, columnWidth);
+                    BrokenLine bl = BreakLine(*this, *story, pos, mainLength, columnWidth);
                     const double h = LeadingOf(bl.pointSize);
                     if (y + h > b.Bottom().Value() + 1e-6) break;
                     ComposedLine line;

@@ -5,6 +5,7 @@
 
 #include "DocumentsArea.h"
 #include "core/Application.h"
+#include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 
@@ -21,6 +22,10 @@ const char* KindName(Kind kind)
     case Kind::SpreadLayer: return "spreadlayer";
     case Kind::PageItem: return "pageitem";
     case Kind::Story: return "story";
+    case Kind::Style: return "style";
+    case Kind::StyleGroup: return "stylegroup";
+    case Kind::Swatch: return "swatch";
+    case Kind::ColorGroup: return "colorgroup";
     }
     return "?";
 }
@@ -94,13 +99,18 @@ void RunsDelete(RunList& runs, int32 at, int32 count)
 
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides)
 {
+    RunsModify(runs, at, count, [&](Run& run) {
+        run.style = style;
+        if (clearOverrides) run.overrides.clear();
+    });
+}
+
+void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change)
+{
     if (count <= 0) return;
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = SplitAt(runs, at + count);
-    for (std::size_t i = first; i < last; ++i) {
-        runs[i].style = style;
-        if (clearOverrides) runs[i].overrides.clear();
-    }
+    for (std::size_t i = first; i < last; ++i) change(runs[i]);
     MergeRuns(runs);
 }
 
@@ -186,6 +196,7 @@ Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
     fRoot = NewRecord(Kind::Document, kDocBoss);
     Edit(fRoot).pageSize = pageSize;
     AddLayer("Layer 1");
+    styles::InitWorkspace(*this);
 }
 
 Document::~Document()
@@ -728,13 +739,12 @@ ErrorCode Document::ApplyStyle(UID storyUID, int32 at, int32 count, UID style, C
     const auto total = static_cast<int32>(story->text.size());
     if (at < 0 || count < 0 || at + count > total) return kInvalidParameterError;
     if (!story->strands.count(strand.Get())) return kInvalidParameterError;
+    if (!styles::CheckStyleForStrand(*this, style, strand).ok()) return kInvalidParameterError;
     if (strand == kParaAttrStrandBoss) {
         // Paragraph styles cover whole paragraphs.
-        int32 s = at, e = at + std::max<int32>(count, 1);
-        while (s > 0 && story->text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
-        while (e < total && story->text[static_cast<std::size_t>(e - 1)] != U'\r') ++e;
+        const auto [s, e] = styles::ParagraphSpan(*story, at, count);
         at = s;
-        count = std::min(e, total) - s;
+        count = e - s;
     }
     if (count == 0) return kSuccess;
     RunsApply(Edit(storyUID).strands[strand.Get()], at, count, style, clearOverrides);

@@ -21,7 +21,7 @@ struct TextMetrics {
     double pointSize = kDefaultPointSize;
     double horizontalScale = 1.0;
 };
-TextMetrics MetricsAt(const Record& story, int32 index);
+TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index);
 double AdvanceOf(char32_t c, const TextMetrics& m);
 bool IsWideCharacter(char32_t c);
 
@@ -32,7 +32,7 @@ struct BrokenLine {
     double pointSize = kDefaultPointSize;
     K2Vector<ComposedGlyph> glyphs;
 };
-BrokenLine BreakLine(const Record& story, int32 start, int32 end, double width);
+BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 
 }  // namespace host::doc

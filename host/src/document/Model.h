@@ -2,6 +2,7 @@
 // The document as plain data: one record per UID. A state is a vector of shared records, so that copying a
 // state (a sequence mark, an undo step) copies pointers, and a record is cloned only when it is changed
 // while a copy still shares it.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace host::doc {
 
-enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story };
+enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup };
 const char* KindName(Kind kind);
 
 struct Path {
@@ -36,6 +37,8 @@ using RunList = std::vector<Run>;
 void RunsInsert(RunList& runs, int32 at, int32 count);
 void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
+// Changes the runs covering [at, at + count) (split at both ends first, merged again after).
+void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.
@@ -82,6 +85,25 @@ struct Record {
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
 
+    // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
+    // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);
+    // an object style's attribute categories. A group's children are styles and groups, in order.
+    UID basedOn;
+    std::map<uint32, std::string> attributes;
+    std::vector<int32> categories;
+    // Document: per kind of style the root group and the root style (indexed by style kind); the swatch
+    // list (swatches and colour groups, in order).
+    std::vector<UID> styleGroups, rootStyles;
+    std::vector<UID> swatches;
+    // Swatch: colour space ("none", "registration", "cmyk", "rgb"), components 0..1, fixed swatches cannot
+    // be changed; a tint is `tint` percent of its base swatch. A colour group's swatches are its children.
+    std::string colorSpace;
+    std::vector<double> components;
+    bool fixed = false;
+    UID tintBase;
+    double tint = 100.0;
+    // Page item: its object style.
+    UID objectStyle;
     // Page item: its adornments (adornment class, draw order), in the order they were added.
     std::vector<std::pair<uint32, int32>> adornments;
 

@@ -13,6 +13,7 @@
 #include "host/document/ISpread.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
+#include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
@@ -455,6 +456,10 @@ public:
         return it == r->strands.end() ? kInvalidUID : RunsStyleAt(it->second, index);
     }
     UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
+    IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const override
+    {
+        return Rec() ? styles::QueryStrand(Doc(), Self(), strand, iid) : nullptr;
+    }
 };
 HOST_IMPLEMENTATION(TextModelImpl, kTextModelImpl);
 
@@ -480,6 +485,10 @@ public:
     {
         const Record* r = Rec();
         return r ? static_cast<int32>(std::count(r->text.begin(), r->text.end(), U'\r')) : 0;
+    }
+    IPMUnknown* QueryAttributeAt(int32 start, int32, ClassID attrClass) const override
+    {
+        return Rec() ? styles::QueryAttributeAt(*Doc(), Self(), start, attrClass, IID_ITEXTATTRIBUTE) : nullptr;
     }
 };
 HOST_IMPLEMENTATION(TextParagraphsImpl, kTextParagraphsImpl);
@@ -517,6 +526,18 @@ public:
         });
         if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
         return cmd;
+    }
+    ICommand* ApplyCmd(const RangeData& range, const AttributeBossListPtr& list, ClassID strand) const override
+    {
+        return styles::MakeApplyAttributesCmd(Doc(), Self(), range.start, range.end - range.start, list.get(), strand);
+    }
+    ICommand* ApplyCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const override
+    {
+        return styles::MakeApplyAttributesCmd(Doc(), Self(), position, length, list.get(), strand);
+    }
+    ICommand* ClearOverridesCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const override
+    {
+        return styles::MakeClearAttributesCmd(Doc(), Self(), position, length, list.get(), strand);
     }
 };
 HOST_IMPLEMENTATION(TextModelCmdsImpl, kTextModelCmdsImpl);

@@ -7,6 +7,8 @@
 
 #include "Document.h"
 #include "core/Application.h"
+#include "host/styles/StyleIDs.h"
+#include "styles/StyleModel.h"
 
 namespace host::doc {
 
@@ -147,6 +149,24 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
+        if (!r->attributes.empty()) {
+            json attributes = json::object();
+            for (const auto& [cls, value] : r->attributes) attributes[HexID(cls)] = value;
+            o["attributes"] = attributes;
+        }
+        if (!r->categories.empty()) o["categories"] = r->categories;
+        if (!r->styleGroups.empty()) o["styleGroups"] = UIDs(r->styleGroups);
+        if (!r->rootStyles.empty()) o["rootStyles"] = UIDs(r->rootStyles);
+        if (!r->swatches.empty()) o["swatches"] = UIDs(r->swatches);
+        if (!r->colorSpace.empty()) o["colorSpace"] = r->colorSpace;
+        if (!r->components.empty()) o["components"] = r->components;
+        if (r->fixed) o["fixed"] = true;
+        if (r->tintBase.IsValid()) {
+            o["tintBase"] = r->tintBase.Get();
+            o["tint"] = r->tint;
+        }
+        if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
         if (!r->adornments.empty()) {
             json adornments = json::array();
             for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
@@ -228,7 +248,7 @@ PMRect ReadRect(const json& a)
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
-                   Kind::PageItem, Kind::Story}) {
+                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
@@ -319,6 +339,20 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
             r->frames = ReadUIDs(o, "frames");
+            r->basedOn = UID(o.value("basedOn", 0u));
+            if (o.contains("attributes")) {
+                for (const auto& [key, value] : o.at("attributes").items()) r->attributes[ReadHexKey(key)] = value.get<std::string>();
+            }
+            if (o.contains("categories")) r->categories = o.at("categories").get<std::vector<int32>>();
+            r->styleGroups = ReadUIDs(o, "styleGroups");
+            r->rootStyles = ReadUIDs(o, "rootStyles");
+            r->swatches = ReadUIDs(o, "swatches");
+            r->colorSpace = o.value("colorSpace", "");
+            if (o.contains("components")) r->components = o.at("components").get<std::vector<double>>();
+            r->fixed = o.value("fixed", false);
+            r->tintBase = UID(o.value("tintBase", 0u));
+            r->tint = o.value("tint", 100.0);
+            r->objectStyle = UID(o.value("objectStyle", 0u));
             if (o.contains("adornments")) {
                 for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
             }
@@ -347,7 +381,13 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             if (!r) continue;
             const std::string where = "object " + std::to_string(i);
             for (UID c : r->children) {
-                require(c, {Kind::SpreadLayer, Kind::PageItem}, where);
+                if (r->kind == Kind::StyleGroup) {
+                    require(c, {Kind::Style, Kind::StyleGroup}, where);
+                } else if (r->kind == Kind::ColorGroup) {
+                    require(c, {Kind::Swatch}, where);
+                } else {
+                    require(c, {Kind::SpreadLayer, Kind::PageItem}, where);
+                }
                 if (doc->Get(c)->parent != UID(static_cast<uint32>(i))) throw HostDocError(where + ": child " + std::to_string(c.Get()) + " has another parent");
             }
             for (UID s : r->spreads) require(s, {Kind::Spread}, where);
@@ -361,6 +401,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             }
             if (r->docLayer.IsValid()) require(r->docLayer, {Kind::Layer}, where);
             if (r->story.IsValid()) require(r->story, {Kind::Story}, where);
+            host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
             if (r->kind == Kind::Story) {
                 const auto total = static_cast<int32>(r->text.size());
                 if (total < 1 || r->text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");

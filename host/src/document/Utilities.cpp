@@ -408,11 +408,11 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     const double width = (b.Width().Value() - (n - 1) * m->gutter) / n;
     double height = 0;
     for (int32 pos = start; pos < end;) {
-        const BrokenLine line = BreakLine(*story, pos, end, width);
+        const BrokenLine line = BreakLine(doc, *story, pos, end, width);
         height += LeadingOf(line.pointSize);
         pos += line.span;
     }
-    return std::max(height / n, LeadingOf(MetricsAt(*story, start).pointSize));
+    return std::max(height / n, LeadingOf(MetricsAt(doc, *story, start).pointSize));
 }
 
 class FrameContentUtilsImpl final : public CPMUnknown<IFrameContentUtils> {

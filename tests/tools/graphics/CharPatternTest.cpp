@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Documents.h"
+#include "Styles.h"
+#include "host/styles/IStyleListData.h"
+#include "host/ui/IPanelControlData.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/DocumentIDs.h"
@@ -29,6 +32,9 @@ protected:
         story = docs.StoryOf(frame);
         back = docs.AddRectangle(1, PMRect(100, 100, 118, 130));  // characters 0 to 2
         front = docs.AddRectangle(1, PMRect(112, 100, 130, 130));  // characters 2 to 4, in front
+        red = styles.Create(kCharacterStyle, "Red");
+        blue = styles.Create(kCharacterStyle, "Blue");
+        root = styles.Root(kCharacterStyle);
     }
     void TearDown() override
     {
@@ -45,25 +51,37 @@ protected:
         Open();
     }
     IPMUnknown* List() { return d::ShownWidget(driver, {kCharPatternListWidgetID, ""}); }
-    void SetRowStyles(std::initializer_list<uint32> uids)
+    // Chooses a style in each row's drop-down, as the user does.
+    void ChooseRowStyles(std::initializer_list<UID> uids)
     {
-        InterfacePtr<IWidgetUIDList> styles(List(), UseDefaultIID());
-        UIDList list(db);
-        for (uint32 u : uids) list.Append(UID(u));
-        styles->Set(list);
+        InterfacePtr<ITreeViewMgr> rows(List(), UseDefaultIID());
+        int32 row = 0;
+        for (UID uid : uids) {
+            InterfacePtr<IPanelControlData> panel(rows->GetRowWidget(row++), UseDefaultIID());
+            InterfacePtr<IStyleListData> dropDown(panel->FindWidget(kCharPatternRowStyleWidgetID), UseDefaultIID());
+            ASSERT_TRUE(dropDown);
+            dropDown->SelectByUID(uid, kTrue, kTrue);
+        }
     }
-    std::vector<uint32> CharacterStyles()
+    std::vector<uint32> RowStyles()
     {
-        InterfacePtr<ITextModel> text(UIDRef(db, story), UseDefaultIID());
+        InterfacePtr<IWidgetUIDList> list(List(), UseDefaultIID());
         std::vector<uint32> out;
-        for (int32 i = 0; i < 8; ++i) out.push_back(text->GetStyleAt(i, kCharAttrStrandBoss).Get());
+        for (UID u : list->Get()) out.push_back(u.Get());
+        return out;
+    }
+    std::vector<UID> CharacterStyles()
+    {
+        std::vector<UID> out;
+        for (int32 i = 0; i < 8; ++i) out.push_back(styles.StyleAt(story, i, false));
         return out;
     }
 
     d::Driver driver;
     d::Documents docs{driver};
+    d::Styles styles{driver};
     IDataBase* db = nullptr;
-    UID frame, story, back, front;
+    UID frame, story, back, front, red, blue, root;
 };
 
 TEST_F(CharPatternTest, OpeningChecksSayWhatIsMissingAndCloseTheDialog)
@@ -90,10 +108,12 @@ TEST_F(CharPatternTest, FrontMostShapeWinsAndRowsFollowTheFrontToBackOrder)
     OpenFromToolbox();
     InterfacePtr<ITreeViewMgr> rows(List(), UseDefaultIID());
     ASSERT_EQ(rows->GetRowCount(), 2);
+    EXPECT_EQ(RowStyles(), (std::vector<uint32>{0, 0})) << "nothing stored before the user chooses";
     // Row 1 is the front shape, row 2 the one behind it.
-    SetRowStyles({50, 60});
+    ChooseRowStyles({red, blue});
+    EXPECT_EQ(RowStyles(), (std::vector<uint32>{red.Get(), blue.Get()}));
     d::Click(driver, {kOKButtonWidgetID, ""});
-    EXPECT_EQ(CharacterStyles(), (std::vector<uint32>{60, 60, 50, 50, 50, 0, 0, 0}));
+    EXPECT_EQ(CharacterStyles(), (std::vector<UID>{blue, blue, red, red, red, root, root, root}));
     EXPECT_EQ(docs.History().back(), "CharPattern");
 }
 
@@ -101,18 +121,29 @@ TEST_F(CharPatternTest, CharacterByCharacterGivesTheSameStylesAndCancelChangesNo
 {
     docs.SelectItems({frame, back, front}, frame);
     OpenFromToolbox();
-    SetRowStyles({50, 60});
+    ChooseRowStyles({red, blue});
     d::SetChecked(driver, {kCharPatternPerCharWidgetID, ""}, true);
     d::CancelProgressAt(driver, 3, "Creat");
     const std::string before = docs.Dump();
+    const auto history = docs.History();
     d::Click(driver, {kOKButtonWidgetID, ""});
     EXPECT_EQ(docs.Dump(), before) << "cancelled half way: nothing stays";
-    EXPECT_TRUE(docs.History().empty());
+    EXPECT_EQ(docs.History(), history);
     Open();
-    SetRowStyles({50, 60});
+    ChooseRowStyles({red, blue});
     d::SetChecked(driver, {kCharPatternPerCharWidgetID, ""}, true);
     d::Click(driver, {kOKButtonWidgetID, ""});
-    EXPECT_EQ(CharacterStyles(), (std::vector<uint32>{60, 60, 50, 50, 50, 0, 0, 0}));
+    EXPECT_EQ(CharacterStyles(), (std::vector<UID>{blue, blue, red, red, red, root, root, root}));
+}
+
+TEST_F(CharPatternTest, ARowNeverChosenHandsNoStyleToItsCharacters)
+{
+    styles.Apply(story, 0, 8, blue, false);
+    docs.SelectItems({frame, back, front}, frame);
+    OpenFromToolbox();
+    ChooseRowStyles({red});  // the second row keeps UID 0
+    d::Click(driver, {kOKButtonWidgetID, ""});
+    EXPECT_EQ(CharacterStyles(), (std::vector<UID>{root, root, red, red, red, blue, blue, blue}));
 }
 
 TEST_F(CharPatternTest, OnlyTheKeyFrameSelectedGivesNoRowsAndChangesNothing)

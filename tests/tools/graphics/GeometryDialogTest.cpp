@@ -14,6 +14,7 @@
 #include "host/document/IDataBase.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IDocument.h"
+#include "host/styles/ISwatches.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/ISpread.h"
 #include "host/ui/ControlData.h"
@@ -98,6 +99,28 @@ protected:
         EXPECT_EQ(docs.Dump(), before);
         EXPECT_EQ(docs.History(), history);
         EXPECT_EQ(docs.OpenSequences(), 0);
+    }
+    InterfacePtr<ISwatchList> Swatches() { return InterfacePtr<ISwatchList>(db, db->GetRootUID(), UseDefaultIID()); }
+    // The names of the swatches of a colour group; empty when there is no such group.
+    std::vector<std::string> GroupSwatches(const std::string& name)
+    {
+        InterfacePtr<ISwatchList> list = Swatches();
+        for (int32 i = 0; i < list->GetColorGroupCount(); ++i) {
+            InterfacePtr<IColorGroup> group(db, list->GetNthColorGroupUID(i), UseDefaultIID());
+            if (group->GetName().GetUTF8String() != name) continue;
+            std::vector<std::string> names;
+            for (int32 n = 0; n < group->GetSwatchCount(); ++n) {
+                InterfacePtr<ISwatch> swatch(db, group->GetNthSwatchUID(n), UseDefaultIID());
+                names.push_back(swatch->GetName().GetUTF8String());
+            }
+            return names;
+        }
+        return {};
+    }
+    std::string Fill(UID item)
+    {
+        InterfacePtr<IGraphicStyle> style(db, item, UseDefaultIID());
+        return style ? style->GetFillColor() : "";
     }
     // The texts of the information alerts shown so far.
     std::vector<std::string> Alerts()
@@ -502,6 +525,76 @@ TEST_F(GeometryDialogTest, TriangleTilingPutsBOnTheBaseOfEveryTriangle)
             EXPECT_NEAR(std::hypot(ToDouble(p[k].anchor.X() - p[0].anchor.X()), ToDouble(p[k].anchor.Y() - p[0].anchor.Y())), 50.0, 1e-6) << i;
         }
     }
+}
+
+// ---- colour ----
+
+TEST_F(GeometryDialogTest, VoronoiInColourMakesItsSwatchesOnceAndPaintsCellsInTurn)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
+    d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
+    d::SetChecked(driver, Ref(kVoronoiDelaunayWidgetID), true);
+    d::SetChecked(driver, Ref(kVoronoiColourWidgetID), true);
+    d::Click(driver, Ref(kVoronoiButtonWidgetID));
+    EXPECT_EQ(GroupSwatches("Galleyware_Group"),
+              (std::vector<std::string>{"C=10 M=0 Y=40 K=0", "C=20 M=0 Y=30 K=0", "C=30 M=0 Y=20 K=0", "C=40 M=0 Y=30 K=0",
+                                        "C=0 M=20 Y=30 K=0", "C=0 M=30 Y=40 K=0", "C=0 M=40 Y=20 K=0", "C=0 M=50 Y=30 K=0"}));
+    const std::vector<UID> items = LayerItems();
+    ASSERT_EQ(items.size(), 3u);
+    InterfacePtr<IHierarchy> cells(db, items[1], UseDefaultIID());
+    InterfacePtr<IHierarchy> group(db, cells->GetChildUID(0), UseDefaultIID());
+    ASSERT_EQ(group->GetChildCount(), 4);
+    // Cell k takes swatch V(1 + k mod 4); the duplicate holding the cells takes V4.
+    EXPECT_NE(Fill(group->GetChildUID(0)), Fill(group->GetChildUID(1)));
+    EXPECT_EQ(Fill(group->GetChildUID(3)), Fill(items[1]));
+
+    const int32 swatches = Swatches()->GetNoOfSwatches();
+    d::Click(driver, Ref(kVoronoiButtonWidgetID));
+    EXPECT_EQ(Swatches()->GetNoOfSwatches(), swatches) << "the second run finds its swatches by name";
+    EXPECT_EQ(GroupSwatches("Galleyware_Group").size(), 8u);
+}
+
+TEST_F(GeometryDialogTest, CancelWhilePaintingVoronoiCellsKeepsWhatIsDone)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
+    d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
+    d::SetChecked(driver, Ref(kVoronoiColourWidgetID), true);
+    d::CancelProgressAt(driver, 2, "Voronoi_Fillcolor");
+    d::Click(driver, Ref(kVoronoiButtonWidgetID));
+    EXPECT_EQ(docs.History().back(), "Voronoi") << "the step is kept";
+    const std::vector<UID> items = LayerItems();
+    ASSERT_EQ(items.size(), 5u) << "the rectangle and four loose cells: no group, no duplicate";
+    EXPECT_NE(Fill(items[1]), "none");
+    EXPECT_NE(Fill(items[2]), "none");
+    EXPECT_EQ(Fill(items[3]), "none");
+}
+
+TEST_F(GeometryDialogTest, PenroseInColourPaintsEachKindAndCancelTakesEverythingBack)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    ShowPanel(2);
+    d::SetChecked(driver, Ref(WidgetID(kPenroseVariant1WidgetID.Get() + 2)), true);
+    d::SetChecked(driver, Ref(kPenroseColourWidgetID), true);
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "40");
+    d::CancelProgressAt(driver, 2, "Drawing");
+    ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+    EXPECT_TRUE(GroupSwatches("Galleyware_Penrose").empty()) << "the group and swatches went with the roll back";
+
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
+    EXPECT_EQ(GroupSwatches("Galleyware_Penrose"), (std::vector<std::string>{"C=0 M=100 Y=100 K=0", "C=0 M=0 Y=100 K=0"}));
+    std::set<std::string> fills;
+    for (UID item : LayerItems()) {
+        if (item != rect) fills.insert(Fill(item));
+    }
+    EXPECT_EQ(fills.size(), 2u) << "kites in one colour, darts in the other";
+    const int32 swatches = Swatches()->GetNoOfSwatches();
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
+    EXPECT_EQ(Swatches()->GetNoOfSwatches(), swatches);
 }
 
 }  // namespace

@@ -1,9 +1,20 @@
 // The pie tool: the typed values, the list's rows edited in place, and the draw's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Documents.h"
+#include "Styles.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/IGeometry.h"
+#include "host/styles/IStyleListData.h"
+#include "host/styles/IStyles.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
+#include "host/document/ISpread.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -107,8 +118,31 @@ protected:
         styles->Set(list);
     }
 
+    // Chooses an object style in a row's drop-down (row 0 is the header), as the user does.
+    void ChooseStyle(int32 row, UID style)
+    {
+        InterfacePtr<IStyleListData> dropDown(InRow(row, kPieRowStyleWidgetID), UseDefaultIID());
+        ASSERT_TRUE(dropDown);
+        dropDown->SelectByUID(style, kTrue, kTrue);
+    }
+    // The page items of the first layer of the first spread, with their object styles.
+    std::vector<std::pair<UID, UID>> ItemsAndStyles()
+    {
+        InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+        InterfacePtr<ISpread> spread(db, spreads->GetNthSpreadUID(0), UseDefaultIID());
+        InterfacePtr<ILayerList> layers(db, db->GetRootUID(), UseDefaultIID());
+        InterfacePtr<IHierarchy> layer(db, spread->QuerySpreadLayerUID(layers->GetNthLayerUID(0)), UseDefaultIID());
+        std::vector<std::pair<UID, UID>> out;
+        for (int32 i = 0; i < layer->GetChildCount(); ++i) {
+            InterfacePtr<IObjectStyleRef> style(db, layer->GetChildUID(i), UseDefaultIID());
+            out.emplace_back(layer->GetChildUID(i), style ? style->GetObjectStyleUID() : kInvalidUID);
+        }
+        return out;
+    }
+
     d::Driver driver;
     d::Documents docs{driver};
+    d::Styles styles{driver};
     IDataBase* db = nullptr;
 };
 
@@ -159,6 +193,49 @@ TEST_F(PieTest, TypedRowValuesAreStoredAsTyped)
     EXPECT_EQ(Values(), (std::vector<double>{10, -5}));
 }
 
+TEST_F(PieTest, SectorsTakeTheirRowsStylesAndRedrawReplacesTheLastChart)
+{
+    const UID a = styles.Create(kObjectStyle, "A"), c = styles.Create(kObjectStyle, "C");
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    TypeValues("30 0 70 5");
+    ChooseStyle(1, a);
+    ChooseStyle(3, c);
+    ChooseStyle(4, c);
+    EXPECT_EQ(Styles(), (std::vector<uint32>{a.Get(), 0, c.Get(), c.Get()}));
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_EQ(docs.History().back(), "Pie");
+    auto items = ItemsAndStyles();
+    ASSERT_EQ(items.size(), 3u) << "the row of value 0 takes no part";
+    EXPECT_EQ(items[0].second, a);
+    EXPECT_EQ(items[1].second, c);
+    // Each sector reaches out to the outer radius 100 around the view's centre (300, 400).
+    InterfacePtr<IPathGeometry> first(db, items[0].first, UseDefaultIID());
+    const PMPoint p = first->GetNthPoint(0, 0).anchor;
+    EXPECT_NEAR(std::hypot(ToDouble(p.X()) - 300, ToDouble(p.Y()) - 400), 100.0, 1e-9);
+
+    // The user deletes one piece; the redraw deletes the rest and draws the chart again.
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(UIDRef(db, items[1].first)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    d::Click(driver, {kPieRedrawWidgetID, ""});
+    const auto again = ItemsAndStyles();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < again.size(); ++i) EXPECT_GT(again[i].first.Get(), items[2].first.Get()) << "all new";
+}
+
+TEST_F(PieTest, OneCountedValueMakesARingOfTwoPaths)
+{
+    const UID a = styles.Create(kObjectStyle, "A");
+    TypeValues("0 12");
+    ChooseStyle(2, a);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    const auto items = ItemsAndStyles();
+    ASSERT_EQ(items.size(), 1u);
+    InterfacePtr<IPathGeometry> ring(db, items[0].first, UseDefaultIID());
+    EXPECT_EQ(ring->GetNumPaths(), 2);
+    EXPECT_EQ(items[0].second, a);
+}
+
 TEST_F(PieTest, DrawsThatCannotBeMadeLeaveTheDocumentAsItWas)
 {
     const std::string before = docs.Dump();
@@ -171,8 +248,14 @@ TEST_F(PieTest, DrawsThatCannotBeMadeLeaveTheDocumentAsItWas)
     d::Click(driver, {kPieDrawWidgetID, ""});  // equal radii
     d::TypeText(driver, {kPieSecondRadiusWidgetID, ""}, "100");
     d::Click(driver, {kPieRedrawWidgetID, ""});  // rows without a style
-    EXPECT_EQ(docs.Dump(), before);
-    EXPECT_TRUE(docs.History().empty());
+    const UID a = styles.Create(kObjectStyle, "A");
+    const std::string styled = docs.Dump();
+    const auto history = docs.History();
+    ChooseStyle(1, a);
+    d::Click(driver, {kPieDrawWidgetID, ""});  // the second row has none: its sector fails, the first goes too
+    EXPECT_EQ(docs.Dump(), styled);
+    EXPECT_EQ(docs.History(), history);
+    EXPECT_NE(before, styled);
     EXPECT_TRUE(d::AlertLog(driver).empty());
 }
 

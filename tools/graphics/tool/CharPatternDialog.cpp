@@ -1,6 +1,9 @@
 // The character-pattern dialog: the opening checks, one row per shape, and the creation on OK in the
 // sequence "CharPattern".
 #include "common/DocumentHelpers.h"
+#include "common/StyleLists.h"
+#include "host/styles/StyleIDs.h"
+#include "host/ui/IObserver.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
@@ -124,5 +127,75 @@ public:
     }
 };
 CREATE_PMINTERFACE(CharPatternListTVWidgetMgr, kCharPatternListTVWidgetMgrImpl);
+
+// The row's character-style drop-down: lists the front document's character styles, shows the row's style
+// and stores a new choice in the list's UIDs.
+class CharPatternCharstyleddlObserver final : public CObserver {
+public:
+    explicit CharPatternCharstyleddlObserver(IPMUnknown* boss) : CObserver(boss, IID_IOBSERVER) {}
+    void AutoAttach() override
+    {
+        FillRowStyleDropDown();
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        AttachToSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
+    }
+    void AutoDetach() override
+    {
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        DetachFromSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
+    }
+    void Update(const ClassID&, ISubject*, const PMIID& protocol, void*) override
+    {
+        if (protocol != IID_ISTRINGLISTCONTROLDATA) return;
+        Row r = FindRow();
+        if (!r.styles || !r.rowPanel || r.row < 0 || r.row >= r.styles->Get().Length()) return;
+        const UID chosen = GetSelectedStyle(r.rowPanel.get(), kCharPatternRowStyleWidgetID);
+        UIDList styles = r.styles->Get();
+        if (styles.At(r.row) == chosen) return;
+        styles.Remove(r.row);
+        styles.Insert(chosen, r.row);
+        r.styles->Set(styles);
+    }
+
+private:
+    struct Row {
+        InterfacePtr<IPanelControlData> rowPanel;
+        InterfacePtr<IWidgetUIDList> styles;
+        int32 row = -1;
+    };
+    // The row widget (the drop-down's parent), its node's row number and the list's UIDs.
+    Row FindRow() const
+    {
+        Row r;
+        InterfacePtr<IWidgetParent> up(this, UseDefaultIID());
+        IPMUnknown* rowBoss = up ? up->GetParent() : nullptr;
+        InterfacePtr<IControlView> rowView(rowBoss, UseDefaultIID());
+        InterfacePtr<IWidgetParent> rowUp(rowBoss, UseDefaultIID());
+        IPMUnknown* listBoss = rowUp ? rowUp->GetParent() : nullptr;
+        InterfacePtr<ITreeViewMgr> list(listBoss, UseDefaultIID());
+        if (!rowView || !list) return r;
+        r.rowPanel = InterfacePtr<IPanelControlData>(rowBoss, UseDefaultIID());
+        r.styles = InterfacePtr<IWidgetUIDList>(listBoss, UseDefaultIID());
+        for (int32 i = 0; i < list->GetRowCount(); ++i) {
+            if (list->GetRowWidget(i) != rowView.get()) continue;
+            const NodeID node = list->GetRowNode(i);
+            if (const CharPatternNodeID* n = NodeCast<CharPatternNodeID>(node, kCharPatternNodeIDType)) r.row = n->GetRow();
+        }
+        return r;
+    }
+    void FillRowStyleDropDown()
+    {
+        Row r = FindRow();
+        if (!r.rowPanel) return;
+        const UID stored = r.styles && r.row >= 0 && r.row < r.styles->Get().Length() ? r.styles->Get().At(r.row) : kInvalidUID;
+        // A row whose style was never chosen shows the first entry and keeps UID 0.
+        FillStyleDropDown(r.rowPanel.get(), kCharPatternRowStyleWidgetID, kCharStyleGroupIID, stored);
+        if (!stored.IsValid()) {
+            InterfacePtr<IDropDownListController> controller(this, UseDefaultIID());
+            if (controller) controller->Select(0, kTrue, kFalse);
+        }
+    }
+};
+CREATE_PMINTERFACE(CharPatternCharstyleddlObserver, kCharPatternCharstyleddlObserverImpl);
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "common/DocumentHelpers.h"
 #include "common/StringListViews.h"
+#include "common/StyleLists.h"
+#include "host/styles/StyleIDs.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfaceFactory.h"
@@ -274,5 +276,49 @@ private:
     }
 };
 CREATE_PMINTERFACE(PieEditboxObserver, kPieEditboxObserverImpl);
+
+// The row's object-style drop-down: lists the front document's object styles (groups disabled), shows the
+// row's style and stores a new choice.
+class PieObjectstyleddlObserver final : public CObserver {
+public:
+    explicit PieObjectstyleddlObserver(IPMUnknown* boss) : CObserver(boss, IID_IOBSERVER) {}
+    void AutoAttach() override
+    {
+        FillPieStyleDropDown();
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        AttachToSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
+    }
+    void AutoDetach() override
+    {
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        DetachFromSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
+    }
+    void Update(const ClassID&, ISubject*, const PMIID& protocol, void*) override
+    {
+        if (protocol != IID_ISTRINGLISTCONTROLDATA) return;
+        const PieRow r = FindRow(this);
+        InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());
+        if (!r.data || !row || r.row < 0) return;
+        const UID chosen = GetSelectedStyle(row.get(), kPieRowStyleWidgetID);
+        UIDList styles = r.data.styles->Get();
+        if (r.row >= styles.Length() || styles.At(r.row) == chosen) return;
+        styles.Remove(r.row);
+        styles.Insert(chosen, r.row);
+        r.data.styles->Set(styles);
+    }
+
+private:
+    void FillPieStyleDropDown()
+    {
+        const PieRow r = FindRow(this);
+        InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());
+        if (!row) return;
+        UID style;
+        if (r.data && r.row >= 0 && r.row < r.data.styles->Get().Length()) style = r.data.styles->Get().At(r.row);
+        // Without a chosen style the first entry shows; nothing is stored until the user chooses.
+        FillStyleGroupDropDown(row.get(), kPieRowStyleWidgetID, kObjectStyleGroupIID, style);
+    }
+};
+CREATE_PMINTERFACE(PieObjectstyleddlObserver, kPieObjectstyleddlObserverImpl);
 
 }  // namespace

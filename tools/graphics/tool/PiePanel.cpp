@@ -1,7 +1,7 @@
 #include "tools/graphics/tool/PiePanel.h"
 
 #include "common/DocumentHelpers.h"
-#include "common/ObjectStyles.h"
+#include "common/StyleLists.h"
 #include "common/PageItemCommands.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"

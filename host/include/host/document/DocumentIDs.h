@@ -81,7 +81,7 @@ inline constexpr ClassID kOpenDocumentMessage{kHostPrefix + 0x113};
 inline constexpr ClassID kFrameClass{551};  // the frame kind passed to text-frame creation
 // Strands of a story (kept by class, as the text model's attribute hooks).
 inline constexpr ClassID kCharAttrStrandBoss{565};
-inline constexpr ClassID kParaAttrStrandBoss{kHostPrefix + 0x118};
+inline constexpr ClassID kParaAttrStrandBoss{566};
 inline constexpr ClassID kComposedLineStrandBoss{552};
 // Commands.
 inline constexpr ClassID kCommandBoss{kHostPrefix + 0x120};  // base of every command

@@ -49,3 +49,10 @@ inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostPrefix + 0x310
 inline constexpr ImplementationID kClassIDDataImpl{kHostPrefix + 0x311};
 inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostPrefix + 0x312};
 inline constexpr ImplementationID kPageItemRefreshImpl{kHostPrefix + 0x313};
+
+// Process colours and colour groups of the drawing tools.
+inline constexpr PMIID IID_IPROCESSCOLORUTILS{kHostPrefix + 0x320};
+inline constexpr ImplementationID kProcessColorUtilsImpl{kHostPrefix + 0x320};
+inline constexpr ClassID kNewProcessSwatchCmdBoss{kHostPrefix + 0x320};
+inline constexpr ClassID kNewColorGroupCmdBoss{kHostPrefix + 0x321};
+inline constexpr ClassID kApplyFillSwatchCmdBoss{kHostPrefix + 0x322};

@@ -20,6 +20,8 @@ public:
     virtual void SetName(const PMString& name) = 0;
     // The processor's entry point; see CmdUtils::ProcessCommand.
     virtual ErrorCode Execute() = 0;
+    // A command that changes no document (a find) makes no undo step of its own.
+    virtual bool16 IsUndoable() const { return kTrue; }
 };
 
 // Base of commands (host and plug-in): Do() does the work and returns kSuccess or an error code.

@@ -4,6 +4,7 @@
 #include "host/base/UIDRef.h"
 #include "host/core/IPMUnknown.h"
 #include "host/document/DocumentIDs.h"
+#include "host/document/RangeData.h"
 
 class ITextModel;
 class IDocument;
@@ -39,13 +40,6 @@ public:
     // Selects nothing; the selection's listeners are told when something was selected. `options` is
     // accepted as callers pass it (0).
     virtual void DeselectAll(int32 options) = 0;
-};
-
-// A text range as the host's text calls take it: [start, end) and a third value handed back unchanged.
-struct RangeData {
-    int32 start = 0;
-    int32 end = 0;
-    int32 lean = 0;
 };
 
 class ITextTarget : public IPMUnknown {

@@ -11,6 +11,7 @@
 #include "host/base/WideString.h"
 #include "host/core/IPMUnknown.h"
 #include "host/document/DocumentIDs.h"
+#include "host/styles/ITextAttributes.h"
 
 inline constexpr std::uint32_t kTextChar_CR = 0x000D;
 inline constexpr std::uint32_t kTextChar_LF = 0x000A;
@@ -44,6 +45,9 @@ public:
     // The style applied at an index in a strand; kInvalidUID when none.
     virtual UID GetStyleAt(int32 index, ClassID strand) const = 0;
     virtual UIDRef GetStoryRef() const = 0;
+    // The story's strand of a class (kCharAttrStrandBoss, kParaAttrStrandBoss) as `iid` (IAttributeStrand),
+    // one reference; null for a strand the story does not have.
+    virtual IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const = 0;
 };
 
 // Reads the text one character at a time.
@@ -75,6 +79,10 @@ public:
     virtual int32 GetParagraphStart(int32 index, int32* length, bool16 reserved1 = kFalse,
                                     bool16 reserved2 = kTrue) const = 0;
     virtual int32 GetParagraphCount() const = 0;
+    // The attribute object of a class over [start, end): the effective value at `start` (styles and local
+    // overrides), one reference as ITextAttribute (query its value interface); null outside the text or when
+    // nothing sets the class.
+    virtual IPMUnknown* QueryAttributeAt(int32 start, int32 end, ClassID attrClass) const = 0;
 };
 
 // Commands that edit a story (made, not processed: the caller processes them).
@@ -85,6 +93,13 @@ public:
     virtual ICommand* DeleteCmd(int32 position, int32 length) const = 0;
     virtual ICommand* ApplyStyleCmd(int32 position, int32 length, UID style, ClassID strand,
                                     bool16 replaceOverrides) const = 0;
+    // Local overrides of the listed attributes on a strand (the paragraph strand takes whole paragraphs):
+    // set over [range.start, range.end) or (position, length), or taken out over (position, length). The
+    // values are those of the list when the command is made. The command fails, changing nothing, for a
+    // range outside the text or a value that is not sound (a UID naming nothing, a point size of 0, ...).
+    virtual ICommand* ApplyCmd(const RangeData& range, const AttributeBossListPtr& list, ClassID strand) const = 0;
+    virtual ICommand* ApplyCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
+    virtual ICommand* ClearOverridesCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
 };
 
 // One glyph of a composed line: its text index and its advance, x relative to the line origin.

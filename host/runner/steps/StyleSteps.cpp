@@ -1,0 +1,255 @@
+// Steps for styles, text attributes, swatches and find/change on the front document. Kinds of style are
+// paragraph, character, table, cell, object; attributes are named as the driver names them (point-size,
+// x-scale, ruby-string, 0x2E4D4C ...); frames are @NAME or UIDs, and text positions are indices of the
+// frame's story.
+#include <map>
+
+#include "Documents.h"
+#include "FindChange.h"
+#include "Scenario.h"
+#include "Styles.h"
+#include "steps/ItemNames.h"
+
+namespace host::runner {
+namespace {
+
+using Args = std::vector<std::string>;
+
+int32 Index(const std::string& text)
+{
+    std::size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || v < -1 || v > 0x7FFFFFFF) throw ScenarioError("not a text index: \"" + text + "\"");
+    return static_cast<int32>(v);
+}
+
+double Number(const std::string& text)
+{
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
+    return v;
+}
+
+StyleKind Kind(const std::string& text)
+{
+    static const std::map<std::string, StyleKind> kinds{{"paragraph", kParagraphStyle}, {"character", kCharacterStyle},
+                                                         {"table", kTableStyle},         {"cell", kCellStyle},
+                                                         {"object", kObjectStyle}};
+    auto it = kinds.find(text);
+    if (it == kinds.end()) throw ScenarioError("not a kind of style: \"" + text + "\" (paragraph, character, table, cell, object)");
+    return it->second;
+}
+
+// Splits off trailing "KEY VALUE" options of the given keys.
+std::map<std::string, std::string> TakeOptions(Args& args, std::initializer_list<const char*> keys, std::size_t keep)
+{
+    std::map<std::string, std::string> out;
+    while (args.size() >= keep + 2) {
+        const std::string& key = args[args.size() - 2];
+        bool known = false;
+        for (const char* k : keys) known = known || key == k;
+        if (!known) break;
+        out[key] = args.back();
+        args.resize(args.size() - 2);
+    }
+    return out;
+}
+
+void Require(const Args& a, std::size_t min, std::size_t max, const char* usage)
+{
+    if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+UID StoryOf(StepContext& c, const std::string& frame)
+{
+    host::driver::Documents docs(c.driver);
+    return docs.StoryOf(ResolveItem(frame));
+}
+
+std::string Range(int32 start, int32 end) { return std::to_string(start) + ".." + std::to_string(end); }
+
+const StepRegistration gStyle("style", "style KIND NAME [based-on BASE] [in GROUP]  -- a new style", [](StepContext& c, const Args& args) {
+    Args a = args;
+    auto o = TakeOptions(a, {"based-on", "in"}, 2);
+    Require(a, 2, 2, "style KIND NAME [based-on BASE] [in GROUP]");
+    host::driver::Styles styles(c.driver);
+    const UID uid = styles.Create(Kind(a[0]), a[1], o["based-on"], o["in"]);
+    c.Print(a[0] + " style " + std::to_string(uid.Get()) + " (" + a[1] + ")");
+});
+
+const StepRegistration gGroup("style-group", "style-group KIND NAME [in GROUP]  -- a new style group",
+                              [](StepContext& c, const Args& args) {
+                                  Args a = args;
+                                  auto o = TakeOptions(a, {"in"}, 2);
+                                  Require(a, 2, 2, "style-group KIND NAME [in GROUP]");
+                                  host::driver::Styles styles(c.driver);
+                                  const UID uid = styles.CreateGroup(Kind(a[0]), a[1], o["in"]);
+                                  c.Print(a[0] + " style group " + std::to_string(uid.Get()) + " (" + a[1] + ")");
+                              });
+
+const StepRegistration gStyleAttr("style-attr", "style-attr KIND NAME ATTRIBUTE VALUE  -- set an attribute of a style",
+                                  [](StepContext& c, const Args& a) {
+                                      Require(a, 4, 4, "style-attr KIND NAME ATTRIBUTE VALUE");
+                                      host::driver::Styles styles(c.driver);
+                                      const UID style = styles.Find(Kind(a[0]), a[1]);
+                                      styles.SetAttribute(style, a[2], a[3]);
+                                      c.Print(a[1] + ": " + a[2] + " " + styles.StyleValue(style, a[2]));
+                                  });
+
+const StepRegistration gApply("apply-style", "apply-style FRAME START END KIND NAME [clear]  -- apply a paragraph or character style",
+                              [](StepContext& c, const Args& args) {
+                                  Args a = args;
+                                  const bool clear = !a.empty() && a.back() == "clear";
+                                  if (clear) a.pop_back();
+                                  Require(a, 5, 5, "apply-style FRAME START END KIND NAME [clear]");
+                                  host::driver::Styles styles(c.driver);
+                                  const int32 start = Index(a[1]), end = Index(a[2]);
+                                  styles.Apply(StoryOf(c, a[0]), start, end, styles.Find(Kind(a[3]), a[4]), clear);
+                                  c.Print("applied " + a[4] + " to " + Range(start, end) + (clear ? ", overrides cleared" : ""));
+                              });
+
+const StepRegistration gTextAttr("text-attr", "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]  -- a local attribute",
+                                 [](StepContext& c, const Args& args) {
+                                     Args a = args;
+                                     const bool paragraph = !a.empty() && a.back() == "paragraph";
+                                     if (paragraph) a.pop_back();
+                                     Require(a, 5, 5, "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]");
+                                     host::driver::Styles styles(c.driver);
+                                     const int32 start = Index(a[1]), end = Index(a[2]);
+                                     styles.SetLocal(StoryOf(c, a[0]), start, end, a[3], a[4], paragraph);
+                                     c.Print(a[3] + " " + a[4] + " on " + Range(start, end));
+                                 });
+
+const StepRegistration gClearAttr("clear-text-attr", "clear-text-attr FRAME START END [ATTRIBUTE] [paragraph]  -- take out local attributes",
+                                  [](StepContext& c, const Args& args) {
+                                      Args a = args;
+                                      const bool paragraph = !a.empty() && a.back() == "paragraph";
+                                      if (paragraph) a.pop_back();
+                                      Require(a, 3, 4, "clear-text-attr FRAME START END [ATTRIBUTE] [paragraph]");
+                                      host::driver::Styles styles(c.driver);
+                                      const int32 start = Index(a[1]), end = Index(a[2]);
+                                      styles.ClearLocal(StoryOf(c, a[0]), start, end, a.size() == 4 ? a[3] : "", paragraph);
+                                      c.Print("cleared " + (a.size() == 4 ? a[3] : std::string("every attribute")) + " on " + Range(start, end));
+                                  });
+
+const StepRegistration gEffective("effective", "effective FRAME INDEX ATTRIBUTE  -- the attribute's value at a text index",
+                                  [](StepContext& c, const Args& a) {
+                                      Require(a, 3, 3, "effective FRAME INDEX ATTRIBUTE");
+                                      host::driver::Styles styles(c.driver);
+                                      const std::string value = styles.Effective(StoryOf(c, a[0]), Index(a[1]), a[2]);
+                                      c.Print(a[2] + " at " + a[1] + ": " + (value.empty() ? "unset" : value));
+                                  });
+
+const StepRegistration gStyleAt("style-at", "style-at FRAME INDEX [paragraph]  -- the style applied at a text index",
+                                [](StepContext& c, const Args& args) {
+                                    Args a = args;
+                                    const bool paragraph = !a.empty() && a.back() == "paragraph";
+                                    if (paragraph) a.pop_back();
+                                    Require(a, 2, 2, "style-at FRAME INDEX [paragraph]");
+                                    host::driver::Styles styles(c.driver);
+                                    const UID style = styles.StyleAt(StoryOf(c, a[0]), Index(a[1]), paragraph);
+                                    c.Print(std::string(paragraph ? "paragraph" : "character") + " style at " + a[1] + ": " +
+                                            std::to_string(style.Get()));
+                                });
+
+const StepRegistration gSwatch("swatch", "swatch NAME cmyk C M Y K | rgb R G B [in GROUP]  -- a process colour (components 0..1)",
+                               [](StepContext& c, const Args& args) {
+                                   Args a = args;
+                                   auto o = TakeOptions(a, {"in"}, 2);
+                                   if (a.size() < 2) throw ScenarioError("usage: swatch NAME cmyk C M Y K | rgb R G B [in GROUP]");
+                                   std::vector<double> components;
+                                   for (std::size_t i = 2; i < a.size(); ++i) components.push_back(Number(a[i]));
+                                   host::driver::Styles styles(c.driver);
+                                   const UID uid = styles.CreateSwatch(a[0], a[1], components, o["in"]);
+                                   c.Print("swatch " + std::to_string(uid.Get()) + " (" + a[0] + ")");
+                               });
+
+const StepRegistration gTint("tint", "tint SWATCH PERCENT  -- a tint of a swatch", [](StepContext& c, const Args& a) {
+    Require(a, 2, 2, "tint SWATCH PERCENT");
+    host::driver::Styles styles(c.driver);
+    const UID uid = styles.CreateTint(styles.FindSwatch(a[0]), Number(a[1]));
+    c.Print("swatch " + std::to_string(uid.Get()) + " (" + a[0] + " " + a[1] + "%)");
+});
+
+const StepRegistration gColorGroup("color-group", "color-group NAME  -- a colour group", [](StepContext& c, const Args& a) {
+    Require(a, 1, 1, "color-group NAME");
+    host::driver::Styles styles(c.driver);
+    c.Print("colour group " + std::to_string(styles.CreateColorGroup(a[0]).Get()) + " (" + a[0] + ")");
+});
+
+const StepRegistration gObjectStyle("object-style", "object-style NAME ITEM...  -- apply an object style to page items",
+                                    [](StepContext& c, const Args& a) {
+                                        if (a.size() < 2) throw ScenarioError("usage: object-style NAME ITEM...");
+                                        host::driver::Styles styles(c.driver);
+                                        std::vector<UID> items;
+                                        for (std::size_t i = 1; i < a.size(); ++i) items.push_back(ResolveItem(a[i]));
+                                        styles.ApplyObjectStyle(items, styles.Find(kObjectStyle, a[0]));
+                                        c.Print("object style " + a[0] + " on " + std::to_string(items.size()) + " item(s)");
+                                    });
+
+// Options of the find steps: range START END, para STYLE, char STYLE, change-para STYLE, change-char STYLE,
+// flags DDDDDDDDDD (ten 0/1 digits).
+host::driver::FindRequest Request(Args& a, std::size_t keep, bool change)
+{
+    host::driver::FindRequest r;
+    // "range" takes two values: take it first.
+    for (std::size_t i = keep; i + 2 < a.size(); ++i) {
+        if (a[i] == "range") {
+            r.start = Index(a[i + 1]);
+            r.end = Index(a[i + 2]);
+            a.erase(a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            break;
+        }
+    }
+    auto o = TakeOptions(a, {"para", "char", "change-para", "change-char", "flags"}, keep);
+    r.findParagraphStyle = o["para"];
+    r.findCharacterStyle = o["char"];
+    r.changeParagraphStyle = o["change-para"];
+    r.changeCharacterStyle = o["change-char"];
+    if (o.count("flags")) {
+        const std::string& f = o["flags"];
+        if (f.size() != 10 || f.find_first_not_of("01") != std::string::npos) throw ScenarioError("flags are ten digits 0 or 1");
+        for (int i = 0; i < 10; ++i) r.flags[i] = f[static_cast<std::size_t>(i)] == '1';
+    }
+    if (a.size() != keep) {
+        throw ScenarioError(change ? "usage: change-all FRAME text|grep FIND CHANGE [options]" : "usage: find FRAME text|grep FIND [options]");
+    }
+    if (a[1] != "text" && a[1] != "grep") throw ScenarioError("the search mode is text or grep, not \"" + a[1] + "\"");
+    r.mode = a[1] == "grep" ? 1 : 0;
+    r.find = a[2];
+    if (change) r.change = a[3];
+    return r;
+}
+
+const StepRegistration gFind("find",
+                             "find FRAME text|grep FIND [range START END] [para STYLE] [char STYLE] [flags DDDDDDDDDD]  -- every match",
+                             [](StepContext& c, const Args& args) {
+                                 Args a = args;
+                                 const auto r = Request(a, 3, false);
+                                 const auto hits = host::driver::FindAll(c.driver, StoryOf(c, a[0]), r);
+                                 for (const auto& [s, e] : hits) c.Print("hit " + Range(s, e));
+                                 c.Print(std::to_string(hits.size()) + " hit(s)");
+                             });
+
+const StepRegistration gChangeAll("change-all",
+                                  "change-all FRAME text|grep FIND CHANGE [range START END] [para STYLE] [char STYLE] "
+                                  "[change-para STYLE] [change-char STYLE] [flags DDDDDDDDDD]  -- change every match (undo step \"findchange\")",
+                                  [](StepContext& c, const Args& args) {
+                                      Args a = args;
+                                      const auto r = Request(a, 4, true);
+                                      c.Print("changed " + std::to_string(host::driver::ChangeAll(c.driver, StoryOf(c, a[0]), r)));
+                                  });
+
+}  // namespace
+}  // namespace host::runner

@@ -1,0 +1,581 @@
+// Find/change: the session's options, the find/change service with its search state, search targets and
+// the find, change and change-all commands.
+#include <algorithm>
+
+#include "FindChangeArea.h"
+#include "document/DocImpl.h"
+#include "document/DocumentsArea.h"
+#include "host/core/CPMUnknown.h"
+#include "host/core/CreateObject.h"
+#include "host/document/ICommand.h"
+#include "host/document/ITextModel.h"
+#include "host/find/IFindChange.h"
+#include "host/plugin/IK2ServiceProvider.h"
+#include "styles/StyleModel.h"
+
+namespace host::find {
+
+using doc::Document;
+using doc::DocumentsArea;
+using doc::Kind;
+using doc::Record;
+
+FindChangeArea& FindChangeArea::Get()
+{
+    Application* app = Application::Current();
+    if (!app) throw HostError("no host is running");
+    return app->Area<FindChangeArea>();
+}
+
+void FindChangeArea::ResetOptions()
+{
+    mode = 0;
+    sets[0] = OptionSet{};
+    sets[1] = OptionSet{};
+}
+
+namespace {
+
+bool IsOpen(const Document* doc) { return doc && DocumentsArea::Get().IsOpen(doc); }
+
+// ---- Where a search looks ----
+
+// True when every frame of the story lies where the include options leave out.
+bool StoryExcluded(const Document& doc, const Record& story, const bool16 include[6])
+{
+    if (story.frames.empty()) return false;
+    bool allLocked = true, allHidden = true, allMaster = true;
+    for (UID mc : story.frames) {
+        const Record* container = doc.Get(mc);
+        const UID item = container ? container->parent : kInvalidUID;
+        const Record* sl = doc.Get(doc.SpreadLayerOf(item));
+        const Record* layer = sl ? doc.Get(sl->docLayer) : nullptr;
+        const Record* spread = doc.Get(doc.SpreadOf(item));
+        allLocked = allLocked && layer && layer->locked;
+        allHidden = allHidden && layer && !layer->visible;
+        allMaster = allMaster && spread && spread->kind == Kind::MasterSpread;
+    }
+    return (!include[0] && allLocked) || (!include[2] && allHidden) || (!include[3] && allMaster);
+}
+
+struct Segment {
+    int32 threadStart, threadEnd;  // the thread, closing character included: the text a pattern sees
+    int32 start, end;              // where matches may lie
+};
+
+using Ranges = std::vector<std::pair<int32, int32>>;
+
+// The runs of a strand that carry a style (text without a style carries the root style).
+Ranges RunsOfStyle(const Document& doc, const Record& story, ClassID strand, UID style)
+{
+    Ranges out;
+    auto it = story.strands.find(strand.Get());
+    if (it == story.strands.end()) return out;
+    const UID root = styles::RootStyle(doc, strand == kParaAttrStrandBoss ? kParagraphStyle : kCharacterStyle);
+    int32 pos = 0;
+    for (const doc::Run& run : it->second) {
+        if ((run.style.IsValid() ? run.style : root) == style) {
+            if (!out.empty() && out.back().second == pos) {
+                out.back().second += run.length;
+            } else {
+                out.emplace_back(pos, pos + run.length);
+            }
+        }
+        pos += run.length;
+    }
+    return out;
+}
+
+Ranges Intersect(const Ranges& a, const Ranges& b)
+{
+    Ranges out;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int32 s = std::max(a[i].first, b[j].first), e = std::min(a[i].second, b[j].second);
+        if (s < e) out.emplace_back(s, e);
+        (a[i].second < b[j].second) ? ++i : ++j;
+    }
+    return out;
+}
+
+// The pieces of [start, end) a search looks in: within one thread, without its closing character, and in
+// text of the find styles.
+std::vector<Segment> Segments(const Document& doc, const Record& story, int32 start, int32 end, const OptionSet& o)
+{
+    std::vector<Segment> out;
+    const auto total = static_cast<int32>(story.text.size());
+    Ranges allowed{{0, total}};
+    if (o.findPara.GetUID().IsValid()) allowed = Intersect(allowed, RunsOfStyle(doc, story, kParaAttrStrandBoss, o.findPara.GetUID()));
+    if (o.findChar.GetUID().IsValid()) allowed = Intersect(allowed, RunsOfStyle(doc, story, kCharAttrStrandBoss, o.findChar.GetUID()));
+    for (int32 at = std::max<int32>(start, 0); at < std::min(end, total);) {
+        int32 ts = 0, te = 0;
+        if (!doc.ThreadRange(story, at, &ts, &te, nullptr)) break;
+        for (const auto& piece : Intersect(allowed, Ranges{{at, std::min(end, te - 1)}})) {
+            out.push_back({ts, te, piece.first, piece.second});
+        }
+        at = te;
+    }
+    return out;
+}
+
+SearchOptions EngineOptions(int32 mode, const OptionSet& o)
+{
+    SearchOptions s;
+    s.mode = mode == 1 ? SearchMode::kGrep : SearchMode::kText;
+    s.wholeWord = o.wholeWord != 0;
+    s.caseSensitive = o.caseSensitive != 0;
+    s.kanaSensitive = o.kanaSensitive != 0;
+    s.widthSensitive = o.widthSensitive != 0;
+    return s;
+}
+
+// Prepares the search's pattern; false with `error` for a pattern that does not compile, or an empty find
+// string without find styles.
+bool Prepare(Search& s, std::string& error)
+{
+    if (!s.compiled) {
+        s.compiled = true;
+        const std::u32string find = s.options.find.GetUTF32();
+        if (find.empty()) {
+            if (!s.options.findPara.GetUID().IsValid() && !s.options.findChar.GetUID().IsValid()) {
+                s.patternError = "the find text is empty";
+            }
+        } else {
+            s.pattern = SearchPattern::Compile(find, EngineOptions(s.mode, s.options), s.patternError);
+        }
+    }
+    error = s.patternError;
+    return error.empty();
+}
+
+// The text a pattern sees: the story's, or its folded copy (kept until the document changes).
+std::u32string_view Subject(Search& s, const Record& story)
+{
+    if (!s.pattern || !s.pattern->NeedsFolding()) return story.text;
+    if (s.foldedGeneration != s.doc->Generation() || s.folded.size() != story.text.size()) {
+        s.folded = s.pattern->Fold(story.text);
+        s.foldedGeneration = s.doc->Generation();
+    }
+    return s.folded;
+}
+
+MatchGroups Shifted(MatchGroups m, int32 by)
+{
+    for (TextMatch& g : m) {
+        if (g.start >= 0) {
+            g.start += by;
+            g.end += by;
+        }
+    }
+    return m;
+}
+
+// The next match at or after the search's position (all of them with `all`).
+bool FindMatches(Search& s, bool all, std::vector<MatchGroups>& out, std::string& error)
+{
+    if (!Prepare(s, error)) return false;
+    const Record* story = s.doc->Get(s.story);
+    if (!story || s.excluded) return true;
+    const std::u32string_view subject = Subject(s, *story);
+    const bool folded = s.pattern && s.pattern->NeedsFolding();
+    for (const Segment& seg : Segments(*s.doc, *story, s.position, s.end, s.options)) {
+        const int32 from = std::max(seg.start, s.position);
+        if (from >= seg.end) continue;
+        if (!s.pattern) {  // the find styles alone: the whole piece
+            out.push_back({{from, seg.end}});
+            if (!all) return true;
+            continue;
+        }
+        const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
+                                                          static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
+        if (all) {
+            std::vector<MatchGroups> found;
+            if (!s.pattern->FindAllGroups(thread, from - seg.threadStart, seg.end - seg.threadStart, found, error, folded)) return false;
+            for (auto& m : found) out.push_back(Shifted(std::move(m), seg.threadStart));
+        } else {
+            MatchGroups m;
+            bool found = false;
+            if (!s.pattern->FindFirst(thread, from - seg.threadStart, seg.end - seg.threadStart, m, found, error, folded)) return false;
+            if (found) {
+                out.push_back(Shifted(std::move(m), seg.threadStart));
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// Replaces [start, end) of the story; the replacement takes the attributes of the first character replaced.
+ErrorCode Replace(Document& doc, UID story, int32 start, int32 end, const std::u32string& text)
+{
+    if (text.empty()) return doc.DeleteText(story, start, end - start);
+    ErrorCode err = doc.InsertText(story, start + 1, text);
+    if (err == kSuccess) err = doc.DeleteText(story, start, 1);
+    if (err == kSuccess) err = doc.DeleteText(story, start + static_cast<int32>(text.size()), end - start - 1);
+    return err;
+}
+
+ErrorCode ApplyChangeStyles(Document& doc, const Search& s, int32 start, int32 length)
+{
+    const UID para = s.options.changePara.GetUID(), chars = s.options.changeChar.GetUID();
+    if (para.IsValid()) {
+        const ErrorCode err = doc.ApplyStyle(s.story, start, length, para, kParaAttrStrandBoss, false);
+        if (err != kSuccess) return err;
+    }
+    if (chars.IsValid() && length > 0) return doc.ApplyStyle(s.story, start, length, chars, kCharAttrStrandBoss, false);
+    return kSuccess;
+}
+
+// ---- Options ----
+
+class FindChangeOptionsImpl final : public CPMUnknown<IFindChangeOptions> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetSearchMode(int32 mode) override { Area().mode = mode == 1 ? 1 : 0; }
+    int32 GetSearchMode() const override { return Area().mode; }
+    void SetFindString(const WideString& text, int32 mode) override { Area().Set(mode).find = text; }
+    WideString GetFindString(int32 mode) const override { return Area().Set(mode).find; }
+    void SetChangeString(const WideString& text, int32 mode) override { Area().Set(mode).change = text; }
+    WideString GetChangeString(int32 mode) const override { return Area().Set(mode).change; }
+    void SetFindParagraphStyle(UID style, IDataBase* db, int32 mode) override { Area().Set(mode).findPara = Ref(style, db); }
+    void SetFindCharacterStyle(UID style, IDataBase* db, int32 mode) override { Area().Set(mode).findChar = Ref(style, db); }
+    void SetChangeParagraphStyle(UID style, IDataBase* db, int32 mode) override { Area().Set(mode).changePara = Ref(style, db); }
+    void SetChangeCharacterStyle(UID style, IDataBase* db, int32 mode) override { Area().Set(mode).changeChar = Ref(style, db); }
+    UIDRef GetFindParagraphStyle(int32 mode) const override { return Area().Set(mode).findPara; }
+    UIDRef GetFindCharacterStyle(int32 mode) const override { return Area().Set(mode).findChar; }
+    UIDRef GetChangeParagraphStyle(int32 mode) const override { return Area().Set(mode).changePara; }
+    UIDRef GetChangeCharacterStyle(int32 mode) const override { return Area().Set(mode).changeChar; }
+
+    void SetIncludeLockedLayers(bool16 v, int32 mode) override { Area().Set(mode).include[0] = Flag(v); }
+    void SetIncludeLockedStories(bool16 v, int32 mode) override { Area().Set(mode).include[1] = Flag(v); }
+    void SetIncludeHiddenLayers(bool16 v, int32 mode) override { Area().Set(mode).include[2] = Flag(v); }
+    void SetIncludeMasterPages(bool16 v, int32 mode) override { Area().Set(mode).include[3] = Flag(v); }
+    void SetIncludeFootnotes(bool16 v, int32 mode) override { Area().Set(mode).include[4] = Flag(v); }
+    void SetIncludeHiddenText(bool16 v, int32 mode) override { Area().Set(mode).include[5] = Flag(v); }
+    void SetWholeWord(bool16 v, int32 mode) override { Area().Set(mode).wholeWord = Flag(v); }
+    void SetCaseSensitive(bool16 v, int32 mode) override { Area().Set(mode).caseSensitive = Flag(v); }
+    void SetKanaSensitive(bool16 v, int32 mode) override { Area().Set(mode).kanaSensitive = Flag(v); }
+    void SetWidthSensitive(bool16 v, int32 mode) override { Area().Set(mode).widthSensitive = Flag(v); }
+    bool16 GetIncludeLockedLayers(int32 mode) const override { return Area().Set(mode).include[0]; }
+    bool16 GetIncludeLockedStories(int32 mode) const override { return Area().Set(mode).include[1]; }
+    bool16 GetIncludeHiddenLayers(int32 mode) const override { return Area().Set(mode).include[2]; }
+    bool16 GetIncludeMasterPages(int32 mode) const override { return Area().Set(mode).include[3]; }
+    bool16 GetIncludeFootnotes(int32 mode) const override { return Area().Set(mode).include[4]; }
+    bool16 GetIncludeHiddenText(int32 mode) const override { return Area().Set(mode).include[5]; }
+    bool16 GetWholeWord(int32 mode) const override { return Area().Set(mode).wholeWord; }
+    bool16 GetCaseSensitive(int32 mode) const override { return Area().Set(mode).caseSensitive; }
+    bool16 GetKanaSensitive(int32 mode) const override { return Area().Set(mode).kanaSensitive; }
+    bool16 GetWidthSensitive(int32 mode) const override { return Area().Set(mode).widthSensitive; }
+    void Reset() override { Area().ResetOptions(); }
+
+private:
+    static FindChangeArea& Area() { return FindChangeArea::Get(); }
+    static bool16 Flag(bool16 v) { return v ? kTrue : kFalse; }
+    static UIDRef Ref(UID style, IDataBase* db) { return db && style.IsValid() ? UIDRef(db, style) : UIDRef(); }
+};
+HOST_IMPLEMENTATION(FindChangeOptionsImpl, kFindChangeOptionsImpl);
+
+// ---- Targets ----
+
+class SearchTargetImpl final : public CPMUnknown<ISearchTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetStoryRef() const override { return fDoc ? UIDRef(fDoc, fStory) : UIDRef(); }
+    int32 GetStart() const override { return fStart; }
+    int32 GetEnd() const override { return fEnd; }
+
+    Document* fDoc = nullptr;
+    UID fStory;
+    int32 fStart = 0, fEnd = 0;
+    bool16 fInclude[6] = {kTrue, kTrue, kTrue, kTrue, kTrue, kTrue};
+};
+HOST_IMPLEMENTATION(SearchTargetImpl, kSearchTargetImpl);
+
+ISearchTarget* MakeTarget(Document* doc, UID story, int32 start, int32 end, const bool16* include)
+{
+    const Record* r = doc ? doc->Get(story) : nullptr;
+    if (!r || r->kind != Kind::Story) return nullptr;
+    InterfacePtr<ISearchTarget> target(CreateObject2<ISearchTarget>(kSearchTargetBoss));
+    auto* impl = dynamic_cast<SearchTargetImpl*>(target.get());
+    if (!impl) return nullptr;
+    const auto total = static_cast<int32>(r->text.size());
+    impl->fDoc = doc;
+    impl->fStory = story;
+    impl->fStart = std::clamp(start, 0, total);
+    impl->fEnd = std::clamp(end, impl->fStart, total);
+    for (int i = 0; i < 6; ++i) impl->fInclude[i] = include ? include[i] : kTrue;
+    return target.forget();
+}
+
+class FindChangeUtilsImpl final : public CPMUnknown<IFindChangeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ISearchTarget* CreateTarget(const ITextModel* story, int32 start, int32 end, const bool16* include) const override
+    {
+        if (!story) return nullptr;
+        const UIDRef ref = story->GetStoryRef();
+        return MakeTarget(doc::AsDocument(ref.GetDataBase()), ref.GetUID(), start, end, include);
+    }
+    ISearchTarget* CreateTarget(const UIDRef& object, const bool16* include) const override
+    {
+        Document* doc = doc::AsDocument(object.GetDataBase());
+        const Record* r = doc ? doc->Get(object.GetUID()) : nullptr;
+        if (!r) return nullptr;
+        UID story = object.GetUID();
+        if (r->kind != Kind::Story) {
+            // A text frame (or its text container): the story it shows.
+            story = kInvalidUID;
+            if (r->cls == kMultiColumnItemBoss) story = r->story;
+            for (UID c : r->children) {
+                const Record* child = doc->Get(c);
+                if (child && child->cls == kMultiColumnItemBoss) story = child->story;
+            }
+        }
+        const Record* s = doc->Get(story);
+        return s ? MakeTarget(doc, story, 0, static_cast<int32>(s->text.size()), include) : nullptr;
+    }
+};
+HOST_IMPLEMENTATION(FindChangeUtilsImpl, kFindChangeUtilsImpl);
+
+class SearchObjectImpl final : public CPMUnknown<ISearchObject> {
+public:
+    using CPMUnknown::CPMUnknown;
+};
+HOST_IMPLEMENTATION(SearchObjectImpl, kSearchObjectImpl);
+
+// ---- The service ----
+
+class FindChangeServiceImpl final : public CPMUnknown<IFindChangeService> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IsSearchInProgress() const override
+    {
+        const Search& s = FindChangeArea::Get().search;
+        return s.InProgress() && IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
+    }
+    ErrorCode BeginSearch(const ISearchObject* search, const ISearchTarget* target, const IFindChangeOptions*,
+                          int32) override
+    {
+        FindChangeArea& area = FindChangeArea::Get();
+        area.search = Search{};
+        const auto* t = dynamic_cast<const SearchTargetImpl*>(target);
+        if (!search || !t || !IsOpen(t->fDoc) || !t->fDoc->Get(t->fStory)) return kInvalidParameterError;
+        Search& s = area.search;
+        s.begun = true;
+        s.doc = t->fDoc;
+        s.story = t->fStory;
+        s.start = s.position = t->fStart;
+        s.end = t->fEnd;
+        s.mode = area.mode;
+        s.options = area.Set(area.mode);
+        s.excluded = StoryExcluded(*s.doc, *s.doc->Get(s.story), t->fInclude);
+        return kSuccess;
+    }
+    void ResetSearch(int32) override { FindChangeArea::Get().search = Search{}; }
+};
+HOST_IMPLEMENTATION(FindChangeServiceImpl, kFindChangeServiceImpl);
+
+class FindChangeProvider final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    ServiceID GetServiceID() override { return kFindChangeService; }
+};
+HOST_IMPLEMENTATION(FindChangeProvider, kFindChangeProviderImpl);
+
+// ---- Commands ----
+
+class FindChangeCmdDataImpl final : public CPMUnknown<IFindChangeCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(IFindChangeService* state) override { fBound = state != nullptr; }
+    Status GetStatus() const override { return fStatus; }
+    UIDRef GetStoryRef() const override { return fStory; }
+    void GetRange(int32* start, int32* end) const override
+    {
+        if (start) *start = fStart;
+        if (end) *end = fEnd;
+    }
+    int32 GetChangeCount() const override { return fCount; }
+    PMString GetErrorMessage() const override { return fMessage; }
+
+    void Clear()
+    {
+        fStatus = kError;
+        fStory = UIDRef();
+        fStart = fEnd = -1;
+        fCount = 0;
+        fMessage.clear();
+    }
+
+    bool fBound = false;
+    Status fStatus = kError;
+    UIDRef fStory;
+    int32 fStart = -1, fEnd = -1, fCount = 0;
+    PMString fMessage;
+};
+HOST_IMPLEMENTATION(FindChangeCmdDataImpl, kFindChangeCmdDataImpl);
+
+class FindChangeCommand : public CCommand {
+public:
+    using CCommand::CCommand;
+
+protected:
+    ~FindChangeCommand() = default;
+    FindChangeCmdDataImpl& Data()
+    {
+        InterfacePtr<IFindChangeCmdData> data(this, UseDefaultIID());
+        return *static_cast<FindChangeCmdDataImpl*>(data.get());
+    }
+    ErrorCode Fail(const std::string& message, ErrorCode code = kFailure)
+    {
+        Data().fStatus = IFindChangeCmdData::kError;
+        Data().fMessage = message;
+        FindChangeArea::Get().lastError = message;
+        return code;
+    }
+    // The search and its story, or a failure.
+    Search* Current(bool needsBegun)
+    {
+        Search& s = FindChangeArea::Get().search;
+        if (needsBegun && !s.begun) return nullptr;
+        if (!IsOpen(s.doc) || !s.doc->Get(s.story)) return nullptr;
+        return &s;
+    }
+};
+
+class FindCmd final : public FindChangeCommand {
+public:
+    explicit FindCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Find"; }
+    bool16 IsUndoable() const override { return kFalse; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Data().Clear();
+        Search* s = Current(true);
+        if (!s || !s->InProgress()) return Fail("no search is in progress");
+        std::vector<MatchGroups> found;
+        std::string error;
+        if (!FindMatches(*s, false, found, error)) return Fail(error);
+        if (found.empty()) {
+            *s = Search{};
+            Data().fStatus = IFindChangeCmdData::kNotFound;
+            return kSuccess;
+        }
+        const TextMatch m = found.front().front();
+        s->position = m.end;
+        s->hasMatch = true;
+        s->match = found.front();
+        s->matchGeneration = s->doc->Generation();
+        Data().fStatus = IFindChangeCmdData::kFound;
+        Data().fStory = UIDRef(s->doc, s->story);
+        Data().fStart = m.start;
+        Data().fEnd = m.end;
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(FindCmd, kFindCmdImpl);
+
+// The text that replaces a match, or an error for a change text that is not sound.
+bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, std::string& error)
+{
+    const std::u32string change = s.options.change.GetUTF32();
+    if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
+    out = s.pattern ? s.pattern->Replacement(s.doc->Get(s.story)->text, m, change) : change;
+    return true;
+}
+
+class ChangeCmd final : public FindChangeCommand {
+public:
+    explicit ChangeCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Change"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Data().Clear();
+        Search* s = Current(false);
+        if (!s || !s->hasMatch) return Fail("there is no match to change");
+        if (s->doc->Generation() != s->matchGeneration) return Fail("the text changed after the match was found");
+        std::u32string replacement;
+        std::string error;
+        if (!ReplacementFor(*s, s->match, replacement, error)) return Fail(error);
+        const int32 ms = s->match[0].start, me = s->match[0].end;
+        const auto length = static_cast<int32>(replacement.size());
+        ErrorCode err = Replace(*s->doc, s->story, ms, me, replacement);
+        if (err == kSuccess) err = ApplyChangeStyles(*s->doc, *s, ms, length);
+        if (err != kSuccess) return Fail("the match could not be changed", err);
+        s->hasMatch = false;
+        s->position = ms + length;
+        s->end += length - (me - ms);
+        Data().fStatus = IFindChangeCmdData::kFound;
+        Data().fStory = UIDRef(s->doc, s->story);
+        Data().fStart = ms;
+        Data().fEnd = ms + length;
+        SetItemList(UIDList(Data().fStory));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
+
+class ChangeAllCmd final : public FindChangeCommand {
+public:
+    explicit ChangeAllCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Change All"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Data().Clear();
+        Search* s = Current(true);
+        if (!s) return Fail("no search is in progress");
+        std::vector<MatchGroups> matches;
+        std::string error;
+        if (s->InProgress() && !FindMatches(*s, true, matches, error)) return Fail(error);
+        std::vector<std::u32string> replacements(matches.size());
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            if (!ReplacementFor(*s, matches[i], replacements[i], error)) return Fail(error);
+        }
+        // Last to first, so that the earlier matches keep their places.
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const int32 ms = matches[i][0].start, me = matches[i][0].end;
+            ErrorCode err = Replace(*s->doc, s->story, ms, me, replacements[i]);
+            if (err == kSuccess) err = ApplyChangeStyles(*s->doc, *s, ms, static_cast<int32>(replacements[i].size()));
+            if (err != kSuccess) return Fail("a match could not be changed", err);
+        }
+        Data().fCount = static_cast<int32>(matches.size());
+        Data().fStory = UIDRef(s->doc, s->story);
+        if (matches.empty()) {
+            Data().fStatus = IFindChangeCmdData::kNotFound;
+        } else {
+            int32 shift = 0;
+            for (std::size_t i = 0; i + 1 < matches.size(); ++i) {
+                shift += static_cast<int32>(replacements[i].size()) - (matches[i][0].end - matches[i][0].start);
+            }
+            Data().fStatus = IFindChangeCmdData::kFound;
+            Data().fStart = matches.front()[0].start;
+            Data().fEnd = matches.back()[0].start + shift + static_cast<int32>(replacements.back().size());
+            SetItemList(UIDList(Data().fStory));
+        }
+        *s = Search{};
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(ChangeAllCmd, kChangeAllCmdImpl);
+
+const bool gFindChangeClasses = [] {
+    AddHostAddIn({kSessionBoss, {{IID_IFINDCHANGEOPTIONS, kFindChangeOptionsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IFINDCHANGEUTILS, kFindChangeUtilsImpl}}});
+    AddHostClass({kFindChangeServiceBoss, kInvalidClass, "kFindChangeServiceBoss",
+                  {{IID_IK2SERVICEPROVIDER, kFindChangeProviderImpl}, {IID_IFINDCHANGESERVICE, kFindChangeServiceImpl}}});
+    AddHostClass({kSearchObjectBoss, kInvalidClass, "kSearchObjectBoss", {{IID_ISEARCHOBJECT, kSearchObjectImpl}}});
+    AddHostClass({kSearchTargetBoss, kInvalidClass, "kSearchTargetBoss", {{IID_ISEARCHTARGET, kSearchTargetImpl}}});
+    AddHostClass({kFindCmdBoss, kInvalidClass, "kFindCmdBoss",
+                  {{IID_ICOMMAND, kFindCmdImpl}, {IID_IFINDCHANGECMDDATA, kFindChangeCmdDataImpl}}});
+    AddHostClass({kChangeCmdBoss, kInvalidClass, "kChangeCmdBoss",
+                  {{IID_ICOMMAND, kChangeCmdImpl}, {IID_IFINDCHANGECMDDATA, kFindChangeCmdDataImpl}}});
+    AddHostClass({kChangeAllCmdBoss, kInvalidClass, "kChangeAllCmdBoss",
+                  {{IID_ICOMMAND, kChangeAllCmdImpl}, {IID_IFINDCHANGECMDDATA, kFindChangeCmdDataImpl}}});
+    return true;
+}();
+
+}  // namespace
+}  // namespace host::find

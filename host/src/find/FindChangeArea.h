@@ -1,0 +1,61 @@
+#pragma once
+// The find/change area of the application: the session's options (one set per search mode) and the search
+// in progress, with what it caches between commands (the compiled pattern, the folded text).
+#include <memory>
+#include <string>
+
+#include "core/Application.h"
+#include "document/Document.h"
+#include "host/base/UIDRef.h"
+#include "host/base/WideString.h"
+#include "host/find/TextSearch.h"
+
+namespace host::find {
+
+struct OptionSet {
+    WideString find, change;
+    UIDRef findPara, findChar, changePara, changeChar;
+    // Included: locked layers, locked stories, hidden layers, master pages, footnotes, hidden text.
+    bool16 include[6] = {kTrue, kTrue, kTrue, kTrue, kTrue, kTrue};
+    bool16 wholeWord = kFalse, caseSensitive = kFalse, kanaSensitive = kTrue, widthSensitive = kTrue;
+};
+
+struct Search {
+    bool begun = false;
+    doc::Document* doc = nullptr;
+    UID story;
+    int32 start = 0, end = 0;  // the target; `end` moves with the changes made in it
+    bool excluded = false;     // the include options leave the story out
+    int32 mode = 0;
+    OptionSet options;
+    int32 position = 0;  // where the next find starts
+
+    bool hasMatch = false;    // the match the change command replaces
+    MatchGroups match;        // in story indices
+    uint64 matchGeneration = 0;  // the document's state when it was found
+
+    // Caches.
+    bool compiled = false;
+    std::unique_ptr<SearchPattern> pattern;  // null for an empty find string
+    std::string patternError;
+    uint64 foldedGeneration = 0;
+    std::u32string folded;
+
+    bool InProgress() const { return begun && position < end; }
+};
+
+class FindChangeArea final : public ApplicationArea {
+public:
+    explicit FindChangeArea(Application&) {}
+    static FindChangeArea& Get();
+
+    int32 mode = 0;
+    OptionSet sets[2];
+    Search search;
+    std::string lastError;  // what the last failing find/change command said
+
+    OptionSet& Set(int32 m) { return sets[m == 1 ? 1 : 0]; }
+    void ResetOptions();
+};
+
+}  // namespace host::find

@@ -1,0 +1,437 @@
+#include "host/find/TextSearch.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <cstdio>
+
+namespace host::find {
+
+namespace {
+
+struct Token {
+    char32_t key;
+    const char32_t* expansion;  // in a pattern
+    char32_t character;         // in a change text (0: not allowed there)
+};
+
+// The `~` tokens of the dialect.
+constexpr Token kTildeTokens[] = {
+    {U'K', U"\\p{Han}", 0},     {U'a', U"\\x{FFFC}", 0xFFFC}, {U'm', U"\\x{2003}", 0x2003},
+    {U'>', U"\\x{2002}", 0x2002}, {U'S', U"\\x{00A0}", 0x00A0}, {U'e', U"\\x{2026}", 0x2026},
+    {U'=', U"\\x{2013}", 0x2013}, {U'_', U"\\x{2014}", 0x2014},
+};
+
+const Token* FindToken(char32_t key)
+{
+    for (const Token& t : kTildeTokens) {
+        if (t.key == key) return &t;
+    }
+    return nullptr;
+}
+
+bool IsAsciiAlnum(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+std::string Describe(char32_t c)
+{
+    char buffer[16];
+    if (c >= 0x20 && c < 0x7F) {
+        std::snprintf(buffer, sizeof buffer, "%c", static_cast<char>(c));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    }
+    return buffer;
+}
+
+std::string PlaceText(std::size_t index) { return "at character " + std::to_string(index + 1); }
+
+// Builds the translated pattern and remembers, for each of its code units, the pattern character it came
+// from (to point compile errors at what the user wrote).
+class Emitter {
+public:
+    void Put(char32_t c, std::size_t source)
+    {
+        fText.push_back(c);
+        fSource.push_back(source);
+    }
+    void Put(std::u32string_view s, std::size_t source)
+    {
+        for (char32_t c : s) Put(c, source);
+    }
+    // A literal character: folded like the text, escaped when folding made it a metacharacter.
+    void Literal(char32_t c, const SearchOptions& options, std::size_t source, bool quoted)
+    {
+        const char32_t folded = FoldForSearch(c, options);
+        if (folded == c && !quoted) {
+            Put(c, source);
+            return;
+        }
+        if (quoted) {
+            if (folded == U'\\') {
+                Put(U"\\E\\\\\\Q", source);
+            } else {
+                Put(folded, source);
+            }
+            return;
+        }
+        if (folded < 0x80 && !IsAsciiAlnum(folded)) Put(U'\\', source);
+        Put(folded, source);
+    }
+    std::u32string fText;
+    std::vector<std::size_t> fSource;
+};
+
+bool Translate(std::u32string_view pattern, const SearchOptions& options, Emitter& out, std::string& error)
+{
+    const std::size_t n = pattern.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char32_t c = pattern[i];
+        if (c == U'~') {
+            if (i + 1 >= n) {
+                error = "a ~ at the end of the pattern (write \\~ for a tilde)";
+                return false;
+            }
+            const Token* token = FindToken(pattern[i + 1]);
+            if (!token) {
+                error = "unknown token ~" + Describe(pattern[i + 1]) + " " + PlaceText(i) + " (write \\~ for a tilde)";
+                return false;
+            }
+            out.Put(token->expansion, i);
+            i += 2;
+            continue;
+        }
+        if (c != U'\\') {
+            out.Literal(c, options, i, false);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) {
+            error = "a \\ at the end of the pattern";
+            return false;
+        }
+        const char32_t e = pattern[i + 1];
+        if (e == U'l' || e == U'u') {
+            out.Put(e == U'l' ? U"\\p{Ll}" : U"\\p{Lu}", i);
+            i += 2;
+        } else if (e == U'Q') {
+            // A quoted run stays literal up to \E (or the end).
+            out.Put(U"\\Q", i);
+            i += 2;
+            while (i < n && !(pattern[i] == U'\\' && i + 1 < n && pattern[i + 1] == U'E')) {
+                out.Literal(pattern[i], options, i, true);
+                ++i;
+            }
+            if (i < n) {
+                out.Put(U"\\E", i);
+                i += 2;
+            }
+        } else if (e >= 0x80) {
+            // A backslash before a non-ASCII character makes it literal.
+            out.Literal(e, options, i + 1, false);
+            i += 2;
+        } else {
+            out.Put(c, i);
+            out.Put(e, i + 1);
+            i += 2;
+        }
+    }
+    return true;
+}
+
+// Text mode: the find text as a pattern that matches it literally.
+void LiteralPattern(std::u32string_view text, const SearchOptions& options, Emitter& out)
+{
+    if (options.wholeWord) out.Put(U"(?<![\\p{L}\\p{N}_])(?:", 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = FoldForSearch(text[i], options);
+        if (IsAsciiAlnum(c)) {
+            out.Put(c, i);
+        } else if (c < 0x80) {
+            out.Put(U'\\', i);
+            out.Put(c, i);
+        } else {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "\\x{%X}", static_cast<unsigned>(c));
+            for (const char* p = buffer; *p; ++p) out.Put(static_cast<char32_t>(*p), i);
+        }
+    }
+    if (options.wholeWord) out.Put(U")(?![\\p{L}\\p{N}_])", text.size());
+}
+
+std::string PcreMessage(int code)
+{
+    PCRE2_UCHAR buffer[256];
+    const int length = pcre2_get_error_message(code, buffer, 256);
+    std::string out;
+    for (int k = 0; k < length; ++k) out.push_back(buffer[k] < 0x80 ? static_cast<char>(buffer[k]) : '?');
+    return out;
+}
+
+// The characters that end a line for PCRE2_NEWLINE_ANY.
+bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+}  // namespace
+
+char32_t FoldForSearch(char32_t c, const SearchOptions& options)
+{
+    if (!options.widthSensitive) {
+        if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFF01 + 0x21;  // full-width ASCII
+        if (c == 0x3000) return 0x20;                              // ideographic space
+        if (c >= 0xFF61 && c <= 0xFF9F) {
+            // Half-width katakana and marks, one to one.
+            static constexpr char16_t kHalfWidth[] =
+                u"\u3002\u300C\u300D\u3001\u30FB\u30F2\u30A1\u30A3\u30A5\u30A7\u30A9\u30E3\u30E5\u30E7\u30C3"
+                u"\u30FC\u30A2\u30A4\u30A6\u30A8\u30AA\u30AB\u30AD\u30AF\u30B1\u30B3\u30B5\u30B7\u30B9\u30BB"
+                u"\u30BD\u30BF\u30C1\u30C4\u30C6\u30C8\u30CA\u30CB\u30CC\u30CD\u30CE\u30CF\u30D2\u30D5\u30D8"
+                u"\u30DB\u30DE\u30DF\u30E0\u30E1\u30E2\u30E4\u30E6\u30E8\u30E9\u30EA\u30EB\u30EC\u30ED\u30EF"
+                u"\u30F3\u3099\u309A";
+            static_assert(sizeof kHalfWidth / sizeof kHalfWidth[0] == 0xFF9F - 0xFF61 + 2);
+            c = kHalfWidth[c - 0xFF61];
+        }
+    }
+    if (!options.kanaSensitive && c >= 0x30A1 && c <= 0x30F6) return c - 0x60;  // katakana to hiragana
+    return c;
+}
+
+bool TranslateGrep(std::u32string_view pattern, const SearchOptions& options, std::u32string& translated,
+                   std::string& error)
+{
+    Emitter out;
+    if (!Translate(pattern, options, out, error)) return false;
+    translated = std::move(out.fText);
+    return true;
+}
+
+struct SearchPattern::Compiled {
+    pcre2_code* code = nullptr;
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* jitStack = nullptr;
+    pcre2_match_data* data = nullptr;  // reused by every search (the host runs one at a time)
+    int groups = 1;                    // the whole match and the capture groups
+    ~Compiled()
+    {
+        pcre2_match_data_free(data);
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_context_free(context);
+        pcre2_code_free(code);
+    }
+};
+
+SearchPattern::SearchPattern(std::unique_ptr<Compiled> compiled, const SearchOptions& options)
+    : fCompiled(std::move(compiled)), fOptions(options)
+{
+}
+
+SearchPattern::~SearchPattern() = default;
+
+std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findText, const SearchOptions& options,
+                                                      std::string& error)
+{
+    if (findText.empty()) {
+        error = "the find text is empty";
+        return nullptr;
+    }
+    Emitter out;
+    if (options.mode == SearchMode::kGrep) {
+        if (!Translate(findText, options, out, error)) return nullptr;
+    } else {
+        LiteralPattern(findText, options, out);
+    }
+
+    uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
+    if (options.mode == SearchMode::kText && !options.caseSensitive) flags |= PCRE2_CASELESS;
+
+    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANY);
+    int code = 0;
+    PCRE2_SIZE offset = 0;
+    auto compiled = std::make_unique<Compiled>();
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(out.fText.data()), out.fText.size(), flags, &code,
+                                   &offset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (!compiled->code) {
+        const std::size_t place = offset < out.fSource.size() ? out.fSource[offset] : findText.size();
+        error = "bad pattern " + PlaceText(place) + ": " + PcreMessage(code);
+        return nullptr;
+    }
+    uint32_t captures = 0;
+    pcre2_pattern_info(compiled->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    compiled->groups = static_cast<int>(captures) + 1;
+    compiled->context = pcre2_match_context_create(nullptr);
+    compiled->data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+    if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
+        compiled->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        pcre2_jit_stack_assign(compiled->context, nullptr, compiled->jitStack);
+    }
+    return std::unique_ptr<SearchPattern>(new SearchPattern(std::move(compiled), options));
+}
+
+template <class Visit>
+bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, bool alreadyFolded,
+                        Visit&& visit, std::string& error) const
+{
+    const auto size = static_cast<int32>(text.size());
+    if (start < 0) start = 0;
+    if (end > size) end = size;
+    if (start >= end) return true;
+
+    // With folding on, the search runs over a folded copy (one code point for one, so indices hold).
+    std::u32string folded;
+    if (NeedsFolding() && !alreadyFolded) {
+        folded.resize(static_cast<std::size_t>(end));
+        for (int32 k = 0; k < end; ++k) folded[k] = FoldForSearch(text[k], fOptions);
+        text = folded;
+    }
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    pcre2_match_data* data = fCompiled->data;
+    uint32_t options = PCRE2_NOTEMPTY;
+    if (end < size && !IsLineEnd(text[static_cast<std::size_t>(end)])) options |= PCRE2_NOTEOL;  // ends mid-line
+
+    bool ok = true;
+    PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(start);
+    while (offset < static_cast<PCRE2_SIZE>(end)) {
+        const int rc = pcre2_match(fCompiled->code, subject, static_cast<PCRE2_SIZE>(end), offset, options, data,
+                                   fCompiled->context);
+        if (rc == PCRE2_ERROR_NOMATCH) break;
+        if (rc < 0) {
+            error = "the search stopped: " + PcreMessage(rc);
+            ok = false;
+            break;
+        }
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
+        PCRE2_SIZE matchStart = ovector[0];
+        PCRE2_SIZE matchEnd = ovector[1];
+        if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
+        if (matchEnd <= offset) break;                     // no progress possible
+        if (matchEnd > matchStart && matchStart >= static_cast<PCRE2_SIZE>(start)) {
+            visit(ovector, fCompiled->groups);
+            if (firstOnly) break;
+        }
+        offset = matchEnd;
+    }
+    return ok;
+}
+
+std::u32string SearchPattern::Fold(std::u32string_view text) const
+{
+    std::u32string out(text);
+    for (char32_t& c : out) c = FoldForSearch(c, fOptions);
+    return out;
+}
+
+bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& matches,
+                            std::string& error, bool folded) const
+{
+    return Run(
+        text, start, end, false, folded,
+        [&](const PCRE2_SIZE* ovector, int) {
+            matches.push_back({static_cast<int32>(ovector[0]), static_cast<int32>(ovector[1])});
+        },
+        error);
+}
+
+namespace {
+MatchGroups GroupsOf(const PCRE2_SIZE* ovector, int count)
+{
+    MatchGroups groups;
+    for (int g = 0; g < count; ++g) {
+        const PCRE2_SIZE a = ovector[2 * g];
+        const PCRE2_SIZE b = ovector[2 * g + 1];
+        if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
+            groups.push_back({-1, -1});
+        } else {
+            groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
+        }
+    }
+    return groups;
+}
+}  // namespace
+
+bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 end, std::vector<MatchGroups>& matches,
+                                  std::string& error, bool folded) const
+{
+    return Run(
+        text, start, end, false, folded, [&](const PCRE2_SIZE* ovector, int count) { matches.push_back(GroupsOf(ovector, count)); },
+        error);
+}
+
+bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
+                              std::string& error, bool folded) const
+{
+    found = false;
+    return Run(
+        text, start, end, true, folded,
+        [&](const PCRE2_SIZE* ovector, int count) {
+            match = GroupsOf(ovector, count);
+            found = true;
+        },
+        error);
+}
+
+bool SearchPattern::CheckChangeText(std::u32string_view changeText, std::string& error)
+{
+    for (std::size_t i = 0; i < changeText.size(); ++i) {
+        const char32_t c = changeText[i];
+        if (c == U'~') {
+            if (i + 1 >= changeText.size()) {
+                error = "a ~ at the end of the change text (write \\~ for a tilde)";
+                return false;
+            }
+            const Token* token = FindToken(changeText[i + 1]);
+            if (!token || !token->character) {
+                error = "unknown token ~" + Describe(changeText[i + 1]) + " in the change text " + PlaceText(i);
+                return false;
+            }
+            ++i;
+        } else if (c == U'\\') {
+            if (i + 1 >= changeText.size()) {
+                error = "a \\ at the end of the change text";
+                return false;
+            }
+            const char32_t e = changeText[i + 1];
+            if (IsAsciiAlnum(e) && e != U't' && e != U'n' && e != U'r') {
+                error = "unknown escape \\" + Describe(e) + " in the change text " + PlaceText(i);
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
+}
+
+std::u32string SearchPattern::Replacement(std::u32string_view text, const MatchGroups& match,
+                                          std::u32string_view changeText) const
+{
+    if (fOptions.mode == SearchMode::kText) return std::u32string(changeText);
+    std::u32string out;
+    const std::size_t n = changeText.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = changeText[i];
+        const char32_t next = i + 1 < n ? changeText[i + 1] : 0;
+        if (c == U'$' && next >= U'0' && next <= U'9') {
+            const std::size_t group = next - U'0';
+            if (group < match.size() && match[group].start >= 0) {
+                out.append(text.substr(static_cast<std::size_t>(match[group].start),
+                                       static_cast<std::size_t>(match[group].end - match[group].start)));
+            }
+            ++i;
+        } else if (c == U'~' && next) {
+            const Token* token = FindToken(next);
+            if (token && token->character) {
+                out.push_back(token->character);
+                ++i;
+            } else {
+                out.push_back(c);
+            }
+        } else if (c == U'\\' && next) {
+            out.push_back(next == U't' ? U'\t' : next == U'n' ? U'\n' : next == U'r' ? U'\r' : next);
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace host::find

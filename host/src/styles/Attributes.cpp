@@ -1,0 +1,370 @@
+// Attribute objects: the value implementations, ITextAttribute, the attribute classes of the host, the
+// attribute list, and the encoding of values in documents.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "AttrValue.h"
+#include "core/Application.h"
+#include "host/core/CPMUnknown.h"
+#include "host/core/CreateObject.h"
+#include "host/styles/ITextAttributes.h"
+
+namespace host::styles {
+namespace {
+
+class AttrBoolValue final : public CPMUnknown<IAttrBoolValue> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 Get() const override { return fValue; }
+    void Set(bool16 value) override { fValue = value; }
+
+private:
+    bool16 fValue = 0;
+};
+HOST_IMPLEMENTATION(AttrBoolValue, kAttrBoolValueImpl);
+
+class AttrRealValue final : public CPMUnknown<IAttrRealValue> {
+public:
+    using CPMUnknown::CPMUnknown;
+    PMReal Get() const override { return fValue; }
+    void Set(const PMReal& value) override { fValue = value; }
+
+private:
+    PMReal fValue;
+};
+HOST_IMPLEMENTATION(AttrRealValue, kAttrRealValueImpl);
+
+class AttrStringValue final : public CPMUnknown<IAttrStringValue> {
+public:
+    using CPMUnknown::CPMUnknown;
+    const WideString& Get() const override { return fValue; }
+    void Set(const WideString& value) override { fValue = value; }
+
+private:
+    WideString fValue;
+};
+HOST_IMPLEMENTATION(AttrStringValue, kAttrStringValueImpl);
+
+class AttrUIDValue final : public CPMUnknown<IAttrUIDValue> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UID Get() const override { return fValue; }
+    void Set(UID value) override { fValue = value; }
+
+private:
+    UID fValue;
+};
+HOST_IMPLEMENTATION(AttrUIDValue, kAttrUIDValueImpl);
+
+class TextAttribute final : public CPMUnknown<ITextAttribute> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ClassID GetAttributeClass() const override { return static_cast<const ::host::Boss*>(fBoss)->GetClass(); }
+};
+HOST_IMPLEMENTATION(TextAttribute, kTextAttributeImpl);
+
+const bool gAttributeClasses = [] {
+    using B = rsrc::InterfaceBinding;
+    const B attr{IID_ITEXTATTRIBUTE, kTextAttributeImpl};
+    AddHostClass({kBoolTextAttrBoss, kInvalidClass, "kBoolTextAttrBoss", {attr, {IID_IATTRBOOLVALUE, kAttrBoolValueImpl}}});
+    AddHostClass({kRealTextAttrBoss, kInvalidClass, "kRealTextAttrBoss", {attr, {IID_IATTRREALVALUE, kAttrRealValueImpl}}});
+    AddHostClass({kStringTextAttrBoss, kInvalidClass, "kStringTextAttrBoss",
+                  {attr, {IID_IATTRSTRINGVALUE, kAttrStringValueImpl}}});
+    AddHostClass({kUIDTextAttrBoss, kInvalidClass, "kUIDTextAttrBoss", {attr, {IID_IATTRUIDVALUE, kAttrUIDValueImpl}}});
+    AddHostClass({kTextAttrFontStyleBoss, kInvalidClass, "kTextAttrFontStyleBoss",
+                  {attr, {IID_IATTRFONTSTYLEVALUE, kAttrStringValueImpl}}});
+    AddHostClass({kTextAttrFontFamilyBoss, kUIDTextAttrBoss, "kTextAttrFontFamilyBoss", {}});
+    AddHostClass({kTextAttrRubyFlagBoss, kBoolTextAttrBoss, "kTextAttrRubyFlagBoss", {}});
+    AddHostClass({kTextAttrRubyStringBoss, kStringTextAttrBoss, "kTextAttrRubyStringBoss", {}});
+    AddHostClass({kTextAttrPointSizeBoss, kRealTextAttrBoss, "kTextAttrPointSizeBoss", {}});
+    AddHostClass({kTextAttrXScaleBoss, kRealTextAttrBoss, "kTextAttrXScaleBoss", {}});
+    AddHostClass({kTextAttrYScaleBoss, kRealTextAttrBoss, "kTextAttrYScaleBoss", {}});
+    AddHostClass({kTextAttrSkewBoss, kRealTextAttrBoss, "kTextAttrSkewBoss", {}});
+    AddHostClass({kTextAttrVerticalBoss, kBoolTextAttrBoss, "kTextAttrVerticalBoss", {}});
+    AddHostClass({kGraphicAttrFillSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrFillSwatchBoss", {}});
+    AddHostClass({kGraphicAttrStrokeSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrStrokeSwatchBoss", {}});
+    AddHostClass({kGraphicAttrStrokeWeightBoss, kRealTextAttrBoss, "kGraphicAttrStrokeWeightBoss", {}});
+    return true;
+}();
+
+bool Answers(const std::vector<PMIID>& interfaces, PMIID iid)
+{
+    return std::find(interfaces.begin(), interfaces.end(), iid) != interfaces.end();
+}
+
+template <class T>
+std::optional<T> ParseNumber(std::string_view text)
+{
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string_view> Body(const std::string& encoded, char tag)
+{
+    if (encoded.size() < 2 || encoded[0] != tag || encoded[1] != ':') return std::nullopt;
+    return std::string_view(encoded).substr(2);
+}
+
+}  // namespace
+
+AttrType AttributeType(ClassID attrClass)
+{
+    Application* app = Application::Current();
+    if (!app || !app->Model().IsValidClass(attrClass)) return AttrType::kNone;
+    const auto interfaces = app->Model().GetInterfaces(attrClass);
+    if (!Answers(interfaces, IID_ITEXTATTRIBUTE)) return AttrType::kNone;
+    if (Answers(interfaces, IID_IATTRBOOLVALUE)) return AttrType::kInt16;
+    if (Answers(interfaces, IID_IATTRREALVALUE)) return AttrType::kReal;
+    if (Answers(interfaces, IID_IATTRSTRINGVALUE) || Answers(interfaces, IID_IATTRFONTSTYLEVALUE)) return AttrType::kString;
+    if (Answers(interfaces, IID_IATTRUIDVALUE)) return AttrType::kUID;
+    return AttrType::kNone;
+}
+
+PMIID ValueInterface(ClassID attrClass)
+{
+    switch (AttributeType(attrClass)) {
+    case AttrType::kInt16: return IID_IATTRBOOLVALUE;
+    case AttrType::kReal: return IID_IATTRREALVALUE;
+    case AttrType::kString: {
+        const auto interfaces = Application::Current()->Model().GetInterfaces(attrClass);
+        return Answers(interfaces, IID_IATTRSTRINGVALUE) ? IID_IATTRSTRINGVALUE : IID_IATTRFONTSTYLEVALUE;
+    }
+    case AttrType::kUID: return IID_IATTRUIDVALUE;
+    case AttrType::kNone: break;
+    }
+    return kInvalidInterfaceID;
+}
+
+std::string EncodeInt16(int16 value) { return "i:" + std::to_string(value); }
+
+std::string EncodeReal(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return "r:" + std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+std::string EncodeString(const WideString& value) { return "s:" + value.GetUTF8String(); }
+
+std::string EncodeUID(UID value) { return "u:" + std::to_string(value.Get()); }
+
+std::optional<int16> DecodeInt16(const std::string& encoded)
+{
+    auto body = Body(encoded, 'i');
+    return body ? ParseNumber<int16>(*body) : std::nullopt;
+}
+
+std::optional<double> DecodeReal(const std::string& encoded)
+{
+    auto body = Body(encoded, 'r');
+    if (!body) return std::nullopt;
+    auto value = ParseNumber<double>(*body);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<WideString> DecodeString(const std::string& encoded)
+{
+    auto body = Body(encoded, 's');
+    return body ? std::optional<WideString>(WideString(*body)) : std::nullopt;
+}
+
+std::optional<UID> DecodeUID(const std::string& encoded)
+{
+    auto body = Body(encoded, 'u');
+    if (!body) return std::nullopt;
+    auto value = ParseNumber<uint32>(*body);
+    return value ? std::optional<UID>(UID(*value)) : std::nullopt;
+}
+
+bool IsValueOfType(const std::string& encoded, AttrType type)
+{
+    switch (type) {
+    case AttrType::kInt16: return DecodeInt16(encoded).has_value();
+    case AttrType::kReal: return DecodeReal(encoded).has_value();
+    case AttrType::kString: return DecodeString(encoded).has_value();
+    case AttrType::kUID: return DecodeUID(encoded).has_value();
+    case AttrType::kNone: break;
+    }
+    return false;
+}
+
+bool IsWellFormedValue(const std::string& encoded)
+{
+    for (AttrType t : {AttrType::kInt16, AttrType::kReal, AttrType::kString, AttrType::kUID}) {
+        if (IsValueOfType(encoded, t)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute)
+{
+    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
+    if (!attr) return std::nullopt;
+    const ClassID cls = attr->GetAttributeClass();
+    switch (AttributeType(cls)) {
+    case AttrType::kInt16: {
+        InterfacePtr<IAttrBoolValue> v(attribute, UseDefaultIID());
+        if (v) return EncodeInt16(v->Get());
+        break;
+    }
+    case AttrType::kReal: {
+        InterfacePtr<IAttrRealValue> v(attribute, UseDefaultIID());
+        if (v) return EncodeReal(v->Get().Value());
+        break;
+    }
+    case AttrType::kString: {
+        InterfacePtr<IAttrStringValue> v(attribute, ValueInterface(cls));
+        if (v) return EncodeString(v->Get());
+        break;
+    }
+    case AttrType::kUID: {
+        InterfacePtr<IAttrUIDValue> v(attribute, UseDefaultIID());
+        if (v) return EncodeUID(v->Get());
+        break;
+    }
+    case AttrType::kNone: break;
+    }
+    return std::nullopt;
+}
+
+IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
+{
+    const AttrType type = AttributeType(attrClass);
+    if (!IsValueOfType(encoded, type)) return nullptr;
+    InterfacePtr<IPMUnknown> object(CreateObject(attrClass, IID_ITEXTATTRIBUTE));
+    if (!object) return nullptr;
+    switch (type) {
+    case AttrType::kInt16: InterfacePtr<IAttrBoolValue>(object.get(), UseDefaultIID())->Set(*DecodeInt16(encoded)); break;
+    case AttrType::kReal: InterfacePtr<IAttrRealValue>(object.get(), UseDefaultIID())->Set(*DecodeReal(encoded)); break;
+    case AttrType::kString:
+        InterfacePtr<IAttrStringValue>(object.get(), ValueInterface(attrClass))->Set(*DecodeString(encoded));
+        break;
+    case AttrType::kUID: InterfacePtr<IAttrUIDValue>(object.get(), UseDefaultIID())->Set(*DecodeUID(encoded)); break;
+    case AttrType::kNone: return nullptr;
+    }
+    return object->QueryInterface(iid);
+}
+
+std::string DescribeValue(const std::string& encoded)
+{
+    if (auto v = DecodeInt16(encoded)) return std::to_string(*v);
+    if (auto v = DecodeReal(encoded)) return encoded.substr(2);
+    if (auto v = DecodeUID(encoded)) return "UID " + std::to_string(v->Get());
+    if (DecodeString(encoded)) {
+        std::string quoted = "\"";
+        quoted.append(encoded, 2, std::string::npos);
+        quoted.push_back('"');
+        return quoted;
+    }
+    return encoded;
+}
+
+std::optional<std::string> ParseValue(ClassID attrClass, const std::string& text)
+{
+    switch (AttributeType(attrClass)) {
+    case AttrType::kInt16:
+        if (auto v = ParseNumber<int16>(text)) return EncodeInt16(*v);
+        break;
+    case AttrType::kReal:
+        if (auto v = ParseNumber<double>(text); v && std::isfinite(*v)) return EncodeReal(*v);
+        break;
+    case AttrType::kString: return EncodeString(WideString(std::string_view(text)));
+    case AttrType::kUID:
+        if (auto v = ParseNumber<uint32>(text)) return EncodeUID(UID(*v));
+        break;
+    case AttrType::kNone: break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+struct NamedAttribute {
+    const char* name;
+    ClassID cls;
+};
+const NamedAttribute kNamedAttributes[] = {
+    {"point-size", kTextAttrPointSizeBoss}, {"x-scale", kTextAttrXScaleBoss},       {"y-scale", kTextAttrYScaleBoss},
+    {"skew", kTextAttrSkewBoss},            {"vertical", kTextAttrVerticalBoss},    {"ruby", kTextAttrRubyFlagBoss},
+    {"ruby-string", kTextAttrRubyStringBoss}, {"font-family", kTextAttrFontFamilyBoss}, {"font-style", kTextAttrFontStyleBoss},
+    {"fill-swatch", kGraphicAttrFillSwatchBoss}, {"stroke-swatch", kGraphicAttrStrokeSwatchBoss},
+    {"stroke-weight", kGraphicAttrStrokeWeightBoss},
+};
+}  // namespace
+
+std::optional<ClassID> AttributeClassByName(const std::string& name)
+{
+    for (const auto& a : kNamedAttributes) {
+        if (name == a.name) return a.cls;
+    }
+    std::string digits = name;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits = digits.substr(2);
+        base = 16;
+    }
+    uint32 value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || value == 0) return std::nullopt;
+    return ClassID(value);
+}
+
+std::string AttributeName(ClassID attrClass)
+{
+    for (const auto& a : kNamedAttributes) {
+        if (a.cls == attrClass) return a.name;
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", attrClass.Get());
+    return buffer;
+}
+
+}  // namespace host::styles
+
+// ---- AttributeBossList ----
+
+bool AttributeBossList::ApplyAttribute(const IPMUnknown* attribute)
+{
+    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
+    if (!attr) return false;
+    const ClassID cls = attr->GetAttributeClass();
+    InterfacePtr<IPMUnknown> object(attribute, IID_IUNKNOWN);
+    const int32 at = Find(cls);
+    if (at >= 0) {
+        fAttributes[static_cast<std::size_t>(at)].object = std::move(object);
+    } else {
+        fAttributes.push_back({cls, std::move(object)});
+    }
+    return true;
+}
+
+void AttributeBossList::RemoveAttribute(ClassID attrClass)
+{
+    const int32 at = Find(attrClass);
+    if (at >= 0) fAttributes.erase(fAttributes.begin() + at);
+}
+
+ClassID AttributeBossList::GetClassIDN(int32 n) const
+{
+    return n >= 0 && n < CountBosses() ? fAttributes[static_cast<std::size_t>(n)].cls : kInvalidClass;
+}
+
+IPMUnknown* AttributeBossList::QueryBossN(int32 n, PMIID iid) const
+{
+    if (n < 0 || n >= CountBosses()) return nullptr;
+    return fAttributes[static_cast<std::size_t>(n)].object->QueryInterface(iid);
+}
+
+IPMUnknown* AttributeBossList::QueryByClassID(ClassID attrClass, PMIID iid) const { return QueryBossN(Find(attrClass), iid); }
+
+int32 AttributeBossList::Find(ClassID attrClass) const
+{
+    for (std::size_t i = 0; i < fAttributes.size(); ++i) {
+        if (fAttributes[i].cls == attrClass) return static_cast<int32>(i);
+    }
+    return -1;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Styles, attributes and swatches as document data: the workspace every document starts with, the rules
+// that keep styles sound (names, based-on chains, kinds), effective attribute values, local overrides and
+// the checks a document file must pass. Everything here changes records directly; callers run it inside a
+// command.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/Document.h"
+#include "document/HostCommands.h"
+#include "host/styles/IStyles.h"
+#include "host/styles/ITextAttributes.h"
+
+namespace host::styles {
+
+using doc::Document;
+using doc::Record;
+
+inline constexpr int kStyleKindCount = 5;
+
+ClassID StyleClass(StyleKind kind);
+std::optional<StyleKind> KindOfStyleClass(ClassID cls);
+PMIID GroupManagerIID(StyleKind kind);
+const char* KindName(StyleKind kind);  // "paragraph", "character", "table", "cell", "object"
+std::optional<StyleKind> ParseKind(const std::string& name);
+// The strand that carries styles of a kind (paragraph: 566, character: 565); kInvalidClass for the others.
+ClassID StrandOf(StyleKind kind);
+
+// What an operation made of its input: kSuccess, or an error code with a message for people.
+struct Status {
+    ErrorCode code = kSuccess;
+    std::string message;
+    static Status Error(std::string message, ErrorCode code = kInvalidParameterError) { return {code, std::move(message)}; }
+    bool ok() const { return code == kSuccess; }
+};
+
+// A new document's workspace: per kind a root group holding the root style (the root paragraph style
+// carries the host's text defaults), and the swatches None, Registration, Paper, Black (fixed), Cyan,
+// Magenta and Yellow.
+void InitWorkspace(Document& doc);
+
+UID RootGroup(const Document& doc, StyleKind kind);
+UID RootStyle(const Document& doc, StyleKind kind);
+bool IsStyle(const Document& doc, UID uid, StyleKind kind);
+// A group of the kind's hierarchy (the root group included).
+bool IsGroup(const Document& doc, UID uid, StyleKind kind);
+UID FindStyle(const Document& doc, StyleKind kind, const std::string& name);
+UID FindGroup(const Document& doc, StyleKind kind, const std::string& name);
+std::vector<UID> StylesOf(const Document& doc, StyleKind kind);  // hierarchy order
+
+// Changes. Names are unique among the styles of a kind (and among its groups); a based-on style is a style
+// of the same kind whose chain does not come back to the style; a group is a group of the kind.
+Status CreateStyle(Document& doc, StyleKind kind, const std::string& name, UID basedOn, UID group, UID* made);
+Status CreateGroup(Document& doc, StyleKind kind, const std::string& name, UID parent, UID* made);
+Status SetBasedOn(Document& doc, UID style, UID basedOn);
+Status SetStyleAttribute(Document& doc, UID style, ClassID attrClass, const std::string& encoded);
+Status RemoveStyleAttribute(Document& doc, UID style, ClassID attrClass);
+// A value's class and type; and for UID values that the UID names an object of the document.
+Status CheckValue(const Document& doc, ClassID attrClass, const std::string& encoded);
+
+// Values along the chains: nullopt where nothing sets the class.
+std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attrClass);
+std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass);
+// The style of a strand at an index (the root style where the run has none); kInvalidUID outside.
+UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index);
+
+// Local overrides over [at, at + count) of a strand (the paragraph strand takes whole paragraphs). Clearing
+// takes the listed classes out of the runs' overrides (all of them when `classes` is empty).
+Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand,
+                      const std::map<uint32, std::string>& values);
+Status ClearOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, const std::vector<ClassID>& classes);
+// Applying a style to text: the style must be a style of the strand's kind (kInvalidUID: the root style).
+Status CheckStyleForStrand(const Document& doc, UID style, ClassID strand);
+// The paragraphs that [at, at + count) touches, as [start, end) of the story's text.
+std::pair<int32, int32> ParagraphSpan(const Record& story, int32 at, int32 count);
+
+// Swatches.
+Status CreateSwatch(Document& doc, const std::string& name, const std::string& colorSpace,
+                    const std::vector<double>& components, UID group, UID* made);
+Status CreateTint(Document& doc, UID base, double percent, UID* made);
+Status CreateColorGroup(Document& doc, const std::string& name, UID* made);
+UID FindSwatch(const Document& doc, const std::string& name);
+std::vector<UID> AllSwatches(const Document& doc);  // list order, colour groups opened
+void SwatchRGB(const Document& doc, UID swatch, double* r, double* g, double* b);
+std::string SwatchHex(const Document& doc, UID swatch);
+
+// Object styles on page items.
+Status ApplyObjectStyle(Document& doc, const UIDList& items, UID style, const std::vector<int32>& categories,
+                        bool keepOverrides);
+
+// The strand object of a story (a transient boss answering IAttributeStrand), as `iid`, one reference;
+// null when the story has no strand of that class.
+IPMUnknown* QueryStrand(Document* doc, UID story, ClassID strand, PMIID iid);
+// The attribute object of the effective value at `index` (one reference, as `iid`); null outside the text
+// or when nothing sets the class.
+IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassID attrClass, PMIID iid);
+// Commands (one reference, not processed) that set or clear local overrides of the listed attributes.
+ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 length, const AttributeBossList* list,
+                                 ClassID strand);
+ICommand* MakeClearAttributesCmd(Document* doc, UID story, int32 start, int32 length, const AttributeBossList* list,
+                                 ClassID strand);
+
+// A record read from a document file: its style, attribute and swatch references and values are sound.
+// Throws doc::HostDocError naming what is wrong.
+void CheckStyleReferences(const Document& doc, UID uid, const Record& record);
+
+// The composer's view of text metrics, for walking a story forwards: each run pair is resolved once.
+class MetricsCursor {
+public:
+    MetricsCursor(const Document& doc, const Record& story) : fDoc(doc), fStory(story) {}
+    doc::TextMetrics At(int32 index);
+
+private:
+    struct RunSpan {
+        int32 start = 0, end = 0;
+        std::size_t run = 0;
+    };
+    bool Locate(ClassID strand, int32 index, RunSpan& span) const;
+
+    const Document& fDoc;
+    const Record& fStory;
+    RunSpan fPara{0, 0, static_cast<std::size_t>(-1)}, fChar{0, 0, static_cast<std::size_t>(-1)};
+    doc::TextMetrics fMetrics;
+    bool fValid = false;
+};
+
+}  // namespace host::styles

@@ -1,0 +1,470 @@
+// The bosses of styles, style groups, swatches and colour groups, and what the workspace, page items,
+// stories and the utilities boss answer about them.
+#include "AttrValue.h"
+#include "StyleModel.h"
+#include "core/Application.h"
+#include "document/DocImpl.h"
+#include "document/DocumentsArea.h"
+#include "host/core/CreateObject.h"
+#include "host/document/ICommand.h"
+#include "host/document/ITextModel.h"
+#include "host/styles/ISwatches.h"
+#include "host/styles/ITextAttributes.h"
+
+namespace host::styles {
+
+using doc::DocImpl;
+using doc::Kind;
+
+namespace {
+
+PMString RecordName(const Record* r) { return r ? PMString(r->name) : PMString(); }
+
+// ---- Styles ----
+
+class StyleInfoImpl final : public DocImpl<IStyleInfo> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return RecordName(Rec()); }
+    StyleKind GetStyleKind() const override { return Rec() ? KindOfStyleClass(Rec()->cls).value_or(kParagraphStyle) : kParagraphStyle; }
+    UID GetBasedOn() const override { return Rec() ? Rec()->basedOn : kInvalidUID; }
+    bool16 IsRootStyle() const override { return Rec() && Self() == RootStyle(*Doc(), GetStyleKind()); }
+    UID GetGroupUID() const override { return Rec() ? Rec()->parent : kInvalidUID; }
+};
+HOST_IMPLEMENTATION(StyleInfoImpl, kStyleInfoImpl);
+
+class StyleAttrListImpl final : public DocImpl<IStyleAttrList> {
+public:
+    using DocImpl::DocImpl;
+    IPMUnknown* QueryByClassID(ClassID attrClass, PMIID valueIID) const override
+    {
+        const Record* r = Rec();
+        if (!r) return nullptr;
+        auto it = r->attributes.find(attrClass.Get());
+        return it == r->attributes.end() ? nullptr : MakeAttributeObject(attrClass, it->second, valueIID);
+    }
+    ErrorCode ApplyAttribute(const ITextAttribute* attribute, int32) override
+    {
+        if (!Rec() || !attribute) return kInvalidParameterError;
+        const ClassID cls = attribute->GetAttributeClass();
+        const auto value = EncodeAttributeObject(attribute);
+        if (!value) return kInvalidParameterError;
+        Document* doc = Doc();
+        const UID style = Self();
+        const std::string encoded = *value;
+        return doc::ProcessHostCommand(kEditStyleCmdBoss, "Edit Style", [=](ICommand&) {
+            return SetStyleAttribute(*doc, style, cls, encoded).code;
+        });
+    }
+    ErrorCode RemoveAttribute(ClassID attrClass) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        Document* doc = Doc();
+        const UID style = Self();
+        return doc::ProcessHostCommand(kEditStyleCmdBoss, "Edit Style", [=](ICommand&) {
+            return RemoveStyleAttribute(*doc, style, attrClass).code;
+        });
+    }
+    int32 CountAttributes() const override { return Rec() ? static_cast<int32>(Rec()->attributes.size()) : 0; }
+    ClassID GetNthAttributeClass(int32 n) const override
+    {
+        const Record* r = Rec();
+        if (!r || n < 0 || n >= static_cast<int32>(r->attributes.size())) return kInvalidClass;
+        auto it = r->attributes.begin();
+        std::advance(it, n);
+        return ClassID(it->first);
+    }
+};
+HOST_IMPLEMENTATION(StyleAttrListImpl, kStyleAttrListImpl);
+
+class ObjectStyleInfoImpl final : public DocImpl<IObjectStyleInfo> {
+public:
+    using DocImpl::DocImpl;
+    K2Vector<int32> GetEnabledCategories() const override
+    {
+        const Record* r = Rec();
+        return r ? K2Vector<int32>(r->categories.begin(), r->categories.end()) : K2Vector<int32>();
+    }
+};
+HOST_IMPLEMENTATION(ObjectStyleInfoImpl, kObjectStyleInfoImpl);
+
+// ---- The hierarchy ----
+
+class StyleGroupHierarchyImpl final : public DocImpl<IStyleGroupHierarchy> {
+public:
+    using DocImpl::DocImpl;
+    NodeType GetHierarchyType() const override
+    {
+        const Record* r = Rec();
+        if (!r) return kStyleNode;
+        if (r->kind == Kind::Style) return kStyleNode;
+        return r->parent.IsValid() ? kGroupNode : kRootNode;
+    }
+    UID GetUID() const override { return Self(); }
+    PMString GetName(bool16) const override { return RecordName(Rec()); }
+    int32 GetChildCount() const override
+    {
+        const Record* r = Rec();
+        return r && r->kind == Kind::StyleGroup ? static_cast<int32>(r->children.size()) : 0;
+    }
+    UID GetChildUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        if (!r || r->kind != Kind::StyleGroup || n < 0 || n >= static_cast<int32>(r->children.size())) return kInvalidUID;
+        return r->children[static_cast<std::size_t>(n)];
+    }
+    UID GetParentUID() const override { return Rec() ? Rec()->parent : kInvalidUID; }
+    UID GetSecondaryUID() const override
+    {
+        const Record* r = Rec();
+        if (!r) return kInvalidUID;
+        const Record* group = Doc()->Get(r->parent);
+        return group && group->parent.IsValid() ? r->parent : Self();
+    }
+    PMString GetSecondaryName(bool16) const override { return RecordName(Doc() ? Doc()->Get(GetSecondaryUID()) : nullptr); }
+};
+HOST_IMPLEMENTATION(StyleGroupHierarchyImpl, kStyleGroupHierarchyImpl);
+
+// One manager per kind, on the workspace.
+template <StyleKind K>
+class StyleGroupManagerImpl final : public DocImpl<IStyleGroupManager> {
+public:
+    using DocImpl::DocImpl;
+    StyleKind GetStyleKind() const override { return K; }
+    IStyleGroupHierarchy* GetRootHierarchy() const override
+    {
+        if (!Doc()) return nullptr;
+        // Document objects are kept by the document: the interface stays valid without a reference.
+        InterfacePtr<IStyleGroupHierarchy> root(static_cast<IStyleGroupHierarchy*>(
+            Doc()->Instantiate(RootGroup(*Doc(), K), IID_ISTYLEGROUPHIERARCHY)));
+        return root.get();
+    }
+    UID GetRootStyleUID() const override { return Doc() ? RootStyle(*Doc(), K) : kInvalidUID; }
+    bool16 IsValidStyle(UID style) const override { return Doc() && IsStyle(*Doc(), style, K); }
+    UID FindByName(const PMString& name) const override { return Doc() ? FindStyle(*Doc(), K, name.GetUTF8String()) : kInvalidUID; }
+};
+using ParaGroupManager = StyleGroupManagerImpl<kParagraphStyle>;
+using CharGroupManager = StyleGroupManagerImpl<kCharacterStyle>;
+using TableGroupManager = StyleGroupManagerImpl<kTableStyle>;
+using CellGroupManager = StyleGroupManagerImpl<kCellStyle>;
+using ObjectGroupManager = StyleGroupManagerImpl<kObjectStyle>;
+HOST_IMPLEMENTATION(ParaGroupManager, kParaStyleGroupManagerImpl);
+HOST_IMPLEMENTATION(CharGroupManager, kCharStyleGroupManagerImpl);
+HOST_IMPLEMENTATION(TableGroupManager, kTableStyleGroupManagerImpl);
+HOST_IMPLEMENTATION(CellGroupManager, kCellStyleGroupManagerImpl);
+HOST_IMPLEMENTATION(ObjectGroupManager, kObjectStyleGroupManagerImpl);
+
+class WorkspaceImpl final : public DocImpl<IWorkspace> {
+public:
+    using DocImpl::DocImpl;
+    IDataBase* GetWorkspaceDataBase() const override { return Doc(); }
+    UID GetRootGroupUID(StyleKind kind) const override { return Doc() ? RootGroup(*Doc(), kind) : kInvalidUID; }
+    UID GetRootStyleUID(StyleKind kind) const override { return Doc() ? RootStyle(*Doc(), kind) : kInvalidUID; }
+};
+HOST_IMPLEMENTATION(WorkspaceImpl, kWorkspaceImpl);
+
+// ---- Swatches ----
+
+class SwatchListImpl final : public DocImpl<ISwatchList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetNoOfSwatches() const override { return Doc() ? static_cast<int32>(AllSwatches(*Doc()).size()) : 0; }
+    UIDRef GetNthSwatch(int32 n) const override
+    {
+        if (!Doc()) return UIDRef();
+        const auto all = AllSwatches(*Doc());
+        return n >= 0 && n < static_cast<int32>(all.size()) ? UIDRef(Doc(), all[static_cast<std::size_t>(n)]) : UIDRef();
+    }
+    UID FindSwatch(const PMString& name) const override { return Doc() ? styles::FindSwatch(*Doc(), name.GetUTF8String()) : kInvalidUID; }
+    UID GetNoneSwatchUID() const override { return FindSwatch("None"); }
+    UID GetRegistrationSwatchUID() const override { return FindSwatch("Registration"); }
+    UID GetPaperSwatchUID() const override { return FindSwatch("Paper"); }
+    UID GetBlackSwatchUID() const override { return FindSwatch("Black"); }
+    int32 GetColorGroupCount() const override { return static_cast<int32>(Groups().size()); }
+    UID GetNthColorGroupUID(int32 n) const override
+    {
+        const auto groups = Groups();
+        return n >= 0 && n < static_cast<int32>(groups.size()) ? groups[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+
+private:
+    std::vector<UID> Groups() const
+    {
+        std::vector<UID> out;
+        if (!Rec()) return out;
+        for (UID u : Rec()->swatches) {
+            const Record* r = Doc()->Get(u);
+            if (r && r->kind == Kind::ColorGroup) out.push_back(u);
+        }
+        return out;
+    }
+};
+HOST_IMPLEMENTATION(SwatchListImpl, kSwatchListImpl);
+
+class SwatchImpl final : public DocImpl<ISwatch> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return RecordName(Rec()); }
+    bool16 IsFixed() const override { return Rec() && Rec()->fixed; }
+    ColorSpace GetColorSpace() const override
+    {
+        const Record* r = Base();
+        if (!r) return kNone;
+        if (r->colorSpace == "cmyk") return kCMYK;
+        if (r->colorSpace == "rgb") return kRGB;
+        if (r->colorSpace == "registration") return kRegistration;
+        return kNone;
+    }
+    K2Vector<double> GetComponents() const override
+    {
+        const Record* r = Base();
+        return r ? K2Vector<double>(r->components.begin(), r->components.end()) : K2Vector<double>();
+    }
+    bool16 IsTint() const override { return Rec() && Rec()->tintBase.IsValid(); }
+    UID GetTintBase() const override { return Rec() ? Rec()->tintBase : kInvalidUID; }
+    double GetTintPercent() const override { return IsTint() ? Rec()->tint : 100.0; }
+    void GetRGB(double* r, double* g, double* b) const override
+    {
+        if (Doc()) SwatchRGB(*Doc(), Self(), r, g, b);
+    }
+    std::string GetHexColor() const override { return Doc() ? SwatchHex(*Doc(), Self()) : "none"; }
+
+private:
+    const Record* Base() const
+    {
+        const Record* r = Rec();
+        return r && r->tintBase.IsValid() ? Doc()->Get(r->tintBase) : r;
+    }
+};
+HOST_IMPLEMENTATION(SwatchImpl, kSwatchImpl);
+
+class ColorGroupImpl final : public DocImpl<IColorGroup> {
+public:
+    using DocImpl::DocImpl;
+    PMString GetName() const override { return RecordName(Rec()); }
+    int32 GetSwatchCount() const override { return Rec() ? static_cast<int32>(Rec()->children.size()) : 0; }
+    UID GetNthSwatchUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->children.size()) ? r->children[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+};
+HOST_IMPLEMENTATION(ColorGroupImpl, kColorGroupImpl);
+
+// ---- Page items ----
+
+class ObjectStyleRefImpl final : public DocImpl<IObjectStyleRef> {
+public:
+    using DocImpl::DocImpl;
+    UID GetObjectStyleUID() const override
+    {
+        const Record* r = Rec();
+        if (!r) return kInvalidUID;
+        return r->objectStyle.IsValid() ? r->objectStyle : RootStyle(*Doc(), kObjectStyle);
+    }
+};
+HOST_IMPLEMENTATION(ObjectStyleRefImpl, kObjectStyleRefImpl);
+
+// ---- Strands ----
+
+// A strand is reached through a transient object that names its story and class.
+class AttributeStrandImpl final : public CPMUnknown<IAttributeStrand> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(Document* doc, UID story, ClassID strand)
+    {
+        fDoc = doc;
+        fStory = story;
+        fStrand = strand;
+    }
+    UID GetStyleUID(int32 index, int32* count) const override
+    {
+        const doc::Run* run = RunAt(index, count);
+        if (!run) return kInvalidUID;
+        const StyleKind kind = fStrand == kParaAttrStrandBoss ? kParagraphStyle : kCharacterStyle;
+        return run->style.IsValid() ? run->style : RootStyle(*fDoc, kind);
+    }
+    K2Vector<ClassID> GetOverrideClasses(int32 index) const override
+    {
+        K2Vector<ClassID> out;
+        if (const doc::Run* run = RunAt(index, nullptr)) {
+            for (const auto& [cls, value] : run->overrides) out.push_back(ClassID(cls));
+        }
+        return out;
+    }
+    ClassID GetStrandClass() const override { return fStrand; }
+
+private:
+    const doc::Run* RunAt(int32 index, int32* count) const
+    {
+        if (count) *count = 0;
+        if (!fDoc || !doc::DocumentsArea::Get().IsOpen(fDoc)) return nullptr;
+        const Record* story = fDoc->Get(fStory);
+        if (!story) return nullptr;
+        auto it = story->strands.find(fStrand.Get());
+        if (it == story->strands.end() || index < 0) return nullptr;
+        int32 pos = 0;
+        for (const doc::Run& run : it->second) {
+            if (index < pos + run.length) {
+                if (count) *count = pos + run.length - index;
+                return &run;
+            }
+            pos += run.length;
+        }
+        return nullptr;
+    }
+
+    Document* fDoc = nullptr;
+    UID fStory;
+    ClassID fStrand;
+};
+HOST_IMPLEMENTATION(AttributeStrandImpl, kAttributeStrandImpl);
+
+// ---- Utilities ----
+
+class StyleUtilsImpl final : public CPMUnknown<IStyleUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ICommand* CreateEditStyleCmd(const IStyleInfo* style, const void*, int32) const override
+    {
+        auto [doc, uid] = doc::WhereIs(style);
+        if (!doc || !doc->Get(uid) || doc->Get(uid)->kind != Kind::Style) return nullptr;
+        ICommand* cmd = doc::MakeHostCommand(kEditStyleCmdBoss, "Edit Style", [doc = doc, uid = uid](ICommand&) {
+            if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            const Record* r = doc->Get(uid);
+            if (!r || r->kind != Kind::Style) return kInvalidParameterError;
+            for (const auto& [cls, value] : r->attributes) {
+                if (!CheckValue(*doc, ClassID(cls), value).ok()) return kInvalidParameterError;
+            }
+            doc->Edit(uid);  // the text using the style is composed again
+            return kSuccess;
+        });
+        if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, uid)));
+        return cmd;
+    }
+};
+HOST_IMPLEMENTATION(StyleUtilsImpl, kStyleUtilsImpl);
+
+class ObjectStyleUtilsImpl final : public CPMUnknown<IObjectStyleUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode ApplyObjectStyle(const UIDList& items, const IWorkspace* workspace, UID style, const K2Vector<int32>& categories,
+                               bool16 keepOverrides) const override
+    {
+        Document* doc = doc::AsDocument(items.GetDataBase());
+        if (!doc || !workspace || workspace->GetWorkspaceDataBase() != items.GetDataBase()) return kInvalidParameterError;
+        const std::vector<int32> list(categories.begin(), categories.end());
+        return doc::ProcessHostCommand(kApplyObjectStyleCmdBoss, "Apply Object Style", [=](ICommand&) {
+            if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            return styles::ApplyObjectStyle(*doc, items, style, list, keepOverrides != 0).code;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ObjectStyleUtilsImpl, kObjectStyleUtilsImpl);
+
+const bool gStyleClasses = [] {
+    using B = rsrc::InterfaceBinding;
+    const std::vector<B> style{{IID_ISTYLEINFO, kStyleInfoImpl},
+                               {IID_ISTYLEATTRLIST, kStyleAttrListImpl},
+                               {IID_ISTYLEGROUPHIERARCHY, kStyleGroupHierarchyImpl}};
+    AddHostClass({kParaStyleBoss, kInvalidClass, "kParaStyleBoss", style});
+    AddHostClass({kCharStyleBoss, kInvalidClass, "kCharStyleBoss", style});
+    AddHostClass({kTableStyleBoss, kInvalidClass, "kTableStyleBoss", style});
+    AddHostClass({kCellStyleBoss, kInvalidClass, "kCellStyleBoss", style});
+    AddHostClass({kObjectStyleBoss, kInvalidClass, "kObjectStyleBoss",
+                  {{IID_ISTYLEINFO, kStyleInfoImpl},
+                   {IID_ISTYLEATTRLIST, kStyleAttrListImpl},
+                   {IID_ISTYLEGROUPHIERARCHY, kStyleGroupHierarchyImpl},
+                   {IID_IOBJECTSTYLEINFO, kObjectStyleInfoImpl}}});
+    AddHostClass({kStyleGroupBoss, kInvalidClass, "kStyleGroupBoss", {{IID_ISTYLEGROUPHIERARCHY, kStyleGroupHierarchyImpl}}});
+    AddHostClass({kSwatchBoss, kInvalidClass, "kSwatchBoss", {{IID_ISWATCH, kSwatchImpl}}});
+    AddHostClass({kColorGroupBoss, kInvalidClass, "kColorGroupBoss", {{IID_ICOLORGROUP, kColorGroupImpl}}});
+    AddHostClass({kStrandBoss, kInvalidClass, "kStrandBoss", {{IID_IATTRIBUTESTRAND, kAttributeStrandImpl}}});
+    AddHostAddIn({kDocBoss,
+                  {{IID_IWORKSPACE, kWorkspaceImpl},
+                   {IID_ISWATCHLIST, kSwatchListImpl},
+                   {kParaStyleGroupIID, kParaStyleGroupManagerImpl},
+                   {kCharStyleGroupIID, kCharStyleGroupManagerImpl},
+                   {kTableStyleGroupIID, kTableStyleGroupManagerImpl},
+                   {kCellStyleGroupIID, kCellStyleGroupManagerImpl},
+                   {kObjectStyleGroupIID, kObjectStyleGroupManagerImpl}}});
+    AddHostAddIn({kPageItemBoss, {{IID_IOBJECTSTYLEREF, kObjectStyleRefImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_ISTYLEUTILS, kStyleUtilsImpl}, {IID_IOBJECTSTYLEUTILS, kObjectStyleUtilsImpl}}});
+    for (auto [cls, name] : std::initializer_list<std::pair<ClassID, const char*>>{
+             {kCreateStyleCmdBoss, "kCreateStyleCmdBoss"},
+             {kEditStyleCmdBoss, "kEditStyleCmdBoss"},
+             {kApplyTextAttrCmdBoss, "kApplyTextAttrCmdBoss"},
+             {kClearTextAttrCmdBoss, "kClearTextAttrCmdBoss"},
+             {kSwatchCmdBoss, "kSwatchCmdBoss"},
+             {kApplyObjectStyleCmdBoss, "kApplyObjectStyleCmdBoss"}}) {
+        AddHostClass({cls, kCommandBoss, name, {}});
+    }
+    return true;
+}();
+
+}  // namespace
+
+IPMUnknown* QueryStrand(Document* doc, UID story, ClassID strand, PMIID iid)
+{
+    const Record* r = doc ? doc->Get(story) : nullptr;
+    if (!r || !r->strands.count(strand.Get())) return nullptr;
+    InterfacePtr<IAttributeStrand> face(CreateObject2<IAttributeStrand>(kStrandBoss));
+    auto* impl = dynamic_cast<AttributeStrandImpl*>(face.get());
+    if (!impl) return nullptr;
+    impl->Bind(doc, story, strand);
+    return face->QueryInterface(iid);
+}
+
+IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassID attrClass, PMIID iid)
+{
+    const Record* r = doc.Get(story);
+    if (!r || r->kind != Kind::Story) return nullptr;
+    const auto value = TextValue(doc, *r, index, attrClass);
+    return value ? MakeAttributeObject(attrClass, *value, iid) : nullptr;
+}
+
+namespace {
+// The list's values, or nullopt when an entry holds no value of its class.
+std::optional<std::map<uint32, std::string>> ValuesOf(const AttributeBossList& list)
+{
+    std::map<uint32, std::string> values;
+    for (int32 n = 0; n < list.CountBosses(); ++n) {
+        InterfacePtr<IPMUnknown> attr(list.QueryBossN(n, IID_ITEXTATTRIBUTE));
+        const auto value = EncodeAttributeObject(attr.get());
+        if (!value) return std::nullopt;
+        values[list.GetClassIDN(n).Get()] = *value;
+    }
+    return values;
+}
+}  // namespace
+
+ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 length, const AttributeBossList* list,
+                                 ClassID strand)
+{
+    if (!doc || !list) return nullptr;
+    const auto values = ValuesOf(*list);
+    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, "Apply Attributes", [=](ICommand&) {
+        if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
+        return ApplyOverrides(*doc, story, start, length, strand, *values).code;
+    });
+    if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+    return cmd;
+}
+
+ICommand* MakeClearAttributesCmd(Document* doc, UID story, int32 start, int32 length, const AttributeBossList* list,
+                                 ClassID strand)
+{
+    if (!doc || !list) return nullptr;
+    std::vector<ClassID> classes;
+    for (int32 n = 0; n < list->CountBosses(); ++n) classes.push_back(list->GetClassIDN(n));
+    ICommand* cmd = doc::MakeHostCommand(kClearTextAttrCmdBoss, "Clear Attributes", [=](ICommand&) {
+        if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        // An empty list clears nothing (not every override).
+        if (classes.empty()) return kSuccess;
+        return ClearOverrides(*doc, story, start, length, strand, classes).code;
+    });
+    if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+    return cmd;
+}
+
+}  // namespace host::styles

@@ -1,0 +1,780 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "AttrValue.h"
+#include "StyleModel.h"
+
+namespace host::styles {
+
+using doc::HostDocError;
+using doc::Kind;
+using doc::Run;
+using doc::RunList;
+
+namespace {
+
+constexpr StyleKind kAllKinds[] = {kParagraphStyle, kCharacterStyle, kTableStyle, kCellStyle, kObjectStyle};
+// Longest based-on chain followed; a longer one can only be a damaged file (creation refuses loops).
+constexpr int kChainLimit = 10000;
+
+const char* const kRootStyleNames[] = {"[No paragraph style]", "[None]", "[No table style]", "[None]", "[None]"};
+
+std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
+
+const Run* RunAt(const RunList& runs, int32 index)
+{
+    int32 pos = 0;
+    for (const Run& r : runs) {
+        if (index < pos + r.length) return &r;
+        pos += r.length;
+    }
+    return nullptr;
+}
+
+const RunList* Strand(const Record& story, ClassID strand)
+{
+    auto it = story.strands.find(strand.Get());
+    return it == story.strands.end() ? nullptr : &it->second;
+}
+
+// The value a run pair gives: character overrides, character style chain, paragraph overrides, paragraph
+// style chain (the root paragraph style at its end).
+std::optional<std::string> Resolve(const Document& doc, const Run* para, const Run* chars, ClassID attr)
+{
+    if (chars) {
+        auto o = chars->overrides.find(attr.Get());
+        if (o != chars->overrides.end()) return o->second;
+        const UID style = chars->style.IsValid() ? chars->style : RootStyle(doc, kCharacterStyle);
+        if (auto v = StyleValue(doc, style, attr)) return v;
+    }
+    if (para) {
+        auto o = para->overrides.find(attr.Get());
+        if (o != para->overrides.end()) return o->second;
+    }
+    const UID style = para && para->style.IsValid() ? para->style : RootStyle(doc, kParagraphStyle);
+    return StyleValue(doc, style, attr);
+}
+
+bool ValidName(const std::string& name) { return !name.empty() && name.size() <= 255 && name.find('\r') == std::string::npos; }
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// Ranges a host attribute's value must lie in (so that the composer always has a sensible size).
+Status CheckHostRange(ClassID attr, const std::string& encoded)
+{
+    auto real = DecodeReal(encoded);
+    if (!real) return {};
+    struct Limit {
+        ClassID cls;
+        double low, high;
+        const char* what;
+    };
+    static const Limit kLimits[] = {{kTextAttrPointSizeBoss, 0.1, 1296.0, "a point size"},
+                                    {kTextAttrXScaleBoss, 0.01, 10.0, "a horizontal scale"},
+                                    {kTextAttrYScaleBoss, 0.01, 10.0, "a vertical scale"},
+                                    {kTextAttrSkewBoss, -85.0, 85.0, "a skew angle"},
+                                    {kGraphicAttrStrokeWeightBoss, 0.0, 1000.0, "a stroke weight"}};
+    for (const Limit& l : kLimits) {
+        if (l.cls == attr && (*real < l.low || *real > l.high)) {
+            return Status::Error(std::string(l.what) + " must lie between " + EncodeReal(l.low).substr(2) + " and " +
+                                 EncodeReal(l.high).substr(2) + ", not " + encoded.substr(2));
+        }
+    }
+    return {};
+}
+
+std::string ClassText(ClassID cls)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", cls.Get());
+    return buffer;
+}
+
+UID StyleOrRoot(const Document& doc, UID style, StyleKind kind) { return style.IsValid() ? style : RootStyle(doc, kind); }
+
+}  // namespace
+
+// ---- Kinds ----
+
+ClassID StyleClass(StyleKind kind)
+{
+    static const ClassID classes[] = {kParaStyleBoss, kCharStyleBoss, kTableStyleBoss, kCellStyleBoss, kObjectStyleBoss};
+    return classes[Index(kind)];
+}
+
+std::optional<StyleKind> KindOfStyleClass(ClassID cls)
+{
+    for (StyleKind k : kAllKinds) {
+        if (StyleClass(k) == cls) return k;
+    }
+    return std::nullopt;
+}
+
+PMIID GroupManagerIID(StyleKind kind)
+{
+    static const PMIID iids[] = {kParaStyleGroupIID, kCharStyleGroupIID, kTableStyleGroupIID, kCellStyleGroupIID,
+                                 kObjectStyleGroupIID};
+    return iids[Index(kind)];
+}
+
+const char* KindName(StyleKind kind)
+{
+    static const char* const names[] = {"paragraph", "character", "table", "cell", "object"};
+    return names[Index(kind)];
+}
+
+std::optional<StyleKind> ParseKind(const std::string& name)
+{
+    for (StyleKind k : kAllKinds) {
+        if (name == KindName(k)) return k;
+    }
+    return std::nullopt;
+}
+
+ClassID StrandOf(StyleKind kind)
+{
+    if (kind == kParagraphStyle) return kParaAttrStrandBoss;
+    if (kind == kCharacterStyle) return kCharAttrStrandBoss;
+    return kInvalidClass;
+}
+
+// ---- Workspace ----
+
+void InitWorkspace(Document& doc)
+{
+    const UID root = doc.GetRootUID();
+    std::vector<UID> groups, roots;
+    for (StyleKind kind : kAllKinds) {
+        const UID group = doc.NewRecord(Kind::StyleGroup, kStyleGroupBoss);
+        const UID style = doc.NewRecord(Kind::Style, StyleClass(kind));
+        Record& g = doc.Edit(group);
+        g.name = "[Root]";
+        g.children.push_back(style);
+        Record& s = doc.Edit(style);
+        s.name = kRootStyleNames[Index(kind)];
+        s.parent = group;
+        if (kind == kObjectStyle) s.categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
+        groups.push_back(group);
+        roots.push_back(style);
+    }
+    // The host's text defaults.
+    auto& defaults = doc.Edit(roots[Index(kParagraphStyle)]).attributes;
+    defaults[kTextAttrPointSizeBoss.Get()] = EncodeReal(doc::kDefaultPointSize);
+    defaults[kTextAttrXScaleBoss.Get()] = EncodeReal(1.0);
+    defaults[kTextAttrYScaleBoss.Get()] = EncodeReal(1.0);
+    defaults[kTextAttrSkewBoss.Get()] = EncodeReal(0.0);
+    defaults[kTextAttrVerticalBoss.Get()] = EncodeInt16(0);
+    defaults[kTextAttrRubyFlagBoss.Get()] = EncodeInt16(0);
+    defaults[kTextAttrRubyStringBoss.Get()] = EncodeString(WideString());
+    defaults[kTextAttrFontStyleBoss.Get()] = EncodeString(WideString("Regular"));
+    Record& d = doc.Edit(root);
+    d.styleGroups = groups;
+    d.rootStyles = roots;
+
+    struct Fixed {
+        const char* name;
+        const char* space;
+        std::vector<double> components;
+        bool fixed;
+    };
+    const Fixed swatches[] = {{"None", "none", {}, true},
+                              {"Registration", "registration", {1, 1, 1, 1}, true},
+                              {"Paper", "cmyk", {0, 0, 0, 0}, true},
+                              {"Black", "cmyk", {0, 0, 0, 1}, true},
+                              {"Cyan", "cmyk", {1, 0, 0, 0}, false},
+                              {"Magenta", "cmyk", {0, 1, 0, 0}, false},
+                              {"Yellow", "cmyk", {0, 0, 1, 0}, false}};
+    std::vector<UID> list;
+    for (const Fixed& f : swatches) {
+        const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
+        Record& r = doc.Edit(uid);
+        r.name = f.name;
+        r.colorSpace = f.space;
+        r.components = f.components;
+        r.fixed = f.fixed;
+        list.push_back(uid);
+    }
+    doc.Edit(root).swatches = list;
+}
+
+UID RootGroup(const Document& doc, StyleKind kind)
+{
+    const auto& groups = doc.Root().styleGroups;
+    return Index(kind) < groups.size() ? groups[Index(kind)] : kInvalidUID;
+}
+
+UID RootStyle(const Document& doc, StyleKind kind)
+{
+    const auto& roots = doc.Root().rootStyles;
+    return Index(kind) < roots.size() ? roots[Index(kind)] : kInvalidUID;
+}
+
+bool IsStyle(const Document& doc, UID uid, StyleKind kind)
+{
+    const Record* r = doc.Get(uid);
+    return r && r->kind == Kind::Style && r->cls == StyleClass(kind);
+}
+
+bool IsGroup(const Document& doc, UID uid, StyleKind kind)
+{
+    const Record* r = doc.Get(uid);
+    if (!r || r->kind != Kind::StyleGroup) return false;
+    // Up to the root group of the kind.
+    for (int steps = 0; r && steps < kChainLimit; ++steps) {
+        if (uid == RootGroup(doc, kind)) return true;
+        uid = r->parent;
+        r = doc.Get(uid);
+        if (r && r->kind != Kind::StyleGroup) return false;
+    }
+    return false;
+}
+
+namespace {
+// Every node of a kind's hierarchy below the root, depth first.
+template <class Visit>
+void Walk(const Document& doc, StyleKind kind, Visit&& visit)
+{
+    std::vector<UID> stack{RootGroup(doc, kind)};
+    std::set<UID> seen;
+    while (!stack.empty()) {
+        const UID uid = stack.back();
+        stack.pop_back();
+        const Record* r = doc.Get(uid);
+        if (!r || !seen.insert(uid).second) continue;
+        if (uid != RootGroup(doc, kind)) visit(uid, *r);
+        if (r->kind == Kind::StyleGroup) {
+            for (auto c = r->children.rbegin(); c != r->children.rend(); ++c) stack.push_back(*c);
+        }
+    }
+}
+}  // namespace
+
+UID FindStyle(const Document& doc, StyleKind kind, const std::string& name)
+{
+    UID found;
+    Walk(doc, kind, [&](UID uid, const Record& r) {
+        if (!found.IsValid() && r.kind == Kind::Style && r.name == name) found = uid;
+    });
+    return found;
+}
+
+UID FindGroup(const Document& doc, StyleKind kind, const std::string& name)
+{
+    UID found;
+    Walk(doc, kind, [&](UID uid, const Record& r) {
+        if (!found.IsValid() && r.kind == Kind::StyleGroup && r.name == name) found = uid;
+    });
+    return found;
+}
+
+std::vector<UID> StylesOf(const Document& doc, StyleKind kind)
+{
+    std::vector<UID> out;
+    Walk(doc, kind, [&](UID uid, const Record& r) {
+        if (r.kind == Kind::Style) out.push_back(uid);
+    });
+    return out;
+}
+
+// ---- Changing styles ----
+
+Status CreateStyle(Document& doc, StyleKind kind, const std::string& name, UID basedOn, UID group, UID* made)
+{
+    if (!ValidName(name)) return Status::Error("a style needs a name of one line (1 to 255 bytes)");
+    if (FindStyle(doc, kind, name).IsValid()) {
+        return Status::Error(std::string("there is already a ") + KindName(kind) + " style named " + Quoted(name));
+    }
+    if (!basedOn.IsValid()) basedOn = RootStyle(doc, kind);
+    if (!IsStyle(doc, basedOn, kind)) {
+        return Status::Error(std::string("a ") + KindName(kind) + " style can only be based on a " + KindName(kind) + " style");
+    }
+    if (!group.IsValid()) group = RootGroup(doc, kind);
+    if (!IsGroup(doc, group, kind)) return Status::Error(std::string("no ") + KindName(kind) + " style group " + std::to_string(group.Get()));
+    const UID style = doc.NewRecord(Kind::Style, StyleClass(kind));
+    Record& r = doc.Edit(style);
+    r.name = name;
+    r.basedOn = basedOn;
+    r.parent = group;
+    if (kind == kObjectStyle) r.categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
+    doc.Edit(group).children.push_back(style);
+    if (made) *made = style;
+    return {};
+}
+
+Status CreateGroup(Document& doc, StyleKind kind, const std::string& name, UID parent, UID* made)
+{
+    if (!ValidName(name)) return Status::Error("a style group needs a name of one line (1 to 255 bytes)");
+    if (FindGroup(doc, kind, name).IsValid()) {
+        return Status::Error(std::string("there is already a ") + KindName(kind) + " style group named " + Quoted(name));
+    }
+    if (!parent.IsValid()) parent = RootGroup(doc, kind);
+    if (!IsGroup(doc, parent, kind)) return Status::Error(std::string("no ") + KindName(kind) + " style group " + std::to_string(parent.Get()));
+    const UID group = doc.NewRecord(Kind::StyleGroup, kStyleGroupBoss);
+    Record& r = doc.Edit(group);
+    r.name = name;
+    r.parent = parent;
+    doc.Edit(parent).children.push_back(group);
+    if (made) *made = group;
+    return {};
+}
+
+Status SetBasedOn(Document& doc, UID style, UID basedOn)
+{
+    const Record* r = doc.Get(style);
+    const auto kind = r && r->kind == Kind::Style ? KindOfStyleClass(r->cls) : std::nullopt;
+    if (!kind) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
+    if (style == RootStyle(doc, *kind)) return Status::Error("the root style is based on nothing");
+    if (!basedOn.IsValid()) basedOn = RootStyle(doc, *kind);
+    if (!IsStyle(doc, basedOn, *kind)) {
+        return Status::Error(std::string("a ") + KindName(*kind) + " style can only be based on a " + KindName(*kind) + " style");
+    }
+    int steps = 0;
+    for (UID u = basedOn; u.IsValid() && steps < kChainLimit; u = doc.Get(u)->basedOn, ++steps) {
+        if (u == style) return Status::Error(Quoted(r->name) + " cannot be based on a style based on it");
+    }
+    if (r->basedOn != basedOn) doc.Edit(style).basedOn = basedOn;
+    return {};
+}
+
+Status CheckValue(const Document& doc, ClassID attr, const std::string& encoded)
+{
+    const AttrType type = AttributeType(attr);
+    if (type == AttrType::kNone) return Status::Error("class " + ClassText(attr) + " is no text attribute");
+    if (!IsValueOfType(encoded, type)) return Status::Error("\"" + encoded + "\" is no value of attribute " + ClassText(attr));
+    if (type == AttrType::kUID) {
+        const UID uid = *DecodeUID(encoded);
+        if (uid.IsValid() && !doc.Get(uid)) {
+            return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid.Get()) + ", which does not exist");
+        }
+    }
+    return CheckHostRange(attr, encoded);
+}
+
+Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const std::string& encoded)
+{
+    const Record* r = doc.Get(style);
+    if (!r || r->kind != Kind::Style) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
+    Status check = CheckValue(doc, attr, encoded);
+    if (!check.ok()) return check;
+    auto it = r->attributes.find(attr.Get());
+    if (it == r->attributes.end() || it->second != encoded) doc.Edit(style).attributes[attr.Get()] = encoded;
+    return {};
+}
+
+Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
+{
+    const Record* r = doc.Get(style);
+    if (!r || r->kind != Kind::Style) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
+    if (r->attributes.count(attr.Get())) doc.Edit(style).attributes.erase(attr.Get());
+    return {};
+}
+
+// ---- Values ----
+
+std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attr)
+{
+    int steps = 0;
+    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->basedOn), ++steps) {
+        auto it = r->attributes.find(attr.Get());
+        if (it != r->attributes.end()) return it->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
+{
+    if (index < 0 || index >= static_cast<int32>(story.text.size())) return std::nullopt;
+    const RunList* para = Strand(story, kParaAttrStrandBoss);
+    const RunList* chars = Strand(story, kCharAttrStrandBoss);
+    return Resolve(doc, para ? RunAt(*para, index) : nullptr, chars ? RunAt(*chars, index) : nullptr, attr);
+}
+
+UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index)
+{
+    const RunList* runs = Strand(story, strand);
+    const Run* run = runs ? RunAt(*runs, index) : nullptr;
+    if (!run) return kInvalidUID;
+    return StyleOrRoot(doc, run->style, strand == kParaAttrStrandBoss ? kParagraphStyle : kCharacterStyle);
+}
+
+// ---- Local overrides ----
+
+std::pair<int32, int32> ParagraphSpan(const Record& story, int32 at, int32 count)
+{
+    const auto total = static_cast<int32>(story.text.size());
+    int32 s = std::clamp(at, 0, total), e = std::clamp(at + std::max<int32>(count, 1), 0, total);
+    while (s > 0 && story.text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
+    while (e < total && (e == 0 || story.text[static_cast<std::size_t>(e - 1)] != U'\r')) ++e;
+    return {s, e};
+}
+
+namespace {
+Status CheckTextRange(const Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, const Record** out)
+{
+    const Record* story = doc.Get(storyUID);
+    if (!story || story->kind != Kind::Story) return Status::Error("object " + std::to_string(storyUID.Get()) + " is no story");
+    const auto total = static_cast<int32>(story->text.size());
+    if (at < 0 || count < 0 || at + count > total) {
+        return Status::Error("the range " + std::to_string(at) + ".." + std::to_string(at + count) + " is outside the story's " +
+                             std::to_string(total) + " characters");
+    }
+    if (!Strand(*story, strand)) return Status::Error("the story has no strand " + ClassText(strand));
+    *out = story;
+    return {};
+}
+}  // namespace
+
+Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand,
+                      const std::map<uint32, std::string>& values)
+{
+    const Record* story = nullptr;
+    Status status = CheckTextRange(doc, storyUID, at, count, strand, &story);
+    if (!status.ok()) return status;
+    for (const auto& [cls, value] : values) {
+        status = CheckValue(doc, ClassID(cls), value);
+        if (!status.ok()) return status;
+    }
+    if (strand == kParaAttrStrandBoss) {
+        const auto [s, e] = ParagraphSpan(*story, at, count);
+        at = s;
+        count = e - s;
+    }
+    if (count == 0 || values.empty()) return {};
+    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](Run& run) {
+        for (const auto& [cls, value] : values) run.overrides[cls] = value;
+    });
+    return {};
+}
+
+Status ClearOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, const std::vector<ClassID>& classes)
+{
+    const Record* story = nullptr;
+    Status status = CheckTextRange(doc, storyUID, at, count, strand, &story);
+    if (!status.ok()) return status;
+    if (strand == kParaAttrStrandBoss) {
+        const auto [s, e] = ParagraphSpan(*story, at, count);
+        at = s;
+        count = e - s;
+    }
+    if (count == 0) return {};
+    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](Run& run) {
+        if (classes.empty()) {
+            run.overrides.clear();
+        } else {
+            for (ClassID c : classes) run.overrides.erase(c.Get());
+        }
+    });
+    return {};
+}
+
+Status CheckStyleForStrand(const Document& doc, UID style, ClassID strand)
+{
+    if (!style.IsValid()) return {};
+    if (strand == kParaAttrStrandBoss && IsStyle(doc, style, kParagraphStyle)) return {};
+    if (strand == kCharAttrStrandBoss && IsStyle(doc, style, kCharacterStyle)) return {};
+    return Status::Error("object " + std::to_string(style.Get()) + " is no " +
+                         (strand == kParaAttrStrandBoss ? "paragraph" : strand == kCharAttrStrandBoss ? "character" : "text") + " style");
+}
+
+// ---- Swatches ----
+
+std::vector<UID> AllSwatches(const Document& doc)
+{
+    std::vector<UID> out;
+    for (UID u : doc.Root().swatches) {
+        const Record* r = doc.Get(u);
+        if (!r) continue;
+        if (r->kind == Kind::ColorGroup) {
+            out.insert(out.end(), r->children.begin(), r->children.end());
+        } else {
+            out.push_back(u);
+        }
+    }
+    return out;
+}
+
+UID FindSwatch(const Document& doc, const std::string& name)
+{
+    for (UID u : AllSwatches(doc)) {
+        const Record* r = doc.Get(u);
+        if (r && r->name == name) return u;
+    }
+    return kInvalidUID;
+}
+
+Status CreateSwatch(Document& doc, const std::string& name, const std::string& space, const std::vector<double>& components,
+                    UID group, UID* made)
+{
+    if (!ValidName(name)) return Status::Error("a swatch needs a name of one line (1 to 255 bytes)");
+    if (FindSwatch(doc, name).IsValid()) return Status::Error("there is already a swatch named " + Quoted(name));
+    const std::size_t want = space == "cmyk" ? 4 : space == "rgb" ? 3 : 0;
+    if (!want) return Status::Error("a swatch's colour space is cmyk or rgb, not " + Quoted(space));
+    if (components.size() != want) {
+        return Status::Error("a " + space + " colour has " + std::to_string(want) + " components, not " + std::to_string(components.size()));
+    }
+    for (double c : components) {
+        if (!(c >= 0.0 && c <= 1.0)) return Status::Error("colour components lie between 0 and 1");
+    }
+    if (group.IsValid()) {
+        const Record* g = doc.Get(group);
+        if (!g || g->kind != Kind::ColorGroup) return Status::Error("object " + std::to_string(group.Get()) + " is no colour group");
+    }
+    const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
+    Record& r = doc.Edit(uid);
+    r.name = name;
+    r.colorSpace = space;
+    r.components = components;
+    if (group.IsValid()) {
+        r.parent = group;
+        doc.Edit(group).children.push_back(uid);
+    } else {
+        doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+    }
+    if (made) *made = uid;
+    return {};
+}
+
+Status CreateTint(Document& doc, UID base, double percent, UID* made)
+{
+    const Record* b = doc.Get(base);
+    if (!b || b->kind != Kind::Swatch) return Status::Error("object " + std::to_string(base.Get()) + " is no swatch");
+    if (b->tintBase.IsValid()) return Status::Error("a tint is made of a colour, not of another tint");
+    if (b->colorSpace != "cmyk" && b->colorSpace != "rgb") return Status::Error(Quoted(b->name) + " cannot be tinted");
+    if (!(percent > 0.0 && percent < 100.0)) return Status::Error("a tint lies between 0 and 100 percent");
+    const std::string name = b->name + " " + EncodeReal(percent).substr(2) + "%";
+    if (FindSwatch(doc, name).IsValid()) return Status::Error("there is already a swatch named " + Quoted(name));
+    const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
+    Record& r = doc.Edit(uid);
+    r.name = name;
+    r.tintBase = base;
+    r.tint = percent;
+    doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+    if (made) *made = uid;
+    return {};
+}
+
+Status CreateColorGroup(Document& doc, const std::string& name, UID* made)
+{
+    if (!ValidName(name)) return Status::Error("a colour group needs a name of one line (1 to 255 bytes)");
+    for (UID u : doc.Root().swatches) {
+        const Record* r = doc.Get(u);
+        if (r && r->kind == Kind::ColorGroup && r->name == name) return Status::Error("there is already a colour group named " + Quoted(name));
+    }
+    const UID uid = doc.NewRecord(Kind::ColorGroup, kColorGroupBoss);
+    doc.Edit(uid).name = name;
+    doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+    if (made) *made = uid;
+    return {};
+}
+
+void SwatchRGB(const Document& doc, UID swatch, double* r, double* g, double* b)
+{
+    double rgb[3] = {1, 1, 1};
+    double tint = 1.0;
+    const Record* s = doc.Get(swatch);
+    if (s && s->tintBase.IsValid()) {
+        tint = s->tint / 100.0;
+        s = doc.Get(s->tintBase);
+    }
+    if (s && s->colorSpace == "registration") {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+    } else if (s && s->colorSpace == "cmyk" && s->components.size() == 4) {
+        const auto& c = s->components;
+        for (int i = 0; i < 3; ++i) rgb[i] = (1 - c[static_cast<std::size_t>(i)]) * (1 - c[3]);
+    } else if (s && s->colorSpace == "rgb" && s->components.size() == 3) {
+        for (int i = 0; i < 3; ++i) rgb[i] = s->components[static_cast<std::size_t>(i)];
+    }
+    for (double& v : rgb) v = 1 - tint * (1 - v);
+    if (r) *r = rgb[0];
+    if (g) *g = rgb[1];
+    if (b) *b = rgb[2];
+}
+
+std::string SwatchHex(const Document& doc, UID swatch)
+{
+    const Record* s = doc.Get(swatch);
+    if (!s || s->colorSpace == "none") return "none";
+    double rgb[3];
+    SwatchRGB(doc, swatch, &rgb[0], &rgb[1], &rgb[2]);
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", static_cast<int>(std::lround(rgb[0] * 255)),
+                  static_cast<int>(std::lround(rgb[1] * 255)), static_cast<int>(std::lround(rgb[2] * 255)));
+    return buffer;
+}
+
+// ---- Object styles ----
+
+Status ApplyObjectStyle(Document& doc, const UIDList& items, UID style, const std::vector<int32>& categories, bool keepOverrides)
+{
+    if (items.IsEmpty()) return Status::Error("no page items to apply the object style to");
+    if (items.GetDataBase() != &doc) return Status::Error("the items lie in another document");
+    for (UID item : items) {
+        if (!doc.IsPageItem(item)) return Status::Error("object " + std::to_string(item.Get()) + " is no page item");
+    }
+    if (!IsStyle(doc, style, kObjectStyle)) return Status::Error("object " + std::to_string(style.Get()) + " is no object style");
+    for (UID item : items) {
+        if (doc.Get(item)->objectStyle != style) doc.Edit(item).objectStyle = style;
+        if (keepOverrides) continue;
+        for (int32 category : categories) {
+            ClassID attr = category == kObjectStyleFill     ? kGraphicAttrFillSwatchBoss
+                           : category == kObjectStyleStroke ? kGraphicAttrStrokeSwatchBoss
+                           : category == kObjectStyleStrokeWeight ? kGraphicAttrStrokeWeightBoss
+                                                                   : kInvalidClass;
+            auto value = attr.IsValid() ? StyleValue(doc, style, attr) : std::nullopt;
+            if (!value) continue;
+            Record& r = doc.Edit(item);
+            if (category == kObjectStyleFill) r.fill = SwatchHex(doc, *DecodeUID(*value));
+            if (category == kObjectStyleStroke) r.stroke = SwatchHex(doc, *DecodeUID(*value));
+            if (category == kObjectStyleStrokeWeight) r.strokeWeight = *DecodeReal(*value);
+        }
+    }
+    return {};
+}
+
+// ---- Documents read from files ----
+
+void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
+{
+    const std::string where = "object " + std::to_string(uid.Get());
+    auto fail = [&](const std::string& what) { throw HostDocError(where + ": " + what); };
+    auto checkValues = [&](const std::map<uint32, std::string>& values) {
+        for (const auto& [cls, value] : values) {
+            const Status s = CheckValue(doc, ClassID(cls), value);
+            if (!s.ok()) fail(s.message);
+        }
+    };
+    switch (r.kind) {
+    case Kind::Document: {
+        if (r.styleGroups.size() != kStyleKindCount || r.rootStyles.size() != kStyleKindCount) {
+            fail("a document has a root style group and a root style for each of the five kinds of style");
+        }
+        for (StyleKind kind : kAllKinds) {
+            const Record* g = doc.Get(RootGroup(doc, kind));
+            if (!g || g->kind != Kind::StyleGroup || g->parent.IsValid()) fail(std::string("bad root group of the ") + KindName(kind) + " styles");
+            const UID root = RootStyle(doc, kind);
+            if (!IsStyle(doc, root, kind) || doc.Get(root)->basedOn.IsValid()) fail(std::string("bad root ") + KindName(kind) + " style");
+            // Every node of the hierarchy belongs to the kind and is reached once.
+            std::set<UID> seen;
+            std::vector<UID> stack{RootGroup(doc, kind)};
+            while (!stack.empty()) {
+                const UID u = stack.back();
+                stack.pop_back();
+                if (!seen.insert(u).second) fail("style hierarchy node " + std::to_string(u.Get()) + " is reached twice");
+                const Record* n = doc.Get(u);
+                if (!n || (n->kind != Kind::Style && n->kind != Kind::StyleGroup)) {
+                    fail("the " + std::string(KindName(kind)) + " style hierarchy names object " + std::to_string(u.Get()));
+                }
+                if (n->kind == Kind::Style && n->cls != StyleClass(kind)) {
+                    fail("style " + std::to_string(u.Get()) + " lies in the " + KindName(kind) + " styles but is of another kind");
+                }
+                if (n->kind == Kind::StyleGroup) stack.insert(stack.end(), n->children.begin(), n->children.end());
+            }
+        }
+        for (UID s : r.swatches) {
+            const Record* w = doc.Get(s);
+            if (!w || (w->kind != Kind::Swatch && w->kind != Kind::ColorGroup)) fail("the swatch list names object " + std::to_string(s.Get()));
+        }
+        break;
+    }
+    case Kind::Style: {
+        const auto kind = KindOfStyleClass(r.cls);
+        if (!kind) fail("a style of unknown class " + ClassText(r.cls));
+        if (r.basedOn.IsValid()) {
+            if (!IsStyle(doc, r.basedOn, *kind)) fail("based on object " + std::to_string(r.basedOn.Get()) + ", which is no style of its kind");
+            int steps = 0;
+            for (UID u = r.basedOn; u.IsValid(); u = doc.Get(u)->basedOn) {
+                if (u == uid || ++steps > kChainLimit) fail("its based-on chain comes back to it");
+                if (!doc.Get(u)) break;
+            }
+        }
+        const Record* group = doc.Get(r.parent);
+        if (!group || group->kind != Kind::StyleGroup ||
+            std::find(group->children.begin(), group->children.end(), uid) == group->children.end()) {
+            fail("a style lies in a style group that lists it");
+        }
+        checkValues(r.attributes);
+        break;
+    }
+    case Kind::StyleGroup:
+        if (r.parent.IsValid()) {
+            const Record* group = doc.Get(r.parent);
+            if (!group || group->kind != Kind::StyleGroup) fail("a style group lies in a style group");
+        }
+        break;
+    case Kind::Swatch:
+        if (r.tintBase.IsValid()) {
+            const Record* b = doc.Get(r.tintBase);
+            if (!b || b->kind != Kind::Swatch || b->tintBase.IsValid()) fail("a tint's base is a swatch that is no tint");
+            if (!(r.tint > 0.0 && r.tint < 100.0)) fail("a tint lies between 0 and 100 percent");
+        } else if (!((r.colorSpace == "none" && r.components.empty()) || (r.colorSpace == "registration" && r.components.size() == 4) ||
+                     (r.colorSpace == "cmyk" && r.components.size() == 4) || (r.colorSpace == "rgb" && r.components.size() == 3))) {
+            fail("bad colour space or components");
+        }
+        break;
+    case Kind::Story:
+        for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
+            const RunList* runs = Strand(r, strand);
+            if (!runs) continue;
+            for (const Run& run : *runs) {
+                const Status s = CheckStyleForStrand(doc, run.style, strand);
+                if (!s.ok()) fail(s.message);
+                checkValues(run.overrides);
+            }
+        }
+        break;
+    case Kind::PageItem:
+        if (r.objectStyle.IsValid() && !IsStyle(doc, r.objectStyle, kObjectStyle)) fail("its object style is no object style");
+        break;
+    default: break;
+    }
+}
+
+// ---- The composer's cursor ----
+
+bool MetricsCursor::Locate(ClassID strand, int32 index, RunSpan& span) const
+{
+    const RunList* runs = Strand(fStory, strand);
+    if (!runs) return false;
+    std::size_t i = 0;
+    int32 pos = 0;
+    if (span.run < runs->size() && index >= span.start) {
+        i = span.run;
+        pos = span.start;
+    }
+    for (; i < runs->size(); ++i) {
+        const int32 end = pos + (*runs)[i].length;
+        if (index < end) {
+            span = {pos, end, i};
+            return true;
+        }
+        pos = end;
+    }
+    return false;
+}
+
+doc::TextMetrics MetricsCursor::At(int32 index)
+{
+    bool moved = !fValid;
+    if (!(index >= fPara.start && index < fPara.end)) {
+        if (!Locate(kParaAttrStrandBoss, index, fPara)) fPara = {0, 0, static_cast<std::size_t>(-1)};
+        moved = true;
+    }
+    if (!(index >= fChar.start && index < fChar.end)) {
+        if (!Locate(kCharAttrStrandBoss, index, fChar)) fChar = {0, 0, static_cast<std::size_t>(-1)};
+        moved = true;
+    }
+    if (moved) {
+        const RunList* para = Strand(fStory, kParaAttrStrandBoss);
+        const RunList* chars = Strand(fStory, kCharAttrStrandBoss);
+        const Run* p = para && fPara.run < para->size() ? &(*para)[fPara.run] : nullptr;
+        const Run* c = chars && fChar.run < chars->size() ? &(*chars)[fChar.run] : nullptr;
+        fMetrics = doc::TextMetrics{};
+        if (auto v = Resolve(fDoc, p, c, kTextAttrPointSizeBoss)) fMetrics.pointSize = DecodeReal(*v).value_or(fMetrics.pointSize);
+        if (auto v = Resolve(fDoc, p, c, kTextAttrXScaleBoss)) fMetrics.horizontalScale = DecodeReal(*v).value_or(1.0);
+        fValid = true;
+    }
+    return fMetrics;
+}
+
+}  // namespace host::styles

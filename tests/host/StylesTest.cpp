@@ -1,0 +1,469 @@
+// Styles, text attributes and swatches: chains and overrides, the interfaces plug-ins use, plug-in
+// attributes, the composer's use of attributes, swatches, object styles, files and rollback.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DocumentFixture.h"
+#include "host/core/CreateObject.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDocument.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+#include "host/styles/IStyles.h"
+#include "host/styles/ISwatches.h"
+#include "host/styles/ITextAttributes.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr ClassID kTestFlagAttr{0x7F0010};
+constexpr ClassID kTestLabelAttr{0x7F0012};
+constexpr ClassID kTestSwatchAttr{0x7F0013};
+
+std::filesystem::path TempFile(const std::string& name)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "host";
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+class StylesTest : public DocumentFixture {
+protected:
+    UID NewStory(const std::string& text)
+    {
+        frame = docs.AddTextFrame(1, PMRect(0, 0, 200, 300), text);
+        return docs.StoryOf(frame);
+    }
+    // Expects that `change` throws and leaves the document as it was.
+    template <class F>
+    void ExpectRefused(F&& change, const std::string& mentions)
+    {
+        const std::string before = docs.Dump();
+        try {
+            change();
+            ADD_FAILURE() << "not refused";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(docs.Dump(), before);
+    }
+    IPMUnknown* Workspace(PMIID iid) const
+    {
+        InterfacePtr<IDocument> doc(db, db->GetRootUID(), UseDefaultIID());
+        return InstantiateInterface(doc->GetDocWorkSpace(), iid);
+    }
+
+    UID frame;
+};
+
+TEST_F(StylesTest, EffectiveValuesFollowStyleChainsAndOverrides)
+{
+    const UID story = NewStory("ab\rcd");  // paragraphs [0, 3) and [3, 6)
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID heading = styles.Create(kParagraphStyle, "Heading", "Body");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    styles.SetAttribute(body, "point-size", "10");
+    styles.SetAttribute(heading, "x-scale", "0.5");
+    styles.SetAttribute(emphasis, "point-size", "14");
+    styles.Apply(story, 0, 1, heading, false);
+    styles.Apply(story, 3, 4, body, false);
+    styles.Apply(story, 1, 2, emphasis, false);
+    styles.SetLocal(story, 4, 4, "point-size", "9", true);  // a paragraph override: all of "cd"
+    styles.SetLocal(story, 4, 5, "x-scale", "2");
+    styles.SetLocal(story, 0, 0, "skew", "7", true);  // paragraph override of "ab"
+    styles.SetAttribute(emphasis, "skew", "-3");
+
+    struct Case {
+        int32 index;
+        const char* attribute;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "point-size", "10"},       // Heading inherits it from Body
+        {0, "x-scale", "0.5"},         // Heading's own
+        {1, "point-size", "14"},       // the character style beats the paragraph's chain
+        {1, "x-scale", "0.5"},         // ... and leaves what it does not set
+        {3, "point-size", "9"},        // the paragraph override beats Body
+        {4, "x-scale", "2"},           // the character override
+        {5, "x-scale", "1"},           // the root paragraph style's default
+        {0, "skew", "7"},              // the paragraph override beats the paragraph's chain
+        {1, "skew", "-3"},             // ... and the character style beats the paragraph override
+        {3, "skew", "0"},              // the root paragraph style's default
+        {2, "ruby-string", "\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + c.attribute);
+        EXPECT_EQ(styles.Effective(story, c.index, c.attribute), c.expected);
+    }
+    EXPECT_EQ(styles.StyleAt(story, 1, false), emphasis);
+    EXPECT_EQ(styles.StyleAt(story, 0, false), styles.Root(kCharacterStyle));
+
+    // A change of a style reaches the styles based on it.
+    styles.SetAttribute(body, "point-size", "11");
+    EXPECT_EQ(styles.Effective(story, 0, "point-size"), "11");
+
+    ExpectRefused([&] { styles.SetBasedOn(body, heading); }, "based on it");
+    ExpectRefused([&] { styles.Create(kParagraphStyle, "Body"); }, "already");
+    ExpectRefused([&] { styles.Create(kCharacterStyle, "X", "Body"); }, "no character style");
+    ExpectRefused([&] { styles.SetAttribute(body, "point-size", "0"); }, "point size");
+    ExpectRefused([&] { styles.SetAttribute(body, "point-size", "big"); }, "no value");
+    ExpectRefused([&] { styles.SetAttribute(body, "font-family", "999"); }, "does not exist");
+    ExpectRefused([&] { styles.Apply(story, 0, 9, emphasis, false); }, "cannot be applied");
+    ExpectRefused([&] { styles.SetLocal(story, 5, 9, "skew", "3"); }, "outside");
+}
+
+TEST_F(StylesTest, ApplyingAStyleKeepsOrClearsLocalOverrides)
+{
+    const UID story = NewStory("abc\rde");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    styles.SetLocal(story, 0, 3, "point-size", "20");
+    styles.SetLocal(story, 0, 3, "skew", "5");
+    styles.SetLocal(story, 0, 1, "x-scale", "0.8", true);
+
+    styles.Apply(story, 0, 3, emphasis, false);  // keeping
+    EXPECT_EQ(styles.Effective(story, 1, "point-size"), "20");
+    styles.Apply(story, 1, 2, emphasis, true);  // clearing, on "b" only
+    EXPECT_EQ(styles.Effective(story, 1, "point-size"), "12");
+    EXPECT_EQ(styles.Effective(story, 1, "skew"), "0");
+    EXPECT_EQ(styles.Effective(story, 0, "point-size"), "20");
+
+    styles.ClearLocal(story, 0, 1, "skew");  // one attribute
+    EXPECT_EQ(styles.Effective(story, 0, "skew"), "0");
+    EXPECT_EQ(styles.Effective(story, 0, "point-size"), "20");
+
+    // Paragraph styles clear the paragraph strand's overrides of the paragraphs they cover.
+    styles.Apply(story, 4, 5, body, true);
+    EXPECT_EQ(styles.Effective(story, 2, "x-scale"), "0.8");
+    styles.Apply(story, 2, 2, body, true);
+    EXPECT_EQ(styles.Effective(story, 2, "x-scale"), "1");
+    EXPECT_EQ(styles.StyleAt(story, 0, true), body);
+}
+
+TEST_F(StylesTest, StrandsReportStyleAndRunLength)
+{
+    const UID story = NewStory("abcdef");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    styles.Apply(story, 1, 3, emphasis, false);
+    styles.SetLocal(story, 2, 3, "skew", "4");  // splits the styled run
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    ASSERT_NE(chars, nullptr);
+    struct Case {
+        int32 index;
+        UID style;
+        int32 count;
+    };
+    const Case cases[] = {{0, styles.Root(kCharacterStyle), 1}, {1, emphasis, 1}, {2, emphasis, 1}, {3, styles.Root(kCharacterStyle), 4}, {6, styles.Root(kCharacterStyle), 1}, {7, kInvalidUID, 0}};
+    for (const Case& c : cases) {
+        int32 count = -1;
+        EXPECT_EQ(chars->GetStyleUID(c.index, &count), c.style) << c.index;
+        EXPECT_EQ(count, c.count) << c.index;
+    }
+    EXPECT_EQ(chars->GetOverrideClasses(2), K2Vector<ClassID>{kTextAttrSkewBoss});
+    InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    int32 count = 0;
+    EXPECT_EQ(paras->GetStyleUID(3, &count), styles.Root(kParagraphStyle));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(model->QueryStrand(ClassID(520), IID_IATTRIBUTESTRAND), nullptr);
+}
+
+TEST_F(StylesTest, HierarchyShowsNestedGroupsInOrder)
+{
+    const UID a = styles.Create(kTableStyle, "A");
+    styles.CreateGroup(kTableStyle, "G");
+    const UID b = styles.Create(kTableStyle, "B");
+    const UID c = styles.Create(kTableStyle, "C", "", "G");
+    InterfacePtr<IStyleGroupManager> tables(static_cast<IStyleGroupManager*>(Workspace(kTableStyleGroupIID)));
+    ASSERT_NE(tables, nullptr);
+    IStyleGroupHierarchy* root = tables->GetRootHierarchy();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetHierarchyType(), IStyleGroupHierarchy::kRootNode);
+    ASSERT_EQ(root->GetChildCount(), 4);  // the root style, A, G, B
+    EXPECT_EQ(root->GetChildUID(0), tables->GetRootStyleUID());
+    EXPECT_EQ(root->GetChildUID(1), a);
+    EXPECT_EQ(root->GetChildUID(3), b);
+    InterfacePtr<IStyleGroupHierarchy> group(db, root->GetChildUID(2), UseDefaultIID());
+    EXPECT_EQ(group->GetHierarchyType(), IStyleGroupHierarchy::kGroupNode);
+    EXPECT_EQ(group->GetName().GetUTF8String(), "G");
+    EXPECT_EQ(group->GetChildUID(0), c);
+    InterfacePtr<IStyleGroupHierarchy> inGroup(db, c, UseDefaultIID());
+    EXPECT_EQ(inGroup->GetHierarchyType(), IStyleGroupHierarchy::kStyleNode);
+    EXPECT_EQ(inGroup->GetSecondaryUID(), group->GetUID());
+    InterfacePtr<IStyleGroupHierarchy> top(db, a, UseDefaultIID());
+    EXPECT_EQ(top->GetSecondaryUID(), a);
+
+    EXPECT_TRUE(tables->IsValidStyle(c));
+    EXPECT_FALSE(tables->IsValidStyle(group->GetUID()));
+    EXPECT_EQ(tables->FindByName("C"), c);
+    InterfacePtr<IStyleGroupManager> cells(static_cast<IStyleGroupManager*>(Workspace(kCellStyleGroupIID)));
+    EXPECT_FALSE(cells->IsValidStyle(c));
+    EXPECT_EQ(cells->GetRootHierarchy()->GetChildCount(), 1);
+}
+
+TEST_F(StylesTest, StyleAttributeListSeesOnlyTheStylesOwnValues)
+{
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID heading = styles.Create(kParagraphStyle, "Heading", "Body");
+    styles.SetAttribute(body, "point-size", "10");
+    InterfacePtr<IStyleAttrList> list(db, heading, UseDefaultIID());
+    EXPECT_EQ(list->QueryByClassID(kTextAttrPointSizeBoss, IID_IATTRREALVALUE), nullptr);  // inherited: not seen
+
+    InterfacePtr<IAttrRealValue> size(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
+    size->Set(18);
+    InterfacePtr<ITextAttribute> attr(size.get(), UseDefaultIID());
+    ASSERT_EQ(list->ApplyAttribute(attr.get(), 0), kSuccess);
+    InterfacePtr<IAttrRealValue> own(static_cast<IAttrRealValue*>(list->QueryByClassID(kTextAttrPointSizeBoss, IID_IATTRREALVALUE)));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Get(), 18.0);
+    EXPECT_EQ(list->CountAttributes(), 1);
+    EXPECT_EQ(list->GetNthAttributeClass(0), kTextAttrPointSizeBoss);
+
+    size->Set(-1);  // not a point size: refused, nothing changes
+    const std::string before = docs.Dump();
+    EXPECT_NE(list->ApplyAttribute(attr.get(), 0), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+
+    InterfacePtr<IStyleInfo> info(db, heading, UseDefaultIID());
+    EXPECT_EQ(info->GetBasedOn(), body);
+    EXPECT_EQ(info->GetStyleKind(), kParagraphStyle);
+    Utils<IStyleUtils> utils;
+    InterfacePtr<ICommand> edit(utils->CreateEditStyleCmd(info.get(), nullptr, 0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(CmdUtils::ProcessCommand(edit.get()), kSuccess);
+    ASSERT_EQ(list->RemoveAttribute(kTextAttrPointSizeBoss), kSuccess);
+    EXPECT_EQ(styles.StyleValue(heading, "point-size"), "10");
+}
+
+TEST_F(StylesTest, PluginAttributesAreStoredInheritedSavedAndRolledBack)
+{
+    driver.Load(std::string(GALLEY_TEST_PLUGIN_DIR) + "/TestPluginAttributes.so");
+    const UID story = NewStory("abcd");
+    const UID cyan = styles.FindSwatch("Cyan");
+
+    // Into the root paragraph style: every character inherits it.
+    styles.SetAttribute(styles.Root(kParagraphStyle), "0x7F0012", "label");
+    EXPECT_EQ(styles.Effective(story, 2, "0x7F0012"), "\"label\"");
+
+    // Onto text with an attribute list, as a tool does.
+    InterfacePtr<IAttrBoolValue> flag(CreateObject2<IAttrBoolValue>(kTestFlagAttr));
+    InterfacePtr<IAttrUIDValue> swatch(CreateObject2<IAttrUIDValue>(kTestSwatchAttr));
+    ASSERT_NE(flag, nullptr);
+    flag->Set(1);
+    swatch->Set(cyan);
+    auto list = AttributeBossListPtr(new AttributeBossList);
+    ASSERT_TRUE(list->ApplyAttribute(flag.get()));
+    ASSERT_TRUE(list->ApplyAttribute(swatch.get()));
+    InterfacePtr<ITextModelCmds> cmds(Ref(story), UseDefaultIID());
+
+    const std::string before = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    InterfacePtr<ICommand> apply(cmds->ApplyCmd(RangeData{1, 3}, list, kCharAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(apply.get()), kSuccess);
+    InterfacePtr<ITextParagraphs> scanner(Ref(story), UseDefaultIID());
+    InterfacePtr<IPMUnknown> attribute(scanner->QueryAttributeAt(2, 3, kTestFlagAttr));
+    InterfacePtr<IAttrBoolValue> read(attribute.get(), UseDefaultIID());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get(), 1);
+    EXPECT_EQ(styles.Effective(story, 0, "0x7F0010"), "");
+    EXPECT_EQ(styles.Effective(story, 2, "0x7F0013"), "UID " + std::to_string(cyan.Get()));
+    const std::string applied = docs.Dump();
+    CmdUtils::EndCommandSequence(seq);
+
+    // Saved and loaded with the document.
+    const auto file = TempFile("plugin-attributes.doc");
+    docs.Save(file);
+    docs.Load(file);
+    EXPECT_EQ(styles.Effective(docs.StoryOf(frame), 2, "0x7F0010"), "1");
+    EXPECT_EQ(styles.Effective(docs.StoryOf(frame), 2, "0x7F0012"), "\"label\"");
+    docs.Close();
+
+    // Rolled back with the sequence.
+    ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+
+    // A value that names nothing is refused as a whole.
+    swatch->Set(UID(99999));
+    InterfacePtr<ICommand> bad(cmds->ApplyCmd(0, 2, list, kCharAttrStrandBoss));
+    EXPECT_NE(CmdUtils::ProcessCommand(bad.get()), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+
+    // Clearing takes exactly the listed classes.
+    swatch->Set(cyan);
+    InterfacePtr<ICommand> again(cmds->ApplyCmd(0, 4, list, kCharAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(again.get()), kSuccess);
+    auto onlyFlag = AttributeBossListPtr(new AttributeBossList);
+    onlyFlag->ApplyAttribute(flag.get());
+    InterfacePtr<ICommand> clear(cmds->ClearOverridesCmd(0, 4, onlyFlag, kCharAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(clear.get()), kSuccess);
+    EXPECT_EQ(styles.Effective(story, 1, "0x7F0010"), "");
+    EXPECT_NE(styles.Effective(story, 1, "0x7F0013"), "");
+}
+
+TEST_F(StylesTest, ComposerTakesPointSizeAndHorizontalScale)
+{
+    const UID story = NewStory("aaaa");
+    const UID big = styles.Create(kParagraphStyle, "Big");
+    styles.SetAttribute(big, "point-size", "24");
+    styles.Apply(story, 0, 1, big, false);
+    styles.SetLocal(story, 0, 2, "x-scale", "0.5");
+    InterfacePtr<IComposedLines> lines(Ref(story), UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    const ComposedLine line = lines->GetLine(0);
+    EXPECT_DOUBLE_EQ(line.height.Value(), 28.8);
+    EXPECT_DOUBLE_EQ(line.glyphs[0].advance.Value(), 6.0);   // half an em of 24 pt at 50%
+    EXPECT_DOUBLE_EQ(line.glyphs[2].advance.Value(), 12.0);  // at 100%
+}
+
+TEST_F(StylesTest, SwatchesTintsAndColourGroups)
+{
+    InterfacePtr<ISwatchList> list(static_cast<ISwatchList*>(Workspace(IID_ISWATCHLIST)));
+    ASSERT_NE(list, nullptr);
+    InterfacePtr<ISwatch> none(db, list->GetNoneSwatchUID(), UseDefaultIID());
+    InterfacePtr<ISwatch> black(db, list->GetBlackSwatchUID(), UseDefaultIID());
+    EXPECT_TRUE(none->IsFixed());
+    EXPECT_EQ(none->GetHexColor(), "none");
+    EXPECT_EQ(black->GetHexColor(), "#000000");
+
+    const UID group = styles.CreateColorGroup("Brand");
+    const UID red = styles.CreateSwatch("Red", "rgb", {1, 0, 0}, "Brand");
+    const UID green = styles.CreateSwatch("Green", "cmyk", {1, 0, 1, 0});
+    const UID pink = styles.CreateTint(red, 50);
+    InterfacePtr<ISwatch> tint(db, pink, UseDefaultIID());
+    EXPECT_TRUE(tint->IsTint());
+    EXPECT_EQ(tint->GetTintBase(), red);
+    EXPECT_EQ(tint->GetColorSpace(), ISwatch::kRGB);
+    EXPECT_EQ(tint->GetHexColor(), "#ff8080");
+    EXPECT_EQ(tint->GetName().GetUTF8String(), "Red 50%");
+    InterfacePtr<ISwatch> g(db, green, UseDefaultIID());
+    EXPECT_EQ(g->GetHexColor(), "#00ff00");
+    EXPECT_FALSE(g->IsFixed());
+
+    EXPECT_EQ(list->GetColorGroupCount(), 1);
+    InterfacePtr<IColorGroup> brand(db, group, UseDefaultIID());
+    EXPECT_EQ(brand->GetNthSwatchUID(0), red);
+    EXPECT_EQ(list->FindSwatch("Red"), red);  // swatches of groups are in the list too
+    EXPECT_EQ(list->GetNoOfSwatches(), 7 + 3);
+
+    ExpectRefused([&] { styles.CreateSwatch("Red", "rgb", {0, 0, 1}); }, "already");
+    ExpectRefused([&] { styles.CreateSwatch("Blue", "rgb", {0, 0}); }, "3 components");
+    ExpectRefused([&] { styles.CreateSwatch("Blue", "rgb", {0, 0, 2}); }, "between 0 and 1");
+    ExpectRefused([&] { styles.CreateSwatch("Blue", "lab", {0, 0, 1}); }, "cmyk or rgb");
+    ExpectRefused([&] { styles.CreateTint(pink, 50); }, "another tint");
+    ExpectRefused([&] { styles.CreateTint(red, 100); }, "percent");
+    ExpectRefused([&] { styles.CreateTint(list->GetNoneSwatchUID(), 50); }, "cannot be tinted");
+    ExpectRefused([&] { styles.CreateColorGroup("Brand"); }, "already");
+}
+
+TEST_F(StylesTest, ObjectStylesGiveItemsTheirColours)
+{
+    const UID item = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+    const UID framed = styles.Create(kObjectStyle, "Framed");
+    styles.SetAttribute(framed, "fill-swatch", std::to_string(styles.FindSwatch("Cyan").Get()));
+    styles.SetAttribute(framed, "stroke-weight", "2");
+    InterfacePtr<IObjectStyleRef> ref(Ref(item), UseDefaultIID());
+    EXPECT_EQ(ref->GetObjectStyleUID(), styles.Root(kObjectStyle));
+
+    InterfacePtr<IWorkspace> workspace(static_cast<IWorkspace*>(Workspace(IID_IWORKSPACE)));
+    InterfacePtr<IObjectStyleInfo> info(db, framed, UseDefaultIID());
+    Utils<IObjectStyleUtils> utils;
+    ASSERT_EQ(utils->ApplyObjectStyle(UIDList(Ref(item)), workspace.get(), framed, info->GetEnabledCategories(), kFalse), kSuccess);
+    EXPECT_EQ(ref->GetObjectStyleUID(), framed);
+    const json dump = json::parse(docs.Dump());
+    for (const json& o : dump.at("objects")) {
+        if (o.at("uid") != item.Get()) continue;
+        EXPECT_EQ(o.at("fill"), "#00ffff");
+        EXPECT_EQ(o.at("strokeWeight"), 2.0);
+    }
+
+    const std::string before = docs.Dump();
+    EXPECT_NE(utils->ApplyObjectStyle(UIDList(Ref(item)), workspace.get(), styles.Create(kCellStyle, "Cell"), {}, kFalse), kSuccess);
+    EXPECT_NE(utils->ApplyObjectStyle(UIDList(Ref(framed)), workspace.get(), framed, {}, kFalse), kSuccess);
+    EXPECT_EQ(json::parse(docs.Dump()).at("objects").size(), json::parse(before).at("objects").size() + 1);  // only the cell style
+}
+
+TEST_F(StylesTest, DamagedStyleDataIsRefusedWhenLoading)
+{
+    const UID story = NewStory("ab");
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID heading = styles.Create(kParagraphStyle, "Heading", "Body");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    styles.Apply(story, 0, 1, emphasis, false);
+    const auto file = TempFile("styles.doc");
+    docs.Save(file);
+    std::ifstream in(file);
+    const json good = json::parse(in);
+    docs.Load(file);
+    EXPECT_EQ(styles.StyleAt(docs.StoryOf(frame), 0, false), emphasis);
+
+    auto object = [](json& doc, UID uid) -> json& {
+        for (json& o : doc.at("document").at("objects")) {
+            if (o.at("uid") == uid.Get()) return o;
+        }
+        throw std::runtime_error("no object");
+    };
+    const std::vector<std::pair<const char*, std::function<void(json&)>>> damages = {
+        {"its based-on chain", [&](json& d) { object(d, body)["basedOn"] = heading.Get(); }},
+        {"no style of its kind", [&](json& d) { object(d, heading)["basedOn"] = emphasis.Get(); }},
+        {"no value", [&](json& d) { object(d, body)["attributes"] = {{"0xF0720", "big"}}; }},
+        {"no text attribute", [&](json& d) { object(d, body)["attributes"] = {{"0xABCDE", "i:1"}}; }},
+        {"no paragraph style", [&](json& d) { object(d, story)["strands"]["0x236"][0]["style"] = emphasis.Get(); }},
+        {"lists it", [&](json& d) { object(d, object(d, body).at("parent").get<uint32>())["children"].erase(1); }},
+    };
+    for (const auto& [mentions, damage] : damages) {
+        SCOPED_TRACE(mentions);
+        json bad = good;
+        damage(bad);
+        const auto badFile = TempFile("damaged-styles.doc");
+        std::ofstream(badFile) << bad.dump();
+        const int32 open = docs.OpenCount();
+        try {
+            docs.Load(badFile);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(mentions), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(docs.OpenCount(), open);
+    }
+}
+
+TEST_F(StylesTest, EveryChangeRollsBackExactly)
+{
+    const UID story = NewStory("abc\rdef");
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    const UID item = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+    const UID framed = styles.Create(kObjectStyle, "Framed");
+    styles.SetAttribute(framed, "fill-swatch", std::to_string(styles.FindSwatch("Cyan").Get()));
+    styles.SetLocal(story, 0, 2, "skew", "3");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"new style", [&] { styles.Create(kParagraphStyle, "New", "Body"); }},
+        {"new group", [&] { styles.CreateGroup(kCharacterStyle, "Group"); }},
+        {"style attribute", [&] { styles.SetAttribute(body, "point-size", "30"); }},
+        {"based on", [&] { styles.SetBasedOn(body, styles.Root(kParagraphStyle)); styles.SetBasedOn(body, styles.Create(kParagraphStyle, "Base")); }},
+        {"apply paragraph style, clearing", [&] { styles.Apply(story, 0, 1, body, true); }},
+        {"apply character style", [&] { styles.Apply(story, 1, 5, emphasis, false); }},
+        {"local override", [&] { styles.SetLocal(story, 2, 6, "point-size", "8"); }},
+        {"clear overrides", [&] { styles.ClearLocal(story, 0, 7, ""); }},
+        {"swatch and tint", [&] { styles.CreateTint(styles.CreateSwatch("Blue", "rgb", {0, 0, 1}), 20); }},
+        {"object style", [&] { styles.ApplyObjectStyle({item}, framed); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const std::string before = docs.Dump();
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        change();
+        EXPECT_NE(docs.Dump(), before) << "the change changed nothing";
+        CmdUtils::EndCommandSequence(seq);
+        ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+        EXPECT_EQ(docs.Dump(), before);
+    }
+}
+
+}  // namespace

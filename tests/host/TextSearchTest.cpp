@@ -1,0 +1,171 @@
+// The host's text search: GREP dialect, literal text, ranges, empty matches, folding and change text.
+#include <gtest/gtest.h>
+
+#include "host/find/TextSearch.h"
+
+namespace {
+
+using host::find::MatchGroups;
+using host::find::SearchMode;
+using host::find::SearchOptions;
+using host::find::SearchPattern;
+using host::find::TextMatch;
+using Ranges = std::vector<TextMatch>;
+
+SearchOptions Grep()
+{
+    SearchOptions options;
+    options.mode = SearchMode::kGrep;
+    return options;
+}
+
+Ranges FindAll(std::u32string_view find, std::u32string_view text, const SearchOptions& options, int32 start = 0,
+               int32 end = -1)
+{
+    std::string error;
+    auto pattern = SearchPattern::Compile(find, options, error);
+    EXPECT_TRUE(pattern) << error;
+    Ranges out;
+    if (!pattern) return out;
+    EXPECT_TRUE(pattern->FindAll(text, start, end < 0 ? static_cast<int32>(text.size()) : end, out, error)) << error;
+    return out;
+}
+
+struct GrepCase {
+    const char* name;
+    std::u32string_view pattern;
+    std::u32string_view text;
+    Ranges expected;
+};
+
+TEST(GrepSearch, FindsWhatTheDialectSays)
+{
+    const GrepCase cases[] = {
+        {"dot stops at paragraph ends", U".+", U"ab\rcd\r", {{0, 2}, {3, 5}}},
+        {"CJK ideographs", U"~K+", U"abc中文def漢字\r", {{3, 5}, {8, 10}}},
+        {"ideograph outside the BMP is one index", U"~K", U"a\U00020000b", {{1, 2}}},
+        {"digits", U"\\d+", U"a12b3", {{1, 3}, {4, 5}}},
+        {"letters of either case in a class", U"[\\l\\u]+", U"ab中CD1e", {{0, 2}, {3, 5}, {6, 7}}},
+        {"upper then lower", U"\\u\\l+", U"Abc aBC Xy", {{0, 3}, {8, 10}}},
+        {"token inside a class", U"[~K\\d]+", U"a中1b", {{1, 3}}},
+        {"marker pair, shortest", U"##.+?%%", U"x##a%%y##b%%", {{1, 6}, {7, 12}}},
+        {"open marker to paragraph end", U"##.+", U"x##ab\rc", {{1, 5}}},
+        {"paragraph start", U"^\\d", U"1a\r2b", {{0, 1}, {3, 4}}},
+        {"space tokens", U"~m|~>|~S", U"a\u2003b\u2002c\u00A0", {{1, 2}, {3, 4}, {5, 6}}},
+        {"escaped tilde", U"a\\~", U"a~a", {{0, 2}}},
+        {"quoted run is literal", U"\\Q~K.\\E", U"中~K.", {{1, 4}}},
+        {"empty matches are stepped past", U"x*", U"axxbx", {{1, 3}, {4, 5}}},
+        {"only empty matches find nothing", U"^|(?=a)", U"aa\ra", {}},
+        {"empty alternative", U"a|", U"bab", {{1, 2}}},
+        {"broken text never matches", U".+", std::u32string_view(U"a\xD800" U"b", 3), {{0, 1}, {2, 3}}},
+    };
+    for (const GrepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindAll(c.pattern, c.text, Grep()), c.expected);
+    }
+}
+
+TEST(GrepSearch, RangeLimitsMatchesButKeepsContext)
+{
+    EXPECT_EQ(FindAll(U".+", U"abcdef", Grep(), 1, 3), (Ranges{{1, 3}}));
+    EXPECT_EQ(FindAll(U"(?<=a)b", U"ab", Grep(), 1, 2), (Ranges{{1, 2}}));  // look-behind sees index 0
+    EXPECT_EQ(FindAll(U"^b", U"ab", Grep(), 1, 2), Ranges{});                 // index 1 starts no paragraph
+    EXPECT_EQ(FindAll(U"c$", U"abcd", Grep(), 0, 3), Ranges{});               // a cut is no paragraph end
+    EXPECT_EQ(FindAll(U"c$", U"abc\rd", Grep(), 0, 3), (Ranges{{2, 3}}));
+    EXPECT_EQ(FindAll(U"b", U"abc", Grep(), 2, 9), Ranges{});
+    EXPECT_EQ(FindAll(U"a", U"aaa", Grep(), 2, 1), Ranges{});
+}
+
+TEST(TextSearch, MatchesLiterallyWithCaseAndWordOptions)
+{
+    SearchOptions text;
+    EXPECT_EQ(FindAll(U"A.b", U"a.b axb A.B", text), (Ranges{{0, 3}, {8, 11}}));
+    text.caseSensitive = true;
+    EXPECT_EQ(FindAll(U"A.B", U"a.b axb A.B", text), (Ranges{{8, 11}}));
+    text.caseSensitive = false;
+    text.wholeWord = true;
+    EXPECT_EQ(FindAll(U"cat", U"cat concat cat_ cat.", text), (Ranges{{0, 3}, {16, 19}}));
+    EXPECT_EQ(FindAll(U"~K(", U"x~K(y", SearchOptions()), (Ranges{{1, 4}}));  // no tokens in text mode
+}
+
+TEST(TextSearch, FoldsKanaAndWidthWhenAsked)
+{
+    SearchOptions text;
+    EXPECT_EQ(FindAll(U"カナ", U"かな カナ", text), (Ranges{{3, 5}}));
+    text.kanaSensitive = false;
+    EXPECT_EQ(FindAll(U"カナ", U"かな カナ", text), (Ranges{{0, 2}, {3, 5}}));
+    text.widthSensitive = false;
+    EXPECT_EQ(FindAll(U"か", U"ｶ", text), (Ranges{{0, 1}}));
+    EXPECT_EQ(FindAll(U"ＡＢ", U"ab AB ＡＢ", text), (Ranges{{0, 2}, {3, 5}, {6, 8}}));
+
+    SearchOptions grep = Grep();
+    grep.widthSensitive = false;
+    // Full-width parentheses fold to ASCII ones and stay literal.
+    EXPECT_EQ(FindAll(U"（\\d）", U"(1) （２）", grep), (Ranges{{0, 3}, {4, 7}}));
+}
+
+TEST(GrepSearch, BadPatternsGiveClearErrors)
+{
+    struct BadCase {
+        std::u32string_view pattern;
+        const char* mentions;
+    };
+    const BadCase cases[] = {
+        {U"a~Q", "~Q"},
+        {U"ab~", "tilde"},
+        {U"ab\\", "end of the pattern"},
+        {U"ab(c", "character 5"},
+        {U"\\L", "bad pattern"},
+        {U"", "empty"},
+    };
+    for (const BadCase& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SearchPattern::Compile(c.pattern, Grep(), error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(GrepSearch, RunawayPatternStopsWithAnError)
+{
+    std::string error;
+    auto pattern = SearchPattern::Compile(U"(a+)+$", Grep(), error);
+    ASSERT_TRUE(pattern) << error;
+    const std::u32string text = std::u32string(40, U'a') + U"b";
+    Ranges out;
+    EXPECT_FALSE(pattern->FindAll(text, 0, static_cast<int32>(text.size()), out, error));
+    EXPECT_NE(error.find("search stopped"), std::string::npos) << error;
+}
+
+TEST(GrepSearch, FindFirstAndGroups)
+{
+    std::string error;
+    auto pattern = SearchPattern::Compile(U"(\\d+)-(\\d+)(x)?", Grep(), error);
+    ASSERT_TRUE(pattern) << error;
+    const std::u32string_view text = U"a 12-345 6-7x";
+    MatchGroups first;
+    bool found = false;
+    ASSERT_TRUE(pattern->FindFirst(text, 3, static_cast<int32>(text.size()), first, found, error));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(first, (MatchGroups{{3, 8}, {3, 4}, {5, 8}, {-1, -1}}));  // starts inside 12: finds 2-345
+
+    EXPECT_EQ(pattern->Replacement(text, first, U"[$2~m$1$3\\t\\$$9]"), U"[345\u20032\t$]");
+    ASSERT_TRUE(pattern->FindFirst(text, 0, 2, first, found, error));
+    EXPECT_FALSE(found);
+
+    auto literal = SearchPattern::Compile(U"12", SearchOptions(), error);
+    ASSERT_TRUE(literal);
+    EXPECT_EQ(literal->Replacement(text, {{2, 4}}, U"$1~m\\t"), U"$1~m\\t");  // text mode: as it stands
+}
+
+TEST(GrepSearch, ChangeTextIsChecked)
+{
+    std::string error;
+    EXPECT_TRUE(SearchPattern::CheckChangeText(U"$1 ~m \\( \\t $", error));
+    for (std::u32string_view bad : {U"~K", U"a~", U"\\q", U"x\\"}) {
+        error.clear();
+        EXPECT_FALSE(SearchPattern::CheckChangeText(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
