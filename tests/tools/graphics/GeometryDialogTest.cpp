@@ -597,4 +597,24 @@ TEST_F(GeometryDialogTest, PenroseInColourPaintsEachKindAndCancelTakesEverything
     EXPECT_EQ(Swatches()->GetNoOfSwatches(), swatches);
 }
 
+TEST_F(GeometryDialogTest, ColourSetsGrowWithTheKindsOfTheVariant)
+{
+    docs.SelectItems({rect});
+    OpenDialog();
+    ShowPanel(2);
+    d::SetChecked(driver, Ref(kPenroseColourWidgetID), true);
+    d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "60");
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));  // decorated, even: six kinds
+    EXPECT_EQ(GroupSwatches("Galleyware_Penrose").size(), 6u);
+    d::SetChecked(driver, Ref(kPenrosePiecesWidgetID), true);
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));  // its pieces: nine kinds, the first six shared
+    EXPECT_EQ(GroupSwatches("Galleyware_Penrose").size(), 9u);
+    d::SetChecked(driver, Ref(WidgetID(kPenroseVariant1WidgetID.Get() + 8)), true);
+    d::Click(driver, Ref(kPenroseTilingButtonWidgetID));  // P1: the two-kind pair, magenta and green
+    const std::vector<std::string> all = GroupSwatches("Galleyware_Penrose");
+    ASSERT_EQ(all.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 9, all.end()),
+              (std::vector<std::string>{"C=0 M=100 Y=100 K=0", "C=0 M=0 Y=100 K=0", "C=0 M=100 Y=0 K=0", "C=100 M=0 Y=100 K=0"}));
+}
+
 }  // namespace
