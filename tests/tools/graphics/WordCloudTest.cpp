@@ -6,6 +6,8 @@
 #include "Graphics.h"
 #include "UIDriver.h"
 #include "common/DialogOpeners.h"
+#include "common/PageItemAdornments.h"
+#include "host/document/IHierarchy.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
@@ -195,6 +197,24 @@ TEST_F(WordCloudTest, AdornmentPaintsOnlyOpenRecordsAndGivesThePortItsStateBack)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "gsave");
     EXPECT_EQ(calls.back(), "grestore");
+}
+
+TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
+{
+    UIDList items(db);
+    items.Append(rect);
+    EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetNthAdornmentClass(0), kWordCloudAdornmentBoss);
+    const auto history = docs.History();
+    InterfacePtr<IHierarchy> item(UIDRef(db, rect), UseDefaultIID());
+    InterfacePtr<IPageItemRefresh> parent(db, item->GetParentUID(), UseDefaultIID());
+    const int32 refreshes = parent->GetRefreshCount();
+    EnsurePageItemAdornment(UIDList(UIDRef(db, rect)), kWordCloudAdornmentBoss, 0x1000);
+    EXPECT_EQ(list->GetCount(), 1) << "not added twice";
+    EXPECT_EQ(docs.History(), history) << "no command the second time";
+    EXPECT_EQ(parent->GetRefreshCount(), refreshes + 1);
 }
 
 }  // namespace
