@@ -1,6 +1,6 @@
 #pragma once
-// The driver's part for the drawing tools: choosing path points with the direct selection, the front
-// document's active layer, and drawing page-item adornments.
+// The driver's graphics: frames holding graphics embedded in the document (the file's bytes stored with it)
+// or linked to a file, as a document made elsewhere would hold them.
 #include <string>
 #include <vector>
 
@@ -9,20 +9,20 @@
 
 namespace host::driver {
 
-struct PathPointChoice {
-    UID item;
-    int32 path = 0;
-    int32 point = 0;
+class Graphics {
+public:
+    explicit Graphics(Driver& driver) : fDriver(driver) {}
+
+    // A graphic item of the kind the bytes name (PNG, JPEG, GIF, BMP, TIFF, WebP: an image; PDF, EPS, WMF),
+    // or of class `cls` when the bytes name none, inside `frame` at its top-left corner, its bytes embedded.
+    UID Embed(UID frame, const std::vector<uint8>& bytes, ClassID cls = kInvalidClass);
+    // The file a placed graphic links to ("" when it embeds its file or is no graphic).
+    std::string LinkOf(UID graphic) const;
+    // The graphic items inside a frame.
+    std::vector<UID> GraphicsIn(UID frame) const;
+
+private:
+    Driver& fDriver;
 };
-
-// Selects the items of the chosen anchor points (in order of first mention) and those points. Throws when a
-// point does not exist.
-void SelectPathPoints(Driver& driver, const std::vector<PathPointChoice>& points);
-// Makes the front document's layer of this name active. Throws when there is none.
-void SetActiveLayer(Driver& driver, const std::string& layer);
-
-// The draw pass over the front document's page-item adornments into a recording port: one line per call
-// ("gsave", "settint 1 1", "show 100 200 9 glyphs", ...).
-std::vector<std::string> DrawAdornments(Driver& driver);
 
 }  // namespace host::driver

@@ -16,6 +16,13 @@ inline constexpr ClassID kDonationDialogBoss{kGalleywareFreeClassBase + 0x07};
 inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
 // A one-column string list and its row.
 inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};
+// The frame and page-item dialogs and the CreatFrames panel.
+inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
+inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};
+inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
+inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
+inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
+inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};
 
 // Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
 // adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x40 upwards.

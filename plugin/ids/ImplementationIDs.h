@@ -27,6 +27,18 @@ inline constexpr ImplementationID kQRcodeWidgetControlViewImpl{kGalleywarePrefix
 inline constexpr ImplementationID kQRcodeDialogControllerImpl{kGalleywarePrefix + 0xE3};
 inline constexpr ImplementationID kQRcodeDialogObserverImpl{kGalleywarePrefix + 0xE4};
 
+// Frame and page-item tools.
+inline constexpr ImplementationID kMoveItemsDialogControllerImpl{kGalleywarePrefix + 0x08};
+inline constexpr ImplementationID kMoveItemsDialogObserverImpl{kGalleywarePrefix + 0x09};
+inline constexpr ImplementationID kRemoveFramesDialogControllerImpl{kGalleywarePrefix + 0x0A};
+inline constexpr ImplementationID kremoveFramesDialogObserverImpl{kGalleywarePrefix + 0x0B};
+inline constexpr ImplementationID kDingWDialogControllerImpl{kGalleywarePrefix + 0x0C};
+inline constexpr ImplementationID kDingweiDialogObserverImpl{kGalleywarePrefix + 0x0D};
+inline constexpr ImplementationID kTransformDialogControllerImpl{kGalleywarePrefix + 0x14};
+inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix + 0x15};
+inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
+inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
+inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
 // Generative graphics: the geometry dialog.
 inline constexpr ImplementationID kMathGlyDialogCreatorImpl{kGalleywarePrefix + 0xCA};
 inline constexpr ImplementationID kMathGlyDialogObserverImpl{kGalleywarePrefix + 0xCB};

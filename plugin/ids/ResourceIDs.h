@@ -15,6 +15,13 @@ inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
 // Row style of the tool list.
 inline constexpr int32_t kToolListRowStyle = 2;
 
+// The frame and page-item dialogs and panel.
+inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
+inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};
+inline constexpr RsrcID kDingweiDialogRsrcID{5400};
+inline constexpr RsrcID kTransformDialogRsrcID{5700};
+inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
+inline constexpr RsrcID kHideLinksDialogRsrcID{9500};
 // Generative graphics.
 inline constexpr RsrcID kMathGlyDialogRsrcID{8910};
 inline constexpr RsrcID kMathGlyOrderedPanelsRsrcID{8900};

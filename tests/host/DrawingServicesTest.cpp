@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "DocumentFixture.h"
-#include "Graphics.h"
+#include "Drawing.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDocument.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Documents.h"
-#include "Graphics.h"
+#include "Drawing.h"
 #include "Scenario.h"
 
 namespace host::runner {

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "Documents.h"
-#include "Graphics.h"
+#include "Drawing.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"

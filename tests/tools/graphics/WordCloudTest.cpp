@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Documents.h"
-#include "Graphics.h"
+#include "Drawing.h"
 #include "UIDriver.h"
 #include "common/DialogOpeners.h"
 #include "common/PageItemAdornments.h"

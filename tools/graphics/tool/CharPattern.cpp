@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/DocumentHelpers.h"
+#include "tools/frames/ItemOrdering.h"
 #include "common/StringListViews.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"
@@ -46,21 +47,6 @@ void CharPatternNodeID::Write(IPMStream* stream) const
     UID style = fStyle;
     stream->XferInt32(row);
     stream->XferID(style);
-}
-
-UIDRef GetLayoutKeyObject()
-{
-    Utils<ISelectionUtils> selection;
-    InterfacePtr<IIntegratorTarget> layout(selection ? selection->QueryActiveLayoutSelection() : nullptr);
-    TargetInterfaceList* list = layout ? layout->GetTarget(IID_ILAYOUTTARGET) : nullptr;
-    UIDRef key;
-    if (list && list->count == 1 && list->elements[0]) {
-        InterfacePtr<ILayoutTarget> target(list->elements[0], IID_ILAYOUTTARGET);
-        const UIDList items = target ? target->GetUIDList(1, 0) : UIDList();
-        if (target && target->GetKeyObject().IsValid()) key = UIDRef(items.GetDataBase(), target->GetKeyObject());
-    }
-    ReleaseInterfaceList(&list);
-    return key;
 }
 
 PMRect GlyphBox::ContainingRect() const
@@ -111,7 +97,7 @@ int32 ItemChildIndex(const UIDRef& item)
 int32 CreateCharPattern(IPanelControlData* panel)
 {
     UIDList shapes = GetSelectedPageItems(kSelectedPageItems);
-    const UIDRef key = GetLayoutKeyObject();
+    const UIDRef key = GetSelectedItemsAndKeyObject(nullptr);
     if (!key.IsValid()) return 1;
     if (const int32 at = shapes.Location(key.GetUID()); at >= 0) shapes.Remove(at);
     // Front-most first; items of equal index keep their selection order.

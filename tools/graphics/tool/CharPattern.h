@@ -29,8 +29,6 @@ private:
     int32 fRow;
 };
 
-// The key object of the layout selection; invalid without one.
-UIDRef GetLayoutKeyObject();
 // The glyph box of the character at `index` in pasteboard coordinates (the four corners); all four at the
 // origin when the character has none (white space, a return, text that is not composed).
 struct GlyphBox {

@@ -1,6 +1,7 @@
 // The character-pattern dialog: the opening checks, one row per shape, and the creation on OK in the
 // sequence "CharPattern".
 #include "common/DocumentHelpers.h"
+#include "tools/frames/ItemOrdering.h"
 #include "common/StyleLists.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/IObserver.h"
@@ -64,7 +65,7 @@ private:
     {
         const UIDList selected = GetSelectedPageItems(kSelectedPageItems);
         const char* refusal = nullptr;
-        const UIDRef key = GetLayoutKeyObject();
+        const UIDRef key = GetSelectedItemsAndKeyObject(nullptr);
         Utils<IPageItemTypeUtils> types;
         if (selected.IsEmpty()) refusal = "CharPatternErr1";
         else if (!key.IsValid()) refusal = "CharPatternErr2";
