@@ -617,4 +617,29 @@ TEST_F(GeometryDialogTest, ColourSetsGrowWithTheKindsOfTheVariant)
               (std::vector<std::string>{"C=0 M=100 Y=100 K=0", "C=0 M=0 Y=100 K=0", "C=0 M=100 Y=0 K=0", "C=100 M=0 Y=100 K=0"}));
 }
 
+TEST_F(GeometryDialogTest, ShapesAtTheViewCentreNeedAPageOrASpreadThere)
+{
+    // The view shows the pasteboard beside the page: no page at its centre for the containers.
+    docs.SetVisibleArea(PMRect(2000, 2000, 2600, 2800));
+    OpenDialog();
+    ShowPanel(3);
+    ExpectNoChange([&] { d::Click(driver, Ref(kAddContainersWidgetID)); });
+    // A document without spreads has nothing under the view for the templates.
+    docs.New("Empty");
+    ShowPanel(5);
+    ExpectNoChange([&] { d::Click(driver, Ref(kThinRhombButtonWidgetID)); });
+}
+
+TEST_F(GeometryDialogTest, ContainerTilingCancelledLeavesNothing)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    OpenDialog();
+    ShowPanel(3);
+    d::Click(driver, Ref(kAddContainersWidgetID));
+    docs.SelectItems({rect});
+    d::TypeText(driver, Ref(kContainerSizeWidgetID), "30");
+    d::CancelProgressAt(driver, 5, "Drawing");
+    ExpectNoChange([&] { d::Click(driver, Ref(kFillContainersWidgetID)); });
+}
+
 }  // namespace
