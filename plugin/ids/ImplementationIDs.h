@@ -39,6 +39,10 @@ inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix
 inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
+
+// Implementations the design does not number, in offsets it leaves free.
+inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
+inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form
 // Generative graphics: the geometry dialog.
 inline constexpr ImplementationID kMathGlyDialogCreatorImpl{kGalleywarePrefix + 0xCA};
 inline constexpr ImplementationID kMathGlyDialogObserverImpl{kGalleywarePrefix + 0xCB};
@@ -64,6 +68,6 @@ inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0}
 inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
 inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
 inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
-// Not numbered by the design: from prefix + 0xF8 upwards.
-inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xF8};
-inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xF9};
+// Not numbered by the design: prefix + 0xFC and 0xFD.
+inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xFC};
+inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xFD};

@@ -99,17 +99,23 @@ inline constexpr WidgetID kAnchorCharFilterWidgetID{kGalleywarePrefix + 0x50};
 inline constexpr WidgetID kAnchorBeforeWidgetID{kGalleywarePrefix + 0x53};
 inline constexpr WidgetID kAnchorAfterWidgetID{kGalleywarePrefix + 0x54};
 inline constexpr WidgetID kAnchorReplaceWidgetID{kGalleywarePrefix + 0x55};
+
+// The feedback form.
+inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
+inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
+inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};
 // The geometry dialog (the dialog and five of its panels are not numbered by the design).
-inline constexpr WidgetID kMathGlyDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kMathGlyDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
 inline constexpr WidgetID kMathGlySwitcherWidgetID{kGalleywarePrefix + 0x320};
 inline constexpr WidgetID kMathGlyPanelRowTextWidgetID{kGalleywarePrefix + 0x322};
 inline constexpr WidgetID kMathGlyPanel1WidgetID{kGalleywarePrefix + 0x324};
-inline constexpr WidgetID kMathGlyPanel2WidgetID{kGalleywareFreeWidgetBase + 0x41};
-inline constexpr WidgetID kMathGlyPanel3WidgetID{kGalleywareFreeWidgetBase + 0x42};
-inline constexpr WidgetID kMathGlyPanel4WidgetID{kGalleywareFreeWidgetBase + 0x43};
-inline constexpr WidgetID kMathGlyPanel5WidgetID{kGalleywareFreeWidgetBase + 0x44};
-inline constexpr WidgetID kMathGlyPanel6WidgetID{kGalleywareFreeWidgetBase + 0x45};
-inline constexpr WidgetID kMathGlyPanelRowWidgetID{kGalleywareFreeWidgetBase + 0x46};
+inline constexpr WidgetID kMathGlyPanel2WidgetID{kGalleywareFreeWidgetBase + 0xA1};
+inline constexpr WidgetID kMathGlyPanel3WidgetID{kGalleywareFreeWidgetBase + 0xA2};
+inline constexpr WidgetID kMathGlyPanel4WidgetID{kGalleywareFreeWidgetBase + 0xA3};
+inline constexpr WidgetID kMathGlyPanel5WidgetID{kGalleywareFreeWidgetBase + 0xA4};
+inline constexpr WidgetID kMathGlyPanel6WidgetID{kGalleywareFreeWidgetBase + 0xA5};
+inline constexpr WidgetID kMathGlyPanelRowWidgetID{kGalleywareFreeWidgetBase + 0xA6};
 // Voronoi and Delaunay cells.
 inline constexpr WidgetID kVoronoiButtonWidgetID{kGalleywarePrefix + 0x325};
 inline constexpr WidgetID kVoronoiPrecisionWidgetID{kGalleywarePrefix + 0x327};
@@ -184,18 +190,18 @@ inline constexpr WidgetID kPieSecondRadiusWidgetID{kGalleywarePrefix + 0x312};
 inline constexpr WidgetID kPieFactorWidgetID{kGalleywarePrefix + 0x314};
 inline constexpr WidgetID kPieRedrawWidgetID{kGalleywarePrefix + 0x316};
 inline constexpr WidgetID kPieDrawWidgetID{kGalleywarePrefix + 0x317};
-inline constexpr WidgetID kPieRowWidgetID{kGalleywareFreeWidgetBase + 0x47};
+inline constexpr WidgetID kPieRowWidgetID{kGalleywareFreeWidgetBase + 0xA7};
 
 // The character-pattern dialog and its rows.
-inline constexpr WidgetID kCharPatternDialogWidgetID{kGalleywareFreeWidgetBase + 0x48};
-inline constexpr WidgetID kCharPatternRowWidgetID{kGalleywareFreeWidgetBase + 0x49};
-inline constexpr WidgetID kCharPatternRowStyleWidgetID{kGalleywareFreeWidgetBase + 0x4A};
+inline constexpr WidgetID kCharPatternDialogWidgetID{kGalleywareFreeWidgetBase + 0xA8};
+inline constexpr WidgetID kCharPatternRowWidgetID{kGalleywareFreeWidgetBase + 0xA9};
+inline constexpr WidgetID kCharPatternRowStyleWidgetID{kGalleywareFreeWidgetBase + 0xAA};
 inline constexpr WidgetID kCharPatternRowNumberWidgetID{kGalleywarePrefix + 0x31A};
 inline constexpr WidgetID kCharPatternListWidgetID{kGalleywarePrefix + 0x31B};
 inline constexpr WidgetID kCharPatternPerCharWidgetID{kGalleywarePrefix + 0x31C};
 inline constexpr WidgetID kCharPatternDensityWidgetID{kGalleywarePrefix + 0x31E};
 
 // The word-cloud test panel.
-inline constexpr WidgetID kWordCloudPanelWidgetID{kGalleywareFreeWidgetBase + 0x4B};
+inline constexpr WidgetID kWordCloudPanelWidgetID{kGalleywareFreeWidgetBase + 0xAB};
 inline constexpr WidgetID kWordCloudSampleWidgetID{kGalleywarePrefix + 0x2DD};
 inline constexpr WidgetID kWordCloudShowWidgetID{kGalleywarePrefix + 0x2DE};

@@ -130,7 +130,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kGeometryDialog, kPiePanel, kSelectShapesAlert
+    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert
 };
 
 struct DispatchCase {
@@ -143,7 +143,7 @@ struct DispatchCase {
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected. The frame tools' dialogs and panel open.
+// item selected; "Export Fonts" finds no document. The frame tools' dialogs and panel open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -156,7 +156,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x0C), "fit overflow", Effect::kSequence, Effect::kVideo, "fit"},
     {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
     {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
-    {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
+    {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
@@ -201,6 +201,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const auto windows = ShownWindows();
                 std::vector<std::string> alerts;
                 if (expected == Effect::kSelectOneAlert) alerts = {"information: Select an object and try"};
+                if (expected == Effect::kNoDocumentAlert) alerts = {"information: Open a document to export its fonts."};
                 if (expected == Effect::kSelectShapesAlert) {
                     alerts = {std::string("information: ") + (language == std::string("zh") ? "请先选择文本框和图形。" : "Select a text frame and the shapes first.")};
                 }
@@ -220,7 +221,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     d::CloseWindow(driver, {kCreatFramesPanelWidgetID, ""});
                 } else if (expected == Effect::kGeometryDialog) {
                     ASSERT_EQ(windows.size(), 2u);
-                    EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E5140 ", 0), 0u) << windows.front();
+                    EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E51A0 ", 0), 0u) << windows.front();
                     d::CloseWindow(driver, {kSelectionListWidgetID, ""});
                 } else if (expected == Effect::kPiePanel) {
                     ASSERT_EQ(windows.size(), 2u);

@@ -26,6 +26,7 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::FontFamily: return "fontfamily";
     }
     return "?";
 }
@@ -380,6 +381,12 @@ void Document::FlushPersistent()
             const Record* record = Get(uid);
             auto it = record->persist.find(impl.Get());
             if (it != record->persist.end() && it->second == bytes) return;
+            // An object holding only its default state leaves no trace: looking at it changes nothing.
+            auto made = fDefaultPersist.find(impl.Get());
+            if (made != fDefaultPersist.end() && made->second == bytes) {
+                if (it != record->persist.end()) Edit(uid).persist.erase(impl.Get());
+                return;
+            }
             Edit(uid).persist[impl.Get()] = std::move(bytes);
         });
     }

@@ -97,7 +97,7 @@ TEST_F(CharPatternTest, OpeningChecksSayWhatIsMissingAndCloseTheDialog)
         d::ClearLogs(driver);
         OpenFromToolbox();
         EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{c.alert});
-        for (const std::string& w : d::Windows(driver)) EXPECT_EQ(w.find("0x2E5148"), std::string::npos) << w;
+        for (const std::string& w : d::Windows(driver)) EXPECT_EQ(w.find("0x2E51A8"), std::string::npos) << w;
         d::CloseWindow(driver, {kToolListWidgetID, ""});
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Documents.h"
 #include "Drawing.h"
+#include "Signals.h"
 #include "UIDriver.h"
 #include "common/DialogOpeners.h"
 #include "common/PageItemAdornments.h"
@@ -215,6 +216,23 @@ TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
     EXPECT_EQ(list->GetCount(), 1) << "not added twice";
     EXPECT_EQ(docs.History(), history) << "no command the second time";
     EXPECT_EQ(parent->GetRefreshCount(), refreshes + 1);
+}
+
+TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
+{
+    UIDList items(db);
+    items.Append(rect);
+    const UID plain = docs.AddRectangle(1, PMRect(400, 400, 450, 450));
+    d::SendPageItemSignal(driver, plain);
+    InterfacePtr<IPageItemAdornmentList> none(UIDRef(db, plain), UseDefaultIID());
+    EXPECT_EQ(none->GetCount(), 0) << "an item whose record was never written gets none";
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    d::SendPageItemSignal(driver, rect);
+    InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
+    d::SendPageItemSignal(driver, rect);
+    EXPECT_EQ(list->GetCount(), 1);
 }
 
 }  // namespace

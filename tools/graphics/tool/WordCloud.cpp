@@ -60,6 +60,12 @@ void ReadWriteWordCloudRecord(IPMStream* stream, WordCloudRecord& r, IDataBase* 
     stream->XferBool(r.open);
 }
 
+bool IsEmptyWordCloudRecord(const WordCloudRecord& r)
+{
+    return r.words.empty() && r.fontNames.empty() && r.styleNames.empty() && r.tints.empty() && r.rotations.empty() &&
+           r.sizes.empty() && r.points.empty() && r.colours.IsEmpty() && !r.open;
+}
+
 WordCloudRecord MakeSampleWordCloudRecord(IDataBase* database)
 {
     UIDList colours(database);

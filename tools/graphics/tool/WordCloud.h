@@ -37,10 +37,17 @@ WordCloudRecord MakeWordCloudRecord(const K2Vector<WideString>& words, const K2V
 // points, the colour UIDs (count and UIDs; read into `database`), the flag. A damaged count fails the stream.
 void ReadWriteWordCloudRecord(IPMStream* stream, WordCloudRecord& record, IDataBase* database);
 
+// True for a record with every list empty and the flag false (what an item holds before one is written).
+bool IsEmptyWordCloudRecord(const WordCloudRecord& record);
 // The sample record of the test panel, its colours bound to `database`.
 WordCloudRecord MakeSampleWordCloudRecord(IDataBase* database);
 // The text the test panel shows for a record: one line per list entry, each ending in a return.
 PMString WordCloudRecordText(const WordCloudRecord& record);
+
+class ISignalMgr;
+// The responder's answer to the page-item signal: an item carrying a word-cloud record gets the word-cloud
+// adornment (or, having it, is drawn again).
+void EnsureWordCloudAdornment(ISignalMgr* signalMgr);
 
 class IWordCloudData : public IPMUnknown {
 public:

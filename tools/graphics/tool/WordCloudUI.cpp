@@ -1,5 +1,7 @@
 // The word-cloud record on page items, the command that writes it, its adornment and the test panel.
 #include "common/DocumentHelpers.h"
+#include "common/PageItemAdornments.h"
+#include "host/responders/IResponder.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -173,3 +175,14 @@ private:
 CREATE_PMINTERFACE(WordCloudPanelObserver, kWordCloudPanelObserverImpl);
 
 }  // namespace
+
+void EnsureWordCloudAdornment(ISignalMgr* signalMgr)
+{
+    InterfacePtr<IPageItemSignalData> data(signalMgr, IID_IPAGEITEMSIGNALDATA);
+    if (!data) return;
+    const UIDRef item = data->GetPageItem();
+    InterfacePtr<IWordCloudData> record(item, UseDefaultIID());
+    // Every path and group can hold a record; only those holding one that was written get the adornment.
+    if (!record || IsEmptyWordCloudRecord(record->GetRecord())) return;
+    EnsurePageItemAdornment(UIDList(item), kWordCloudAdornmentBoss, 0x1000);
+}
