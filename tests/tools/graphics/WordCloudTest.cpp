@@ -2,13 +2,20 @@
 // the adornment's draw pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Documents.h"
 #include "Drawing.h"
+#include "Fonts.h"
 #include "Signals.h"
 #include "UIDriver.h"
 #include "common/DialogOpeners.h"
 #include "common/PageItemAdornments.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/Utils.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
+#include "host/ui/IFontInstance.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
@@ -233,6 +240,49 @@ TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
     EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
     d::SendPageItemSignal(driver, rect);
     EXPECT_EQ(list->GetCount(), 1);
+}
+
+// A record of the installed fixture font: the word in 12 points at the item's centre, once per point.
+TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
+{
+    d::SetFontFolder(driver, std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/fonts");
+    const auto installed = d::InstalledFonts(driver);
+    auto font = std::find_if(installed.begin(), installed.end(), [](const d::InstalledFont& f) { return f.file.extension() == ".ttf"; });
+    ASSERT_NE(font, installed.end());
+    UIDList items(db);
+    items.Append(rect);
+    WordCloudRecord record = MakeSampleWordCloudRecord(db);
+    record.fontNames = {WideString(font->family.c_str())};
+    record.styleNames = {WideString(font->style.c_str())};
+    record.words = {WideString("Ab\U0001F600")};
+    record.points = {PMPoint(0, 0), PMPoint(5, 5), PMPoint(9, 9)};
+    record.rotations = {90.0};  // takes no part
+    ASSERT_EQ(WriteRecord(items, record), kSuccess);
+    EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph.
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "settint 1 1", "selectfont 12 12",
+                                                                    "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
+                                                                    "show 200 150 3 glyphs 1000", "grestore"}));
+
+    // A font that is not installed: nothing is shown and the port's state comes back.
+    record.fontNames = {WideString("Not installed")};
+    ASSERT_EQ(WriteRecord(items, record), kSuccess);
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "grestore"}));
+}
+
+TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
+{
+    d::SetFontFolder(driver, std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/fonts");
+    InterfacePtr<IFontMgr> fonts(driver.Session(), UseDefaultIID());
+    Utils<IFontInstanceUtils> instances;
+    for (const d::InstalledFont& f : d::InstalledFonts(driver)) {
+        InterfacePtr<IPMFont> font(fonts->QueryFont(PMString(f.family), PMString(f.style)));
+        InterfacePtr<IFontInstance> instance(instances->QueryFontInstance(font.get(), PMMatrix()));
+        ASSERT_TRUE(instance) << f.file;
+        EXPECT_NE(instance->GetGlyphID(UTF32TextChar('A')), 0) << f.file << " maps A";
+        EXPECT_EQ(instance->GetGlyphID(UTF32TextChar(0x10FFFD)), 0) << f.file << " has no private-use plane glyph";
+    }
+    EXPECT_EQ(instances->QueryFontInstance(nullptr, PMMatrix()), nullptr);
 }
 
 }  // namespace

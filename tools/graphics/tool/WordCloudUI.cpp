@@ -1,5 +1,9 @@
 // The word-cloud record on page items, the command that writes it, its adornment and the test panel.
 #include "common/DocumentHelpers.h"
+#include "common/PageItemGeometry.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
+#include "host/ui/IFontInstance.h"
 #include "common/PageItemAdornments.h"
 #include "host/responders/IResponder.h"
 #include "common/WidgetHelpers.h"
@@ -76,9 +80,26 @@ public:
         IGraphicsPort* port = gd ? gd->GetGraphicsPort() : nullptr;
         if (!port) return;
         port->gsave();
-        // The word is set in the first font and style as a font instance of the session's font manager gives
-        // its glyphs. The host has no font instances yet: the item is shown without the word, and the port's
-        // state is given back as it was.
+        // The port keeps its colour: the workspace swatch colour of the glyph tools is not offered yet.
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(PMString(record.fontNames.front()), PMString(record.styleNames.front())) : nullptr);
+        Utils<IFontInstanceUtils> instances;
+        InterfacePtr<IFontInstance> instance(font && instances ? instances->QueryFontInstance(font.get(), PMMatrix()) : nullptr);
+        if (!instance) {
+            port->grestore();
+            return;
+        }
+        port->settint(record.tints.front(), kTrue);
+        const PMPoint centre = GetPageItemBounds(::GetUIDRef(shape), kPasteboardSpace).GetCenter();
+        PMMatrix twelve;
+        twelve.Scale(12.0, 12.0);
+        std::vector<uint16> glyphs;
+        for (UTF32TextChar c : record.words.front()) glyphs.push_back(instance->GetGlyphID(c));
+        port->selectfont(instance.get(), twelve);
+        const float scale = 1000.0f;
+        for (std::size_t i = 0; i < record.points.size(); ++i) {
+            port->show(centre.X(), centre.Y(), static_cast<int32>(glyphs.size()), glyphs.data(), scale);
+        }
         port->grestore();
     }
 
