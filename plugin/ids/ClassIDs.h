@@ -28,20 +28,40 @@ inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x4
 inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
 inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
 inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
+
+// Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
+// adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x90 upwards.
+inline constexpr ClassID kMathGlyDialogBoss{kGalleywarePrefix + 0x9B};
+inline constexpr ClassID kWordCloudAdornmentBoss{kGalleywarePrefix + 0x7D};
+inline constexpr ClassID kWordCloudDataCmdBoss{kGalleywarePrefix + 0x7E};
+inline constexpr ClassID kMathGlyWindowBoss{kGalleywareFreeClassBase + 0x90};
+inline constexpr ClassID kMathGlySwitcherBoss{kGalleywareFreeClassBase + 0x91};
+inline constexpr ClassID kMathGlyPanelListBoss{kGalleywareFreeClassBase + 0x92};
+inline constexpr ClassID kMathGlyPanel1CreatorBoss{kGalleywareFreeClassBase + 0x93};  // six: 0x93..0x98
+inline constexpr ClassID kPiePanelBoss{kGalleywareFreeClassBase + 0x99};
+inline constexpr ClassID kPieListBoss{kGalleywareFreeClassBase + 0x9A};
+inline constexpr ClassID kPieRowBoss{kGalleywareFreeClassBase + 0x9B};
+inline constexpr ClassID kPieValueBoxBoss{kGalleywareFreeClassBase + 0x9C};
+inline constexpr ClassID kPieStyleDropDownBoss{kGalleywareFreeClassBase + 0x9D};
+inline constexpr ClassID kCharPatternDialogBoss{kGalleywareFreeClassBase + 0x9E};
+inline constexpr ClassID kCharPatternListBoss{kGalleywareFreeClassBase + 0x9F};
+inline constexpr ClassID kCharPatternStyleDropDownBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kWordCloudPanelBoss{kGalleywareFreeClassBase + 0xA1};
+
 // The batch find/change dialogs.
-inline constexpr ClassID kFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA0};
-inline constexpr ClassID kOneFindChangeDialogBoss{kGalleywareFreeClassBase + 0xA1};
+inline constexpr ClassID kFindChangeDialogBoss{kGalleywareFreeClassBase + 0x1E0};
+inline constexpr ClassID kOneFindChangeDialogBoss{kGalleywareFreeClassBase + 0x1E1};
 // The footnote conversion dialog.
 inline constexpr ClassID kFootnotesDialogCreatorBoss{kGalleywarePrefix + 0x1F};
-inline constexpr ClassID kFootnotesDialogBoss{kGalleywareFreeClassBase + 0xA2};
-inline constexpr ClassID kFootnotesSwitcherPanelBoss{kGalleywareFreeClassBase + 0xA3};
-inline constexpr ClassID kFootnotesPageListBoss{kGalleywareFreeClassBase + 0xA4};
-inline constexpr ClassID kFootnotesPanel_1_Boss{kGalleywareFreeClassBase + 0xA5};  // five: 0xA5..0xA9
+inline constexpr ClassID kFootnotesDialogBoss{kGalleywareFreeClassBase + 0x1E2};
+inline constexpr ClassID kFootnotesSwitcherPanelBoss{kGalleywareFreeClassBase + 0x1E3};
+inline constexpr ClassID kFootnotesPageListBoss{kGalleywareFreeClassBase + 0x1E4};
+inline constexpr ClassID kFootnotesPanel_1_Boss{kGalleywareFreeClassBase + 0x1E5};  // five: 0x1E5..0x1E9
 // The clear-override dialog and its style lists.
 inline constexpr ClassID kClearOverRideDialogCreatorBoss{kGalleywarePrefix + 0x80};
-inline constexpr ClassID kClearOverRideDialogBoss{kGalleywareFreeClassBase + 0xAA};
-inline constexpr ClassID kClearOverRideSwitcherPanelBoss{kGalleywareFreeClassBase + 0xAB};
-inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0xAC};
-inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0xAD};  // five: 0xAD..0xB1
-inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0xB2};
-inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0xB3};
+inline constexpr ClassID kClearOverRideDialogBoss{kGalleywareFreeClassBase + 0x1EA};
+inline constexpr ClassID kClearOverRideSwitcherPanelBoss{kGalleywareFreeClassBase + 0x1EB};
+inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0x1EC};
+inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0x1ED};  // five: 0x1ED..0x1F1
+inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0x1F2};
+inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0x1F3};

@@ -23,6 +23,25 @@ inline constexpr RsrcID kDingweiDialogRsrcID{5400};
 inline constexpr RsrcID kTransformDialogRsrcID{5700};
 inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
 inline constexpr RsrcID kHideLinksDialogRsrcID{9500};
+// Generative graphics.
+inline constexpr RsrcID kMathGlyDialogRsrcID{8910};
+inline constexpr RsrcID kMathGlyOrderedPanelsRsrcID{8900};
+inline constexpr RsrcID kMathGlyPanelRowRsrcID{9100};
+inline constexpr int32_t kMathGlyPanelRowStyle = 9230;
+inline constexpr RsrcID kMathGlyPanel1RsrcID{9110};
+inline constexpr RsrcID kMathGlyPanel2RsrcID{9240};
+inline constexpr RsrcID kMathGlyPanel3RsrcID{9260};
+inline constexpr RsrcID kMathGlyPanel4RsrcID{9280};
+inline constexpr RsrcID kMathGlyPanel5RsrcID{9300};
+inline constexpr RsrcID kMathGlyPanel6RsrcID{9320};
+inline constexpr RsrcID kPiePanelRsrcID{8500};
+inline constexpr RsrcID kPieRowRsrcID{8600};
+inline constexpr RsrcID kCharPatternDialogRsrcID{8700};
+inline constexpr RsrcID kCharPatternRowRsrcID{8800};
+inline constexpr RsrcID kWordCloudPanelRsrcID{8950};
+inline constexpr std::uint32_t kPieNodeIDType = kGalleywarePrefix + 0x92;
+inline constexpr std::uint32_t kCharPatternNodeIDType = kGalleywarePrefix + 0x98;
+
 
 // The batch find/change dialogs.
 inline constexpr RsrcID kFindChangeDialogRsrcID{5800};
