@@ -8,6 +8,7 @@
 #include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ITable.h"
 
 namespace host::doc {
 
@@ -26,6 +27,7 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::Table: return "table";
     }
     return "?";
 }
@@ -122,6 +124,31 @@ UID RunsStyleAt(const RunList& runs, int32 at)
         pos += r.length;
     }
     return kInvalidUID;
+}
+
+RunList RunsSlice(const RunList& runs, int32 at, int32 count)
+{
+    int32 total = 0;
+    for (const auto& r : runs) total += r.length;
+    RunList sub = runs;
+    RunsDelete(sub, at + count, total - at - count);
+    RunsDelete(sub, 0, at);
+    return sub;
+}
+
+void RunsAppend(RunList& runs, const RunList& tail)
+{
+    runs.insert(runs.end(), tail.begin(), tail.end());
+    MergeRuns(runs);
+}
+
+int32 TableData::CellAt(int32 row, int32 col) const
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TableCell& c = cells[i];
+        if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
+    }
+    return -1;
 }
 
 // ---- Bezier bounds ----
@@ -625,6 +652,8 @@ void Document::DeleteItem(UID uid)
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
+                const std::vector<UID> tables = Get(story)->tables;
+                RemoveTableRecords(tables);
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -685,6 +714,8 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     int32 start = 0, end = 0;
     if (!ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
     if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
+    // Table anchors are made with their tables only.
+    if (text.find(char32_t(kTextChar_Table)) != std::u32string::npos) return kInvalidParameterError;
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
@@ -715,6 +746,23 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     // The range stays inside its thread and keeps the thread's closing character.
     if (at + count > end - 1) return kInvalidParameterError;
     const int32 mainLength = MainLength(*story);
+    if (start < mainLength) {
+        // Deleting a table's anchor deletes the table with its cells.
+        const int32 first = AnchorsBefore(*story, at);
+        const int32 gone = AnchorsBefore(*story, at + count) - first;
+        if (gone > 0) {
+            std::vector<TableTexts> tables = ReadTableTexts(*story);
+            std::vector<UID> removed;
+            for (int32 i = first; i < first + gone; ++i) removed.push_back(tables[static_cast<std::size_t>(i)].table);
+            tables.erase(tables.begin() + first, tables.begin() + first + gone);
+            Record& r = Edit(storyUID);
+            r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+            for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
+            WriteTableTexts(storyUID, tables);
+            RemoveTableRecords(removed);
+            return kSuccess;
+        }
+    }
     Record& r = Edit(storyUID);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
@@ -755,20 +803,13 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record* a = Get(to);
     const Record* b = Get(from);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || to == from) return kInvalidParameterError;
-    if (!b->threads.empty()) return kFailure;  // stories holding tables are not joined yet
     const int32 at = MainLength(*a);
     const Record copy = *b;
-    Record& r = Edit(to);
-    r.text.insert(static_cast<std::size_t>(at), copy.text);
-    for (auto& [cls, runs] : r.strands) {
-        const std::size_t i = SplitAt(runs, at);
-        RunList inserted;
-        auto it = copy.strands.find(cls);
-        if (it != copy.strands.end()) inserted = it->second;
-        else inserted.push_back(Run{static_cast<int32>(copy.text.size()), {}, {}});
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
-        MergeRuns(runs);
-    }
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<TableTexts> tables;
+    ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &tables);
+    InsertMainText(to, at, text, runs, std::move(tables));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
@@ -788,29 +829,23 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
     if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
     if (start == end) return kSuccess;
-    const int32 count = end - start;
-    const auto total = static_cast<int32>(a->text.size());
-    const std::u32string moved = a->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    if (keepSource) return CopyMainRange(from, start, end, to, 0);
+    std::u32string text;
     std::map<uint32, RunList> runs;
-    for (const auto& [cls, list] : a->strands) {
-        RunList sub = list;
-        RunsDelete(sub, end, total - end);
-        RunsDelete(sub, 0, start);
-        runs[cls] = std::move(sub);
-    }
-    Record& r = Edit(to);
-    r.text.insert(0, moved);
-    for (auto& [cls, list] : r.strands) {
-        auto it = runs.find(cls);
-        RunList head = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
-        list.insert(list.begin(), head.begin(), head.end());
-        MergeRuns(list);
-    }
-    if (!keepSource) {
+    std::vector<TableTexts> tables;
+    ExtractMainText(*a, start, end, &text, &runs, &tables);
+    // The source loses the text and the tables' cells; the tables themselves move.
+    std::vector<TableTexts> left = ReadTableTexts(*a);
+    std::erase_if(left, [&](const TableTexts& t) {
+        return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
+    });
+    {
         Record& s = Edit(from);
-        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
-        for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
+        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
     }
+    WriteTableTexts(from, left);
+    InsertMainText(to, 0, text, runs, std::move(tables));
     return kSuccess;
 }
 
