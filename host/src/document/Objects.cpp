@@ -539,6 +539,19 @@ public:
     {
         return styles::MakeClearAttributesCmd(Doc(), Self(), position, length, list.get(), strand);
     }
+    ICommand* CopyTextCmd(const UIDRef& source, int32 start, int32 end, int32 position) const override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        const bool sameDocument = source.GetDataBase() == doc;
+        const UID from = source.GetUID();
+        ICommand* cmd = MakeHostCommand(kMoveTextCmdBoss, "Paste", [=](ICommand&) {
+            if (!Open(doc) || !sameDocument) return kInvalidParameterError;
+            return doc->CopyMainRange(from, start, end, story, position);
+        });
+        if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+        return cmd;
+    }
 };
 HOST_IMPLEMENTATION(TextModelCmdsImpl, kTextModelCmdsImpl);
 
