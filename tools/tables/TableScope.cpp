@@ -3,6 +3,7 @@
 #include "common/DocumentHelpers.h"
 #include "common/TableHelpers.h"
 #include "common/WidgetHelpers.h"
+#include "host/document/IDataBase.h"
 #include "host/ui/RangeProgressBar.h"
 
 UIDList CollectScopeTables(TableScope scope)

@@ -1,12 +1,12 @@
 #include "tools/tables/TableTidying.h"
 
-#include <unicode/uchar.h>
-
 #include "common/DocumentHelpers.h"
 #include "common/TableHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/WidgetHelpers.h"
+#include "host/base/UnicodeClass.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
 #include "host/document/ISelection.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
@@ -29,7 +29,7 @@ bool16 IsBlankCell(const ITableModel* model, const GridAddress& cell, int16 deep
     if (!story) return kFalse;
     for (TextIterator it(story.get(), start); it.Position() < start + length; ++it) {
         const UTF32TextChar c = *it;
-        if (c != kTextChar_CR && c != kTextChar_LF && !u_isUWhiteSpace(static_cast<UChar32>(c))) return kFalse;
+        if (c != kTextChar_CR && c != kTextChar_LF && !UnicodeClass::IsWhiteSpace(c)) return kFalse;
     }
     Utils<ITableUtils> utils;
     return utils && utils->AreaHoldsOnlyText(model, area);
