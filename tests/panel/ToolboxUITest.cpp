@@ -385,7 +385,8 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
     InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(kGalleywareActionComponentBoss));
     ASSERT_TRUE(component);
     const auto menusBefore = AllMenus();
-    // The handlers run in their named sequences; none is part of the toolbox yet, so each fails there.
+    // The handlers run in their named sequences. Deleting empty rows and separating tables succeed on a
+    // document without tables; the rest are not part of the toolbox yet, or find no cursor in a table, and fail.
     const std::map<uint32, std::string> sequences{
         {0x0B, "Clear Space"}, {0x10, "Fit TextFrame Width"}, {0x11, "Link TextFrames"}, {0x12, "Split TextFrames"},
         {0x13, "Break TextFrames"}, {0x14, "Single Page"}, {0x15, "Remove Empty Frames"}, {0x16, "fit overflow"},
@@ -397,7 +398,10 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
         const auto urls = d::BrowserUrls(driver);
         const auto windows = ShownWindows();
         const auto sequence = sequences.find(offset);
-        EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>() : RolledBack(sequence->second));
+        const bool succeeds = offset == 0x19 || offset == 0x1A;
+        EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>()
+                               : succeeds                  ? std::vector<std::string>{"ended \"" + sequence->second + "\""}
+                                                           : RolledBack(sequence->second));
         EXPECT_EQ(docs.OpenSequences(), 0);
         if (offset == 0x00) {
             ASSERT_EQ(urls.size(), 1u);
