@@ -11,6 +11,7 @@
 #include "host/ui/IdleTask.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/Scripting.h"
+#include "document/WorkbookImport.h"
 #include "ui/UIArea.h"
 
 using host::ui::Area;
@@ -253,6 +254,10 @@ public:
             result.SetBoolean(held ? kTrue : kFalse);
             record.result = kSuccess;
             record.answer = held ? "true" : "false";
+        } else if (std::string sheet; host::doc::ParseExcelSheetNameScript(text, &sheet)) {
+            host::doc::SetExcelImportSheetName(sheet);
+            record.result = kSuccess;
+            record.answer = "sheet name " + sheet;
         } else if (ParseBrowserScript(text, url, error)) {
             area.browserUrls.push_back(url);
             record.result = kSuccess;
