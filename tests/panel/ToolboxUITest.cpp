@@ -127,7 +127,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert };
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kTableToolbox };
 
 struct DispatchCase {
     uint32 node;
@@ -163,7 +163,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
     {P(0x124), "Chinese ruby", Effect::kNothing, Effect::kVideo},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
-    {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
+    {P(0x16E), "Table", Effect::kTableToolbox, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
@@ -204,10 +204,14 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
+                } else if (expected == Effect::kTableToolbox) {
+                    EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5140 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {WidgetID(0x2E5140), ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
+                                       expected != Effect::kTableToolbox &&
                                        expected != Effect::kSequence && expected != Effect::kSelectOneAlert;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;

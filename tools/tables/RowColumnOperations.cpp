@@ -8,7 +8,7 @@
 #include "host/core/InterfacePtr.h"
 #include "tools/tables/TableCommandLayer.h"
 #include "tools/tables/TableScope.h"
-#include "tools/tables/TableToolIDs.h"
+#include "plugin/ids/TableToolIDs.h"
 
 namespace {
 

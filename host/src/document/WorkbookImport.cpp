@@ -198,7 +198,7 @@ public:
         Document* doc = AsDocument(frame.GetDataBase());
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
         const Record* r = doc->Get(frame.GetUID());
-        if (!r || r->cls != kSplineItemBoss || !r->children.empty() || r->locked) return kInvalidParameterError;
+        if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
         std::map<std::pair<int32, int32>, std::string> cells;
         if (!ReadSheet(file, Preferences() ? Preferences()->sheetName : std::string(), cells) || cells.empty()) {
             return kInvalidParameterError;
@@ -212,6 +212,8 @@ public:
         const UID frameUID = frame.GetUID();
         UID made;
         const ErrorCode result = ProcessHostCommand(kPlaceWorkbookCmdBoss, "Place", [&](ICommand&) -> ErrorCode {
+            // What the frame held is replaced.
+            for (UID child : std::vector<UID>(doc->Get(frameUID)->children)) doc->DeleteItem(child);
             const UID s = doc->NewStory();
             const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
             Record& m = doc->Edit(mc);

@@ -55,6 +55,12 @@ int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const
     return answer;
 }
 
+int16 CAlert::WarningAlertWithDontShowAgain(const PMString& message, int32, int16, int16, const PMString&, const PMString& button1,
+                                            const PMString& button2, int16)
+{
+    return ModalAlert(message, button1, button2, PMString(), 1, 2) == 1 ? 1 : 3;
+}
+
 // ---- progress bars ----
 
 RangeProgressBar::RangeProgressBar(const PMString& title, int32 minimum, int32 maximum, bool16)

@@ -19,9 +19,9 @@ public:
     static constexpr PMIID kDefaultIID = IID_IWORKBOOKIMPORTUTILS;
     virtual PMString GetExcelImportSheetName() const = 0;
     // One command: the sheet of the preferences' name of the .xlsx file becomes a table in a new story of the
-    // frame, a graphic frame without content that becomes a text frame; `story` gets the new story. Cells take
+    // frame, a graphic frame that becomes a text frame (what it held is replaced); `story` gets the new story. Cells take
     // their text (shared and inline strings, numbers and booleans as written); columns share the frame's width.
     // kInvalidParameterError (nothing changes) for a file that is not a readable workbook, a sheet it does not
-    // have or that holds no cell, or a frame that is not an empty graphic frame.
+    // have or that holds no cell, or a frame that is not an unlocked graphic frame.
     virtual ErrorCode ImportWorkbook(const IDFile& file, const UIDRef& frame, UIDRef* story) = 0;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// Identifiers of the table tools. Widgets of the table toolbox are kGalleywarePrefix plus the offsets the
+// operations name (TableWidget).
+#include "plugin/ids/GalleywarePrefix.h"
+
+constexpr WidgetID TableWidget(std::uint32_t offset) { return WidgetID(kGalleywarePrefix + offset); }
+
+// The table toolbox: a selectable dialog of twelve pages.
+inline constexpr ServiceID kTablePanelService{kGalleywarePrefix + 0x03};
+inline constexpr ClassID kTableDialogCreatorBoss{kGalleywarePrefix + 0x20};
+inline constexpr ClassID kTableDialogBoss{kGalleywareFreeClassBase + 0x40};
+inline constexpr ClassID kTableSwitcherBoss{kGalleywareFreeClassBase + 0x41};
+inline constexpr ClassID kTablePageListBoss{kGalleywareFreeClassBase + 0x42};
+inline constexpr ClassID kTableStyleRefreshBoss{kGalleywareFreeClassBase + 0x43};
+inline constexpr ClassID kTablePanelCreatorBoss1{kGalleywareFreeClassBase + 0x44};  // twelve: 0x44..0x4F
+
+inline constexpr ImplementationID kTableDialogCreatorImpl{kGalleywarePrefix + 0x2F};
+inline constexpr ImplementationID kTableDialogObserverImpl{kGalleywarePrefix + 0x30};
+inline constexpr ImplementationID kTableTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0x31};
+inline constexpr ImplementationID kTablePanel1CreatorImpl{kGalleywarePrefix + 0x32};
+inline constexpr ImplementationID kTableTreeViewWidgetMgrImpl{kGalleywarePrefix + 0x33};
+inline constexpr ImplementationID kTableTreeViewAdapterImpl{kGalleywarePrefix + 0x34};
+inline constexpr ImplementationID kTablePanel2CreatorImpl{kGalleywarePrefix + 0x35};  // then 0x36..0x3F: pages 3..12
+inline constexpr ImplementationID kTableDialogCreatorProviderImpl{kGalleywarePrefix + 0xFD};
+inline constexpr ImplementationID kTablePanelProviderImpl{kGalleywarePrefix + 0xFE};
+inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePrefix + 0xFF};
+
+inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x41};
+
+inline constexpr RsrcID kTableDialogRsrcID{6250};
+inline constexpr RsrcID kTablePanelOrderRsrcID{6240};
+inline constexpr RsrcID kTablePageRowRsrcID{6380};
+inline constexpr int32_t kTablePageRowStyle = 6390;
+// The twelve pages in dialog order.
+inline constexpr RsrcID kTablePageRsrcIDs[12] = {RsrcID(6260), RsrcID(6400), RsrcID(6420), RsrcID(6440), RsrcID(6460), RsrcID(6480),
+                                                RsrcID(6500), RsrcID(6520), RsrcID(6540), RsrcID(6560), RsrcID(6580), RsrcID(6600)};
