@@ -156,7 +156,8 @@ int32 ImportExcelSheets(ExcelImportState& state)
         return 1;
     }
     const UIDRef frame = selected.GetRef(0);
-    const UIDRef temporary = CreateImportFrame(1, GetPageItemBounds(frame, 0));
+    // The temporary frame goes on the first document layer (index 0 of the host's layer list).
+    const UIDRef temporary = CreateImportFrame(0, GetPageItemBounds(frame, 0));
     int32 start = 0, end = 0;
     const UIDRef target = GetFrameStoryRange(frame, &start, &end);
     InterfacePtr<ITextModel> story(target, UseDefaultIID());
