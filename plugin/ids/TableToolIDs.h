@@ -35,3 +35,14 @@ inline constexpr int32_t kTablePageRowStyle = 6390;
 // The twelve pages in dialog order.
 inline constexpr RsrcID kTablePageRsrcIDs[12] = {RsrcID(6260), RsrcID(6400), RsrcID(6420), RsrcID(6440), RsrcID(6460), RsrcID(6480),
                                                 RsrcID(6500), RsrcID(6520), RsrcID(6540), RsrcID(6560), RsrcID(6580), RsrcID(6600)};
+
+// The item tagging panel.
+inline constexpr ImplementationID kDatamergeDialogObserverImpl{kGalleywarePrefix + 0x0F};
+inline constexpr ImplementationID kpageitemTVWidgetMgrImpl{kGalleywarePrefix + 0x10};
+inline constexpr ImplementationID kPageitemTreeViewAdapterImpl{kGalleywarePrefix + 0x11};
+inline constexpr ClassID kItemTaggingPanelBoss{kGalleywareFreeClassBase + 0x50};
+inline constexpr ClassID kPageitemListBoss{kGalleywareFreeClassBase + 0x51};
+inline constexpr RsrcID kItemTaggingPanelRsrcID{5500};
+// The list rows (the dialog of placing media from lists holds 5600).
+inline constexpr RsrcID kPageitemRowRsrcID{5610};
+inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x42};

@@ -192,6 +192,29 @@ void Declare(ResourceTable& t)
     DeclarePages(t);
 }
 
-const ResourceContribution gTableToolbox("table toolbox", &Declare);
+// The item tagging panel: the names of the selected items, the name box and its button, and a list of
+// page items whose rows show the strings the list keeps.
+void DeclareItemTagging(ResourceTable& t)
+{
+    t.classes.push_back({kItemTaggingPanelBoss, kPaletteBoss, "kItemTaggingPanelBoss", {{IID_IOBSERVER, kDatamergeDialogObserverImpl}}});
+    t.classes.push_back({kPageitemListBoss, kTreeViewWidgetBoss, "kPageitemListBoss",
+                         {{IID_ITREEVIEWHIERARCHYADAPTER, kPageitemTreeViewAdapterImpl},
+                          {IID_ITREEVIEWWIDGETMGR, kpageitemTVWidgetMgrImpl},
+                          {IID_IWIDGETSTRINGLIST, kWidgetStringListImpl}}});
+    t.views.push_back({kItemTaggingPanelRsrcID,
+                       Panel(kItemTaggingPanelBoss, W(0x57), "data merge", {0, 0, 240, 260},
+                             {StaticText(W(0x6A), "", {10, 10, 230, 110}), TextEdit(W(0x6C), "", {10, 120, 160, 140}),
+                              host::rsrc::Button(W(0x5E), "Name", {170, 120, 230, 140}),
+                              TreeView(kPageitemListBoss, kPageitemListWidgetID, {10, 150, 230, 250})})});
+    t.views.push_back({kPageitemRowRsrcID, Panel(kPanelWidgetBoss, WidgetID(), "", {0, 0, 220, 20}, {StaticText(W(0x67), "", {0, 0, 220, 20})})});
+}
+
+void DeclareAll(ResourceTable& t)
+{
+    Declare(t);
+    DeclareItemTagging(t);
+}
+
+const ResourceContribution gTableToolbox("table toolbox", &DeclareAll);
 
 }  // namespace

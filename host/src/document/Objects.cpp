@@ -272,6 +272,18 @@ public:
     using DocImpl::DocImpl;
     PMString GetName() const override { return Rec() ? PMString(Rec()->name) : PMString(); }
     bool16 HasName() const override { return Rec() && !Rec()->name.empty(); }
+    ErrorCode SetName(const PMString& name) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        Document* doc = Doc();
+        const UID item = Self();
+        const std::string text = name.GetUTF8String();
+        return ProcessHostCommand(kSetNameCmdBoss, "Name Item", [=](ICommand&) {
+            if (!doc->Get(item)) return kInvalidParameterError;
+            doc->Edit(item).name = text;
+            return kSuccess;
+        });
+    }
 };
 HOST_IMPLEMENTATION(PageItemNameImpl, kPageItemNameImpl);
 
