@@ -46,3 +46,10 @@ inline constexpr RsrcID kItemTaggingPanelRsrcID{5500};
 // The list rows (the dialog of placing media from lists holds 5600).
 inline constexpr RsrcID kPageitemRowRsrcID{5610};
 inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x42};
+
+// The dialog of styling text from lists.
+inline constexpr ImplementationID kdatamergeDialogControllerImpl{kGalleywarePrefix + 0x12};
+inline constexpr ImplementationID kMDialogObserverImpl{kGalleywarePrefix + 0x13};
+inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0x52};
+inline constexpr RsrcID kPlaceFromListsDialogRsrcID{5600};
+inline constexpr WidgetID kPlaceFromListsDialogWidgetID{kGalleywareFreeWidgetBase + 0x43};

@@ -209,10 +209,27 @@ void DeclareItemTagging(ResourceTable& t)
     t.views.push_back({kPageitemRowRsrcID, Panel(kPanelWidgetBoss, WidgetID(), "", {0, 0, 220, 20}, {StaticText(W(0x67), "", {0, 0, 220, 20})})});
 }
 
+// The dialog that styles text (and places media) from lists.
+void DeclarePlaceFromLists(ResourceTable& t)
+{
+    t.classes.push_back({kPlaceFromListsDialogBoss, kDialogBoss, "kPlaceFromListsDialogBoss",
+                         {{IID_IDIALOGCONTROLLER, kdatamergeDialogControllerImpl}, {IID_IOBSERVER, kMDialogObserverImpl}}});
+    t.views.push_back({kPlaceFromListsDialogRsrcID,
+                       Dialog(kPlaceFromListsDialogBoss, kPlaceFromListsDialogWidgetID, "add resource", {0, 0, 420, 300},
+                              {host::rsrc::Button(W(0x6F), "Import table", {10, 10, 130, 30}), StaticText(W(0x70), "", {10, 40, 410, 140}),
+                               CheckBox(W(0x72), "Fit 0", {10, 150, 100, 170}, true), CheckBox(W(0x73), "Fit 1", {110, 150, 200, 170}),
+                               CheckBox(W(0x74), "Fit 2", {210, 150, 300, 170}), CheckBox(W(0x75), "Fit 3", {310, 150, 400, 170}),
+                               WidgetDef{kStyleDropDownWidgetBoss, W(0x77), "", {10, 180, 250, 200}},
+                               host::rsrc::Button(W(0x76), "findchange", {260, 180, 400, 200}),
+                               host::rsrc::Button(kCancelButtonWidgetID, "Cancel", {220, 260, 310, 285}),
+                               host::rsrc::Button(kOKButtonWidgetID, "OK", {320, 260, 410, 285})})});
+}
+
 void DeclareAll(ResourceTable& t)
 {
     Declare(t);
     DeclareItemTagging(t);
+    DeclarePlaceFromLists(t);
 }
 
 const ResourceContribution gTableToolbox("table toolbox", &DeclareAll);

@@ -127,7 +127,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kTableToolbox, kTaggingPanel };
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kTableToolbox, kTaggingPanel, kListsDialog };
 
 struct DispatchCase {
     uint32 node;
@@ -155,7 +155,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kTaggingPanel, Effect::kVideo},
-    {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
+    {P(0x6E), "add resource", Effect::kListsDialog, Effect::kVideo},
     {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
     {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
@@ -204,6 +204,9 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
+                } else if (expected == Effect::kListsDialog) {
+                    EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5143 ", 0), 0u) << windows.front();
+                    d::Click(driver, {kCancelButtonWidgetID, ""});
                 } else if (expected == Effect::kTaggingPanel) {
                     EXPECT_EQ(windows.front().rfind("panel 0x2E4D57 ", 0), 0u) << windows.front();
                     d::CloseWindow(driver, {WidgetID(0x2E4D57), ""});
@@ -215,6 +218,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
                                        expected != Effect::kTableToolbox && expected != Effect::kTaggingPanel &&
+                                       expected != Effect::kListsDialog &&
                                        expected != Effect::kSequence && expected != Effect::kSelectOneAlert;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;

@@ -2,7 +2,10 @@
 // the pattern presets, the operation buttons in their sequences, and the Excel import page.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Documents.h"
+#include "Styles.h"
 #include "Tables.h"
 #include "UIDriver.h"
 #include "host/ui/UIIDs.h"
@@ -180,6 +183,64 @@ TEST_F(TableDialogTest, TaggingPanelShowsAndGivesNames)
     Click(0x5E);  // an empty box gives the empty name
     docs.SelectItems({a});
     EXPECT_EQ(Text(0x6A), "\r");
+}
+
+// Writes a text file into the test output folder; returns its path.
+std::filesystem::path WriteFile(const std::string& name, const std::string& text)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "place-from-lists";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+}
+
+TEST_F(TableDialogTest, StylingFromListsFindsTheNamedItemsInPageOrder)
+{
+    d::Styles styles(driver);
+    const UID bold = styles.Create(kCharacterStyle, "Bold");
+    docs.AddSpread(1);
+    const UID late = docs.AddTextFrame(2, PMRect(10, 10, 200, 100), "B A B");
+    const UID early = docs.AddTextFrame(1, PMRect(10, 100, 200, 200), "A B A");
+    const UID other = docs.AddTextFrame(1, PMRect(10, 250, 200, 300), "A");
+    for (UID f : {late, early}) docs.SetName(f, "Logo");
+    const auto list = WriteFile("logo.txt", "A\nB\n");
+    const auto table = WriteFile("table.csv", "Logo\t" + list.string() + "\nno tab here\nLogo," + list.string() + "\n");
+
+    d::ChooseAction(driver, kActionOpenToolbox);
+    Click(0x6E);
+    d::QueueChooserAnswer(driver, {table});
+    Click(0x6F);
+    EXPECT_EQ(Text(0x70), "Logo\t" + list.string() + "\r") << "lines without a tab are left out";
+    d::ChooseEntry(driver, {WidgetID(P(0x77)), ""}, "Bold");
+    Click(0x76);
+    EXPECT_EQ(docs.History().back(), "findchange");
+    // Page 1's Logo takes line 1 (A), page 2's line 2 (B); the frame without the name is left alone.
+    const auto styled = [&](UID frame, int32 index) { return styles.StyleAt(docs.StoryOf(frame), index, false) == bold; };
+    EXPECT_TRUE(styled(early, 0));
+    EXPECT_FALSE(styled(early, 2));
+    EXPECT_TRUE(styled(early, 4));
+    EXPECT_TRUE(styled(late, 0));
+    EXPECT_FALSE(styled(late, 2));
+    EXPECT_FALSE(styled(other, 0));
+}
+
+TEST_F(TableDialogTest, StylingFromListsAsksWhenTheCountsDifferAndNoChangesNothing)
+{
+    const UID f = docs.AddTextFrame(1, PMRect(10, 100, 200, 200), "A");
+    docs.SetName(f, "Logo");
+    const auto list = WriteFile("two.txt", "A\nB\n");
+    const auto table = WriteFile("table2.txt", "Logo\t" + list.string() + "\n");
+    d::ChooseAction(driver, kActionOpenToolbox);
+    Click(0x6E);
+    d::QueueChooserAnswer(driver, {table});
+    Click(0x6F);
+    const std::string before = docs.Dump();
+    d::ClearLogs(driver);
+    d::QueueAlertAnswer(driver, 2);
+    Click(0x76);
+    EXPECT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_NE(d::AlertLog(driver).front().find("资源数量与对象数量不一致，是否按最小数量继续？"), std::string::npos);
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 }  // namespace
