@@ -7,6 +7,7 @@ inline constexpr RsrcID kToolListRowRsrcID{9700};
 inline constexpr RsrcID kHelpPanelRsrcID{6900};
 inline constexpr RsrcID kDonationDialogRsrcID{9800};
 inline constexpr RsrcID kQVLCmpRowRsrcID{8000};
+inline constexpr RsrcID kFeedbackDialogRsrcID{9900};
 
 // Tree-view node types.
 inline constexpr std::uint32_t kGLWRNodeIDType = kGalleywarePrefix + 0xA9;
@@ -14,3 +15,11 @@ inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
 
 // Row style of the tool list.
 inline constexpr int32_t kToolListRowStyle = 2;
+
+// The frame and page-item dialogs and panel.
+inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
+inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};
+inline constexpr RsrcID kDingweiDialogRsrcID{5400};
+inline constexpr RsrcID kTransformDialogRsrcID{5700};
+inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
+inline constexpr RsrcID kHideLinksDialogRsrcID{9500};

@@ -8,11 +8,11 @@ constexpr WidgetID TableWidget(std::uint32_t offset) { return WidgetID(kGalleywa
 // The table toolbox: a selectable dialog of twelve pages.
 inline constexpr ServiceID kTablePanelService{kGalleywarePrefix + 0x03};
 inline constexpr ClassID kTableDialogCreatorBoss{kGalleywarePrefix + 0x20};
-inline constexpr ClassID kTableDialogBoss{kGalleywareFreeClassBase + 0x40};
-inline constexpr ClassID kTableSwitcherBoss{kGalleywareFreeClassBase + 0x41};
-inline constexpr ClassID kTablePageListBoss{kGalleywareFreeClassBase + 0x42};
-inline constexpr ClassID kTableStyleRefreshBoss{kGalleywareFreeClassBase + 0x43};
-inline constexpr ClassID kTablePanelCreatorBoss1{kGalleywareFreeClassBase + 0x44};  // twelve: 0x44..0x4F
+inline constexpr ClassID kTableDialogBoss{kGalleywareFreeClassBase + 0x80};
+inline constexpr ClassID kTableSwitcherBoss{kGalleywareFreeClassBase + 0x81};
+inline constexpr ClassID kTablePageListBoss{kGalleywareFreeClassBase + 0x82};
+inline constexpr ClassID kTableStyleRefreshBoss{kGalleywareFreeClassBase + 0x83};
+inline constexpr ClassID kTablePanelCreatorBoss1{kGalleywareFreeClassBase + 0x84};  // twelve: 0x84..0x8F
 
 inline constexpr ImplementationID kTableDialogCreatorImpl{kGalleywarePrefix + 0x2F};
 inline constexpr ImplementationID kTableDialogObserverImpl{kGalleywarePrefix + 0x30};
@@ -25,8 +25,8 @@ inline constexpr ImplementationID kTableDialogCreatorProviderImpl{kGalleywarePre
 inline constexpr ImplementationID kTablePanelProviderImpl{kGalleywarePrefix + 0xFE};
 inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePrefix + 0xFF};
 
-inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
-inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x41};
+inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x80};
+inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x81};
 
 inline constexpr RsrcID kTableDialogRsrcID{6250};
 inline constexpr RsrcID kTablePanelOrderRsrcID{6240};
@@ -40,16 +40,16 @@ inline constexpr RsrcID kTablePageRsrcIDs[12] = {RsrcID(6260), RsrcID(6400), Rsr
 inline constexpr ImplementationID kDatamergeDialogObserverImpl{kGalleywarePrefix + 0x0F};
 inline constexpr ImplementationID kpageitemTVWidgetMgrImpl{kGalleywarePrefix + 0x10};
 inline constexpr ImplementationID kPageitemTreeViewAdapterImpl{kGalleywarePrefix + 0x11};
-inline constexpr ClassID kItemTaggingPanelBoss{kGalleywareFreeClassBase + 0x50};
-inline constexpr ClassID kPageitemListBoss{kGalleywareFreeClassBase + 0x51};
+inline constexpr ClassID kItemTaggingPanelBoss{kGalleywareFreeClassBase + 0x90};
+inline constexpr ClassID kPageitemListBoss{kGalleywareFreeClassBase + 0x91};
 inline constexpr RsrcID kItemTaggingPanelRsrcID{5500};
 // The list rows (the dialog of placing media from lists holds 5600).
 inline constexpr RsrcID kPageitemRowRsrcID{5610};
-inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x42};
+inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x82};
 
 // The dialog of styling text from lists.
 inline constexpr ImplementationID kdatamergeDialogControllerImpl{kGalleywarePrefix + 0x12};
 inline constexpr ImplementationID kMDialogObserverImpl{kGalleywarePrefix + 0x13};
-inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0x52};
+inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0x92};
 inline constexpr RsrcID kPlaceFromListsDialogRsrcID{5600};
-inline constexpr WidgetID kPlaceFromListsDialogWidgetID{kGalleywareFreeWidgetBase + 0x43};
+inline constexpr WidgetID kPlaceFromListsDialogWidgetID{kGalleywareFreeWidgetBase + 0x83};

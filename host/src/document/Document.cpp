@@ -27,6 +27,7 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::FontFamily: return "fontfamily";
     case Kind::Table: return "table";
     }
     return "?";
@@ -149,6 +150,56 @@ int32 TableData::CellAt(int32 row, int32 col) const
         if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
     }
     return -1;
+}
+
+// ---- Anchors ----
+
+namespace {
+
+int32 AnchorCount(const std::u32string& text, int32 start, int32 end)
+{
+    return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, static_cast<char32_t>(kTextChar_ObjectReplacementCharacter)));
+}
+
+// A story read from an older file may lack its anchor list: every U+FFFC then anchors nothing.
+void EnsureAnchors(Record& story)
+{
+    const auto n = static_cast<std::size_t>(AnchorCount(story.text, 0, static_cast<int32>(story.text.size())));
+    if (story.anchors.size() != n) story.anchors.resize(n, kInvalidUID);
+}
+
+}  // namespace
+
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
+{
+    EnsureAnchors(story);
+    const int32 k = AnchorCount(story.text, 0, at);
+    const int32 m = AnchorCount(inserted, 0, static_cast<int32>(inserted.size()));
+    story.anchors.insert(story.anchors.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+}
+
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
+{
+    EnsureAnchors(story);
+    const int32 k = AnchorCount(story.text, 0, at);
+    const int32 m = AnchorCount(story.text, at, at + count);
+    std::vector<UID> items;
+    for (int32 i = k; i < k + m; ++i) {
+        if (story.anchors[static_cast<std::size_t>(i)].IsValid()) items.push_back(story.anchors[static_cast<std::size_t>(i)]);
+    }
+    story.anchors.erase(story.anchors.begin() + k, story.anchors.begin() + k + m);
+    return items;
+}
+
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end)
+{
+    Record copy;
+    copy.text = story.text;
+    copy.anchors = story.anchors;
+    EnsureAnchors(copy);
+    const int32 k = AnchorCount(copy.text, 0, start);
+    const int32 m = AnchorCount(copy.text, start, end);
+    return std::vector<UID>(copy.anchors.begin() + k, copy.anchors.begin() + k + m);
 }
 
 // ---- Bezier bounds ----
@@ -652,6 +703,9 @@ void Document::DeleteItem(UID uid)
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
+                std::vector<UID> anchoredItems;
+                for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
+                for (UID item : anchoredItems) Remove(item);
                 const std::vector<UID> tables = Get(story)->tables;
                 RemoveTableRecords(tables);
                 Remove(story);
@@ -720,6 +774,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    AnchorsInsert(r, at, text);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
     if (start >= mainLength) {
@@ -753,17 +808,30 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
         if (gone > 0) {
             std::vector<TableTexts> tables = ReadTableTexts(*story);
             std::vector<UID> removed;
-            for (int32 i = first; i < first + gone; ++i) removed.push_back(tables[static_cast<std::size_t>(i)].table);
-            tables.erase(tables.begin() + first, tables.begin() + first + gone);
             Record& r = Edit(storyUID);
+            std::vector<UID> anchored = AnchorsErase(r, at, count);
+            for (int32 i = first; i < first + gone; ++i) {
+                const TableTexts& t = tables[static_cast<std::size_t>(i)];
+                removed.push_back(t.table);
+                for (const CellText& cell : t.cells) {
+                    for (UID item : cell.anchors) {
+                        if (item.IsValid()) anchored.push_back(item);
+                    }
+                }
+            }
+            tables.erase(tables.begin() + first, tables.begin() + first + gone);
             r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
             for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
             WriteTableTexts(storyUID, tables);
             RemoveTableRecords(removed);
+            for (UID item : anchored) {
+                if (Get(item)) DeleteItem(item);
+            }
             return kSuccess;
         }
     }
     Record& r = Edit(storyUID);
+    const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
     if (start >= mainLength) {
@@ -775,6 +843,10 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             }
             s += t.length;
         }
+    }
+    // An anchored item goes with its character.
+    for (UID item : anchored) {
+        if (Get(item)) DeleteItem(item);
     }
     return kSuccess;
 }
@@ -808,11 +880,16 @@ ErrorCode Document::JoinStories(UID to, UID from)
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<TableTexts> tables;
-    ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &tables);
-    InsertMainText(to, at, text, runs, std::move(tables));
+    std::vector<UID> anchors;
+    ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
+    }
+    for (UID item : copy.children) {
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
     }
     auto stories = Root().stories;
     std::erase(stories, from);
@@ -832,20 +909,34 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     if (keepSource) return CopyMainRange(from, start, end, to, 0);
     std::u32string text;
     std::map<uint32, RunList> runs;
+    std::vector<UID> anchors;
     std::vector<TableTexts> tables;
-    ExtractMainText(*a, start, end, &text, &runs, &tables);
-    // The source loses the text and the tables' cells; the tables themselves move.
+    ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    // The source loses the text and the tables' cells; the tables and the anchored items move.
     std::vector<TableTexts> left = ReadTableTexts(*a);
     std::erase_if(left, [&](const TableTexts& t) {
         return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
     });
+    std::vector<UID> moved = anchors;
+    for (const TableTexts& t : tables) {
+        for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
+    }
     {
         Record& s = Edit(from);
+        AnchorsErase(s, start, end - start);
         s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
+        for (UID item : moved) {
+            if (item.IsValid()) std::erase(s.children, item);
+        }
     }
     WriteTableTexts(from, left);
-    InsertMainText(to, 0, text, runs, std::move(tables));
+    InsertMainText(to, 0, text, runs, anchors, std::move(tables));
+    for (UID item : moved) {
+        if (!item.IsValid()) continue;
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
+    }
     return kSuccess;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A document: its database (records by UID, never reused), its bosses, its composition cache.
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -49,8 +50,12 @@ public:
     bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
     ClassID GetClass(UID uid) const override;
     UID GetRootUID() const override { return fRoot; }
+    uint32 GetUIDCount() const override { return fNextUID; }
     PMString GetName() const override { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
+    // The file the document was last read from or written to; empty for a document never saved.
+    const std::filesystem::path& File() const { return fFile; }
+    void SetFile(std::filesystem::path file) { fFile = std::move(file); }
 
     // ---- Records ----
     const Record* Get(UID uid) const;
@@ -121,6 +126,7 @@ public:
     struct CellText {
         std::u32string text;
         std::map<uint32, RunList> runs;
+        std::vector<UID> anchors;  // the item anchored on each U+FFFC of the text (kInvalidUID: none)
     };
     // The cell texts of each table of a story, in the story's table order.
     struct TableTexts {
@@ -167,14 +173,16 @@ private:
     void WriteTableTexts(UID story, const std::vector<TableTexts>& tables);
     // Inserts main-thread text with its runs at `at` (0 .. main length) and the tables anchored in it.
     void InsertMainText(UID story, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
-                        std::vector<TableTexts> tables);
-    // Main text [start, end) of a story with its runs and the texts of the tables anchored there.
+                        const std::vector<UID>& anchors, std::vector<TableTexts> tables);
+    // Main text [start, end) of a story with its runs, its anchored items and the texts of the tables anchored
+    // there.
     void ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
-                         std::map<uint32, RunList>* runs, std::vector<TableTexts>* tables) const;
+                         std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const;
     int32 AnchorsBefore(const Record& story, int32 index) const;
     void RemoveTableRecords(const std::vector<UID>& tables);
 
     std::string fName;
+    std::filesystem::path fFile;
     State fState;
     UID fRoot;
     uint32 fNextUID = 1;

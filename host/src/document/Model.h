@@ -14,7 +14,10 @@
 
 namespace host::doc {
 
-enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup, Table };
+enum class Kind : uint8 {
+    Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
+    FontFamily, Table
+};
 const char* KindName(Kind kind);
 
 struct Path {
@@ -43,6 +46,13 @@ UID RunsStyleAt(const RunList& runs, int32 at);
 // The runs of [at, at + count), and a list with `tail` appended (equal neighbours merged).
 RunList RunsSlice(const RunList& runs, int32 at, int32 count);
 void RunsAppend(RunList& runs, const RunList& tail);
+
+struct Record;
+// Anchor list edits, made before the story's text changes: `at` and the range are text indices then.
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted);
+// Drops the entries of the range's U+FFFC characters and returns the items anchored on them.
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count);
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.
 struct Thread {
@@ -119,6 +129,15 @@ struct Record {
     // story is `story`.
     std::vector<UID> tables;
     TableData table;
+    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
+    // Anchored items are the story's children.
+    std::vector<UID> anchors;
+
+    // Spread: whether its pages may shuffle onto other spreads.
+    bool shuffle = true;
+    // Graphic: the file it links to, or the bytes of the file it embeds.
+    std::string link;
+    std::vector<uint8> data;
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
     // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);

@@ -30,6 +30,7 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) 
         CellText cell;
         cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t.length));
         for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t.length);
+        cell.anchors = AnchorsOf(story, pos, pos + t.length);
         out.back().cells.push_back(std::move(cell));
         pos += t.length;
     }
@@ -39,6 +40,7 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) 
 void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tables)
 {
     const int32 main = MainLength(*Get(storyUID));
+    std::vector<UID> anchors = AnchorsOf(*Get(storyUID), 0, main);
     Record& r = Edit(storyUID);
     r.text.resize(static_cast<std::size_t>(main));
     for (auto& [cls, runs] : r.strands) runs = RunsSlice(runs, 0, main);
@@ -54,14 +56,17 @@ void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tabl
                 RunsAppend(runs, it != cell.runs.end() ? it->second : RunList{Run{length, {}, {}}});
             }
             r.threads.push_back(Thread{t.table, length});
+            anchors.insert(anchors.end(), cell.anchors.begin(), cell.anchors.end());
         }
     }
+    r.anchors = std::move(anchors);
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
-                               std::map<uint32, RunList>* runs, std::vector<TableTexts>* tables) const
+                               std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const
 {
     *text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    *anchors = AnchorsOf(story, start, end);
     for (const auto& [cls, list] : story.strands) (*runs)[cls] = RunsSlice(list, start, end - start);
     const int32 first = AnchorsBefore(story, start);
     const int32 count = AnchorsBefore(story, end) - first;
@@ -70,12 +75,17 @@ void Document::ExtractMainText(const Record& story, int32 start, int32 end, std:
 }
 
 void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
-                              std::vector<TableTexts> tables)
+                              const std::vector<UID>& anchors, std::vector<TableTexts> tables)
 {
     std::vector<TableTexts> all = ReadTableTexts(*Get(storyUID));
     const int32 k = AnchorsBefore(*Get(storyUID), at);
     {
         Record& r = Edit(storyUID);
+        // The anchored items of the text go in among those of the main thread.
+        std::vector<UID> mainAnchors = AnchorsOf(r, 0, MainLength(r));
+        const auto before = static_cast<std::ptrdiff_t>(AnchorsOf(r, 0, at).size());
+        mainAnchors.insert(mainAnchors.begin() + before, anchors.begin(), anchors.end());
+        r.anchors = mainAnchors;
         const auto count = static_cast<int32>(text.size());
         const auto total = static_cast<int32>(r.text.size());
         r.text.insert(static_cast<std::size_t>(at), text);
@@ -124,10 +134,10 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) {
             t.table.cells.push_back(TableCell{r, c, 1, 1, {}, false});
-            texts.cells.push_back(CellText{U"\r", anchorRuns});
+            texts.cells.push_back(CellText{U"\r", anchorRuns, {}});
         }
     }
-    InsertMainText(storyUID, at, std::u32string(1, char32_t(kTextChar_Table)), anchorRuns, {std::move(texts)});
+    InsertMainText(storyUID, at, std::u32string(1, char32_t(kTextChar_Table)), anchorRuns, {}, {std::move(texts)});
     return table;
 }
 
@@ -206,12 +216,22 @@ ErrorCode Document::WriteTable(UID table, const TableData& data, std::vector<Cel
         if (c.text.empty() || c.text.back() != U'\r') return kInvalidParameterError;
     }
     std::vector<TableTexts> all = ReadTableTexts(*story);
+    std::vector<UID> gone;
     for (TableTexts& texts : all) {
-        if (texts.table == table) texts.cells = std::move(cells);
+        if (texts.table != table) continue;
+        for (const CellText& c : texts.cells) gone.insert(gone.end(), c.anchors.begin(), c.anchors.end());
+        texts.cells = std::move(cells);
+        for (const CellText& c : texts.cells) {
+            for (UID item : c.anchors) std::erase(gone, item);
+        }
     }
     const UID storyUID = t->story;
     Edit(table).table = data;
     WriteTableTexts(storyUID, all);
+    // Items anchored in cells that went go with them.
+    for (UID item : gone) {
+        if (item.IsValid() && Get(item)) DeleteItem(item);
+    }
     return kSuccess;
 }
 
@@ -224,8 +244,11 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
     if (start == end) return kSuccess;
     std::u32string text;
     std::map<uint32, RunList> runs;
+    std::vector<UID> anchors;
     std::vector<TableTexts> tables;
-    ExtractMainText(*a, start, end, &text, &runs, &tables);
+    ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    // A copy anchors nothing.
+    std::fill(anchors.begin(), anchors.end(), kInvalidUID);
     for (TableTexts& t : tables) {
         const Record source = *Get(t.table);
         const UID copy = NewRecord(Kind::Table, kTableModelBoss);
@@ -233,8 +256,9 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
         r.table = source.table;
         r.keyed = source.keyed;
         t.table = copy;
+        for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
     }
-    InsertMainText(to, at, text, runs, std::move(tables));
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
     return kSuccess;
 }
 
@@ -373,6 +397,7 @@ ErrorCode MergeArea(TableEdit& e, const GridArea& area)
         // An earlier text's closing return stays as the return of its paragraph.
         merged.text += t.text;
         for (const auto& [cls, runs] : t.runs) RunsAppend(merged.runs[cls], runs);
+        merged.anchors.insert(merged.anchors.end(), t.anchors.begin(), t.anchors.end());
         any = true;
     }
     if (!any) merged = e.texts[inside.front()];
