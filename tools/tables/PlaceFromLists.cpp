@@ -25,6 +25,7 @@
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/UIIDs.h"
 #include "plugin/ids/TableToolIDs.h"
+#include "tools/frames/PlaceFile.h"
 
 namespace {
 
@@ -138,6 +139,34 @@ int16 FindChangeFromRows(const K2Vector<std::pair<WideString, WideString>>& rows
     return 0;
 }
 
+int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, int16 fitMode)
+{
+    if (rows.empty()) return 0;
+    std::vector<Job> jobs;
+    int32 total = 0;
+    if (!CollectJobs(rows, jobs, &total)) return 1;
+    RangeProgressBar bar(PMString("place"), 0, total, kTrue);
+    int32 handled = 0;
+    for (const Job& job : jobs) {
+        const int32 n = std::min(job.items.Length(), job.entries.Length());
+        for (int32 j = 0; j < n; ++j) {
+            bar.SetPosition(handled + j);
+            if (bar.WasCancelled()) return 0;
+            const WideString& path = job.entries[static_cast<std::size_t>(j)];
+            UIDRef placed;
+            const IDFile file(std::filesystem::path(PMString(path).GetUTF8String()));
+            if (PlaceFileInFrame(job.items.GetRef(j), file, &placed, fitMode) != 0) {
+                PMString message("Wrong File: ");
+                message.Append(PMString(path));
+                ShowInformationAlert(message);
+                return 1;
+            }
+        }
+        handled += job.items.Length();
+    }
+    return 0;
+}
+
 void MDialogObserver::ImportMergeTable(IPanelControlData* panel)
 {
     SetWidgetText(panel, kTableText, PMString());
@@ -207,6 +236,23 @@ void MDialogObserver::Update(const ClassID& change, ISubject* subject, const PMI
             if (other != k) UncheckWidget(panel.get(), kFitModes[other], kFalse);
         }
         return;
+    }
+    if (widget == kOKButtonWidgetID && change == kTrueStateMessage) {
+        int16 fit = 0;
+        for (int16 k = 3; k >= 1; --k) {
+            if (IsWidgetChecked(panel.get(), kFitModes[k])) {
+                fit = k;
+                break;
+            }
+        }
+        const auto rows = tableRows;
+        // The sequence is ended whatever the pass answers: what it placed before a stop stays.
+        RunInCommandSequence(
+            [&] {
+                PlaceMediaFromRows(rows, fit);
+                return 0;
+            },
+            PMString("place media"));
     }
     if (widget == kFindChangeButton && change == kTrueStateMessage) {
         const UID style = GetSelectedStyle(panel.get(), kStyleList);

@@ -1,7 +1,7 @@
 #pragma once
 // Filling named page items from lists: a table file pairs an item name with the path of a list file, one
-// entry per line. "findchange" gives every occurrence of line j in the story of the j-th item of that name
-// the chosen character style. Items of one name come page by page in document order, by ascending UID on a
+// entry per line. "place media" places the file of line j into the j-th item of that name; "findchange"
+// gives every occurrence of line j in the story of the j-th item of that name the chosen character style. Items of one name come page by page in document order, by ascending UID on a
 // page.
 #include <utility>
 
@@ -18,6 +18,9 @@ K2Vector<std::pair<WideString, WideString>> ParseMergeTable(const K2Vector<WideS
 // The styling pass over the rows: 0 when it ran to its end, was cancelled or had no rows; 1 when it stopped at
 // a style that cannot be applied or the user answered "No" to the count question (nothing changed then).
 int16 FindChangeFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, UID characterStyle);
+// The placing pass with a fit mode (0..3); 1 when a file cannot be placed ("Wrong File: " and its path) or
+// the user answered "No".
+int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, int16 fitMode);
 
 class datamergeDialogController final : public CDialogController {
 public:

@@ -243,5 +243,28 @@ TEST_F(TableDialogTest, StylingFromListsAsksWhenTheCountsDifferAndNoChangesNothi
     EXPECT_EQ(docs.Dump(), before);
 }
 
+TEST_F(TableDialogTest, PlacingMediaStopsAtAFileItCannotPlaceAndKeepsWhatItPlaced)
+{
+    const UID first = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    const UID second = docs.AddRectangle(1, PMRect(70, 10, 120, 60));
+    for (UID r : {first, second}) docs.SetName(r, "Logo");
+    const auto picture = WriteFile("one.gif", std::string("GIF89a\x10\x00\x08\x00", 10));
+    const auto notPicture = WriteFile("two.gif", "not a picture");
+    const auto list = WriteFile("media.txt", picture.string() + "\n" + notPicture.string() + "\n");
+    const auto table = WriteFile("media.csv", "Logo\t" + list.string() + "\n");
+    d::ChooseAction(driver, kActionOpenToolbox);
+    Click(0x6E);
+    d::QueueChooserAnswer(driver, {table});
+    Click(0x6F);
+    const std::string before = docs.Dump();
+    d::ClearLogs(driver);
+    d::Click(driver, {kOKButtonWidgetID, ""});
+    EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"information: Wrong File: " + notPicture.string()}));
+    EXPECT_EQ(docs.History().back(), "place media");
+    EXPECT_NE(docs.Dump(), before) << "the first item holds the picture";
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+}
+
 }  // namespace
 
