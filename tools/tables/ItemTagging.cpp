@@ -24,13 +24,6 @@ const WidgetID kNamesText = TableWidget(0x6A);
 const WidgetID kNameBox = TableWidget(0x6C);
 const WidgetID kNameButton = TableWidget(0x5E);
 
-ISubject* QueryApplicationSubject()
-{
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
-    return app ? static_cast<ISubject*>(app->QueryInterface(IID_ISUBJECT)) : nullptr;
-}
-
 // A list of page items whose rows show strings the list widget keeps.
 class PageitemTreeViewAdapter final : public QVLCmpTreeViewAdapter {
 public:
@@ -87,8 +80,9 @@ void DatamergeDialogObserver::NameSelectedItems(IPanelControlData* panel)
 void DatamergeDialogObserver::AutoAttach()
 {
     ActiveSelectionObserver::AutoAttach();
-    InterfacePtr<ISubject> app(QueryApplicationSubject());
-    AttachToSubject(this, app.get(), IID_IDOCUMENTLIST);
+    InterfacePtr<IApplication> app(GetExecutionContextSession() ? GetExecutionContextSession()->QueryApplication() : nullptr);
+    InterfacePtr<ISubject> appSubject(app.get(), UseDefaultIID());
+    AttachToSubject(this, appSubject.get(), IID_IDOCUMENTLIST);
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
     InterfacePtr<IControlView> view(this, UseDefaultIID());
     if (!panel) return;
@@ -100,8 +94,9 @@ void DatamergeDialogObserver::AutoAttach()
 void DatamergeDialogObserver::AutoDetach()
 {
     ActiveSelectionObserver::AutoDetach();
-    InterfacePtr<ISubject> app(QueryApplicationSubject());
-    DetachFromSubject(this, app.get(), IID_IDOCUMENTLIST);
+    InterfacePtr<IApplication> app(GetExecutionContextSession() ? GetExecutionContextSession()->QueryApplication() : nullptr);
+    InterfacePtr<ISubject> appSubject(app.get(), UseDefaultIID());
+    DetachFromSubject(this, appSubject.get(), IID_IDOCUMENTLIST);
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
     if (panel) DetachWidgetObserver(panel.get(), kNameButton, this, IID_IBOOLEANCONTROLDATA);
 }

@@ -1,6 +1,7 @@
 #include "tools/tables/PlaceFromLists.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/CommandSequence.h"
 #include "common/DocumentHelpers.h"
@@ -109,37 +110,12 @@ K2Vector<std::pair<WideString, WideString>> ParseMergeTable(const K2Vector<WideS
     return rows;
 }
 
-int16 FindChangeFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, UID characterStyle)
-{
-    if (rows.empty()) return 0;
-    std::vector<Job> jobs;
-    int32 total = 0;
-    if (!CollectJobs(rows, jobs, &total)) return 1;
-    RangeProgressBar bar(PMString("place"), 0, total, kTrue);
-    int32 counter = 0;
-    for (const Job& job : jobs) {
-        const int32 n = std::min(job.items.Length(), job.entries.Length());
-        for (int32 i = 0; i < n; ++i) {
-            bar.SetPosition(counter);
-            if (bar.WasCancelled()) return 0;
-            ++counter;
-            const UIDRef storyRef = GetFrameStoryRange(job.items.GetRef(i), nullptr, nullptr);
-            InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
-            if (!story) continue;
-            TextRangeList hits;
-            FindTextOccurrences(story.get(), job.entries[static_cast<std::size_t>(i)], hits);
-            for (const TextRangeRecord& hit : hits) {
-                if (ApplyStyleToRange(story.get(), &characterStyle, &hit, kCharAttrStrandBoss) != 0) {
-                    ShowInformationAlert(PMString("应用样式出错"));
-                    return 1;
-                }
-            }
-        }
-    }
-    return 0;
-}
+namespace {
 
-int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, int16 fitMode)
+// Collects the jobs, then runs `step` on item i and entry i of each job (as far as both go), under the
+// progress bar "place": 0 at the end or on a cancel, 1 for "No" to the count question or a failing step.
+int16 ForEachPairing(const K2Vector<std::pair<WideString, WideString>>& rows,
+                     const std::function<bool(const UIDRef& item, const WideString& entry)>& step)
 {
     if (rows.empty()) return 0;
     std::vector<Job> jobs;
@@ -149,22 +125,46 @@ int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows
     int32 handled = 0;
     for (const Job& job : jobs) {
         const int32 n = std::min(job.items.Length(), job.entries.Length());
-        for (int32 j = 0; j < n; ++j) {
-            bar.SetPosition(handled + j);
+        for (int32 i = 0; i < n; ++i) {
+            bar.SetPosition(handled + i);
             if (bar.WasCancelled()) return 0;
-            const WideString& path = job.entries[static_cast<std::size_t>(j)];
-            UIDRef placed;
-            const IDFile file(std::filesystem::path(PMString(path).GetUTF8String()));
-            if (PlaceFileInFrame(job.items.GetRef(j), file, &placed, fitMode) != 0) {
-                PMString message("Wrong File: ");
-                message.Append(PMString(path));
-                ShowInformationAlert(message);
-                return 1;
-            }
+            if (!step(job.items.GetRef(i), job.entries[static_cast<std::size_t>(i)])) return 1;
         }
-        handled += job.items.Length();
+        handled += n;
     }
     return 0;
+}
+
+}  // namespace
+
+int16 FindChangeFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, UID characterStyle)
+{
+    return ForEachPairing(rows, [&](const UIDRef& item, const WideString& entry) {
+        const UIDRef storyRef = GetFrameStoryRange(item, nullptr, nullptr);
+        InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
+        if (!story) return true;  // not a text frame: passed over
+        TextRangeList hits;
+        FindTextOccurrences(story.get(), entry, hits);
+        for (const TextRangeRecord& hit : hits) {
+            if (ApplyStyleToRange(story.get(), &characterStyle, &hit, kCharAttrStrandBoss) != 0) {
+                ShowInformationAlert(PMString("应用样式出错"));
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows, int16 fitMode)
+{
+    return ForEachPairing(rows, [&](const UIDRef& item, const WideString& path) {
+        UIDRef placed;
+        if (PlaceFileInFrame(item, IDFile(std::filesystem::path(PMString(path).GetUTF8String())), &placed, fitMode) == 0) return true;
+        PMString message("Wrong File: ");
+        message.Append(PMString(path));
+        ShowInformationAlert(message);
+        return false;
+    });
 }
 
 void MDialogObserver::ImportMergeTable(IPanelControlData* panel)

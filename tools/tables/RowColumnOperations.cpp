@@ -1,5 +1,6 @@
 #include "tools/tables/RowColumnOperations.h"
 
+#include <array>
 #include <cmath>
 
 #include "common/DocumentHelpers.h"
@@ -312,94 +313,80 @@ PositionChoice ReadPosition(IPanelControlData* panel, const std::array<int32, 11
     return c;
 }
 
+// The conversion radios (header, body, footer), the styling check box and its cell-style drop-down.
+RowConversion ReadConversion(IPanelControlData* panel, const std::array<int32, 5>& ids)
+{
+    RowConversion c;
+    c.header = IsWidgetChecked(panel, TableWidget(ids[0]));
+    c.body = IsWidgetChecked(panel, TableWidget(ids[1]));
+    c.footer = IsWidgetChecked(panel, TableWidget(ids[2]));
+    if (IsWidgetChecked(panel, TableWidget(ids[3]))) c.style = GetSelectedStyle(panel, TableWidget(ids[4]));
+    return c;
+}
+
 constexpr std::array<int32, 11> kRowPositions{0x20C, 0x210, 0x214, 0x224, 0x20D, 0x211, 0x215, 0x220, 0x221, 0x222, 0x223};
 constexpr std::array<int32, 11> kColumnPositions{0x239, 0x23D, 0x241, 0x245, 0x23C, 0x240, 0x244, 0x248, 0x24A, 0x24C, 0x24E};
 
 }  // namespace
 
+// Each operation fails on an empty scope (its work function answers 1 for no table).
 int32 StyleMatchingCells(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1BB, 0x1BC, 0x1BD);
-    if (tables.IsEmpty()) return 1;
-    return StyleMatchingCellsIn(tables, ReadMatchInputs(panel, kCellsPage), GetSelectedStyle(panel, TableWidget(0x1CC)));
+    return StyleMatchingCellsIn(Scope(panel, 0x1BB, 0x1BC, 0x1BD), ReadMatchInputs(panel, kCellsPage),
+                                GetSelectedStyle(panel, TableWidget(0x1CC)));
 }
 
 int32 DeleteMatchingRows(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1CE, 0x1CF, 0x1D0);
-    if (tables.IsEmpty()) return 1;
-    return DeleteMatchingRowsIn(tables, ReadMatchInputs(panel, kRowsPage));
+    return DeleteMatchingRowsIn(Scope(panel, 0x1CE, 0x1CF, 0x1D0), ReadMatchInputs(panel, kRowsPage));
 }
 
 int32 ConvertMatchingRows(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1CE, 0x1CF, 0x1D0);
-    if (tables.IsEmpty()) return 1;
-    RowConversion conversion;
-    conversion.header = IsWidgetChecked(panel, TableWidget(0x1E0));
-    conversion.body = IsWidgetChecked(panel, TableWidget(0x1E1));
-    conversion.footer = IsWidgetChecked(panel, TableWidget(0x1E2));
-    if (IsWidgetChecked(panel, TableWidget(0x1DF))) conversion.style = GetSelectedStyle(panel, TableWidget(0x1DE));
-    return ConvertMatchingRowsIn(tables, ReadMatchInputs(panel, kRowsPage), conversion);
+    return ConvertMatchingRowsIn(Scope(panel, 0x1CE, 0x1CF, 0x1D0), ReadMatchInputs(panel, kRowsPage),
+                                 ReadConversion(panel, {0x1E0, 0x1E1, 0x1E2, 0x1DF, 0x1DE}));
 }
 
 int32 DeleteMatchingColumns(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1E6, 0x1E7, 0x1E8);
-    if (tables.IsEmpty()) return 1;
-    return DeleteMatchingColumnsIn(tables, ReadMatchInputs(panel, kColumnsPage));
+    return DeleteMatchingColumnsIn(Scope(panel, 0x1E6, 0x1E7, 0x1E8), ReadMatchInputs(panel, kColumnsPage));
 }
 
 int32 StyleMatchingColumns(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1E6, 0x1E7, 0x1E8);
-    if (tables.IsEmpty()) return 1;
-    return StyleMatchingColumnsIn(tables, ReadMatchInputs(panel, kColumnsPage), GetSelectedStyle(panel, TableWidget(0x1F6)));
+    return StyleMatchingColumnsIn(Scope(panel, 0x1E6, 0x1E7, 0x1E8), ReadMatchInputs(panel, kColumnsPage),
+                                  GetSelectedStyle(panel, TableWidget(0x1F6)));
 }
 
 int32 StyleTablesOfMatchingCells(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x1FA, 0x1FB, 0x1FC);
-    if (tables.IsEmpty()) return 1;
-    return StyleTablesOfMatchingCellsIn(tables, ReadMatchInputs(panel, kTablesPage), GetSelectedStyle(panel, TableWidget(0x20A)));
+    return StyleTablesOfMatchingCellsIn(Scope(panel, 0x1FA, 0x1FB, 0x1FC), ReadMatchInputs(panel, kTablesPage),
+                                        GetSelectedStyle(panel, TableWidget(0x20A)));
 }
 
 int32 ApplyTableStyle(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x255, 0x256, 0x257);
-    if (tables.IsEmpty()) return 1;
-    return ApplyTableStyleIn(tables, GetSelectedStyle(panel, TableWidget(0x25A)));
+    return ApplyTableStyleIn(Scope(panel, 0x255, 0x256, 0x257), GetSelectedStyle(panel, TableWidget(0x25A)));
 }
 
 int32 DeleteRowsByPosition(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x22B, 0x22C, 0x22D);
-    if (tables.IsEmpty()) return 1;
-    return DeleteRowsByPositionIn(tables, ReadPosition(panel, kRowPositions));
+    return DeleteRowsByPositionIn(Scope(panel, 0x22B, 0x22C, 0x22D), ReadPosition(panel, kRowPositions));
 }
 
 int32 ConvertRowsByPosition(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x22B, 0x22C, 0x22D);
-    if (tables.IsEmpty()) return 1;
-    RowConversion conversion;
-    conversion.header = IsWidgetChecked(panel, TableWidget(0x231));
-    conversion.body = IsWidgetChecked(panel, TableWidget(0x232));
-    conversion.footer = IsWidgetChecked(panel, TableWidget(0x233));
-    if (IsWidgetChecked(panel, TableWidget(0x22F))) conversion.style = GetSelectedStyle(panel, TableWidget(0x230));
-    return ConvertRowsByPositionIn(tables, ReadPosition(panel, kRowPositions), conversion);
+    return ConvertRowsByPositionIn(Scope(panel, 0x22B, 0x22C, 0x22D), ReadPosition(panel, kRowPositions),
+                                   ReadConversion(panel, {0x231, 0x232, 0x233, 0x22F, 0x230}));
 }
 
 int32 DeleteColumnsByPosition(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x236, 0x237, 0x238);
-    if (tables.IsEmpty()) return 1;
-    return DeleteColumnsByPositionIn(tables, ReadPosition(panel, kColumnPositions));
+    return DeleteColumnsByPositionIn(Scope(panel, 0x236, 0x237, 0x238), ReadPosition(panel, kColumnPositions));
 }
 
 int32 StyleColumnsByPosition(IPanelControlData* panel)
 {
-    const UIDList tables = Scope(panel, 0x236, 0x237, 0x238);
-    if (tables.IsEmpty()) return 1;
-    return StyleColumnsByPositionIn(tables, ReadPosition(panel, kColumnPositions), GetSelectedStyle(panel, TableWidget(0x250)));
+    return StyleColumnsByPositionIn(Scope(panel, 0x236, 0x237, 0x238), ReadPosition(panel, kColumnPositions),
+                                    GetSelectedStyle(panel, TableWidget(0x250)));
 }
