@@ -1,5 +1,6 @@
 #include "tools/tables/RowColumnOperations.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -288,9 +289,12 @@ UIDList Scope(IPanelControlData* panel, int32 document, int32 story, int32 selec
     return CollectScopeTables(ReadTableScope(panel, TableWidget(document), TableWidget(story), TableWidget(selection)));
 }
 
+// The box's value truncated toward zero (clamped to what an int32 holds).
 int32 Value(IPanelControlData* panel, int32 widget)
 {
-    return static_cast<int32>(std::trunc(GetEditBoxValue(panel, TableWidget(widget)).Value()));
+    const double v = std::trunc(GetEditBoxValue(panel, TableWidget(widget)).Value());
+    if (!(v == v)) return 0;
+    return static_cast<int32>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 // The mode whose radio button is on and its values; `ids` are the four mode radios, then N of each of the

@@ -129,18 +129,32 @@ UID RunsStyleAt(const RunList& runs, int32 at)
 
 RunList RunsSlice(const RunList& runs, int32 at, int32 count)
 {
-    int32 total = 0;
-    for (const auto& r : runs) total += r.length;
-    RunList sub = runs;
-    RunsDelete(sub, at + count, total - at - count);
-    RunsDelete(sub, 0, at);
+    RunList sub;
+    const int32 end = at + count;
+    int32 pos = 0;
+    for (const Run& r : runs) {
+        if (pos >= end) break;
+        const int32 s = std::max(pos, at), e = std::min(pos + r.length, end);
+        if (e > s) {
+            Run piece = r;
+            piece.length = e - s;
+            sub.push_back(std::move(piece));
+        }
+        pos += r.length;
+    }
     return sub;
 }
 
 void RunsAppend(RunList& runs, const RunList& tail)
 {
-    runs.insert(runs.end(), tail.begin(), tail.end());
-    MergeRuns(runs);
+    for (const Run& r : tail) {
+        if (r.length <= 0) continue;
+        if (!runs.empty() && runs.back().style == r.style && runs.back().overrides == r.overrides) {
+            runs.back().length += r.length;
+        } else {
+            runs.push_back(r);
+        }
+    }
 }
 
 int32 TableData::CellAt(int32 row, int32 col) const

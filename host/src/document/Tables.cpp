@@ -24,13 +24,19 @@ int32 Document::AnchorsBefore(const Record& story, int32 index) const
 std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) const
 {
     std::vector<TableTexts> out;
-    int32 pos = MainLength(story);
+    const int32 main = MainLength(story);
+    int32 pos = main;
+    // The anchor entries from the first cell on, taken in order as the cells' U+FFFC come.
+    const std::vector<UID> anchors = AnchorsOf(story, main, static_cast<int32>(story.text.size()));
+    std::size_t nextAnchor = 0;
     for (const Thread& t : story.threads) {
         if (out.empty() || out.back().table != t.owner) out.push_back(TableTexts{t.owner, {}});
         CellText cell;
         cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t.length));
         for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t.length);
-        cell.anchors = AnchorsOf(story, pos, pos + t.length);
+        for (char32_t c : cell.text) {
+            if (c == kTextChar_ObjectReplacementCharacter && nextAnchor < anchors.size()) cell.anchors.push_back(anchors[nextAnchor++]);
+        }
         out.back().cells.push_back(std::move(cell));
         pos += t.length;
     }
