@@ -28,3 +28,22 @@ inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x4
 inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
 inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
 inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
+
+// Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
+// adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x90 upwards.
+inline constexpr ClassID kMathGlyDialogBoss{kGalleywarePrefix + 0x9B};
+inline constexpr ClassID kWordCloudAdornmentBoss{kGalleywarePrefix + 0x7D};
+inline constexpr ClassID kWordCloudDataCmdBoss{kGalleywarePrefix + 0x7E};
+inline constexpr ClassID kMathGlyWindowBoss{kGalleywareFreeClassBase + 0x90};
+inline constexpr ClassID kMathGlySwitcherBoss{kGalleywareFreeClassBase + 0x91};
+inline constexpr ClassID kMathGlyPanelListBoss{kGalleywareFreeClassBase + 0x92};
+inline constexpr ClassID kMathGlyPanel1CreatorBoss{kGalleywareFreeClassBase + 0x93};  // six: 0x93..0x98
+inline constexpr ClassID kPiePanelBoss{kGalleywareFreeClassBase + 0x99};
+inline constexpr ClassID kPieListBoss{kGalleywareFreeClassBase + 0x9A};
+inline constexpr ClassID kPieRowBoss{kGalleywareFreeClassBase + 0x9B};
+inline constexpr ClassID kPieValueBoxBoss{kGalleywareFreeClassBase + 0x9C};
+inline constexpr ClassID kPieStyleDropDownBoss{kGalleywareFreeClassBase + 0x9D};
+inline constexpr ClassID kCharPatternDialogBoss{kGalleywareFreeClassBase + 0x9E};
+inline constexpr ClassID kCharPatternListBoss{kGalleywareFreeClassBase + 0x9F};
+inline constexpr ClassID kCharPatternStyleDropDownBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kWordCloudPanelBoss{kGalleywareFreeClassBase + 0xA1};

@@ -21,9 +21,9 @@ inline constexpr ImplementationID kTablePanel1CreatorImpl{kGalleywarePrefix + 0x
 inline constexpr ImplementationID kTableTreeViewWidgetMgrImpl{kGalleywarePrefix + 0x33};
 inline constexpr ImplementationID kTableTreeViewAdapterImpl{kGalleywarePrefix + 0x34};
 inline constexpr ImplementationID kTablePanel2CreatorImpl{kGalleywarePrefix + 0x35};  // then 0x36..0x3F: pages 3..12
-inline constexpr ImplementationID kTableDialogCreatorProviderImpl{kGalleywarePrefix + 0xFD};
-inline constexpr ImplementationID kTablePanelProviderImpl{kGalleywarePrefix + 0xFE};
-inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePrefix + 0xFF};
+inline constexpr ImplementationID kTableDialogCreatorProviderImpl{kGalleywarePrefix + 0xF0};
+inline constexpr ImplementationID kTablePanelProviderImpl{kGalleywarePrefix + 0xF1};
+inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePrefix + 0xF2};
 
 inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x80};
 inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x81};
@@ -40,8 +40,8 @@ inline constexpr RsrcID kTablePageRsrcIDs[12] = {RsrcID(6260), RsrcID(6400), Rsr
 inline constexpr ImplementationID kDatamergeDialogObserverImpl{kGalleywarePrefix + 0x0F};
 inline constexpr ImplementationID kpageitemTVWidgetMgrImpl{kGalleywarePrefix + 0x10};
 inline constexpr ImplementationID kPageitemTreeViewAdapterImpl{kGalleywarePrefix + 0x11};
-inline constexpr ClassID kItemTaggingPanelBoss{kGalleywareFreeClassBase + 0x90};
-inline constexpr ClassID kPageitemListBoss{kGalleywareFreeClassBase + 0x91};
+inline constexpr ClassID kItemTaggingPanelBoss{kGalleywareFreeClassBase + 0xB0};
+inline constexpr ClassID kPageitemListBoss{kGalleywareFreeClassBase + 0xB1};
 inline constexpr RsrcID kItemTaggingPanelRsrcID{5500};
 // The list rows (the dialog of placing media from lists holds 5600).
 inline constexpr RsrcID kPageitemRowRsrcID{5610};
@@ -50,6 +50,6 @@ inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x82
 // The dialog of styling text from lists.
 inline constexpr ImplementationID kdatamergeDialogControllerImpl{kGalleywarePrefix + 0x12};
 inline constexpr ImplementationID kMDialogObserverImpl{kGalleywarePrefix + 0x13};
-inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0x92};
+inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0xB2};
 inline constexpr RsrcID kPlaceFromListsDialogRsrcID{5600};
 inline constexpr WidgetID kPlaceFromListsDialogWidgetID{kGalleywareFreeWidgetBase + 0x83};

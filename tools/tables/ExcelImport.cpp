@@ -117,7 +117,9 @@ UIDRef CreateImportFrame(int32 layerIndex, const PMRect& bounds)
     if (!spreadLayer.IsValid()) return UIDRef();
     Utils<IPathUtils> paths;
     if (!paths) return UIDRef();
-    return paths->CreateRectangleSpline(UIDRef(db, spreadLayer), bounds, 2, 1, PMMatrix());
+    K2Vector<PMPathPoint> corners;
+    for (const PMPoint& p : {bounds.LeftTop(), bounds.RightTop(), bounds.RightBottom(), bounds.LeftBottom()}) corners.emplace_back(p);
+    return paths->CreateSpline(UIDRef(db, spreadLayer), corners, 2, 1, kTrue, PMMatrix());
 }
 
 int32 ImportFileIntoFrame(const IDFile& workbook, const UIDRef& frame, UIDRef* story)

@@ -1,8 +1,8 @@
 #pragma once
-// Character classes of code points, as the Unicode character database gives them.
+// Unicode character classes as the host's text code asks for them.
 #include "host/base/WideString.h"
 
 namespace UnicodeClass {
-// White space: spaces of every width, tabs, line and paragraph separators, returns.
+// Unicode's White_Space property: space, tab, line and paragraph separators, no-break and ideographic spaces...
 bool16 IsWhiteSpace(UTF32TextChar c);
 }  // namespace UnicodeClass
