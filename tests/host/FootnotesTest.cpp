@@ -8,6 +8,7 @@
 #include "DocumentFixture.h"
 #include "Footnotes.h"
 #include "FindChange.h"
+#include "Tables.h"
 #include "document/Document.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
@@ -243,6 +244,42 @@ TEST_F(FootnotesTest, AnchoredObjectsTravelWithTheirCharactersAndCopiesGetCopies
     EXPECT_EQ(otherModel->Delete(0, 1), kSuccess);
     EXPECT_FALSE(db->IsValidUID(box));
     EXPECT_TRUE(db->IsValidUID(copied->GetChildUID(0)));
+}
+
+TEST_F(FootnotesTest, FootnotesAndTablesShareTheThreadsAfterTheMainText)
+{
+    host::driver::Tables tables(driver);
+    const UID note = footnotes.Add(story, 0, "n");
+    const UID table = tables.Insert(story, 3, 1, 2);  // after the reference, before the text "cd"
+    tables.SetCellText(table, 0, 1, "cell");
+    EXPECT_EQ(Notes(story), std::vector<std::string>{"0:n"});
+    EXPECT_EQ(tables.CellText(table, 0, 1), "cell");
+    // Cells first, then the footnote; both keep their text through edits of either.
+    const UID second = footnotes.Add(story, 6, "m");
+    EXPECT_EQ(Notes(story), (std::vector<std::string>{"0:n", "6:m"}));
+    InterfacePtr<ITextStoryThread> thread(Ref(note), UseDefaultIID());
+    EXPECT_GT(thread->GetTextStart(), tables.CellTextStart(table, 0, 1));
+    ASSERT_EQ(model->Delete(3, 1), kSuccess) << "the table goes with its anchor";
+    EXPECT_TRUE(tables.TablesOf(story).empty());
+    EXPECT_EQ(Notes(story), (std::vector<std::string>{"0:n", "5:m"}));
+
+    // Text with a table and a footnote moves to another story with both.
+    const UID again = tables.Insert(story, 1, 1, 1);
+    tables.SetCellText(again, 0, 0, "x");
+    const UID other = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 250, 250, 390), "z"));
+    Utils<ITextUtils> text;
+    InterfacePtr<ICommand> move(text->MakeMoveTextCmd(Ref(story), Ref(other), 0, 3, 0, UIDRef(), kFalse));
+    ASSERT_EQ(CmdUtils::ProcessCommand(move.get()), kSuccess);
+    EXPECT_EQ(Notes(other), std::vector<std::string>{"0:n"});
+    EXPECT_EQ(tables.TablesOf(other), std::vector<UID>{again});
+    EXPECT_EQ(tables.CellText(again, 0, 0), "x");
+    EXPECT_EQ(Notes(story), std::vector<std::string>{"3:m"});
+    EXPECT_TRUE(db->IsValidUID(second));
+
+    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "footnotes-and-tables.doc";
+    fs::create_directories(file.parent_path());
+    docs.Save(file);
+    EXPECT_NO_THROW(docs.Load(file));
 }
 
 TEST_F(FootnotesTest, SeparatorCodesOfTheFootnoteOptions)

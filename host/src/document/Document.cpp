@@ -8,6 +8,7 @@
 #include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ITable.h"
 
 namespace host::doc {
 
@@ -28,6 +29,7 @@ const char* KindName(Kind kind)
     case Kind::ColorGroup: return "colorgroup";
     case Kind::Footnote: return "footnote";
     case Kind::FontFamily: return "fontfamily";
+    case Kind::Table: return "table";
     }
     return "?";
 }
@@ -131,6 +133,45 @@ UID RunsStyleAt(const RunList& runs, int32 at)
         pos += r.length;
     }
     return kInvalidUID;
+}
+
+RunList RunsSlice(const RunList& runs, int32 at, int32 count)
+{
+    RunList sub;
+    const int32 end = at + count;
+    int32 pos = 0;
+    for (const Run& r : runs) {
+        if (pos >= end) break;
+        const int32 s = std::max(pos, at), e = std::min(pos + r.length, end);
+        if (e > s) {
+            Run piece = r;
+            piece.length = e - s;
+            sub.push_back(std::move(piece));
+        }
+        pos += r.length;
+    }
+    return sub;
+}
+
+void RunsAppend(RunList& runs, const RunList& tail)
+{
+    for (const Run& r : tail) {
+        if (r.length <= 0) continue;
+        if (!runs.empty() && runs.back().style == r.style && runs.back().overrides == r.overrides) {
+            runs.back().length += r.length;
+        } else {
+            runs.push_back(r);
+        }
+    }
+}
+
+int32 TableData::CellAt(int32 row, int32 col) const
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TableCell& c = cells[i];
+        if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
+    }
+    return -1;
 }
 
 // ---- Anchors ----
@@ -665,6 +706,8 @@ void Document::DeleteItem(UID uid)
                 std::vector<UID> anchoredItems;
                 for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
                 for (UID item : anchoredItems) Remove(item);
+                const std::vector<UID> tables = Get(story)->tables;
+                RemoveTableRecords(tables);
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -728,6 +771,8 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     if (!ThreadRange(*story, at, &start, &end, &owner)) return kInvalidParameterError;
     if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
     if (at == start && IsFootnote(owner)) return kInvalidParameterError;  // nothing goes before a footnote's number
+    // Table anchors are made with their tables only.
+    if (text.find(char32_t(kTextChar_Table)) != std::u32string::npos) return kInvalidParameterError;
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
@@ -761,9 +806,44 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     // The range stays inside its thread and keeps the thread's closing character (and a footnote's number).
     if (at + count > end - 1) return kInvalidParameterError;
     if (at == start && IsFootnote(owner)) return kInvalidParameterError;
+    // A footnote goes with its reference (its thread lies after the range, which keeps its place).
+    for (UID note : MarkersOf(story->notes, story->text, at, at + count, kFootnoteMarker)) {
+        if (IsFootnote(note)) DeleteFootnote(storyUID, note);
+    }
+    story = Get(storyUID);
     const int32 mainLength = MainLength(*story);
+    if (start < mainLength) {
+        // Deleting a table's anchor deletes the table with its cells.
+        const int32 first = AnchorsBefore(*story, at);
+        const int32 gone = AnchorsBefore(*story, at + count) - first;
+        if (gone > 0) {
+            std::vector<TableTexts> tables = ReadTableTexts(*story);
+            std::vector<UID> removed;
+            Record& r = Edit(storyUID);
+            MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
+            std::vector<UID> anchored = AnchorsErase(r, at, count);
+            for (int32 i = first; i < first + gone; ++i) {
+                const TableTexts& t = tables[static_cast<std::size_t>(i)];
+                removed.push_back(t.table);
+                for (const CellText& cell : t.cells) {
+                    for (UID item : cell.anchors) {
+                        if (item.IsValid()) anchored.push_back(item);
+                    }
+                }
+            }
+            tables.erase(tables.begin() + first, tables.begin() + first + gone);
+            r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+            for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
+            WriteTableTexts(storyUID, tables);
+            RemoveTableRecords(removed);
+            for (UID item : anchored) {
+                if (Get(item)) DeleteItem(item);
+            }
+            return kSuccess;
+        }
+    }
     Record& r = Edit(storyUID);
-    const std::vector<UID> notes = MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
+    MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
     const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
@@ -776,10 +856,6 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             }
             s += t.length;
         }
-    }
-    // A footnote goes with its reference.
-    for (UID note : notes) {
-        if (Get(note)) DeleteFootnote(storyUID, note);
     }
     // An anchored item goes with its character.
     for (UID item : anchored) {
@@ -812,27 +888,23 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record* a = Get(to);
     const Record* b = Get(from);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || to == from) return kInvalidParameterError;
-    if (!b->threads.empty()) return kFailure;  // stories holding tables are not joined yet
     const int32 at = MainLength(*a);
-    const Record copy = *b;
-    Record& r = Edit(to);
-    MarkersInsert(r.notes, r.text, at, copy.text, kFootnoteMarker);  // a story without threads has no footnotes
-    MarkersInsertEntries(r.anchors, r.text, at, AnchorsOf(copy, 0, static_cast<int32>(copy.text.size())), kAnchorMarker);
-    r.text.insert(static_cast<std::size_t>(at), copy.text);
-    for (auto& [cls, runs] : r.strands) {
-        const std::size_t i = SplitAt(runs, at);
-        RunList inserted;
-        auto it = copy.strands.find(cls);
-        if (it != copy.strands.end()) inserted = it->second;
-        else inserted.push_back(Run{static_cast<int32>(copy.text.size()), {}, {}});
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
-        MergeRuns(runs);
-    }
+    // The footnotes go with the text (their threads are taken out before the rest is read).
+    FootnoteCarry footnotes = TakeFootnotes(from, 0, MainLength(*b), false);
+    const Record copy = *Get(from);
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<TableTexts> tables;
+    std::vector<UID> anchors;
+    ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    PlaceFootnotes(to, at, std::move(footnotes));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
     }
     for (UID item : copy.children) {
+        if (!Get(item) || Get(item)->parent == to) continue;  // moved with its footnote already
         Edit(item).parent = to;
         Edit(to).children.push_back(item);
     }
@@ -851,6 +923,50 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
     if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
     return TransferText(from, start, end, to, 0, keepSource);
+}
+
+ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int32 at)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || from == to || start < 0 || end < start || end > MainLength(*a) - 1 || at < 0 || at > MainLength(*b) - 1) {
+        return kInvalidParameterError;
+    }
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<UID> anchors;
+    std::vector<TableTexts> tables;
+    FootnoteCarry footnotes = TakeFootnotes(from, start, end, false);
+    a = Get(from);
+    ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    // The source loses the text and the tables' cells; the tables and the anchored items move.
+    std::vector<TableTexts> left = ReadTableTexts(*a);
+    std::erase_if(left, [&](const TableTexts& t) {
+        return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
+    });
+    std::vector<UID> moved = anchors;
+    for (const TableTexts& t : tables) {
+        for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
+    }
+    {
+        Record& s = Edit(from);
+        MarkersErase(s.notes, s.text, start, end - start, kFootnoteMarker);
+        AnchorsErase(s, start, end - start);
+        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
+        for (UID item : moved) {
+            if (item.IsValid()) std::erase(s.children, item);
+        }
+    }
+    WriteTableTexts(from, left);
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    PlaceFootnotes(to, at, std::move(footnotes));
+    for (UID item : moved) {
+        if (!item.IsValid()) continue;
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
+    }
+    return kSuccess;
 }
 
 // ---- Lookups ----

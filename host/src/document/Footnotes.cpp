@@ -86,14 +86,6 @@ int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker)
 
 namespace {
 
-// A piece of a story: its text, runs and marker entries.
-struct TextPiece {
-    std::u32string text;
-    std::map<uint32, RunList> runs;
-    std::vector<UID> notes;
-    std::vector<UID> anchors;
-};
-
 TextPiece CopyPiece(const Record& story, int32 start, int32 end)
 {
     TextPiece piece;
@@ -175,12 +167,14 @@ TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
     return piece;
 }
 
-// Gives a footnote whose reference stands in the story's main text its thread: after the thread of the
-// nearest footnote before it, else first after the main thread.
+// Gives a footnote whose reference stands in the story's main text its thread. Footnote threads follow the
+// table cells' threads, in the order of their references: after the thread of the nearest footnote before
+// it, else first after the cells.
 void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
 {
     EnsureMarkers(story.notes, story.text, kFootnoteMarker);
     std::size_t index = 0;
+    while (index < story.threads.size() && !doc.IsFootnote(story.threads[index].owner)) ++index;
     for (UID note : story.notes) {
         if (note == footnote) break;
         const int32 t = note.IsValid() ? ThreadOf(story, note) : -1;
@@ -357,26 +351,84 @@ void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID t
     }
 }
 
-// Copies stand in for the piece's owned items: new footnotes (without threads yet; `notes` names the
-// originals in the order of `copies`) and copies of the inline objects.
-void CopyOwned(Document& doc, TextPiece& piece, UID to, std::vector<UID>& notes)
+}  // namespace
+
+FootnoteCarry Document::TakeFootnotes(UID story, int32 start, int32 end, bool copy)
 {
-    for (UID& entry : piece.notes) {
-        const auto it = std::find(notes.begin(), notes.end(), entry);
-        if (!entry.IsValid() || it == notes.end()) {
-            entry = kInvalidUID;
-            continue;
-        }
-        entry = doc.NewRecord(Kind::Footnote, kFootnoteBoss);
-        doc.Edit(entry).parent = to;
-        *it = entry;
+    FootnoteCarry carried;
+    carried.source = story;
+    carried.copy = copy;
+    const Record* r = Get(story);
+    if (!r) return carried;
+    carried.entries = MarkersOf(r->notes, r->text, start, end, kFootnoteMarker);
+    for (UID note : carried.entries) {
+        int32 s = 0, e = 0;
+        if (!note.IsValid() || !FootnoteThread(note, &s, &e)) continue;
+        carried.threads.emplace_back(note, copy ? CopyPiece(*Get(story), s, e) : DetachThread(*this, Edit(story), note));
     }
-    for (UID& entry : piece.anchors) {
-        entry = entry.IsValid() && doc.IsPageItem(entry) ? CopyInline(doc, entry, doc, to) : kInvalidUID;
-    }
+    return carried;
 }
 
-}  // namespace
+void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
+{
+    if (carried.entries.empty()) return;
+    std::map<UID, UID> copies;
+    for (auto& [note, piece] : carried.threads) {
+        if (carried.copy) {
+            const UID made = NewRecord(Kind::Footnote, kFootnoteBoss);
+            Edit(made).parent = story;
+            copies[note] = made;
+            note = made;
+            for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, story) : kInvalidUID;
+        } else {
+            Edit(note).parent = story;
+            MoveInlines(*this, piece.anchors, carried.source, story);
+        }
+    }
+    Record& r = Edit(story);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    const auto first = static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker));
+    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.notes.size(); ++i) {
+        UID entry = carried.entries[i];
+        if (carried.copy) {
+            const auto it = copies.find(entry);
+            entry = it == copies.end() ? kInvalidUID : it->second;
+        } else if (!IsFootnote(entry)) {
+            entry = kInvalidUID;
+        }
+        r.notes[first + i] = entry;
+    }
+    for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
+}
+
+std::vector<std::pair<UID, TextPiece>> Document::DetachFootnoteThreads(UID story)
+{
+    std::vector<std::pair<UID, TextPiece>> out;
+    const Record* r = Get(story);
+    if (!r) return out;
+    std::vector<UID> owners;
+    for (const Thread& t : r->threads) {
+        if (IsFootnote(t.owner)) owners.push_back(t.owner);
+    }
+    for (UID note : owners) out.emplace_back(note, DetachThread(*this, Edit(story), note));
+    return out;
+}
+
+void Document::ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads)
+{
+    for (auto& [note, piece] : threads) {
+        const Record* r = Get(story);
+        if (std::find(r->notes.begin(), r->notes.end(), note) != r->notes.end()) {
+            AttachThread(*this, Edit(story), note, piece);
+            continue;
+        }
+        // Its reference is gone: so is the footnote, with what its note anchored.
+        Remove(note);
+        for (UID item : piece.anchors) {
+            if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
+        }
+    }
+}
 
 ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
 {
@@ -395,52 +447,43 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     }
     if (from == to && !keepSource && at > start && at < end) return kInvalidParameterError;
     if (start == end) return kSuccess;
+    const auto count = end - start;
+    // Text with table anchors goes from one main thread to another, the tables with it.
+    if (std::find(a->text.begin() + start, a->text.begin() + end, char32_t(0x16)) != a->text.begin() + end) {
+        if (sourceOwner.IsValid() || destOwner.IsValid()) return kInvalidParameterError;
+        if (keepSource) return CopyMainRange(from, start, end, to, at);
+        return from == to ? kInvalidParameterError : MoveMainRange(from, start, end, to, at);
+    }
 
     TextPiece piece = CopyPiece(*a, start, end);
-    std::vector<UID> notes;
-    for (UID note : piece.notes) {
-        if (note.IsValid() && IsFootnote(note)) notes.push_back(note);
-    }
-    if (!notes.empty() && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
+    const bool holdsFootnotes = std::any_of(piece.notes.begin(), piece.notes.end(), [&](UID note) { return IsFootnote(note); });
+    if (holdsFootnotes && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
     // An anchored object may not move into a story that it shows.
     if (!keepSource) {
         for (UID item : piece.anchors) {
             if (item.IsValid() && ShowsStory(*this, item, to)) return kInvalidParameterError;
         }
     }
-    std::vector<TextPiece> threads;
-    for (UID note : notes) {
-        int32 s = 0, e = 0;
-        FootnoteThread(note, &s, &e);
-        threads.push_back(CopyPiece(*a, s, e));
-    }
     const int32 sourceThread = ThreadIndexAt(*this, *a, sourceStart);
     const int32 destThread = ThreadIndexAt(*this, *b, destStart);
-    const int32 count = end - start;
-
+    // Footnotes whose references move lie in no thread in front of the insertion point (a main thread), so
+    // taking their threads out moves nothing there.
+    FootnoteCarry carried = TakeFootnotes(from, start, end, keepSource);
     int32 target = at;
     if (!keepSource) {
         Record& src = Edit(from);
         ErasePiece(src, start, count);
         GrowThread(src, sourceThread, -count);
-        // Footnotes moving with their references have no thread of the destination's in front of the
-        // insertion point (it is in a main thread), so detaching them moves nothing there.
-        for (UID note : notes) DetachThread(*this, src, note);
         if (from == to && at >= end) target -= count;
         MoveInlines(*this, piece.anchors, from, to);
-        for (const TextPiece& thread : threads) MoveInlines(*this, thread.anchors, from, to);
-        for (UID note : notes) Edit(note).parent = to;
     } else {
-        CopyOwned(*this, piece, to, notes);
-        for (TextPiece& thread : threads) {
-            std::vector<UID> none;
-            CopyOwned(*this, thread, to, none);
-        }
+        for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, to) : kInvalidUID;
     }
+    std::fill(piece.notes.begin(), piece.notes.end(), kInvalidUID);
     Record& dst = Edit(to);
     InsertPiece(dst, target, piece);
     GrowThread(dst, destThread, count);
-    for (std::size_t i = 0; i < notes.size(); ++i) AttachThread(*this, Edit(to), notes[i], threads[i]);
+    PlaceFootnotes(to, target, std::move(carried));
     return kSuccess;
 }
 
