@@ -832,6 +832,82 @@ public:
 };
 HOST_IMPLEMENTATION(TableUtilsImpl, kTableUtilsImpl);
 
+class TableCellRangeDataImpl final : public CPMUnknown<ITableCellRangeData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const GridArea& area) override { fArea = area; }
+    GridArea Get() const override { return fArea; }
+
+private:
+    GridArea fArea;
+};
+HOST_IMPLEMENTATION(TableCellRangeDataImpl, kTableCellRangeDataImpl);
+
+// The table and cell area of a table command; kInvalidParameterError when they are not sound.
+ErrorCode CommandTable(const ICommand& cmd, Document** doc, UID* table, GridArea* area)
+{
+    InterfacePtr<ITableCellRangeData> range(&cmd, UseDefaultIID());
+    const UIDList* items = cmd.GetItemList();
+    *doc = items ? AsDocument(items->GetDataBase()) : nullptr;
+    if (!range || !*doc || !DocumentsArea::Get().IsOpen(*doc) || items->Length() != 1) return kInvalidParameterError;
+    *table = items->At(0);
+    *area = range->Get();
+    const Record* r = (*doc)->Get(*table);
+    if (!r || r->kind != Kind::Table || area->IsEmpty() || area->topRow < 0 || area->leftCol < 0 ||
+        area->bottomRow > r->table.Rows() || area->rightCol > r->table.Cols()) {
+        return kInvalidParameterError;
+    }
+    return kSuccess;
+}
+
+class ClearTableOverridesCmd final : public CCommand {
+public:
+    explicit ClearTableOverridesCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Clear Table Overrides"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID table;
+        GridArea area;
+        if (const ErrorCode err = CommandTable(*this, &doc, &table, &area); err != kSuccess) return err;
+        return ChangeTable(doc, table, [area](TableEdit& e) {
+            for (int32 r = area.topRow; r < area.bottomRow; ++r) e.data.rowAttributes[static_cast<std::size_t>(r)].clear();
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ClearTableOverridesCmd, kClearTableOverridesCmdImpl);
+
+class ApplyCellStyleCmd final : public CCommand {
+public:
+    explicit ApplyCellStyleCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Apply Cell Style"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID table;
+        GridArea area;
+        if (const ErrorCode err = CommandTable(*this, &doc, &table, &area); err != kSuccess) return err;
+        InterfacePtr<IUIDData> style(this, UseDefaultIID());
+        if (!style || style->GetRef().GetDataBase() != doc || !IsStyleOf(*doc, style->GetRef().GetUID(), kCellStyleBoss)) {
+            return kInvalidParameterError;
+        }
+        const UID uid = style->GetRef().GetUID();
+        return ChangeTable(doc, table, [area, uid](TableEdit& e) {
+            for (TableCell& c : e.data.cells) {
+                if (Overlap(c.row, c.rows, area.topRow, area.bottomRow - area.topRow) > 0 &&
+                    Overlap(c.col, c.cols, area.leftCol, area.rightCol - area.leftCol) > 0) {
+                    c.style = uid;
+                }
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ApplyCellStyleCmd, kApplyCellStyleCmdImpl);
+
 }  // namespace
 
 ErrorCode Document::MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right)
@@ -848,6 +924,11 @@ const bool gTableClasses = [] {
                    {IID_ITABLESTYLEACCESS, kTableStyleAccessImpl}, {IID_ITABLELAYOUT, kTableLayoutImpl},
                    {IID_IKEYVALUEDATA, kKeyValueDataImpl}}});
     AddHostClass({kTableCmdBoss, kCommandBoss, "kTableCmdBoss", {}});
+    AddHostClass({kClearTableOverridesCmdBoss, kInvalidClass, "kClearTableOverridesCmdBoss",
+                  {{IID_ICOMMAND, kClearTableOverridesCmdImpl}, {IID_ITABLECELLRANGEDATA, kTableCellRangeDataImpl}}});
+    AddHostClass({kApplyCellStyleCmdBoss, kInvalidClass, "kApplyCellStyleCmdBoss",
+                  {{IID_ICOMMAND, kApplyCellStyleCmdImpl}, {IID_ITABLECELLRANGEDATA, kTableCellRangeDataImpl},
+                   {IID_IBOOLDATA, kBoolDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
     AddHostClass({kTextCellContentBoss, kInvalidClass, "kTextCellContentBoss", {}});
     AddHostAddIn({kTextStoryBoss, {{IID_ITABLELIST, kTableListImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_ITABLEUTILS, kTableUtilsImpl}}});
