@@ -84,6 +84,7 @@ struct Record {
     std::vector<Thread> threads;
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
+    bool vertical = false;  // story: set top to bottom, lines from right to left
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
     // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);

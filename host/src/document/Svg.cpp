@@ -1,5 +1,8 @@
 #include "Svg.h"
 
+#include "TextDrawing.h"
+#include "host/document/RecordingGraphicsPort.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -110,17 +113,28 @@ public:
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
-            std::string text, xs;
+            // Text adornments draw behind the line's text and over it.
+            RecordingGraphicsPort behind, over;
+            DrawLineAdornments(fDoc, frame->story, line, &behind, false);
+            DrawLineAdornments(fDoc, frame->story, line, &over, true);
+            lines += behind.ToSvg(indent + "  ");
+            std::string text, positions;
             for (const ComposedGlyph& g : line.glyphs) {
                 const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
                 if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
                 host::unicode::AppendUTF8(text, ch);
-                if (!xs.empty()) xs += ' ';
-                xs += Num((line.origin.X() + g.x).Value());
+                if (!positions.empty()) positions += ' ';
+                const PMPoint at = GlyphOrigin(line, g);
+                positions += Num((line.vertical ? at.Y() : at.X()).Value());
             }
-            if (text.empty()) continue;
-            lines += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
-                     Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+            if (!text.empty()) {
+                // A vertical line gives each character its y; a horizontal one its x.
+                const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
+                                                        : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
+                lines += indent + "  <text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) +
+                         "</text>\n";
+            }
+            lines += over.ToSvg(indent + "  ");
         }
         if (lines.empty()) return;
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"matrix(" + Num(m.A().Value()) + " " +

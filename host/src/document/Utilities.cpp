@@ -415,6 +415,25 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     return std::max(height / n, LeadingOf(MetricsAt(doc, *story, start).pointSize));
 }
 
+// The width a vertical text frame needs for its own text (lines set right to left).
+double NeededTextWidth(const Document& doc, UID frame, UID mc)
+{
+    const Record* m = doc.Get(mc);
+    const Record* story = doc.Get(m->story);
+    const Composition& c = doc.Compose(m->story);
+    const auto [start, span] = c.frames.count(mc) ? c.frames.at(mc) : std::pair<int32, int32>(0, 0);
+    const bool last = !story->frames.empty() && story->frames.back() == mc;
+    const int32 end = last ? doc.MainLength(*story) : start + span;
+    const double length = doc.InnerBounds(frame).Height().Value();
+    double width = 0;
+    for (int32 pos = start; pos < end;) {
+        const BrokenLine line = BreakLine(doc, *story, pos, end, length);
+        width += LeadingOf(line.pointSize);
+        pos += line.span;
+    }
+    return std::max(width, LeadingOf(MetricsAt(doc, *story, start).pointSize));
+}
+
 class FrameContentUtilsImpl final : public CPMUnknown<IFrameContentUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -432,7 +451,10 @@ public:
                 }
                 const PMRect b = doc->InnerBounds(u);
                 PMRect want = b;
-                if (mc.IsValid()) {
+                const Record* story = mc.IsValid() ? doc->Get(doc->Get(mc)->story) : nullptr;
+                if (story && story->vertical) {
+                    want.Left(b.Right() - NeededTextWidth(*doc, u, mc));
+                } else if (mc.IsValid()) {
                     want.Bottom(b.Top() + NeededTextHeight(*doc, u, mc));
                 } else if (r->cls == kSplineItemBoss && !r->children.empty()) {
                     bool any = false;
@@ -464,7 +486,7 @@ HOST_IMPLEMENTATION(FrameContentUtilsImpl, kFrameContentUtilsImpl);
 class TextFrameUtilsImpl final : public CPMUnknown<ITextFrameUtils> {
 public:
     using CPMUnknown::CPMUnknown;
-    ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32, int32, int32, bool16,
+    ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32, int32 horizontal, int32, bool16,
                               ClassID frameClass) const override
     {
         Document* doc = AsDocument(parent.GetDataBase());
@@ -479,6 +501,10 @@ public:
         const UID parentUID = parent.GetUID();
         const ErrorCode result = ProcessHostCommand(kCreateTextFrameCmdBoss, "Create Text Frame", [&](ICommand&) {
             made = doc->NewTextFrame(parentUID, bounds, 1, 12.0, kInvalidUID);
+            for (UID c : doc->Get(made)->children) {
+                const Record* container = doc->Get(c);
+                if (horizontal == 0 && container->cls == kMultiColumnItemBoss) doc->Edit(container->story).vertical = true;
+            }
             return kSuccess;
         });
         if (result == kSuccess) *newFrame = UIDRef(doc, made);
