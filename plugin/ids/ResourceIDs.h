@@ -14,3 +14,7 @@ inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
 
 // Row style of the tool list.
 inline constexpr int32_t kToolListRowStyle = 2;
+
+// The stroke-order and glyph decoration dialogs.
+inline constexpr RsrcID kStrokesDialogRsrcID{6700};
+inline constexpr RsrcID kGlyDialogRsrcID{6800};
