@@ -86,3 +86,10 @@ inline constexpr ClassID kTestGGDataKey{kGalleywarePrefix + 0x46};
 // The glyph decoration and stroke-order dialogs.
 inline constexpr ClassID kGlyDialogBoss{kGalleywareFreeClassBase + 0xA1};
 inline constexpr ClassID kStrokesDialogBoss{kGalleywareFreeClassBase + 0xA2};
+// The frame and page-item dialogs and the CreatFrames panel.
+inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
+inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};
+inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
+inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
+inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
+inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};

@@ -94,3 +94,15 @@ inline constexpr ImplementationID kGlyAdornmentDataImpl{kGalleywarePrefix + 0x85
 inline constexpr ImplementationID kGlyDialogControllerImpl{kGalleywarePrefix + 0x9A};
 inline constexpr ImplementationID kGLYPanelObserverImpl{kGalleywarePrefix + 0x9B};
 inline constexpr ImplementationID kFTGLYTAAdornmentImpl{kGalleywarePrefix + 0x9C};
+// Frame and page-item tools.
+inline constexpr ImplementationID kMoveItemsDialogControllerImpl{kGalleywarePrefix + 0x08};
+inline constexpr ImplementationID kMoveItemsDialogObserverImpl{kGalleywarePrefix + 0x09};
+inline constexpr ImplementationID kRemoveFramesDialogControllerImpl{kGalleywarePrefix + 0x0A};
+inline constexpr ImplementationID kremoveFramesDialogObserverImpl{kGalleywarePrefix + 0x0B};
+inline constexpr ImplementationID kDingWDialogControllerImpl{kGalleywarePrefix + 0x0C};
+inline constexpr ImplementationID kDingweiDialogObserverImpl{kGalleywarePrefix + 0x0D};
+inline constexpr ImplementationID kTransformDialogControllerImpl{kGalleywarePrefix + 0x14};
+inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix + 0x15};
+inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
+inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
+inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};

@@ -18,3 +18,10 @@ inline constexpr int32_t kToolListRowStyle = 2;
 // The stroke-order and glyph decoration dialogs.
 inline constexpr RsrcID kStrokesDialogRsrcID{6700};
 inline constexpr RsrcID kGlyDialogRsrcID{6800};
+// The frame and page-item dialogs and panel.
+inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
+inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};
+inline constexpr RsrcID kDingweiDialogRsrcID{5400};
+inline constexpr RsrcID kTransformDialogRsrcID{5700};
+inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
+inline constexpr RsrcID kHideLinksDialogRsrcID{9500};

@@ -40,6 +40,7 @@ public:
     bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
     ClassID GetClass(UID uid) const override;
     UID GetRootUID() const override { return fRoot; }
+    uint32 GetUIDCount() const override { return fNextUID; }
     PMString GetName() const override { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
 

@@ -168,6 +168,10 @@ json Document::ToJson() const
             o["tint"] = r->tint;
         }
         if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
+        if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors);
+        if (!r->shuffle) o["shuffle"] = false;
+        if (!r->link.empty()) o["link"] = r->link;
+        if (!r->data.empty()) o["data"] = Hex(r->data);
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
@@ -274,6 +278,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->children = ReadUIDs(o, "children");
             r->name = o.value("name", "");
             r->locked = o.value("locked", false);
+            r->shuffle = o.value("shuffle", true);
+            r->link = o.value("link", "");
+            if (o.contains("data")) r->data = Unhex(o.at("data").get<std::string>());
             r->visible = o.value("visible", true);
             if (o.contains("matrix")) r->matrix = ReadMatrix(o.at("matrix"));
             if (o.contains("paths")) {
@@ -345,6 +352,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->tintBase = UID(o.value("tintBase", 0u));
             r->tint = o.value("tint", 100.0);
             r->objectStyle = UID(o.value("objectStyle", 0u));
+            r->anchors = ReadUIDs(o, "anchors");
             if (o.contains("keyed")) {
                 for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
             }

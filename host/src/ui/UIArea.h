@@ -45,6 +45,7 @@ struct ChooserRecord {
     std::string kind;  // "open", "save", "folder"
     std::string title;
     std::vector<std::string> filters;
+    std::string proposed;  // the file name a save chooser proposes
     std::string outcome;  // the chosen path, or why it was cancelled
     bool chosen = false;
 };
