@@ -76,11 +76,3 @@ inline constexpr std::array<AdornmentAttribute, 52> kAdornmentAttributes{{
 }};
 // clang-format on
 
-// The attributes every document's root paragraph style carries, in the order the document responder makes
-// sure of them: background stroke order, the test on/off, then all glyph attributes in class order.
-inline constexpr std::array<ClassID, 47> kRootStyleAdornmentAttributes = [] {
-    std::array<ClassID, 47> classes{kBGStrokesAdornmentBoss, kBGStrokesColorAttrBoss, kBGStrokesWSAttrBoss,
-                                    kBGStrokesTintAttrBoss, kTestGGAdornmentBoss};
-    for (std::uint32_t i = 0; i < 42; ++i) classes[5 + i] = ClassID(kBGGlyAdornmentBoss.Get() + i);
-    return classes;
-}();
