@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/ui/IObserver.h"
+#include "panel/DocumentFonts.h"
 #include "panel/FrameTextActions.h"
 #include "panel/ToolWork.h"
 #include "panel/ToolboxPages.h"
@@ -82,7 +83,8 @@ inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x0A), "Creat TextFrames From", ToolClick::kSequence, "creat frames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/frames-on-later-pages", "https://v.galleyware.example/frames-on-later-pages"}, &CreateFramesOnLaterSpreads},
     {P(0x0B), "Export Fonts", ToolClick::kCall, nullptr, 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/export-fonts", "https://v.galleyware.example/export-fonts"}},
+     {"https://video.galleyware.example/zh/export-fonts", "https://v.galleyware.example/export-fonts"},
+     &ExportDocumentFontsWork},
     {P(0x0C), "fit overflow", ToolClick::kSequence, "fit", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/fit-overflow", "https://v.galleyware.example/fit-overflow"}, &FitOversetFrames},
     {P(0x0D), "remove all emptytframe", ToolClick::kModalDialog, nullptr, 5300, 0, 0, 0, 0, ToolAltClick::kVideo,

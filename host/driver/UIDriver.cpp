@@ -600,6 +600,7 @@ std::vector<std::string> ChooserLog(Driver& driver)
         line.append(c.kind).append(" \"").append(c.title).append("\"");
         for (const auto& f : c.filters) line += " [" + f + "]";
         if (!c.proposed.empty()) line.append(" proposing \"").append(c.proposed).append("\"");
+        if (!c.initialFolder.empty()) line.append(" in ").append(c.initialFolder);
         lines.push_back(line + " -> " + c.outcome);
     }
     return lines;

@@ -93,3 +93,8 @@ inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
 inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
 inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
 inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};
+// The update notice's startup service, the feedback form and its menu action, the responder service.
+inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x40};
+inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
+inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
+inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};

@@ -106,3 +106,7 @@ inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix
 inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
+
+// Implementations the design does not number, in offsets it leaves free.
+inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
+inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form

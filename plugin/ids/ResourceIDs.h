@@ -7,6 +7,7 @@ inline constexpr RsrcID kToolListRowRsrcID{9700};
 inline constexpr RsrcID kHelpPanelRsrcID{6900};
 inline constexpr RsrcID kDonationDialogRsrcID{9800};
 inline constexpr RsrcID kQVLCmpRowRsrcID{8000};
+inline constexpr RsrcID kFeedbackDialogRsrcID{9900};
 
 // Tree-view node types.
 inline constexpr std::uint32_t kGLWRNodeIDType = kGalleywarePrefix + 0xA9;

@@ -158,3 +158,9 @@ inline constexpr WidgetID kAnchorCharFilterWidgetID{kGalleywarePrefix + 0x50};
 inline constexpr WidgetID kAnchorBeforeWidgetID{kGalleywarePrefix + 0x53};
 inline constexpr WidgetID kAnchorAfterWidgetID{kGalleywarePrefix + 0x54};
 inline constexpr WidgetID kAnchorReplaceWidgetID{kGalleywarePrefix + 0x55};
+
+// The feedback form.
+inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
+inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
+inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};

@@ -128,7 +128,8 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // ---- the dispatcher ----
 
 enum class Effect {
-    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel
+    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
+    kNoDocumentAlert
 };
 
 struct DispatchCase {
@@ -141,7 +142,7 @@ struct DispatchCase {
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected. The frame tools' dialogs and panel open.
+// item selected; "Export Fonts" finds no document. The frame tools' dialogs and panel open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -154,7 +155,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x0C), "fit overflow", Effect::kSequence, Effect::kVideo, "fit"},
     {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
     {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
-    {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
+    {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
@@ -197,9 +198,11 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const Effect expected = alt ? c.alt : c.plain;
                 const auto urls = d::BrowserUrls(driver);
                 const auto windows = ShownWindows();
-                EXPECT_EQ(d::AlertLog(driver), expected == Effect::kSelectOneAlert
-                                                   ? std::vector<std::string>{"information: Select an object and try"}
-                                                   : std::vector<std::string>());
+                const std::vector<std::string> alerts =
+                    expected == Effect::kSelectOneAlert   ? std::vector<std::string>{"information: Select an object and try"}
+                    : expected == Effect::kNoDocumentAlert ? std::vector<std::string>{"information: Open a document to export its fonts."}
+                                                           : std::vector<std::string>();
+                EXPECT_EQ(d::AlertLog(driver), alerts);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);

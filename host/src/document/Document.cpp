@@ -26,6 +26,7 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::FontFamily: return "fontfamily";
     }
     return "?";
 }

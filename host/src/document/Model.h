@@ -14,7 +14,10 @@
 
 namespace host::doc {
 
-enum class Kind : uint8 { Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup };
+enum class Kind : uint8 {
+    Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
+    FontFamily
+};
 const char* KindName(Kind kind);
 
 struct Path {

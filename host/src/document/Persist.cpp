@@ -243,7 +243,8 @@ PMRect ReadRect(const json& a)
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
-                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup}) {
+                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup,
+                   Kind::FontFamily}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
