@@ -13,6 +13,7 @@
 #include "host/core/IGenericData.h"
 #include "host/document/ITextAdornments.h"
 #include "host/document/IVerticalStory.h"
+#include "host/fonts/IPMFont.h"
 #include "host/styles/IAttrReport.h"
 #include "host/ui/IGraphicsPort.h"
 #include "styles/AttrValue.h"
@@ -82,7 +83,7 @@ public:
         if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
             if (auto name = styles::DecodeString(it->second)) style = name->GetUTF8String();
         }
-        fFont.reset(family.empty() ? nullptr : fonts::QueryInstalledFont(family, style));
+        fFont.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
     }
 
     PMReal GetPointSize() const override { return fPointSize; }
@@ -95,12 +96,7 @@ public:
         matrix.SkewTo(fSkew);
     }
     PMString GetPostScriptName() const override { return PMString(fFont ? fonts::PostScriptNameOf(fFont.get()) : std::string()); }
-    IPMFont* QueryFont() const override
-    {
-        if (!fFont) return nullptr;
-        fFont->AddRef();
-        return reinterpret_cast<IPMFont*>(fFont.get());
-    }
+    IPMFont* QueryFont() const override { return fFont ? static_cast<IPMFont*>(fFont->QueryInterface(IID_IPMFONT)) : nullptr; }
     const IPMUnknown* Font() const { return fFont.get(); }
 
     void AddTextAdornment(ClassID adornment, ClassID dataKey, ITextAdornmentData* data) override

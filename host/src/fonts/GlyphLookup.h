@@ -10,6 +10,8 @@ namespace host::fonts {
 
 // The installed font (one reference); null when the family and style are not installed.
 IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& style);
+// The font of text that names none (one reference); null when no font is installed.
+IPMUnknown* QueryDefaultInstalledFont();
 std::string PostScriptNameOf(const IPMUnknown* font);
 std::string FamilyNameOf(const IPMUnknown* font);
 // The glyph the font's character map gives for the character; 0 when it has none.

@@ -98,15 +98,19 @@ TEST_F(AdornmentReportsTest, EachValueReachesItsOwnFamilysDataUnchanged)
 
 TEST_F(AdornmentReportsTest, AFamilySwitchedOffGetsItsAdornmentWithoutKeyOrDataAndItsValuesGoNowhere)
 {
-    SetAttr(story, 0, 3, kBGGlyAdornmentBoss, "0");
+    // The root paragraph style carries every family's on/off attribute switched off, but not the
+    // foreground stroke order's.
     SetAttr(story, 0, 3, kBGGlyXscalAttrBoss, "150");
-    SetAttr(story, 0, 3, kBGStrokesTintAttrBoss, "0.5");  // its family's on/off attribute is not set at all
+    SetAttr(story, 0, 3, kBGStrokesTintAttrBoss, "0.5");
+    SetAttr(story, 0, 3, kFTStrokesTintAttrBoss, "0.5");
     InterfacePtr<IDrawingStyle> style = StyleAt(story, 0);
-    ClassID key{99};
-    EXPECT_EQ(DataOf(style.get(), kBGGlyAdornmentBoss, &key), nullptr);
-    EXPECT_EQ(key, kInvalidClass);
-    EXPECT_FALSE(style->FindTextAdornment(kBGStrokesAdornmentBoss, nullptr, nullptr));
-    EXPECT_EQ(style->GetTextAdornmentCount(), 1);
+    for (ClassID off : {kBGGlyAdornmentBoss, kFTGlyAdornmentBoss, kBGStrokesAdornmentBoss, kTestGGAdornmentBoss}) {
+        ClassID key{99};
+        EXPECT_EQ(DataOf(style.get(), off, &key), nullptr) << Hex(off);
+        EXPECT_EQ(key, kInvalidClass) << Hex(off);
+    }
+    EXPECT_FALSE(style->FindTextAdornment(kFTStrokesAdornmentBoss, nullptr, nullptr));
+    EXPECT_EQ(style->GetTextAdornmentCount(), 4);
 }
 
 TEST_F(AdornmentReportsTest, EveryCompositionMakesItsOwnDataObject)
