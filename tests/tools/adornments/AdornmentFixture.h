@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Fonts.h"
 #include "TextDrawing.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ITextAdornments.h"
@@ -17,6 +18,7 @@ class AdornmentTest : public DocumentFixture {
 protected:
     void SetUp() override
     {
+        host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
         driver.LoadAll();
         DocumentFixture::SetUp();
     }
