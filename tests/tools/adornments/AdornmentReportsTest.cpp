@@ -96,6 +96,14 @@ TEST_F(AdornmentReportsTest, EachValueReachesItsOwnFamilysDataUnchanged)
     EXPECT_EQ(real(test, IID_IREALVALUEDATA), 0.0);
 }
 
+TEST_F(AdornmentReportsTest, ANewDocumentCarriesTheAttributesInItsRootStyleWithoutUndoSteps)
+{
+    EXPECT_EQ(styles.StyleValue(styles.Root(kParagraphStyle), Hex(kBGGlyAdornmentBoss)), "0");
+    EXPECT_EQ(styles.StyleValue(styles.Root(kParagraphStyle), Hex(kFTGlyFontstyle3AttrBoss)), "\"\"");
+    EXPECT_TRUE(docs.History().empty()) << ::testing::PrintToString(docs.History());
+    EXPECT_TRUE(docs.SequenceLog().empty()) << ::testing::PrintToString(docs.SequenceLog());
+}
+
 TEST_F(AdornmentReportsTest, AFamilySwitchedOffGetsItsAdornmentWithoutKeyOrDataAndItsValuesGoNowhere)
 {
     // The root paragraph style carries every family's on/off attribute switched off, but not the
