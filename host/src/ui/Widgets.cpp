@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "host/base/IPMStream.h"
+#include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/fonts/IFontMgr.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -443,7 +445,7 @@ const host::HostRegistrar gPersistBoolRegistrar(&gPersistBoolRecord, kPersistBoo
 
 // ---- lists ----
 
-class StringListControlDataImpl final : public CPMUnknown<IStringListControlData> {
+class StringListControlDataImpl : public CPMUnknown<IStringListControlData> {
 public:
     using CPMUnknown::CPMUnknown;
     void Clear(bool16 invalidate, bool16 notify) override
@@ -496,6 +498,17 @@ private:
 };
 HOST_IMPLEMENTATION(StringListControlDataImpl, kStringListControlDataImpl);
 
+// The entries of a font-family combo box: the installed families, in the font manager's order.
+class FontFamilyListImpl final : public StringListControlDataImpl {
+public:
+    explicit FontFamilyListImpl(IPMUnknown* boss) : StringListControlDataImpl(boss)
+    {
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        for (int32 i = 0; fonts && i < fonts->GetNumFamilies(); ++i) AddString(fonts->GetFamilyName(i), -1, kFalse, kFalse);
+    }
+};
+HOST_IMPLEMENTATION(FontFamilyListImpl, kFontFamilyListImpl);
+
 class DropDownListControllerImpl final : public CPMUnknown<IDropDownListController> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -517,6 +530,32 @@ private:
     int32 fSelected = -1;
 };
 HOST_IMPLEMENTATION(DropDownListControllerImpl, kDropDownListControllerImpl);
+
+// A combo box's selection: choosing an entry also shows it as the box's text (its text observers are not
+// told; the choice is told to the list's).
+class ComboBoxControllerImpl final : public CPMUnknown<IDropDownListController> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Select(int32 index, bool16 invalidate, bool16 notify) override
+    {
+        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
+        const int32 length = list ? list->Length() : 0;
+        fSelected = index >= 0 && index < length ? index : -1;
+        InterfacePtr<ITextControlData> text(this, UseDefaultIID());
+        if (text && fSelected >= 0) text->SetString(list->GetString(fSelected), invalidate, kFalse);
+        Redraw(this, invalidate);
+        Notify(this, notify, kPopupChangedMessage, IID_ISTRINGLISTCONTROLDATA);
+    }
+    int32 GetSelected() const override
+    {
+        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
+        return list && fSelected < list->Length() ? fSelected : -1;
+    }
+
+private:
+    int32 fSelected = -1;
+};
+HOST_IMPLEMENTATION(ComboBoxControllerImpl, kComboBoxControllerImpl);
 
 // A drop-down's text is its selected entry; setting a text selects the entry that has it.
 class DropDownTextDataImpl final : public CPMUnknown<ITextControlData> {
@@ -601,6 +640,12 @@ const bool gWidgetClasses = [] {
                   Common({{IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
                           {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl},
                           {IID_ITEXTCONTROLDATA, kDropDownTextDataImpl}})});
+    AddHostClass({kComboBoxWidgetBoss, kInvalidClass, "kComboBoxWidgetBoss",
+                  Common({{IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
+                          {IID_IDROPDOWNLISTCONTROLLER, kComboBoxControllerImpl},
+                          {IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});
+    AddHostClass({kFontFamilyComboBoxWidgetBoss, kComboBoxWidgetBoss, "kFontFamilyComboBoxWidgetBoss",
+                  {{IID_ISTRINGLISTCONTROLDATA, kFontFamilyListImpl}}});
     AddHostClass({kStaticTextWidgetBoss, kInvalidClass, "kStaticTextWidgetBoss",
                   Common({{IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});
     AddHostClass({kPictureWidgetBoss, kInvalidClass, "kPictureWidgetBoss", Common({})});
