@@ -169,7 +169,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
-    {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
+    {P(0x288), "Backgly Tools", Effect::kToolDialog, Effect::kVideo},
     {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
     {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
