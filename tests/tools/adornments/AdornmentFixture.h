@@ -12,6 +12,7 @@
 #include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
 #include "plugin/GalleywareID.h"
+#include "tools/adornments/GlyphDialog.h"
 #include "tests/host/DocumentFixture.h"
 
 class AdornmentTest : public DocumentFixture {
