@@ -109,7 +109,43 @@ void DeclareGlyphDialog(ResourceTable& t)
                 })});
 }
 
+void DeclareStrokesDialog(ResourceTable& t)
+{
+    t.classes.push_back({kStrokesDialogBoss, kDialogBoss, "kStrokesDialogBoss",
+                         {{IID_IDIALOGCONTROLLER, kstrokesDialogControllerImpl}, {IID_IOBSERVER, kstrokesDialogObserverImpl}}});
+    t.views.push_back(
+        {kStrokesDialogRsrcID,
+         Dialog(kStrokesDialogBoss, kStrokesDialogWidgetID, "Strokes Tools", {0, 0, 460, 380},
+                {
+                    CheckBox(kStrokesByParaStyleWidgetID, "paragraph style", {10, 10, 140, 30}),
+                    Disabled(StyleList(kStrokesFindParaStyleWidgetID, {150, 10, 330, 30})),
+                    CheckBox(kStrokesByCharStyleWidgetID, "character style", {10, 35, 140, 55}),
+                    Disabled(StyleList(kStrokesFindCharStyleWidgetID, {150, 35, 330, 55})),
+                    CheckBox(kStrokesKaiWidgetID, "Kai", {10, 65, 90, 85}, true),
+                    CheckBox(kStrokesSongWidgetID, "Song", {100, 65, 180, 85}),
+                    CheckBox(kStrokesHorizontalWidgetID, "horizontal", {190, 65, 290, 85}, true),
+                    CheckBox(kStrokesVerticalWidgetID, "vertical", {300, 65, 400, 85}),
+                    Label("step paragraph style", 10, 95, 130), StyleList(kStrokesStepStyleWidgetID, {150, 95, 330, 115}),
+                    CheckBox(kStrokesBGOnWidgetID, "background", {10, 125, 140, 145}),
+                    Disabled(Group(kStrokesBGGroupWidgetID, {150, 125, 450, 145},
+                                   {SwatchList(kStrokesBGColorWidgetID, {150, 125, 330, 145}),
+                                    TextEdit(kStrokesBGTintWidgetID, "100%", {340, 125, 410, 145})})),
+                    CheckBox(kStrokesFTOnWidgetID, "foreground", {10, 150, 140, 170}),
+                    Disabled(Group(kStrokesFTGroupWidgetID, {150, 150, 450, 170},
+                                   {SwatchList(kStrokesFTColorWidgetID, {150, 150, 330, 170}),
+                                    TextEdit(kStrokesFTTintWidgetID, "100%", {340, 150, 410, 170})})),
+                    Label("x offset (pt)", 10, 185), Number(kStrokesXOffsetWidgetID, 2, 100, 185),
+                    Label("y offset (pt)", 190, 185), Number(kStrokesYOffsetWidgetID, 0, 280, 185),
+                    StaticText(kStrokesSizeLabelWidgetID, "width", {10, 215, 90, 235}), Number(kStrokesSizeWidgetID, 12, 100, 215),
+                    CheckBox(kStrokesPreviewWidgetID, "preview", {10, 345, 110, 365}),
+                    Button(kStrokesDeleteWidgetID, "delete step frames", {120, 340, 260, 365}),
+                    Button(kOKButtonWidgetID, "OK", {270, 340, 350, 365}),
+                    Button(kCancelButtonWidgetID, "Cancel", {360, 340, 440, 365}),
+                })});
+}
+
 const host::rsrc::ResourceContribution gAdornments("4-adornments", &DeclareAdornments);
+const host::rsrc::ResourceContribution gStrokesDialog("4-strokes-dialog", &DeclareStrokesDialog);
 const host::rsrc::ResourceContribution gGlyphDialog("4-glyph-dialog", &DeclareGlyphDialog);
 
 }  // namespace

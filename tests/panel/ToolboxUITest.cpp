@@ -129,7 +129,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kNoDocumentAlert
+    kNoDocumentAlert, kMissingStrokeFontAlert
 };
 
 struct DispatchCase {
@@ -168,7 +168,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
     {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
-    {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
+    {P(0x266), "Strokes Tools", Effect::kMissingStrokeFontAlert, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kToolDialog, Effect::kVideo},
     {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
@@ -201,6 +201,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const std::vector<std::string> alerts =
                     expected == Effect::kSelectOneAlert   ? std::vector<std::string>{"information: Select an object and try"}
                     : expected == Effect::kNoDocumentAlert ? std::vector<std::string>{"information: Open a document to export its fonts."}
+                    : expected == Effect::kMissingStrokeFontAlert ? std::vector<std::string>{"information: 所需缺少字体文件: song_strokes_1"}
                                                            : std::vector<std::string>();
                 EXPECT_EQ(d::AlertLog(driver), alerts);
                 if (expected == Effect::kDonationDialog) {

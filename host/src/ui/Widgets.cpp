@@ -346,8 +346,18 @@ public:
     {
         InterfacePtr<ITextControlData> text(this, UseDefaultIID());
         const PMString s = text ? text->GetString() : PMString();
+        // A number may carry its unit: "100%", "12pt", "12 pt".
+        std::string number = s.GetUTF8String();
+        for (const char* unit : {"%", "pt"}) {
+            const std::size_t n = std::char_traits<char>::length(unit);
+            if (number.size() > n && number.compare(number.size() - n, n, unit) == 0) {
+                number.erase(number.size() - n);
+                while (!number.empty() && number.back() == ' ') number.pop_back();
+                break;
+            }
+        }
         bool16 error = kFalse;
-        const double value = s.GetAsDouble(&error);
+        const double value = PMString(number).GetAsDouble(&error);
         if (isBlank) *isBlank = s.empty() ? kTrue : kFalse;
         if (isValid) *isValid = error ? kFalse : kTrue;
         return error ? 0.0 : value;
