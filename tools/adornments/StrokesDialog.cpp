@@ -432,7 +432,12 @@ int32 RefontStepFrames(StrokeToolState& state)
         const int32 n = step.model->TotalLength();
         if (n - 1 > 0 && step.model->Delete(0, n - 1) != kSuccess) return 1;
         const WideString base = BaseCharacter(state, i);
-        return InsertStrokeStepsAt(step.model.get(), base.CharCount() > 0 ? base[0] : UTF32TextChar(0), state.design) != kSuccess ? 1 : 0;
+        if (InsertStrokeStepsAt(step.model.get(), base.CharCount() > 0 ? base[0] : UTF32TextChar(0), state.design) != kSuccess) return 1;
+        // The new step text takes the attributes of the paragraph end it was inserted before, which carries
+        // no highlights: both sides are given to it again, so that the preview shows what OK would build.
+        StepText refonted;
+        if (!GetStepText(state, i, refonted)) return 1;
+        return ApplySide(state, true, refonted, base) != 0 || ApplySide(state, false, refonted, base) != 0 ? 1 : 0;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "Fonts.h"
 #include "TextDrawing.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/IGeometry.h"
 #include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
 #include "plugin/GalleywareID.h"
@@ -47,4 +48,10 @@ protected:
         return InterfacePtr<IDrawingStyle>(static_cast<IDrawingStyle*>(paragraphs->QueryDrawingStyleAt(index)));
     }
     std::vector<std::string> Draw(UID frame) { return host::driver::DrawTextOfFrame(driver, frame); }
+    // An item's bounds on the pasteboard.
+    PMRect Bounds(UID item)
+    {
+        InterfacePtr<IGeometry> geometry(Ref(item), UseDefaultIID());
+        return geometry ? geometry->GetPathBoundingBox(geometry->GetInnerToPasteboardMatrix()) : PMRect();
+    }
 };
