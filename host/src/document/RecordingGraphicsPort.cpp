@@ -4,36 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Svg.h"
 #include "fonts/GlyphLookup.h"
 #include "host/base/WideString.h"
 
 namespace {
 
-std::string Num(double v)
-{
-    if (std::fabs(v) < 5e-7) v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    std::string s(buffer);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
-std::string Escape(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
+std::string Num(double v) { return host::doc::SvgNumber(v); }
+std::string Escape(const std::string& text) { return host::doc::SvgEscape(text); }
 
 std::string Hex(double r, double g, double b)
 {

@@ -7,9 +7,8 @@
 #include <cstdio>
 
 namespace host::doc {
-namespace {
 
-std::string Num(double v)
+std::string SvgNumber(double v)
 {
     if (std::fabs(v) < 5e-7) v = 0;
     char buffer[32];
@@ -20,9 +19,7 @@ std::string Num(double v)
     return s;
 }
 
-std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
-
-std::string Escape(const std::string& text)
+std::string SvgEscape(const std::string& text)
 {
     std::string out;
     for (char c : text) {
@@ -36,6 +33,12 @@ std::string Escape(const std::string& text)
     }
     return out;
 }
+
+namespace {
+
+std::string Num(double v) { return SvgNumber(v); }
+std::string Escape(const std::string& text) { return SvgEscape(text); }
+std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
 
 std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
 {

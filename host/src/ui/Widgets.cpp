@@ -519,7 +519,7 @@ public:
 };
 HOST_IMPLEMENTATION(FontFamilyListImpl, kFontFamilyListImpl);
 
-class DropDownListControllerImpl final : public CPMUnknown<IDropDownListController> {
+class DropDownListControllerImpl : public CPMUnknown<IDropDownListController> {
 public:
     using CPMUnknown::CPMUnknown;
     void Select(int32 index, bool16 invalidate, bool16 notify) override
@@ -527,6 +527,7 @@ public:
         InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
         const int32 length = list ? list->Length() : 0;
         fSelected = index >= 0 && index < length ? index : -1;
+        if (list && fSelected >= 0) Chosen(list->GetString(fSelected), invalidate);
         Redraw(this, invalidate);
         Notify(this, notify, kPopupChangedMessage, IID_ISTRINGLISTCONTROLDATA);
     }
@@ -535,6 +536,10 @@ public:
         InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
         return list && fSelected < list->Length() ? fSelected : -1;
     }
+
+protected:
+    // Told of an entry chosen, before the list's observers are.
+    virtual void Chosen(const PMString&, bool16) {}
 
 private:
     int32 fSelected = -1;
@@ -543,27 +548,16 @@ HOST_IMPLEMENTATION(DropDownListControllerImpl, kDropDownListControllerImpl);
 
 // A combo box's selection: choosing an entry also shows it as the box's text (its text observers are not
 // told; the choice is told to the list's).
-class ComboBoxControllerImpl final : public CPMUnknown<IDropDownListController> {
+class ComboBoxControllerImpl final : public DropDownListControllerImpl {
 public:
-    using CPMUnknown::CPMUnknown;
-    void Select(int32 index, bool16 invalidate, bool16 notify) override
-    {
-        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
-        const int32 length = list ? list->Length() : 0;
-        fSelected = index >= 0 && index < length ? index : -1;
-        InterfacePtr<ITextControlData> text(this, UseDefaultIID());
-        if (text && fSelected >= 0) text->SetString(list->GetString(fSelected), invalidate, kFalse);
-        Redraw(this, invalidate);
-        Notify(this, notify, kPopupChangedMessage, IID_ISTRINGLISTCONTROLDATA);
-    }
-    int32 GetSelected() const override
-    {
-        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
-        return list && fSelected < list->Length() ? fSelected : -1;
-    }
+    using DropDownListControllerImpl::DropDownListControllerImpl;
 
-private:
-    int32 fSelected = -1;
+protected:
+    void Chosen(const PMString& entry, bool16 invalidate) override
+    {
+        InterfacePtr<ITextControlData> text(this, UseDefaultIID());
+        if (text) text->SetString(entry, invalidate, kFalse);
+    }
 };
 HOST_IMPLEMENTATION(ComboBoxControllerImpl, kComboBoxControllerImpl);
 
