@@ -9,6 +9,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/IObjectModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
+#include "network/PlatformLibraries.h"
 
 namespace host {
 
@@ -122,6 +123,7 @@ Application::Application()
 {
     if (gCurrent) throw HostError("a host is already running in this process");
     gCurrent = this;
+    KeepPlatformLibrariesLoaded();
     try {
         Start();
     } catch (...) {
