@@ -96,6 +96,14 @@ TEST_F(StrokesDialogTest, OKBuildsAStepFrameForEveryCharacterOfTheSelectionInOne
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "11", "10", "12", "10", "13", "10", "14", "10", "15"}));
 }
+TEST_F(StrokesDialogTest, HighlightsAreDrawnOnlyForTextInAStrokeFont)
+{
+    // Ideographs in an ordinary font carry both sides switched on: nothing is drawn.
+    for (ClassID on : {kBGStrokesAdornmentBoss, kFTStrokesAdornmentBoss}) SetAttr(story, 0, 4, on, "1");
+    for (ClassID base : {kBGStrokesWSAttrBoss, kFTStrokesWSAttrBoss}) SetAttr(story, 0, 4, base, "永");
+    EXPECT_EQ(Draw(source), std::vector<std::string>{"text 0 4"});
+}
+
 TEST_F(StrokesDialogTest, WithoutTextOrStyleOrWithTheSameParagraphStyleTwiceAnAlertSaysWhyAndNothingIsBuilt)
 {
     const UID body = styles.Create(kParagraphStyle, "Body");
