@@ -107,6 +107,9 @@ def build_strokes(names, kind, covered):
             order.append(name)
             cmap[step] = name
             step += 1
+    # A Latin letter too, after the stroke layout, as every fixture font has one.
+    order.append("A")
+    cmap[0x41] = "A"
     fb = FontBuilder(UPM, isTTF=True)
     fb.setupGlyphOrder(order)
     fb.setupCharacterMap(cmap)

@@ -74,7 +74,7 @@ inline constexpr ClassID kFTStrokesTintAttrBoss{kGalleywarePrefix + 0x43};
 inline constexpr ClassID kFTStrokesColorAttrBoss{kGalleywarePrefix + 0x44};
 inline constexpr ClassID kFTStrokesWSAttrBoss{kGalleywarePrefix + 0x49};
 inline constexpr ClassID kTestGGAdornmentBoss{kGalleywarePrefix + 0x45};
-inline constexpr ClassID kTestUIDAttrBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kTestUIDAttrBoss{kGalleywareFreeClassBase + 0xC0};
 // Adornment data bosses, and the keys that label a family's data in a draw style (never bosses).
 inline constexpr ClassID kGlyAdornmentDataBoss{kGalleywarePrefix + 0x77};
 inline constexpr ClassID kStrokesAdornmentDataBoss{kGalleywarePrefix + 0x3D};
@@ -84,8 +84,8 @@ inline constexpr ClassID kBGStrokesDataKey{kGalleywarePrefix + 0x3B};
 inline constexpr ClassID kFTStrokesDataKey{kGalleywarePrefix + 0x41};
 inline constexpr ClassID kTestGGDataKey{kGalleywarePrefix + 0x46};
 // The glyph decoration and stroke-order dialogs.
-inline constexpr ClassID kGlyDialogBoss{kGalleywareFreeClassBase + 0xA1};
-inline constexpr ClassID kStrokesDialogBoss{kGalleywareFreeClassBase + 0xA2};
+inline constexpr ClassID kGlyDialogBoss{kGalleywareFreeClassBase + 0xC1};
+inline constexpr ClassID kStrokesDialogBoss{kGalleywareFreeClassBase + 0xC2};
 // The frame and page-item dialogs and the CreatFrames panel.
 inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
 inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};
@@ -98,3 +98,22 @@ inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x4
 inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
 inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
 inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
+
+// Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
+// adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x90 upwards.
+inline constexpr ClassID kMathGlyDialogBoss{kGalleywarePrefix + 0x9B};
+inline constexpr ClassID kWordCloudAdornmentBoss{kGalleywarePrefix + 0x7D};
+inline constexpr ClassID kWordCloudDataCmdBoss{kGalleywarePrefix + 0x7E};
+inline constexpr ClassID kMathGlyWindowBoss{kGalleywareFreeClassBase + 0x90};
+inline constexpr ClassID kMathGlySwitcherBoss{kGalleywareFreeClassBase + 0x91};
+inline constexpr ClassID kMathGlyPanelListBoss{kGalleywareFreeClassBase + 0x92};
+inline constexpr ClassID kMathGlyPanel1CreatorBoss{kGalleywareFreeClassBase + 0x93};  // six: 0x93..0x98
+inline constexpr ClassID kPiePanelBoss{kGalleywareFreeClassBase + 0x99};
+inline constexpr ClassID kPieListBoss{kGalleywareFreeClassBase + 0x9A};
+inline constexpr ClassID kPieRowBoss{kGalleywareFreeClassBase + 0x9B};
+inline constexpr ClassID kPieValueBoxBoss{kGalleywareFreeClassBase + 0x9C};
+inline constexpr ClassID kPieStyleDropDownBoss{kGalleywareFreeClassBase + 0x9D};
+inline constexpr ClassID kCharPatternDialogBoss{kGalleywareFreeClassBase + 0x9E};
+inline constexpr ClassID kCharPatternListBoss{kGalleywareFreeClassBase + 0x9F};
+inline constexpr ClassID kCharPatternStyleDropDownBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kWordCloudPanelBoss{kGalleywareFreeClassBase + 0xA1};

@@ -28,3 +28,5 @@ inline constexpr PMIID IID_GLYTINT{kGalleywarePrefix + 0x10};
 inline constexpr PMIID IID_GLYFONTSTYLE1{kGalleywarePrefix + 0x11};
 inline constexpr PMIID IID_GLYFONTSTYLE2{kGalleywarePrefix + 0x12};
 inline constexpr PMIID IID_GLYFONTSTYLE3{kGalleywarePrefix + 0x13};
+// Services of the geometry dialog's panels.
+inline constexpr ServiceID kMathGlyPanelServiceID{kGalleywarePrefix + 0x06};

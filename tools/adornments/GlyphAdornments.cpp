@@ -9,7 +9,9 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
-#include "host/fonts/IFontInstance.h"
+#include "host/document/Utils.h"
+#include "host/ui/IFontInstance.h"
+#include "tools/adornments/AdornmentFonts.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
 #include "host/ui/IGraphicsPort.h"
@@ -78,7 +80,7 @@ FontAndInstance QueryFontAt(const IFontMgr* fonts, const PMString& family, const
 {
     FontAndInstance f;
     f.font = InterfacePtr<IPMFont>(fonts->QueryFont(family, style));
-    if (f.font) f.instance = InterfacePtr<IFontInstance>(fonts->QueryFontInstance(f.font.get(), PMMatrix()));
+    if (f.font) f.instance = InterfacePtr<IFontInstance>(QueryPlainFontInstance(f.font.get()));
     return f;
 }
 

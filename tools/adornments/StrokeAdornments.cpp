@@ -9,7 +9,9 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
-#include "host/fonts/IFontInstance.h"
+#include "host/document/Utils.h"
+#include "host/ui/IFontInstance.h"
+#include "tools/adornments/AdornmentFonts.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
 #include "host/ui/IGraphicsPort.h"
@@ -48,7 +50,7 @@ void DrawStrokes(StrokeSide side, GraphicsData* gd, const IComposedTextRun* run,
     SetPortColorFromSwatch(color->GetRef(), port);
     InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
     InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(PMString(family), PMString(kStrokeFontStyle)) : nullptr);
-    InterfacePtr<IFontInstance> instance(font ? fonts->QueryFontInstance(font.get(), PMMatrix()) : nullptr);
+    InterfacePtr<IFontInstance> instance(font ? QueryPlainFontInstance(font.get()) : nullptr);
     if (!instance) {
         port->grestore();
         return;

@@ -17,7 +17,9 @@
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
 #include "host/fonts/IDocFontList.h"
-#include "host/fonts/IFontInstance.h"
+#include "host/document/Utils.h"
+#include "host/ui/IFontInstance.h"
+#include "tools/adornments/AdornmentFonts.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IGlyphUtils.h"
 #include "host/fonts/IPMFont.h"
@@ -73,7 +75,7 @@ bool16 FontHasGlyphFor(const WideString& family, const WideString& style, UTF32T
 {
     InterfacePtr<IFontMgr> fonts(QueryFontManager());
     InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(PMString(family), PMString(style)) : nullptr);
-    InterfacePtr<IFontInstance> instance(font ? fonts->QueryFontInstance(font.get(), PMMatrix()) : nullptr);
+    InterfacePtr<IFontInstance> instance(font ? QueryPlainFontInstance(font.get()) : nullptr);
     return instance && instance->GetGlyphID(c) != 0 ? kTrue : kFalse;
 }
 
@@ -105,7 +107,7 @@ ErrorCode InsertStrokeStepText(ITextModel* model, int32 position, UTF32TextChar 
     InterfacePtr<IFontMgr> fonts(QueryFontManager());
     InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(PMString(family), PMString(kStrokeFontStyle)) : nullptr);
     if (!font) return kFailure;
-    InterfacePtr<IFontInstance> instance(fonts->QueryFontInstance(font.get(), PMMatrix()));
+    InterfacePtr<IFontInstance> instance(QueryPlainFontInstance(font.get()));
     if (!instance) return kFailure;
     const uint32 g = instance->GetGlyphID(c);
     Utils<IGlyphUtils> glyphs;

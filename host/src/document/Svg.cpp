@@ -1,6 +1,7 @@
 #include "Svg.h"
 
 #include "TextDrawing.h"
+#include "host/document/IAdornments.h"
 #include "host/document/RecordingGraphicsPort.h"
 
 #include <cmath>
@@ -81,6 +82,7 @@ public:
         const PMMatrix m = fDoc.InnerToPasteboard(uid);
         if (r->cls == kGroupItemBoss) {
             fOut += indent + "<g data-uid=\"" + std::to_string(uid.Get()) + "\">\n";
+            Adornments(uid, indent + "  ");
             for (UID c : r->children) Item(c, depth + 1);
             fOut += indent + "</g>\n";
             return;
@@ -99,11 +101,20 @@ public:
             if (stroke != "none") fOut += " stroke-width=\"" + Num(weight) + "\"";
             fOut += "/>\n";
         }
+        Adornments(uid, indent);
         for (UID c : r->children) {
             const Record* child = fDoc.Get(c);
             if (child && child->cls == kMultiColumnItemBoss) Text(c, m, depth);
             else Item(c, depth);
         }
+    }
+
+    // What the item's page-item adornments paint (pasteboard coordinates), after the item, before its children.
+    void Adornments(UID uid, const std::string& indent)
+    {
+        RecordingGraphicsPort port;
+        DrawItemAdornments(fDoc, uid, &port);
+        fOut += port.ToSvg(indent);
     }
 
     void Text(UID mc, const PMMatrix& m, int depth)

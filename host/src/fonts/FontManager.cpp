@@ -15,7 +15,7 @@
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/fonts/IDocFontList.h"
-#include "host/fonts/IFontInstance.h"
+#include "host/ui/IFontInstance.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IGlyphUtils.h"
 #include "host/fonts/IPMFont.h"
@@ -137,11 +137,13 @@ IPMFont* MakeFont(const FontFace* face)
     return font;
 }
 
+// The face of a font object of the font manager, or of a font instance.
 const FontFace* FaceOf(const IPMUnknown* font)
 {
     InterfacePtr<IPMFont> face(font, UseDefaultIID());
-    const auto* impl = dynamic_cast<const PMFontImpl*>(face.get());
-    return impl ? &impl->Face() : nullptr;
+    if (const auto* impl = dynamic_cast<const PMFontImpl*>(face.get())) return &impl->Face();
+    InterfacePtr<IFontInstance> instance(font, UseDefaultIID());
+    return instance ? Fonts().FindPostScriptName(instance->GetPostScriptName().GetUTF8String()) : nullptr;
 }
 
 uint16 GlyphIn(const FontFace* face, char32_t c)
@@ -159,23 +161,6 @@ char32_t CharacterIn(const FontFace* face, uint16 glyph)
     }
     return 0;
 }
-
-class FontInstanceImpl final : public CPMUnknown<IFontInstance> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Bind(const FontFace& face, const PMMatrix& matrix)
-    {
-        fFace = face;
-        fMatrix = matrix;
-    }
-    uint16 GetGlyphID(UTF32TextChar c) const override { return GlyphIn(&fFace, c.GetValue()); }
-    PMMatrix GetMatrix() const override { return fMatrix; }
-
-private:
-    FontFace fFace;
-    PMMatrix fMatrix;
-};
-HOST_IMPLEMENTATION(FontInstanceImpl, kFontInstanceImpl);
 
 class GlyphUtilsImpl final : public CPMUnknown<IGlyphUtils> {
 public:
@@ -240,14 +225,6 @@ public:
         }
         return nullptr;
     }
-    IFontInstance* QueryFontInstance(const IPMFont* font, const PMMatrix& matrix) const override
-    {
-        const FontFace* face = FaceOf(font);
-        if (!face) return nullptr;
-        IFontInstance* instance = CreateObject2<IFontInstance>(kFontInstanceBoss);
-        if (instance) static_cast<FontInstanceImpl*>(instance)->Bind(*face, matrix);
-        return instance;
-    }
     IPMFont* QueryDefaultFont() const override
     {
         const auto families = Fonts().Families();
@@ -267,7 +244,6 @@ HOST_IMPLEMENTATION(FontMgrImpl, kFontMgrImpl);
 
 const bool gFontClasses = [] {
     AddHostClass({kPMFontBoss, kInvalidClass, "kPMFontBoss", {{IID_IPMFONT, kPMFontImpl}}});
-    AddHostClass({kFontInstanceBoss, kInvalidClass, "kFontInstanceBoss", {{IID_IFONTINSTANCE, kFontInstanceImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_IGLYPHUTILS, kGlyphUtilsImpl}}});
     AddHostAddIn({kDocBoss, {{IID_IDOCFONTLIST, kDocFontListImpl}}});
     AddHostAddIn({kSessionBoss, {{IID_IFONTMGR, kFontMgrImpl}}});
@@ -296,6 +272,12 @@ std::string FamilyNameOf(const IPMUnknown* font)
 {
     const FontFace* face = FaceOf(font);
     return face ? face->family : std::string();
+}
+
+std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? face->characters : nullptr;
 }
 
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(FaceOf(font), c); }

@@ -7,6 +7,7 @@
 #include "host/base/PMMatrix.h"
 #include "host/base/PMString.h"
 #include "host/core/IPMUnknown.h"
+#include "host/document/IAdornments.h"
 #include "host/document/TextDrawingIDs.h"
 
 class IGraphicsPort;
@@ -96,12 +97,6 @@ public:
 
 protected:
     ~IComposedTextRun() = default;
-};
-
-// What a drawing hands to the painters: the port it paints into.
-struct GraphicsData {
-    IGraphicsPort* port = nullptr;
-    IGraphicsPort* GetGraphicsPort() const { return port; }
 };
 
 class ITextAdornment : public IPMUnknown {

@@ -9,18 +9,15 @@ inline constexpr PMIID IID_IUSEDFONTLIST{15874};  // on a document: the fonts it
 inline constexpr PMIID IID_IFONTFAMILY{15875};    // a font family object in a document's database
 inline constexpr PMIID IID_IDOCFONTLIST{15876};   // on a document: its font families by name
 inline constexpr PMIID IID_IPMFONT{kHostPrefix + 0x800};
-inline constexpr PMIID IID_IFONTINSTANCE{kHostPrefix + 0x801};
 
 // Bosses.
 inline constexpr ClassID kPMFontBoss{kHostPrefix + 0x800};
 inline constexpr ClassID kFontFamilyBoss{kHostPrefix + 0x801};         // a font family of a document
 inline constexpr ClassID kAddFontFamilyCmdBoss{kHostPrefix + 0x802};
-inline constexpr ClassID kFontInstanceBoss{kHostPrefix + 0x803};
 
 // Implementations.
 inline constexpr ImplementationID kFontMgrImpl{kHostPrefix + 0x800};
 inline constexpr ImplementationID kPMFontImpl{kHostPrefix + 0x801};
 inline constexpr ImplementationID kFontFamilyImpl{kHostPrefix + 0x802};
 inline constexpr ImplementationID kUsedFontListImpl{kHostPrefix + 0x803};
-inline constexpr ImplementationID kFontInstanceImpl{kHostPrefix + 0x804};
 inline constexpr ImplementationID kDocFontListImpl{kHostPrefix + 0x805};

@@ -4,9 +4,7 @@
 #include "host/core/IPMUnknown.h"
 #include "host/fonts/FontIDs.h"
 
-class IFontInstance;
 class IPMFont;
-class PMMatrix;
 
 // The session's font manager: the fonts installed in the host's font folder. Names are matched exactly
 // (case-sensitive), as the fonts' name records give them.
@@ -24,8 +22,6 @@ public:
     // The font of a family and style, with one reference; null when it is not installed. With an empty style,
     // the font whose full name ("Galley Serif Semibold") or PostScript name is `family`.
     virtual IPMFont* QueryFont(const PMString& family, const PMString& style) const = 0;
-    // The font at a size and shape (its glyph lookups), with one reference; null for a null font.
-    virtual IFontInstance* QueryFontInstance(const IPMFont* font, const PMMatrix& matrix) const = 0;
     // The font text takes when it names none: the first family's "Regular", else its first style; null when
     // no font is installed.
     virtual IPMFont* QueryDefaultFont() const = 0;
