@@ -129,6 +129,7 @@ struct Record {
     // story is `story`.
     std::vector<UID> tables;
     TableData table;
+    bool vertical = false;  // story: set top to bottom, lines from right to left
     // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
     // Anchored items are the story's children.
     std::vector<UID> anchors;
