@@ -13,6 +13,7 @@
 #include "host/ui/ISubject.h"
 #include "panel/DocumentFonts.h"
 #include "panel/ToolList.h"
+#include "tools/adornments/StrokeFonts.h"
 
 namespace {
 
@@ -67,8 +68,11 @@ void RunClick(const ToolDispatch& row, bool chinese)
         }
         break;
     case ToolClick::kStrokeFontDialog:
-        // The test of the six stroke-order fonts needs the host's font manager; the row opens its dialog
-        // once the stroke-order tool and the fonts land.
+        if (const WideString missing = FirstMissingStrokeFamily(); !missing.IsEmpty()) {
+            ShowInformationAlert(PMString(kMissingStrokeFontAlert) + PMString(missing));
+        } else {
+            OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
+        }
         break;
     case ToolClick::kDownloadPage:
         OpenUrlInBrowser(PMString(DownloadPageAddress(chinese)));

@@ -6,7 +6,8 @@ The files are committed; run this again (needs python3-fonttools) only to change
 
 Each font holds a handful of box glyphs and the name records the font manager reads (family, style,
 PostScript name). The set covers:
-  - the six stroke-order families song_strokes_1..3 and kai_strokes_1..3, style "Regular";
+  - the six stroke-order families song_strokes_1..3 and kai_strokes_1..3, style "Regular", with the glyph
+    layout the stroke-order tool relies on for a few characters (see STROKE_FONTS);
   - "Galley Serif": Regular and Bold in two TrueType files, and a Semibold whose legacy family name
     ("Galley Serif Semibold") differs from its typographic family name ("Galley Serif");
   - "Galley Sans": Regular and Bold in one TrueType collection (.ttc), two styles from one file;
@@ -78,6 +79,58 @@ def build(names, cff=False, mac=True, windows=True):
     return fb.font
 
 
+# Stroke counts of the characters the stroke fonts cover, as the reading dictionary gives them.
+STROKES = {0x4E00: 1, 0x4E8C: 2, 0x6C38: 5, 0x706B: 4}
+# The characters each stroke family covers. U+706B is Kai family 1 but Song family 2, so that switching the
+# design changes its family; U+5341 is in none, so that a character without a glyph is skipped.
+STROKE_FONTS = {
+    "song_strokes_1": [0x4E00, 0x4E8C, 0x6C38], "song_strokes_2": [0x706B], "song_strokes_3": [],
+    "kai_strokes_1": [0x4E00, 0x4E8C, 0x6C38, 0x706B], "kai_strokes_2": [], "kai_strokes_3": [],
+}
+# First character of the step glyphs (CJK Extension A ideographs), one range per design.
+STEP_BASE = {"song": 0x3400, "kai": 0x3500}
+
+
+def build_strokes(names, kind, covered):
+    """A stroke font: for a character c with S strokes, glyph g = c, then S stroke highlights (g+1..g+S, not
+    mapped) and S step characters (g+S+1..g+2S, mapped to ideographs of STEP_BASE[kind] upwards)."""
+    order = [".notdef", "space"]
+    cmap = {0x20: "space"}
+    step = STEP_BASE[kind]
+    for c in covered:
+        base = "uni%04X" % c
+        order.append(base)
+        cmap[c] = base
+        order += ["%s.stroke%d" % (base, k) for k in range(1, STROKES[c] + 1)]
+        for k in range(1, STROKES[c] + 1):
+            name = "%s.step%d" % (base, k)
+            order.append(name)
+            cmap[step] = name
+            step += 1
+    # A Latin letter too, after the stroke layout, as every fixture font has one.
+    order.append("A")
+    cmap[0x41] = "A"
+    fb = FontBuilder(UPM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    glyphs = {}
+    for g in order:
+        pen = TTGlyphPen(None)
+        if g != "space":
+            # The whole character a square; stroke k a bar at height k; a step a smaller square.
+            k = int(g.rsplit("stroke", 1)[1]) if ".stroke" in g else 0
+            box = (100, 100 * k, 900, 100 * k + 60) if k else (300, 300, 700, 700) if ".step" in g else (50, 50, 950, 850)
+            pen.moveTo(box[:2]); pen.lineTo((box[0], box[3])); pen.lineTo(box[2:]); pen.lineTo((box[2], box[1])); pen.closePath()
+        glyphs[g] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (0 if g == ".notdef" else 1000, 0) for g in order})
+    fb.setupHorizontalHeader(ascent=880, descent=-120)
+    fb.setupNameTable(names)
+    fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
+    return fb.font
+
+
 def names(family, style, ps, typographic=None):
     n = {"familyName": family, "styleName": style, "psName": ps,
          "fullName": f"{family} {style}", "version": "Version 1.000",
@@ -98,7 +151,8 @@ def main():
     for kind in ("song", "kai"):
         for i in (1, 2, 3):
             ps = f"{kind}strokes{i}-Regular"
-            save(build(names(f"{kind}_strokes_{i}", "Regular", ps)), ps + ".ttf")
+            family = f"{kind}_strokes_{i}"
+            save(build_strokes(names(family, "Regular", ps), kind, STROKE_FONTS[family]), ps + ".ttf")
 
     save(build(names("Galley Serif", "Regular", "GalleySerif-Regular")), "GalleySerif-Regular.ttf")
     save(build(names("Galley Serif", "Bold", "GalleySerif-Bold")), "GalleySerif-Bold.ttf")

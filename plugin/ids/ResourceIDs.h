@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
 // Row style of the tool list.
 inline constexpr int32_t kToolListRowStyle = 2;
 
+// The stroke-order and glyph decoration dialogs.
+inline constexpr RsrcID kStrokesDialogRsrcID{6700};
+inline constexpr RsrcID kGlyDialogRsrcID{6800};
 // The frame and page-item dialogs and panel.
 inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
 inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};

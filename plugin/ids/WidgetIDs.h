@@ -31,6 +31,65 @@ inline constexpr WidgetID kDonationButton2WidgetID{kGalleywarePrefix + 0x3C1};  
 inline constexpr WidgetID kQVLCmpRowWidgetID{kGalleywareFreeWidgetBase + 0x03};
 inline constexpr WidgetID kQVLCmpRowTextWidgetID{kGalleywarePrefix + 0x20};
 
+// The glyph decoration dialog.
+inline constexpr WidgetID kGlyDialogWidgetID{kGalleywareFreeWidgetBase + 0xC0};
+inline constexpr WidgetID kGlyCharStylesWidgetID{kGalleywarePrefix + 0x2B0};     // radio: list character styles
+inline constexpr WidgetID kGlyParaStylesWidgetID{kGalleywarePrefix + 0x2B1};     // radio: list paragraph styles
+inline constexpr WidgetID kGlyStyleWidgetID{kGalleywarePrefix + 0x2B2};          // the style being edited
+inline constexpr WidgetID kGlySideWidgetID{kGalleywarePrefix + 0x2AE};           // "_BGgly" or the foreground
+inline constexpr WidgetID kGlyBGOnWidgetID{kGalleywarePrefix + 0x28A};
+inline constexpr WidgetID kGlyFTOnWidgetID{kGalleywarePrefix + 0x28B};
+inline constexpr WidgetID kGlyOneGlyphWidgetID{kGalleywarePrefix + 0x28C};       // radio: ABC mode off
+inline constexpr WidgetID kGlyABCWidgetID{kGalleywarePrefix + 0x28D};            // radio: ABC mode on
+inline constexpr WidgetID kGlyABCGroup1WidgetID{kGalleywarePrefix + 0x298};      // enabled only in ABC mode
+inline constexpr WidgetID kGlyABCGroup2WidgetID{kGalleywarePrefix + 0x299};
+inline constexpr WidgetID kGlyFamily1WidgetID{kGalleywarePrefix + 0x28E};
+inline constexpr WidgetID kGlyStyle1WidgetID{kGalleywarePrefix + 0x28F};
+inline constexpr WidgetID kGlyString1WidgetID{kGalleywarePrefix + 0x290};
+inline constexpr WidgetID kGlyFamily2WidgetID{kGalleywarePrefix + 0x291};
+inline constexpr WidgetID kGlyStyle2WidgetID{kGalleywarePrefix + 0x292};
+inline constexpr WidgetID kGlyString2WidgetID{kGalleywarePrefix + 0x293};
+inline constexpr WidgetID kGlyFamily3WidgetID{kGalleywarePrefix + 0x294};
+inline constexpr WidgetID kGlyStyle3WidgetID{kGalleywarePrefix + 0x295};
+inline constexpr WidgetID kGlyString3WidgetID{kGalleywarePrefix + 0x296};
+inline constexpr WidgetID kGlySameSizeWidgetID{kGalleywarePrefix + 0x29A};       // radio: fixed glyph size
+inline constexpr WidgetID kGlyTextSizeWidgetID{kGalleywarePrefix + 0x29B};       // radio: the text's point size
+inline constexpr WidgetID kGlySizeGroupWidgetID{kGalleywarePrefix + 0x29D};      // enabled only with a fixed size
+inline constexpr WidgetID kGlySizeWidgetID{kGalleywarePrefix + 0x2A2};
+inline constexpr WidgetID kGlyXScaleWidgetID{kGalleywarePrefix + 0x29F};
+inline constexpr WidgetID kGlyYScaleWidgetID{kGalleywarePrefix + 0x2A1};
+inline constexpr WidgetID kGlyXOffsetWidgetID{kGalleywarePrefix + 0x2A4};
+inline constexpr WidgetID kGlyYOffsetWidgetID{kGalleywarePrefix + 0x2A6};
+inline constexpr WidgetID kGlyRotationWidgetID{kGalleywarePrefix + 0x2A8};
+inline constexpr WidgetID kGlySkewWidgetID{kGalleywarePrefix + 0x2AA};
+inline constexpr WidgetID kGlyColorWidgetID{kGalleywarePrefix + 0x2AB};
+inline constexpr WidgetID kGlyTintWidgetID{kGalleywarePrefix + 0x2AC};
+
+// The stroke-order dialog.
+inline constexpr WidgetID kStrokesDialogWidgetID{kGalleywareFreeWidgetBase + 0xC1};
+inline constexpr WidgetID kStrokesPreviewWidgetID{kGalleywarePrefix + 0x268};
+inline constexpr WidgetID kStrokesByParaStyleWidgetID{kGalleywarePrefix + 0x26A};
+inline constexpr WidgetID kStrokesFindParaStyleWidgetID{kGalleywarePrefix + 0x26B};
+inline constexpr WidgetID kStrokesByCharStyleWidgetID{kGalleywarePrefix + 0x26C};
+inline constexpr WidgetID kStrokesFindCharStyleWidgetID{kGalleywarePrefix + 0x26D};
+inline constexpr WidgetID kStrokesKaiWidgetID{kGalleywarePrefix + 0x270};
+inline constexpr WidgetID kStrokesSongWidgetID{kGalleywarePrefix + 0x271};
+inline constexpr WidgetID kStrokesHorizontalWidgetID{kGalleywarePrefix + 0x272};
+inline constexpr WidgetID kStrokesVerticalWidgetID{kGalleywarePrefix + 0x273};
+inline constexpr WidgetID kStrokesStepStyleWidgetID{kGalleywarePrefix + 0x274};
+inline constexpr WidgetID kStrokesBGOnWidgetID{kGalleywarePrefix + 0x275};
+inline constexpr WidgetID kStrokesBGColorWidgetID{kGalleywarePrefix + 0x276};
+inline constexpr WidgetID kStrokesBGTintWidgetID{kGalleywarePrefix + 0x277};
+inline constexpr WidgetID kStrokesBGGroupWidgetID{kGalleywarePrefix + 0x278};   // follows the background box
+inline constexpr WidgetID kStrokesFTOnWidgetID{kGalleywarePrefix + 0x279};
+inline constexpr WidgetID kStrokesFTGroupWidgetID{kGalleywarePrefix + 0x27A};   // follows the foreground box
+inline constexpr WidgetID kStrokesFTColorWidgetID{kGalleywarePrefix + 0x27B};
+inline constexpr WidgetID kStrokesFTTintWidgetID{kGalleywarePrefix + 0x27C};
+inline constexpr WidgetID kStrokesXOffsetWidgetID{kGalleywarePrefix + 0x280};
+inline constexpr WidgetID kStrokesYOffsetWidgetID{kGalleywarePrefix + 0x283};
+inline constexpr WidgetID kStrokesSizeLabelWidgetID{kGalleywarePrefix + 0x284};
+inline constexpr WidgetID kStrokesSizeWidgetID{kGalleywarePrefix + 0x285};
+inline constexpr WidgetID kStrokesDeleteWidgetID{kGalleywarePrefix + 0x287};
 // ---- The frame and page-item dialogs ----
 inline constexpr WidgetID kRemoveFramesDialogWidgetID{kGalleywareFreeWidgetBase + 0x60};
 inline constexpr WidgetID kRemoveFramesLimitWidgetID{kGalleywarePrefix + 0x42};

@@ -131,7 +131,8 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel
+    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel,
+    kMissingStrokeFontAlert
 };
 
 struct DispatchCase {
@@ -171,8 +172,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
     {P(0x16E), "Table", Effect::kTableToolbox, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
-    {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
-    {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
+    {P(0x266), "Strokes Tools", Effect::kMissingStrokeFontAlert, Effect::kVideo},
+    {P(0x288), "Backgly Tools", Effect::kToolDialog, Effect::kVideo},
     {P(0x302), "Pie", Effect::kPiePanel, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kSelectShapesAlert, Effect::kVideo},
     {P(0x323), "Graph", Effect::kGeometryDialog, Effect::kVideo},
@@ -204,6 +205,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 std::vector<std::string> alerts;
                 if (expected == Effect::kSelectOneAlert) alerts = {"information: Select an object and try"};
                 if (expected == Effect::kNoDocumentAlert) alerts = {"information: Open a document to export its fonts."};
+                if (expected == Effect::kMissingStrokeFontAlert) alerts = {"information: 所需缺少字体文件: song_strokes_1"};
                 if (expected == Effect::kSelectShapesAlert) {
                     alerts = {std::string("information: ") + (language == std::string("zh") ? "请先选择文本框和图形。" : "Select a text frame and the shapes first.")};
                 }

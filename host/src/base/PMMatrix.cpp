@@ -51,3 +51,63 @@ void PMMatrix::Skew(PMReal degrees)
     const double t = std::tan(ToDouble(degrees) * std::numbers::pi / 180.0);
     *this = Concat(PMMatrix(1, 0, t, 1, 0, 0));
 }
+
+namespace {
+
+struct MatrixParts {
+    double sx = 1, sy = 1, skew = 0, angle = 0;  // angles in degrees
+};
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+MatrixParts Decompose(const PMMatrix& m)
+{
+    const double a = ToDouble(m.A()), b = ToDouble(m.B()), c = ToDouble(m.C()), d = ToDouble(m.D());
+    MatrixParts p;
+    p.sx = std::hypot(a, b);
+    const double r = p.sx > 0 ? std::atan2(b, a) : 0.0;
+    p.angle = r * kDegrees;
+    // (c, d) times the inverse rotation is (sy * tan(skew), sy).
+    const double cs = std::cos(r), sn = std::sin(r);
+    const double shear = c * cs + d * sn;
+    p.sy = -c * sn + d * cs;
+    p.skew = p.sy != 0 ? std::atan(shear / p.sy) * kDegrees : 0.0;
+    return p;
+}
+
+PMMatrix Compose(const MatrixParts& p, PMReal tx, PMReal ty)
+{
+    PMMatrix m(p.sx, 0, 0, p.sy, 0, 0);
+    m.Skew(p.skew);
+    m.Rotate(p.angle);
+    return {m.A(), m.B(), m.C(), m.D(), tx, ty};
+}
+
+}  // namespace
+
+PMReal PMMatrix::GetXScale() const { return Decompose(*this).sx; }
+PMReal PMMatrix::GetYScale() const { return Decompose(*this).sy; }
+PMReal PMMatrix::GetSkewAngle() const { return Decompose(*this).skew; }
+PMReal PMMatrix::GetRotationAngle() const { return Decompose(*this).angle; }
+
+void PMMatrix::ScaleTo(PMReal sx, PMReal sy)
+{
+    MatrixParts p = Decompose(*this);
+    p.sx = ToDouble(sx);
+    p.sy = ToDouble(sy);
+    *this = Compose(p, fTx, fTy);
+}
+
+void PMMatrix::SkewTo(PMReal degrees)
+{
+    MatrixParts p = Decompose(*this);
+    p.skew = ToDouble(degrees);
+    *this = Compose(p, fTx, fTy);
+}
+
+void PMMatrix::RotateTo(PMReal degrees)
+{
+    MatrixParts p = Decompose(*this);
+    p.angle = ToDouble(degrees);
+    *this = Compose(p, fTx, fTy);
+}

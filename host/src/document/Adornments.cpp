@@ -89,15 +89,7 @@ void DrawItem(Document& doc, UID item, IGraphicsPort* port)
 {
     const Record* r = doc.Get(item);
     if (!r) return;
-    const auto adornments = r->adornments;
-    if (!adornments.empty()) {
-        InterfacePtr<IPMUnknown> shape(doc.Instantiate(item, IID_IUNKNOWN));
-        GraphicsData gd{port};
-        for (const auto& [cls, order] : adornments) {
-            InterfacePtr<IAdornmentShape> adornment(static_cast<IAdornmentShape*>(CreateObject(ClassID(cls), IID_IADORNMENTSHAPE)));
-            if (adornment && shape) adornment->DrawAdornment(shape.get(), order, &gd, 0);
-        }
-    }
+    DrawItemAdornments(doc, item, port);
     for (UID child : std::vector<UID>(r->children)) DrawItem(doc, child, port);
 }
 
@@ -110,6 +102,19 @@ const bool gAdornmentClasses = [] {
 }();
 
 }  // namespace
+
+void DrawItemAdornments(const Document& doc, UID item, IGraphicsPort* port)
+{
+    const Record* r = doc.Get(item);
+    if (!r || r->adornments.empty() || !port) return;
+    const auto adornments = r->adornments;
+    InterfacePtr<IPMUnknown> shape(doc.Instantiate(item, IID_IUNKNOWN));
+    GraphicsData gd{port};
+    for (const auto& [cls, order] : adornments) {
+        InterfacePtr<IAdornmentShape> adornment(static_cast<IAdornmentShape*>(CreateObject(ClassID(cls), IID_IADORNMENTSHAPE)));
+        if (adornment && shape) adornment->DrawAdornment(shape.get(), order, &gd, 0);
+    }
+}
 
 void DrawPageItemAdornments(IDataBase* database, IGraphicsPort* port)
 {

@@ -41,6 +41,7 @@ Sequence* CommandProcessor::Find(ICommandSequence* seq)
 
 void CommandProcessor::PushHistory(HistoryEntry entry)
 {
+    if (fSettingUp) return;
     entry.serial = ++fMadeSteps;
     fHistory.push_back(std::move(entry));
     if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
@@ -48,6 +49,7 @@ void CommandProcessor::PushHistory(HistoryEntry entry)
 
 void CommandProcessor::Log(std::string line)
 {
+    if (fSettingUp) return;
     fLog.push_back(std::move(line));
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
@@ -517,9 +519,19 @@ DocumentsArea* DocumentsArea::Find()
     return app ? &app->Area<DocumentsArea>() : nullptr;
 }
 
+namespace {
+// Marks the span in which a new or opened document's responders run.
+struct SettingUp {
+    explicit SettingUp(CommandProcessor& commands) : fCommands(commands) { fCommands.SetSettingUp(true); }
+    ~SettingUp() { fCommands.SetSettingUp(false); }
+    CommandProcessor& fCommands;
+};
+}  // namespace
+
 Document& DocumentsArea::NewDocument(const std::string& name, const PMRect& pageSize)
 {
     Document& doc = Adopt(std::make_unique<Document>(name, pageSize));
+    const SettingUp quiet(fCommands);
     host::responders::SendSignal(kDocumentCreatedSignal, UIDRef(&doc, doc.GetRootUID()));
     return doc;
 }
@@ -528,6 +540,7 @@ Document& DocumentsArea::Open(std::unique_ptr<Document> opened, const std::files
 {
     opened->SetFile(file);
     Document& doc = Adopt(std::move(opened));
+    const SettingUp quiet(fCommands);
     host::responders::SendSignal(kDocumentOpenedSignal, UIDRef(&doc, doc.GetRootUID()), IDFile(file));
     return doc;
 }

@@ -6,6 +6,9 @@
 //   breaks      after a space (U+0020, U+3000), before and after a wide character; a word longer than
 //               the column breaks where it overflows; a space that overflows hangs at the line's end;
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
+//   vertical    a vertical story's lines run down the frame (a line is as long as the frame is high) and follow
+//               each other from the frame's right edge leftwards, each as wide as its leading; the em column
+//               of a line lies at its right side; columns are not used;
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
 //               the frames are full is overset. Only the main thread is composed into frames;
@@ -143,6 +146,41 @@ const Composition& Document::Compose(UID storyUID) const
     const Record* story = Get(storyUID);
     if (story && story->kind == Kind::Story) {
         const int32 mainLength = MainLength(*story);
+        if (story->vertical) {
+            int32 pos = 0;
+            for (UID mc : story->frames) {
+                const Record* frame = Get(mc);
+                if (!frame) continue;
+                const PMRect b = InnerBounds(frame->parent);
+                const int32 frameStart = pos;
+                double x = b.Right().Value();
+                while (pos < mainLength) {
+                    BrokenLine bl = BreakLine(*this, *story, pos, mainLength, b.Height().Value());
+                    const double h = LeadingOf(bl.pointSize);
+                    if (x - h < b.Left().Value() - 1e-6) break;
+                    ComposedLine line;
+                    line.frame = mc;
+                    line.textStart = pos;
+                    line.span = bl.span;
+                    line.origin = PMPoint(x - bl.pointSize, b.Top().Value() + bl.pointSize);
+                    line.width = bl.width;
+                    line.columnWidth = b.Height();
+                    line.height = h;
+                    line.pointSize = bl.pointSize;
+                    line.glyphs = std::move(bl.glyphs);
+                    line.vertical = kTrue;
+                    c.lines.push_back(std::move(line));
+                    pos += bl.span;
+                    x -= h;
+                }
+                c.frames[mc] = {frameStart, pos - frameStart};
+            }
+            c.composedSpan = pos;
+            c.overset = pos < mainLength;
+            auto& cachedSlot = fCompositions[storyUID];
+            cachedSlot = {fGeneration, std::move(c)};
+            return cachedSlot.second;
+        }
         std::vector<Slot> slots;
         for (UID mc : story->frames) {
             const Record* frame = Get(mc);

@@ -56,6 +56,9 @@ public:
     void ClearSequenceLog() { fLog.clear(); }
     int32 OpenSequences() const { return static_cast<int32>(fOpen.size()); }
     void ForgetDocument(const Document* doc);
+    // While a new or opened document is being set up (its responders run), what is done to it makes no undo
+    // step and no line of the sequence log: the document starts with what it was given.
+    void SetSettingUp(bool settingUp) { fSettingUp = settingUp; }
 
     static constexpr std::size_t kHistoryDepth = 50;
     static constexpr std::size_t kSequenceLogDepth = 1000;
@@ -72,6 +75,7 @@ private:
     std::vector<Sequence*> fOpen;
     std::vector<HistoryEntry> fHistory;
     uint64 fMadeSteps = 0;
+    bool fSettingUp = false;
     std::deque<std::string> fLog;
 };
 

@@ -165,6 +165,7 @@ struct Record {
     // story is `story`.
     std::vector<UID> tables;
     TableData table;
+    bool vertical = false;  // story: set top to bottom, lines from right to left
     // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
     // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
     std::vector<UID> notes;

@@ -5,6 +5,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "TextDrawing.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
@@ -12,6 +13,7 @@
 #include "host/document/IKeyValueData.h"
 #include "host/document/ISpread.h"
 #include "host/document/ITextFrame.h"
+#include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
 #include "styles/StyleModel.h"
 
@@ -510,6 +512,10 @@ public:
     IPMUnknown* QueryAttributeAt(int32 start, int32, ClassID attrClass) const override
     {
         return Rec() ? styles::QueryAttributeAt(*Doc(), Self(), start, attrClass, IID_ITEXTATTRIBUTE) : nullptr;
+    }
+    IPMUnknown* QueryDrawingStyleAt(int32 index) const override
+    {
+        return Rec() ? QueryDrawingStyle(*Doc(), Self(), index) : nullptr;
     }
 };
 HOST_IMPLEMENTATION(TextParagraphsImpl, kTextParagraphsImpl);

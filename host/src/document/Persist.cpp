@@ -159,6 +159,7 @@ json Document::ToJson() const
         if (r->columns != 1) o["columns"] = r->columns;
         if (r->gutter != 12.0) o["gutter"] = r->gutter;
         if (r->kind == Kind::Story) o["text"] = Utf8(r->text);
+        if (r->vertical) o["vertical"] = true;
         if (!r->threads.empty()) {
             json threads = json::array();
             for (const Thread& t : r->threads) threads.push_back({{"owner", t.owner.Get()}, {"length", t.length}});
@@ -381,6 +382,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->story = UID(o.value("story", 0u));
             r->columns = o.value("columns", 1);
             r->gutter = o.value("gutter", 12.0);
+            r->vertical = o.value("vertical", false);
             if (o.contains("text")) {
                 const std::string utf8 = o.at("text").get<std::string>();
                 r->text = host::unicode::DecodeUTF8(utf8);

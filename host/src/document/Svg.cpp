@@ -1,14 +1,17 @@
 #include "Svg.h"
 
+#include "TextDrawing.h"
+#include "host/document/IAdornments.h"
+#include "host/document/RecordingGraphicsPort.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "HostCommands.h"
 
 namespace host::doc {
-namespace {
 
-std::string Num(double v)
+std::string SvgNumber(double v)
 {
     if (std::fabs(v) < 5e-7) v = 0;
     char buffer[32];
@@ -19,9 +22,7 @@ std::string Num(double v)
     return s;
 }
 
-std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
-
-std::string Escape(const std::string& text)
+std::string SvgEscape(const std::string& text)
 {
     std::string out;
     for (char c : text) {
@@ -35,6 +36,12 @@ std::string Escape(const std::string& text)
     }
     return out;
 }
+
+namespace {
+
+std::string Num(double v) { return SvgNumber(v); }
+std::string Escape(const std::string& text) { return SvgEscape(text); }
+std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
 
 std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
 {
@@ -77,6 +84,7 @@ public:
         const PMMatrix m = fDoc.InnerToPasteboard(uid);
         if (r->cls == kGroupItemBoss) {
             fOut += indent + "<g data-uid=\"" + std::to_string(uid.Get()) + "\">\n";
+            Adornments(uid, indent + "  ");
             for (UID c : r->children) Item(c, depth + 1);
             fOut += indent + "</g>\n";
             return;
@@ -95,11 +103,20 @@ public:
             if (stroke != "none") fOut += " stroke-width=\"" + Num(weight) + "\"";
             fOut += "/>\n";
         }
+        Adornments(uid, indent);
         for (UID c : r->children) {
             const Record* child = fDoc.Get(c);
             if (child && child->cls == kMultiColumnItemBoss) Text(c, m, depth);
             else Item(c, depth);
         }
+    }
+
+    // What the item's page-item adornments paint (pasteboard coordinates), after the item, before its children.
+    void Adornments(UID uid, const std::string& indent)
+    {
+        RecordingGraphicsPort port;
+        DrawItemAdornments(fDoc, uid, &port);
+        fOut += port.ToSvg(indent);
     }
 
     void Text(UID mc, const PMMatrix& m, int depth)
@@ -112,17 +129,28 @@ public:
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
-            std::string text, xs;
+            // Text adornments draw behind the line's text and over it.
+            RecordingGraphicsPort behind, over;
+            DrawLineAdornments(fDoc, frame->story, line, &behind, false);
+            DrawLineAdornments(fDoc, frame->story, line, &over, true);
+            lines += behind.ToSvg(indent + "  ");
+            std::string text, positions;
             for (const ComposedGlyph& g : line.glyphs) {
                 const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
                 if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
                 host::unicode::AppendUTF8(text, ch);
-                if (!xs.empty()) xs += ' ';
-                xs += Num((line.origin.X() + g.x).Value());
+                if (!positions.empty()) positions += ' ';
+                const PMPoint at = GlyphOrigin(line, g);
+                positions += Num((line.vertical ? at.Y() : at.X()).Value());
             }
-            if (text.empty()) continue;
-            lines += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
-                     Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+            if (!text.empty()) {
+                // A vertical line gives each character its y; a horizontal one its x.
+                const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
+                                                        : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
+                lines += indent + "  <text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) +
+                         "</text>\n";
+            }
+            lines += over.ToSvg(indent + "  ");
         }
         lines += Tables(c, *story, mc, indent + "  ");
         if (lines.empty()) return;

@@ -7,4 +7,7 @@ namespace host::doc {
 // An SVG picture of the document's spreads: pages, page items of visible layers (paths with fill and
 // stroke, groups, text frames with their composed text), in pasteboard coordinates.
 std::string RenderSvg(const Document& doc);
+// A number as SVG attributes take it (three decimals at most, no trailing zeros) and text escaped for XML.
+std::string SvgNumber(double v);
+std::string SvgEscape(const std::string& text);
 }  // namespace host::doc

@@ -450,6 +450,25 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     return std::max(height / n, LeadingOf(MetricsAt(doc, *story, start).pointSize));
 }
 
+// The width a vertical text frame needs for its own text (lines set right to left).
+double NeededTextWidth(const Document& doc, UID frame, UID mc)
+{
+    const Record* m = doc.Get(mc);
+    const Record* story = doc.Get(m->story);
+    const Composition& c = doc.Compose(m->story);
+    const auto [start, span] = c.frames.count(mc) ? c.frames.at(mc) : std::pair<int32, int32>(0, 0);
+    const bool last = !story->frames.empty() && story->frames.back() == mc;
+    const int32 end = last ? doc.MainLength(*story) : start + span;
+    const double length = doc.InnerBounds(frame).Height().Value();
+    double width = 0;
+    for (int32 pos = start; pos < end;) {
+        const BrokenLine line = BreakLine(doc, *story, pos, end, length);
+        width += LeadingOf(line.pointSize);
+        pos += line.span;
+    }
+    return std::max(width, LeadingOf(MetricsAt(doc, *story, start).pointSize));
+}
+
 void ReshapeInner(Document& doc, UID item, const PMRect& from, const PMRect& to)
 {
     if (to == from || !(from.Width() > 0.0) || !(from.Height() > 0.0)) return;
@@ -518,6 +537,12 @@ private:
                 if (mc.IsValid()) {
                     if (how != ContentFit::kFrameToContent) continue;
                     PMRect want = b;
+                    const Record* story = doc->Get(doc->Get(mc)->story);
+                    if (story && story->vertical) {
+                        want.Left(b.Right() - NeededTextWidth(*doc, u, mc));
+                        ReshapeInner(*doc, u, b, want);
+                        continue;
+                    }
                     want.Bottom(b.Top() + NeededTextHeight(*doc, u, mc));
                     ReshapeInner(*doc, u, b, want);
                     continue;
@@ -551,7 +576,7 @@ HOST_IMPLEMENTATION(FrameContentUtilsImpl, kFrameContentUtilsImpl);
 class TextFrameUtilsImpl final : public CPMUnknown<ITextFrameUtils> {
 public:
     using CPMUnknown::CPMUnknown;
-    ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32, int32, int32, bool16,
+    ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32, int32 horizontal, int32, bool16,
                               ClassID frameClass) const override
     {
         Document* doc = AsDocument(parent.GetDataBase());
@@ -570,6 +595,10 @@ public:
         UID made;
         const ErrorCode result = ProcessHostCommand(kCreateTextFrameCmdBoss, "Create Text Frame", [&](ICommand&) {
             made = doc->NewTextFrame(parentUID, bounds, 1, 12.0, kInvalidUID);
+            for (UID c : doc->Get(made)->children) {
+                const Record* container = doc->Get(c);
+                if (horizontal == 0 && container->cls == kMultiColumnItemBoss) doc->Edit(container->story).vertical = true;
+            }
             return kSuccess;
         });
         if (result == kSuccess) *newFrame = UIDRef(doc, made);

@@ -21,7 +21,7 @@ using host::doc::Document;
 using host::doc::Kind;
 using host::doc::Record;
 
-UID FindOrAddFontFamily(Document& doc, const std::string& family)
+UID FindFontFamily(const Document& doc, const std::string& family)
 {
     if (family.empty()) return kInvalidUID;
     const auto& records = doc.CurrentState().records;
@@ -29,6 +29,13 @@ UID FindOrAddFontFamily(Document& doc, const std::string& family)
         const Record* r = records[i].get();
         if (r && r->kind == Kind::FontFamily && r->name == family) return UID(static_cast<uint32>(i));
     }
+    return kInvalidUID;
+}
+
+UID FindOrAddFontFamily(Document& doc, const std::string& family)
+{
+    if (family.empty()) return kInvalidUID;
+    if (const UID known = FindFontFamily(doc, family); known.IsValid()) return known;
     const UID made = doc.NewRecord(Kind::FontFamily, kFontFamilyBoss);
     doc.Edit(made).name = family;
     return made;

@@ -9,6 +9,8 @@ namespace host::fonts {
 // The document's font family of that name, made when it has none (inside a command, so that it is undone
 // and rolled back with it). An empty name is refused with kInvalidUID.
 UID FindOrAddFontFamily(host::doc::Document& doc, const std::string& family);
+// The document's font family of that name; kInvalidUID when it has none.
+UID FindFontFamily(const host::doc::Document& doc, const std::string& family);
 
 // One host command that makes sure the front document has the family; its UID (kInvalidUID when no document
 // is open or the name is empty).

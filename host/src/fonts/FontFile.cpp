@@ -22,6 +22,7 @@ constexpr std::uint32_t kCollectionTag = Tag("ttcf");
 constexpr std::uint32_t kCffTag = Tag("OTTO");
 constexpr std::uint32_t kAppleTrueTypeTag = Tag("true");
 constexpr std::uint32_t kNameTableTag = Tag("name");
+constexpr std::uint32_t kCmapTableTag = Tag("cmap");
 constexpr std::uint32_t kMaxFontsInCollection = 1024;
 
 // Mac Roman bytes 0x80..0xFF as code points.
@@ -107,6 +108,73 @@ std::string DecodeName(const NameRecord& r, const std::vector<std::uint8_t>& byt
     return host::unicode::EncodeUTF8(text);
 }
 
+// The Unicode character map of a cmap table: the subtable of format 12 (full Unicode) when there is one, else
+// that of format 4 (the Basic Multilingual Plane), from the Unicode or the Windows Unicode platform.
+std::map<char32_t, std::uint16_t> ReadCharacterMap(const std::vector<std::uint8_t>& cmap)
+{
+    auto need = [&](std::size_t at, std::size_t count) {
+        if (at > cmap.size() || count > cmap.size() - at) throw FormatError{"has a damaged character map"};
+    };
+    need(0, 4);
+    const std::uint16_t count = U16(cmap, 2);
+    need(4, std::size_t(count) * 8);
+    std::optional<std::uint32_t> format4, format12;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t platform = U16(cmap, 4 + i * 8), encoding = U16(cmap, 6 + i * 8);
+        const std::uint32_t at = U32(cmap, 8 + i * 8);
+        const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
+        if (!unicode) continue;
+        need(at, 2);
+        const std::uint16_t format = U16(cmap, at);
+        if (format == 12 && !format12) format12 = at;
+        if (format == 4 && !format4) format4 = at;
+    }
+    std::map<char32_t, std::uint16_t> characters;
+    if (format12) {
+        const std::size_t at = *format12;
+        need(at, 16);
+        const std::uint32_t groups = U32(cmap, at + 12);
+        need(at + 16, std::size_t(groups) * 12);
+        std::uint64_t mapped = 0;  // groups may not overlap: more characters than Unicode has is damage
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t row = at + 16 + g * 12;
+            const std::uint32_t first = U32(cmap, row), last = U32(cmap, row + 4), glyph = U32(cmap, row + 8);
+            mapped += std::uint64_t(last) - first + 1;
+            if (last < first || last > 0x10FFFF || mapped > 0x110000) throw FormatError{"has a damaged character map"};
+            for (std::uint32_t c = first; c <= last; ++c) {
+                const std::uint32_t id = glyph + (c - first);
+                if (id != 0 && id <= 0xFFFF) characters.emplace(c, static_cast<std::uint16_t>(id));
+            }
+        }
+        return characters;
+    }
+    if (!format4) return characters;
+    const std::size_t at = *format4;
+    need(at, 14);
+    const std::size_t segments = U16(cmap, at + 6) / 2;
+    const std::size_t ends = at + 14, starts = ends + segments * 2 + 2, deltas = starts + segments * 2,
+                      rangeOffsets = deltas + segments * 2;
+    need(ends, segments * 8 + 2);
+    for (std::size_t s = 0; s < segments; ++s) {
+        const std::uint16_t first = U16(cmap, starts + s * 2), last = U16(cmap, ends + s * 2);
+        const std::uint16_t delta = U16(cmap, deltas + s * 2), rangeOffset = U16(cmap, rangeOffsets + s * 2);
+        if (last < first) throw FormatError{"has a damaged character map"};
+        for (std::uint32_t c = first; c <= last && c != 0xFFFF; ++c) {
+            std::uint32_t id = 0;
+            if (rangeOffset == 0) {
+                id = (c + delta) & 0xFFFF;
+            } else {
+                const std::size_t slot = rangeOffsets + s * 2 + rangeOffset + (c - first) * 2;
+                need(slot, 2);
+                id = U16(cmap, slot);
+                if (id != 0) id = (id + delta) & 0xFFFF;
+            }
+            if (id != 0) characters.emplace(c, static_cast<std::uint16_t>(id));
+        }
+    }
+    return characters;
+}
+
 // The name table of the font whose table directory starts at `offset`.
 FontFace ReadFace(Reader& reader, std::uint64_t offset)
 {
@@ -117,9 +185,10 @@ FontFace ReadFace(Reader& reader, std::uint64_t offset)
     }
     const std::uint16_t numTables = U16(header, 4);
     const auto directory = reader.Bytes(offset + 12, std::uint64_t(numTables) * 16);
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> nameTable;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> nameTable, cmapTable;
     for (std::size_t i = 0; i < numTables; ++i) {
         if (U32(directory, i * 16) == kNameTableTag) nameTable.emplace(U32(directory, i * 16 + 8), U32(directory, i * 16 + 12));
+        if (U32(directory, i * 16) == kCmapTableTag) cmapTable.emplace(U32(directory, i * 16 + 8), U32(directory, i * 16 + 12));
     }
     if (!nameTable) throw FormatError{"has no name table"};
     const auto [tableOffset, tableLength] = *nameTable;
@@ -157,7 +226,10 @@ FontFace ReadFace(Reader& reader, std::uint64_t offset)
     if (face.style.empty()) face.style = name(2);
     if (face.style.empty()) face.style = "Regular";
     face.postScriptName = name(6);
+    face.fullName = name(4);
     if (face.family.empty()) throw FormatError{"has no family name"};
+    face.characters = std::make_shared<const std::map<char32_t, std::uint16_t>>(
+        cmapTable ? ReadCharacterMap(reader.Bytes(cmapTable->first, cmapTable->second)) : std::map<char32_t, std::uint16_t>());
     return face;
 }
 

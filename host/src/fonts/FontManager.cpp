@@ -4,10 +4,20 @@
 #include <system_error>
 #include <tuple>
 
+#include "DocumentFonts.h"
 #include "FontArea.h"
+#include "GlyphLookup.h"
+#include "document/DocImpl.h"
+#include "document/DocumentsArea.h"
+#include "document/HostCommands.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/fonts/IDocFontList.h"
+#include "host/ui/IFontInstance.h"
 #include "host/fonts/IFontMgr.h"
+#include "host/fonts/IGlyphUtils.h"
 #include "host/fonts/IPMFont.h"
 
 namespace host::fonts {
@@ -102,6 +112,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     void Bind(const FontFace& face) { fFace = face; }
+    const FontFace& Face() const { return fFace; }
 
     PMString GetFamilyName() const override { return PMString(fFace.family); }
     PMString GetStyleName() const override { return PMString(fFace.style); }
@@ -125,6 +136,58 @@ IPMFont* MakeFont(const FontFace* face)
     if (font) static_cast<PMFontImpl*>(font)->Bind(*face);
     return font;
 }
+
+// The face of a font object of the font manager, or of a font instance.
+const FontFace* FaceOf(const IPMUnknown* font)
+{
+    InterfacePtr<IPMFont> face(font, UseDefaultIID());
+    if (const auto* impl = dynamic_cast<const PMFontImpl*>(face.get())) return &impl->Face();
+    InterfacePtr<IFontInstance> instance(font, UseDefaultIID());
+    return instance ? Fonts().FindPostScriptName(instance->GetPostScriptName().GetUTF8String()) : nullptr;
+}
+
+uint16 GlyphIn(const FontFace* face, char32_t c)
+{
+    if (!face || !face->characters) return 0;
+    auto it = face->characters->find(c);
+    return it == face->characters->end() ? 0 : it->second;
+}
+
+char32_t CharacterIn(const FontFace* face, uint16 glyph)
+{
+    if (!face || !face->characters || glyph == 0) return 0;
+    for (const auto& [c, g] : *face->characters) {
+        if (g == glyph) return c;
+    }
+    return 0;
+}
+
+class GlyphUtilsImpl final : public CPMUnknown<IGlyphUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UTF32TextChar GetUnicodeForGlyphID(const IPMFont* font, uint16 glyph) const override { return CharacterIn(FaceOf(font), glyph); }
+};
+HOST_IMPLEMENTATION(GlyphUtilsImpl, kGlyphUtilsImpl);
+
+class DocFontListImpl final : public host::doc::DocImpl<IDocFontList> {
+public:
+    using DocImpl::DocImpl;
+    UID GetFontFamilyUID(const PMString& family, bool16 add) override
+    {
+        host::doc::Document* doc = Doc();
+        const std::string name = family.GetUTF8String();
+        if (!doc || name.empty()) return kInvalidUID;
+        if (const UID known = FindFontFamily(*doc, name); known.IsValid() || !add) return known;
+        if (!host::doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidUID;
+        UID made;
+        host::doc::ProcessHostCommand(kAddFontFamilyCmdBoss, "Add Font Family", [&](ICommand&) {
+            made = FindOrAddFontFamily(*doc, name);
+            return made.IsValid() ? kSuccess : kInvalidParameterError;
+        });
+        return made;
+    }
+};
+HOST_IMPLEMENTATION(DocFontListImpl, kDocFontListImpl);
 
 class FontMgrImpl final : public CPMUnknown<IFontMgr> {
 public:
@@ -155,7 +218,22 @@ public:
     }
     IPMFont* QueryFont(const PMString& family, const PMString& style) const override
     {
-        return MakeFont(Fonts().Find(family.GetUTF8String(), style.GetUTF8String()));
+        if (!style.empty()) return MakeFont(Fonts().Find(family.GetUTF8String(), style.GetUTF8String()));
+        const std::string& name = family.GetUTF8String();
+        for (const auto& face : Fonts().Faces()) {
+            if (!name.empty() && (face.fullName == name || face.postScriptName == name)) return MakeFont(&face);
+        }
+        return nullptr;
+    }
+    IPMFont* QueryDefaultFont() const override
+    {
+        const auto families = Fonts().Families();
+        if (families.empty()) return nullptr;
+        if (const FontFace* regular = Fonts().Find(families.front(), "Regular")) return MakeFont(regular);
+        for (const auto& face : Fonts().Faces()) {
+            if (face.family == families.front()) return MakeFont(&face);
+        }
+        return nullptr;
     }
     IPMFont* QueryFontByPostScriptName(const PMString& postScriptName) const override
     {
@@ -166,9 +244,44 @@ HOST_IMPLEMENTATION(FontMgrImpl, kFontMgrImpl);
 
 const bool gFontClasses = [] {
     AddHostClass({kPMFontBoss, kInvalidClass, "kPMFontBoss", {{IID_IPMFONT, kPMFontImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IGLYPHUTILS, kGlyphUtilsImpl}}});
+    AddHostAddIn({kDocBoss, {{IID_IDOCFONTLIST, kDocFontListImpl}}});
     AddHostAddIn({kSessionBoss, {{IID_IFONTMGR, kFontMgrImpl}}});
     return true;
 }();
 
 }  // namespace
+IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& style)
+{
+    return MakeFont(Fonts().Find(family, style));
+}
+
+IPMUnknown* QueryDefaultInstalledFont()
+{
+    InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+    return fonts ? fonts->QueryDefaultFont() : nullptr;
+}
+
+std::string PostScriptNameOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? face->postScriptName : std::string();
+}
+
+std::string FamilyNameOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? face->family : std::string();
+}
+
+std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? face->characters : nullptr;
+}
+
+uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(FaceOf(font), c); }
+
+char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph) { return CharacterIn(FaceOf(font), glyph); }
+
 }  // namespace host::fonts

@@ -12,6 +12,7 @@
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
+#include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 
 namespace host::styles {
@@ -160,14 +161,39 @@ private:
 };
 HOST_IMPLEMENTATION(UIDValueDataImpl, kUIDValueDataImpl);
 
+// The selection of a style or swatch drop-down: a choice is told under the list's protocol (1591) and, as
+// the choice of a style or swatch panel, under the panel protocol (1543).
+class StyleDropDownControllerImpl final : public CPMUnknown<IDropDownListController> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Select(int32 index, bool16, bool16 notify) override
+    {
+        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
+        fSelected = list && index >= 0 && index < list->Length() ? index : -1;
+        InterfacePtr<ISubject> subject(this, UseDefaultIID());
+        if (!notify || !subject) return;
+        subject->Change(kPopupChangedMessage, IID_ISTRINGLISTCONTROLDATA, nullptr);
+        subject->Change(kPopupChangedMessage, IID_IPANELCONTROLDATA, nullptr);
+    }
+    int32 GetSelected() const override
+    {
+        InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
+        return list && fSelected < list->Length() ? fSelected : -1;
+    }
+
+private:
+    int32 fSelected = -1;
+};
+HOST_IMPLEMENTATION(StyleDropDownControllerImpl, kStyleDropDownControllerImpl);
+
 const bool gDropDownClasses = [] {
     AddHostClass({kStyleDropDownWidgetBoss, kDropDownListWidgetBoss, "kStyleDropDownWidgetBoss",
-                  {{IID_ISTYLELISTDATA, kStyleListDataImpl}}});
+                  {{IID_ISTYLELISTDATA, kStyleListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});
     AddHostClass({kStyleGroupDropDownWidgetBoss, kStyleDropDownWidgetBoss, "kStyleGroupDropDownWidgetBoss",
                   {{IID_IPANELCONTROLDATA, kPanelControlDataImpl}, {IID_IUIDDATA, kUIDValueDataImpl}}});
     AddHostClass({kStyleRowWidgetBoss, kStaticTextWidgetBoss, "kStyleRowWidgetBoss", {{IID_IUIDDATA, kUIDValueDataImpl}}});
     AddHostClass({kSwatchDropDownWidgetBoss, kDropDownListWidgetBoss, "kSwatchDropDownWidgetBoss",
-                  {{IID_ISWATCHLISTDATA, kSwatchListDataImpl}}});
+                  {{IID_ISWATCHLISTDATA, kSwatchListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});
     return true;
 }();
 

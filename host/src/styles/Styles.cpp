@@ -390,6 +390,33 @@ std::optional<std::string> TextValue(const Document& doc, const Record& story, i
     return Resolve(doc, para ? RunAt(*para, index) : nullptr, chars ? RunAt(*chars, index) : nullptr, attr);
 }
 
+std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index)
+{
+    std::map<uint32, std::string> values;
+    if (index < 0 || index >= static_cast<int32>(story.text.size())) return values;
+    const RunList* paraRuns = Strand(story, kParaAttrStrandBoss);
+    const RunList* charRuns = Strand(story, kCharAttrStrandBoss);
+    const Run* para = paraRuns ? RunAt(*paraRuns, index) : nullptr;
+    const Run* chars = charRuns ? RunAt(*charRuns, index) : nullptr;
+    // From the most specific source to the least; a class keeps the first value found, as in Resolve.
+    auto take = [&](const std::map<uint32, std::string>& from) {
+        for (const auto& [cls, value] : from) values.emplace(cls, value);
+    };
+    auto takeChain = [&](UID style) {
+        int steps = 0;
+        for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->basedOn), ++steps) {
+            take(r->attributes);
+        }
+    };
+    if (chars) {
+        take(chars->overrides);
+        takeChain(chars->style.IsValid() ? chars->style : RootStyle(doc, kCharacterStyle));
+    }
+    if (para) take(para->overrides);
+    takeChain(para && para->style.IsValid() ? para->style : RootStyle(doc, kParagraphStyle));
+    return values;
+}
+
 UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index)
 {
     const RunList* runs = Strand(story, strand);

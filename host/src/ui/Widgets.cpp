@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "host/base/IPMStream.h"
+#include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/fonts/IFontMgr.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -344,8 +346,18 @@ public:
     {
         InterfacePtr<ITextControlData> text(this, UseDefaultIID());
         const PMString s = text ? text->GetString() : PMString();
+        // A number may carry its unit: "100%", "12pt", "12 pt".
+        std::string number = s.GetUTF8String();
+        for (const char* unit : {"%", "pt"}) {
+            const std::size_t n = std::char_traits<char>::length(unit);
+            if (number.size() > n && number.compare(number.size() - n, n, unit) == 0) {
+                number.erase(number.size() - n);
+                while (!number.empty() && number.back() == ' ') number.pop_back();
+                break;
+            }
+        }
         bool16 error = kFalse;
-        const double value = s.GetAsDouble(&error);
+        const double value = PMString(number).GetAsDouble(&error);
         if (isBlank) *isBlank = s.empty() ? kTrue : kFalse;
         if (isValid) *isValid = error ? kFalse : kTrue;
         return error ? 0.0 : value;
@@ -443,7 +455,7 @@ const host::HostRegistrar gPersistBoolRegistrar(&gPersistBoolRecord, kPersistBoo
 
 // ---- lists ----
 
-class StringListControlDataImpl final : public CPMUnknown<IStringListControlData> {
+class StringListControlDataImpl : public CPMUnknown<IStringListControlData> {
 public:
     using CPMUnknown::CPMUnknown;
     void Clear(bool16 invalidate, bool16 notify) override
@@ -496,7 +508,18 @@ private:
 };
 HOST_IMPLEMENTATION(StringListControlDataImpl, kStringListControlDataImpl);
 
-class DropDownListControllerImpl final : public CPMUnknown<IDropDownListController> {
+// The entries of a font-family combo box: the installed families, in the font manager's order.
+class FontFamilyListImpl final : public StringListControlDataImpl {
+public:
+    explicit FontFamilyListImpl(IPMUnknown* boss) : StringListControlDataImpl(boss)
+    {
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        for (int32 i = 0; fonts && i < fonts->GetNumFamilies(); ++i) AddString(fonts->GetFamilyName(i), -1, kFalse, kFalse);
+    }
+};
+HOST_IMPLEMENTATION(FontFamilyListImpl, kFontFamilyListImpl);
+
+class DropDownListControllerImpl : public CPMUnknown<IDropDownListController> {
 public:
     using CPMUnknown::CPMUnknown;
     void Select(int32 index, bool16 invalidate, bool16 notify) override
@@ -504,6 +527,7 @@ public:
         InterfacePtr<IStringListControlData> list(this, UseDefaultIID());
         const int32 length = list ? list->Length() : 0;
         fSelected = index >= 0 && index < length ? index : -1;
+        if (list && fSelected >= 0) Chosen(list->GetString(fSelected), invalidate);
         Redraw(this, invalidate);
         Notify(this, notify, kPopupChangedMessage, IID_ISTRINGLISTCONTROLDATA);
     }
@@ -513,10 +537,29 @@ public:
         return list && fSelected < list->Length() ? fSelected : -1;
     }
 
+protected:
+    // Told of an entry chosen, before the list's observers are.
+    virtual void Chosen(const PMString&, bool16) {}
+
 private:
     int32 fSelected = -1;
 };
 HOST_IMPLEMENTATION(DropDownListControllerImpl, kDropDownListControllerImpl);
+
+// A combo box's selection: choosing an entry also shows it as the box's text (its text observers are not
+// told; the choice is told to the list's).
+class ComboBoxControllerImpl final : public DropDownListControllerImpl {
+public:
+    using DropDownListControllerImpl::DropDownListControllerImpl;
+
+protected:
+    void Chosen(const PMString& entry, bool16 invalidate) override
+    {
+        InterfacePtr<ITextControlData> text(this, UseDefaultIID());
+        if (text) text->SetString(entry, invalidate, kFalse);
+    }
+};
+HOST_IMPLEMENTATION(ComboBoxControllerImpl, kComboBoxControllerImpl);
 
 // A drop-down's text is its selected entry; setting a text selects the entry that has it.
 class DropDownTextDataImpl final : public CPMUnknown<ITextControlData> {
@@ -612,6 +655,12 @@ const bool gWidgetClasses = [] {
                   Common({{IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
                           {IID_IDROPDOWNLISTCONTROLLER, kDropDownListControllerImpl},
                           {IID_ITEXTCONTROLDATA, kDropDownTextDataImpl}})});
+    AddHostClass({kComboBoxWidgetBoss, kInvalidClass, "kComboBoxWidgetBoss",
+                  Common({{IID_ISTRINGLISTCONTROLDATA, kStringListControlDataImpl},
+                          {IID_IDROPDOWNLISTCONTROLLER, kComboBoxControllerImpl},
+                          {IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});
+    AddHostClass({kFontFamilyComboBoxWidgetBoss, kComboBoxWidgetBoss, "kFontFamilyComboBoxWidgetBoss",
+                  {{IID_ISTRINGLISTCONTROLDATA, kFontFamilyListImpl}}});
     AddHostClass({kStaticTextWidgetBoss, kInvalidClass, "kStaticTextWidgetBoss",
                   Common({{IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});
     AddHostClass({kPictureWidgetBoss, kInvalidClass, "kPictureWidgetBoss", Common({})});

@@ -263,6 +263,10 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "settint 1 1", "selectfont 12 12",
                                                                     "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
                                                                     "show 200 150 3 glyphs 1000", "grestore"}));
+    // The picture shows the same painting, the first word's letter in its font at the item's centre.
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("font-family=\"" + font->family + "\" font-size=\"1\" transform=\"matrix(12 0 0 12 200 150)\" fill=\"#000000\">A</text>"),
+              std::string::npos) << svg;
 
     // A font that is not installed: nothing is shown and the port's state comes back.
     record.fontNames = {WideString("Not installed")};

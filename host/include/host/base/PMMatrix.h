@@ -46,6 +46,17 @@ public:
     void Rotate(PMReal degrees);
     void Skew(PMReal degrees);
 
+    // The matrix read as scale, then skew, then rotation, then translation: M = S(sx, sy) K(skew) R(angle) T.
+    // The getters give those parts (the x scale is never negative; a mirrored matrix has a negative y scale),
+    // the setters replace one part and keep the others. Angles in degrees.
+    PMReal GetXScale() const;
+    PMReal GetYScale() const;
+    PMReal GetSkewAngle() const;
+    PMReal GetRotationAngle() const;
+    void ScaleTo(PMReal sx, PMReal sy);
+    void SkewTo(PMReal degrees);
+    void RotateTo(PMReal degrees);
+
     friend constexpr bool operator==(const PMMatrix&, const PMMatrix&) = default;
 
 private:

@@ -67,4 +67,6 @@ class Document;
 // The draw pass over a document's adornments: every page item, spread by spread in z-order, calls its
 // adornments in the order they were added.
 void DrawPageItemAdornments(IDataBase* document, IGraphicsPort* port);
+// The adornments of one item (not of its children), in the order they were added.
+void DrawItemAdornments(const Document& doc, UID item, IGraphicsPort* port);
 }  // namespace host::doc

@@ -88,6 +88,9 @@ public:
     // overrides), one reference as ITextAttribute (query its value interface); null outside the text or when
     // nothing sets the class.
     virtual IPMUnknown* QueryAttributeAt(int32 start, int32 end, ClassID attrClass) const = 0;
+    // The complete draw style of the text at `index` (IDrawingStyle, one reference), built as the composer
+    // builds it for a run: the attribute reports have been told. Null outside the text.
+    virtual IPMUnknown* QueryDrawingStyleAt(int32 index) const = 0;
 };
 
 // Commands that edit a story (made, not processed: the caller processes them).
@@ -130,7 +133,16 @@ struct ComposedLine {
     PMReal height;      // the leading
     PMReal pointSize;
     K2Vector<ComposedGlyph> glyphs;
+    // A line of a vertical story runs top to bottom: `origin` is its first glyph's origin (one em below the
+    // line's top, at the left side of its em column) and a glyph's x is its distance down the line.
+    bool16 vertical = kFalse;
 };
+
+// Where a glyph of a composed line has its origin (inner coordinates of the frame).
+inline PMPoint GlyphOrigin(const ComposedLine& line, const ComposedGlyph& glyph)
+{
+    return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
+}
 
 // The composed lines of a story (composed on demand), in thread order: frame by frame, column by column.
 class IComposedLines : public IPMUnknown {

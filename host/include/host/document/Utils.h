@@ -144,8 +144,9 @@ class ITextFrameUtils : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITEXTFRAMEUTILS;
     // A new rectangular text frame with a new empty story under `parent` (a spread layer or group; UID 0: the
-    // first layer of the first spread), bounds in the parent's coordinates. The three values and the flag are
-    // accepted as callers pass them; frameClass must be kFrameClass.
+    // first layer of the first spread), bounds in the parent's coordinates. `value2` is the text direction: 0
+    // makes the story vertical, anything else horizontal; the other values and the flag are accepted as callers
+    // pass them. frameClass must be kFrameClass.
     virtual ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32 value1,
                                       int32 value2, int32 value3, bool16 flag, ClassID frameClass) const = 0;
 };

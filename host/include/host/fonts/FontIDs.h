@@ -7,6 +7,7 @@
 inline constexpr PMIID IID_IFONTMGR{15873};  // the session's font manager
 inline constexpr PMIID IID_IUSEDFONTLIST{15874};  // on a document: the fonts its text uses
 inline constexpr PMIID IID_IFONTFAMILY{15875};    // a font family object in a document's database
+inline constexpr PMIID IID_IDOCFONTLIST{15876};   // on a document: its font families by name
 inline constexpr PMIID IID_IPMFONT{kHostPrefix + 0x800};
 
 // Bosses.
@@ -19,3 +20,4 @@ inline constexpr ImplementationID kFontMgrImpl{kHostPrefix + 0x800};
 inline constexpr ImplementationID kPMFontImpl{kHostPrefix + 0x801};
 inline constexpr ImplementationID kFontFamilyImpl{kHostPrefix + 0x802};
 inline constexpr ImplementationID kUsedFontListImpl{kHostPrefix + 0x803};
+inline constexpr ImplementationID kDocFontListImpl{kHostPrefix + 0x805};

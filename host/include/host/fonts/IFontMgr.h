@@ -19,7 +19,11 @@ public:
     // Styles of a family in ascending order; empty for an unknown family.
     virtual K2Vector<PMString> GetStyleNames(const PMString& family) const = 0;
 
-    // The font of a family and style, with one reference; null when it is not installed.
+    // The font of a family and style, with one reference; null when it is not installed. With an empty style,
+    // the font whose full name ("Galley Serif Semibold") or PostScript name is `family`.
     virtual IPMFont* QueryFont(const PMString& family, const PMString& style) const = 0;
+    // The font text takes when it names none: the first family's "Regular", else its first style; null when
+    // no font is installed.
+    virtual IPMFont* QueryDefaultFont() const = 0;
     virtual IPMFont* QueryFontByPostScriptName(const PMString& postScriptName) const = 0;
 };

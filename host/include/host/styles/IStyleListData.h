@@ -17,6 +17,7 @@ inline constexpr ClassID kStyleRowWidgetBoss{kHostPrefix + 0x743};
 inline constexpr ImplementationID kStyleListDataImpl{kHostPrefix + 0x740};
 inline constexpr ImplementationID kSwatchListDataImpl{kHostPrefix + 0x741};
 inline constexpr ImplementationID kUIDValueDataImpl{kHostPrefix + 0x742};  // IUIDData holding a UIDRef
+inline constexpr ImplementationID kStyleDropDownControllerImpl{kHostPrefix + 0x744};
 
 // The rows of a style drop-down (interface 1706).
 class IStyleListData : public IPMUnknown {

@@ -19,4 +19,10 @@ public:
     virtual void settint(PMReal tint, bool16 flag) {}
     virtual void selectfont(IPMUnknown* font, const PMMatrix& matrix) {}
     virtual void show(PMReal x, PMReal y, int32 count, const uint16* glyphs, const float& scale) {}
+    // Paths: a new current path, its pieces, and filling it with the current colour (non-zero winding).
+    virtual void newpath() {}
+    virtual void moveto(PMReal x, PMReal y) {}
+    virtual void curveto(PMReal x1, PMReal y1, PMReal x2, PMReal y2, PMReal x3, PMReal y3) {}
+    virtual void closepath() {}
+    virtual void fill() {}
 };

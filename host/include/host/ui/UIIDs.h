@@ -119,4 +119,11 @@ inline constexpr ImplementationID kDialogControllerImpl{kHostPrefix + 0x41B};   
 inline constexpr ImplementationID kDialogObserverImpl{kHostPrefix + 0x41C};     // CDialogObserver as is
 inline constexpr ImplementationID kWidgetParentImpl{kHostPrefix + 0x41D};
 inline constexpr ImplementationID kDropDownTextDataImpl{kHostPrefix + 0x41E};
-inline constexpr ImplementationID kWidgetBoolListImpl{kHostPrefix + 0x6C0};
+
+// Combo boxes: a drop-down with a text of its own (choosing an entry shows it; any text can be set), and the
+// font-family combo box whose entries are the installed font families when it is made.
+inline constexpr ClassID kComboBoxWidgetBoss{kHostPrefix + 0x6C0};
+inline constexpr ClassID kFontFamilyComboBoxWidgetBoss{kHostPrefix + 0x6C1};
+inline constexpr ImplementationID kComboBoxControllerImpl{kHostPrefix + 0x6C0};
+inline constexpr ImplementationID kFontFamilyListImpl{kHostPrefix + 0x6C1};
+inline constexpr ImplementationID kWidgetBoolListImpl{kHostPrefix + 0x6F0};

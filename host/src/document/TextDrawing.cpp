@@ -1,0 +1,316 @@
+// Text drawing: generic data values, draw styles and the attribute reports that fill them, composed runs as
+// text adornments see them, the draw pass over a line's adornments, and the vertical-text flag of stories.
+#include "TextDrawing.h"
+
+#include <algorithm>
+#include <map>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "fonts/GlyphLookup.h"
+#include "host/core/CreateObject.h"
+#include "host/core/IGenericData.h"
+#include "host/document/ITextAdornments.h"
+#include "host/document/IVerticalStory.h"
+#include "host/fonts/IPMFont.h"
+#include "host/styles/IAttrReport.h"
+#include "host/ui/IGraphicsPort.h"
+#include "styles/AttrValue.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+namespace {
+
+// ---- Generic data ----
+
+class BoolValueData final : public CPMUnknown<IBoolValueData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(bool16 value) override { fValue = value; }
+    bool16 Get() const override { return fValue; }
+
+private:
+    bool16 fValue = 0;
+};
+HOST_IMPLEMENTATION(BoolValueData, kBoolValueDataImpl);
+
+class RealValueData final : public CPMUnknown<IRealValueData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const PMReal& value) override { fValue = value; }
+    PMReal Get() const override { return fValue; }
+
+private:
+    PMReal fValue;
+};
+HOST_IMPLEMENTATION(RealValueData, kRealValueDataImpl);
+
+class StringValueData final : public CPMUnknown<IStringValueData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const PMString& value) override { fValue = value; }
+    const PMString& Get() const override { return fValue; }
+
+private:
+    PMString fValue;
+};
+HOST_IMPLEMENTATION(StringValueData, kStringValueDataImpl);
+
+// ---- Draw styles ----
+
+class DrawingStyleImpl final : public CPMUnknown<IDrawingStyle> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    // Takes the drawing values from the text's attribute values.
+    void Take(const Document& doc, const std::map<uint32, std::string>& values)
+    {
+        auto real = [&](ClassID cls, double fallback) {
+            auto it = values.find(cls.Get());
+            return it == values.end() ? fallback : styles::DecodeReal(it->second).value_or(fallback);
+        };
+        fPointSize = real(kTextAttrPointSizeBoss, kDefaultPointSize);
+        fXScale = real(kTextAttrXScaleBoss, 1.0);
+        fYScale = real(kTextAttrYScaleBoss, 1.0);
+        fSkew = real(kTextAttrSkewBoss, 0.0);
+        std::string family, style = "Regular";
+        if (auto it = values.find(kTextAttrFontFamilyBoss.Get()); it != values.end()) {
+            if (auto uid = styles::DecodeUID(it->second)) {
+                if (const Record* r = doc.Get(*uid)) family = r->name;
+            }
+        }
+        if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
+            if (auto name = styles::DecodeString(it->second)) style = name->GetUTF8String();
+        }
+        fFont.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
+    }
+
+    PMReal GetPointSize() const override { return fPointSize; }
+    PMReal GetXScale() const override { return fXScale; }
+    PMReal GetYScale() const override { return fYScale; }
+    PMReal GetSkewAngle() const override { return fSkew; }
+    void FillOutGlyphMatrix(PMMatrix& matrix) const override
+    {
+        matrix = PMMatrix(fPointSize * fXScale, 0, 0, fPointSize * fYScale, 0, 0);
+        matrix.SkewTo(fSkew);
+    }
+    PMString GetPostScriptName() const override { return PMString(fFont ? fonts::PostScriptNameOf(fFont.get()) : std::string()); }
+    IPMFont* QueryFont() const override { return fFont ? static_cast<IPMFont*>(fFont->QueryInterface(IID_IPMFONT)) : nullptr; }
+    const IPMUnknown* Font() const { return fFont.get(); }
+
+    void AddTextAdornment(ClassID adornment, ClassID dataKey, ITextAdornmentData* data) override
+    {
+        InterfacePtr<ITextAdornmentData> kept(data, UseDefaultIID());
+        for (Entry& e : fEntries) {
+            if (e.adornment == adornment) {
+                e.key = dataKey;
+                e.data = std::move(kept);
+                return;
+            }
+        }
+        fEntries.push_back({adornment, dataKey, std::move(kept)});
+    }
+    bool16 FindTextAdornment(ClassID adornment, ClassID* dataKey, ITextAdornmentData** data) const override
+    {
+        for (const Entry& e : fEntries) {
+            if (e.adornment != adornment) continue;
+            if (dataKey) *dataKey = e.key;
+            if (data) *data = e.data.get();
+            return kTrue;
+        }
+        return kFalse;
+    }
+    int32 GetTextAdornmentCount() const override { return static_cast<int32>(fEntries.size()); }
+    ClassID GetNthTextAdornment(int32 n, ClassID* dataKey, ITextAdornmentData** data) const override
+    {
+        if (n < 0 || n >= GetTextAdornmentCount()) return kInvalidClass;
+        const Entry& e = fEntries[static_cast<std::size_t>(n)];
+        if (dataKey) *dataKey = e.key;
+        if (data) *data = e.data.get();
+        return e.adornment;
+    }
+
+private:
+    struct Entry {
+        ClassID adornment;
+        ClassID key;
+        InterfacePtr<ITextAdornmentData> data;
+    };
+    double fPointSize = kDefaultPointSize, fXScale = 1.0, fYScale = 1.0, fSkew = 0.0;
+    InterfacePtr<IPMUnknown> fFont;
+    std::vector<Entry> fEntries;
+};
+HOST_IMPLEMENTATION(DrawingStyleImpl, kDrawingStyleImpl);
+
+// A draw style for text with these attribute values: the reports of the attributes that have one are told,
+// in ascending order of attribute class.
+IDrawingStyle* MakeDrawingStyle(const Document& doc, const std::map<uint32, std::string>& values)
+{
+    auto* style = CreateObject2<IDrawingStyle>(kDrawingStyleBoss);
+    if (!style) return nullptr;
+    static_cast<DrawingStyleImpl*>(style)->Take(doc, values);
+    for (const auto& [cls, encoded] : values) {
+        InterfacePtr<IAttrReport> report(static_cast<IAttrReport*>(styles::MakeAttributeObject(ClassID(cls), encoded, IID_IATTRREPORT)));
+        if (report) report->TellDrawStyle(nullptr, style);
+    }
+    return style;
+}
+
+// ---- Composed runs ----
+
+class RunView;
+
+class LineView final : public IComposedTextLine {
+public:
+    LineView(const Document& doc, UID story, const ComposedLine& line);
+    ITextModel* QueryTextModel() const override
+    {
+        return fDoc.Get(fStory) ? static_cast<ITextModel*>(fDoc.Instantiate(fStory, IID_ITEXTMODEL)) : nullptr;
+    }
+    PMPoint GetOrigin() const override { return fLine.origin; }
+    bool16 IsVertical() const override { return fLine.vertical; }
+    int32 GetRunCount() const override { return static_cast<int32>(fRuns.size()); }
+    const IComposedTextRun* GetRun(int32 n) const override;
+    const std::vector<std::unique_ptr<RunView>>& Runs() const { return fRuns; }
+
+private:
+    const Document& fDoc;
+    UID fStory;
+    ComposedLine fLine;
+    std::vector<std::unique_ptr<RunView>> fRuns;
+};
+
+class RunView final : public IComposedTextRun, public IRunGlyphs {
+public:
+    RunView(const LineView& line, IDrawingStyle* style, PMPoint position, PMPoint offset)
+        : fLine(line), fStyle(style), fPosition(position), fOffset(offset)
+    {
+    }
+    void AddGlyph(int32 textIndex, PMPoint origin, PMReal advance, uint16 glyph)
+    {
+        if (fMatrices.empty()) fStart = textIndex;
+        fMatrices.emplace_back(1, 0, 0, 1, origin.X() - fPosition.X(), origin.Y() - fPosition.Y());
+        fAdvances.push_back(advance);
+        fGlyphIDs.push_back(glyph);
+    }
+
+    const IComposedTextLine* GetLine() const override { return &fLine; }
+    int32 GetTextStart() const override { return fStart; }
+    int32 GetCharCount() const override { return static_cast<int32>(fMatrices.size()); }
+    PMReal GetXPosition() const override { return fPosition.X(); }
+    PMReal GetYPosition() const override { return fPosition.Y(); }
+    PMPoint GetOffset() const override { return fOffset; }
+    const IRunGlyphs* GetGlyphs() const override { return this; }
+    IDrawingStyle* GetDrawingStyle() const override { return fStyle.get(); }
+
+    int32 GetGlyphCount() const override { return GetCharCount(); }
+    PMMatrix GetGlyphMatrix(int32 n) const override { return InRange(n) ? fMatrices[static_cast<std::size_t>(n)] : PMMatrix(); }
+    uint16 GetGlyphID(int32 n) const override { return InRange(n) ? fGlyphIDs[static_cast<std::size_t>(n)] : 0; }
+    PMReal GetAdvance(int32 n) const override { return InRange(n) ? fAdvances[static_cast<std::size_t>(n)] : PMReal(); }
+    PMReal GetHeight() const override { return fStyle ? fStyle->GetPointSize() : PMReal(); }
+
+private:
+    bool InRange(int32 n) const { return n >= 0 && n < GetCharCount(); }
+
+    const LineView& fLine;
+    InterfacePtr<IDrawingStyle> fStyle;
+    PMPoint fPosition, fOffset;
+    int32 fStart = 0;
+    std::vector<PMMatrix> fMatrices;
+    std::vector<PMReal> fAdvances;
+    std::vector<uint16> fGlyphIDs;
+};
+
+LineView::LineView(const Document& doc, UID story, const ComposedLine& line) : fDoc(doc), fStory(story), fLine(line)
+{
+    const Record* s = doc.Get(story);
+    if (!s) return;
+    std::map<uint32, std::string> current;
+    for (const ComposedGlyph& g : fLine.glyphs) {
+        auto values = styles::TextValues(doc, *s, g.textIndex);
+        const PMPoint origin = GlyphOrigin(fLine, g);
+        if (fRuns.empty() || values != current) {
+            current = std::move(values);
+            fRuns.push_back(std::make_unique<RunView>(*this, MakeDrawingStyle(doc, current), origin,
+                                                      PMPoint(origin.X() - fLine.origin.X(), origin.Y() - fLine.origin.Y())));
+        }
+        RunView& run = *fRuns.back();
+        const auto* style = static_cast<const DrawingStyleImpl*>(run.GetDrawingStyle());
+        const uint16 glyph = style && style->Font()
+                                 ? fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)])
+                                 : 0;
+        run.AddGlyph(g.textIndex, origin, g.advance, glyph);
+    }
+}
+
+const IComposedTextRun* LineView::GetRun(int32 n) const
+{
+    return n >= 0 && n < GetRunCount() ? fRuns[static_cast<std::size_t>(n)].get() : nullptr;
+}
+
+// ---- Vertical text ----
+
+class VerticalStoryImpl final : public DocImpl<IVerticalStory> {
+public:
+    using DocImpl::DocImpl;
+    bool16 IsVertical() const override { return Rec() && Rec()->vertical ? kTrue : kFalse; }
+    ErrorCode SetVertical(bool16 vertical) override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        if (!Rec() || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        return ProcessHostCommand(kSetStoryVerticalCmdBoss, "Text Direction", [=](ICommand&) {
+            if (!doc->Get(story)) return kInvalidParameterError;
+            if (doc->Get(story)->vertical != (vertical != 0)) doc->Edit(story).vertical = vertical != 0;
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(VerticalStoryImpl, kVerticalStoryImpl);
+
+const bool gTextDrawingClasses = [] {
+    AddHostClass({kDrawingStyleBoss, kInvalidClass, "kDrawingStyleBoss", {{IID_IDRAWINGSTYLE, kDrawingStyleImpl}}});
+    AddHostClass({kSetStoryVerticalCmdBoss, kCommandBoss, "kSetStoryVerticalCmdBoss", {}});
+    AddHostAddIn({kTextStoryBoss, {{IID_IVERTICALSTORY, kVerticalStoryImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
+{
+    const Record* s = doc.Get(story);
+    if (!s || index < 0 || index >= static_cast<int32>(s->text.size())) return nullptr;
+    return MakeDrawingStyle(doc, styles::TextValues(doc, *s, index));
+}
+
+void DrawLineAdornments(const Document& doc, UID story, const ComposedLine& line, IGraphicsPort* port, bool after)
+{
+    if (!port) return;
+    const LineView view(doc, story, line);
+    GraphicsData gd{port};
+    for (const auto& run : view.Runs()) {
+        IDrawingStyle* style = run->GetDrawingStyle();
+        if (!style) continue;
+        struct Call {
+            float priority;
+            InterfacePtr<ITextAdornment> adornment;
+            ITextAdornmentData* data;
+        };
+        std::vector<Call> calls;
+        for (int32 n = 0; n < style->GetTextAdornmentCount(); ++n) {
+            ITextAdornmentData* data = nullptr;
+            const ClassID cls = style->GetNthTextAdornment(n, nullptr, &data);
+            InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(cls, IID_ITEXTADORNMENT)));
+            if (!adornment) continue;
+            const float priority = adornment->GetPriority();
+            if ((priority < 0) == after) continue;
+            calls.push_back({priority, std::move(adornment), data});
+        }
+        std::stable_sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.priority < b.priority; });
+        for (Call& c : calls) c.adornment->DrawAdornment(&gd, 0, run.get(), run->GetGlyphs(), c.data);
+    }
+}
+
+}  // namespace host::doc

@@ -1,0 +1,26 @@
+#pragma once
+// What text drawing asks of the installed fonts: the font of a family and style, its PostScript name, the
+// glyph of a character (cmap) and the character of a glyph.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/base/Types.h"
+#include "host/core/IPMUnknown.h"
+
+namespace host::fonts {
+
+// The installed font (one reference); null when the family and style are not installed.
+IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& style);
+// The font of text that names none (one reference); null when no font is installed.
+IPMUnknown* QueryDefaultInstalledFont();
+std::string PostScriptNameOf(const IPMUnknown* font);
+std::string FamilyNameOf(const IPMUnknown* font);
+// The character map of an installed font (or font instance): null for anything else.
+std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font);
+// The glyph the font's character map gives for the character; 0 when it has none.
+uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c);
+// The character the font's character map gives the glyph (the lowest one when several); 0 when none.
+char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
+
+}  // namespace host::fonts

@@ -1,0 +1,240 @@
+// The stroke-order tool as a person uses it: the tool list's font test, the dialog's choice of text and
+// options, OK, Cancel, the delete button and the live preview; and the stroke adornments that then draw the
+// highlights of the step frames.
+#include <filesystem>
+
+#include "AdornmentFixture.h"
+#include "UIDriver.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IKeyValueData.h"
+#include "plugin/ids/KeyedDataKeys.h"
+#include "tools/adornments/StrokesDialog.h"
+
+namespace d = host::driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StrokesDialogTest : public AdornmentTest {
+protected:
+    void SetUp() override
+    {
+        AdornmentTest::SetUp();
+        source = docs.AddTextFrame(1, PMRect(100, 50, 300, 150), "永a火十");
+        story = docs.StoryOf(source);
+        d::ChooseAction(driver, kActionOpenToolbox);
+        d::ClearLogs(driver);
+    }
+    void Open()
+    {
+        d::Click(driver, {WidgetID(kGalleywarePrefix + 0x266), ""});
+        ASSERT_EQ(d::Windows(driver).front().rfind("modal dialog ", 0), 0u) << ::testing::PrintToString(d::AlertLog(driver));
+    }
+    static d::WidgetRef W(WidgetID id) { return {id, ""}; }
+    // The step frames of the document (the items tagged by the tool), in the order they were made.
+    std::vector<UID> StepFrames()
+    {
+        std::vector<UID> frames;
+        for (uint32 u = 1; u < 1000; ++u) {
+            InterfacePtr<IKeyValueData> keyed(Ref(UID(u)), UseDefaultIID());
+            int16 tag = 0;
+            if (keyed && keyed->GetValue(kStrokesToolItemKey, &tag, sizeof tag) == kSuccess && tag == 1) frames.push_back(UID(u));
+        }
+        return frames;
+    }
+    std::string Text(UID frame) { return docs.Text(docs.StoryOf(frame)); }
+    UID source, story;
+};
+
+TEST_F(StrokesDialogTest, TheToolListNamesTheFirstMissingStrokeFontAndOpensNothing)
+{
+    const fs::path folder = fs::path(GALLEY_TEST_OUTPUT_DIR) / "fonts-without-kai-2";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(GALLEY_SOURCE_DIR "/tests/fixtures/fonts")) {
+        if (entry.path().filename() != "kaistrokes2-Regular.ttf") fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    host::driver::SetFontFolder(driver, folder);
+    const auto windows = d::Windows(driver);
+    d::Click(driver, {WidgetID(kGalleywarePrefix + 0x266), ""});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: 所需缺少字体文件: kai_strokes_2"});
+    EXPECT_EQ(d::Windows(driver), windows);
+}
+
+TEST_F(StrokesDialogTest, OKBuildsAStepFrameForEveryCharacterOfTheSelectionInOneStep)
+{
+    docs.SelectText(story, 0, 4);
+    const auto history = docs.History();
+    Open();
+    d::SetChecked(driver, W(kStrokesBGOnWidgetID), true);
+    d::ChooseEntry(driver, W(kStrokesBGColorWidgetID), "Cyan");
+    d::SetChecked(driver, W(kStrokesFTOnWidgetID), true);
+    d::TypeText(driver, W(kStrokesFTTintWidgetID), "50");
+    d::Click(driver, W(kOKButtonWidgetID));
+    auto expected = history;
+    expected.push_back(kStrokesSequenceName);
+    EXPECT_EQ(docs.History(), expected);
+    const auto frames = StepFrames();
+    ASSERT_EQ(frames.size(), 2u) << "永 and 火; a has no stroke font, 十 no glyph";
+    EXPECT_EQ(Text(frames[1]), "\u3508\u3509\u350A\u350B\r");
+    const UID steps = docs.StoryOf(frames[0]);
+    EXPECT_EQ(styles.Effective(steps, 0, Hex(kBGStrokesTintAttrBoss)), "1") << "\"100%\" is 1.0";
+    EXPECT_EQ(styles.Effective(steps, 4, Hex(kFTStrokesTintAttrBoss)), "0.5");
+    EXPECT_EQ(styles.Effective(steps, 2, Hex(kFTStrokesWSAttrBoss)), "\"永\"");
+    EXPECT_EQ(styles.Effective(steps, 2, Hex(kBGStrokesColorAttrBoss)), "UID " + std::to_string(styles.FindSwatch("Cyan").Get()));
+
+    // The adornments: 永 is glyph 10 of kai_strokes_1 with five strokes; its step characters are glyphs
+    // 16..20. Behind every step character the whole character, over the k-th one stroke k (glyph 10 + k).
+    const auto calls = Draw(frames[0]);
+    auto count = [&](const std::string& call) { return std::count(calls.begin(), calls.end(), call); };
+    EXPECT_EQ(count("selectfont kai_strokes_1 12 0 0 12"), 10) << ::testing::PrintToString(calls);
+    EXPECT_EQ(count("setrgbcolor 0 1 1"), 5);
+    EXPECT_EQ(count("settint 0.5"), 5);
+    std::vector<std::string> shown;
+    for (const std::string& call : calls) {
+        if (call.rfind("show ", 0) == 0) shown.push_back(call.substr(call.rfind(' ') + 1));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"10", "11", "10", "12", "10", "13", "10", "14", "10", "15"}));
+}
+TEST_F(StrokesDialogTest, HighlightsAreDrawnOnlyForTextInAStrokeFont)
+{
+    // Ideographs in an ordinary font carry both sides switched on: nothing is drawn.
+    for (ClassID on : {kBGStrokesAdornmentBoss, kFTStrokesAdornmentBoss}) SetAttr(story, 0, 4, on, "1");
+    for (ClassID base : {kBGStrokesWSAttrBoss, kFTStrokesWSAttrBoss}) SetAttr(story, 0, 4, base, "永");
+    EXPECT_EQ(Draw(source), std::vector<std::string>{"text 0 4"});
+}
+
+TEST_F(StrokesDialogTest, WithoutTextOrStyleOrWithTheSameParagraphStyleTwiceAnAlertSaysWhyAndNothingIsBuilt)
+{
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    styles.Apply(story, 0, 4, body, false);
+    const std::string before = docs.Dump();
+    Open();
+    d::Click(driver, W(kOKButtonWidgetID));
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{std::string("information: ") + kChooseTextAlert});
+    EXPECT_EQ(docs.Dump(), before);
+
+    d::ClearLogs(driver);
+    Open();
+    d::SetChecked(driver, W(kStrokesByParaStyleWidgetID), true);
+    d::ChooseEntry(driver, W(kStrokesFindParaStyleWidgetID), "Body");
+    d::ChooseEntry(driver, W(kStrokesStepStyleWidgetID), "Body");
+    d::Click(driver, W(kOKButtonWidgetID));
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{std::string("information: ") + kSameParagraphStyleAlert});
+    EXPECT_EQ(docs.Dump(), before);
+
+    // The same styles are accepted while the paragraph-style box is off.
+    docs.SelectItems({source});
+    Open();
+    d::ChooseEntry(driver, W(kStrokesStepStyleWidgetID), "Body");
+    d::Click(driver, W(kOKButtonWidgetID));
+    EXPECT_EQ(StepFrames().size(), 2u);
+}
+
+TEST_F(StrokesDialogTest, ACharacterStyleAloneChoosesItsTextInEveryStory)
+{
+    const UID mark = styles.Create(kCharacterStyle, "Mark");
+    const UID other = docs.StoryOf(docs.AddTextFrame(2, PMRect(20, 20, 200, 100), "一二永"));
+    styles.Apply(story, 2, 3, mark, false);  // 火
+    styles.Apply(other, 0, 2, mark, false);  // 一二
+    Open();
+    d::SetChecked(driver, W(kStrokesByCharStyleWidgetID), true);
+    d::ChooseEntry(driver, W(kStrokesFindCharStyleWidgetID), "Mark");
+    d::Click(driver, W(kOKButtonWidgetID));
+    std::vector<std::string> texts;
+    for (UID frame : StepFrames()) texts.push_back(Text(frame));
+    EXPECT_EQ(texts, (std::vector<std::string>{"\u3508\u3509\u350A\u350B\r", "\u3500\r", "\u3501\u3502\r"}));
+}
+
+TEST_F(StrokesDialogTest, ACancelledProgressBarOrCancelLeavesTheDocumentAsItWas)
+{
+    docs.SelectText(story, 0, 4);
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    Open();
+    d::CancelProgressAt(driver, 0, kStrokesSequenceName);
+    d::Click(driver, W(kOKButtonWidgetID));
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
+
+    Open();
+    d::SetChecked(driver, W(kStrokesPreviewWidgetID), true);
+    ASSERT_EQ(StepFrames().size(), 2u);
+    d::Click(driver, W(kCancelButtonWidgetID));
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
+    EXPECT_EQ(docs.OpenSequences(), 0);
+}
+
+TEST_F(StrokesDialogTest, ThePreviewAdjustsTheStepFramesInPlaceAndSwitchingItOffTakesThemBack)
+{
+    docs.SelectText(story, 0, 4);
+    const std::string before = docs.Dump();
+    Open();
+    d::SetChecked(driver, W(kStrokesBGOnWidgetID), true);
+    d::SetChecked(driver, W(kStrokesPreviewWidgetID), true);
+    auto frames = StepFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    const PMRect start = Bounds(frames[1]);
+
+    // The design: 火 is served by Song's second family; the frames keep their size and their highlights.
+    d::SetChecked(driver, W(kStrokesSongWidgetID), true);
+    EXPECT_EQ(Text(frames[1]), "\u3400\u3401\u3402\u3403\r");
+    EXPECT_EQ(Bounds(frames[1]), start);
+    EXPECT_EQ(styles.Effective(docs.StoryOf(frames[1]), 3, Hex(kBGStrokesWSAttrBoss)), "\"火\"");
+
+    // The same offset again does nothing; half a point more moves every frame.
+    std::string state = docs.Dump();
+    d::TypeText(driver, W(kStrokesXOffsetWidgetID), "2");
+    EXPECT_EQ(docs.Dump(), state);
+    d::TypeText(driver, W(kStrokesXOffsetWidgetID), "2.5");
+    PMRect moved = start;
+    moved.MoveRel(0.5, 0);
+    EXPECT_EQ(Bounds(frames[1]), moved);
+
+    // The size, twice; then vertical frames: the top-right corner at the box's right edge plus the x offset,
+    // the y offset below the box.
+    d::TypeText(driver, W(kStrokesSizeWidgetID), "30");
+    EXPECT_EQ(Bounds(frames[1]).Width(), 30.0);
+    d::TypeText(driver, W(kStrokesSizeWidgetID), "24");
+    EXPECT_EQ(Bounds(frames[1]).Width(), 24.0);
+    d::SetChecked(driver, W(kStrokesVerticalWidgetID), true);
+    const PMRect vertical = Bounds(frames[1]);
+    EXPECT_EQ(vertical.RightTop(), PMPoint(130 + 2.5, 62)) << "火's box is (118, 50, 130, 62)";
+    EXPECT_EQ(vertical.Height(), 24.0);
+
+    // The background switched off: the text keeps its base character.
+    const UID steps = docs.StoryOf(frames[0]);
+    EXPECT_EQ(styles.Effective(steps, 0, Hex(kBGStrokesAdornmentBoss)), "1");
+    d::SetChecked(driver, W(kStrokesBGOnWidgetID), false);
+    EXPECT_EQ(styles.Effective(steps, 0, Hex(kBGStrokesAdornmentBoss)), "0");
+    EXPECT_EQ(styles.Effective(steps, 0, Hex(kBGStrokesWSAttrBoss)), "\"永\"");
+
+    d::SetChecked(driver, W(kStrokesPreviewWidgetID), false);
+    EXPECT_EQ(docs.Dump(), before);
+    d::SetChecked(driver, W(kStrokesPreviewWidgetID), true);
+    const auto history = docs.History();
+    d::Click(driver, W(kOKButtonWidgetID));
+    EXPECT_EQ(StepFrames().size(), 2u) << "OK keeps the previewed frames";
+    EXPECT_EQ(docs.History().size(), history.size() + 1);
+    EXPECT_EQ(docs.History().back(), kStrokesSequenceName);
+}
+
+TEST_F(StrokesDialogTest, TheDeleteButtonRemovesTheStepFramesOfEarlierRunsAndCloses)
+{
+    docs.SelectText(story, 0, 4);
+    Open();
+    d::Click(driver, W(kOKButtonWidgetID));
+    docs.SelectText(story, 0, 1);
+    Open();
+    d::Click(driver, W(kOKButtonWidgetID));
+    ASSERT_EQ(StepFrames().size(), 3u);
+    Open();
+    d::Click(driver, W(kStrokesDeleteWidgetID));
+    EXPECT_TRUE(StepFrames().empty());
+    EXPECT_EQ(d::Windows(driver).front().rfind("modal dialog ", 0), std::string::npos);
+    EXPECT_EQ(docs.OpenSequences(), 0);
+    EXPECT_EQ(docs.Text(story), "永a火十\r");
+}
+
+}  // namespace
