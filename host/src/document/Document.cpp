@@ -26,6 +26,9 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::Index: return "index";
+    case Kind::Topic: return "topic";
+    case Kind::PageEntry: return "pageentry";
     }
     return "?";
 }
@@ -676,6 +679,15 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
 
 namespace {
 bool IsStorableCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+// Text coming from another story brings its strands along: a strand the receiving story lacks starts as one
+// plain run over the text it has.
+void AddMissingStrands(Record& story, const std::map<uint32, RunList>& incoming)
+{
+    for (const auto& [cls, runs] : incoming) {
+        if (!story.strands.count(cls)) story.strands[cls] = RunList{Run{static_cast<int32>(story.text.size()), {}, {}}};
+    }
+}
 }  // namespace
 
 ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& text)
@@ -690,7 +702,16 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
     r.text.insert(static_cast<std::size_t>(at), text);
-    for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
+    for (auto& [cls, runs] : r.strands) {
+        // Page references of the index start where they are anchored: text put in front of the story's
+        // first character stays outside a reference that starts there.
+        if (at == 0 && cls == kIndexReferenceStrandBoss.Get()) {
+            runs.insert(runs.begin(), Run{count, {}, {}});
+            MergeRuns(runs);
+        } else {
+            RunsInsert(runs, at, count);
+        }
+    }
     if (start >= mainLength) {
         // A thread after the main one grows.
         int32 s = mainLength;
@@ -759,6 +780,7 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const int32 at = MainLength(*a);
     const Record copy = *b;
     Record& r = Edit(to);
+    AddMissingStrands(r, copy.strands);
     r.text.insert(static_cast<std::size_t>(at), copy.text);
     for (auto& [cls, runs] : r.strands) {
         const std::size_t i = SplitAt(runs, at);
@@ -799,6 +821,7 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
         runs[cls] = std::move(sub);
     }
     Record& r = Edit(to);
+    AddMissingStrands(r, runs);
     r.text.insert(0, moved);
     for (auto& [cls, list] : r.strands) {
         auto it = runs.find(cls);
