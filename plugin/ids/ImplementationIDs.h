@@ -26,3 +26,21 @@ inline constexpr ImplementationID kGLWRListTreeViewAdapterImpl{kGalleywarePrefix
 inline constexpr ImplementationID kQRcodeWidgetControlViewImpl{kGalleywarePrefix + 0xE2};
 inline constexpr ImplementationID kQRcodeDialogControllerImpl{kGalleywarePrefix + 0xE3};
 inline constexpr ImplementationID kQRcodeDialogObserverImpl{kGalleywarePrefix + 0xE4};
+
+// Chinese text tools: ruby, numbering styles, the multi-page dialog frame and the Chinese index.
+inline constexpr ImplementationID kChineseIndexDialogCreatorImpl{kGalleywarePrefix + 0x23};
+inline constexpr ImplementationID kChineseIndexDialogObserverImpl{kGalleywarePrefix + 0x24};
+inline constexpr ImplementationID kChineseIndexTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0x25};
+inline constexpr ImplementationID kChineseIndexPanel_1_CreatorImpl{kGalleywarePrefix + 0x26};
+inline constexpr ImplementationID kChineseIndexTreeViewWidgetMgrImpl{kGalleywarePrefix + 0x27};
+inline constexpr ImplementationID kChineseIndexTreeViewAdapterImpl{kGalleywarePrefix + 0x28};
+inline constexpr ImplementationID kChineseIndexPanel_2_CreatorImpl{kGalleywarePrefix + 0x29};
+inline constexpr ImplementationID kChineseIndexPanel_3_CreatorImpl{kGalleywarePrefix + 0x2A};
+inline constexpr ImplementationID kChineseIndexPanel_4_CreatorImpl{kGalleywarePrefix + 0x2B};
+inline constexpr ImplementationID kRubyPanelObserverImpl{kGalleywarePrefix + 0x2C};
+inline constexpr ImplementationID kChineseNumberConverterImpl{kGalleywarePrefix + 0x40};
+inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix + 0x41};
+// Implementations the design does not number (0x440..0x45F).
+inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0x440};
+inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0x441};
+inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0x442};

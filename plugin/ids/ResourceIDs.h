@@ -14,3 +14,16 @@ inline constexpr std::uint32_t kstylistNodeIDType = kGalleywarePrefix + 0x06;
 
 // Row style of the tool list.
 inline constexpr int32_t kToolListRowStyle = 2;
+
+// Chinese text tools.
+inline constexpr RsrcID kRubyPanelRsrcID{6220};
+inline constexpr RsrcID kChineseIndexDialogRsrcID{6000};
+inline constexpr RsrcID kChineseIndexOrderedPanelsRsrcID{6010};
+inline constexpr RsrcID kChineseIndexPanel_1_RsrcID{6120};
+inline constexpr RsrcID kChineseIndexPanel_2_RsrcID{6130};
+inline constexpr RsrcID kChineseIndexPanel_3_RsrcID{6140};
+inline constexpr RsrcID kChineseIndexPanel_4_RsrcID{6150};
+inline constexpr RsrcID kChineseIndexPageRowRsrcID{6210};
+inline constexpr int32_t kChineseIndexPageRowStyle = 6200;
+// The service the Chinese index dialog's panel creators answer.
+inline constexpr ServiceID kChineseIndexPanelService{kGalleywarePrefix + 0x02};
