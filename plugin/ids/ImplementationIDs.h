@@ -40,7 +40,7 @@ inline constexpr ImplementationID kChineseIndexPanel_4_CreatorImpl{kGalleywarePr
 inline constexpr ImplementationID kRubyPanelObserverImpl{kGalleywarePrefix + 0x2C};
 inline constexpr ImplementationID kChineseNumberConverterImpl{kGalleywarePrefix + 0x40};
 inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix + 0x41};
-// Implementations the design does not number (0x440..0x45F).
-inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0x440};
-inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0x441};
-inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0x442};
+// Implementations the design does not number, on offsets it leaves free.
+inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0xE6};
+inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0xE8};
+inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0xEB};

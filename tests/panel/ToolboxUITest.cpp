@@ -127,7 +127,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert };
+enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kWindow };
 
 struct DispatchCase {
     uint32 node;
@@ -135,6 +135,7 @@ struct DispatchCase {
     Effect plain;
     Effect alt;
     const char* sequence = nullptr;  // kSequence: the sequence's (undo) name
+    uint32 window = 0;               // kWindow: the root widget of the window the tool shows
 };
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
@@ -160,8 +161,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
     {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
-    {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
-    {P(0x124), "Chinese ruby", Effect::kNothing, Effect::kVideo},
+    {P(0xE8), "Chineseindex", Effect::kWindow, Effect::kVideo, nullptr, kChineseIndexDialogWidgetID.Get()},
+    {P(0x124), "Chinese ruby", Effect::kWindow, Effect::kVideo, nullptr, kRubyPanelWidgetID.Get()},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
     {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
@@ -204,11 +205,16 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
+                } else if (expected == Effect::kWindow) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_NE(windows.front().find(d::WidgetRef{WidgetID(c.window), ""}.Describe()), std::string::npos) << windows.front();
+                    d::CloseWindow(driver, {WidgetID(c.window), ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
                 const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
-                                       expected != Effect::kSequence && expected != Effect::kSelectOneAlert;
+                                       expected != Effect::kSequence && expected != Effect::kSelectOneAlert &&
+                                       expected != Effect::kWindow;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
