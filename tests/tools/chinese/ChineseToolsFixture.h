@@ -47,10 +47,11 @@ protected:
     void Check(const WidgetID& id, bool on) { d::SetChecked(driver, {id, ""}, on); }
     std::vector<std::string> Runs(UID story) { return d::DescribeRubyRuns(driver, story); }
     std::vector<std::string> Alerts() { return d::AlertLog(driver); }
-    // A text file in the test output folder.
+    // A text file in the test's own output folder (tests run in parallel).
     std::filesystem::path File(const std::string& name, const std::string& content)
     {
-        const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "chinese-tools";
+        const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "chinese-tools" /
+                         testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir);
         std::ofstream(dir / name, std::ios::binary) << content;
         return dir / name;
