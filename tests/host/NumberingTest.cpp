@@ -44,3 +44,19 @@ TEST_F(NumberingTest, NumberedParagraphsCountFromTheFirstOfTheirRun)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NumberingTest, PicturesShowPageNumberMarkersAndListNumbers)
+{
+    // A page-number marker on page 3 and two numbered paragraphs.
+    const UID story = docs.StoryOf(docs.AddTextFrame(3, PMRect(10, 10, 290, 200), "p. \x18\ra\rb"));
+    styles.SetLocal(story, 5, 8, "numbering", "1, 2, 3, 4", true);
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find(">p. 3</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("class=\"list-number\" x=\"304\" y=\"36.4\" font-size=\"12\" text-anchor=\"end\">1.</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">2.</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">3.</text>"), std::string::npos);
+}
+
+}  // namespace

@@ -130,3 +130,19 @@ TEST_F(RubyStrandTest, RunsMoveWithTheTextRollBackAndSurviveFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RubyStrandTest, PictureShowsRubyCentredOverItsRun)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(0, 2, std::string("zhōng guó"));
+    Ruby(2, 3, std::string("r\0n", 3));  // placeholders are not drawn
+    const std::string svg = docs.RenderSvg();
+    // The frame's first line: wide characters of 12 points from x 10, baseline 22.
+    EXPECT_NE(svg.find("<text class=\"ruby\" x=\"22\" y=\"10\" font-size=\"6\" text-anchor=\"middle\">zhōng guó</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">rn</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">中国人人民</text>"), std::string::npos);
+}
+
+}  // namespace

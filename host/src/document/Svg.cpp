@@ -1,7 +1,14 @@
 #include "Svg.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+
+#include "PageNumbers.h"
+#include "RubyStrand.h"
+#include "styles/AttrValue.h"
+#include "styles/Numbering.h"
+#include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
@@ -107,20 +114,36 @@ public:
         if (!story) return;
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
         const Composition& c = fDoc.Compose(frame->story);
+        const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
             std::string text, xs;
             for (const ComposedGlyph& g : line.glyphs) {
                 const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
+                const std::string x = Num((line.origin.X() + g.x).Value());
+                // A page-number marker shows the number of the page it is composed on.
+                if (ch == kPageNumberMarker) {
+                    for (char32_t n : unicode::DecodeUTF8(PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex)))) {
+                        host::unicode::AppendUTF8(text, n);
+                        xs += (xs.empty() ? "" : " ") + x;
+                    }
+                    continue;
+                }
                 if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
                 host::unicode::AppendUTF8(text, ch);
-                if (!xs.empty()) xs += ' ';
-                xs += Num((line.origin.X() + g.x).Value());
+                xs += (xs.empty() ? "" : " ") + x;
             }
+            const std::string y = Num(line.origin.Y().Value()), size = Num(line.pointSize.Value());
+            const bool paragraphStart = line.textStart == 0 || story->text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
+            const std::string number = paragraphStart ? styles::ListNumberText(fDoc, *story, line.textStart) : std::string();
+            if (!number.empty()) {
+                lines += indent + "  <text class=\"list-number\" x=\"" + Num(line.origin.X().Value() - line.pointSize.Value() / 2) +
+                         "\" y=\"" + y + "\" font-size=\"" + size + "\" text-anchor=\"end\">" + Escape(number + ".") + "</text>\n";
+            }
+            lines += RubyText(*story, ruby, line, indent);
             if (text.empty()) continue;
-            lines += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
-                     Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+            lines += indent + "  <text x=\"" + xs + "\" y=\"" + y + "\" font-size=\"" + size + "\">" + Escape(text) + "</text>\n";
         }
         if (lines.empty()) return;
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"matrix(" + Num(m.A().Value()) + " " +
@@ -168,6 +191,36 @@ public:
     }
 
 private:
+    // The ruby of the runs on a line, centred over the run's characters on that line at half the size.
+    std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, const std::string& indent) const
+    {
+        std::string out;
+        for (const RubyRun& run : runs) {
+            if (!run.hasRuby) continue;
+            double left = 0, right = 0;
+            bool any = false;
+            for (const ComposedGlyph& g : line.glyphs) {
+                if (g.textIndex < run.start || g.textIndex >= run.end || g.advance.Value() <= 0) continue;
+                const double x = (line.origin.X() + g.x).Value();
+                left = any ? std::min(left, x) : x;
+                right = std::max(any ? right : x, x + g.advance.Value());
+                any = true;
+            }
+            if (!any) continue;
+            const auto value = styles::TextValue(fDoc, story, run.start, kTextAttrRubyStringBoss);
+            const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
+            std::string ruby;
+            for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
+                if (c >= 0x20) host::unicode::AppendUTF8(ruby, c);
+            }
+            if (ruby.empty()) continue;
+            out += indent + "  <text class=\"ruby\" x=\"" + Num((left + right) / 2) + "\" y=\"" +
+                   Num(line.origin.Y().Value() - line.pointSize.Value()) + "\" font-size=\"" + Num(line.pointSize.Value() / 2) +
+                   "\" text-anchor=\"middle\">" + Escape(ruby) + "</text>\n";
+        }
+        return out;
+    }
+
     const Document& fDoc;
     std::string fOut;
 };
