@@ -1,21 +1,10 @@
-// Data interfaces that commands of several kinds carry: a UIDRef and a text range.
+// A text range as commands carry it. (Commands that carry a UIDRef take the host's kUIDValueDataImpl.)
 #include "core/Application.h"
 #include "host/core/CPMUnknown.h"
 #include "host/document/ICommand.h"
 
 namespace host::doc {
 namespace {
-
-class UIDData final : public CPMUnknown<IUIDData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(const UIDRef& ref) override { fRef = ref; }
-    UIDRef GetRef() const override { return fRef; }
-
-private:
-    UIDRef fRef;
-};
-HOST_IMPLEMENTATION(UIDData, kUIDDataImpl);
 
 class TextRangeData final : public CPMUnknown<ITextRangeData> {
 public:
