@@ -6,6 +6,12 @@
 #include "host/ui/Actions.h"
 #include "panel/ToolWork.h"
 #include "plugin/GalleywareID.h"
+#include "panel/FrameTextActions.h"
+#include "tools/frames/FrameCleanup.h"
+#include "tools/frames/FrameLinks.h"
+#include "tools/frames/PageFit.h"
+#include "tools/frames/SinglePage.h"
+#include "tools/frames/StorySplitting.h"
 
 enum class ActionKind : uint8_t {
     kShopPage,
@@ -28,14 +34,14 @@ struct ToolboxAction {
 inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{
     {kActionShopPage, "Galleyware shop", ActionKind::kShopPage, nullptr},
     {kActionOpenToolbox, "Galleyware toolbox", ActionKind::kOpenToolbox, nullptr},
-    {kActionClearSpace, "Clear Space", ActionKind::kSequence, "Clear Space"},
-    {kActionFitTextFrameWidth, "Fit TextFrame Width", ActionKind::kSequence, "Fit TextFrame Width"},
-    {kActionLinkTextFrames, "Link TextFrames", ActionKind::kSequence, "Link TextFrames"},
-    {kActionSplitTextFrames, "Split TextFrames", ActionKind::kSequence, "Split TextFrames"},
-    {kActionBreakTextFrames, "Break TextFrames", ActionKind::kSequence, "Break TextFrames"},
-    {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page"},
-    {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames"},
-    {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow"},
+    {kActionClearSpace, "Clear Space", ActionKind::kSequence, "Clear Space", &ClearParagraphSpace},
+    {kActionFitTextFrameWidth, "Fit TextFrame Width", ActionKind::kSequence, "Fit TextFrame Width", &FitFramesWidth},
+    {kActionLinkTextFrames, "Link TextFrames", ActionKind::kSequence, "Link TextFrames", &LinkSelectedTextFrames},
+    {kActionSplitTextFrames, "Split TextFrames", ActionKind::kSequence, "Split TextFrames", &SplitStoryFrames},
+    {kActionBreakTextFrames, "Break TextFrames", ActionKind::kSequence, "Break TextFrames", &BreakStoryAtFrame},
+    {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page", &MakeSinglePageSpreads},
+    {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames", &RemoveEmptyFrames},
+    {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow", &FitOversetFrames},
     {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang"},
     {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie"},
     {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull"},
@@ -43,7 +49,7 @@ inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{
     {kActionInstallContextMenus, "Install context menus", ActionKind::kInstallContextMenus, nullptr},
     {kActionRemoveContextMenus, "Remove context menus", ActionKind::kRemoveContextMenus, nullptr},
     {kActionMenuSeparator, "-", ActionKind::kSeparator, nullptr},
-    {kActionPTI, "Fit item to selection", ActionKind::kSequence, "PTI"},
+    {kActionPTI, "Fit item to selection", ActionKind::kSequence, "PTI", &FitPageToSelectedItem},
 }};
 
 // The row of an action ID, or null (IDs without a row do nothing).

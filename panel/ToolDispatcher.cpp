@@ -11,6 +11,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
+#include "panel/DocumentFonts.h"
 #include "panel/ToolList.h"
 
 namespace {

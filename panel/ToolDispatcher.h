@@ -4,9 +4,17 @@
 #include <array>
 
 #include "host/ui/IObserver.h"
+#include "panel/DocumentFonts.h"
+#include "panel/FrameTextActions.h"
 #include "panel/ToolWork.h"
 #include "panel/ToolboxPages.h"
 #include "plugin/GalleywareID.h"
+#include "tools/frames/FrameCleanup.h"
+#include "tools/frames/FrameLinks.h"
+#include "tools/frames/LaterSpreadFrames.h"
+#include "tools/frames/ParagraphFrames.h"
+#include "tools/frames/SinglePage.h"
+#include "tools/frames/StorySplitting.h"
 
 enum class ToolClick : uint8_t {
     kSequence,               // runs the tool's work in the named command sequence
@@ -54,27 +62,31 @@ inline constexpr int32 kHelpPanelOpenerID = kGalleywarePrefix + 0x2B3;
 inline constexpr int32 P(int32 offset) { return kGalleywarePrefix + offset; }
 
 // clang-format off
-inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
+inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x02), "Clear Space", ToolClick::kSequenceAfterIdentity, "Clear Space", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}},
+     {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}, &ClearSpaceInSelection},
+    // Fit TextFrame Width: a node the dispatcher runs although the tool list shows no entry for it.
+    {P(0x03), "Fit TextFrame Width", ToolClick::kSequenceAfterIdentity, "Fit TextFrame Width", 0, 0, 0, 0, 0, ToolAltClick::kNothing,
+     {nullptr, nullptr}, &FitFramesWidth},
     {P(0x04), "Link TextFrames", ToolClick::kSequence, "Link TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideoOrLabelled,
-     {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}},
+     {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}, &LinkSelectedTextFrames, &LinkAllLabelledFrames},
     {P(0x05), "Split TextFrames", ToolClick::kSequence, "Split TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/split-text-frames", "https://v.galleyware.example/split-text-frames"}},
+     {"https://video.galleyware.example/zh/split-text-frames", "https://v.galleyware.example/split-text-frames"}, &SplitStoryFrames},
     {P(0x06), "Break TextFrames", ToolClick::kSequence, "Break TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/break-text-frames", "https://v.galleyware.example/break-text-frames"}},
+     {"https://video.galleyware.example/zh/break-text-frames", "https://v.galleyware.example/break-text-frames"}, &BreakStoryAtFrame},
     {P(0x07), "Single Page", ToolClick::kSequence, "Single Page", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/single-page", "https://v.galleyware.example/single-page"}},
+     {"https://video.galleyware.example/zh/single-page", "https://v.galleyware.example/single-page"}, &MakeSinglePageSpreads},
     {P(0x08), "Cut & Paste", ToolClick::kOneItemDialog, nullptr, 5400, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/anchored-objects", "https://v.galleyware.example/anchored-objects"}},
     {P(0x09), "Remove Empty Frames", ToolClick::kSequence, "Remove empty", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/remove-empty-frames", "https://v.galleyware.example/remove-empty-frames"}},
+     {"https://video.galleyware.example/zh/remove-empty-frames", "https://v.galleyware.example/remove-empty-frames"}, &RemoveEmptyFrames},
     {P(0x0A), "Creat TextFrames From", ToolClick::kSequence, "creat frames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/frames-on-later-pages", "https://v.galleyware.example/frames-on-later-pages"}},
+     {"https://video.galleyware.example/zh/frames-on-later-pages", "https://v.galleyware.example/frames-on-later-pages"}, &CreateFramesOnLaterSpreads},
     {P(0x0B), "Export Fonts", ToolClick::kCall, nullptr, 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/export-fonts", "https://v.galleyware.example/export-fonts"}},
+     {"https://video.galleyware.example/zh/export-fonts", "https://v.galleyware.example/export-fonts"},
+     &ExportDocumentFontsWork},
     {P(0x0C), "fit overflow", ToolClick::kSequence, "fit", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/fit-overflow", "https://v.galleyware.example/fit-overflow"}},
+     {"https://video.galleyware.example/zh/fit-overflow", "https://v.galleyware.example/fit-overflow"}, &FitOversetFrames},
     {P(0x0D), "remove all emptytframe", ToolClick::kModalDialog, nullptr, 5300, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/frames-by-word-count", "https://v.galleyware.example/frames-by-word-count"}},
     {P(0x10), "move item", ToolClick::kModalDialog, nullptr, 5200, 0, 0, 0, 0, ToolAltClick::kVideo,
@@ -86,7 +98,7 @@ inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
     {P(0x6E), "add resource", ToolClick::kModalDialog, nullptr, 5600, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/objects-by-tag", "https://v.galleyware.example/objects-by-tag"}},
     {P(0x78), "copytext", ToolClick::kSequence, "copy", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/separate-paragraphs", "https://v.galleyware.example/separate-paragraphs"}},
+     {"https://video.galleyware.example/zh/separate-paragraphs", "https://v.galleyware.example/separate-paragraphs"}, &SplitParagraphsToFrames},
     {P(0x79), "adjustitem", ToolClick::kModalDialog, nullptr, 5700, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/transform-object", "https://v.galleyware.example/transform-object"}},
     {P(0xB9), "findtext", ToolClick::kModalDialog, nullptr, 5800, 0, 0, 0, 0, ToolAltClick::kVideo, kBatchFindChangeVideo},
@@ -101,7 +113,7 @@ inline constexpr std::array<ToolDispatch, 35> kToolDispatchTable{{
     {P(0x16E), "Table", ToolClick::kSelectableDialog, nullptr, 0, P(0x16F), P(0x03), P(0x20), P(0x170), ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/table-toolbox", "https://v.galleyware.example/table-toolbox"}},
     {P(0x265), "Exportpdf", ToolClick::kCall, nullptr, 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/export-pdf", "https://v.galleyware.example/export-pdf"}},
+     {"https://video.galleyware.example/zh/export-pdf", "https://v.galleyware.example/export-pdf"}, &ExportDocumentPdfFromToolList},
     {P(0x266), "Strokes Tools", ToolClick::kStrokeFontDialog, nullptr, 6700, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/stroke-order", "https://v.galleyware.example/stroke-order"}},
     {P(0x288), "Backgly Tools", ToolClick::kModalDialog, nullptr, 6800, 0, 0, 0, 0, ToolAltClick::kVideo,

@@ -13,6 +13,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 #include "panel/ToolDispatcher.h"
+#include "panel/UpdateNotice.h"
 
 // ---- filling the list ----
 
@@ -72,6 +73,7 @@ void hbqDialogObserver::AutoAttach()
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     FillToolList(panel.get());
     AttachWidgetObserver(panel.get(), kHelpButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    InstallUpdateCellTask(this);
 }
 
 void hbqDialogObserver::AutoDetach()
@@ -82,6 +84,7 @@ void hbqDialogObserver::AutoDetach()
     DetachFromSubject(this, appSubject.get(), IID_IDOCUMENTLIST);
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     DetachWidgetObserver(panel.get(), kHelpButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    UninstallUpdateCellTask(this);
 }
 
 void hbqDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy)

@@ -338,6 +338,8 @@ void Documents::Save(const std::filesystem::path& file) const
     if (!out) throw HostDocError("cannot write " + file.string());
     out << text;
     if (!out.flush()) throw HostDocError("cannot write " + file.string());
+    out.close();
+    DocumentsArea::Get().Saved(FrontDoc(), file);
 }
 
 IDataBase* Documents::Load(const std::filesystem::path& file)
@@ -350,7 +352,7 @@ IDataBase* Documents::Load(const std::filesystem::path& file)
     if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
     auto doc = Document::FromFileJson(j, file.stem().string());
     SettleUI settle;
-    return &DocumentsArea::Get().Adopt(std::move(doc));
+    return &DocumentsArea::Get().Open(std::move(doc), file);
 }
 
 std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc()); }

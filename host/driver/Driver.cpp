@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "core/Application.h"
+#include "responders/Signals.h"
+#include "ui/UIArea.h"
 #include "host/core/K2Memory.h"
 
 namespace host::driver {
@@ -62,6 +64,10 @@ int32_t Driver::LiveReferences() const
     for (const host::Boss* boss : fApp->Model().LiveBosses()) total += boss->GetRefCount();
     // Every startup service boss is held once by the host while its plug-in is loaded.
     for (const auto& p : fApp->Plugins()) total -= static_cast<int32_t>(p.services.size());
+    // So is the boss of every installed idle task.
+    total -= static_cast<int32_t>(host::ui::Area().InstalledIdleTaskCount());
+    // And every responder boss the host keeps for its signals.
+    total -= static_cast<int32_t>(fApp->Area<host::responders::ResponderArea>().KeptResponderCount());
     return total;
 }
 

@@ -583,8 +583,9 @@ std::vector<std::string> ProgressLog(Driver& driver)
 {
     std::vector<std::string> lines;
     for (const auto& p : AreaOf(driver).progress) {
-        std::string line = "progress \"" + p.title + "\" " + std::to_string(p.minimum) + ".." + std::to_string(p.maximum) + ":";
-        for (int32 pos : p.positions) line += " " + std::to_string(pos);
+        std::string line("progress \"");
+        line.append(p.title).append("\" ").append(std::to_string(p.minimum)).append("..").append(std::to_string(p.maximum)).append(":");
+        for (int32 pos : p.positions) line.append(" ").append(std::to_string(pos));
         if (p.cancelled) line += " (cancelled)";
         lines.push_back(line);
     }
@@ -595,8 +596,11 @@ std::vector<std::string> ChooserLog(Driver& driver)
 {
     std::vector<std::string> lines;
     for (const auto& c : AreaOf(driver).choosers) {
-        std::string line = "chooser " + c.kind + " \"" + c.title + "\"";
+        std::string line("chooser ");
+        line.append(c.kind).append(" \"").append(c.title).append("\"");
         for (const auto& f : c.filters) line += " [" + f + "]";
+        if (!c.proposed.empty()) line.append(" proposing \"").append(c.proposed).append("\"");
+        if (!c.initialFolder.empty()) line.append(" in ").append(c.initialFolder);
         lines.push_back(line + " -> " + c.outcome);
     }
     return lines;

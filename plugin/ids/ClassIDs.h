@@ -29,3 +29,15 @@ inline constexpr ClassID kChineseIndexPanel_2_Boss{kGalleywareFreeClassBase + 0x
 inline constexpr ClassID kChineseIndexPanel_3_Boss{kGalleywareFreeClassBase + 0x48};
 inline constexpr ClassID kChineseIndexPanel_4_Boss{kGalleywareFreeClassBase + 0x49};
 inline constexpr ClassID kRubyRefreshButtonBoss{kGalleywareFreeClassBase + 0x4A};
+// The frame and page-item dialogs and the CreatFrames panel.
+inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
+inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};
+inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
+inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
+inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
+inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};
+// The update notice's startup service, the feedback form and its menu action, the responder service.
+inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x40};
+inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
+inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
+inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};

@@ -44,3 +44,19 @@ inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix 
 inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0xE6};
 inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0xE8};
 inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0xEB};
+// Frame and page-item tools.
+inline constexpr ImplementationID kMoveItemsDialogControllerImpl{kGalleywarePrefix + 0x08};
+inline constexpr ImplementationID kMoveItemsDialogObserverImpl{kGalleywarePrefix + 0x09};
+inline constexpr ImplementationID kRemoveFramesDialogControllerImpl{kGalleywarePrefix + 0x0A};
+inline constexpr ImplementationID kremoveFramesDialogObserverImpl{kGalleywarePrefix + 0x0B};
+inline constexpr ImplementationID kDingWDialogControllerImpl{kGalleywarePrefix + 0x0C};
+inline constexpr ImplementationID kDingweiDialogObserverImpl{kGalleywarePrefix + 0x0D};
+inline constexpr ImplementationID kTransformDialogControllerImpl{kGalleywarePrefix + 0x14};
+inline constexpr ImplementationID kTransformDialogObserverImpl{kGalleywarePrefix + 0x15};
+inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0xD5};
+inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
+inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
+
+// Implementations the design does not number, in offsets it leaves free.
+inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
+inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form

@@ -7,6 +7,7 @@ inline constexpr RsrcID kToolListRowRsrcID{9700};
 inline constexpr RsrcID kHelpPanelRsrcID{6900};
 inline constexpr RsrcID kDonationDialogRsrcID{9800};
 inline constexpr RsrcID kQVLCmpRowRsrcID{8000};
+inline constexpr RsrcID kFeedbackDialogRsrcID{9900};
 
 // Tree-view node types.
 inline constexpr std::uint32_t kGLWRNodeIDType = kGalleywarePrefix + 0xA9;
@@ -27,3 +28,10 @@ inline constexpr RsrcID kChineseIndexPageRowRsrcID{6210};
 inline constexpr int32_t kChineseIndexPageRowStyle = 6200;
 // The service the Chinese index dialog's panel creators answer.
 inline constexpr ServiceID kChineseIndexPanelService{kGalleywarePrefix + 0x02};
+// The frame and page-item dialogs and panel.
+inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
+inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};
+inline constexpr RsrcID kDingweiDialogRsrcID{5400};
+inline constexpr RsrcID kTransformDialogRsrcID{5700};
+inline constexpr RsrcID kCreatFramesPanelRsrcID{9400};
+inline constexpr RsrcID kHideLinksDialogRsrcID{9500};

@@ -71,3 +71,77 @@ inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBas
 inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0x42};
 inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0x43};
 inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0x44};
+// ---- The frame and page-item dialogs ----
+inline constexpr WidgetID kRemoveFramesDialogWidgetID{kGalleywareFreeWidgetBase + 0x60};
+inline constexpr WidgetID kRemoveFramesLimitWidgetID{kGalleywarePrefix + 0x42};
+inline constexpr WidgetID kCreatFramesPanelWidgetID{kGalleywarePrefix + 0x38B};
+inline constexpr WidgetID kHideLinksDialogWidgetID{kGalleywareFreeWidgetBase + 0x61};
+inline constexpr WidgetID kHideLinksBaseNameWidgetID{kGalleywarePrefix + 0x3AF};
+inline constexpr WidgetID kTransformDialogWidgetID{kGalleywareFreeWidgetBase + 0x62};
+inline constexpr WidgetID kMoveItemsDialogWidgetID{kGalleywareFreeWidgetBase + 0x63};
+inline constexpr WidgetID kAnchorDialogWidgetID{kGalleywareFreeWidgetBase + 0x64};
+
+// The transform dialog (offsets from the prefix).
+inline constexpr WidgetID kTransformStepWidgetID{kGalleywarePrefix + 0x7B};
+inline constexpr WidgetID kTransformRotateWidgetID{kGalleywarePrefix + 0x7C};
+inline constexpr WidgetID kTransformCircleWidgetID{kGalleywarePrefix + 0x7D};
+inline constexpr WidgetID kTransformStepGroupWidgetID{kGalleywarePrefix + 0x7E};
+inline constexpr WidgetID kTransformStepGridWidgetID{kGalleywarePrefix + 0x7F};    // nine: 0x7F..0x87
+inline constexpr WidgetID kTransformRotateGridWidgetID{kGalleywarePrefix + 0x88};  // nine: 0x88..0x90
+inline constexpr WidgetID kTransformCircleGroupWidgetID{kGalleywarePrefix + 0x91};
+inline constexpr WidgetID kTransformStepXWidgetID{kGalleywarePrefix + 0x93};
+inline constexpr WidgetID kTransformStepYWidgetID{kGalleywarePrefix + 0x95};
+inline constexpr WidgetID kTransformAngleWidgetID{kGalleywarePrefix + 0x97};
+inline constexpr WidgetID kTransformKeyCentreWidgetID{kGalleywarePrefix + 0x98};
+inline constexpr WidgetID kTransformUnionCentreWidgetID{kGalleywarePrefix + 0x99};
+inline constexpr WidgetID kTransformKeepCircleRotationWidgetID{kGalleywarePrefix + 0x9A};
+inline constexpr WidgetID kTransformRadiusWidgetID{kGalleywarePrefix + 0x9C};
+inline constexpr WidgetID kTransformStartAngleWidgetID{kGalleywarePrefix + 0x9E};
+inline constexpr WidgetID kTransformRotateGroupWidgetID{kGalleywarePrefix + 0x9F};
+inline constexpr WidgetID kTransformPreviewWidgetID{kGalleywarePrefix + 0xA0};
+inline constexpr WidgetID kTransformOrderByXWidgetID{kGalleywarePrefix + 0xA2};
+inline constexpr WidgetID kTransformOrderByYWidgetID{kGalleywarePrefix + 0xA3};
+inline constexpr WidgetID kTransformOrderByUIDWidgetID{kGalleywarePrefix + 0xA4};
+inline constexpr WidgetID kTransformReverseWidgetID{kGalleywarePrefix + 0xA5};
+inline constexpr WidgetID kTransformDistributeGridWidgetID{kGalleywarePrefix + 0xA6};  // nine: 0xA6..0xAE
+inline constexpr WidgetID kTransformDistributeGroupWidgetID{kGalleywarePrefix + 0xAF};
+inline constexpr WidgetID kTransformDistributeWidgetID{kGalleywarePrefix + 0xB0};
+inline constexpr WidgetID kTransformHorizontalWidgetID{kGalleywarePrefix + 0xB1};
+inline constexpr WidgetID kTransformVerticalWidgetID{kGalleywarePrefix + 0xB2};
+inline constexpr WidgetID kTransformMoveGroupWidgetID{kGalleywarePrefix + 0xB3};
+inline constexpr WidgetID kTransformMoveWidgetID{kGalleywarePrefix + 0xB4};
+inline constexpr WidgetID kTransformMoveXWidgetID{kGalleywarePrefix + 0xB6};
+inline constexpr WidgetID kTransformMoveYWidgetID{kGalleywarePrefix + 0xB8};
+
+// The move-items dialog.
+inline constexpr WidgetID kMoveEvenFirstWidgetID{kGalleywarePrefix + 0x24};
+inline constexpr WidgetID kMoveEvenLastWidgetID{kGalleywarePrefix + 0x28};
+inline constexpr WidgetID kMoveEvenXWidgetID{kGalleywarePrefix + 0x2C};
+inline constexpr WidgetID kMoveOddXWidgetID{kGalleywarePrefix + 0x2D};
+inline constexpr WidgetID kMoveEvenYWidgetID{kGalleywarePrefix + 0x2E};
+inline constexpr WidgetID kMoveOddYWidgetID{kGalleywarePrefix + 0x2F};
+inline constexpr WidgetID kMoveOddLastWidgetID{kGalleywarePrefix + 0x38};
+inline constexpr WidgetID kMoveOddFirstWidgetID{kGalleywarePrefix + 0x39};
+inline constexpr WidgetID kMoveEvenWidgetID{kGalleywarePrefix + 0x3A};
+inline constexpr WidgetID kMoveOddWidgetID{kGalleywarePrefix + 0x3B};
+inline constexpr WidgetID kMovePreviewWidgetID{kGalleywarePrefix + 0x3C};
+inline constexpr WidgetID kMoveEvenGroupWidgetID{kGalleywarePrefix + 0x3D};
+inline constexpr WidgetID kMoveOddGroupWidgetID{kGalleywarePrefix + 0x3E};
+inline constexpr WidgetID kMoveLockedWidgetID{kGalleywarePrefix + 0x384};
+
+// The batch anchored-objects dialog.
+inline constexpr WidgetID kAnchorInfoWidgetID{kGalleywarePrefix + 0x4A};
+inline constexpr WidgetID kAnchorMarkerWidgetID{kGalleywarePrefix + 0x4C};
+inline constexpr WidgetID kAnchorParaStyleWidgetID{kGalleywarePrefix + 0x4D};
+inline constexpr WidgetID kAnchorParaFilterWidgetID{kGalleywarePrefix + 0x4E};
+inline constexpr WidgetID kAnchorCharStyleWidgetID{kGalleywarePrefix + 0x4F};
+inline constexpr WidgetID kAnchorCharFilterWidgetID{kGalleywarePrefix + 0x50};
+inline constexpr WidgetID kAnchorBeforeWidgetID{kGalleywarePrefix + 0x53};
+inline constexpr WidgetID kAnchorAfterWidgetID{kGalleywarePrefix + 0x54};
+inline constexpr WidgetID kAnchorReplaceWidgetID{kGalleywarePrefix + 0x55};
+
+// The feedback form.
+inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
+inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
+inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
+inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};

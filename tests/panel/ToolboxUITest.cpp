@@ -127,7 +127,10 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-enum class Effect { kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kWindow };
+enum class Effect {
+    kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
+    kNoDocumentAlert
+};
 
 struct DispatchCase {
     uint32 node;
@@ -135,12 +138,12 @@ struct DispatchCase {
     Effect plain;
     Effect alt;
     const char* sequence = nullptr;  // kSequence: the sequence's (undo) name
-    uint32 window = 0;               // kWindow: the root widget of the window the tool shows
+    WidgetID panel = kCreatFramesPanelWidgetID;  // kToolPanel: the panel shown
 };
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected.
+// item selected; "Export Fonts" finds no document. The frame tools' and the Chinese tools' dialogs and panels open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -151,18 +154,18 @@ const DispatchCase kDispatchCases[] = {
     {P(0x09), "Remove Empty Frames", Effect::kSequence, Effect::kVideo, "Remove empty"},
     {P(0x0A), "Creat TextFrames From", Effect::kSequence, Effect::kVideo, "creat frames"},
     {P(0x0C), "fit overflow", Effect::kSequence, Effect::kVideo, "fit"},
-    {P(0x0D), "remove all emptytframe", Effect::kNothing, Effect::kVideo},
-    {P(0x10), "move item", Effect::kNothing, Effect::kVideo},
-    {P(0x0B), "Export Fonts", Effect::kNothing, Effect::kVideo},
+    {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
+    {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
+    {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
     {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
     {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
-    {P(0x79), "adjustitem", Effect::kNothing, Effect::kVideo},
+    {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
     {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
-    {P(0xE8), "Chineseindex", Effect::kWindow, Effect::kVideo, nullptr, kChineseIndexDialogWidgetID.Get()},
-    {P(0x124), "Chinese ruby", Effect::kWindow, Effect::kVideo, nullptr, kRubyPanelWidgetID.Get()},
+    {P(0xE8), "Chineseindex", Effect::kToolDialog, Effect::kVideo},
+    {P(0x124), "Chinese ruby", Effect::kToolPanel, Effect::kVideo, nullptr, kRubyPanelWidgetID},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
     {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
@@ -171,8 +174,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
     {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
     {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
-    {P(0x397), "CreatFrames", Effect::kNothing, Effect::kNothing},
-    {P(0x3AE), "Export hiden links", Effect::kNothing, Effect::kNothing},
+    {P(0x397), "CreatFrames", Effect::kToolPanel, Effect::kNothing},
+    {P(0x3AE), "Export hiden links", Effect::kToolDialog, Effect::kToolDialog},
     {P(0x3B0), "Update", Effect::kDownloadPage, Effect::kDownloadPage},
     {P(0x3B2), "Feedback", Effect::kIssuePage, Effect::kIssuePage},
     {P(0x16D), "Diruvavi", Effect::kDonationDialog, Effect::kSocialPage},
@@ -196,25 +199,34 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const Effect expected = alt ? c.alt : c.plain;
                 const auto urls = d::BrowserUrls(driver);
                 const auto windows = ShownWindows();
-                EXPECT_EQ(Sequences(), expected == Effect::kSequence ? RolledBack(c.sequence) : std::vector<std::string>());
-                EXPECT_EQ(d::AlertLog(driver), expected == Effect::kSelectOneAlert
-                                                   ? std::vector<std::string>{"information: Select an object and try"}
-                                                   : std::vector<std::string>());
-                EXPECT_EQ(docs.OpenSequences(), 0);
+                const std::vector<std::string> alerts =
+                    expected == Effect::kSelectOneAlert   ? std::vector<std::string>{"information: Select an object and try"}
+                    : expected == Effect::kNoDocumentAlert ? std::vector<std::string>{"information: Open a document to export its fonts."}
+                                                           : std::vector<std::string>();
+                EXPECT_EQ(d::AlertLog(driver), alerts);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kOKButtonWidgetID, ""});
-                } else if (expected == Effect::kWindow) {
+                } else if (expected == Effect::kToolDialog) {
                     ASSERT_EQ(windows.size(), 2u);
-                    EXPECT_NE(windows.front().find(d::WidgetRef{WidgetID(c.window), ""}.Describe()), std::string::npos) << windows.front();
-                    d::CloseWindow(driver, {WidgetID(c.window), ""});
+                    EXPECT_EQ(windows.front().rfind("modal dialog ", 0), 0u) << windows.front();
+                    d::SetModifierKeys(driver, false, false, false);
+                    d::Click(driver, {kCancelButtonWidgetID, ""});
+                } else if (expected == Effect::kToolPanel) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("panel ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {c.panel, ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }
-                const bool opensPage = expected != Effect::kNothing && expected != Effect::kDonationDialog &&
-                                       expected != Effect::kSequence && expected != Effect::kSelectOneAlert &&
-                                       expected != Effect::kWindow;
+                // The move-items dialog keeps its sequence open while it is shown, and rolls it back on Cancel.
+                if (expected != Effect::kToolDialog) {
+                    EXPECT_EQ(Sequences(), expected == Effect::kSequence ? RolledBack(c.sequence) : std::vector<std::string>());
+                }
+                EXPECT_EQ(docs.OpenSequences(), 0);
+                const bool opensPage = expected == Effect::kVideo || expected == Effect::kSocialPage || expected == Effect::kDownloadPage ||
+                                       expected == Effect::kIssuePage;
                 ASSERT_EQ(urls.size(), opensPage ? 1u : 0u);
                 if (!opensPage) continue;
                 EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
@@ -292,7 +304,9 @@ TEST_F(ToolboxTest, CutAndPasteWantsExactlyOneSelectedPageItem)
         EXPECT_EQ(d::AlertLog(driver), c.alert ? std::vector<std::string>{"information: Select an object and try"}
                                                : std::vector<std::string>());
         EXPECT_EQ(docs.Dump(), before);
-        EXPECT_EQ(ShownWindows().size(), 1u);  // the batch dialog is not part of the toolbox yet
+        // One selected item: the batch dialog opens.
+        EXPECT_EQ(ShownWindows().size(), c.alert ? 1u : 2u);
+        if (!c.alert) d::Click(driver, {kCancelButtonWidgetID, ""});
     }
 }
 
@@ -323,7 +337,9 @@ TEST_F(ToolboxTest, ClearSpaceLeavesNoStepWhenItsToolFails)
     docs.New("Doc");
     docs.AddSpread(2);
     docs.AddRectangle(1, PMRect(10, 10, 60, 60));
-    docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "  text  ");
+    const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "  text  ");
+    // A selected table's story cannot be reached yet: the tool fails.
+    docs.SelectTable(frame);
     OpenToolbox();
     d::ClearLogs(driver);
     const std::string before = docs.Dump();
@@ -391,7 +407,8 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
     InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(kGalleywareActionComponentBoss));
     ASSERT_TRUE(component);
     const auto menusBefore = AllMenus();
-    // The handlers run in their named sequences; none is part of the toolbox yet, so each fails there.
+    // The handlers run in their named sequences. Without a document each fails there, but Fit TextFrame Width,
+    // which has nothing to fit and succeeds; the table actions are not part of the toolbox yet.
     const std::map<uint32, std::string> sequences{
         {0x0B, "Clear Space"}, {0x10, "Fit TextFrame Width"}, {0x11, "Link TextFrames"}, {0x12, "Split TextFrames"},
         {0x13, "Break TextFrames"}, {0x14, "Single Page"}, {0x15, "Remove Empty Frames"}, {0x16, "fit overflow"},
@@ -403,7 +420,11 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
         const auto urls = d::BrowserUrls(driver);
         const auto windows = ShownWindows();
         const auto sequence = sequences.find(offset);
-        EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>() : RolledBack(sequence->second));
+        if (offset == 0x10) {
+            EXPECT_EQ(Sequences(), std::vector<std::string>{"ended \"Fit TextFrame Width\""});
+        } else {
+            EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>() : RolledBack(sequence->second));
+        }
         EXPECT_EQ(docs.OpenSequences(), 0);
         if (offset == 0x00) {
             ASSERT_EQ(urls.size(), 1u);

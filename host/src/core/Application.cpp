@@ -9,6 +9,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/IObjectModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
+#include "network/PlatformLibraries.h"
 
 namespace host {
 
@@ -122,6 +123,7 @@ Application::Application()
 {
     if (gCurrent) throw HostError("a host is already running in this process");
     gCurrent = this;
+    KeepPlatformLibrariesLoaded();
     try {
         Start();
     } catch (...) {
@@ -256,6 +258,7 @@ std::vector<std::string> Application::UnloadPlugin(PluginID plugin)
     if (it == fPlugins.end()) return {"plug-in " + HexID(plugin.Get()) + " is not loaded"};
     for (auto service = it->services.rbegin(); service != it->services.rend(); ++service) (*service)->Shutdown();
     it->services.clear();
+    for (std::size_t i = 0; i < fAreas.size(); ++i) fAreas[i].second->PluginUnloading(plugin);
     fServices.RemoveClasses(fModel.GetClasses(plugin));
     std::vector<std::string> problems = fModel.RemovePlugin(plugin);
     for (auto& problem : problems) problem = it->name + ": " + problem;

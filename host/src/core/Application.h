@@ -41,6 +41,8 @@ private:
 class ApplicationArea {
 public:
     virtual ~ApplicationArea() = default;
+    // Told after a plug-in's services stopped and before it unloads: let go of every object of its classes.
+    virtual void PluginUnloading(PluginID) {}
 };
 
 class Application {

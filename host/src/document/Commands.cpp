@@ -4,6 +4,8 @@
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "host/responders/ResponderIDs.h"
+#include "responders/Signals.h"
 #include "host/core/CreateObject.h"
 #include "host/core/K2Memory.h"
 #include "host/ui/ISubject.h"
@@ -469,6 +471,7 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
         Record& ns = dst.Edit(newStory);
         const auto total = static_cast<int32>(story.text.size());
         ns.text = story.text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
+        ns.anchors.assign(AnchorsOf(story, shown.first, shown.first + shown.second).size(), kInvalidUID);  // anchors nothing
         // A copy of the text carries no page references of the index.
         for (const auto& [cls, runs] : story.strands) {
             if (cls != kIndexReferenceStrandBoss.Get()) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
@@ -518,7 +521,23 @@ DocumentsArea* DocumentsArea::Find()
 
 Document& DocumentsArea::NewDocument(const std::string& name, const PMRect& pageSize)
 {
-    return Adopt(std::make_unique<Document>(name, pageSize));
+    Document& doc = Adopt(std::make_unique<Document>(name, pageSize));
+    host::responders::SendSignal(kDocumentCreatedSignal, UIDRef(&doc, doc.GetRootUID()));
+    return doc;
+}
+
+Document& DocumentsArea::Open(std::unique_ptr<Document> opened, const std::filesystem::path& file)
+{
+    opened->SetFile(file);
+    Document& doc = Adopt(std::move(opened));
+    host::responders::SendSignal(kDocumentOpenedSignal, UIDRef(&doc, doc.GetRootUID()), IDFile(file));
+    return doc;
+}
+
+void DocumentsArea::Saved(Document& doc, const std::filesystem::path& file)
+{
+    doc.SetFile(file);
+    host::responders::SendSignal(kDocumentSavedSignal, UIDRef(&doc, doc.GetRootUID()), IDFile(file));
 }
 
 Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
@@ -534,6 +553,8 @@ Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
 
 void DocumentsArea::Close(Document* doc)
 {
+    if (!IsOpen(doc)) return;
+    host::responders::SendSignal(kDocumentClosingSignal, UIDRef(doc, doc->GetRootUID()), IDFile(doc->File()));
     auto it = std::find_if(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
     if (it == fDocuments.end()) return;
     fCommands.ForgetDocument(doc);

@@ -62,8 +62,14 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         const double advance = AdvanceOf(c, m);
         if (x + advance > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
+                // A space that overflows hangs at the line's end, and so does a return or break right after it:
+                // it ends this line, not a line of its own.
                 line.glyphs.push_back({i, x, advance});
                 ++i;
+                if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
+                    line.glyphs.push_back({i, x, 0.0});
+                    ++i;
+                }
             } else if (lastBreak > start) {
                 while (!line.glyphs.empty() && line.glyphs.back().textIndex >= lastBreak) line.glyphs.pop_back();
                 i = lastBreak;

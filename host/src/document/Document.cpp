@@ -29,6 +29,7 @@ const char* KindName(Kind kind)
     case Kind::Index: return "index";
     case Kind::Topic: return "topic";
     case Kind::PageEntry: return "pageentry";
+    case Kind::FontFamily: return "fontfamily";
     }
     return "?";
 }
@@ -125,6 +126,56 @@ UID RunsStyleAt(const RunList& runs, int32 at)
         pos += r.length;
     }
     return kInvalidUID;
+}
+
+// ---- Anchors ----
+
+namespace {
+
+int32 AnchorCount(const std::u32string& text, int32 start, int32 end)
+{
+    return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, static_cast<char32_t>(kTextChar_ObjectReplacementCharacter)));
+}
+
+// A story read from an older file may lack its anchor list: every U+FFFC then anchors nothing.
+void EnsureAnchors(Record& story)
+{
+    const auto n = static_cast<std::size_t>(AnchorCount(story.text, 0, static_cast<int32>(story.text.size())));
+    if (story.anchors.size() != n) story.anchors.resize(n, kInvalidUID);
+}
+
+}  // namespace
+
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
+{
+    EnsureAnchors(story);
+    const int32 k = AnchorCount(story.text, 0, at);
+    const int32 m = AnchorCount(inserted, 0, static_cast<int32>(inserted.size()));
+    story.anchors.insert(story.anchors.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+}
+
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
+{
+    EnsureAnchors(story);
+    const int32 k = AnchorCount(story.text, 0, at);
+    const int32 m = AnchorCount(story.text, at, at + count);
+    std::vector<UID> items;
+    for (int32 i = k; i < k + m; ++i) {
+        if (story.anchors[static_cast<std::size_t>(i)].IsValid()) items.push_back(story.anchors[static_cast<std::size_t>(i)]);
+    }
+    story.anchors.erase(story.anchors.begin() + k, story.anchors.begin() + k + m);
+    return items;
+}
+
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end)
+{
+    Record copy;
+    copy.text = story.text;
+    copy.anchors = story.anchors;
+    EnsureAnchors(copy);
+    const int32 k = AnchorCount(copy.text, 0, start);
+    const int32 m = AnchorCount(copy.text, start, end);
+    return std::vector<UID>(copy.anchors.begin() + k, copy.anchors.begin() + k + m);
 }
 
 // ---- Bezier bounds ----
@@ -628,6 +679,9 @@ void Document::DeleteItem(UID uid)
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
+                std::vector<UID> anchoredItems;
+                for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
+                for (UID item : anchoredItems) Remove(item);
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -701,6 +755,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    AnchorsInsert(r, at, text);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) {
         // Page references of the index start where they are anchored: text put in front of the story's
@@ -737,6 +792,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     if (at + count > end - 1) return kInvalidParameterError;
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
     if (start >= mainLength) {
@@ -748,6 +804,10 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             }
             s += t.length;
         }
+    }
+    // An anchored item goes with its character.
+    for (UID item : anchored) {
+        if (Get(item)) DeleteItem(item);
     }
     return kSuccess;
 }
@@ -795,6 +855,23 @@ ErrorCode Document::JoinStories(UID to, UID from)
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
     }
+    {
+        Record& joined = Edit(to);
+        const std::vector<UID> moved = AnchorsOf(copy, 0, static_cast<int32>(copy.text.size()));
+        std::u32string before = joined.text;
+        before.erase(static_cast<std::size_t>(at), copy.text.size());
+        Record probe;
+        probe.text = before;
+        probe.anchors = joined.anchors;
+        EnsureAnchors(probe);
+        const auto k = static_cast<std::ptrdiff_t>(AnchorCount(before, 0, at));
+        probe.anchors.insert(probe.anchors.begin() + k, moved.begin(), moved.end());
+        joined.anchors = probe.anchors;
+    }
+    for (UID item : copy.children) {
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
+    }
     auto stories = Root().stories;
     std::erase(stories, from);
     Edit(fRoot).stories = std::move(stories);
@@ -820,8 +897,12 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
         RunsDelete(sub, 0, start);
         runs[cls] = std::move(sub);
     }
+    std::vector<UID> anchored = AnchorsOf(*a, start, end);
+    if (keepSource) std::fill(anchored.begin(), anchored.end(), kInvalidUID);  // a copy anchors nothing
     Record& r = Edit(to);
     AddMissingStrands(r, runs);
+    EnsureAnchors(r);
+    r.anchors.insert(r.anchors.begin(), anchored.begin(), anchored.end());
     r.text.insert(0, moved);
     for (auto& [cls, list] : r.strands) {
         auto it = runs.find(cls);
@@ -831,6 +912,13 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     }
     if (!keepSource) {
         Record& s = Edit(from);
+        AnchorsErase(s, start, count);
+        for (UID item : anchored) {
+            if (!item.IsValid()) continue;
+            std::erase(s.children, item);
+            Edit(item).parent = to;
+            Edit(to).children.push_back(item);
+        }
         s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
     }

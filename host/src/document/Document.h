@@ -1,5 +1,6 @@
 #pragma once
 // A document: its database (records by UID, never reused), its bosses, its composition cache.
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -40,8 +41,12 @@ public:
     bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
     ClassID GetClass(UID uid) const override;
     UID GetRootUID() const override { return fRoot; }
+    uint32 GetUIDCount() const override { return fNextUID; }
     PMString GetName() const override { return fName; }
     void SetName(std::string name) { fName = std::move(name); }
+    // The file the document was last read from or written to; empty for a document never saved.
+    const std::filesystem::path& File() const { return fFile; }
+    void SetFile(std::filesystem::path file) { fFile = std::move(file); }
 
     // ---- Records ----
     const Record* Get(UID uid) const;
@@ -127,6 +132,7 @@ private:
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
 
     std::string fName;
+    std::filesystem::path fFile;
     State fState;
     UID fRoot;
     uint32 fNextUID = 1;

@@ -84,10 +84,16 @@ public:
     static DocumentsArea& Get();
     static DocumentsArea* Find();
 
-    // A new document in front. The document list tells kOpenDocumentMessage.
+    // A new document in front. The document list tells kOpenDocumentMessage; responders hear of it
+    // (document created).
     Document& NewDocument(const std::string& name, const PMRect& pageSize);
     Document& Adopt(std::unique_ptr<Document> doc);
-    // The document list tells kCloseDocumentMessage once the document is gone (and the next one is in front).
+    // A document read from `file`, in front. Responders hear of it (document opened).
+    Document& Open(std::unique_ptr<Document> doc, const std::filesystem::path& file);
+    // The document was written to `file`, which it keeps as its file. Responders hear of it (document saved).
+    void Saved(Document& doc, const std::filesystem::path& file);
+    // Responders hear of it (document closing) while it is still open. The document list tells
+    // kCloseDocumentMessage once the document is gone (and the next one is in front).
     void Close(Document* doc);
     Document* Front() const { return fFront; }
     void SetFront(Document* doc);

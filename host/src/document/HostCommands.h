@@ -34,5 +34,19 @@ struct BrokenLine {
 };
 BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
+// The height the text frame `frame` with text container `mc` needs for its text (the last frame of a
+// thread: for all the text left).
+double NeededTextHeight(const Document& doc, UID frame, UID mc);
+// Maps an item's paths (inner coordinates) from the rectangle `from` onto `to`.
+void ReshapeInner(Document& doc, UID item, const PMRect& from, const PMRect& to);
+
+// The graphic class a file's leading bytes name (kInvalidClass for none of the readable kinds) and its
+// natural size in points.
+struct GraphicKind {
+    ClassID cls;
+    double width = 100;
+    double height = 100;
+};
+GraphicKind SniffGraphic(const std::vector<uint8>& bytes);
 
 }  // namespace host::doc

@@ -16,7 +16,7 @@ namespace host::doc {
 
 enum class Kind : uint8 {
     Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
-    Index, Topic, PageEntry
+    Index, Topic, PageEntry, FontFamily
 };
 const char* KindName(Kind kind);
 
@@ -43,6 +43,13 @@ void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverri
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
+
+struct Record;
+// Anchor list edits, made before the story's text changes: `at` and the range are text indices then.
+void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted);
+// Drops the entries of the range's U+FFFC characters and returns the items anchored on them.
+std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count);
+std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.
 struct Thread {
@@ -87,6 +94,15 @@ struct Record {
     std::vector<Thread> threads;
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
+    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
+    // Anchored items are the story's children.
+    std::vector<UID> anchors;
+
+    // Spread: whether its pages may shuffle onto other spreads.
+    bool shuffle = true;
+    // Graphic: the file it links to, or the bytes of the file it embeds.
+    std::string link;
+    std::vector<uint8> data;
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
     // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);

@@ -179,6 +179,10 @@ json Document::ToJson() const
             if (r->pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->pageNumberStyle.Get();
             if (r->rangeStyle.IsValid()) o["rangeStyle"] = r->rangeStyle.Get();
         }
+        if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors);
+        if (!r->shuffle) o["shuffle"] = false;
+        if (!r->link.empty()) o["link"] = r->link;
+        if (!r->data.empty()) o["data"] = Hex(r->data);
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
@@ -251,7 +255,7 @@ Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
                    Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup, Kind::Index,
-                   Kind::Topic, Kind::PageEntry}) {
+                   Kind::Topic, Kind::PageEntry, Kind::FontFamily}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
@@ -286,6 +290,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->children = ReadUIDs(o, "children");
             r->name = o.value("name", "");
             r->locked = o.value("locked", false);
+            r->shuffle = o.value("shuffle", true);
+            r->link = o.value("link", "");
+            if (o.contains("data")) r->data = Unhex(o.at("data").get<std::string>());
             r->visible = o.value("visible", true);
             if (o.contains("matrix")) r->matrix = ReadMatrix(o.at("matrix"));
             if (o.contains("paths")) {
@@ -365,6 +372,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->pageNumbers = o.value("pageNumbers", "");
             r->pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
             r->rangeStyle = UID(o.value("rangeStyle", 0u));
+            r->anchors = ReadUIDs(o, "anchors");
             if (o.contains("keyed")) {
                 for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
             }

@@ -164,6 +164,14 @@ public:
     IDocument* GetFrontDocument() const override { return DocumentInterface(FrontDoc()); }
     ILayoutView* QueryFrontView() const override { return doc::QueryFrontView(); }
     void InvalidateViews(const IDocument*) const override {}  // views are drawn on demand (render)
+    void GetSelectedPages(const IDocument* document, UIDList* pages, int32, int32, int32) const override
+    {
+        Document* doc = document ? AsDocument(document->GetDocDataBase()) : nullptr;
+        if (!doc || !pages) return;
+        for (UID spread : doc->Root().spreads) {
+            for (UID page : doc->Get(spread)->pages) pages->Append(page);
+        }
+    }
 };
 HOST_IMPLEMENTATION(LayoutUtilsImpl, kLayoutUtilsImpl);
 
@@ -177,6 +185,20 @@ public:
         if (!doc || doc->GetSelection().kind == SelectionKind::None) return;
         doc->EditSelection() = Selection{};
         DocumentsArea::Get().SelectionChanged(*doc);
+    }
+    ErrorCode SelectPageItems(const UIDList& items) override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || items.IsEmpty() || AsDocument(items.GetDataBase()) != doc) return kInvalidParameterError;
+        for (UID u : items) {
+            if (!doc->IsPageItem(u) || doc->GetClass(u) == kMultiColumnItemBoss) return kInvalidParameterError;
+        }
+        Selection s;
+        s.kind = SelectionKind::Layout;
+        s.items.assign(items.begin(), items.end());
+        doc->EditSelection() = s;
+        DocumentsArea::Get().SelectionChanged(*doc);
+        return kSuccess;
     }
 };
 HOST_IMPLEMENTATION(SelectionManagerImpl, kSelectionManagerImpl);
@@ -197,7 +219,6 @@ public:
         if (!doc || doc->GetSelection().kind != SelectionKind::Table) return nullptr;
         return static_cast<ITableTarget*>(CreateObject(kTableSelectionBoss, IID_ITABLETARGET));
     }
-
 private:
     static IIntegratorTarget* Query(SelectionKind kind, ClassID cls)
     {
@@ -394,6 +415,8 @@ private:
 };
 HOST_IMPLEMENTATION(PageItemTypeUtilsImpl, kPageItemTypeUtilsImpl);
 
+}  // namespace
+
 // The height a text frame needs for its own text (the last frame of a thread: for all text left).
 double NeededTextHeight(const Document& doc, UID frame, UID mc)
 {
@@ -415,15 +438,63 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     return std::max(height / n, LeadingOf(MetricsAt(doc, *story, start).pointSize));
 }
 
+void ReshapeInner(Document& doc, UID item, const PMRect& from, const PMRect& to)
+{
+    if (to == from || !(from.Width() > 0.0) || !(from.Height() > 0.0)) return;
+    const PMMatrix inner = PMMatrix(1, 0, 0, 1, -from.Left(), -from.Top())
+                               .Concat(PMMatrix(to.Width() / from.Width(), 0, 0, to.Height() / from.Height(), 0, 0))
+                               .Concat(PMMatrix(1, 0, 0, 1, to.Left(), to.Top()));
+    auto paths = doc.Get(item)->paths;
+    for (Path& p : paths) {
+        for (PMPathPoint& pt : p.points) pt = PMPathPoint(inner.Transform(pt.left), inner.Transform(pt.anchor), inner.Transform(pt.right));
+    }
+    doc.Edit(item).paths = std::move(paths);
+}
+
+namespace {
+
+// The bounds of a frame's graphic content (not a text container), in the frame's inner coordinates.
+bool ContentBounds(const Document& doc, UID frame, PMRect& out)
+{
+    bool any = false;
+    for (UID c : doc.Get(frame)->children) {
+        if (doc.GetClass(c) == kMultiColumnItemBoss) continue;
+        const PMRect cb = doc.BoundsUnder(c, doc.Get(c)->matrix);
+        out = any ? out.Union(cb) : cb;
+        any = true;
+    }
+    return any;
+}
+
+// Moves and scales the content of a frame (inner coordinates of the frame) by `m`.
+void TransformContent(Document& doc, UID frame, const PMMatrix& m)
+{
+    for (UID c : std::vector<UID>(doc.Get(frame)->children)) {
+        if (doc.GetClass(c) == kMultiColumnItemBoss) continue;
+        doc.Edit(c).matrix = doc.Get(c)->matrix.Concat(m);
+    }
+}
+
+enum class ContentFit { kFrameToContent, kContentToFrame, kProportionally, kCentre };
+
 class FrameContentUtilsImpl final : public CPMUnknown<IFrameContentUtils> {
 public:
     using CPMUnknown::CPMUnknown;
-    ErrorCode FitFrameToContent(const UIDList& items) const override
+    ErrorCode FitFrameToContent(const UIDList& items) const override { return Fit(items, ContentFit::kFrameToContent, "Fit Frame to Content"); }
+    ErrorCode FitContentToFrame(const UIDList& items) const override { return Fit(items, ContentFit::kContentToFrame, "Fit Content to Frame"); }
+    ErrorCode FitContentProportionally(const UIDList& items) const override
+    {
+        return Fit(items, ContentFit::kProportionally, "Fit Content Proportionally");
+    }
+    ErrorCode CenterContentInFrame(const UIDList& items) const override { return Fit(items, ContentFit::kCentre, "Center Content"); }
+
+private:
+    static ErrorCode Fit(const UIDList& items, ContentFit how, const char* name)
     {
         Document* doc = nullptr;
         if (!CheckItemList(items, doc)) return kInvalidParameterError;
         const UIDList list = items;
-        return ProcessHostCommand(kFitFrameToContentCmdBoss, "Fit Frame to Content", [=](ICommand&) {
+        return ProcessHostCommand(kFitFrameToContentCmdBoss, name, [=](ICommand&) {
             for (UID u : list) {
                 const Record* r = doc->Get(u);
                 UID mc;
@@ -431,29 +502,33 @@ public:
                     if (doc->GetClass(c) == kMultiColumnItemBoss) mc = c;
                 }
                 const PMRect b = doc->InnerBounds(u);
-                PMRect want = b;
+                PMRect content;
                 if (mc.IsValid()) {
+                    if (how != ContentFit::kFrameToContent) continue;
+                    PMRect want = b;
                     want.Bottom(b.Top() + NeededTextHeight(*doc, u, mc));
-                } else if (r->cls == kSplineItemBoss && !r->children.empty()) {
-                    bool any = false;
-                    for (UID c : r->children) {
-                        const PMRect cb = doc->BoundsUnder(c, doc->Get(c)->matrix);
-                        want = any ? want.Union(cb) : cb;
-                        any = true;
-                    }
-                } else {
+                    ReshapeInner(*doc, u, b, want);
                     continue;
                 }
-                if (want == b || !(b.Width() > 0.0) || !(b.Height() > 0.0)) continue;
-                // Map the old bounds onto the new ones, in the item's own coordinates.
-                const PMMatrix inner = PMMatrix(1, 0, 0, 1, -b.Left(), -b.Top())
-                                           .Concat(PMMatrix(want.Width() / b.Width(), 0, 0, want.Height() / b.Height(), 0, 0))
-                                           .Concat(PMMatrix(1, 0, 0, 1, want.Left(), want.Top()));
-                auto paths = r->paths;
-                for (Path& p : paths) {
-                    for (PMPathPoint& pt : p.points) pt = PMPathPoint(inner.Transform(pt.left), inner.Transform(pt.anchor), inner.Transform(pt.right));
+                if (r->cls != kSplineItemBoss || !ContentBounds(*doc, u, content)) continue;
+                if (how == ContentFit::kFrameToContent) {
+                    ReshapeInner(*doc, u, b, content);
+                    continue;
                 }
-                doc->Edit(u).paths = std::move(paths);
+                if (!(content.Width() > 0.0) || !(content.Height() > 0.0)) continue;
+                double sx = 1, sy = 1;
+                if (how == ContentFit::kContentToFrame) {
+                    sx = (b.Width() / content.Width()).Value();
+                    sy = (b.Height() / content.Height()).Value();
+                } else if (how == ContentFit::kProportionally) {
+                    sx = sy = std::min((b.Width() / content.Width()).Value(), (b.Height() / content.Height()).Value());
+                }
+                PMPoint target = b.LeftTop();
+                if (how == ContentFit::kCentre) {
+                    target = PMPoint(b.GetCenter().X() - content.Width() / 2, b.GetCenter().Y() - content.Height() / 2);
+                }
+                TransformContent(*doc, u, PMMatrix(1, 0, 0, 1, -content.Left(), -content.Top())
+                                              .Concat(PMMatrix(sx, 0, 0, sy, target.X(), target.Y())));
             }
             return kSuccess;
         });

@@ -112,7 +112,8 @@ void SDKFileChooserBase::Run(const char* kind)
 {
     fChosen = kFalse;
     fFiles.clear();
-    host::ui::ChooserRecord record{kind, Shown(fTitle), {}, "", false};
+    host::ui::ChooserRecord record{kind, Shown(fTitle), {}, fFilename.GetUTF8String(), "", false,
+                                   fInitialFolder.GetPath().string()};
     for (const auto& f : fFilters) record.filters.push_back(f.GetUTF8String());
     auto& queue = Area().chooserAnswers;
     if (queue.empty()) {

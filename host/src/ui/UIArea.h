@@ -45,8 +45,10 @@ struct ChooserRecord {
     std::string kind;  // "open", "save", "folder"
     std::string title;
     std::vector<std::string> filters;
+    std::string proposed;  // the file name a save chooser proposes
     std::string outcome;  // the chosen path, or why it was cancelled
     bool chosen = false;
+    std::string initialFolder;  // where it opened; empty when the caller named no folder
 };
 
 struct ScriptRecord {
@@ -145,9 +147,13 @@ public:
     void RemoveMenuEntry(const std::string& path, ActionID action);
 
     // ---- idle tasks ----
+    // Releases what waits to be released while the plug-in's code is still there.
+    void PluginUnloading(PluginID) override { Settle(); }
     void InstallIdleTask(IIdleTask* task, uint32 delay);
     void UninstallIdleTask(IIdleTask* task);
     bool IsIdleTaskInstalled(IIdleTask* task) const;
+    // Installed tasks: each holds one reference on its boss for the host.
+    std::size_t InstalledIdleTaskCount() const { return fIdle.size(); }
     // Advances the host clock by `ms`, running every task that falls due on the way, in time order.
     void PumpIdle(std::uint64_t ms);
 

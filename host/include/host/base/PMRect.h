@@ -6,17 +6,18 @@
 // An axis-aligned rectangle: left, top, right, bottom (y grows downwards).
 class PMRect {
 public:
-    // Points of a rectangle, clockwise from the top-left corner, then the centre.
+    // The nine points of a rectangle as the host numbers them (callers also pass the numbers themselves):
+    // the edges' midpoints first (top, left, bottom, right), then the corners, then the centre.
     enum PointIndex {
-        kTopLeft = 0,
-        kTopCenter,
-        kTopRight,
-        kRightCenter,
-        kBottomRight,
-        kBottomCenter,
-        kBottomLeft,
-        kLeftCenter,
-        kCenter
+        kTopCenter = 0,
+        kLeftCenter = 1,
+        kBottomCenter = 2,
+        kRightCenter = 3,
+        kTopLeft = 4,
+        kTopRight = 5,
+        kBottomRight = 6,
+        kBottomLeft = 7,
+        kCenter = 8
     };
 
     constexpr PMRect() = default;

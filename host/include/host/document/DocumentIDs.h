@@ -198,3 +198,37 @@ inline constexpr ImplementationID kPageReferenceCmdDataImpl{kHostPrefix + 0x38C}
 inline constexpr ImplementationID kInsertPageReferenceCmdImpl{kHostPrefix + 0x38D};
 inline constexpr ImplementationID kUpdatePageEntryCmdImpl{kHostPrefix + 0x38E};
 inline constexpr ImplementationID kDeleteTopicCmdImpl{kHostPrefix + 0x38F};
+// ---- Frame, page and image additions (host offsets 0x300..0x3FF of this area) ----
+inline constexpr PMIID IID_ISTOREDDATA{304};          // the bytes an object stores (embedded files)
+inline constexpr PMIID IID_IBOOLDATA{4099};
+inline constexpr PMIID IID_ISPREADPAGECMDDATA{1284};
+inline constexpr PMIID IID_ICOORDINATESPACEDATA{2096};
+inline constexpr PMIID IID_IRESIZECMDDATA{11287};
+inline constexpr PMIID IID_IEMBEDDEDDATA{35859};      // on graphics whose file is stored in the document
+inline constexpr PMIID IID_IANCHORCMDDATA{kHostPrefix + 0x300};
+inline constexpr ClassID kThreadBreakCmdBoss{532};       // breaks a thread after the listed frame
+inline constexpr ClassID kAnchorObjectCmdBoss{522};      // anchors a page item on a U+FFFC
+inline constexpr ClassID kSplitSpreadCmdBoss{1288};      // moves pages of a spread onto a new spread
+inline constexpr ClassID kSetSpreadShuffleCmdBoss{1289}; // whether the listed spreads' pages may shuffle
+inline constexpr ClassID kImageItemBoss{5890};
+inline constexpr ClassID kPDFItemBoss{9473};
+inline constexpr ClassID kEPSItemBoss{26113};
+inline constexpr ClassID kWMFItemBoss{26115};
+inline constexpr ClassID kResizePageCmdBoss{11304};
+inline constexpr ClassID kSetLockPositionCmdBoss{11297};
+inline constexpr ClassID kFitFrameSizeCmdBoss{11305};    // fits text frames' width (option 2) or height (8)
+inline constexpr ClassID kGraphicItemBoss{kHostPrefix + 0x300};  // base of placed and embedded graphics
+inline constexpr ImplementationID kStoredDataImpl{kHostPrefix + 0x300};
+inline constexpr ImplementationID kEmbeddedDataImpl{kHostPrefix + 0x301};
+inline constexpr ImplementationID kBoolDataImpl{kHostPrefix + 0x302};
+inline constexpr ImplementationID kSpreadPageCmdDataImpl{kHostPrefix + 0x303};
+inline constexpr ImplementationID kCoordinateSpaceDataImpl{kHostPrefix + 0x304};
+inline constexpr ImplementationID kResizeCmdDataImpl{kHostPrefix + 0x305};
+inline constexpr ImplementationID kThreadBreakCmdImpl{kHostPrefix + 0x306};
+inline constexpr ImplementationID kSplitSpreadCmdImpl{kHostPrefix + 0x307};
+inline constexpr ImplementationID kSetSpreadShuffleCmdImpl{kHostPrefix + 0x308};
+inline constexpr ImplementationID kResizePageCmdImpl{kHostPrefix + 0x309};
+inline constexpr ImplementationID kSetLockPositionCmdImpl{kHostPrefix + 0x30A};
+inline constexpr ImplementationID kFitFrameSizeCmdImpl{kHostPrefix + 0x30B};
+inline constexpr ImplementationID kAnchorObjectCmdImpl{kHostPrefix + 0x30C};
+inline constexpr ImplementationID kAnchorCmdDataImpl{kHostPrefix + 0x30D};

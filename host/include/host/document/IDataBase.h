@@ -14,6 +14,8 @@ public:
     virtual ClassID GetClass(UID uid) const = 0;
     // The document object.
     virtual UID GetRootUID() const = 0;
+    // One more than the highest UID handed out so far: every object's UID lies in 1 .. GetUIDCount() - 1.
+    virtual uint32 GetUIDCount() const = 0;
     virtual PMString GetName() const = 0;
 
 protected:

@@ -40,6 +40,9 @@ public:
     // Selects nothing; the selection's listeners are told when something was selected. `options` is
     // accepted as callers pass it (0).
     virtual void DeselectAll(int32 options) = 0;
+    // Replaces the selection by these page items of the front document; kInvalidParameterError (and nothing
+    // changes) for an empty list or one holding anything else.
+    virtual ErrorCode SelectPageItems(const UIDList& items) = 0;
 };
 
 class ITextTarget : public IPMUnknown {

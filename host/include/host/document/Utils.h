@@ -13,6 +13,7 @@ class IIntegratorTarget;
 class ISelectionManager;
 class ITableTarget;
 class ICommand;
+class ISelectionManager;
 
 // One interface of the utilities boss (UtilsBoss::QueryUtils), held for the object's lifetime.
 template <class I>
@@ -36,6 +37,10 @@ public:
     virtual ILayoutView* QueryFrontView() const = 0;
     // Asks every view of the document to redraw.
     virtual void InvalidateViews(const IDocument* document) const = 0;
+    // The pages the user works on in the document (every page, in document order, as no page is picked
+    // out in this host), appended to `pages`; the three values are accepted as callers pass them (0, 0, 1).
+    virtual void GetSelectedPages(const IDocument* document, UIDList* pages, int32 value1, int32 value2,
+                                  int32 value3) const = 0;
 };
 
 class ISelectionUtils : public IPMUnknown {
@@ -126,6 +131,11 @@ public:
     // A text frame takes the height of its composed text (the last frame of a thread: of all the rest of the
     // story); a frame with content takes the bounds of its content. One command.
     virtual ErrorCode FitFrameToContent(const UIDList& items) const = 0;
+    // A frame holding a graphic: the graphic scaled to the frame's bounds; proportionally, as large as fits,
+    // top-left aligned; or centred at its size. Items without content are left alone. One command each.
+    virtual ErrorCode FitContentToFrame(const UIDList& items) const = 0;
+    virtual ErrorCode FitContentProportionally(const UIDList& items) const = 0;
+    virtual ErrorCode CenterContentInFrame(const UIDList& items) const = 0;
 };
 
 class ITextFrameUtils : public IPMUnknown {

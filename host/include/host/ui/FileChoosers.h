@@ -8,6 +8,8 @@ class SDKFileChooserBase {
 public:
     virtual ~SDKFileChooserBase() = default;
     void SetTitle(const PMString& title) { fTitle = title; }
+    // The folder the chooser opens in (recorded with the chooser).
+    void SetInitialFolder(const IDFile& folder) { fInitialFolder = folder; }
     // `type` is the platform file type (unused here), `extension` without the dot.
     void AddFilter(uint32 type, const PMString& extension, const PMString& description);
     bool16 IsChosen() const { return fChosen; }
@@ -18,6 +20,7 @@ protected:
     void Run(const char* kind);
 
     PMString fTitle;
+    IDFile fInitialFolder;
     PMString fFilename;
     K2Vector<PMString> fFilters;
     SysFileList fFiles;

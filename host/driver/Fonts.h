@@ -1,0 +1,31 @@
+#pragma once
+// Driver API of the host's fonts: which folder the font manager reads, and what it found there.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "host/core/IDs.h"
+
+namespace host::driver {
+
+// Installs the fonts of a folder (replacing those installed before); an empty path installs none. Throws when
+// the folder does not exist, leaving the fonts as they were.
+void SetFontFolder(Driver& driver, const std::filesystem::path& folder);
+std::filesystem::path FontFolder(Driver& driver);
+
+struct InstalledFont {
+    std::string family, style, postScriptName;
+    std::filesystem::path file;
+};
+// Every installed font, in ascending order of family and style.
+std::vector<InstalledFont> InstalledFonts(Driver& driver);
+// Files of the folder that were skipped, each with the reason.
+std::vector<std::string> FontProblems(Driver& driver);
+
+// The front document's font family of that name (made, as one command, when it has none): the UID that the
+// text's "font-family" attribute takes. The family need not be installed. Throws when no document is open
+// or the name is empty.
+UID AddDocumentFontFamily(Driver& driver, const std::string& family);
+
+}  // namespace host::driver

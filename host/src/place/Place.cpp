@@ -1,0 +1,415 @@
+// Placing files into frames (linked graphics), graphics stored in the document, file addresses, and the
+// PDF export provider.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "document/DocImpl.h"
+#include "document/DocumentsArea.h"
+#include "document/HostCommands.h"
+#include "host/core/CreateObject.h"
+#include "host/document/IDocument.h"
+#include "host/document/IStoredData.h"
+#include "host/document/Utils.h"
+#include "host/place/Place.h"
+#include "host/plugin/IK2ServiceProvider.h"
+
+namespace host::doc {
+namespace {
+
+// ---- Graphics stored in the document ----
+
+class EmbeddedDataImpl final : public DocImpl<IEmbeddedData> {
+public:
+    using DocImpl::DocImpl;
+    UID GetDataUID() const override { return Rec() && !Rec()->data.empty() ? Self() : kInvalidUID; }
+};
+HOST_IMPLEMENTATION(EmbeddedDataImpl, kEmbeddedDataImpl);
+
+class StoredDataImpl final : public DocImpl<IStoredData> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetSize() const override { return Rec() ? static_cast<int32>(Rec()->data.size()) : 0; }
+    ErrorCode WriteData(IPMStream* stream) const override
+    {
+        const Record* r = Rec();
+        if (!r || r->data.empty() || !stream || !stream->IsWriting()) return kFailure;
+        std::vector<uint8> bytes = r->data;
+        const std::size_t written = stream->XferByte(bytes.data(), bytes.size());
+        return written == bytes.size() && stream->GetStreamState() == kStreamStateGood ? kSuccess : kFailure;
+    }
+};
+HOST_IMPLEMENTATION(StoredDataImpl, kStoredDataImpl);
+
+// ---- Reading file kinds and sizes ----
+
+struct FileKind {
+    ClassID cls = kInvalidClass;
+    double width = 100;  // points (one pixel is one point)
+    double height = 100;
+};
+
+bool StartsWith(const std::vector<uint8>& b, std::initializer_list<uint8> head)
+{
+    return b.size() >= head.size() && std::equal(head.begin(), head.end(), b.begin());
+}
+
+uint32 BigEndian(const std::vector<uint8>& b, std::size_t at, int bytes)
+{
+    uint32 v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+uint32 LittleEndian(const std::vector<uint8>& b, std::size_t at, int bytes)
+{
+    uint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+void JpegSize(const std::vector<uint8>& b, FileKind& k)
+{
+    std::size_t i = 2;
+    while (i + 9 < b.size()) {
+        if (b[i] != 0xFF) return;
+        const uint8 marker = b[i + 1];
+        const std::size_t length = BigEndian(b, i + 2, 2);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            k.height = BigEndian(b, i + 5, 2);
+            k.width = BigEndian(b, i + 7, 2);
+            return;
+        }
+        i += 2 + length;
+    }
+}
+
+void PdfSize(const std::vector<uint8>& b, FileKind& k)
+{
+    const std::string text(b.begin(), b.end());
+    const auto at = text.find("/MediaBox");
+    if (at == std::string::npos) return;
+    std::istringstream in(text.substr(text.find('[', at) + 1, 80));
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (in >> x0 >> y0 >> x1 >> y1 && x1 > x0 && y1 > y0) {
+        k.width = x1 - x0;
+        k.height = y1 - y0;
+    }
+}
+
+FileKind Sniff(const std::vector<uint8>& b)
+{
+    FileKind k;
+    if (StartsWith(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+        k.cls = kImageItemBoss;
+        if (b.size() >= 24) {
+            k.width = BigEndian(b, 16, 4);
+            k.height = BigEndian(b, 20, 4);
+        }
+    } else if (StartsWith(b, {0xFF, 0xD8})) {
+        k.cls = kImageItemBoss;
+        JpegSize(b, k);
+    } else if (StartsWith(b, {'G', 'I', 'F', '8'})) {
+        k.cls = kImageItemBoss;
+        if (b.size() >= 10) {
+            k.width = LittleEndian(b, 6, 2);
+            k.height = LittleEndian(b, 8, 2);
+        }
+    } else if (StartsWith(b, {'B', 'M'})) {
+        k.cls = kImageItemBoss;
+        if (b.size() >= 26) {
+            k.width = LittleEndian(b, 18, 4);
+            k.height = LittleEndian(b, 22, 4);
+        }
+    } else if (StartsWith(b, {'I', 'I', 0x2A, 0x00}) || StartsWith(b, {'M', 'M', 0x00, 0x2A}) ||
+               StartsWith(b, {'R', 'I', 'F', 'F'})) {
+        k.cls = kImageItemBoss;
+    } else if (StartsWith(b, {'%', 'P', 'D', 'F'})) {
+        k.cls = kPDFItemBoss;
+        PdfSize(b, k);
+    } else if (StartsWith(b, {'%', '!', 'P', 'S'}) || StartsWith(b, {0xC5, 0xD0, 0xD3, 0xC6})) {
+        k.cls = kEPSItemBoss;
+    } else if (StartsWith(b, {0xD7, 0xCD, 0xC6, 0x9A}) || StartsWith(b, {0x01, 0x00, 0x09, 0x00})) {
+        k.cls = kWMFItemBoss;
+    }
+    if (!(k.width > 0) || !(k.height > 0)) k.width = k.height = 100;
+    return k;
+}
+
+// ---- URIs ----
+
+constexpr const char* kFileScheme = "file://";
+
+class URIUtilsImpl final : public CPMUnknown<IURIUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IDFileToURI(const IDFile& file, URI& uri) const override
+    {
+        if (file.IsEmpty()) return kFalse;
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(file.GetPath(), ec);
+        if (ec) return kFalse;
+        uri = URI(kFileScheme + absolute.lexically_normal().string());
+        return kTrue;
+    }
+    bool16 URIToIDFile(const URI& uri, IDFile& file) const override
+    {
+        const std::string& text = uri.GetURI();
+        if (text.rfind(kFileScheme, 0) != 0 || text.size() == std::strlen(kFileScheme)) return kFalse;
+        file = IDFile(text.substr(std::strlen(kFileScheme)));
+        return kTrue;
+    }
+};
+HOST_IMPLEMENTATION(URIUtilsImpl, kURIUtilsImpl);
+
+// ---- Place ----
+
+class PlaceDataImpl final : public CPMUnknown<IPlaceData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& parent, const K2Vector<PMPoint>& points, int32, int32) override
+    {
+        fParent = parent;
+        fPoints = points;
+    }
+    UIDRef GetParent() const override { return fParent; }
+    K2Vector<PMPoint> GetPoints() const override { return fPoints; }
+
+private:
+    UIDRef fParent;
+    K2Vector<PMPoint> fPoints;
+};
+HOST_IMPLEMENTATION(PlaceDataImpl, kPlaceDataImpl);
+
+class ImportResourceCmdDataImpl final : public CPMUnknown<IImportResourceCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(IDataBase* db, const URI& uri, int32, int32, int32, int32, int32) override
+    {
+        fDataBase = db;
+        fURI = uri;
+    }
+    IDataBase* GetDataBase() const override { return fDataBase; }
+    URI GetURI() const override { return fURI; }
+
+private:
+    IDataBase* fDataBase = nullptr;
+    URI fURI;
+};
+HOST_IMPLEMENTATION(ImportResourceCmdDataImpl, kImportResourceCmdDataImpl);
+
+class ImportAndPlaceCmd final : public CCommand {
+public:
+    explicit ImportAndPlaceCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Place"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IPlaceData> place(this, UseDefaultIID());
+        InterfacePtr<IImportResourceCmdData> import(this, UseDefaultIID());
+        if (!place || !import) return kInvalidParameterError;
+        Document* doc = AsDocument(place->GetParent().GetDataBase());
+        if (!doc || !DocumentsArea::Get().IsOpen(doc) || import->GetDataBase() != doc) return kInvalidParameterError;
+        const UID parent = place->GetParent().GetUID();
+        const Record* p = doc->Get(parent);
+        if (!p || p->kind != Kind::PageItem || p->cls == kMultiColumnItemBoss || p->cls == kGroupItemBoss) {
+            return kInvalidParameterError;
+        }
+        IDFile file;
+        Utils<IURIUtils> uris;
+        if (!uris || !uris->URIToIDFile(import->GetURI(), file)) return kInvalidParameterError;
+        std::ifstream in(file.GetPath(), std::ios::binary);
+        if (!in) return kFailure;
+        const std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const FileKind kind = Sniff(bytes);
+        if (kind.cls == kInvalidClass) return kFailure;
+        const K2Vector<PMPoint> points = place->GetPoints();
+        const PMPoint topLeft = points.empty() ? doc->PasteboardBounds(parent).LeftTop() : points[0];
+        const PMPoint inParent = doc->InnerToPasteboard(parent).Inverse().Transform(topLeft);
+        Path rect;
+        rect.points = {PMPathPoint(PMPoint(0, 0)), PMPathPoint(PMPoint(kind.width, 0)), PMPathPoint(PMPoint(kind.width, kind.height)),
+                       PMPathPoint(PMPoint(0, kind.height))};
+        const UID item = doc->NewItem(kind.cls, parent, {rect}, PMMatrix(1, 0, 0, 1, inParent.X(), inParent.Y()));
+        doc->Edit(item).link = file.GetPath().string();
+        fItems = UIDList(UIDRef(doc, parent));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(ImportAndPlaceCmd, kImportAndPlaceCmdImpl);
+
+// ---- PDF export ----
+
+std::string Num(double v)
+{
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << (std::abs(v) < 0.005 ? 0.0 : v);
+    return out.str();
+}
+
+std::string PdfText(const std::u32string& text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c == U'\r' || c == U'\n') continue;
+        const char ch = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+        if (ch == '(' || ch == ')' || ch == '\\') out.push_back('\\');
+        out.push_back(ch);
+    }
+    return out;
+}
+
+void CollectTree(const Document& doc, UID item, std::vector<UID>& out)
+{
+    out.push_back(item);
+    for (UID c : doc.Get(item)->children) CollectTree(doc, c, out);
+}
+
+// The drawing of one page: item outlines stroked, frame text set in the base font.
+std::string PageContent(const Document& doc, UID spread, UID page)
+{
+    const PMRect pb = doc.PasteboardBounds(page);
+    const double top = pb.Top().Value(), left = pb.Left().Value(), height = pb.Height().Value();
+    auto x = [&](PMReal v) { return Num(v.Value() - left); };
+    auto y = [&](PMReal v) { return Num(height - (v.Value() - top)); };
+    std::ostringstream out;
+    out << "0.5 w\n";
+    std::vector<UID> items;
+    for (UID sl : doc.Get(spread)->children) {
+        for (UID item : doc.Get(sl)->children) CollectTree(doc, item, items);
+    }
+    for (UID item : items) {
+        const Record* r = doc.Get(item);
+        const PMRect b = doc.PasteboardBounds(item);
+        if (b.Right() < pb.Left() || b.Left() > pb.Right() || b.Bottom() < pb.Top() || b.Top() > pb.Bottom()) continue;
+        const PMMatrix m = doc.InnerToPasteboard(item);
+        for (const Path& path : r->paths) {
+            for (std::size_t i = 0; i < path.points.size(); ++i) {
+                const PMPoint a = m.Transform(path.points[i].anchor);
+                out << x(a.X()) << ' ' << y(a.Y()) << (i == 0 ? " m\n" : " l\n");
+            }
+            out << (path.closed ? "s\n" : "S\n");
+        }
+        if (r->cls != kMultiColumnItemBoss || !doc.Get(r->story)) continue;
+        const Record* story = doc.Get(r->story);
+        const PMMatrix frame = doc.InnerToPasteboard(r->parent);
+        for (const ComposedLine& line : doc.Compose(r->story).lines) {
+            if (line.frame != item) continue;
+            const PMPoint o = frame.Transform(line.origin);
+            const std::u32string text = story->text.substr(static_cast<std::size_t>(line.textStart), static_cast<std::size_t>(line.span));
+            out << "BT /F1 " << Num(line.pointSize.Value()) << " Tf " << x(o.X()) << ' ' << y(o.Y()) << " Td (" << PdfText(text)
+                << ") Tj ET\n";
+        }
+    }
+    return out.str();
+}
+
+std::string WritePdf(const Document& doc)
+{
+    std::vector<std::string> objects;  // object n + 1
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    objects.push_back("");  // the page tree, filled in below
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::vector<int> kids;
+    for (UID spread : doc.Root().spreads) {
+        for (UID page : doc.Get(spread)->pages) {
+            const PMRect pb = doc.PasteboardBounds(page);
+            const std::string content = PageContent(doc, spread, page);
+            objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+            const int contentObject = static_cast<int>(objects.size());
+            objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(pb.Width().Value()) + ' ' + Num(pb.Height().Value()) +
+                              "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(contentObject) + " 0 R >>");
+            kids.push_back(static_cast<int>(objects.size()));
+        }
+    }
+    std::string kidList;
+    for (int k : kids) {
+        if (!kidList.empty()) kidList.push_back(' ');
+        kidList.append(std::to_string(k)).append(" 0 R");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kidList + "] /Count " + std::to_string(kids.size()) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t off : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+constexpr const char* kPDFFormatName = "Adobe PDF";
+
+class PDFExportProviderImpl final : public CPMUnknown<IExportProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 CanExportThisFormat(IDocument* document, IPMUnknown*, const PMString& format) override
+    {
+        return document && format == PMString(kPDFFormatName);
+    }
+    void ExportToFile(const IDFile& file, IDocument* document, IPMUnknown* selection, const PMString& format, int32) override
+    {
+        if (!CanExportThisFormat(document, selection, format) || file.IsEmpty()) return;
+        const Document* doc = AsDocument(document->GetDocDataBase());
+        if (!doc) return;
+        const std::string pdf = WritePdf(*doc);
+        std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
+        out << pdf;
+    }
+};
+HOST_IMPLEMENTATION(PDFExportProviderImpl, kPDFExportProviderImpl);
+
+class PDFExportServiceImpl final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    void GetName(PMString* name) override
+    {
+        if (name) *name = PMString(kPDFFormatName);
+    }
+    ServiceID GetServiceID() override { return kExportProviderService; }
+};
+HOST_IMPLEMENTATION(PDFExportServiceImpl, kPDFExportServiceImpl);
+
+const bool gPlaceClasses = [] {
+    AddHostClass({kGraphicItemBoss, kPageItemBoss, "kGraphicItemBoss",
+                  {{IID_IPATHGEOMETRY, kPathGeometryImpl}, {IID_IEMBEDDEDDATA, kEmbeddedDataImpl}, {IID_ISTOREDDATA, kStoredDataImpl}}});
+    AddHostClass({kImageItemBoss, kGraphicItemBoss, "kImageItem", {}});
+    AddHostClass({kPDFItemBoss, kGraphicItemBoss, "kPDFItem", {}});
+    AddHostClass({kEPSItemBoss, kGraphicItemBoss, "kEPSItem", {}});
+    AddHostClass({kWMFItemBoss, kGraphicItemBoss, "kWMFItem", {}});
+    AddHostClass({kImportAndPlaceCmdBoss, kInvalidClass, "kImportAndPlaceCmdBoss",
+                  {{IID_ICOMMAND, kImportAndPlaceCmdImpl}, {IID_IPLACEDATA, kPlaceDataImpl},
+                   {IID_IIMPORTRESOURCECMDDATA, kImportResourceCmdDataImpl}}});
+    AddHostClass({kPDFExportProviderBoss, kInvalidClass, "kPDFExportProviderBoss",
+                  {{IID_IK2SERVICEPROVIDER, kPDFExportServiceImpl}, {IID_IEXPORTPROVIDER, kPDFExportProviderImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IURIUTILS, kURIUtilsImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+GraphicKind SniffGraphic(const std::vector<uint8>& bytes)
+{
+    const FileKind k = Sniff(bytes);
+    return {k.cls, k.width, k.height};
+}
+
+}  // namespace host::doc
+
+IPMStream* StreamUtil::CreateDBStreamRead(IDataBase* db, UID uid)
+{
+    const host::doc::Document* doc = host::doc::AsDocument(db);
+    const host::doc::Record* r = doc ? doc->Get(uid) : nullptr;
+    if (!r || r->data.empty()) return nullptr;
+    return CreatePointerStreamRead(r->data.data(), r->data.size());
+}

@@ -1,0 +1,85 @@
+#include "panel/UpdateNotice.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "host/core/ISession.h"
+#include "host/core/InterfaceFactory.h"
+#include "host/core/InterfacePtr.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/IPanelControlData.h"
+#include "panel/ToolList.h"
+#include "panel/network/NetworkSettings.h"
+#include "panel/network/UpdateCheck.h"
+
+uint32 VersionCheckDelay(uint32 failuresInARow)
+{
+    uint64 delay = kVersionCheckDelay;
+    for (uint32 i = 0; i < failuresInARow && delay < kVersionCheckLongestDelay; ++i) delay *= 2;
+    return static_cast<uint32>(std::min<uint64>(delay, kVersionCheckLongestDelay));
+}
+
+uint32 GLLWRIdleTask::RunTask(uint32 appFlags, IdleTimer*)
+{
+    if (appFlags & kUpdateNoticeQuietFlags) return kOnFlagChange;
+    InterfacePtr<IPersistBoolData> flag(this, IID_GLWRUPDATEAVAILABLE);
+    if (!flag) return kVersionCheckDelay;
+    try {
+        const NetworkSettings settings = ReadNetworkSettings();
+        if (settings.siteHost.empty()) {  // no site set: nothing is asked
+            fFailures = 0;
+            return kVersionCheckDelay;
+        }
+        const VersionFetch fetch = FetchLatestVersionStamp(settings);
+        if (const auto available = UpdateAvailableFromStamp(fetch.stamp)) {
+            flag->Set(*available ? kTrue : kFalse);
+            fFailures = 0;
+        } else {
+            ++fFailures;
+            if (fetch.transferFailed) {
+                std::cerr << "curl_easy_perform() failed: " << fetch.failure << std::endl;
+            } else {
+                std::cerr << "Galleyware: the version check got no answer: " << fetch.failure << std::endl;
+            }
+        }
+    } catch (...) {
+        ++fFailures;
+    }
+    return VersionCheckDelay(fFailures);
+}
+
+uint32 GLLWRIdleTask2::RunTask(uint32 appFlags, IdleTimer*)
+{
+    if (appFlags & kUpdateNoticeQuietFlags) return kOnFlagChange;
+    InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+    if (panel) ShowUpdateWidget(panel.get());
+    return kUpdateCellDelay;
+}
+
+void UpdateNoticeStartup::Startup()
+{
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IIDLETASK);
+    if (task) task->InstallTask(kVersionCheckDelay);
+}
+
+void UpdateNoticeStartup::Shutdown()
+{
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IIDLETASK);
+    if (task) task->UninstallTask();
+}
+
+void InstallUpdateCellTask(IPMUnknown* toolboxWindow)
+{
+    InterfacePtr<IIdleTask> task(toolboxWindow, IID_IIDLETASK);
+    if (task) task->InstallTask(kUpdateCellDelay);
+}
+
+void UninstallUpdateCellTask(IPMUnknown* toolboxWindow)
+{
+    InterfacePtr<IIdleTask> task(toolboxWindow, IID_IIDLETASK);
+    if (task) task->UninstallTask();
+}
+
+CREATE_PMINTERFACE(GLLWRIdleTask, kGLLWRIdleTaskImpl);
+CREATE_PMINTERFACE(GLLWRIdleTask2, kGLLWRIdleTask2Impl);
+CREATE_PMINTERFACE(UpdateNoticeStartup, kUpdateNoticeStartupImpl);

@@ -1,0 +1,198 @@
+// The host's font manager over a font folder: names read from the fonts' name tables, lookups through the
+// session, and files it must skip.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "Driver.h"
+#include "Fonts.h"
+#include "host/core/InterfacePtr.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::driver::Driver;
+
+const fs::path kFixtures = fs::path(GALLEY_SOURCE_DIR) / "tests/fixtures/fonts";
+
+std::vector<char> ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::vector<char>& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& name) : fPath(fs::path(GALLEY_TEST_OUTPUT_DIR) / name)
+    {
+        fs::remove_all(fPath);
+        fs::create_directories(fPath);
+    }
+    ~TempFolder() { fs::remove_all(fPath); }
+    const fs::path& Path() const { return fPath; }
+
+private:
+    fs::path fPath;
+};
+
+TEST(FontManager, ReadsFamiliesStylesAndPostScriptNamesOfTheFixtureFolder)
+{
+    Driver driver;
+    host::driver::SetFontFolder(driver, kFixtures);
+    EXPECT_TRUE(host::driver::FontProblems(driver).empty());
+
+    struct Expected {
+        const char* family;
+        const char* style;
+        const char* postScript;
+        const char* file;
+    };
+    // Sorted by family and style, as the manager lists them.
+    const Expected expected[] = {
+        {"Galley Café", "Regular", "GalleyCafe-Regular", "GalleyCafe-Regular.ttf"},  // Macintosh names only
+        {"Galley Mono", "Regular", "GalleyMono-Regular", "GalleyMono-Regular.otf"},  // CFF outlines
+        {"Galley Sans", "Bold", "GalleySans-Bold", "GalleySans.ttc"},                // two fonts of a collection
+        {"Galley Sans", "Regular", "GalleySans-Regular", "GalleySans.ttc"},
+        {"Galley Serif", "Bold", "GalleySerif-Bold", "GalleySerif-Bold.ttf"},
+        {"Galley Serif", "Regular", "GalleySerif-Regular", "GalleySerif-Regular.ttf"},
+        {"Galley Serif", "Semibold", "GalleySerif-Semibold", "GalleySerif-Semibold.ttf"},  // typographic names win
+        {"Galley Song 书宋", "Regular", "GalleySong-Regular", "GalleySong-Regular.ttf"},
+        {"kai_strokes_1", "Regular", "kaistrokes1-Regular", "kaistrokes1-Regular.ttf"},
+        {"kai_strokes_2", "Regular", "kaistrokes2-Regular", "kaistrokes2-Regular.ttf"},
+        {"kai_strokes_3", "Regular", "kaistrokes3-Regular", "kaistrokes3-Regular.ttf"},
+        {"song_strokes_1", "Regular", "songstrokes1-Regular", "songstrokes1-Regular.ttf"},
+        {"song_strokes_2", "Regular", "songstrokes2-Regular", "songstrokes2-Regular.ttf"},
+        {"song_strokes_3", "Regular", "songstrokes3-Regular", "songstrokes3-Regular.ttf"},
+    };
+    const auto fonts = host::driver::InstalledFonts(driver);
+    ASSERT_EQ(fonts.size(), std::size(expected));
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        SCOPED_TRACE(expected[i].postScript);
+        EXPECT_EQ(fonts[i].family, expected[i].family);
+        EXPECT_EQ(fonts[i].style, expected[i].style);
+        EXPECT_EQ(fonts[i].postScriptName, expected[i].postScript);
+        EXPECT_EQ(fonts[i].file.filename(), expected[i].file);
+    }
+}
+
+TEST(FontManager, AnswersLookupsThroughTheSessionAndReleasesEveryFont)
+{
+    Driver driver;
+    host::driver::SetFontFolder(driver, kFixtures);
+    {
+        InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+        ASSERT_TRUE(manager);
+        ASSERT_EQ(manager->GetNumFamilies(), 11);
+        EXPECT_EQ(manager->GetFamilyName(0), PMString("Galley Café"));
+        EXPECT_EQ(manager->GetFamilyName(10), PMString("song_strokes_3"));
+        EXPECT_TRUE(manager->GetFamilyName(11).empty());
+        EXPECT_TRUE(manager->GetFamilyName(-1).empty());
+        EXPECT_TRUE(manager->HasFamily("kai_strokes_2"));
+        EXPECT_FALSE(manager->HasFamily("Kai_Strokes_2"));
+        EXPECT_EQ(manager->GetStyleNames("Galley Serif"), (K2Vector<PMString>{"Bold", "Regular", "Semibold"}));
+        EXPECT_TRUE(manager->GetStyleNames("Galley Serif Semibold").empty());
+
+        // Both styles of the collection name the one file that holds them.
+        for (const char* style : {"Regular", "Bold"}) {
+            InterfacePtr<IPMFont> font(manager->QueryFont("Galley Sans", style));
+            ASSERT_TRUE(font) << style;
+            EXPECT_EQ(font->GetStyleName(), PMString(style));
+            SysFileList files;
+            EXPECT_EQ(font->GetFontFileList(files), 1);
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files[0].GetPath(), kFixtures / "GalleySans.ttc");
+        }
+        InterfacePtr<IPMFont> byName(manager->QueryFontByPostScriptName("songstrokes2-Regular"));
+        ASSERT_TRUE(byName);
+        EXPECT_EQ(byName->GetFamilyName(), PMString("song_strokes_2"));
+
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFont("Galley Sans", "Italic")));
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFont("No Such Family", "Regular")));
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFontByPostScriptName("")));
+    }
+    EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
+// Offset of the name table inside a single-font file.
+std::size_t NameTableOffset(const std::vector<char>& font)
+{
+    auto u16 = [&](std::size_t at) { return (std::uint8_t(font[at]) << 8) | std::uint8_t(font[at + 1]); };
+    auto u32 = [&](std::size_t at) { return (std::size_t(u16(at)) << 16) | std::size_t(u16(at + 2)); };
+    for (int i = 0; i < u16(4); ++i) {
+        const std::size_t record = 12 + std::size_t(i) * 16;
+        if (std::string(&font[record], 4) == "name") return u32(record + 8);
+    }
+    return 0;
+}
+
+TEST(FontManager, SkipsFilesThatAreNotFontsOrAreDamagedAndSaysWhy)
+{
+    TempFolder folder("font-manager-bad-files");
+    const auto good = ReadBytes(kFixtures / "GalleySerif-Regular.ttf");
+    ASSERT_FALSE(good.empty());
+    WriteBytes(folder.Path() / "a-good.ttf", good);
+    WriteBytes(folder.Path() / "notes.txt", {'n', 'o', 't', 'e'});  // not a font file name: ignored quietly
+
+    auto truncated = good;
+    truncated.resize(good.size() / 2);
+    auto badRecord = good;
+    const std::size_t name = NameTableOffset(good);
+    ASSERT_NE(name, 0u);
+    badRecord[name + 6 + 8] = char(0x7F);  // length of the first record: far past the table
+    std::vector<char> emptyCollection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 0};
+
+    const struct {
+        const char* file;
+        std::vector<char> bytes;
+        const char* reason;
+    } bad[] = {
+        {"b-truncated.ttf", truncated, "is cut short"},
+        {"c-text.otf", std::vector<char>(64, 'x'), "is not an OpenType or TrueType font"},
+        {"d-bad-record.ttf", badRecord, "has a damaged name table"},
+        {"e-empty.ttc", emptyCollection, "is a damaged font collection"},
+        {"f-empty.ttf", {}, "is cut short"},
+    };
+    for (const auto& b : bad) WriteBytes(folder.Path() / b.file, b.bytes);
+    fs::create_directories(folder.Path() / "sub");
+    WriteBytes(folder.Path() / "sub" / "copy.ttf", good);
+
+    Driver driver;
+    host::driver::SetFontFolder(driver, folder.Path());
+    const auto fonts = host::driver::InstalledFonts(driver);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].file, folder.Path() / "a-good.ttf");
+
+    const auto problems = host::driver::FontProblems(driver);
+    ASSERT_EQ(problems.size(), std::size(bad) + 1);
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        EXPECT_EQ(problems[i], (folder.Path() / bad[i].file).string() + ": " + bad[i].reason);
+    }
+    EXPECT_NE(problems.back().find("Galley Serif Regular is installed already from"), std::string::npos)
+        << problems.back();
+}
+
+TEST(FontManager, RefusesAMissingFolderAndKeepsTheFontsItHad)
+{
+    Driver driver;
+    host::driver::SetFontFolder(driver, kFixtures);
+    EXPECT_THROW(host::driver::SetFontFolder(driver, kFixtures / "no-such-folder"), std::exception);
+    EXPECT_EQ(host::driver::FontFolder(driver), kFixtures);
+    EXPECT_EQ(host::driver::InstalledFonts(driver).size(), 14u);
+
+    host::driver::SetFontFolder(driver, {});
+    EXPECT_TRUE(host::driver::InstalledFonts(driver).empty());
+    InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetNumFamilies(), 0);
+}
+
+}  // namespace

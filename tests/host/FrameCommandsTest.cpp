@@ -1,0 +1,334 @@
+// The commands and services the frame tools rely on: thread break, spread split, shuffle flag, lock, frame
+// width fitting, page resize, anchoring on U+FFFC, placing files, embedded graphics, the PDF export provider
+// and the selection manager.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "DocumentFixture.h"
+#include "Graphics.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/ICommandData.h"
+#include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ISelection.h"
+#include "host/document/ISpread.h"
+#include "host/document/IStoredData.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+#include "host/place/Place.h"
+#include "host/plugin/IK2ServiceProvider.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/SelectableDialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PNG header naming a 40 × 20 image.
+const std::vector<uint8> kPng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 40, 0, 0, 0, 20, 8, 2, 0, 0, 0};
+
+fs::path WriteFile(const std::string& name, const std::vector<uint8>& bytes)
+{
+    const fs::path dir = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-commands";
+    fs::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return dir / name;
+}
+
+void ExpectNear(const PMRect& actual, const PMRect& expected)
+{
+    EXPECT_NEAR(actual.Left().Value(), expected.Left().Value(), 1e-9);
+    EXPECT_NEAR(actual.Top().Value(), expected.Top().Value(), 1e-9);
+    EXPECT_NEAR(actual.Right().Value(), expected.Right().Value(), 1e-9);
+    EXPECT_NEAR(actual.Bottom().Value(), expected.Bottom().Value(), 1e-9);
+}
+
+class FrameCommandsTest : public DocumentFixture {
+protected:
+    ErrorCode Process(ClassID cls, const UIDList& items, const std::function<void(ICommand*)>& setUp = {})
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+        if (!cmd) return kFailure;
+        cmd->SetItemList(items);
+        if (setUp) setUp(cmd.get());
+        const ErrorCode code = CmdUtils::ProcessCommand(cmd.get());
+        if (code == kSuccess) lastItems = *cmd->GetItemList();
+        return code;
+    }
+    PMRect Bounds(UID item) const
+    {
+        InterfacePtr<IGeometry> g(Ref(item), UseDefaultIID());
+        return g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix());
+    }
+    UIDList lastItems;
+};
+
+TEST_F(FrameCommandsTest, ThreadBreakGivesTheLaterFramesANewEmptyStory)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 60, 40), "one two three four five six seven eight nine ten");
+    const UID b = docs.AddTextFrame(2, PMRect(10, 10, 60, 40), "");
+    const UID c = docs.AddTextFrame(3, PMRect(10, 10, 60, 40), "");
+    docs.Link(a, b);
+    docs.Link(a, c);
+    const std::string before = docs.Dump();
+    EXPECT_NE(Process(kThreadBreakCmdBoss, UIDList(Ref(c))), kSuccess) << "nothing follows the last frame";
+    EXPECT_EQ(docs.Dump(), before);
+
+    ASSERT_EQ(Process(kThreadBreakCmdBoss, UIDList(Ref(a))), kSuccess);
+    // The linked empty stories left their returns in the text, which stays where it is.
+    EXPECT_EQ(docs.Text(docs.StoryOf(a)), "one two three four five six seven eight nine ten\r\r\r");
+    EXPECT_EQ(docs.StoryOf(b), docs.StoryOf(c));
+    EXPECT_EQ(docs.Text(docs.StoryOf(b)), "\r");
+}
+
+TEST_F(FrameCommandsTest, SplitSpreadMovesPagesWithTheirItemsAndReportsTheNewSpread)
+{
+    // Spread 2 holds pages 2 and 3 (300 wide each); a rectangle sits on page 3.
+    const UID box = docs.AddRectangle(3, PMRect(10, 20, 50, 60));
+    const PMRect onPage = Bounds(box);
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    const UIDRef spread = spreads->GetNthSpreadRef(1);
+    const std::string before = docs.Dump();
+    auto split = [&](int32 count, int32 first) {
+        return Process(kSplitSpreadCmdBoss, UIDList(), [&](ICommand* cmd) {
+            InterfacePtr<ISpreadPageCmdData> data(cmd, UseDefaultIID());
+            data->Set(spread, count, first, 0, 0, kPMPageSizeNeighbor);
+        });
+    };
+    EXPECT_NE(split(2, 0), kSuccess) << "the first page stays";
+    EXPECT_NE(split(3, 1), kSuccess) << "the spread has two pages";
+    EXPECT_EQ(docs.Dump(), before);
+
+    ASSERT_EQ(split(2, 1), kSuccess);
+    ASSERT_EQ(spreads->GetSpreadCount(), 3);
+    EXPECT_EQ(lastItems.At(0), spreads->GetNthSpreadUID(2));
+    InterfacePtr<IHierarchy> h(Ref(box), UseDefaultIID());
+    EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(2));
+    // The item keeps its place on its page, which now starts the new spread below.
+    const PMRect moved = Bounds(box);
+    EXPECT_DOUBLE_EQ(moved.Left().Value(), onPage.Left().Value() - 300);
+    EXPECT_DOUBLE_EQ(moved.Width().Value(), onPage.Width().Value());
+
+    ASSERT_EQ(Process(kSetSpreadShuffleCmdBoss, lastItems, [](ICommand* cmd) {
+                  InterfacePtr<IBoolData> flag(cmd, UseDefaultIID());
+                  flag->Set(kFalse);
+              }),
+              kSuccess);
+    EXPECT_NE(docs.Dump().find("\"shuffle\": false"), std::string::npos);
+    EXPECT_NE(Process(kSetSpreadShuffleCmdBoss, UIDList(Ref(box))), kSuccess) << "only spreads";
+}
+
+TEST_F(FrameCommandsTest, LockCommandSetsAndClearsTheLockAndRefusesOtherFlags)
+{
+    const UID box = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
+    auto lock = [&](int32 flag) {
+        return Process(kSetLockPositionCmdBoss, UIDList(Ref(box)), [&](ICommand* cmd) {
+            InterfacePtr<IIntData> data(cmd, UseDefaultIID());
+            data->Set(flag);
+        });
+    };
+    InterfacePtr<ILockPosition> state(Ref(box), UseDefaultIID());
+    ASSERT_EQ(lock(1), kSuccess);
+    EXPECT_TRUE(state->IsLocked());
+    EXPECT_NE(lock(2), kSuccess);
+    EXPECT_TRUE(state->IsLocked());
+    ASSERT_EQ(lock(0), kSuccess);
+    EXPECT_FALSE(state->IsLocked());
+}
+
+TEST_F(FrameCommandsTest, FrameSizeCommandFitsWidthToTheWidestLineAndHeightToTheText)
+{
+    // Half-em characters of 12 pt: "aaaa" is 24 wide; a 100-wide frame holds both lines of the text.
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa\naa");
+    auto fit = [&](int32 option) {
+        return Process(kFitFrameSizeCmdBoss, UIDList(Ref(frame)), [&](ICommand* cmd) {
+            InterfacePtr<IIntData> data(cmd, UseDefaultIID());
+            data->Set(option);
+        });
+    };
+    EXPECT_NE(fit(3), kSuccess);
+    ASSERT_EQ(fit(2), kSuccess);
+    EXPECT_DOUBLE_EQ(Bounds(frame).Width().Value(), 24.0);
+    EXPECT_DOUBLE_EQ(Bounds(frame).Left().Value(), 10.0);
+    ASSERT_EQ(fit(8), kSuccess);
+    EXPECT_NEAR(Bounds(frame).Height().Value(), 2 * 14.4, 1e-9);
+}
+
+TEST_F(FrameCommandsTest, PageResizeKeepsTheTopLeftAndCarriesLaterPagesItems)
+{
+    const UID onSecond = docs.AddRectangle(3, PMRect(10, 10, 50, 50));
+    const PMRect before = Bounds(onSecond);
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->GetNthSpreadRef(1), UseDefaultIID());
+    const UID page = spread->GetNthPageUID(0);
+    auto resize = [&](double w, double h) {
+        return Process(kResizePageCmdBoss, UIDList(Ref(page)), [&](ICommand* cmd) {
+            InterfacePtr<IResizeCmdData> data(cmd, UseDefaultIID());
+            data->Set(w, h, Bounds(page).LeftTop());
+        });
+    };
+    const PMRect pageBefore = Bounds(page);
+    EXPECT_NE(resize(0, 10), kSuccess);
+    ASSERT_EQ(resize(200, 100), kSuccess);
+    EXPECT_EQ(Bounds(page), PMRect(pageBefore.Left(), pageBefore.Top(), pageBefore.Left() + 200, pageBefore.Top() + 100));
+    EXPECT_DOUBLE_EQ(Bounds(onSecond).Left().Value(), before.Left().Value() - 100);
+}
+
+TEST_F(FrameCommandsTest, AnchoringMovesTheItemIntoTheStoryAndItGoesWithItsCharacter)
+{
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "ab\xEF\xBF\xBC" "cd");
+    const UID box = docs.AddRectangle(1, PMRect(20, 150, 40, 170));
+    const UID story = docs.StoryOf(frame);
+    auto anchor = [&](int32 at) {
+        return Process(kAnchorObjectCmdBoss, UIDList(Ref(story)), [&](ICommand* cmd) {
+            InterfacePtr<ITextRangeData> range(cmd, UseDefaultIID());
+            InterfacePtr<IUIDData> item(cmd, UseDefaultIID());
+            range->Set(at, at);
+            item->Set(Ref(box));
+        });
+    };
+    const std::string before = docs.Dump();
+    EXPECT_NE(anchor(1), kSuccess) << "no U+FFFC there";
+    EXPECT_EQ(docs.Dump(), before);
+    ASSERT_EQ(anchor(2), kSuccess);
+    InterfacePtr<IHierarchy> h(Ref(box), UseDefaultIID());
+    EXPECT_EQ(h->GetParentUID(), story);
+    EXPECT_NE(docs.Dump().find("\"anchors\""), std::string::npos);
+    EXPECT_NE(anchor(2), kSuccess) << "anchored already";
+
+    // Saved and loaded, the anchor holds; text inserted before it keeps it on its character.
+    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "anchored.doc";
+    docs.Save(file);
+    docs.Load(file);
+    IDataBase* loaded = docs.Front();
+    InterfacePtr<ITextModel> text(loaded, story, UseDefaultIID());
+    const WideString x("x");
+    ASSERT_EQ(text->Insert(0, &x), kSuccess);
+    ASSERT_EQ(text->Delete(1, 2), kSuccess);
+    EXPECT_TRUE(loaded->IsValidUID(box));
+    ASSERT_EQ(text->Delete(1, 1), kSuccess);
+    EXPECT_FALSE(loaded->IsValidUID(box)) << "deleting its character deletes the anchored item";
+    EXPECT_TRUE(docs.Undo());
+    EXPECT_TRUE(loaded->IsValidUID(box));
+}
+
+TEST_F(FrameCommandsTest, PlacingAFileLinksItAndFitsByMode)
+{
+    const fs::path png = WriteFile("placed.png", kPng);
+    const fs::path junk = WriteFile("junk.bin", {1, 2, 3, 4, 5, 6, 7, 8});
+    auto place = [&](UID frame, const fs::path& file) {
+        return Process(kImportAndPlaceCmdBoss, UIDList(), [&](ICommand* cmd) {
+            InterfacePtr<IPlaceData> where(cmd, UseDefaultIID());
+            InterfacePtr<IImportResourceCmdData> what(cmd, UseDefaultIID());
+            Utils<IURIUtils> uris;
+            URI uri;
+            uris->IDFileToURI(IDFile(file), uri);
+            where->Set(Ref(frame), {Bounds(frame).LeftTop(), Bounds(frame).RightBottom()}, 0, 1);
+            what->Set(db, uri, 0, 0, 0, 0, 0);
+        });
+    };
+    host::driver::Graphics graphics(driver);
+    const UID first = docs.AddRectangle(1, PMRect(10, 10, 110, 80));
+    const std::string before = docs.Dump();
+    EXPECT_NE(place(first, junk), kSuccess);
+    EXPECT_NE(place(first, png.string() + ".missing"), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+
+    ASSERT_EQ(place(first, png), kSuccess);
+    EXPECT_EQ(lastItems.At(0), first) << "the command names the frame";
+    const auto inside = graphics.GraphicsIn(first);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(db->GetClass(inside[0]), kImageItemBoss);
+    EXPECT_EQ(fs::path(graphics.LinkOf(inside[0])), fs::absolute(png).lexically_normal());
+    EXPECT_EQ(Bounds(inside[0]), PMRect(10, 10, 50, 30)) << "natural size at the frame's corner";
+
+    // Each fit on a fresh 100 x 70 frame holding the 40 x 20 image.
+    Utils<IFrameContentUtils> fitting;
+    struct Case {
+        ErrorCode (IFrameContentUtils::*fit)(const UIDList&) const;
+        PMRect content;
+        PMRect frame;
+    };
+    for (const Case& c : {Case{&IFrameContentUtils::FitContentToFrame, PMRect(10, 10, 110, 80), PMRect(10, 10, 110, 80)},
+                          Case{&IFrameContentUtils::FitContentProportionally, PMRect(10, 10, 110, 60), PMRect(10, 10, 110, 80)},
+                          Case{&IFrameContentUtils::CenterContentInFrame, PMRect(40, 35, 80, 55), PMRect(10, 10, 110, 80)},
+                          Case{&IFrameContentUtils::FitFrameToContent, PMRect(10, 10, 50, 30), PMRect(10, 10, 50, 30)}}) {
+        const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 80));
+        ASSERT_EQ(place(frame, png), kSuccess);
+        ASSERT_EQ((fitting.get()->*c.fit)(UIDList(Ref(frame))), kSuccess);
+        ExpectNear(Bounds(graphics.GraphicsIn(frame).at(0)), c.content);
+        ExpectNear(Bounds(frame), c.frame);
+    }
+}
+
+TEST_F(FrameCommandsTest, EmbeddedGraphicsHandTheirBytesToAStream)
+{
+    const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 60));
+    host::driver::Graphics graphics(driver);
+    const UID image = graphics.Embed(frame, kPng);
+    const UID linkedLike = graphics.Embed(frame, {'%', 'P', 'D', 'F', '-', '1'});
+    EXPECT_EQ(db->GetClass(linkedLike), kPDFItemBoss);
+    InterfacePtr<IEmbeddedData> embedded(Ref(image), UseDefaultIID());
+    ASSERT_TRUE(embedded);
+    EXPECT_EQ(embedded->GetDataUID(), image);
+    InterfacePtr<IPMStream> in(StreamUtil::CreateDBStreamRead(db, image));
+    ASSERT_TRUE(in);
+    std::vector<uint8> read(kPng.size());
+    in->XferByte(read.data(), read.size());
+    EXPECT_EQ(read, kPng);
+    EXPECT_EQ(StreamUtil::CreateDBStreamRead(db, frame), nullptr);
+}
+
+TEST_F(FrameCommandsTest, PdfProviderWritesOnePagePerPageWithAValidCrossReference)
+{
+    docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "Hello (PDF)");
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(registry->GetServiceProviderCount(kExportProviderService), 1);
+    InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kExportProviderService, 0));
+    InterfacePtr<IExportProvider> exporter(provider.get(), UseDefaultIID());
+    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
+    EXPECT_FALSE(exporter->CanExportThisFormat(document.get(), nullptr, PMString("EPS")));
+    ASSERT_TRUE(exporter->CanExportThisFormat(document.get(), nullptr, PMString("Adobe PDF")));
+    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-commands" / "export.pdf";
+    fs::create_directories(file.parent_path());
+    exporter->ExportToFile(IDFile(file), document.get(), nullptr, PMString("Adobe PDF"), 2);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
+    EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
+    EXPECT_NE(pdf.find("(Hello \\(PDF\\))"), std::string::npos);
+    // Every cross-reference entry points at its object.
+    const auto xref = pdf.find("\nxref\n") + 1;
+    std::smatch m;
+    std::string table = pdf.substr(xref);
+    std::regex entry("(\\d{10}) 00000 n");
+    int object = 1;
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it, ++object) {
+        const auto offset = std::stoul((*it)[1]);
+        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"), 0) << object;
+    }
+    EXPECT_GT(object, 7);
+    EXPECT_NE(pdf.find("startxref\n" + std::to_string(xref)), std::string::npos);
+}
+
+TEST_F(FrameCommandsTest, SelectionManagerSelectsOnlyPageItems)
+{
+    const UID box = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
+    Utils<ISelectionUtils> utils;
+    InterfacePtr<ISelectionManager> selection(utils->QueryActiveSelection());
+    ASSERT_TRUE(selection);
+    EXPECT_NE(selection->SelectPageItems(UIDList(Ref(db->GetRootUID()))), kSuccess);
+    ASSERT_EQ(selection->SelectPageItems(UIDList(Ref(box))), kSuccess);
+    EXPECT_NE(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
+    selection->DeselectAll(0);
+    EXPECT_NE(docs.Dump().find("\"kind\": \"none\""), std::string::npos);
+}
+
+}  // namespace

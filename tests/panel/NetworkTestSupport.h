@@ -1,0 +1,54 @@
+#pragma once
+// What the network tests share: one HTTPS test server per test suite and settings pointing at it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "HttpsTestServer.h"
+#include "panel/network/NetworkSettings.h"
+
+namespace galley::test {
+
+inline constexpr const char* kTestToken = "0123456789abcdef0123456789abcdef";
+
+class NetworkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // Requests to the local server never go through a proxy the environment may name.
+        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_suite();
+        // One folder per process: ctest runs the tests of a suite side by side.
+        server = std::make_unique<HttpsTestServer>(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) /
+                                                   (std::string("https-") + info->name() + "-" +
+                                                    std::to_string(getpid())));
+    }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override { server->Reset(); }
+
+    // Settings that point at the test server, with a total time-out of 1 s.
+    static NetworkSettings Settings()
+    {
+        NetworkSettings s;
+        s.file = "test-settings.conf";
+        s.siteHost = server->Host();
+        s.owner = "maker";
+        s.repository = "toolbox";
+        s.feedbackIssue = "I8ZQ3K";
+        s.feedbackToken = kTestToken;
+        s.https.caBundle = server->CaBundle().string();
+        s.https.connectTimeoutMs = 2000;
+        s.https.totalTimeoutMs = 1000;
+        return s;
+    }
+
+    // A host and port on which nothing listens.
+    static std::string RefusingHost() { return "127.0.0.1:" + std::to_string(UnusedLocalPort()); }
+
+    static inline std::unique_ptr<HttpsTestServer> server;
+};
+
+}  // namespace galley::test

@@ -1,0 +1,351 @@
+// The frame tools through the loaded plug-in: their tool-list entries and menu actions, the short-story,
+// embedded-graphics, transform, move-items and anchored-objects dialogs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Documents.h"
+#include "Graphics.h"
+#include "UIDriver.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IGeometry.h"
+#include "host/ui/UIIDs.h"
+#include "plugin/GalleywareID.h"
+
+namespace d = host::driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32 P(uint32 offset) { return kGalleywarePrefix + offset; }
+d::WidgetRef W(uint32 offset) { return {WidgetID(P(offset)), ""}; }
+const d::WidgetRef kOK{kOKButtonWidgetID, ""};
+const d::WidgetRef kCancel{kCancelButtonWidgetID, ""};
+
+class FrameDialogsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        driver.LoadAll();
+        db = docs.New("Dialogs", 300, 400);
+        docs.AddSpread(1);
+        docs.AddSpread(2);
+        d::ChooseAction(driver, kActionOpenToolbox);
+    }
+    void TearDown() override
+    {
+        docs.Close();
+        EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
+    }
+    void ClickTool(uint32 offset) { d::Click(driver, W(offset)); }
+    PMRect Bounds(UID item) const
+    {
+        InterfacePtr<IGeometry> g(db, item, UseDefaultIID());
+        return g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix());
+    }
+    std::string Front() { return d::Windows(driver).front(); }
+
+    d::Driver driver;
+    d::Documents docs{driver};
+    IDataBase* db = nullptr;
+};
+
+void ExpectNear(const PMRect& a, const PMRect& b)
+{
+    EXPECT_NEAR(a.Left().Value(), b.Left().Value(), 1e-6);
+    EXPECT_NEAR(a.Top().Value(), b.Top().Value(), 1e-6);
+    EXPECT_NEAR(a.Right().Value(), b.Right().Value(), 1e-6);
+    EXPECT_NEAR(a.Bottom().Value(), b.Bottom().Value(), 1e-6);
+}
+
+// ---- Tool-list entries and actions ----
+
+TEST_F(FrameDialogsTest, ToolListAndMenuActionsRunInTheirSequences)
+{
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  text  ");
+    ClickTool(0x02);
+    EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "text\r");
+    const UID other = docs.AddTextFrame(1, PMRect(10, 200, 200, 300), "more");
+    docs.SelectItems({other, frame});
+    d::ChooseAction(driver, kActionLinkTextFrames);
+    EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "text\rmore\r");
+    // A failing action leaves no undo step.
+    d::ChooseAction(driver, kActionBreakTextFrames);
+    EXPECT_EQ(docs.History(), (std::vector<std::string>{"Clear Space", "Link TextFrames"}));
+    EXPECT_EQ(docs.OpenSequences(), 0);
+}
+
+TEST_F(FrameDialogsTest, LinkWithAltCtrlAndShiftJoinsTheLabelledFrames)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), "a");
+    const UID b = docs.AddTextFrame(2, PMRect(10, 10, 100, 60), "b");
+    docs.SetName(a, "ALL_LINK");
+    docs.SetName(b, "ALL_LINK");
+    d::SetModifierKeys(driver, true, true, true);
+    ClickTool(0x04);
+    EXPECT_EQ(docs.Text(docs.StoryOf(a)), "a\rb\r");
+    EXPECT_FALSE(db->IsValidUID(b));
+    EXPECT_TRUE(d::BrowserUrls(driver).empty());
+}
+
+TEST_F(FrameDialogsTest, CutAndPasteNeedsExactlyOneSelectedItem)
+{
+    ClickTool(0x08);
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Select an object and try"});
+    docs.SelectItems({docs.AddRectangle(1, PMRect(10, 10, 20, 20))});
+    ClickTool(0x08);
+    EXPECT_EQ(Front().rfind("modal dialog", 0), 0u) << Front();
+    d::Click(driver, kCancel);
+}
+
+// ---- Short-story frames ----
+
+TEST_F(FrameDialogsTest, ShortStoryDialogDeletesUpToTheTruncatedLimit)
+{
+    const UID two = docs.AddTextFrame(1, PMRect(10, 10, 100, 50), "a");
+    const UID three = docs.AddTextFrame(1, PMRect(10, 100, 100, 150), "ab");
+    const std::string before = docs.Dump();
+    ClickTool(0x0D);
+    d::TypeText(driver, W(0x42), "2.9");
+    d::Click(driver, kCancel);
+    EXPECT_EQ(docs.Dump(), before);
+    ClickTool(0x0D);
+    d::TypeText(driver, W(0x42), "2.9");
+    d::Click(driver, kOK);
+    EXPECT_FALSE(db->IsValidUID(two));
+    EXPECT_TRUE(db->IsValidUID(three));
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"remove"});
+}
+
+// ---- Embedded graphics ----
+
+TEST_F(FrameDialogsTest, ExportDialogRefusesBadNamesBeforeAskingForAFolder)
+{
+    d::Graphics graphics(driver);
+    graphics.Embed(docs.AddRectangle(1, PMRect(10, 10, 110, 60)), {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+    const std::string before = docs.Dump();
+    struct Case {
+        const char* name;
+        const char* alert;
+    };
+    for (const Case c : {Case{"", "information: The name cannot be empty"}, Case{"a:b", "information: The filename contains illegal characters"}}) {
+        d::ClearLogs(driver);
+        ClickTool(0x3AE);
+        d::TypeText(driver, W(0x3AF), c.name);
+        d::Click(driver, kOK);
+        EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{c.alert});
+        EXPECT_TRUE(d::ChooserLog(driver).empty());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+    const fs::path dir = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-dialogs" / "export";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ClickTool(0x3AE);
+    d::TypeText(driver, W(0x3AF), "pic");
+    d::QueueChooserAnswer(driver, {dir});
+    d::Click(driver, kOK);
+    EXPECT_TRUE(fs::exists(dir / "pic 1.jpg"));
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Export hiden links"});
+}
+
+// ---- Transform ----
+
+class TransformDialogTest : public FrameDialogsTest {
+protected:
+    void SetUp() override
+    {
+        FrameDialogsTest::SetUp();
+        a = docs.AddRectangle(1, PMRect(10, 10, 50, 30));
+        b = docs.AddRectangle(1, PMRect(100, 10, 140, 30));
+        c = docs.AddRectangle(1, PMRect(200, 10, 240, 30));
+    }
+    void Open() { ClickTool(0x79); }
+    bool Checked(uint32 offset) { return d::DescribeWidget(driver, W(offset)).find(" on") != std::string::npos; }
+    bool Enabled(uint32 offset) { return d::DescribeWidget(driver, W(offset)).find("disabled") == std::string::npos; }
+    UID a, b, c;
+};
+
+TEST_F(TransformDialogTest, OkAtOnceRotatesEveryItemAboutItsCentre)
+{
+    docs.SelectItems({a, b});
+    Open();
+    d::TypeText(driver, W(0x97), "90");
+    d::Click(driver, kOK);
+    ExpectNear(Bounds(a), PMRect(20, 0, 40, 40));
+    ExpectNear(Bounds(b), PMRect(110, 0, 130, 40));
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"transform Items"});
+}
+
+TEST_F(TransformDialogTest, PreviewShowsTheResultAndLeavesNothingWhenSwitchedOffOrCancelled)
+{
+    docs.SelectItems({a});
+    const std::string before = docs.Dump();
+    Open();
+    d::TypeText(driver, W(0x97), "90");
+    d::SetChecked(driver, W(0xA0), true);
+    ExpectNear(Bounds(a), PMRect(20, 0, 40, 40));
+    EXPECT_EQ(docs.OpenSequences(), 1);
+    d::SetChecked(driver, W(0xA0), false);
+    EXPECT_EQ(docs.Dump(), before);
+    d::SetChecked(driver, W(0xA0), true);
+    // Each change runs again from the state before the preview: 45 then 180 give 180, not 225.
+    d::TypeText(driver, W(0x97), "45");
+    d::TypeText(driver, W(0x97), "180");
+    ExpectNear(Bounds(a), PMRect(10, 10, 50, 30));
+    EXPECT_NE(docs.Dump(), before) << "turned by 180 degrees";
+    d::Click(driver, kCancel);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.OpenSequences(), 0);
+    EXPECT_TRUE(docs.History().empty());
+}
+
+TEST_F(TransformDialogTest, ModesAndGridsKeepEachOtherConsistent)
+{
+    Open();
+    EXPECT_TRUE(Checked(0x7C));
+    EXPECT_TRUE(Checked(0x83));
+    EXPECT_FALSE(Enabled(0x7E));
+    d::SetChecked(driver, W(0x7D), true);
+    d::SetChecked(driver, W(0x7B), true);
+    EXPECT_FALSE(Checked(0x7D));
+    EXPECT_TRUE(Checked(0x7C)) << "the step mode leaves the rotate mode on";
+    EXPECT_TRUE(Enabled(0x7E));
+    d::SetChecked(driver, W(0xB0), true);
+    EXPECT_FALSE(Checked(0x7B));
+    EXPECT_FALSE(Checked(0x7C));
+    EXPECT_FALSE(Checked(0x7D));
+    EXPECT_TRUE(Enabled(0xAF));
+    d::SetChecked(driver, W(0x7C), true);
+    d::SetChecked(driver, W(0x9A), true);
+    EXPECT_FALSE(Checked(0x7C));
+    d::SetChecked(driver, W(0x9A), false);
+    EXPECT_FALSE(Checked(0x7C)) << "switching it off does not switch the rotate mode back on";
+    d::SetChecked(driver, W(0xB0), true);
+    d::Click(driver, W(0xA6));
+    EXPECT_TRUE(Checked(0xA6));
+    EXPECT_FALSE(Checked(0xAA));
+    EXPECT_TRUE(Checked(0x83)) << "the other grids stay";
+    EXPECT_TRUE(Checked(0x8C));
+    d::Click(driver, kCancel);
+}
+
+TEST_F(TransformDialogTest, StepModeSpacesItemsFromTheKeyObject)
+{
+    docs.SelectItems({c, a, b}, b);
+    Open();
+    d::SetChecked(driver, W(0x7C), false);
+    d::SetChecked(driver, W(0x7B), true);
+    d::Click(driver, W(0xA2));  // order by x
+    d::TypeText(driver, W(0x93), "10");
+    d::TypeText(driver, W(0x95), "0");
+    d::Click(driver, kOK);
+    // Centres: the key's at (120, 20); the others 10 points to either side of it.
+    ExpectNear(Bounds(a), PMRect(90, 10, 130, 30));
+    ExpectNear(Bounds(b), PMRect(100, 10, 140, 30));
+    ExpectNear(Bounds(c), PMRect(110, 10, 150, 30));
+}
+
+TEST_F(TransformDialogTest, CircleModePutsTheCentresOnTheCircle)
+{
+    const UID e = docs.AddRectangle(1, PMRect(10, 100, 50, 120));
+    docs.SelectItems({a, b, c, e});
+    Open();
+    d::SetChecked(driver, W(0x7D), true);
+    d::SetChecked(driver, W(0x9A), true);
+    d::TypeText(driver, W(0x9C), "50");
+    d::TypeText(driver, W(0x9E), "0");
+    d::Click(driver, kOK);
+    // Union of the four: (10, 10, 240, 120), centre (125, 65); the k-th centre at 90 k degrees from (0, 50).
+    std::set<std::pair<long, long>> centres;
+    for (UID u : {a, b, c, e}) {
+        const PMPoint p = Bounds(u).GetCenter();
+        centres.insert({std::lround(p.X().Value()), std::lround(p.Y().Value())});
+    }
+    EXPECT_EQ(centres, (std::set<std::pair<long, long>>{{75, 65}, {175, 65}, {125, 15}, {125, 115}}));
+}
+
+TEST_F(TransformDialogTest, DistributeGivesInnerItemsEqualGaps)
+{
+    const UID e = docs.AddRectangle(1, PMRect(210, 50, 220, 60));
+    const UID f = docs.AddRectangle(1, PMRect(20, 50, 30, 60));
+    docs.SelectItems({a, b, c, e, f});
+    Open();
+    d::SetChecked(driver, W(0xB0), true);
+    d::SetChecked(driver, W(0xB1), true);
+    d::Click(driver, W(0xA6));  // left edges
+    d::Click(driver, kOK);
+    // Left edges 10, 20, 100, 200, 210 become 10, 60, 110, 160, 210.
+    EXPECT_DOUBLE_EQ(Bounds(f).Left().Value(), 60.0);
+    EXPECT_DOUBLE_EQ(Bounds(b).Left().Value(), 110.0);
+    EXPECT_DOUBLE_EQ(Bounds(c).Left().Value(), 160.0);
+    EXPECT_DOUBLE_EQ(Bounds(e).Left().Value(), 210.0);
+}
+
+// ---- Moving items on pages ----
+
+TEST_F(FrameDialogsTest, MoveItemsMovesEvenAndOddPagesByTheirOffsets)
+{
+    const UID onFirst = docs.AddRectangle(1, PMRect(10, 10, 20, 20));
+    const UID onSecond = docs.AddRectangle(2, PMRect(10, 10, 20, 20));
+    const UID onThird = docs.AddRectangle(3, PMRect(10, 10, 20, 20));
+    const UID locked = docs.AddRectangle(3, PMRect(100, 100, 120, 120));
+    docs.SetLocked(locked, true);
+    const PMRect first = Bounds(onFirst), second = Bounds(onSecond), third = Bounds(onThird), lockedAt = Bounds(locked);
+    const std::string before = docs.Dump();
+
+    ClickTool(0x10);
+    EXPECT_EQ(docs.OpenSequences(), 1);
+    d::SetChecked(driver, W(0x3A), true);
+    d::ChooseEntry(driver, W(0x28), "3");
+    d::TypeText(driver, W(0x2C), "5");
+    d::SetChecked(driver, W(0x3C), true);  // preview
+    EXPECT_EQ(Bounds(onThird).Left() - third.Left(), 5.0);
+    d::Click(driver, kCancel);
+    EXPECT_EQ(docs.Dump(), before);
+
+    ClickTool(0x10);
+    d::SetChecked(driver, W(0x3A), true);
+    d::ChooseEntry(driver, W(0x28), "3");
+    d::TypeText(driver, W(0x2C), "5");
+    d::SetChecked(driver, W(0x3B), true);
+    d::TypeText(driver, W(0x2F), "-4");
+    d::ChooseEntry(driver, W(0x39), "3");
+    EXPECT_EQ(d::DescribeWidget(driver, W(0x38)).find("\"3\"") != std::string::npos, true) << "the last page follows the first";
+    d::ChooseEntry(driver, W(0x39), "1");
+    d::ChooseEntry(driver, W(0x38), "2");
+    d::Click(driver, kOK);
+    EXPECT_EQ(Bounds(onFirst).Left() - first.Left(), 5.0);
+    EXPECT_EQ(Bounds(onSecond).Top() - second.Top(), -4.0);
+    EXPECT_EQ(Bounds(onThird).Left() - third.Left(), 5.0);
+    EXPECT_EQ(Bounds(locked), lockedAt) << "locked items stay";
+    EXPECT_EQ(docs.OpenSequences(), 0);
+
+    ClickTool(0x10);
+    d::SetChecked(driver, W(0x3A), true);
+    d::ChooseEntry(driver, W(0x24), "3");
+    d::SetChecked(driver, W(0x384), true);
+    d::TypeText(driver, W(0x2E), "10");
+    d::Click(driver, kOK);
+    EXPECT_EQ(Bounds(locked).Top() - lockedAt.Top(), 10.0);
+    EXPECT_NE(docs.Dump().find("\"locked\": true"), std::string::npos) << "locked again";
+}
+
+// ---- Anchored objects ----
+
+TEST_F(FrameDialogsTest, AnchorDialogAnchorsACopyAfterEachMarker)
+{
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "x[m]y[m]");
+    docs.SelectItems({docs.AddRectangle(1, PMRect(10, 300, 30, 320))});
+    ClickTool(0x08);
+    d::TypeText(driver, W(0x4C), "[m]");
+    d::SetChecked(driver, W(0x54), true);
+    EXPECT_EQ(d::DescribeWidget(driver, W(0x53)).find(" on"), std::string::npos);
+    d::Click(driver, kOK);
+    EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "x[m]\xEF\xBF\xBCy[m]\xEF\xBF\xBC\r");
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Anchored Object"});
+}
+
+}  // namespace

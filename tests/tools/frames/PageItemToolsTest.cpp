@@ -1,0 +1,368 @@
+// The page-item tools: orders of items, single-page spreads, fitting the page to an item, placing files,
+// PDF export, export of embedded graphics, anchored copies.
+#include <filesystem>
+#include <fstream>
+
+#include "FrameToolsFixture.h"
+#include "Graphics.h"
+#include "common/PageItemGeometry.h"
+#include "host/base/IPMStream.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ISpread.h"
+#include "host/document/ITextModel.h"
+#include "tools/frames/AnchoredObjects.h"
+#include "tools/frames/EmbeddedGraphics.h"
+#include "tools/frames/ItemOrdering.h"
+#include "tools/frames/PageFit.h"
+#include "tools/frames/PdfExport.h"
+#include "tools/frames/PlaceFile.h"
+#include "tools/frames/SinglePage.h"
+
+namespace d = host::driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<uint8> kPng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 40, 0, 0, 0, 20, 8, 2, 0, 0, 0};
+const std::vector<uint8> kJpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1};
+const std::vector<uint8> kPdf{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
+
+fs::path FreshFolder(const std::string& name)
+{
+    const fs::path dir = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-tools" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+fs::path WriteFile(const fs::path& file, const std::vector<uint8>& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PageItemToolsTest : public FrameToolsTest {
+protected:
+    PMRect Bounds(UID item) const { return GetPageItemBounds(Ref(item), kPasteboardSpace); }
+    UIDList List(std::initializer_list<UID> uids) const
+    {
+        UIDList list(db);
+        for (UID u : uids) list.Append(u);
+        return list;
+    }
+};
+
+// ---- Orders ----
+
+TEST_F(PageItemToolsTest, PointIndicesAreTheHostsNumbering)
+{
+    const UID box = docs.AddRectangle(1, PMRect(10, 20, 110, 60));
+    struct Case {
+        int32 index;
+        PMPoint point;
+    };
+    for (const Case c : {Case{4, {10, 20}}, Case{0, {60, 20}}, Case{5, {110, 20}}, Case{1, {10, 40}}, Case{8, {60, 40}},
+                         Case{3, {110, 40}}, Case{7, {10, 60}}, Case{2, {60, 60}}, Case{6, {110, 60}}}) {
+        EXPECT_EQ(GetPageItemPoint(Ref(box), static_cast<PMRect::PointIndex>(c.index)), c.point) << c.index;
+    }
+}
+
+TEST_F(PageItemToolsTest, OrdersByPositionWithinTheToleranceAndByUID)
+{
+    const UID a = docs.AddRectangle(1, PMRect(10, 50, 20, 60));
+    const UID b = docs.AddRectangle(1, PMRect(10.000000005, 10, 20, 20));
+    const UID c = docs.AddRectangle(1, PMRect(5, 100, 20, 110));
+    UIDList byX = List({a, b, c});
+    SortItemsByPosition(byX, kTrue, kFalse);
+    EXPECT_EQ(byX.At(0), c);
+    EXPECT_EQ(std::set<uint32>({byX.At(1).Get(), byX.At(2).Get()}), std::set<uint32>({a.Get(), b.Get()}));
+    UIDList byY = List({a, b, c});
+    SortItemsByPosition(byY, kFalse, kTrue);
+    EXPECT_EQ(byY.UIDs(), (K2Vector<UID>{c, a, b})) << "descending: the lowest item first";
+    UIDList byBottom = List({c, a, b});
+    SortItemsByReferencePoint(byBottom, kFalse, PMRect::kBottomCenter, kFalse);
+    EXPECT_EQ(byBottom.UIDs(), (K2Vector<UID>{b, a, c}));
+    UIDList byUID = List({b, c, a});
+    SortItemsByUID(byUID, kTrue);
+    EXPECT_EQ(byUID.UIDs(), (K2Vector<UID>{c, b, a}));
+    UIDList none(db);
+    SortItemsByPosition(none, kTrue, kFalse);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(PageItemToolsTest, LinkCandidatesTieInSelectionOrder)
+{
+    K2Vector<LinkCandidate> candidates{{10.5, 0, {}}, {10.0, 1, {}}, {10.5 + 1e-9, 2, {}}, {10.0, 3, {}}};
+    SortLinkCandidates(candidates);
+    std::vector<int32> order;
+    for (const auto& c : candidates) order.push_back(c.position);
+    EXPECT_EQ(order, (std::vector<int32>{1, 3, 0, 2}));
+}
+
+TEST_F(PageItemToolsTest, KeyObjectComesWithTheLayoutSelectionOnly)
+{
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 20, 20));
+    const UID b = docs.AddRectangle(1, PMRect(30, 10, 40, 20));
+    UIDList items = List({a});
+    EXPECT_FALSE(GetSelectedItemsAndKeyObject(&items).GetDataBase());
+    EXPECT_EQ(items.UIDs(), K2Vector<UID>{a});
+    docs.SelectItems({a, b}, b);
+    EXPECT_EQ(GetSelectedItemsAndKeyObject(&items).GetUID(), b);
+    EXPECT_EQ(items.UIDs(), (K2Vector<UID>{a, b}));
+}
+
+// ---- Single-page spreads ----
+
+TEST_F(PageItemToolsTest, TwoPageSpreadsBecomeSpreadsOfOnePage)
+{
+    const UID onThird = docs.AddRectangle(3, PMRect(10, 10, 50, 50));
+    EXPECT_EQ(Run(&MakeSinglePageSpreads), 0);
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    ASSERT_EQ(spreads->GetSpreadCount(), 3);
+    for (int32 i = 0; i < 3; ++i) {
+        InterfacePtr<ISpread> spread(spreads->GetNthSpreadRef(i), UseDefaultIID());
+        EXPECT_EQ(spread->GetNumPages(), 1);
+    }
+    InterfacePtr<IHierarchy> h(Ref(onThird), UseDefaultIID());
+    EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(2));
+    EXPECT_NE(docs.Dump().find("\"shuffle\": false"), std::string::npos);
+    const std::string settled = docs.Dump();
+    EXPECT_EQ(Run(&MakeSinglePageSpreads), 0);
+    EXPECT_EQ(docs.Dump(), settled) << "single-page spreads stay as they are";
+}
+
+TEST_F(PageItemToolsTest, ASpreadOfThreePagesStopsSinglePageWithoutChange)
+{
+    docs.AddSpread(2);
+    docs.AddSpread(3);
+    ExpectFailsUnchanged(&MakeSinglePageSpreads);
+}
+
+// ---- Page fitting ----
+
+TEST_F(PageItemToolsTest, ThePageTakesTheItemsSizeAndItsItemsMoveToItsCorner)
+{
+    // Page 2 (spread 2, left page) 300 x 400; the item 200 x 100 at (30, 40) on it.
+    const UID item = docs.AddRectangle(2, PMRect(30, 40, 230, 140));
+    const UID neighbour = docs.AddRectangle(2, PMRect(100, 300, 120, 320));
+    const UID onOtherPage = docs.AddRectangle(3, PMRect(10, 10, 20, 20));
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->GetNthSpreadRef(1), UseDefaultIID());
+    auto fromOtherPage = [&] { return Bounds(onOtherPage).LeftTop() - Bounds(spread->GetNthPageUID(1)).LeftTop(); };
+    const PMPoint otherBefore = fromOtherPage();
+    docs.SelectItems({item});
+    EXPECT_EQ(Run(&FitPageToSelectedItem), 0);
+    const PMRect page = Bounds(spread->GetNthPageUID(0));
+    EXPECT_DOUBLE_EQ(page.Width().Value(), 200.0);
+    EXPECT_DOUBLE_EQ(page.Height().Value(), 100.0);
+    EXPECT_EQ(Bounds(item), page);
+    EXPECT_EQ(Bounds(neighbour).Left() - page.Left(), 70.0);
+    EXPECT_EQ(fromOtherPage(), otherBefore) << "the other page's item keeps its place on its page";
+}
+
+TEST_F(PageItemToolsTest, AnItemOfThePagesSizeOnlyMoves)
+{
+    const UID item = docs.AddRectangle(1, PMRect(10, 0, 310, 400));
+    const UID other = docs.AddRectangle(1, PMRect(50, 50, 60, 60));
+    docs.SelectItems({item});
+    EXPECT_EQ(Run(&FitPageToSelectedItem), 0);
+    EXPECT_EQ(Bounds(item), PMRect(0, 0, 300, 400));
+    EXPECT_EQ(Bounds(other), PMRect(40, 50, 50, 60));
+    const std::string fitted = docs.Dump();
+    EXPECT_EQ(Run(&FitPageToSelectedItem), 0);
+    EXPECT_EQ(docs.Dump(), fitted);
+}
+
+TEST_F(PageItemToolsTest, PageFittingFailsWithoutChangeOffThePage)
+{
+    docs.SelectItems({docs.AddRectangle(1, PMRect(400, 10, 450, 60))});
+    ExpectFailsUnchanged(&FitPageToSelectedItem);
+    docs.Deselect();
+    ExpectFailsUnchanged(&FitPageToSelectedItem);
+}
+
+// ---- Placing ----
+
+TEST_F(PageItemToolsTest, PlacingReplacesTheFramesContentAndFitsIt)
+{
+    const fs::path dir = FreshFolder("place");
+    const fs::path png = WriteFile(dir / "new.png", kPng);
+    const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 60));
+    d::Graphics graphics(driver);
+    const UID old = graphics.Embed(frame, kJpeg);
+    UIDRef placed;
+    EXPECT_EQ(Run([&] { return PlaceFileInFrame(Ref(frame), IDFile(png), &placed, 0); }), 0);
+    EXPECT_FALSE(Exists(old));
+    EXPECT_EQ(placed.GetUID(), frame);
+    const auto inside = graphics.GraphicsIn(frame);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(fs::path(graphics.LinkOf(inside[0])).filename(), "new.png");
+    EXPECT_EQ(Bounds(inside[0]), Bounds(frame)) << "fit mode 0: the content fills the frame";
+
+    const UID unfitted = docs.AddRectangle(1, PMRect(10, 100, 110, 150));
+    EXPECT_EQ(Run([&] { return PlaceFileInFrame(Ref(unfitted), IDFile(png), nullptr, 7); }), 0);
+    EXPECT_EQ(Bounds(graphics.GraphicsIn(unfitted).at(0)), PMRect(10, 100, 50, 120));
+
+    const UID group = docs.Group({docs.AddRectangle(1, PMRect(200, 10, 220, 30)), docs.AddRectangle(1, PMRect(200, 40, 220, 60))});
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return PlaceFileInFrame(Ref(group), IDFile(png), nullptr, 0); }), 0);
+    EXPECT_EQ(docs.Dump(), before) << "a group is left alone";
+    ExpectFailsUnchanged([&] { return PlaceFileInFrame(Ref(frame), IDFile(WriteFile(dir / "text.txt", {'h', 'i'})), nullptr, 0); });
+}
+
+// ---- PDF export ----
+
+TEST_F(PageItemToolsTest, PdfExportWritesTheChosenFileAndProposesTheDocumentsName)
+{
+    const fs::path dir = FreshFolder("pdf");
+    const std::string before = docs.Dump();
+    d::QueueChooserAnswer(driver, {dir / "out.pdf"});
+    ExportDocumentPdf();
+    ASSERT_TRUE(fs::exists(dir / "out.pdf"));
+    std::ifstream in(dir / "out.pdf", std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, "%PDF-1.4");
+    EXPECT_EQ(docs.Dump(), before);
+    d::QueueChooserCancel(driver);
+    ExportDocumentPdf();
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.pdf"});
+    const auto log = d::ChooserLog(driver);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].rfind("chooser save \"PDF Export\" [Adobe PDF(Last) (*.pdf)]", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("proposing \"Test\""), std::string::npos) << log[0];
+    docs.Close();
+    ExportDocumentPdf();
+    EXPECT_EQ(d::ChooserLog(driver).size(), 2u) << "without a document nothing is asked";
+}
+
+// ---- Embedded graphics ----
+
+TEST_F(PageItemToolsTest, EmbeddedGraphicsAreWrittenNumberedAndPlacedBack)
+{
+    const fs::path dir = FreshFolder("embedded");
+    WriteFile(dir / "pic 1", {'x'});
+    d::Graphics graphics(driver);
+    std::vector<UID> frames;
+    for (const auto& bytes : {kJpeg, kPng, kPdf}) {
+        frames.push_back(docs.AddRectangle(1, PMRect(10, 10 + 100.0 * static_cast<double>(frames.size()), 110, 60 + 100.0 * static_cast<double>(frames.size()))));
+        graphics.Embed(frames.back(), bytes);
+    }
+    EXPECT_EQ(CollectEmbeddedImages().Length(), 3);
+    EXPECT_EQ(Run([&] { return ExportEmbeddedImagesTo(WideString("pic"), IDFile(dir)); }), 0);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"pic 1", "pic 2.jpg", "pic 3.png", "pic 4.pdf"}));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto inside = graphics.GraphicsIn(frames[i]);
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_EQ(fs::path(graphics.LinkOf(inside[0])).filename(), FilesIn(dir)[i + 1]);
+    }
+    EXPECT_EQ(CollectEmbeddedImages().Length(), 0);
+}
+
+TEST_F(PageItemToolsTest, CancellingTheExportRestoresTheDocumentAndKeepsTheFiles)
+{
+    const fs::path dir = FreshFolder("cancelled");
+    d::Graphics graphics(driver);
+    graphics.Embed(docs.AddRectangle(1, PMRect(10, 10, 110, 60)), kPng);
+    graphics.Embed(docs.AddRectangle(1, PMRect(10, 100, 110, 160)), kJpeg);
+    d::CancelProgressAt(driver, 1, "...");
+    ExpectFailsUnchanged([&] { return ExportEmbeddedImagesTo(WideString("x"), IDFile(dir)); });
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"x 1.png"});
+}
+
+TEST_F(PageItemToolsTest, ExtensionsComeFromTheLeadingBytes)
+{
+    struct Case {
+        std::vector<uint8> bytes;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {{'B', 'M', 0, 0, 0, 0, 0, 0}, ".bmp"},
+        {{'G', 'I', 'F', '8', '9', 'a', 0, 0}, ".gif"},
+        {{'G', 'I', 'F', '8', '8', 'a', 0, 0}, ""},
+        {{0x4D, 0x4D, 0x00, 0x2A, 0, 0, 0, 0}, ".tiff"},
+        {{'R', 'I', 'F', 'F', 1, 2, 3, 4}, ".webp"},
+        {{0xFF, 0xD8, 0, 0, 0, 0, 0, 0}, ".jpg"},
+        {{0xFF, 0xD8}, ""},
+        {kPng, ".png"},
+    };
+    for (const Case& c : cases) {
+        InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(SniffImageExtension(in.get()).GetUTF8String(), c.extension);
+    }
+    EXPECT_TRUE(HasRefusedNameCharacter(WideString("a:b")));
+    EXPECT_TRUE(HasRefusedNameCharacter(WideString(std::u32string(U"a\0b", 3))));
+    EXPECT_FALSE(HasRefusedNameCharacter(WideString("图 片.")));
+}
+
+// ---- Anchored copies ----
+
+class AnchorTest : public PageItemToolsTest {
+protected:
+    void SetUp() override
+    {
+        PageItemToolsTest::SetUp();
+        frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "a#b#c#");
+        source = docs.AddRectangle(1, PMRect(10, 300, 30, 320));
+    }
+    std::string Story() const { return Text(frame); }
+    UID frame, source;
+};
+
+TEST_F(AnchorTest, CopiesAnchorAfterBeforeOrInPlaceOfTheMarker)
+{
+    struct Case {
+        AnchorPlacement placement;
+        const char* text;
+    };
+    for (const Case c : {Case{AnchorPlacement::kAfter, "a#\ufffcb#\ufffcc#\ufffc\r"}, Case{AnchorPlacement::kBefore, "a\ufffc#b\ufffc#c\ufffc#\r"},
+                         Case{AnchorPlacement::kReplace, "a\ufffcb\ufffcc\ufffc\r"}}) {
+        const std::string before = docs.Dump();
+        K2Vector<MarkerHit> hits;
+        ASSERT_EQ(FindMarkerRanges(WideString("#"), UIDRef(), UIDRef(), hits), 0);
+        ASSERT_EQ(hits.size(), 3u);
+        EXPECT_EQ(Run([&] { return AnchorCopiesAtHits(Ref(source), hits, c.placement); }), 0);
+        EXPECT_EQ(Story(), c.text);
+        int32 anchored = 0;
+        for (uint32 n = 1; n < db->GetUIDCount(); ++n) {
+            InterfacePtr<IHierarchy> h(Ref(UID(n)), UseDefaultIID());
+            if (h && h->GetParentUID() == docs.StoryOf(frame)) ++anchored;
+        }
+        EXPECT_EQ(anchored, 3);
+        EXPECT_TRUE(Exists(source));
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+}
+
+TEST_F(AnchorTest, StyleFiltersKeepOnlyOccurrencesInTheirStyles)
+{
+    InterfacePtr<ITextModel> story(Ref(docs.StoryOf(frame)), UseDefaultIID());
+    const UID marked = styles.Create(kCharacterStyle, "Marked");
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    ASSERT_EQ(story->ApplyStyle(3, 1, marked, kCharAttrStrandBoss, kFalse, kFalse), kSuccess);
+    K2Vector<MarkerHit> hits;
+    FindMarkerRanges(WideString("#"), UIDRef(), Ref(marked), hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].start, 3);
+    hits.clear();
+    FindMarkerRanges(WideString("#"), Ref(body), UIDRef(), hits);
+    EXPECT_TRUE(hits.empty());
+    d::CancelProgressAt(driver, 0, "Creating");
+    FindMarkerRanges(WideString("#"), UIDRef(), UIDRef(), hits);
+    ExpectFailsUnchanged([&] { return AnchorCopiesAtHits(Ref(source), hits, AnchorPlacement::kAfter); });
+}
+
+}  // namespace

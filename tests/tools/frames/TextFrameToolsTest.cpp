@@ -1,0 +1,381 @@
+// The text-frame tools: clear space, fit width, linking, splitting and breaking, empty and overset frames,
+// short-story frames, paragraphs to frames, frames on later spreads.
+#include "FrameToolsFixture.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+#include "panel/FrameTextActions.h"
+#include "tools/frames/ClearSpace.h"
+#include "tools/frames/FrameCleanup.h"
+#include "tools/frames/FrameLinks.h"
+#include "tools/frames/FrameWidth.h"
+#include "tools/frames/LaterSpreadFrames.h"
+#include "tools/frames/ParagraphFrames.h"
+#include "tools/frames/ShortStoryFrames.h"
+#include "tools/frames/StorySplitting.h"
+
+namespace d = host::driver;
+
+namespace {
+
+PMRect Bounds(IDataBase* db, UID item)
+{
+    InterfacePtr<IGeometry> g(db, item, UseDefaultIID());
+    return g ? g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix()) : PMRect();
+}
+
+// ---- Clear space ----
+
+TEST_F(FrameToolsTest, ClearSpaceTrimsParagraphsAndDropsEmptyOnes)
+{
+    struct Case {
+        const char* text;      // the story, its final return added
+        const char* expected;  // the whole story afterwards
+    };
+    const Case cases[] = {
+        {"  Hello world\u3000\t", "Hello world\r"},
+        {" \t \rA", "A\r"},
+        {"A\r\r\rB", "A\rB\r"},
+        {"\u2000x\r\u2001y", "\u2000x\ry\r"},
+        {"\nA\nB\n", "A\nB\r"},
+        {"A\u00a0\u202f\r\u205f\u200bB\ufeff", "A\rB\r"},
+        {"A\u200cB", "A\u200cB\r"},
+        {"A\r\r", "A\r"},
+        {"in\ufeffside", "in\ufeffside\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 300), c.text);
+        InterfacePtr<ITextModel> story(Ref(docs.StoryOf(frame)), UseDefaultIID());
+        EXPECT_EQ(Run([&] { return ClearParagraphWhiteSpace(story.get()); }), 0);
+        EXPECT_EQ(Text(frame), c.expected);
+    }
+}
+
+TEST_F(FrameToolsTest, ClearSpaceScopeFollowsTheSelection)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), " one\ufeffx ");
+    const UID b = docs.AddTextFrame(1, PMRect(10, 150, 200, 250), " two\ufeffy ");
+    // Selected frames: only their stories, and U+FEFF inside a paragraph stays.
+    docs.SelectItems({a});
+    EXPECT_EQ(Run(&ClearSpaceInSelection), 0);
+    EXPECT_EQ(Text(a), "one\ufeffx\r");
+    EXPECT_EQ(Text(b), " two\ufeffy \r");
+    // A text selection of one character: the whole story.
+    docs.SelectText(docs.StoryOf(b), 2, 3);
+    EXPECT_EQ(Run(&ClearParagraphSpace), 0);
+    EXPECT_EQ(Text(b), "two\ufeffy\r");
+    // Nothing selected: every story, and every U+FEFF goes.
+    docs.Deselect();
+    EXPECT_EQ(Run(&ClearParagraphSpace), 0);
+    EXPECT_EQ(Text(a), "onex\r");
+    EXPECT_EQ(Text(b), "twoy\r");
+}
+
+TEST_F(FrameToolsTest, ClearSpaceFindsFramesInsideGroupsOnce)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), " A");
+    const UID b = docs.AddTextFrame(1, PMRect(10, 100, 100, 160), "");
+    docs.Link(a, b);
+    const UID box = docs.AddRectangle(1, PMRect(150, 10, 200, 60));
+    const UID group = docs.Group({a, box});
+    UIDList stories(db);
+    CollectStoriesOfFrames(UIDList(Ref(group)), stories);
+    UIDList both(db);
+    both.Append(group);
+    both.Append(b);
+    UIDList again(db);
+    CollectStoriesOfFrames(both, again);
+    EXPECT_EQ(stories.UIDs(), K2Vector<UID>{docs.StoryOf(a)});
+    EXPECT_EQ(again.UIDs(), K2Vector<UID>{docs.StoryOf(a)});
+}
+
+TEST_F(FrameToolsTest, ClearSpaceFailsWithoutChangeForATableSelectionOrNoDocument)
+{
+    docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  padded  ");
+    docs.SelectTable(docs.AddRectangle(1, PMRect(10, 200, 50, 250)));
+    ExpectFailsUnchanged(&ClearSpaceInSelection);
+    docs.Close();
+    EXPECT_EQ(ClearParagraphSpace(), 1);
+}
+
+// ---- Fit width ----
+
+TEST_F(FrameToolsTest, FitWidthNarrowsTheFrameAndKeepsEveryLineBreak)
+{
+    // 6 points a character: "aaaa bbbb cccc" is 84 wide and fills the first line of a 100-wide frame.
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa bbbb cccc dddd eeee\rxx\nyy");
+    const UID picture = docs.AddRectangle(1, PMRect(150, 10, 200, 60));
+    const std::string text = Text(frame);
+    InterfacePtr<IComposedLines> lines(Ref(docs.StoryOf(frame)), UseDefaultIID());
+    const K2Vector<int32> ends = CollectFrameLineEnds(Ref(frame));
+    EXPECT_EQ(ends, (K2Vector<int32>{15, 25, 28, 31}));
+
+    docs.SelectItems({picture, frame});
+    EXPECT_EQ(Run(&FitFramesWidth), 0);
+    EXPECT_EQ(Text(frame), text) << "the temporary breaks are gone";
+    EXPECT_DOUBLE_EQ(Bounds(db, frame).Width().Value(), 84.0);
+    EXPECT_EQ(CollectFrameLineEnds(Ref(frame)), ends) << "every line keeps its break";
+    EXPECT_EQ(Bounds(db, picture), PMRect(150, 10, 200, 60));
+    EXPECT_NEAR(Bounds(db, frame).Height().Value(), 4 * 14.4, 1e-9);
+}
+
+TEST_F(FrameToolsTest, FitWidthFailsWithoutChangeForALockedFrame)
+{
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa bbbb cccc dddd");
+    docs.SetLocked(frame, true);
+    docs.SelectItems({frame});
+    ExpectFailsUnchanged(&FitFramesWidth);
+}
+
+// ---- Linking ----
+
+TEST_F(FrameToolsTest, LinkThreadsStoriesFromTheTopDown)
+{
+    const UID lower = docs.AddTextFrame(1, PMRect(10, 200, 100, 300), "lower");
+    const UID upper = docs.AddTextFrame(1, PMRect(150, 10, 250, 100), "upper");
+    const UID empty = docs.AddTextFrame(1, PMRect(150, 300, 250, 390), "");
+    const UID picture = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
+    docs.SelectItems({lower, picture, empty, upper});
+    EXPECT_EQ(Run(&LinkSelectedTextFrames), 0);
+    EXPECT_EQ(docs.StoryOf(lower), docs.StoryOf(upper));
+    // Each story's closing return now ends a paragraph: the next story starts after it; the empty story
+    // adds only its own return.
+    EXPECT_EQ(Text(upper), "upper\rlower\r\r");
+    InterfacePtr<IFrameList> frames(Ref(docs.StoryOf(upper)), UseDefaultIID());
+    EXPECT_EQ(frames->GetFrameCount(), 3);
+}
+
+TEST_F(FrameToolsTest, LinkTakesFramesAtOneHeightInSelectionOrder)
+{
+    const UID right = docs.AddTextFrame(1, PMRect(150, 10, 250, 100), "right");
+    const UID left = docs.AddTextFrame(1, PMRect(10, 10, 110, 100), "left");
+    docs.SelectItems({right, left});
+    EXPECT_EQ(Run(&LinkSelectedTextFrames), 0);
+    EXPECT_EQ(Text(left), "right\rleft\r");
+    EXPECT_EQ(docs.StoryOf(left), docs.StoryOf(right));
+}
+
+TEST_F(FrameToolsTest, LinkFailsWithoutChangeForOneStoryOrNoTextFrame)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), "a");
+    const UID b = docs.AddTextFrame(1, PMRect(10, 100, 100, 160), "");
+    docs.Link(a, b);
+    docs.SelectItems({a, b});
+    ExpectFailsUnchanged(&LinkSelectedTextFrames);
+    docs.SelectItems({docs.AddRectangle(1, PMRect(200, 10, 250, 60))});
+    ExpectFailsUnchanged(&LinkSelectedTextFrames);
+}
+
+TEST_F(FrameToolsTest, LinkAllLabelledFramesJoinsThemPageByPageIntoTheFirst)
+{
+    const UID second = docs.AddTextFrame(2, PMRect(10, 10, 100, 60), "p2");
+    const UID lowerFirst = docs.AddTextFrame(1, PMRect(10, 200, 100, 260), "p1 low");
+    const UID upperFirst = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), "p1 up");
+    const UID other = docs.AddTextFrame(1, PMRect(150, 10, 250, 60), "not named");
+    for (UID u : {second, lowerFirst, upperFirst}) docs.SetName(u, "ALL_LINK");
+    EXPECT_EQ(Run(&LinkAllLabelledFrames), 0);
+    EXPECT_TRUE(Exists(upperFirst));
+    EXPECT_FALSE(Exists(lowerFirst));
+    EXPECT_FALSE(Exists(second));
+    EXPECT_EQ(Text(upperFirst), "p1 up\rp1 low\rp2\r");
+    EXPECT_EQ(Text(other), "not named\r");
+
+    docs.SetName(other, "ALL_LINK");
+    docs.SetName(upperFirst, "");
+    ExpectFailsUnchanged(&LinkAllLabelledFrames);
+}
+
+// ---- Splitting and breaking ----
+
+class ThreadedStoryTest : public FrameToolsTest {
+protected:
+    void SetUp() override
+    {
+        FrameToolsTest::SetUp();
+        // 15 characters a line of a 90-wide frame, 3 lines a 45-high frame: "a".."c" fill the frames in turn.
+        first = docs.AddTextFrame(1, PMRect(10, 10, 100, 55), std::string(45, 'a') + std::string(45, 'b') + std::string(10, 'c'));
+        second = docs.AddTextFrame(2, PMRect(10, 10, 100, 55), "");
+        third = docs.AddTextFrame(3, PMRect(10, 10, 100, 110), "");
+        docs.Link(first, second);
+        docs.Link(first, third);
+    }
+    UID first, second, third;
+};
+
+TEST_F(ThreadedStoryTest, SplitGivesEveryFrameItsOwnStory)
+{
+    docs.SelectItems({second});
+    EXPECT_EQ(Run(&SplitStoryFrames), 0);
+    for (UID u : {first, second, third}) EXPECT_FALSE(Exists(u));
+    std::vector<std::string> texts;
+    InterfacePtr<IStoryList> stories(db, db->GetRootUID(), UseDefaultIID());
+    for (int32 i = 0; i < stories->GetAllTextModelCount(); ++i) {
+        InterfacePtr<ITextModel> story(stories->GetNthTextModelUID(i), UseDefaultIID());
+        texts.push_back(host::unicode::EncodeUTF8(story->GetText(0, story->TotalLength()).GetUTF32()));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(45, 'a') + "\r", std::string(45, 'b') + "\r",
+                                                std::string(10, 'c') + "\r\r\r"}));
+}
+
+TEST_F(ThreadedStoryTest, CancellingTheSplitUndoesEveryCopy)
+{
+    docs.SelectItems({first});
+    d::CancelProgressAt(driver, 1);
+    ExpectFailsUnchanged(&SplitStoryFrames);
+}
+
+TEST_F(ThreadedStoryTest, BreakMovesTheRestIntoANewStory)
+{
+    docs.SelectItems({second});
+    EXPECT_EQ(Run(&BreakStoryAtFrame), 0);
+    EXPECT_EQ(Text(first), std::string(45, 'a') + "\r");
+    EXPECT_EQ(docs.StoryOf(second), docs.StoryOf(third));
+    EXPECT_EQ(Text(second), std::string(45, 'b') + std::string(10, 'c') + "\r\r\r");
+
+    docs.SelectItems({first});
+    ExpectFailsUnchanged(&BreakStoryAtFrame);
+    docs.Deselect();
+    ExpectFailsUnchanged(&BreakStoryAtFrame);
+}
+
+// ---- Empty and overset frames ----
+
+TEST_F(ThreadedStoryTest, RemoveEmptyFramesDeletesTheFramesThatShowNothing)
+{
+    // Two more frames after the text's end.
+    const UID fourth = docs.AddTextFrame(3, PMRect(150, 10, 240, 55), "");
+    docs.Link(first, fourth);
+    docs.SelectItems({first, fourth});
+    ExpectFailsUnchanged([&] {
+        docs.SelectItems({first, docs.AddRectangle(1, PMRect(200, 200, 250, 250))});
+        return RemoveEmptyFrames();
+    });
+    docs.SelectItems({first, fourth});
+    EXPECT_EQ(Run(&RemoveEmptyFrames), 0);
+    EXPECT_TRUE(Exists(third));
+    EXPECT_FALSE(Exists(fourth));
+
+    const UID lonely = docs.AddTextFrame(1, PMRect(10, 300, 100, 350), "");
+    docs.SelectItems({lonely});
+    EXPECT_EQ(Run(&RemoveEmptyFrames), 0);
+    EXPECT_FALSE(Exists(lonely)) << "a story of only its return loses every frame";
+}
+
+TEST_F(FrameToolsTest, FitOversetGrowsTheLastFrameOfEachOversetStory)
+{
+    const UID fits = docs.AddTextFrame(1, PMRect(10, 10, 100, 100), "short");
+    const UID over = docs.AddTextFrame(1, PMRect(10, 200, 100, 215), std::string(40, 'x'));
+    d::CancelProgressAt(driver, 1, "chuli");
+    EXPECT_EQ(Run(&FitOversetFrames), 0) << "its cancel button is never asked";
+    EXPECT_EQ(Bounds(db, fits), PMRect(10, 10, 100, 100));
+    EXPECT_NEAR(Bounds(db, over).Height().Value(), 3 * 14.4, 1e-9);
+    InterfacePtr<IComposedLines> lines(Ref(docs.StoryOf(over)), UseDefaultIID());
+    EXPECT_FALSE(lines->IsOverset());
+
+    // A last frame that cannot be fitted (its position is locked) ends the walk with its error.
+    const UID stuck = docs.AddTextFrame(1, PMRect(150, 200, 240, 215), std::string(40, 'y'));
+    docs.SetLocked(stuck, true);
+    ExpectFailsUnchanged(&FitOversetFrames);
+}
+
+// ---- Short stories ----
+
+TEST_F(FrameToolsTest, ShortStoryFramesGoUpToTheLimitExceptOnMasters)
+{
+    const UID three = docs.AddTextFrame(1, PMRect(10, 10, 100, 50), "ab");
+    const UID threadEnd = docs.AddTextFrame(2, PMRect(10, 10, 100, 50), "");
+    docs.Link(three, threadEnd);  // "ab\r\r": four characters in two frames
+    const UID four = docs.AddTextFrame(1, PMRect(10, 100, 100, 150), "abc");
+    const UID longer = docs.AddTextFrame(1, PMRect(10, 200, 100, 250), "abcd");
+    docs.AddMasterSpread("A-Master", 1);
+    EXPECT_EQ(Run([] { return DeleteFramesOfShortStories(-1); }), 0);
+    EXPECT_TRUE(Exists(three));
+
+    d::CancelProgressAt(driver, 2, "chuli");
+    ExpectFailsUnchanged([] { return DeleteFramesOfShortStories(4); });
+    EXPECT_EQ(Run([] { return DeleteFramesOfShortStories(4); }), 0);
+    for (UID u : {three, threadEnd, four}) EXPECT_FALSE(Exists(u));
+    EXPECT_TRUE(Exists(longer)) << "one character over the limit";
+}
+
+// ---- Paragraphs to frames ----
+
+TEST_F(FrameToolsTest, SelectedParagraphsBecomeFramesOfTheirOwn)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 300, 400));
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 300), "first\r\rthird one\rnot selected");
+    docs.SelectText(docs.StoryOf(frame), 2, 9);
+    const std::string source = Text(frame);
+    EXPECT_EQ(Run(&SplitParagraphsToFrames), 0);
+    EXPECT_EQ(Text(frame), source);
+    const std::string dump = docs.Dump();
+    // The new frames are selected, in the order made.
+    InterfacePtr<IStoryList> stories(db, db->GetRootUID(), UseDefaultIID());
+    ASSERT_EQ(stories->GetAllTextModelCount(), 3);
+    InterfacePtr<ITextModel> a(stories->GetNthTextModelUID(1), UseDefaultIID());
+    InterfacePtr<ITextModel> b(stories->GetNthTextModelUID(2), UseDefaultIID());
+    EXPECT_EQ(a->GetText(0, a->TotalLength()), WideString("first\r"));
+    EXPECT_EQ(b->GetText(0, b->TotalLength()), WideString("third one\r"));
+    InterfacePtr<IFrameList> fa(a.get(), UseDefaultIID()), fb(b.get(), UseDefaultIID());
+    InterfacePtr<ITextFrameColumn> ca(fa->QueryNthFrame(0)), cb(fb->QueryNthFrame(0));
+    const PMRect ra = Bounds(db, ca->GetGraphicFrameUID()), rb = Bounds(db, cb->GetGraphicFrameUID());
+    // The paragraph between them still counts: the second frame sits 2 points lower and further right.
+    EXPECT_DOUBLE_EQ((rb.Left() - ra.Left()).Value(), 2.0);
+    EXPECT_DOUBLE_EQ((rb.Top() - ra.Top()).Value(), 2.0);
+    EXPECT_NEAR(ra.Height().Value(), 14.4, 1e-9);
+    EXPECT_NE(dump.find("\"kind\": \"layout\""), std::string::npos);
+
+    docs.SelectText(docs.StoryOf(frame), 3, 3);
+    ExpectFailsUnchanged(&SplitParagraphsToFrames);
+}
+
+// ---- Frames on later spreads ----
+
+TEST_F(FrameToolsTest, FramesRepeatOnLaterSpreadsAsOneThread)
+{
+    docs.AddSpread(1);
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 100, 40), std::string(60, 'x'));
+    docs.SelectItems({frame});
+    EXPECT_EQ(Run(&CreateFramesOnLaterSpreads), 0);
+    InterfacePtr<IFrameList> frames(Ref(docs.StoryOf(frame)), UseDefaultIID());
+    ASSERT_EQ(frames->GetFrameCount(), 3);
+    for (int32 i = 0; i < 3; ++i) {
+        InterfacePtr<ITextFrameColumn> column(frames->QueryNthFrame(i));
+        InterfacePtr<IHierarchy> holder(db, column->GetGraphicFrameUID(), UseDefaultIID());
+        InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+        EXPECT_EQ(holder->GetSpreadUID(), spreads->GetNthSpreadUID(i)) << "frame " << i << " on spread " << i;
+    }
+    for (uint32 n = 1; n < db->GetUIDCount(); ++n) EXPECT_NE(db->GetClass(UID(n)), kGroupItemBoss) << "no group remains";
+}
+
+TEST_F(FrameToolsTest, FramesOnTheLastSpreadOrOfTwoStoriesFail)
+{
+    const UID last = docs.AddTextFrame(3, PMRect(10, 10, 100, 40), "last");
+    docs.SelectItems({last});
+    ExpectFailsUnchanged(&CreateFramesOnLaterSpreads);
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 100, 40), "a");
+    const UID b = docs.AddTextFrame(1, PMRect(10, 100, 100, 140), "b");
+    docs.SelectItems({a, b});
+    ExpectFailsUnchanged(&CreateFramesOnLaterSpreads);
+}
+
+TEST_F(FrameToolsTest, SplitLockedItemsKeepsTheOrderOfTheOthers)
+{
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 20, 20));
+    const UID b = docs.AddRectangle(1, PMRect(30, 10, 40, 20));
+    const UID c = docs.AddRectangle(1, PMRect(50, 10, 60, 20));
+    docs.SetLocked(b, true);
+    UIDList items(db);
+    for (UID u : {a, b, c}) items.Append(u);
+    UIDList others(db);
+    EXPECT_EQ(SplitLockedItems(items, &others).UIDs(), K2Vector<UID>{b});
+    EXPECT_EQ(others.UIDs(), (K2Vector<UID>{a, c}));
+    EXPECT_EQ(Run([&] { return SetItemsLocked(others, 1); }), 0);
+    EXPECT_EQ(SplitLockedItems(items, nullptr).Length(), 3);
+}
+
+}  // namespace
