@@ -16,19 +16,19 @@ inline constexpr ClassID kDonationDialogBoss{kGalleywareFreeClassBase + 0x07};
 inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
 // A one-column string list and its row.
 inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};
-// Chinese text tools: the ruby panel, the numbering styles, the Chinese index dialog (0x40..0x5F).
+// Chinese text tools: the ruby panel, the numbering styles, the Chinese index dialog (0xA0..0xBF).
 inline constexpr ClassID kChineseIndexDialogCreatorBoss{kGalleywarePrefix + 0x18};
-inline constexpr ClassID kRubyPanelBoss{kGalleywareFreeClassBase + 0x40};
-inline constexpr ClassID kChineseNumberingBoss{kGalleywareFreeClassBase + 0x41};
-inline constexpr ClassID kChineseFinancialNumberingBoss{kGalleywareFreeClassBase + 0x42};
-inline constexpr ClassID kChineseIndexDialogBoss{kGalleywareFreeClassBase + 0x43};
-inline constexpr ClassID kChineseIndexSwitcherPanelBoss{kGalleywareFreeClassBase + 0x44};
-inline constexpr ClassID kChineseIndexPageListBoss{kGalleywareFreeClassBase + 0x45};
-inline constexpr ClassID kChineseIndexPanel_1_Boss{kGalleywareFreeClassBase + 0x46};
-inline constexpr ClassID kChineseIndexPanel_2_Boss{kGalleywareFreeClassBase + 0x47};
-inline constexpr ClassID kChineseIndexPanel_3_Boss{kGalleywareFreeClassBase + 0x48};
-inline constexpr ClassID kChineseIndexPanel_4_Boss{kGalleywareFreeClassBase + 0x49};
-inline constexpr ClassID kRubyRefreshButtonBoss{kGalleywareFreeClassBase + 0x4A};
+inline constexpr ClassID kRubyPanelBoss{kGalleywareFreeClassBase + 0xA0};
+inline constexpr ClassID kChineseNumberingBoss{kGalleywareFreeClassBase + 0xA1};
+inline constexpr ClassID kChineseFinancialNumberingBoss{kGalleywareFreeClassBase + 0xA2};
+inline constexpr ClassID kChineseIndexDialogBoss{kGalleywareFreeClassBase + 0xA3};
+inline constexpr ClassID kChineseIndexSwitcherPanelBoss{kGalleywareFreeClassBase + 0xA4};
+inline constexpr ClassID kChineseIndexPageListBoss{kGalleywareFreeClassBase + 0xA5};
+inline constexpr ClassID kChineseIndexPanel_1_Boss{kGalleywareFreeClassBase + 0xA6};
+inline constexpr ClassID kChineseIndexPanel_2_Boss{kGalleywareFreeClassBase + 0xA7};
+inline constexpr ClassID kChineseIndexPanel_3_Boss{kGalleywareFreeClassBase + 0xA8};
+inline constexpr ClassID kChineseIndexPanel_4_Boss{kGalleywareFreeClassBase + 0xA9};
+inline constexpr ClassID kRubyRefreshButtonBoss{kGalleywareFreeClassBase + 0xAA};
 // The frame and page-item dialogs and the CreatFrames panel.
 inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
 inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};

@@ -65,12 +65,12 @@ inline constexpr WidgetID kChineseIndexLevel2WidgetID{kGalleywarePrefix + 0xF6};
 inline constexpr WidgetID kChineseIndexLevel3WidgetID{kGalleywarePrefix + 0x105};
 inline constexpr WidgetID kChineseIndexLevel4WidgetID{kGalleywarePrefix + 0x114};
 inline constexpr WidgetID kChineseIndexDeleteWidgetID{kGalleywarePrefix + 0x123};
-// Widgets the design does not number (free base + 0x40..0x7F).
-inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0x40};
-inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x41};
-inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0x42};
-inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0x43};
-inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0x44};
+// Widgets the design does not number (free base + 0xA0..0xBF).
+inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
+inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0xA1};
+inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0xA2};
+inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0xA3};
+inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0xA4};
 // ---- The frame and page-item dialogs ----
 inline constexpr WidgetID kRemoveFramesDialogWidgetID{kGalleywareFreeWidgetBase + 0x60};
 inline constexpr WidgetID kRemoveFramesLimitWidgetID{kGalleywarePrefix + 0x42};

@@ -12,7 +12,6 @@
 #include "host/core/CreateObject.h"
 #include "host/document/ICommand.h"
 #include "host/document/IRubyStrand.h"
-#include "host/styles/IStyleListData.h"
 #include "styles/AttrValue.h"
 #include "styles/StyleModel.h"
 
@@ -201,7 +200,7 @@ HOST_IMPLEMENTATION(AddStrandCmd, kAddStrandCmdImpl);
 const bool gRubyClasses = [] {
     AddHostClass({kRubyStrandBoss, kInvalidClass, "kRubyStrandBoss", {{IID_IRUBYSTRAND, kRubyStrandImpl}}});
     AddHostClass({kAddStrandCmdBoss, kInvalidClass, "kAddStrandCmdBoss",
-                  {{IID_ICOMMAND, kAddStrandCmdImpl}, {IID_IUIDDATA, kUIDValueDataImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}}});
+                  {{IID_ICOMMAND, kAddStrandCmdImpl}, {IID_IUIDDATA, kUIDDataImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}}});
     return true;
 }();
 
