@@ -16,18 +16,11 @@
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
 #include "host/document/ITextModel.h"
-#include "host/ui/RangeProgressBar.h"
 #include "tools/chinese/ChineseIndexWidgets.h"
 #include "tools/chinese/RubyReadings.h"
+#include "tools/chinese/StepProgress.h"
 
 namespace {
-
-PMString Untranslated(const char* text)
-{
-    PMString s(text);
-    s.SetTranslatable(kFalse);
-    return s;
-}
 
 constexpr const char* kNoStyleAlert = "选择字符样式或者段落样式后重试";
 constexpr const char* kNoParentAlerts[] = {"", "", "存在二级索引找不到父级索引", "存在三级索引找不到父级索引", "存在四级索引找不到父级索引"};
@@ -46,7 +39,7 @@ bool ReadLevelStyles(IPanelControlData* panel, int32 level, IndexLevelStyles* st
     const bool chars = IsWidgetChecked(panel, ChineseIndexWidget(level, IndexLevelWidget::kCharacterCheck));
     const bool paras = IsWidgetChecked(panel, ChineseIndexWidget(level, IndexLevelWidget::kParagraphCheck));
     if (!chars && !paras) {
-        ShowInformationAlert(Untranslated(kNoStyleAlert));
+        ShowInformationAlert(UntranslatedText(kNoStyleAlert));
         return false;
     }
     styles->characterStyle = chars ? GetSelectedStyle(panel, ChineseIndexWidget(level, IndexLevelWidget::kCharacterStyle)) : UID();
@@ -127,19 +120,6 @@ int32 CompletePageEntry(const UIDRef& entry, const IndexLevelOptions& options, c
     if (InsertIndexPageReference(entry, story, range) != 0) return 1;
     return RunIndexEntryCommand(entry) != 0 ? 1 : 0;
 }
-
-class PassBar {
-public:
-    PassBar(const std::string& title, int32 count) : fBar(Untranslated(title.c_str()), 0, count, kTrue) {}
-    bool Cancelled(int32 position)
-    {
-        fBar.SetPosition(position);
-        return fBar.WasCancelled() != 0;
-    }
-
-private:
-    RangeProgressBar fBar;
-};
 
 }  // namespace
 
@@ -263,7 +243,7 @@ int32 BuildIndexLevel1(const IGlossbankData* dictionary, IPanelControlData* pane
     if (OpenIndex(&target) != 0) return 1;
     const int32 result = ForEachStory(target.stories.get(), [&](const UIDRef& storyRef, ITextModel* story) {
         const TextRangeList ranges = LevelRanges(story, styles);
-        PassBar bar("Level1", ranges.Length());
+        StepProgress bar("Level1", ranges.Length());
         for (int32 visited = 0; visited < ranges.Length(); ++visited) {
             if (bar.Cancelled(visited)) return 1;
             const TextRangeRecord& range = ranges[static_cast<std::size_t>(ranges.Length() - 1 - visited)];
@@ -297,7 +277,8 @@ int32 BuildIndexLevels(int32 n, const IGlossbankData* dictionary, IPanelControlD
         // Records of one start keep the order they were collected in (the lower level first).
         std::stable_sort(records.begin(), records.end(),
                          [](const IndexLevelRecord& a, const IndexLevelRecord& b) { return a.range.start < b.range.start; });
-        PassBar bar("Level" + std::to_string(n), records.Length());
+        const std::string title = "Level" + std::to_string(n);
+        StepProgress bar(title.c_str(), records.Length());
         for (int32 visited = 0; visited < records.Length(); ++visited) {
             if (bar.Cancelled(visited)) return 1;
             const int32 j = records.Length() - 1 - visited;
@@ -307,7 +288,7 @@ int32 BuildIndexLevels(int32 n, const IGlossbankData* dictionary, IPanelControlD
             for (int32 m = n; m >= 2; --m) {
                 const int32 parent = FindParentLevelEntry(records, chain.back());
                 if (parent < 0) {
-                    ShowInformationAlert(Untranslated(kNoParentAlerts[m]));
+                    ShowInformationAlert(UntranslatedText(kNoParentAlerts[m]));
                     return 1;
                 }
                 chain.push_back(parent);

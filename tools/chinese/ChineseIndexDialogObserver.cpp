@@ -42,13 +42,6 @@ std::vector<Watched> WatchedWidgets()
     return w;
 }
 
-PMString Untranslated(const char* text)
-{
-    PMString s(text);
-    s.SetTranslatable(kFalse);
-    return s;
-}
-
 void EnableIf(IPanelControlData* panel, const WidgetID& widget, bool on)
 {
     on ? EnableWidget(panel, widget) : DisableWidget(panel, widget);
@@ -104,7 +97,7 @@ void InitChineseIndexDialog(IPanelControlData* panel)
         DisableWidget(panel, ChineseIndexWidget(level, W::kRangeCompanion));
         DisableWidget(panel, ChineseIndexWidget(level, W::kCountCompanion));
         DisableWidget(panel, ChineseIndexWidget(level, W::kCount));
-        SetWidgetText(panel, ChineseIndexWidget(level, W::kCount), Untranslated("0"));
+        SetWidgetText(panel, ChineseIndexWidget(level, W::kCount), UntranslatedText("0"));
     }
 }
 
@@ -121,7 +114,7 @@ int32 DeleteAllIndexTopics()
     InterfacePtr<ITopicList> topics(index, IID_ITOPICLIST);
     if (!index.IsValid() || !topics) return 1;
     const int32 total = topics->GetTopicCount();
-    RangeProgressBar bar(Untranslated("正在删除索引主题"), 0, total, kFalse);
+    RangeProgressBar bar(UntranslatedText("正在删除索引主题"), 0, total, kFalse);
     while (topics->GetTopicCount() > 0) {
         bool deleted = false;
         for (int32 g = 0; g < topics->GetSectionCount(); ++g) {
@@ -171,12 +164,12 @@ void ChineseIndexDialogObserver::Update(const ClassID& theChange, ISubject* theS
     const WidgetID widget = view->GetWidgetID();
     const bool on = theChange == kTrueStateMessage;
     if (widget == kOKButtonWidgetID) {
-        if (on) RunInCommandSequence([&] { return static_cast<int>(BuildChineseIndex(panel.get())); }, Untranslated("Chinese Index"));
+        if (on) RunInCommandSequence([&] { return static_cast<int>(BuildChineseIndex(panel.get())); }, UntranslatedText("Chinese Index"));
         return;
     }
     if (widget == kChineseIndexDeleteWidgetID) {
         if (!on) return;
-        RunInSequenceAfterIdentityTransform([] { return static_cast<int>(DeleteAllIndexTopics()); }, Untranslated("Delete Index"));
+        RunInSequenceAfterIdentityTransform([] { return static_cast<int>(DeleteAllIndexTopics()); }, UntranslatedText("Delete Index"));
         CloseDialog(kFalse);
         return;
     }

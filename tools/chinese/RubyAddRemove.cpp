@@ -1,5 +1,7 @@
 #include "tools/chinese/RubyAddRemove.h"
 
+#include <functional>
+
 #include "common/DocumentHelpers.h"
 #include "common/StyleLists.h"
 #include "common/StyleRangeFinders.h"
@@ -10,34 +12,13 @@
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
 #include "host/document/ITextModel.h"
-#include "host/ui/RangeProgressBar.h"
 #include "plugin/GalleywareID.h"
 #include "tools/chinese/RubyAttributes.h"
+#include "tools/chinese/StepProgress.h"
 
 namespace {
 
 enum RubyScope : int32 { kScopeDocument = 0, kScopeStory = 1, kScopeSelection = 2 };
-
-PMString Untranslated(const char* text)
-{
-    PMString s(text);
-    s.SetTranslatable(kFalse);
-    return s;
-}
-
-// The host's range progress bar with a cancel button: the position is set, then cancelling asked.
-class StepBar {
-public:
-    StepBar(const char* title, int32 count) : fBar(Untranslated(title), 0, count, kTrue) {}
-    bool Cancelled(int32 position)
-    {
-        fBar.SetPosition(position);
-        return fBar.WasCancelled() != 0;
-    }
-
-private:
-    RangeProgressBar fBar;
-};
 
 TextRangeRecord WholeStory(const ITextModel* story) { return TextRangeRecord(0, std::max<int32>(story->TotalLength(), 0)); }
 
@@ -92,7 +73,7 @@ int32 RubyRunsOverRange(const RubyDictionaries& dictionaries, ITextModel* story,
     TextRangeList pieces;
     K2Vector<int16> hasRuby;
     CollectRubyRuns(story, range, pieces, hasRuby);
-    StepBar bar("Ruby", pieces.Length());
+    StepProgress bar("Ruby", pieces.Length());
     for (int32 j = 0; j < pieces.Length(); ++j) {
         if (bar.Cancelled(j)) return 1;
         if (hasRuby[static_cast<std::size_t>(j)]) continue;
@@ -140,7 +121,7 @@ int32 SettleSelectionEdges(ITextModel* story, ITextModelCmds* commands, const Te
     if (head.cut) {
         const int32 n = selection.start - head.run.start;
         if (head.items.Length() < n) {
-            ShowInformationAlert(Untranslated("WRONG size"));
+            ShowInformationAlert(UntranslatedText("WRONG size"));
             return 1;
         }
         if (ApplyRubyToRange(story, commands, TextRangeRecord(head.run.start, selection.start), JoinItems(head.items, 0, n)) != 0) {
@@ -151,7 +132,7 @@ int32 SettleSelectionEdges(ITextModel* story, ITextModelCmds* commands, const Te
         const int32 m = selection.end - tail.run.start;
         const int32 length = tail.run.Length();
         if (tail.items.Length() < length) {
-            ShowInformationAlert(Untranslated("WRONG size"));
+            ShowInformationAlert(UntranslatedText("WRONG size"));
             return 1;
         }
         if (ApplyRubyToRange(story, commands, TextRangeRecord(selection.end, tail.run.end), JoinItems(tail.items, m, length)) != 0) {
@@ -182,7 +163,7 @@ TextRangeList FilteredRanges(ITextModel* story, const TextRangeRecord* within, c
 // Every character of every piece without ruby in the range gets its own ruby.
 int32 RubyPerCharacterOverPieces(const RubyDictionaries& dictionaries, ITextModel* story, ITextModelCmds* commands,
                                  const TextRangeList& pieces, const K2Vector<int16>& hasRuby, const IGlossbankData* dictionary,
-                                 const RubyAddOptions& o, StepBar* bar)
+                                 const RubyAddOptions& o, StepProgress* bar)
 {
     for (int32 j = 0; j < pieces.Length(); ++j) {
         if (bar && bar->Cancelled(j)) return 1;
@@ -199,7 +180,7 @@ int32 ForEachStory(const char* title, const std::function<int32(ITextModel*)>& w
     IPMUnknown* document = GetFrontDocument();
     InterfacePtr<IStoryList> stories(document, IID_ISTORYLIST);
     if (!document || !stories) return 1;
-    StepBar bar(title, stories->GetUserAccessibleStoryCount());
+    StepProgress bar(title, stories->GetUserAccessibleStoryCount());
     for (int32 i = 0; i < stories->GetUserAccessibleStoryCount(); ++i) {
         if (bar.Cancelled(i)) return 1;
         const UIDRef ref = stories->GetNthUserAccessibleStoryUID(i);
@@ -298,11 +279,11 @@ int32 RubyCharStory(const RubyDictionaries& dictionaries, ITextModel* story, con
         TextRangeList pieces;
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, whole, pieces, hasRuby);
-        StepBar bar("Ruby", pieces.Length());
+        StepProgress bar("Ruby", pieces.Length());
         return RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, &bar);
     }
     const TextRangeList ranges = FilteredRanges(story, nullptr, options);
-    StepBar bar("Ruby", ranges.Length());
+    StepProgress bar("Ruby", ranges.Length());
     for (int32 i = 0; i < ranges.Length(); ++i) {
         if (bar.Cancelled(i)) return 1;
         const TextRangeRecord& range = ranges[static_cast<std::size_t>(i)];
@@ -328,11 +309,11 @@ int32 RubyCharSelection(const RubyDictionaries& dictionaries, ITextModel* story,
         TextRangeList pieces;
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, selection, pieces, hasRuby);
-        StepBar bar("Ruby", pieces.Length());
+        StepProgress bar("Ruby", pieces.Length());
         return RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, &bar);
     }
     const TextRangeList ranges = FilteredRanges(story, &selection, options);
-    StepBar bar("Ruby", ranges.Length());
+    StepProgress bar("Ruby", ranges.Length());
     for (int32 i = 0; i < ranges.Length(); ++i) {
         TextRangeList pieces;
         K2Vector<int16> hasRuby;

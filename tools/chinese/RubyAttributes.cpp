@@ -126,10 +126,10 @@ int32 FindRubyExtent(ITextModel* story, const TextRangeRecord& range, TextRangeR
         a += length;
     }
     if (!found) return 0;
-    WideString found_text;
-    if (!ReadRubyString(story, start, end, &found_text)) return 1;
-    if (text) *text = found_text;
-    if (hasRuby) *hasRuby = found_text.IsEmpty() ? 0 : 1;
+    WideString foundText;
+    if (!ReadRubyString(story, start, end, &foundText)) return 1;
+    if (text) *text = foundText;
+    if (hasRuby) *hasRuby = foundText.IsEmpty() ? 0 : 1;
     if (extent) *extent = TextRangeRecord(start, std::max(start, end));
     return 0;
 }

@@ -51,23 +51,16 @@ ISubject* QueryApplicationSubject()
     return app ? static_cast<ISubject*>(app->QueryInterface(IID_ISUBJECT)) : nullptr;
 }
 
-PMString Untranslated(const char* text)
-{
-    PMString s(text);
-    s.SetTranslatable(kFalse);
-    return s;
-}
-
 // The panel's add and remove buttons: one named sequence; a failure shows "WRONG!" and rolls it back.
 void RunRubyOperation(const char* name, const std::function<int32()>& operation)
 {
     RunInCommandSequence(
         [&] {
             const int32 result = operation();
-            if (result != 0) ShowInformationAlert(Untranslated("WRONG!"));
+            if (result != 0) ShowInformationAlert(UntranslatedText("WRONG!"));
             return static_cast<int>(result);
         },
-        Untranslated(name));
+        UntranslatedText(name));
 }
 
 // The scope enabling rule: a text selection enables the story and selection radios, an insertion point the
@@ -217,7 +210,7 @@ void RubyPanelObserver::ImportRubyDictionary(IPanelControlData* panel)
 
 void RubyPanelObserver::ClearRubyDictionary(IPanelControlData* panel)
 {
-    if (fDictionaries.CharMap()) SetWidgetText(panel, kRubyDictionaryTextWidgetID, Untranslated(""));
+    if (fDictionaries.CharMap()) SetWidgetText(panel, kRubyDictionaryTextWidgetID, UntranslatedText(""));
     fDictionaries.Clear();
 }
 
