@@ -30,7 +30,9 @@ void stylistNodeID::Write(IPMStream* stream) const
     stream->XferString(copy);
 }
 
-PMString stylistNodeID::GetDescription() const { return PMString(kNodeDescription); }
+PMString ToolboxNodeDescription() { return PMString(kNodeDescription); }
+
+PMString stylistNodeID::GetDescription() const { return ToolboxNodeDescription(); }
 
 NodeID_rv MakeStylistNodeID(const PMString& text) { return NodeID(new stylistNodeID(text)); }
 

@@ -5,6 +5,9 @@
 #include "host/ui/NodeID.h"
 #include "host/ui/TreeView.h"
 
+// The description every node class of the toolbox gives.
+PMString ToolboxNodeDescription();
+
 class stylistNodeID final : public NodeIDClass {
 public:
     explicit stylistNodeID(const PMString& text) : fText(text) {}

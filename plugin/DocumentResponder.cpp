@@ -15,6 +15,7 @@
 #include "panel/DocumentFonts.h"
 #include "plugin/GalleywareID.h"
 #include "plugin/RootStyleAttributes.h"
+#include "tools/graphics/tool/WordCloud.h"
 #include "host/styles/StyleIDs.h"
 
 namespace {
@@ -82,6 +83,8 @@ void HBQDefaultResponder::Respond(ISignalMgr* signalMgr)
         for (ClassID attrClass : kRootStyleAttributeClasses) EnsureRootStyleAttribute(attrClass, signalMgr, kParaStyleGroupIID);
     } else if (service == kDocumentSavedSignal) {
         CopyFontsBesideDocument(signalMgr);
+    } else if (service == kPageItemSignal) {
+        EnsureWordCloudAdornment(signalMgr);
     }
 }
 

@@ -60,3 +60,31 @@ inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix
 // Implementations the design does not number, in offsets it leaves free.
 inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
 inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form
+// Generative graphics: the geometry dialog.
+inline constexpr ImplementationID kMathGlyDialogCreatorImpl{kGalleywarePrefix + 0xCA};
+inline constexpr ImplementationID kMathGlyDialogObserverImpl{kGalleywarePrefix + 0xCB};
+inline constexpr ImplementationID kMathGlyTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0xCC};
+inline constexpr ImplementationID kMathGlyTreeViewWidgetMgrImpl{kGalleywarePrefix + 0xCD};
+inline constexpr ImplementationID kMathGlyTreeViewAdapterImpl{kGalleywarePrefix + 0xCE};
+inline constexpr ImplementationID kMathGlyPanel_1_CreatorImpl{kGalleywarePrefix + 0xCF};  // six: 0xCF..0xD4
+// The pie tool.
+inline constexpr ImplementationID kPiePanelObserverImpl{kGalleywarePrefix + 0xBE};
+inline constexpr ImplementationID kPieListTVWidgetMgrImpl{kGalleywarePrefix + 0xBF};
+inline constexpr ImplementationID kPieListTreeViewAdapterImpl{kGalleywarePrefix + 0xC0};
+inline constexpr ImplementationID kPieTreeNodeObserverImpl{kGalleywarePrefix + 0xC2};
+inline constexpr ImplementationID kPieObjectstyleddlObserverImpl{kGalleywarePrefix + 0xC3};
+inline constexpr ImplementationID kPieEditboxObserverImpl{kGalleywarePrefix + 0xC4};
+// The character pattern.
+inline constexpr ImplementationID kCharPatternDialogControllerImpl{kGalleywarePrefix + 0xC5};
+inline constexpr ImplementationID kCharPatternDialogObserverImpl{kGalleywarePrefix + 0xC6};
+inline constexpr ImplementationID kCharPatternListTVWidgetMgrImpl{kGalleywarePrefix + 0xC7};
+inline constexpr ImplementationID kCharPatternListTreeViewAdapterImpl{kGalleywarePrefix + 0xC8};
+inline constexpr ImplementationID kCharPatternCharstyleddlObserverImpl{kGalleywarePrefix + 0xC9};
+// The word cloud.
+inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0};
+inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
+inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
+inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
+// Not numbered by the design: prefix + 0xFC and 0xFD.
+inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xFC};
+inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xFD};

@@ -65,12 +65,12 @@ inline constexpr WidgetID kChineseIndexLevel2WidgetID{kGalleywarePrefix + 0xF6};
 inline constexpr WidgetID kChineseIndexLevel3WidgetID{kGalleywarePrefix + 0x105};
 inline constexpr WidgetID kChineseIndexLevel4WidgetID{kGalleywarePrefix + 0x114};
 inline constexpr WidgetID kChineseIndexDeleteWidgetID{kGalleywarePrefix + 0x123};
-// Widgets the design does not number (free base + 0xA0..0xBF).
-inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
-inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0xA1};
-inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0xA2};
-inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0xA3};
-inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0xA4};
+// Widgets the design does not number (free base + 0x1C0..0x1DF).
+inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0x1C0};
+inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x1C1};
+inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0x1C2};
+inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0x1C3};
+inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0x1C4};
 // ---- The frame and page-item dialogs ----
 inline constexpr WidgetID kRemoveFramesDialogWidgetID{kGalleywareFreeWidgetBase + 0x60};
 inline constexpr WidgetID kRemoveFramesLimitWidgetID{kGalleywarePrefix + 0x42};
@@ -145,3 +145,103 @@ inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x
 inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
 inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
 inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};
+// The geometry dialog (the dialog and five of its panels are not numbered by the design).
+inline constexpr WidgetID kMathGlyDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
+inline constexpr WidgetID kMathGlySwitcherWidgetID{kGalleywarePrefix + 0x320};
+inline constexpr WidgetID kMathGlyPanelRowTextWidgetID{kGalleywarePrefix + 0x322};
+inline constexpr WidgetID kMathGlyPanel1WidgetID{kGalleywarePrefix + 0x324};
+inline constexpr WidgetID kMathGlyPanel2WidgetID{kGalleywareFreeWidgetBase + 0xA1};
+inline constexpr WidgetID kMathGlyPanel3WidgetID{kGalleywareFreeWidgetBase + 0xA2};
+inline constexpr WidgetID kMathGlyPanel4WidgetID{kGalleywareFreeWidgetBase + 0xA3};
+inline constexpr WidgetID kMathGlyPanel5WidgetID{kGalleywareFreeWidgetBase + 0xA4};
+inline constexpr WidgetID kMathGlyPanel6WidgetID{kGalleywareFreeWidgetBase + 0xA5};
+inline constexpr WidgetID kMathGlyPanelRowWidgetID{kGalleywareFreeWidgetBase + 0xA6};
+// Voronoi and Delaunay cells.
+inline constexpr WidgetID kVoronoiButtonWidgetID{kGalleywarePrefix + 0x325};
+inline constexpr WidgetID kVoronoiPrecisionWidgetID{kGalleywarePrefix + 0x327};
+inline constexpr WidgetID kVoronoiPointsWidgetID{kGalleywarePrefix + 0x32B};
+inline constexpr WidgetID kVoronoiDelaunayWidgetID{kGalleywarePrefix + 0x32C};
+inline constexpr WidgetID kVoronoiColourWidgetID{kGalleywarePrefix + 0x32D};
+// Penrose tilings: the button, ten variants 0x336..0x33F, edge length, pieces and colour options.
+inline constexpr WidgetID kPenroseTilingButtonWidgetID{kGalleywarePrefix + 0x32F};
+inline constexpr WidgetID kPenroseVariant1WidgetID{kGalleywarePrefix + 0x336};
+inline constexpr WidgetID kPenroseEdgeWidgetID{kGalleywarePrefix + 0x341};
+inline constexpr WidgetID kPenrosePiecesWidgetID{kGalleywarePrefix + 0x342};
+inline constexpr WidgetID kPenroseColourWidgetID{kGalleywarePrefix + 0x343};
+// Containers, templates and the container tiling.
+inline constexpr WidgetID kAddContainersWidgetID{kGalleywarePrefix + 0x345};
+inline constexpr WidgetID kAddTemplatesWidgetID{kGalleywarePrefix + 0x347};
+inline constexpr WidgetID kContainerEvenWidgetID{kGalleywarePrefix + 0x34A};
+inline constexpr WidgetID kContainerOddWidgetID{kGalleywarePrefix + 0x34B};
+inline constexpr WidgetID kFillContainersWidgetID{kGalleywarePrefix + 0x34C};
+inline constexpr WidgetID kContainerSizeWidgetID{kGalleywarePrefix + 0x34E};
+// Cosine curves.
+inline constexpr WidgetID kCosineButtonWidgetID{kGalleywarePrefix + 0x353};
+inline constexpr WidgetID kCosinePeriodsWidgetID{kGalleywarePrefix + 0x355};
+inline constexpr WidgetID kCosineWavelengthWidgetID{kGalleywarePrefix + 0x357};
+inline constexpr WidgetID kCosineAmplitudeWidgetID{kGalleywarePrefix + 0x359};
+inline constexpr WidgetID kCosineShiftedWidgetID{kGalleywarePrefix + 0x37D};
+inline constexpr WidgetID kCosinePlainWidgetID{kGalleywarePrefix + 0x37E};
+inline constexpr WidgetID kCosineSplitWidgetID{kGalleywarePrefix + 0x37F};
+// Rhomb templates and their tiling.
+inline constexpr WidgetID kThinRhombButtonWidgetID{kGalleywarePrefix + 0x35F};
+inline constexpr WidgetID kThickRhombButtonWidgetID{kGalleywarePrefix + 0x360};
+inline constexpr WidgetID kPickB1WidgetID{kGalleywarePrefix + 0x362};
+inline constexpr WidgetID kPickC1WidgetID{kGalleywarePrefix + 0x363};
+inline constexpr WidgetID kRhombDrawGroupWidgetID{kGalleywarePrefix + 0x364};
+inline constexpr WidgetID kPickB2WidgetID{kGalleywarePrefix + 0x365};
+inline constexpr WidgetID kPickC2WidgetID{kGalleywarePrefix + 0x366};
+inline constexpr WidgetID kRhombEvenWidgetID{kGalleywarePrefix + 0x367};
+inline constexpr WidgetID kRhombOddWidgetID{kGalleywarePrefix + 0x368};
+inline constexpr WidgetID kRhombSizeWidgetID{kGalleywarePrefix + 0x36A};
+inline constexpr WidgetID kRhombTilingButtonWidgetID{kGalleywarePrefix + 0x36B};
+// Triangle templates and their tiling.
+inline constexpr WidgetID kGoldenTriangleButtonWidgetID{kGalleywarePrefix + 0x36E};
+inline constexpr WidgetID kGoldenGnomonButtonWidgetID{kGalleywarePrefix + 0x36F};
+inline constexpr WidgetID kPickB4WidgetID{kGalleywarePrefix + 0x371};
+inline constexpr WidgetID kPickB3WidgetID{kGalleywarePrefix + 0x372};
+inline constexpr WidgetID kPickC3WidgetID{kGalleywarePrefix + 0x373};
+inline constexpr WidgetID kPickC4WidgetID{kGalleywarePrefix + 0x375};
+inline constexpr WidgetID kTriangleDrawGroupWidgetID{kGalleywarePrefix + 0x376};
+inline constexpr WidgetID kTriangleOddWidgetID{kGalleywarePrefix + 0x377};
+inline constexpr WidgetID kTriangleEvenWidgetID{kGalleywarePrefix + 0x378};
+inline constexpr WidgetID kTriangleSizeWidgetID{kGalleywarePrefix + 0x37A};
+inline constexpr WidgetID kTriangleTilingButtonWidgetID{kGalleywarePrefix + 0x37B};
+// Swap buttons of the four pairs.
+inline constexpr WidgetID kSwapPair2WidgetID{kGalleywarePrefix + 0x380};
+inline constexpr WidgetID kSwapPair1WidgetID{kGalleywarePrefix + 0x381};
+inline constexpr WidgetID kSwapPair3WidgetID{kGalleywarePrefix + 0x382};
+inline constexpr WidgetID kSwapPair4WidgetID{kGalleywarePrefix + 0x383};
+
+// The pie panel and its rows.
+inline constexpr WidgetID kPiePanelWidgetID{kGalleywarePrefix + 0x303};
+inline constexpr WidgetID kPieRowRemoveWidgetID{kGalleywarePrefix + 0x305};
+inline constexpr WidgetID kPieRowNumberWidgetID{kGalleywarePrefix + 0x306};
+inline constexpr WidgetID kPieRowStyleWidgetID{kGalleywarePrefix + 0x307};
+inline constexpr WidgetID kPieRowValueWidgetID{kGalleywarePrefix + 0x308};
+inline constexpr WidgetID kPieRowLabelWidgetID{kGalleywarePrefix + 0x309};
+inline constexpr WidgetID kPieRowAddWidgetID{kGalleywarePrefix + 0x30A};
+inline constexpr WidgetID kPieListWidgetID{kGalleywarePrefix + 0x30B};
+inline constexpr WidgetID kPieParseWidgetID{kGalleywarePrefix + 0x30C};
+inline constexpr WidgetID kPieTextWidgetID{kGalleywarePrefix + 0x30D};
+inline constexpr WidgetID kPieRefreshWidgetID{kGalleywarePrefix + 0x30E};
+inline constexpr WidgetID kPieFirstRadiusWidgetID{kGalleywarePrefix + 0x310};
+inline constexpr WidgetID kPieSecondRadiusWidgetID{kGalleywarePrefix + 0x312};
+inline constexpr WidgetID kPieFactorWidgetID{kGalleywarePrefix + 0x314};
+inline constexpr WidgetID kPieRedrawWidgetID{kGalleywarePrefix + 0x316};
+inline constexpr WidgetID kPieDrawWidgetID{kGalleywarePrefix + 0x317};
+inline constexpr WidgetID kPieRowWidgetID{kGalleywareFreeWidgetBase + 0xA7};
+
+// The character-pattern dialog and its rows.
+inline constexpr WidgetID kCharPatternDialogWidgetID{kGalleywareFreeWidgetBase + 0xA8};
+inline constexpr WidgetID kCharPatternRowWidgetID{kGalleywareFreeWidgetBase + 0xA9};
+inline constexpr WidgetID kCharPatternRowStyleWidgetID{kGalleywareFreeWidgetBase + 0xAA};
+inline constexpr WidgetID kCharPatternRowNumberWidgetID{kGalleywarePrefix + 0x31A};
+inline constexpr WidgetID kCharPatternListWidgetID{kGalleywarePrefix + 0x31B};
+inline constexpr WidgetID kCharPatternPerCharWidgetID{kGalleywarePrefix + 0x31C};
+inline constexpr WidgetID kCharPatternDensityWidgetID{kGalleywarePrefix + 0x31E};
+
+// The word-cloud test panel.
+inline constexpr WidgetID kWordCloudPanelWidgetID{kGalleywareFreeWidgetBase + 0xAB};
+inline constexpr WidgetID kWordCloudSampleWidgetID{kGalleywarePrefix + 0x2DD};
+inline constexpr WidgetID kWordCloudShowWidgetID{kGalleywarePrefix + 0x2DE};

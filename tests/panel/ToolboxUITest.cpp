@@ -127,9 +127,10 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
+// kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kNoDocumentAlert
+    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert
 };
 
 struct DispatchCase {
@@ -171,9 +172,9 @@ const DispatchCase kDispatchCases[] = {
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
-    {P(0x302), "Pie", Effect::kNothing, Effect::kVideo},
-    {P(0x318), "CharPattern", Effect::kNothing, Effect::kVideo},
-    {P(0x323), "Graph", Effect::kNothing, Effect::kVideo},
+    {P(0x302), "Pie", Effect::kPiePanel, Effect::kVideo},
+    {P(0x318), "CharPattern", Effect::kSelectShapesAlert, Effect::kVideo},
+    {P(0x323), "Graph", Effect::kGeometryDialog, Effect::kVideo},
     {P(0x397), "CreatFrames", Effect::kToolPanel, Effect::kNothing},
     {P(0x3AE), "Export hiden links", Effect::kToolDialog, Effect::kToolDialog},
     {P(0x3B0), "Update", Effect::kDownloadPage, Effect::kDownloadPage},
@@ -199,10 +200,12 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const Effect expected = alt ? c.alt : c.plain;
                 const auto urls = d::BrowserUrls(driver);
                 const auto windows = ShownWindows();
-                const std::vector<std::string> alerts =
-                    expected == Effect::kSelectOneAlert   ? std::vector<std::string>{"information: Select an object and try"}
-                    : expected == Effect::kNoDocumentAlert ? std::vector<std::string>{"information: Open a document to export its fonts."}
-                                                           : std::vector<std::string>();
+                std::vector<std::string> alerts;
+                if (expected == Effect::kSelectOneAlert) alerts = {"information: Select an object and try"};
+                if (expected == Effect::kNoDocumentAlert) alerts = {"information: Open a document to export its fonts."};
+                if (expected == Effect::kSelectShapesAlert) {
+                    alerts = {std::string("information: ") + (language == std::string("zh") ? "请先选择文本框和图形。" : "Select a text frame and the shapes first.")};
+                }
                 EXPECT_EQ(d::AlertLog(driver), alerts);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
@@ -217,6 +220,14 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("panel ", 0), 0u) << windows.front();
                     d::CloseWindow(driver, {c.panel, ""});
+                } else if (expected == Effect::kGeometryDialog) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E51A0 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {kSelectionListWidgetID, ""});
+                } else if (expected == Effect::kPiePanel) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("panel 0x2E5003 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {kPieListWidgetID, ""});
                 } else {
                     EXPECT_EQ(windows.size(), 1u);
                 }

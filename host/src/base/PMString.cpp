@@ -25,7 +25,13 @@ int32 PMString::CharCount() const
 void PMString::AppendNumber(double number, int32 decimals)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals < 0 ? 0 : decimals, number);
+    if (decimals < 0) {
+        // As few digits as tell the number apart: 1 for 1.0, 0.1 for 0.1.
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+        if (ec == std::errc()) fText.append(buffer, end);
+        return;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
     fText += buffer;
 }
 

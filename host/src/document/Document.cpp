@@ -384,6 +384,12 @@ void Document::FlushPersistent()
             const Record* record = Get(uid);
             auto it = record->persist.find(impl.Get());
             if (it != record->persist.end() && it->second == bytes) return;
+            // An object holding only its default state leaves no trace: looking at it changes nothing.
+            auto made = fDefaultPersist.find(impl.Get());
+            if (made != fDefaultPersist.end() && made->second == bytes) {
+                if (it != record->persist.end()) Edit(uid).persist.erase(impl.Get());
+                return;
+            }
             Edit(uid).persist[impl.Get()] = std::move(bytes);
         });
     }
@@ -693,6 +699,7 @@ void Document::DeleteItem(UID uid)
     if (sel.kind == SelectionKind::Layout) {
         Selection next = sel;
         std::erase_if(next.items, [&](UID u) { return !Get(u); });
+        std::erase_if(next.points, [&](const SelectedPathPoint& p) { return !Get(p.item); });
         if (!Get(next.keyObject)) next.keyObject = kInvalidUID;
         if (next.items.empty()) next = Selection{};
         if (!(next == sel)) EditSelection() = next;

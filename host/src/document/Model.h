@@ -123,6 +123,8 @@ struct Record {
     double tint = 100.0;
     // Page item: its object style.
     UID objectStyle;
+    // Page item: its adornments (adornment class, draw order), in the order they were added.
+    std::vector<std::pair<uint32, int32>> adornments;
 
     // Document: its index (none when invalid) and the numbering style of its page numbers ("" for the host's
     // arabic numbers). Index: its level-1 topics in index order. Topic: its display text in `name`, its sort
@@ -146,9 +148,18 @@ struct Record {
 
 enum class SelectionKind : uint8 { None, Layout, Text, Table };
 
+// An anchor point chosen with the direct selection: path `path`, point `point` of page item `item`.
+struct SelectedPathPoint {
+    UID item;
+    int32 path = 0;
+    int32 point = 0;
+    friend bool operator==(const SelectedPathPoint&, const SelectedPathPoint&) = default;
+};
+
 struct Selection {
     SelectionKind kind = SelectionKind::None;
     std::vector<UID> items;
+    std::vector<SelectedPathPoint> points;  // a layout selection's chosen anchor points, if any
     UID keyObject;
     UID story;
     int32 start = 0;

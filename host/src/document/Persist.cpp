@@ -183,6 +183,11 @@ json Document::ToJson() const
         if (!r->shuffle) o["shuffle"] = false;
         if (!r->link.empty()) o["link"] = r->link;
         if (!r->data.empty()) o["data"] = Hex(r->data);
+        if (!r->adornments.empty()) {
+            json adornments = json::array();
+            for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
+            o["adornments"] = adornments;
+        }
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
@@ -213,6 +218,11 @@ json Document::ToJson() const
     case SelectionKind::None: sel["kind"] = "none"; break;
     case SelectionKind::Layout:
         sel = {{"kind", "layout"}, {"items", UIDs(s.items)}, {"keyObject", s.keyObject.Get()}};
+        if (!s.points.empty()) {
+            json points = json::array();
+            for (const SelectedPathPoint& p : s.points) points.push_back({p.item.Get(), p.path, p.point});
+            sel["points"] = points;
+        }
         break;
     case SelectionKind::Text:
         sel = {{"kind", "text"}, {"story", s.story.Get()}, {"start", s.start}, {"end", s.end}};
@@ -373,6 +383,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
             r->rangeStyle = UID(o.value("rangeStyle", 0u));
             r->anchors = ReadUIDs(o, "anchors");
+            if (o.contains("adornments")) {
+                for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
+            }
             if (o.contains("keyed")) {
                 for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
             }
@@ -449,6 +462,12 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             s.items = ReadUIDs(sel, "items");
             s.keyObject = UID(sel.value("keyObject", 0u));
             for (UID u : s.items) require(u, {Kind::PageItem}, "the selection");
+            if (sel.contains("points")) {
+                for (const json& p : sel.at("points")) {
+                    s.points.push_back({UID(p.at(0).get<uint32>()), p.at(1).get<int32>(), p.at(2).get<int32>()});
+                    require(s.points.back().item, {Kind::PageItem}, "the selection");
+                }
+            }
         } else if (kind == "text") {
             s.kind = SelectionKind::Text;
             s.story = UID(sel.at("story").get<uint32>());

@@ -46,7 +46,7 @@ TEST_F(ChineseIndexDialogTest, PagesAreListedByTitleAndSwitchedByTheList)
 {
     d::SetInterfaceLanguage(driver, "zh");
     Open();
-    ASSERT_EQ(Shown().front().rfind("modal dialog 0x2E51A0 \"中文索引\" from view 6000", 0), 0u) << Shown().front();
+    ASSERT_EQ(Shown().front().rfind("modal dialog 0x2E52C0 \"中文索引\" from view 6000", 0), 0u) << Shown().front();
     InterfacePtr<ITreeViewMgr> list(d::ShownWidget(driver, {kSelectionListWidgetID, ""}), UseDefaultIID());
     ASSERT_EQ(list->GetRowCount(), 4);
     EXPECT_EQ(Describe(kTitleTextWidgetID), "0x623 text \"一级索引\"");

@@ -32,6 +32,7 @@ public:
     void Append(std::string_view utf8) { fText.append(utf8); }
     void Append(char c) { fText.push_back(c); }
     void AppendNumber(int32 number) { fText += std::to_string(number); }
+    // `decimals` digits after the point; a negative count gives the shortest text that reads back as the number.
     void AppendNumber(double number, int32 decimals);
     PMString& operator+=(const PMString& text)
     {

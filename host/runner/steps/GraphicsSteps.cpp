@@ -1,0 +1,69 @@
+// Steps for the drawing tools: the visible area of the front view, the active layer, chosen path points
+// and the page-item adornments' drawing.
+#include <string>
+
+#include "Documents.h"
+#include "Drawing.h"
+#include "Scenario.h"
+
+namespace host::runner {
+namespace {
+
+using Args = std::vector<std::string>;
+
+double Number(const std::string& text)
+{
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
+    return v;
+}
+
+int32 Whole(const std::string& text)
+{
+    const double v = Number(text);
+    if (v != static_cast<double>(static_cast<int32>(v))) throw ScenarioError("not a whole number: \"" + text + "\"");
+    return static_cast<int32>(v);
+}
+
+const StepRegistration gVisibleArea("visible-area", "visible-area X Y W H  -- the pasteboard area the front view shows",
+                                    [](StepContext& c, const Args& a) {
+                                        if (a.size() != 4) throw ScenarioError("usage: visible-area X Y W H");
+                                        const double x = Number(a[0]), y = Number(a[1]);
+                                        host::driver::Documents(c.driver).SetVisibleArea(PMRect(x, y, x + Number(a[2]), y + Number(a[3])));
+                                        c.Print("visible area set");
+                                    });
+
+const StepRegistration gActiveLayer("active-layer", "active-layer NAME  -- make a layer of the front document active",
+                                    [](StepContext& c, const Args& a) {
+                                        if (a.size() != 1) throw ScenarioError("usage: active-layer NAME");
+                                        host::driver::SetActiveLayer(c.driver, a[0]);
+                                        c.Print("active layer " + a[0]);
+                                    });
+
+const StepRegistration gSelectPoints("select-points", "select-points UID PATH POINT...  -- choose anchor points of page items",
+                                     [](StepContext& c, const Args& a) {
+                                         if (a.empty() || a.size() % 3 != 0) throw ScenarioError("usage: select-points UID PATH POINT...");
+                                         std::vector<host::driver::PathPointChoice> points;
+                                         for (std::size_t i = 0; i < a.size(); i += 3) {
+                                             points.push_back({UID(static_cast<uint32>(Whole(a[i]))), Whole(a[i + 1]), Whole(a[i + 2])});
+                                         }
+                                         host::driver::SelectPathPoints(c.driver, points);
+                                         c.Print("selected " + std::to_string(points.size()) + " point(s)");
+                                     });
+
+const StepRegistration gAdornments("adornments", "adornments  -- draw the front document's page-item adornments, one call a line",
+                                   [](StepContext& c, const Args& a) {
+                                       if (!a.empty()) throw ScenarioError("usage: adornments");
+                                       const auto calls = host::driver::DrawAdornments(c.driver);
+                                       for (const auto& call : calls) c.Print(call);
+                                       if (calls.empty()) c.Print("nothing drawn");
+                                   });
+
+}  // namespace
+}  // namespace host::runner

@@ -1,0 +1,162 @@
+// The host's drawing services: new path items and further paths, moving an item under another, chosen path
+// points, the active layer, new documents and ruler guides. Refused calls change nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DocumentFixture.h"
+#include "Drawing.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDocument.h"
+#include "host/document/IDocumentCmdData.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ILayerUtils.h"
+#include "host/document/IPageItemUtils.h"
+#include "host/document/IPathSelection.h"
+#include "host/document/IPathUtils.h"
+#include "host/document/ISpread.h"
+#include "host/document/Utils.h"
+
+namespace {
+
+class DrawingServicesTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        rect = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+        InterfacePtr<IHierarchy> h(Ref(rect), UseDefaultIID());
+        layer = Ref(h->GetSpreadLayerUID());
+    }
+    K2Vector<PMPathPoint> Corners(std::initializer_list<PMPoint> points)
+    {
+        K2Vector<PMPathPoint> out;
+        for (const PMPoint& p : points) out.emplace_back(p);
+        return out;
+    }
+    PMPoint PasteboardPoint(UID item, int32 path, int32 n)
+    {
+        InterfacePtr<IPathGeometry> paths(Ref(item), UseDefaultIID());
+        InterfacePtr<IGeometry> geometry(Ref(item), UseDefaultIID());
+        return geometry->GetInnerToPasteboardMatrix().Transform(paths->GetNthPoint(path, n).anchor);
+    }
+    UID rect;
+    UIDRef layer;
+};
+
+TEST_F(DrawingServicesTest, SplinesAreMadeAtTheirPasteboardPointsAndRefusedWithoutALayer)
+{
+    Utils<IPathUtils> paths;
+    // The second spread lies below the first: pasteboard points on it map into its own coordinates.
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> second(db, spreads->GetNthSpreadUID(1), UseDefaultIID());
+    InterfacePtr<ILayerList> layers(db, db->GetRootUID(), UseDefaultIID());
+    const UIDRef secondLayer(db, second->QuerySpreadLayerUID(layers->GetNthLayerUID(0)));
+    InterfacePtr<IGeometry> spreadGeometry(second.get(), UseDefaultIID());
+    const PMPoint origin = spreadGeometry->GetInnerToPasteboardMatrix().Transform(PMPoint(0, 0));
+    const PMPoint a = origin + PMPoint(20, 30), b = origin + PMPoint(80, 30), c = origin + PMPoint(50, 90);
+    const UIDRef made = paths->CreateSpline(secondLayer, Corners({a, b, c}), 1, 1, kFalse, PMMatrix());
+    ASSERT_TRUE(made.IsValid());
+    EXPECT_EQ(PasteboardPoint(made.GetUID(), 0, 1), b);
+    InterfacePtr<IPathGeometry> geometry(made, UseDefaultIID());
+    EXPECT_FALSE(geometry->IsPathClosed(0));
+
+    ASSERT_EQ(paths->AddPath(made, Corners({a, c, b}), kTrue), kSuccess);
+    EXPECT_EQ(geometry->GetNumPaths(), 2);
+    EXPECT_EQ(PasteboardPoint(made.GetUID(), 1, 1), c);
+
+    const std::string before = docs.Dump();
+    InterfacePtr<ISpread> first(db, spreads->GetNthSpreadUID(0), UseDefaultIID());
+    EXPECT_FALSE(paths->CreateSpline(UIDRef(db, first->GetNthPageUID(0)), Corners({a, b}), 1, 1, kTrue, PMMatrix()).IsValid());
+    EXPECT_FALSE(paths->CreateSpline(layer, Corners({a, PMPoint(std::nan(""), 0)}), 1, 1, kTrue, PMMatrix()).IsValid());
+    EXPECT_FALSE(paths->CreateSpline(layer, Corners({a, b}), 1, 1, kTrue, PMMatrix(0, 0, 0, 0, 0, 0)).IsValid());
+    EXPECT_NE(paths->AddPath(layer, Corners({a, b}), kTrue), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+    // An empty point list makes an item without a path, to which paths are added.
+    const UIDRef empty = paths->CreateSpline(layer, {}, 1, 1, kTrue, PMMatrix());
+    InterfacePtr<IPathGeometry> none(empty, UseDefaultIID());
+    EXPECT_EQ(none->GetNumPaths(), 0);
+}
+
+TEST_F(DrawingServicesTest, MovingUnderAnotherItemKeepsThePlaceOnThePasteboard)
+{
+    const UID box = docs.AddRectangle(1, PMRect(100, 100, 200, 200));
+    const PMPoint before = PasteboardPoint(rect, 0, 2);
+    Utils<IPageItemUtils> items;
+    ASSERT_EQ(items->MoveUnder(Ref(rect), Ref(box), -1), kSuccess);
+    InterfacePtr<IHierarchy> h(Ref(rect), UseDefaultIID());
+    EXPECT_EQ(h->GetParentUID(), box);
+    EXPECT_EQ(PasteboardPoint(rect, 0, 2), before);
+    const std::string state = docs.Dump();
+    EXPECT_NE(items->MoveUnder(Ref(box), Ref(rect), -1), kSuccess) << "an item cannot go under its own child";
+    EXPECT_EQ(docs.Dump(), state);
+}
+
+TEST_F(DrawingServicesTest, ChosenPathPointsAreGivenPerItemAndForgottenWithTheItem)
+{
+    const UID other = docs.AddPolygon(1, {PMPoint(0, 0), PMPoint(30, 0), PMPoint(0, 30)});
+    host::driver::SelectPathPoints(driver, {{rect, 0, 2}, {other, 0, 1}, {rect, 0, 0}});
+    Utils<IPathSelection> selection;
+    UIDList items(db);
+    K2Vector<K2Vector<PathPointIndex>> points;
+    selection->GetSelectedPathPoints(items, points);
+    ASSERT_EQ(items.Length(), 2);
+    EXPECT_EQ(items.At(0), rect);
+    ASSERT_EQ(points[0].size(), 2u);
+    EXPECT_EQ(points[0][1].point, 0);
+    EXPECT_THROW(host::driver::SelectPathPoints(driver, {{rect, 0, 9}}), std::exception);
+
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(Ref(rect)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+    UIDList after(db);
+    K2Vector<K2Vector<PathPointIndex>> left;
+    selection->GetSelectedPathPoints(after, left);
+    ASSERT_EQ(after.Length(), 1);
+    EXPECT_EQ(after.At(0), other);
+}
+
+TEST_F(DrawingServicesTest, ActiveLayerStartsAtTheFirstAndTakesOnlyLayersOfTheDocument)
+{
+    const UID art = docs.AddLayer("Art");
+    Utils<ILayerUtils> layers;
+    Utils<ILayoutUtils> layout;
+    InterfacePtr<IDocumentLayer> active(layers->QueryActiveLayer(layout->GetFrontDocument()));
+    EXPECT_EQ(active->GetName(), PMString("Layer 1"));
+    host::driver::SetActiveLayer(driver, "Art");
+    active = InterfacePtr<IDocumentLayer>(layers->QueryActiveLayer(layout->GetFrontDocument()));
+    EXPECT_EQ(::GetUID(active.get()), art);
+    EXPECT_NE(layers->SetActiveLayer(Ref(rect)), kSuccess);
+    EXPECT_THROW(host::driver::SetActiveLayer(driver, "None such"), std::exception);
+}
+
+TEST_F(DrawingServicesTest, NewDocumentsAndGuides)
+{
+    InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kNewDocCmdBoss));
+    InterfacePtr<INewDocCmdData> size(create.get(), UseDefaultIID());
+    size->SetPageSize(-5, 100);
+    EXPECT_NE(CmdUtils::ProcessCommand(create.get()), kSuccess);
+    EXPECT_EQ(docs.OpenCount(), 1) << "a bad size makes no document";
+    size->SetPageSize(500, 250);
+    ASSERT_EQ(CmdUtils::ProcessCommand(create.get()), kSuccess);
+    ASSERT_EQ(docs.OpenCount(), 2);
+    IDataBase* made = create->GetItemList()->GetDataBase();
+    EXPECT_EQ(docs.Front(), made);
+    InterfacePtr<ISpreadList> spreads(made, made->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(made, spreads->GetNthSpreadUID(0), UseDefaultIID());
+    ASSERT_EQ(spread->GetNumPages(), 1);
+    InterfacePtr<ILayerList> layers(made, made->GetRootUID(), UseDefaultIID());
+    const UIDRef spreadLayer(made, spread->QuerySpreadLayerUID(layers->GetNthLayerUID(0)));
+
+    InterfacePtr<ICommand> guide(CmdUtils::CreateCommand(kNewGuideCmdBoss));
+    InterfacePtr<INewGuideCmdData> data(guide.get(), UseDefaultIID());
+    data->Set(spreadLayer, kTrue, -25.0, ::GetUID(spread.get()), kFalse, 0.05, 6, 0);
+    ASSERT_EQ(CmdUtils::ProcessCommand(guide.get()), kSuccess);
+    InterfacePtr<IPathGeometry> line(made, guide->GetItemList()->At(0), UseDefaultIID());
+    EXPECT_EQ(line->GetNthPoint(0, 0).anchor.Y(), 125.0 - 25.0) << "25 points above the page's middle";
+    EXPECT_EQ(made->GetClass(guide->GetItemList()->At(0)), kGuideItemBoss);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The rows of the pie panel's value list: a header row, then one row per value with its number, value and
+// object style, and buttons to add a row after it or remove it.
+#include "host/ui/NodeID.h"
+
+class PieNodeID final : public NodeIDClass {
+public:
+    // The list's root (never shown) and its header row.
+    static constexpr int32 kRootRow = -2;
+    static constexpr int32 kHeaderRow = -1;
+
+    PieNodeID(double value, UID style, int32 row) : fValue(value), fStyle(style), fRow(row) {}
+    double GetValue() const { return fValue; }
+    UID GetStyle() const { return fStyle; }
+    int32 GetRow() const { return fRow; }
+
+    NodeType GetNodeType() const override;
+    // By row only: 0 equal, 1 when this row is smaller, -1 when it is larger.
+    int32 Compare(const NodeIDClass* other) const override;
+    NodeIDClass* Clone() const override { return new PieNodeID(fValue, fStyle, fRow); }
+    // Value, row, style: the same order both ways.
+    void Read(IPMStream* stream) override;
+    void Write(IPMStream* stream) const override;
+    PMString GetDescription() const override;
+
+private:
+    double fValue;
+    UID fStyle;
+    int32 fRow;
+};
