@@ -5,6 +5,7 @@
 #include "DocumentFixture.h"
 #include "Ruby.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IRubyStrand.h"
 #include "host/document/ITextModel.h"

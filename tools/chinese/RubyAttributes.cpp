@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IRubyStrand.h"

@@ -10,6 +10,7 @@
 #include "HostCommands.h"
 #include "core/Application.h"
 #include "host/core/CreateObject.h"
+#include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IRubyStrand.h"
 #include "styles/AttrValue.h"
@@ -145,17 +146,6 @@ private:
     mutable uint64 fGeneration = 0;
 };
 HOST_IMPLEMENTATION(RubyStrandImpl, kRubyStrandImpl);
-
-class ClassIDData final : public CPMUnknown<IClassIDData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(ClassID cls) override { fClass = cls; }
-    ClassID GetClassID() const override { return fClass; }
-
-private:
-    ClassID fClass;
-};
-HOST_IMPLEMENTATION(ClassIDData, kClassIDDataImpl);
 
 // Adds a strand to a story: the story (IUIDData) and the strand's class (IClassIDData). The host knows how to
 // make the ruby strand; a strand the story has already is left as it is.

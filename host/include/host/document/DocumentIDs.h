@@ -156,7 +156,6 @@ inline constexpr ImplementationID kSelectionManagerImpl{kHostPrefix + 0x13F};
 
 // ---- Ruby runs and the index (numbers the plug-ins name, and kHostPrefix + 0x380..0x3BF) ----
 // Interfaces.
-inline constexpr PMIID IID_ICLASSIDDATA{364};
 inline constexpr PMIID IID_IRUBYSTRAND{16907};
 inline constexpr PMIID IID_IINDEXPRESENCE{77826};       // on the workspace: whether the document has an index
 inline constexpr PMIID IID_ITOPICLIST{77828};           // on the index
@@ -184,7 +183,6 @@ inline constexpr ClassID kUpdateIndexCmdBoss{kHostPrefix + 0x384};
 // Implementations.
 inline constexpr ImplementationID kRubyStrandImpl{kHostPrefix + 0x380};
 inline constexpr ImplementationID kAddStrandCmdImpl{kHostPrefix + 0x381};
-inline constexpr ImplementationID kClassIDDataImpl{kHostPrefix + 0x382};
 inline constexpr ImplementationID kIndexPresenceImpl{kHostPrefix + 0x383};
 inline constexpr ImplementationID kIndexUtilsImpl{kHostPrefix + 0x384};
 inline constexpr ImplementationID kTopicListImpl{kHostPrefix + 0x385};
