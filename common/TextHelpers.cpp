@@ -5,6 +5,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/ITable.h"
 #include "host/document/ISpread.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
@@ -94,4 +95,15 @@ bool16 IsStoryOnMasterSpread(const UIDRef& story)
     if (!hierarchy) return kFalse;
     InterfacePtr<IMasterSpread> master(item.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
     return master ? kTrue : kFalse;
+}
+
+WideString GetThreadTextWithoutEnd(const ITableTextContainer* container, const ITextModel* story, const GridArea& cell)
+{
+    if (!container || !story) return {};
+    InterfacePtr<ITableModel> model(container, UseDefaultIID());
+    if (!model) return {};
+    int32 start = 0;
+    const int32 length = container->GetCellTextSpan(model->GetGridID({cell.topRow, cell.leftCol}), &start);
+    if (length < 2) return {};
+    return GetTextOfRange(story, start, length - 1);
 }

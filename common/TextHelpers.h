@@ -6,6 +6,8 @@
 #include "host/base/WideString.h"
 
 class ITextModel;
+class ITableTextContainer;
+struct GridArea;
 
 // The characters at start .. start + count - 1 that exist; empty for a count of 0 or less.
 WideString GetTextOfRange(const ITextModel* story, int32 start, int32 count);
@@ -23,3 +25,6 @@ int32 InsertTextInFrame(const UIDRef& frame, int32 offset, const WideString& tex
 // The text model's style application over the range; the callers pass the character-style strand.
 int32 ApplyStyleToRange(ITextModel* story, const UID* style, const TextRangeRecord* range, ClassID strand);
 bool16 IsStoryOnMasterSpread(const UIDRef& story);
+// The text of the cell at the area's top-left position without the cell's closing return; empty when the
+// cell's text is shorter than 2 or cannot be reached.
+WideString GetThreadTextWithoutEnd(const ITableTextContainer* container, const ITextModel* story, const GridArea& cell);

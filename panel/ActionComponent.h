@@ -12,6 +12,9 @@
 #include "tools/frames/PageFit.h"
 #include "tools/frames/SinglePage.h"
 #include "tools/frames/StorySplitting.h"
+#include "tools/tables/SeparateTables.h"
+#include "tools/tables/TableSplitting.h"
+#include "tools/tables/TableTidying.h"
 
 enum class ActionKind : uint8_t {
     kShopPage,
@@ -42,10 +45,11 @@ inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{
     {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page", &MakeSinglePageSpreads},
     {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames", &RemoveEmptyFrames},
     {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow", &FitOversetFrames},
-    {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang"},
-    {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie"},
-    {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull"},
-    {kActionSplitTextAndTable, "Separate text and tables", ActionKind::kSequenceAfterIdentity, "splittextandtable"},
+    {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang", &SplitTableAtCursorRow},
+    {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie", &SplitTableAtCursorColumn},
+    {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull", &DeleteEmptyRowsInDocument},
+    {kActionSplitTextAndTable, "Separate text and tables", ActionKind::kSequenceAfterIdentity, "splittextandtable",
+     &SeparateTablesInDocument},
     {kActionInstallContextMenus, "Install context menus", ActionKind::kInstallContextMenus, nullptr},
     {kActionRemoveContextMenus, "Remove context menus", ActionKind::kRemoveContextMenus, nullptr},
     {kActionMenuSeparator, "-", ActionKind::kSeparator, nullptr},

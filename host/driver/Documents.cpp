@@ -298,13 +298,29 @@ void Documents::SelectText(UID story, int32 start, int32 end)
     DocumentsArea::Get().SelectionChanged(doc);
 }
 
-void Documents::SelectTable(UID table)
+void Documents::SelectTable(UID table) { SelectCells(table, -1, -1, -1, -1); }
+
+void Documents::SelectCells(UID table, int32 topRow, int32 leftCol, int32 bottomRow, int32 rightCol)
 {
     Document& doc = FrontDoc();
-    if (!doc.IsValidUID(table)) throw HostDocError("object " + std::to_string(table.Get()) + " does not exist");
+    const host::doc::Record* r = doc.Get(table);
+    if (!r || r->kind != host::doc::Kind::Table) throw HostDocError("object " + std::to_string(table.Get()) + " is not a table");
+    if (topRow < 0) {
+        topRow = 0;
+        leftCol = 0;
+        bottomRow = r->table.Rows();
+        rightCol = r->table.Cols();
+    }
+    if (topRow >= bottomRow || leftCol >= rightCol || bottomRow > r->table.Rows() || rightCol > r->table.Cols() || leftCol < 0) {
+        throw HostDocError("the cells lie outside table " + std::to_string(table.Get()));
+    }
     host::doc::Selection s;
     s.kind = host::doc::SelectionKind::Table;
     s.table = table;
+    s.topRow = topRow;
+    s.leftCol = leftCol;
+    s.bottomRow = bottomRow;
+    s.rightCol = rightCol;
     doc.EditSelection() = s;
     SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);

@@ -50,7 +50,9 @@ public:
 
     void SelectItems(const std::vector<UID>& items, UID keyObject = kInvalidUID);
     void SelectText(UID story, int32 start, int32 end);
+    // All cells of a table, or the cells [topRow, bottomRow) × [leftCol, rightCol).
     void SelectTable(UID table);
+    void SelectCells(UID table, int32 topRow, int32 leftCol, int32 bottomRow, int32 rightCol);
     void Deselect();
     void SetVisibleArea(const PMRect& area);
 

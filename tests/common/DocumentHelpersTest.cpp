@@ -6,6 +6,7 @@
 #include "host/document/ISelection.h"
 #include "host/document/ISpread.h"
 #include "host/document/ITextModel.h"
+#include "Tables.h"
 #include "tests/host/DocumentFixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(DocumentHelpersTest, SelectedItemsByKind)
     const std::vector<Case> cases = {
         {"page items", [&] { docs.SelectItems({rect, frame}); }, {kSelectedPageItems}},
         {"text", [&] { docs.SelectText(story, 1, 3); }, {kSelectedText}},
-        {"table", [&] { docs.SelectTable(rect); }, {kSelectedTable}},
+        {"table", [&] { docs.SelectTable(host::driver::Tables(driver).Insert(story, 0, 1, 1)); }, {kSelectedTable}},
         {"nothing", [&] { docs.Deselect(); }, {}},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Documents.h"
+#include "Tables.h"
 #include "UIDriver.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
@@ -130,7 +131,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert
+    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel
 };
 
 struct DispatchCase {
@@ -159,8 +160,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
     {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
     {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
-    {P(0x56), "data merge", Effect::kNothing, Effect::kVideo},
-    {P(0x6E), "add resource", Effect::kNothing, Effect::kVideo},
+    {P(0x56), "data merge", Effect::kTaggingPanel, Effect::kVideo},
+    {P(0x6E), "add resource", Effect::kToolDialog, Effect::kVideo},
     {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
     {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
@@ -168,7 +169,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0xE8), "Chineseindex", Effect::kToolDialog, Effect::kVideo},
     {P(0x124), "Chinese ruby", Effect::kToolPanel, Effect::kVideo, nullptr, kRubyPanelWidgetID},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
-    {P(0x16E), "Table", Effect::kNothing, Effect::kVideo},
+    {P(0x16E), "Table", Effect::kTableToolbox, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kNothing, Effect::kVideo},
     {P(0x288), "Backgly Tools", Effect::kNothing, Effect::kVideo},
@@ -216,6 +217,12 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                     EXPECT_EQ(windows.front().rfind("modal dialog ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kCancelButtonWidgetID, ""});
+                } else if (expected == Effect::kTableToolbox) {
+                    EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5180 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {WidgetID(0x2E5180), ""});
+                } else if (expected == Effect::kTaggingPanel) {
+                    EXPECT_EQ(windows.front().rfind("panel 0x2E4D57 ", 0), 0u) << windows.front();
+                    d::CloseWindow(driver, {WidgetID(0x2E4D57), ""});
                 } else if (expected == Effect::kToolPanel) {
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("panel ", 0), 0u) << windows.front();
@@ -349,8 +356,8 @@ TEST_F(ToolboxTest, ClearSpaceLeavesNoStepWhenItsToolFails)
     docs.AddSpread(2);
     docs.AddRectangle(1, PMRect(10, 10, 60, 60));
     const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "  text  ");
-    // A selected table's story cannot be reached yet: the tool fails.
-    docs.SelectTable(frame);
+    // With a table selected the tool fails.
+    docs.SelectTable(d::Tables(driver).Insert(docs.StoryOf(frame), 0, 1, 1));
     OpenToolbox();
     d::ClearLogs(driver);
     const std::string before = docs.Dump();
@@ -419,7 +426,7 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
     ASSERT_TRUE(component);
     const auto menusBefore = AllMenus();
     // The handlers run in their named sequences. Without a document each fails there, but Fit TextFrame Width,
-    // which has nothing to fit and succeeds; the table actions are not part of the toolbox yet.
+    // which has nothing to fit, and deleting empty rows and separating tables, which find no table, succeed.
     const std::map<uint32, std::string> sequences{
         {0x0B, "Clear Space"}, {0x10, "Fit TextFrame Width"}, {0x11, "Link TextFrames"}, {0x12, "Split TextFrames"},
         {0x13, "Break TextFrames"}, {0x14, "Single Page"}, {0x15, "Remove Empty Frames"}, {0x16, "fit overflow"},
@@ -431,8 +438,8 @@ TEST_F(ToolboxTest, ActionTableActsOnEveryID)
         const auto urls = d::BrowserUrls(driver);
         const auto windows = ShownWindows();
         const auto sequence = sequences.find(offset);
-        if (offset == 0x10) {
-            EXPECT_EQ(Sequences(), std::vector<std::string>{"ended \"Fit TextFrame Width\""});
+        if (offset == 0x10 || offset == 0x19 || offset == 0x1A) {
+            EXPECT_EQ(Sequences(), std::vector<std::string>{"ended \"" + sequence->second + "\""});
         } else {
             EXPECT_EQ(Sequences(), sequence == sequences.end() ? std::vector<std::string>() : RolledBack(sequence->second));
         }

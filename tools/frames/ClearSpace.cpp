@@ -1,5 +1,7 @@
 #include "tools/frames/ClearSpace.h"
 
+#include "common/TableHelpers.h"
+
 #include <set>
 #include <vector>
 
@@ -91,9 +93,13 @@ int32 RemoveEmptyParagraphs(ITextModel* story)
 
 int32 IsolateStoryTables(ITextModel* story)
 {
-    // The story's table list comes with the host's tables; until then no story holds a table, and there is
-    // nothing to isolate.
-    return story ? 0 : 1;
+    if (!story) return 1;
+    UIDList tables(story->GetStoryRef().GetDataBase());
+    CollectStoryTables(&tables, story->GetStoryRef());
+    for (int32 i = 0; i < tables.Length(); ++i) {
+        if (IsolateTable(tables.GetRef(i)) != 0) return 1;
+    }
+    return 0;
 }
 
 int32 DeleteCharInRange(ITextModel* story, int32 start, int32 end, UTF32TextChar c)

@@ -400,7 +400,8 @@ const bool gCommandClasses = [] {
              {kFitFrameToContentCmdBoss, "kFitFrameToContentCmdBoss"},
              {kCreateTextFrameCmdBoss, "kCreateTextFrameCmdBoss"},
              {kThreadFramesCmdBoss, "kThreadFramesCmdBoss"},
-             {kMoveTextCmdBoss, "kMoveTextCmdBoss"}}) {
+             {kMoveTextCmdBoss, "kMoveTextCmdBoss"},
+             {kSetNameCmdBoss, "kSetNameCmdBoss"}}) {
         AddHostClass({cls, kCommandBoss, name, {}});
     }
     AddHostClass({kDeleteCmdBoss, kInvalidClass, "kDeleteCmdBoss", {{IID_ICOMMAND, kDeleteCmdImpl}}});

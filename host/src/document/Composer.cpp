@@ -8,7 +8,12 @@
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
-//               the frames are full is overset. Only the main thread is composed into frames.
+//               the frames are full is overset. Only the main thread is composed into frames;
+//   tables      a table's anchor starts a new line; rows are as tall as their minimum height or their tallest
+//               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
+//               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
+//               room for one body row at least, else it moves to the next column or frame; the text after
+//               the table goes on below its last part. A table that does not fit is overset with the rest.
 // Point size and horizontal scale are the text's effective attribute values (the root paragraph style gives
 // 12 pt and 100%).
 #include <unicode/uchar.h>
@@ -17,6 +22,7 @@
 
 #include "Document.h"
 #include "HostCommands.h"
+#include "host/document/ITable.h"
 #include "styles/StyleModel.h"
 
 namespace host::doc {
@@ -102,6 +108,33 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     return line;
 }
 
+namespace {
+
+// One column of a frame that lines and table parts fill.
+struct Slot {
+    UID mc;
+    PMRect bounds;
+    int32 columns = 1;
+    double columnWidth = 0;
+    double gutter = 0;
+};
+
+double CellContentHeight(const Document& doc, const Record& story, int32 start, int32 length, double width)
+{
+    double h = 0;
+    int32 pos = start;
+    const int32 end = start + length;
+    while (pos < end) {
+        const BrokenLine bl = BreakLine(doc, story, pos, end, width);
+        if (bl.span <= 0) break;
+        h += LeadingOf(bl.pointSize);
+        pos += bl.span;
+    }
+    return h;
+}
+
+}  // namespace
+
 const Composition& Document::Compose(UID storyUID) const
 {
     auto cached = fCompositions.find(storyUID);
@@ -110,38 +143,125 @@ const Composition& Document::Compose(UID storyUID) const
     const Record* story = Get(storyUID);
     if (story && story->kind == Kind::Story) {
         const int32 mainLength = MainLength(*story);
-        int32 pos = 0;
+        std::vector<Slot> slots;
         for (UID mc : story->frames) {
             const Record* frame = Get(mc);
             if (!frame) continue;
             const PMRect b = InnerBounds(frame->parent);
             const int32 n = std::max<int32>(1, frame->columns);
-            const double columnWidth = (b.Width().Value() - (n - 1) * frame->gutter) / n;
-            const int32 frameStart = pos;
-            for (int32 col = 0; col < n; ++col) {
-                const double x0 = b.Left().Value() + col * (columnWidth + frame->gutter);
-                double y = b.Top().Value();
-                while (pos < mainLength) {
-                    BrokenLine bl = BreakLine(*this, *story, pos, mainLength, columnWidth);
-                    const double h = LeadingOf(bl.pointSize);
-                    if (y + h > b.Bottom().Value() + 1e-6) break;
-                    ComposedLine line;
-                    line.frame = mc;
-                    line.column = col;
-                    line.textStart = pos;
-                    line.span = bl.span;
-                    line.origin = PMPoint(x0, y + bl.pointSize);
-                    line.width = bl.width;
-                    line.columnWidth = columnWidth;
-                    line.height = h;
-                    line.pointSize = bl.pointSize;
-                    line.glyphs = std::move(bl.glyphs);
-                    c.lines.push_back(std::move(line));
-                    pos += bl.span;
-                    y += h;
-                }
+            slots.push_back({mc, b, n, (b.Width().Value() - (n - 1) * frame->gutter) / n, frame->gutter});
+        }
+        std::vector<int32> frameStart(slots.size(), -1);
+        std::size_t fi = 0;
+        int32 col = 0;
+        double y = slots.empty() ? 0 : slots[0].bounds.Top().Value();
+        auto advance = [&]() {
+            if (++col >= slots[fi].columns) {
+                col = 0;
+                if (++fi >= slots.size()) return false;
             }
-            c.frames[mc] = {frameStart, pos - frameStart};
+            y = slots[fi].bounds.Top().Value();
+            return true;
+        };
+        auto x0 = [&] { return slots[fi].bounds.Left().Value() + col * (slots[fi].columnWidth + slots[fi].gutter); };
+        int32 pos = 0;
+        int32 anchorOrdinal = 0;
+        while (fi < slots.size() && pos < mainLength) {
+            if (frameStart[fi] < 0) frameStart[fi] = pos;
+            const Slot& slot = slots[fi];
+            const double bottom = slot.bounds.Bottom().Value();
+            if (story->text[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
+                const UID table = anchorOrdinal < static_cast<int32>(story->tables.size()) ? story->tables[static_cast<std::size_t>(anchorOrdinal)] : kInvalidUID;
+                const Record* t = Get(table);
+                if (!t) break;
+                const TableData& d = t->table;
+                const auto spans = CellSpans(table);
+                std::vector<double> heights = d.rowHeights;
+                for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
+                    const TableCell& cell = d.cells[i];
+                    if (cell.rows != 1) continue;
+                    double width = 0;
+                    for (int32 k = cell.col; k < cell.col + cell.cols; ++k) width += d.columnWidths[static_cast<std::size_t>(k)];
+                    double& h = heights[static_cast<std::size_t>(cell.row)];
+                    h = std::max(h, CellContentHeight(*this, *story, spans[i].first, spans[i].second, width));
+                }
+                double tableWidth = 0;
+                for (double w : d.columnWidths) tableWidth += w;
+                const int32 rows = d.Rows();
+                const int32 bodyEnd = rows - d.footerRows;
+                double headH = 0, footH = 0;
+                for (int32 r = 0; r < d.headerRows; ++r) headH += heights[static_cast<std::size_t>(r)];
+                for (int32 r = bodyEnd; r < rows; ++r) footH += heights[static_cast<std::size_t>(r)];
+                int32 next = d.headerRows;
+                bool first = true;
+                bool placed = false;
+                while (true) {
+                    const double limit = slots[fi].bounds.Bottom().Value() + 1e-6;
+                    if (y + headH + heights[static_cast<std::size_t>(next)] + footH > limit) {
+                        if (!advance()) break;
+                        continue;
+                    }
+                    if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
+                    ComposedTablePart part{table, slots[fi].mc, col, {}, {}};
+                    double yy = y;
+                    for (int32 r = 0; r < d.headerRows; ++r) {
+                        part.rows.emplace_back(r, heights[static_cast<std::size_t>(r)]);
+                        yy += heights[static_cast<std::size_t>(r)];
+                    }
+                    while (next < bodyEnd && yy + heights[static_cast<std::size_t>(next)] + footH <= limit) {
+                        part.rows.emplace_back(next, heights[static_cast<std::size_t>(next)]);
+                        yy += heights[static_cast<std::size_t>(next)];
+                        ++next;
+                    }
+                    for (int32 r = bodyEnd; r < rows; ++r) {
+                        part.rows.emplace_back(r, heights[static_cast<std::size_t>(r)]);
+                        yy += heights[static_cast<std::size_t>(r)];
+                    }
+                    part.bounds = PMRect(x0(), y, x0() + tableWidth, yy);
+                    c.tableParts.push_back(std::move(part));
+                    y = yy;
+                    first = false;
+                    if (next >= bodyEnd) {
+                        placed = true;
+                        break;
+                    }
+                    if (!advance()) break;
+                }
+                if (!placed) break;
+                ++pos;
+                ++anchorOrdinal;
+                continue;
+            }
+            // Text runs up to the next table anchor.
+            const auto anchor = story->text.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
+            const int32 lineEnd = anchor == std::u32string::npos ? mainLength : std::min<int32>(mainLength, static_cast<int32>(anchor));
+            BrokenLine bl = BreakLine(*this, *story, pos, lineEnd, slot.columnWidth);
+            const double h = LeadingOf(bl.pointSize);
+            if (y + h > bottom + 1e-6 || bl.span <= 0) {
+                if (!advance()) break;
+                continue;
+            }
+            ComposedLine line;
+            line.frame = slot.mc;
+            line.column = col;
+            line.textStart = pos;
+            line.span = bl.span;
+            line.origin = PMPoint(x0(), y + bl.pointSize);
+            line.width = bl.width;
+            line.columnWidth = slot.columnWidth;
+            line.height = h;
+            line.pointSize = bl.pointSize;
+            line.glyphs = std::move(bl.glyphs);
+            c.lines.push_back(std::move(line));
+            pos += bl.span;
+            y += h;
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (frameStart[i] < 0) frameStart[i] = pos;
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const int32 end = i + 1 < slots.size() ? frameStart[i + 1] : pos;
+            c.frames[slots[i].mc] = {frameStart[i], std::max(0, end - frameStart[i])};
         }
         c.composedSpan = pos;
         c.overset = pos < mainLength;

@@ -8,6 +8,7 @@
 #include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ITable.h"
 
 namespace host::doc {
 
@@ -30,6 +31,7 @@ const char* KindName(Kind kind)
     case Kind::Topic: return "topic";
     case Kind::PageEntry: return "pageentry";
     case Kind::FontFamily: return "fontfamily";
+    case Kind::Table: return "table";
     }
     return "?";
 }
@@ -126,6 +128,45 @@ UID RunsStyleAt(const RunList& runs, int32 at)
         pos += r.length;
     }
     return kInvalidUID;
+}
+
+RunList RunsSlice(const RunList& runs, int32 at, int32 count)
+{
+    RunList sub;
+    const int32 end = at + count;
+    int32 pos = 0;
+    for (const Run& r : runs) {
+        if (pos >= end) break;
+        const int32 s = std::max(pos, at), e = std::min(pos + r.length, end);
+        if (e > s) {
+            Run piece = r;
+            piece.length = e - s;
+            sub.push_back(std::move(piece));
+        }
+        pos += r.length;
+    }
+    return sub;
+}
+
+void RunsAppend(RunList& runs, const RunList& tail)
+{
+    for (const Run& r : tail) {
+        if (r.length <= 0) continue;
+        if (!runs.empty() && runs.back().style == r.style && runs.back().overrides == r.overrides) {
+            runs.back().length += r.length;
+        } else {
+            runs.push_back(r);
+        }
+    }
+}
+
+int32 TableData::CellAt(int32 row, int32 col) const
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TableCell& c = cells[i];
+        if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
+    }
+    return -1;
 }
 
 // ---- Anchors ----
@@ -688,6 +729,8 @@ void Document::DeleteItem(UID uid)
                 std::vector<UID> anchoredItems;
                 for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
                 for (UID item : anchoredItems) Remove(item);
+                const std::vector<UID> tables = Get(story)->tables;
+                RemoveTableRecords(tables);
                 Remove(story);
             } else {
                 Edit(story).frames = std::move(frames);
@@ -740,15 +783,6 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
 
 namespace {
 bool IsStorableCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-// Text coming from another story brings its strands along: a strand the receiving story lacks starts as one
-// plain run over the text it has.
-void AddMissingStrands(Record& story, const std::map<uint32, RunList>& incoming)
-{
-    for (const auto& [cls, runs] : incoming) {
-        if (!story.strands.count(cls)) story.strands[cls] = RunList{Run{static_cast<int32>(story.text.size()), {}, {}}};
-    }
-}
 }  // namespace
 
 ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& text)
@@ -758,6 +792,8 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     int32 start = 0, end = 0;
     if (!ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
     if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
+    // Table anchors are made with their tables only.
+    if (text.find(char32_t(kTextChar_Table)) != std::u32string::npos) return kInvalidParameterError;
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
@@ -798,6 +834,35 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     // The range stays inside its thread and keeps the thread's closing character.
     if (at + count > end - 1) return kInvalidParameterError;
     const int32 mainLength = MainLength(*story);
+    if (start < mainLength) {
+        // Deleting a table's anchor deletes the table with its cells.
+        const int32 first = AnchorsBefore(*story, at);
+        const int32 gone = AnchorsBefore(*story, at + count) - first;
+        if (gone > 0) {
+            std::vector<TableTexts> tables = ReadTableTexts(*story);
+            std::vector<UID> removed;
+            Record& r = Edit(storyUID);
+            std::vector<UID> anchored = AnchorsErase(r, at, count);
+            for (int32 i = first; i < first + gone; ++i) {
+                const TableTexts& t = tables[static_cast<std::size_t>(i)];
+                removed.push_back(t.table);
+                for (const CellText& cell : t.cells) {
+                    for (UID item : cell.anchors) {
+                        if (item.IsValid()) anchored.push_back(item);
+                    }
+                }
+            }
+            tables.erase(tables.begin() + first, tables.begin() + first + gone);
+            r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+            for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
+            WriteTableTexts(storyUID, tables);
+            RemoveTableRecords(removed);
+            for (UID item : anchored) {
+                if (Get(item)) DeleteItem(item);
+            }
+            return kSuccess;
+        }
+    }
     Record& r = Edit(storyUID);
     const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
@@ -843,37 +908,17 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record* a = Get(to);
     const Record* b = Get(from);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || to == from) return kInvalidParameterError;
-    if (!b->threads.empty()) return kFailure;  // stories holding tables are not joined yet
     const int32 at = MainLength(*a);
     const Record copy = *b;
-    Record& r = Edit(to);
-    AddMissingStrands(r, copy.strands);
-    r.text.insert(static_cast<std::size_t>(at), copy.text);
-    for (auto& [cls, runs] : r.strands) {
-        const std::size_t i = SplitAt(runs, at);
-        RunList inserted;
-        auto it = copy.strands.find(cls);
-        if (it != copy.strands.end()) inserted = it->second;
-        else inserted.push_back(Run{static_cast<int32>(copy.text.size()), {}, {}});
-        runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
-        MergeRuns(runs);
-    }
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<TableTexts> tables;
+    std::vector<UID> anchors;
+    ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
-    }
-    {
-        Record& joined = Edit(to);
-        const std::vector<UID> moved = AnchorsOf(copy, 0, static_cast<int32>(copy.text.size()));
-        std::u32string before = joined.text;
-        before.erase(static_cast<std::size_t>(at), copy.text.size());
-        Record probe;
-        probe.text = before;
-        probe.anchors = joined.anchors;
-        EnsureAnchors(probe);
-        const auto k = static_cast<std::ptrdiff_t>(AnchorCount(before, 0, at));
-        probe.anchors.insert(probe.anchors.begin() + k, moved.begin(), moved.end());
-        joined.anchors = probe.anchors;
     }
     for (UID item : copy.children) {
         Edit(item).parent = to;
@@ -894,40 +939,36 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
     if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
     if (start == end) return kSuccess;
-    const int32 count = end - start;
-    const auto total = static_cast<int32>(a->text.size());
-    const std::u32string moved = a->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+    if (keepSource) return CopyMainRange(from, start, end, to, 0);
+    std::u32string text;
     std::map<uint32, RunList> runs;
-    for (const auto& [cls, list] : a->strands) {
-        RunList sub = list;
-        RunsDelete(sub, end, total - end);
-        RunsDelete(sub, 0, start);
-        runs[cls] = std::move(sub);
+    std::vector<UID> anchors;
+    std::vector<TableTexts> tables;
+    ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    // The source loses the text and the tables' cells; the tables and the anchored items move.
+    std::vector<TableTexts> left = ReadTableTexts(*a);
+    std::erase_if(left, [&](const TableTexts& t) {
+        return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
+    });
+    std::vector<UID> moved = anchors;
+    for (const TableTexts& t : tables) {
+        for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
     }
-    std::vector<UID> anchored = AnchorsOf(*a, start, end);
-    if (keepSource) std::fill(anchored.begin(), anchored.end(), kInvalidUID);  // a copy anchors nothing
-    Record& r = Edit(to);
-    AddMissingStrands(r, runs);
-    EnsureAnchors(r);
-    r.anchors.insert(r.anchors.begin(), anchored.begin(), anchored.end());
-    r.text.insert(0, moved);
-    for (auto& [cls, list] : r.strands) {
-        auto it = runs.find(cls);
-        RunList head = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
-        list.insert(list.begin(), head.begin(), head.end());
-        MergeRuns(list);
-    }
-    if (!keepSource) {
+    {
         Record& s = Edit(from);
-        AnchorsErase(s, start, count);
-        for (UID item : anchored) {
-            if (!item.IsValid()) continue;
-            std::erase(s.children, item);
-            Edit(item).parent = to;
-            Edit(to).children.push_back(item);
+        AnchorsErase(s, start, end - start);
+        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
+        for (UID item : moved) {
+            if (item.IsValid()) std::erase(s.children, item);
         }
-        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
-        for (auto& [cls, list] : s.strands) RunsDelete(list, start, count);
+    }
+    WriteTableTexts(from, left);
+    InsertMainText(to, 0, text, runs, anchors, std::move(tables));
+    for (UID item : moved) {
+        if (!item.IsValid()) continue;
+        Edit(item).parent = to;
+        Edit(to).children.push_back(item);
     }
     return kSuccess;
 }

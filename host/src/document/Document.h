@@ -18,8 +18,17 @@ struct HostDocError : std::runtime_error {
 };
 
 // The composer's result for one story.
+struct ComposedTablePart {
+    UID table;
+    UID frame;  // the text container
+    int32 column = 0;
+    PMRect bounds;  // inner coordinates of the frame's spline item
+    std::vector<std::pair<int32, double>> rows;  // row and its height, top to bottom
+};
+
 struct Composition {
     std::vector<ComposedLine> lines;
+    std::vector<ComposedTablePart> tableParts;
     std::map<UID, std::pair<int32, int32>> frames;  // text container → (text start, span)
     int32 composedSpan = 0;
     bool overset = false;
@@ -112,6 +121,35 @@ public:
     ErrorCode MoveText(UID from, UID to, int32 start, int32 end, bool keepSource);
     const Composition& Compose(UID story) const;
 
+    // ---- Tables ----
+    // One cell's text (its closing return included) with its runs per strand.
+    struct CellText {
+        std::u32string text;
+        std::map<uint32, RunList> runs;
+        std::vector<UID> anchors;  // the item anchored on each U+FFFC of the text (kInvalidUID: none)
+    };
+    // The cell texts of each table of a story, in the story's table order.
+    struct TableTexts {
+        UID table;
+        std::vector<CellText> cells;
+    };
+    // A new table of empty cells anchored at `at` (main thread, before the final return); kInvalidUID for bad
+    // sizes or positions, and nothing changes.
+    UID NewTable(UID story, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth);
+    // The anchor's text index; -1 when the table is not in its story.
+    int32 TableAnchorIndex(UID table) const;
+    // Start and length of each cell's text, in cell order; empty for no table.
+    std::vector<std::pair<int32, int32>> CellSpans(UID table) const;
+    std::vector<CellText> ReadCells(UID table) const;
+    // Replaces a table's rows, columns and cells and its cell texts at once; kInvalidParameterError (nothing
+    // changes) unless the cells tile the grid in cell order, one text each ending with a return.
+    ErrorCode WriteTable(UID table, const TableData& data, std::vector<CellText> cells);
+    // Merges the cells of [top, bottom) × [left, right) into one (cells cut by the area: kInvalidParameterError).
+    ErrorCode MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right);
+    // Copies text [start, end) of `from`'s main thread to `at` in `to`'s main thread; tables anchored in the
+    // range are copied with their cells.
+    ErrorCode CopyMainRange(UID from, int32 start, int32 end, UID to, int32 at);
+
     // ---- Persistence ----
     // The canonical JSON of the document (the dump): sorted keys, UIDs, no addresses.
     nlohmann::json ToJson() const;
@@ -130,6 +168,18 @@ private:
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
+    std::vector<TableTexts> ReadTableTexts(const Record& story) const;
+    // Rewrites the threads after the main thread from `tables` (the story's table list follows their order).
+    void WriteTableTexts(UID story, const std::vector<TableTexts>& tables);
+    // Inserts main-thread text with its runs at `at` (0 .. main length) and the tables anchored in it.
+    void InsertMainText(UID story, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
+                        const std::vector<UID>& anchors, std::vector<TableTexts> tables);
+    // Main text [start, end) of a story with its runs, its anchored items and the texts of the tables anchored
+    // there.
+    void ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
+                         std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const;
+    int32 AnchorsBefore(const Record& story, int32 index) const;
+    void RemoveTableRecords(const std::vector<UID>& tables);
 
     std::string fName;
     std::filesystem::path fFile;

@@ -16,7 +16,7 @@ namespace host::doc {
 
 enum class Kind : uint8 {
     Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
-    Index, Topic, PageEntry, FontFamily
+    Index, Topic, PageEntry, FontFamily, Table
 };
 const char* KindName(Kind kind);
 
@@ -43,6 +43,9 @@ void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverri
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
+// The runs of [at, at + count), and a list with `tail` appended (equal neighbours merged).
+RunList RunsSlice(const RunList& runs, int32 at, int32 count);
+void RunsAppend(RunList& runs, const RunList& tail);
 
 struct Record;
 // Anchor list edits, made before the story's text changes: `at` and the range are text indices then.
@@ -56,6 +59,34 @@ struct Thread {
     UID owner;
     int32 length = 0;
     friend bool operator==(const Thread&, const Thread&) = default;
+};
+
+// A table cell: its top-left grid position, the rows and columns it spans, its cell style and content kind.
+struct TableCell {
+    int32 row = 0;
+    int32 col = 0;
+    int32 rows = 1;
+    int32 cols = 1;
+    UID style;
+    bool graphic = false;
+    friend bool operator==(const TableCell&, const TableCell&) = default;
+};
+
+// A table: its rows (header rows first, footer rows last), their minimum heights and attributes, its column
+// widths, its cells in cell order (by top-left position, row by row) and its table style.
+struct TableData {
+    int32 headerRows = 0;
+    int32 footerRows = 0;
+    std::vector<double> rowHeights;
+    std::vector<std::map<uint32, double>> rowAttributes;
+    std::vector<double> columnWidths;
+    std::vector<TableCell> cells;
+    UID style;
+    friend bool operator==(const TableData&, const TableData&) = default;
+    int32 Rows() const { return static_cast<int32>(rowHeights.size()); }
+    int32 Cols() const { return static_cast<int32>(columnWidths.size()); }
+    // Index of the cell covering (row, col); -1 outside.
+    int32 CellAt(int32 row, int32 col) const;
 };
 
 struct Record {
@@ -94,6 +125,10 @@ struct Record {
     std::vector<Thread> threads;
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
+    // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
+    // story is `story`.
+    std::vector<UID> tables;
+    TableData table;
     // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
     // Anchored items are the story's children.
     std::vector<UID> anchors;
@@ -165,6 +200,8 @@ struct Selection {
     int32 start = 0;
     int32 end = 0;
     UID table;
+    // Table selection: the selected cells (bottom and right exclusive); the current cell is the top-left one.
+    int32 topRow = 0, leftCol = 0, bottomRow = 0, rightCol = 0;
     friend bool operator==(const Selection&, const Selection&) = default;
 };
 

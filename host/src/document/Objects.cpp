@@ -273,6 +273,18 @@ public:
     using DocImpl::DocImpl;
     PMString GetName() const override { return Rec() ? PMString(Rec()->name) : PMString(); }
     bool16 HasName() const override { return Rec() && !Rec()->name.empty(); }
+    ErrorCode SetName(const PMString& name) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        Document* doc = Doc();
+        const UID item = Self();
+        const std::string text = name.GetUTF8String();
+        return ProcessHostCommand(kSetNameCmdBoss, "Name Item", [=](ICommand&) {
+            if (!doc->Get(item)) return kInvalidParameterError;
+            doc->Edit(item).name = text;
+            return kSuccess;
+        });
+    }
 };
 HOST_IMPLEMENTATION(PageItemNameImpl, kPageItemNameImpl);
 
@@ -541,6 +553,19 @@ public:
     ICommand* ClearOverridesCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const override
     {
         return styles::MakeClearAttributesCmd(Doc(), Self(), position, length, list.get(), strand);
+    }
+    ICommand* CopyTextCmd(const UIDRef& source, int32 start, int32 end, int32 position) const override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        const bool sameDocument = source.GetDataBase() == doc;
+        const UID from = source.GetUID();
+        ICommand* cmd = MakeHostCommand(kMoveTextCmdBoss, "Paste", [=](ICommand&) {
+            if (!Open(doc) || !sameDocument) return kInvalidParameterError;
+            return doc->CopyMainRange(from, start, end, story, position);
+        });
+        if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
+        return cmd;
     }
 };
 HOST_IMPLEMENTATION(TextModelCmdsImpl, kTextModelCmdsImpl);

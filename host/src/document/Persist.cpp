@@ -100,6 +100,27 @@ json RunsJson(const RunList& runs)
     return a;
 }
 
+json TableJson(const TableData& d)
+{
+    json cells = json::array();
+    for (const TableCell& c : d.cells) {
+        json cell = {{"row", c.row}, {"col", c.col}, {"rows", c.rows}, {"cols", c.cols}};
+        if (c.style.IsValid()) cell["style"] = c.style.Get();
+        if (c.graphic) cell["graphic"] = true;
+        cells.push_back(cell);
+    }
+    json attributes = json::array();
+    for (const auto& row : d.rowAttributes) {
+        json a = json::object();
+        for (const auto& [cls, v] : row) a[HexID(cls)] = v;
+        attributes.push_back(a);
+    }
+    json o = {{"headerRows", d.headerRows}, {"footerRows", d.footerRows}, {"rowHeights", d.rowHeights},
+              {"rowAttributes", attributes}, {"columnWidths", d.columnWidths}, {"cells", cells}};
+    if (d.style.IsValid()) o["style"] = d.style.Get();
+    return o;
+}
+
 std::string Utf8(const std::u32string& text) { return host::unicode::EncodeUTF8(text); }
 
 }  // namespace
@@ -150,6 +171,8 @@ json Document::ToJson() const
             o["strands"] = strands;
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
+        if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
+        if (r->kind == Kind::Table) o["table"] = TableJson(r->table);
         if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
         if (!r->attributes.empty()) {
             json attributes = json::object();
@@ -227,7 +250,9 @@ json Document::ToJson() const
     case SelectionKind::Text:
         sel = {{"kind", "text"}, {"story", s.story.Get()}, {"start", s.start}, {"end", s.end}};
         break;
-    case SelectionKind::Table: sel = {{"kind", "table"}, {"table", s.table.Get()}}; break;
+    case SelectionKind::Table:
+        sel = {{"kind", "table"}, {"table", s.table.Get()}, {"cells", {s.topRow, s.leftCol, s.bottomRow, s.rightCol}}};
+        break;
     }
     return {{"root", fRoot.Get()}, {"objects", objects}, {"selection", sel}};
 }
@@ -265,13 +290,41 @@ Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
                    Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup, Kind::Index,
-                   Kind::Topic, Kind::PageEntry, Kind::FontFamily}) {
+                   Kind::Topic, Kind::PageEntry, Kind::FontFamily, Kind::Table}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
 }
 
 uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
+
+// A table names a story that lists it, its cells tile its grid in cell order and each has one thread.
+void CheckTable(const Document& doc, UID uid, const Record& r, const std::string& where)
+{
+    const Record* story = doc.Get(r.story);
+    if (!story || std::find(story->tables.begin(), story->tables.end(), uid) == story->tables.end()) {
+        throw HostDocError(where + ": a table lies in a story that lists it");
+    }
+    const TableData& d = r.table;
+    if (d.Rows() < 1 || d.Cols() < 1 || static_cast<int32>(d.rowAttributes.size()) != d.Rows() || d.headerRows < 0 ||
+        d.footerRows < 0 || d.headerRows + d.footerRows >= d.Rows()) {
+        throw HostDocError(where + ": table rows do not add up");
+    }
+    std::vector<int32> covered(static_cast<std::size_t>(d.Rows() * d.Cols()), 0);
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const TableCell& c = d.cells[i];
+        if (c.rows < 1 || c.cols < 1 || c.row < 0 || c.col < 0 || c.row + c.rows > d.Rows() || c.col + c.cols > d.Cols() ||
+            (i > 0 && std::pair(d.cells[i - 1].row, d.cells[i - 1].col) >= std::pair(c.row, c.col))) {
+            throw HostDocError(where + ": table cells out of order or outside the table");
+        }
+        for (int32 y = c.row; y < c.row + c.rows; ++y) {
+            for (int32 x = c.col; x < c.col + c.cols; ++x) ++covered[static_cast<std::size_t>(y * d.Cols() + x)];
+        }
+    }
+    if (std::any_of(covered.begin(), covered.end(), [](int32 n) { return n != 1; })) throw HostDocError(where + ": table cells do not tile the table");
+    const auto threads = std::count_if(story->threads.begin(), story->threads.end(), [&](const Thread& t) { return t.owner == uid; });
+    if (static_cast<std::size_t>(threads) != d.cells.size()) throw HostDocError(where + ": a table has one thread per cell");
+}
 
 }  // namespace
 
@@ -359,6 +412,25 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
             r->frames = ReadUIDs(o, "frames");
+            r->tables = ReadUIDs(o, "tables");
+            if (o.contains("table")) {
+                const json& t = o.at("table");
+                TableData& d = r->table;
+                d.headerRows = t.at("headerRows").get<int32>();
+                d.footerRows = t.at("footerRows").get<int32>();
+                d.rowHeights = t.at("rowHeights").get<std::vector<double>>();
+                d.columnWidths = t.at("columnWidths").get<std::vector<double>>();
+                for (const json& a : t.at("rowAttributes")) {
+                    std::map<uint32, double> row;
+                    for (const auto& [k, v] : a.items()) row[ReadHexKey(k)] = v.get<double>();
+                    d.rowAttributes.push_back(std::move(row));
+                }
+                for (const json& c : t.at("cells")) {
+                    d.cells.push_back(TableCell{c.at("row").get<int32>(), c.at("col").get<int32>(), c.at("rows").get<int32>(),
+                                                c.at("cols").get<int32>(), UID(c.value("style", 0u)), c.value("graphic", false)});
+                }
+                d.style = UID(t.value("style", 0u));
+            }
             r->basedOn = UID(o.value("basedOn", 0u));
             if (o.contains("attributes")) {
                 for (const auto& [key, value] : o.at("attributes").items()) r->attributes[ReadHexKey(key)] = value.get<std::string>();
@@ -433,6 +505,11 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             }
             if (r->docLayer.IsValid()) require(r->docLayer, {Kind::Layer}, where);
             if (r->story.IsValid()) require(r->story, {Kind::Story}, where);
+            for (UID t : r->tables) {
+                require(t, {Kind::Table}, where);
+                if (doc->Get(t)->story != UID(static_cast<uint32>(i))) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
+            }
+            if (r->kind == Kind::Table) CheckTable(*doc, UID(static_cast<uint32>(i)), *r, where);
             host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
             CheckIndexReferences(*doc, UID(static_cast<uint32>(i)), *r);
             if (r->kind == Kind::Story) {
@@ -444,6 +521,18 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                     threads += t.length;
                 }
                 if (threads >= total) throw HostDocError(where + ": threads longer than the text");
+                // Cell threads come table by table in the order of the story's tables, each ending with a return;
+                // the main thread holds one anchor per table.
+                std::vector<UID> owners;
+                int32 at = total - threads;
+                for (const auto& t : r->threads) {
+                    if (owners.empty() || owners.back() != t.owner) owners.push_back(t.owner);
+                    at += t.length;
+                    if (r->text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
+                }
+                if (owners != r->tables) throw HostDocError(where + ": cell threads do not follow the story's tables");
+                const auto anchors = std::count(r->text.begin(), r->text.begin() + (total - threads), char32_t(0x16));
+                if (static_cast<std::size_t>(anchors) != r->tables.size()) throw HostDocError(where + ": one anchor per table");
                 for (const auto& [cls, runs] : r->strands) {
                     int32 sum = 0;
                     for (const auto& run : runs) {
@@ -477,6 +566,13 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
         } else if (kind == "table") {
             s.kind = SelectionKind::Table;
             s.table = UID(sel.at("table").get<uint32>());
+            require(s.table, {Kind::Table}, "the selection");
+            const auto cells = sel.at("cells").get<std::vector<int32>>();
+            if (cells.size() != 4) throw HostDocError("the table selection names four cell bounds");
+            s.topRow = cells[0];
+            s.leftCol = cells[1];
+            s.bottomRow = cells[2];
+            s.rightCol = cells[3];
         } else if (kind != "none") {
             throw HostDocError("unknown selection kind \"" + kind + "\"");
         }

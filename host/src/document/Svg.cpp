@@ -9,6 +9,7 @@
 #include "styles/AttrValue.h"
 #include "styles/Numbering.h"
 #include "styles/StyleModel.h"
+#include "HostCommands.h"
 
 namespace host::doc {
 namespace {
@@ -145,10 +146,70 @@ public:
             if (text.empty()) continue;
             lines += indent + "  <text x=\"" + xs + "\" y=\"" + y + "\" font-size=\"" + size + "\">" + Escape(text) + "</text>\n";
         }
+        lines += Tables(c, *story, mc, indent + "  ");
         if (lines.empty()) return;
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"matrix(" + Num(m.A().Value()) + " " +
                 Num(m.B().Value()) + " " + Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(m.Tx().Value()) + " " +
                 Num(m.Ty().Value()) + ")\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
+    }
+
+    // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
+    std::string Tables(const Composition& c, const Record& story, UID mc, const std::string& indent)
+    {
+        std::string out;
+        for (const ComposedTablePart& part : c.tableParts) {
+            if (part.frame != mc) continue;
+            const Record* t = fDoc.Get(part.table);
+            if (!t) continue;
+            const TableData& d = t->table;
+            const auto spans = fDoc.CellSpans(part.table);
+            out += indent + "<g data-table=\"" + std::to_string(part.table.Get()) + "\">\n";
+            out += indent + "  <rect x=\"" + Num(part.bounds.Left().Value()) + "\" y=\"" + Num(part.bounds.Top().Value()) +
+                   "\" width=\"" + Num(part.bounds.Width().Value()) + "\" height=\"" + Num(part.bounds.Height().Value()) +
+                   "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+            double y = part.bounds.Top().Value();
+            for (std::size_t k = 0; k < part.rows.size(); ++k) {
+                const int32 row = part.rows[k].first;
+                for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
+                    const TableCell& cell = d.cells[i];
+                    if (cell.row != row) continue;
+                    // A merged cell reaches over the rows of its span that follow in this part.
+                    double h = 0;
+                    for (std::size_t j = k; j < part.rows.size() && part.rows[j].first < cell.row + cell.rows; ++j) h += part.rows[j].second;
+                    double x = part.bounds.Left().Value();
+                    for (int32 col = 0; col < cell.col; ++col) x += d.columnWidths[static_cast<std::size_t>(col)];
+                    double w = 0;
+                    for (int32 col = cell.col; col < cell.col + cell.cols; ++col) w += d.columnWidths[static_cast<std::size_t>(col)];
+                    out += indent + "  <rect data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\" x=\"" +
+                           Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
+                           "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+                    int32 pos = spans[i].first;
+                    const int32 end = pos + spans[i].second;
+                    double top = y;
+                    while (pos < end) {
+                        const BrokenLine bl = BreakLine(fDoc, story, pos, end, w);
+                        if (bl.span <= 0) break;
+                        std::string text, xs;
+                        for (const ComposedGlyph& g : bl.glyphs) {
+                            const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
+                            if (ch < 0x20) continue;
+                            host::unicode::AppendUTF8(text, ch);
+                            if (!xs.empty()) xs += ' ';
+                            xs += Num(x + g.x.Value());
+                        }
+                        if (!text.empty()) {
+                            out += indent + "  <text x=\"" + xs + "\" y=\"" + Num(top + bl.pointSize) + "\" font-size=\"" +
+                                   Num(bl.pointSize) + "\">" + Escape(text) + "</text>\n";
+                        }
+                        top += LeadingOf(bl.pointSize);
+                        pos += bl.span;
+                    }
+                }
+                y += part.rows[k].second;
+            }
+            out += indent + "</g>\n";
+        }
+        return out;
     }
 
     std::string Render()

@@ -153,6 +153,18 @@ public:
         if (!doc || doc->GetSelection().kind != SelectionKind::Table) return UIDRef();
         return UIDRef(doc, doc->GetSelection().table);
     }
+    GridArea GetSelectedArea() const override
+    {
+        Document* doc = FrontDoc();
+        if (!doc || doc->GetSelection().kind != SelectionKind::Table) return {};
+        const Selection& s = doc->GetSelection();
+        return {s.topRow, s.leftCol, s.bottomRow, s.rightCol};
+    }
+    GridAddress GetCurrentCell() const override
+    {
+        const GridArea area = GetSelectedArea();
+        return {area.topRow, area.leftCol};
+    }
 };
 HOST_IMPLEMENTATION(TableTargetImpl, kTableTargetImpl);
 

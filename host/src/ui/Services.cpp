@@ -11,6 +11,7 @@
 #include "host/ui/IdleTask.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/Scripting.h"
+#include "document/WorkbookImport.h"
 #include "ui/UIArea.h"
 
 using host::ui::Area;
@@ -52,6 +53,12 @@ int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const
     record.answer = answer;
     Area().alerts.push_back(std::move(record));
     return answer;
+}
+
+int16 CAlert::WarningAlertWithDontShowAgain(const PMString& message, int32, int16, int16, const PMString&, const PMString& button1,
+                                            const PMString& button2, int16)
+{
+    return ModalAlert(message, button1, button2, PMString(), 1, 2) == 1 ? 1 : 3;
 }
 
 // ---- progress bars ----
@@ -254,6 +261,10 @@ public:
             result.SetBoolean(held ? kTrue : kFalse);
             record.result = kSuccess;
             record.answer = held ? "true" : "false";
+        } else if (std::string sheet; host::doc::ParseExcelSheetNameScript(text, &sheet)) {
+            host::doc::SetExcelImportSheetName(sheet);
+            record.result = kSuccess;
+            record.answer = "sheet name " + sheet;
         } else if (ParseBrowserScript(text, url, error)) {
             area.browserUrls.push_back(url);
             record.result = kSuccess;

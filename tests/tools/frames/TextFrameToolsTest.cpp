@@ -1,6 +1,7 @@
 // The text-frame tools: clear space, fit width, linking, splitting and breaking, empty and overset frames,
 // short-story frames, paragraphs to frames, frames on later spreads.
 #include "FrameToolsFixture.h"
+#include "Tables.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
@@ -75,6 +76,17 @@ TEST_F(FrameToolsTest, ClearSpaceScopeFollowsTheSelection)
     EXPECT_EQ(Text(b), "twoy\r");
 }
 
+TEST_F(FrameToolsTest, ClearSpaceGivesTablesParagraphsOfTheirOwn)
+{
+    const UID a = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "ab");
+    host::driver::Tables tables(driver);
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 1, {" x "});
+    docs.SelectItems({a});
+    EXPECT_EQ(Run(&ClearSpaceInSelection), 0);
+    EXPECT_EQ(Text(a).substr(0, 5), "a\r\x16\rb");
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"x"})) << "cell text is cleared too";
+}
+
 TEST_F(FrameToolsTest, ClearSpaceFindsFramesInsideGroupsOnce)
 {
     const UID a = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), " A");
@@ -95,8 +107,8 @@ TEST_F(FrameToolsTest, ClearSpaceFindsFramesInsideGroupsOnce)
 
 TEST_F(FrameToolsTest, ClearSpaceFailsWithoutChangeForATableSelectionOrNoDocument)
 {
-    docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  padded  ");
-    docs.SelectTable(docs.AddRectangle(1, PMRect(10, 200, 50, 250)));
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  padded  ");
+    docs.SelectTable(host::driver::Tables(driver).Insert(docs.StoryOf(frame), 0, 1, 1));
     ExpectFailsUnchanged(&ClearSpaceInSelection);
     docs.Close();
     EXPECT_EQ(ClearParagraphSpace(), 1);

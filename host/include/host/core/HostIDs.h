@@ -5,6 +5,7 @@
 //   0x000-0x0FF core (this header)      0x100-0x3FF documents, text, commands
 //   0x400-0x6FF user interface          0x700-0x7FF styles, attributes, find/change
 //   0x800-0x8FF fonts, responders, services, network      0x900-0x9FF place, import, export
+//   0xA00-0xAFF tables
 #include "host/core/IDs.h"
 
 inline constexpr std::uint32_t kHostPrefix = 0x000F0000;

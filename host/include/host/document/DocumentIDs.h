@@ -99,6 +99,7 @@ inline constexpr ClassID kFitFrameToContentCmdBoss{kHostPrefix + 0x126};
 inline constexpr ClassID kCreateTextFrameCmdBoss{kHostPrefix + 0x127};
 inline constexpr ClassID kThreadFramesCmdBoss{kHostPrefix + 0x128};
 inline constexpr ClassID kMoveTextCmdBoss{kHostPrefix + 0x129};
+inline constexpr ClassID kSetNameCmdBoss{kHostPrefix + 0x12A};
 
 // ---- Implementations ----
 inline constexpr ImplementationID kDocumentImpl{kHostPrefix + 0x100};

@@ -47,6 +47,8 @@ public:
     static constexpr PMIID kDefaultIID = IID_IPAGEITEMNAME;
     virtual PMString GetName() const = 0;
     virtual bool16 HasName() const = 0;
+    // Names the item, as one command (an empty name too); kInvalidParameterError for a deleted item.
+    virtual ErrorCode SetName(const PMString& name) = 0;
 };
 
 // Fill and stroke as colours ("#RRGGBB", or "none").

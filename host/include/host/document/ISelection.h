@@ -4,6 +4,7 @@
 #include "host/base/UIDRef.h"
 #include "host/core/IPMUnknown.h"
 #include "host/document/DocumentIDs.h"
+#include "host/document/ITable.h"
 #include "host/document/RangeData.h"
 
 class ITextModel;
@@ -52,11 +53,14 @@ public:
     virtual RangeData GetRange() const = 0;
 };
 
-// The table selection. Until tables exist it names whatever object the driver selected as a table.
+// The table selection: selected cells of one table.
 class ITableTarget : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITABLETARGET;
     virtual UIDRef GetTable() const = 0;
+    // The selected cells (bottom and right exclusive) and the current cell, their top-left one.
+    virtual GridArea GetSelectedArea() const = 0;
+    virtual GridAddress GetCurrentCell() const = 0;
 };
 
 // A layout view: its own rectangle (0, 0, width, height) shows the visible area of the pasteboard.

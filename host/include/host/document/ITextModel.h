@@ -102,6 +102,10 @@ public:
     virtual ICommand* ApplyCmd(const RangeData& range, const AttributeBossListPtr& list, ClassID strand) const = 0;
     virtual ICommand* ApplyCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
     virtual ICommand* ClearOverridesCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
+    // Copies text [start, end) of `source`'s main thread, with its attributes and the tables anchored there
+    // (copied with their cells), to `position` of this story's main thread. The command fails, changing
+    // nothing, for ranges or positions outside the main threads or a source in another document.
+    virtual ICommand* CopyTextCmd(const UIDRef& source, int32 start, int32 end, int32 position) const = 0;
 };
 
 // One glyph of a composed line: its text index and its advance, x relative to the line origin.

@@ -1,0 +1,163 @@
+#include "Tables.h"
+
+#include <sstream>
+
+#include "document/DocumentsArea.h"
+#include "host/base/WideString.h"
+#include "host/document/ITable.h"
+
+namespace host::driver {
+
+using host::doc::Document;
+using host::doc::HostDocError;
+using host::doc::Record;
+
+namespace {
+
+Document& FrontDoc()
+{
+    Document* doc = host::doc::DocumentsArea::Get().Front();
+    if (!doc) throw HostDocError("no document is open");
+    return *doc;
+}
+
+const Record& TableRecord(const Document& doc, UID table)
+{
+    const Record* r = doc.Get(table);
+    if (!r || r->kind != host::doc::Kind::Table) throw HostDocError("object " + std::to_string(table.Get()) + " is not a table");
+    return *r;
+}
+
+// The index of the cell at (row, col) and the cell.
+std::size_t CellIndex(const Record& t, int32 row, int32 col)
+{
+    const int32 i = t.table.CellAt(row, col);
+    if (i < 0) throw HostDocError("there is no cell " + std::to_string(row) + "," + std::to_string(col));
+    return static_cast<std::size_t>(i);
+}
+
+void Rewrite(Document& doc, UID table, const std::function<void(host::doc::TableData&)>& change)
+{
+    host::doc::TableData data = TableRecord(doc, table).table;
+    change(data);
+    if (doc.WriteTable(table, data, doc.ReadCells(table)) != kSuccess) throw HostDocError("the table cannot take that shape");
+}
+
+}  // namespace
+
+UID Tables::Insert(UID story, int32 at, int32 rows, int32 cols, double columnWidth)
+{
+    const UID table = FrontDoc().NewTable(story, at, rows, cols, 12.0, columnWidth);
+    if (!table.IsValid()) throw HostDocError("a table cannot be made there");
+    return table;
+}
+
+UID Tables::InsertGrid(UID story, int32 at, const std::vector<std::string>& grid, double columnWidth)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (const std::string& line : grid) {
+        std::vector<std::string> row;
+        std::stringstream in(line);
+        std::string field;
+        while (std::getline(in, field, '|')) row.push_back(field);
+        if (!line.empty() && line.back() == '|') row.emplace_back();
+        if (row.empty()) row.emplace_back();
+        if (!cells.empty() && row.size() != cells.front().size()) throw HostDocError("the grid's rows differ in length");
+        cells.push_back(std::move(row));
+    }
+    if (cells.empty()) throw HostDocError("an empty grid");
+    const UID table = Insert(story, at, static_cast<int32>(cells.size()), static_cast<int32>(cells.front().size()), columnWidth);
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            if (!cells[r][c].empty()) SetCellText(table, static_cast<int32>(r), static_cast<int32>(c), cells[r][c]);
+        }
+    }
+    return table;
+}
+
+void Tables::SetCellText(UID table, int32 row, int32 col, const std::string& utf8)
+{
+    Document& doc = FrontDoc();
+    const std::size_t i = CellIndex(TableRecord(doc, table), row, col);
+    const auto [start, length] = doc.CellSpans(table).at(i);
+    if (doc.DeleteText(TableRecord(doc, table).story, start, length - 1) != kSuccess ||
+        doc.InsertText(TableRecord(doc, table).story, start, host::unicode::DecodeUTF8(utf8)) != kSuccess) {
+        throw HostDocError("the cell cannot take that text");
+    }
+}
+
+std::string Tables::CellText(UID table, int32 row, int32 col) const
+{
+    const Document& doc = FrontDoc();
+    const std::size_t i = CellIndex(TableRecord(doc, table), row, col);
+    const std::u32string text = doc.ReadCells(table).at(i).text;
+    return host::unicode::EncodeUTF8(text.substr(0, text.size() - 1));
+}
+
+std::vector<std::string> Tables::Grid(UID table) const
+{
+    const Document& doc = FrontDoc();
+    const Record& t = TableRecord(doc, table);
+    std::vector<std::string> out;
+    for (int32 r = 0; r < t.table.Rows(); ++r) {
+        std::string line;
+        for (int32 c = 0; c < t.table.Cols(); ++c) {
+            if (c > 0) line += '|';
+            const auto& cell = t.table.cells[CellIndex(t, r, c)];
+            line += cell.row == r && cell.col == c ? CellText(table, r, c) : "^";
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+void Tables::SetHeaderRows(UID table, int32 count)
+{
+    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) { d.headerRows = count; });
+}
+
+void Tables::SetFooterRows(UID table, int32 count)
+{
+    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) { d.footerRows = count; });
+}
+
+void Tables::SetRowHeight(UID table, int32 row, double height)
+{
+    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) {
+        if (row < 0 || row >= d.Rows() || !(height >= 3.0)) throw HostDocError("no such row or a height below 3 pt");
+        d.rowHeights[static_cast<std::size_t>(row)] = height;
+    });
+}
+
+void Tables::Merge(UID table, int32 topRow, int32 leftCol, int32 bottomRow, int32 rightCol)
+{
+    Document& doc = FrontDoc();
+    TableRecord(doc, table);
+    if (doc.MergeTableCells(table, topRow, leftCol, bottomRow, rightCol) != kSuccess) throw HostDocError("the cells cannot be merged");
+}
+
+void Tables::SetGraphicCell(UID table, int32 row, int32 col)
+{
+    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) {
+        const int32 i = d.CellAt(row, col);
+        if (i < 0) throw HostDocError("there is no such cell");
+        d.cells[static_cast<std::size_t>(i)].graphic = true;
+    });
+}
+
+std::vector<UID> Tables::TablesOf(UID story) const
+{
+    const Record* r = FrontDoc().Get(story);
+    if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
+    return r->tables;
+}
+
+int32 Tables::AnchorIndex(UID table) const { return FrontDoc().TableAnchorIndex(table); }
+
+int32 Tables::CellTextStart(UID table, int32 row, int32 col) const
+{
+    const Document& doc = FrontDoc();
+    return doc.CellSpans(table).at(CellIndex(TableRecord(doc, table), row, col)).first;
+}
+
+}  // namespace host::driver

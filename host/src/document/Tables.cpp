@@ -1,0 +1,848 @@
+// Tables: their records, their cell threads after the story's main thread, the edits of rows, columns and
+// cells, and the interfaces the plug-ins reach them through.
+#include <algorithm>
+#include <cmath>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "core/Application.h"
+#include "host/document/ITable.h"
+#include "host/document/Utils.h"
+#include "host/styles/StyleIDs.h"
+
+namespace host::doc {
+
+// ---- Cell threads ----
+
+int32 Document::AnchorsBefore(const Record& story, int32 index) const
+{
+    const int32 end = std::min<int32>(index, MainLength(story));
+    return static_cast<int32>(std::count(story.text.begin(), story.text.begin() + std::max<int32>(0, end), char32_t(kTextChar_Table)));
+}
+
+std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) const
+{
+    std::vector<TableTexts> out;
+    const int32 main = MainLength(story);
+    int32 pos = main;
+    // The anchor entries from the first cell on, taken in order as the cells' U+FFFC come.
+    const std::vector<UID> anchors = AnchorsOf(story, main, static_cast<int32>(story.text.size()));
+    std::size_t nextAnchor = 0;
+    for (const Thread& t : story.threads) {
+        if (out.empty() || out.back().table != t.owner) out.push_back(TableTexts{t.owner, {}});
+        CellText cell;
+        cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t.length));
+        for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t.length);
+        for (char32_t c : cell.text) {
+            if (c == kTextChar_ObjectReplacementCharacter && nextAnchor < anchors.size()) cell.anchors.push_back(anchors[nextAnchor++]);
+        }
+        out.back().cells.push_back(std::move(cell));
+        pos += t.length;
+    }
+    return out;
+}
+
+void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tables)
+{
+    const int32 main = MainLength(*Get(storyUID));
+    std::vector<UID> anchors = AnchorsOf(*Get(storyUID), 0, main);
+    Record& r = Edit(storyUID);
+    r.text.resize(static_cast<std::size_t>(main));
+    for (auto& [cls, runs] : r.strands) runs = RunsSlice(runs, 0, main);
+    r.threads.clear();
+    r.tables.clear();
+    for (const TableTexts& t : tables) {
+        r.tables.push_back(t.table);
+        for (const CellText& cell : t.cells) {
+            const auto length = static_cast<int32>(cell.text.size());
+            r.text += cell.text;
+            for (auto& [cls, runs] : r.strands) {
+                auto it = cell.runs.find(cls);
+                RunsAppend(runs, it != cell.runs.end() ? it->second : RunList{Run{length, {}, {}}});
+            }
+            r.threads.push_back(Thread{t.table, length});
+            anchors.insert(anchors.end(), cell.anchors.begin(), cell.anchors.end());
+        }
+    }
+    r.anchors = std::move(anchors);
+}
+
+void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
+                               std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const
+{
+    *text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    *anchors = AnchorsOf(story, start, end);
+    for (const auto& [cls, list] : story.strands) (*runs)[cls] = RunsSlice(list, start, end - start);
+    const int32 first = AnchorsBefore(story, start);
+    const int32 count = AnchorsBefore(story, end) - first;
+    const std::vector<TableTexts> all = ReadTableTexts(story);
+    for (int32 i = first; i < first + count && i < static_cast<int32>(all.size()); ++i) tables->push_back(all[static_cast<std::size_t>(i)]);
+}
+
+void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
+                              const std::vector<UID>& anchors, std::vector<TableTexts> tables)
+{
+    std::vector<TableTexts> all = ReadTableTexts(*Get(storyUID));
+    const int32 k = AnchorsBefore(*Get(storyUID), at);
+    {
+        Record& r = Edit(storyUID);
+        // The anchored items of the text go in among those of the main thread.
+        std::vector<UID> mainAnchors = AnchorsOf(r, 0, MainLength(r));
+        const auto before = static_cast<std::ptrdiff_t>(AnchorsOf(r, 0, at).size());
+        mainAnchors.insert(mainAnchors.begin() + before, anchors.begin(), anchors.end());
+        r.anchors = mainAnchors;
+        const auto count = static_cast<int32>(text.size());
+        const auto total = static_cast<int32>(r.text.size());
+        // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
+        for (const auto& [cls, piece] : runs) {
+            if (!r.strands.count(cls)) r.strands[cls] = RunList{Run{total, {}, {}}};
+        }
+        r.text.insert(static_cast<std::size_t>(at), text);
+        for (auto& [cls, list] : r.strands) {
+            auto it = runs.find(cls);
+            RunList piece = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
+            RunList head = RunsSlice(list, 0, at);
+            RunsAppend(head, piece);
+            RunsAppend(head, RunsSlice(list, at, total - at));
+            list = std::move(head);
+        }
+    }
+    for (TableTexts& t : tables) Edit(t.table).story = storyUID;
+    all.insert(all.begin() + k, std::make_move_iterator(tables.begin()), std::make_move_iterator(tables.end()));
+    WriteTableTexts(storyUID, all);
+}
+
+void Document::RemoveTableRecords(const std::vector<UID>& tables)
+{
+    for (UID t : tables) {
+        if (fState.selection.kind == SelectionKind::Table && fState.selection.table == t) EditSelection() = Selection{};
+        if (Get(t)) Remove(t);
+    }
+}
+
+UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story || rows < 1 || cols < 1 || at < 0 || at >= MainLength(*story)) return kInvalidUID;
+    if (!(rowHeight >= 3.0 - 1e-9) || !(colWidth >= 3.0 - 1e-9) || !std::isfinite(rowHeight) || !std::isfinite(colWidth)) {
+        return kInvalidUID;
+    }
+    const UID table = NewRecord(Kind::Table, kTableModelBoss);
+    Record& t = Edit(table);
+    t.story = storyUID;
+    t.table.rowHeights.assign(static_cast<std::size_t>(rows), rowHeight);
+    t.table.rowAttributes.assign(static_cast<std::size_t>(rows), {});
+    t.table.columnWidths.assign(static_cast<std::size_t>(cols), colWidth);
+    // Cells take the attributes of the character the anchor goes before.
+    TableTexts texts{table, {}};
+    std::map<uint32, RunList> anchorRuns;
+    for (const auto& [cls, list] : story->strands) {
+        RunList one = RunsSlice(list, at, 1);
+        anchorRuns[cls] = one;
+    }
+    for (int32 r = 0; r < rows; ++r) {
+        for (int32 c = 0; c < cols; ++c) {
+            t.table.cells.push_back(TableCell{r, c, 1, 1, {}, false});
+            texts.cells.push_back(CellText{U"\r", anchorRuns, {}});
+        }
+    }
+    InsertMainText(storyUID, at, std::u32string(1, char32_t(kTextChar_Table)), anchorRuns, {}, {std::move(texts)});
+    return table;
+}
+
+int32 Document::TableAnchorIndex(UID table) const
+{
+    const Record* t = Get(table);
+    const Record* story = t ? Get(t->story) : nullptr;
+    if (!story) return -1;
+    auto it = std::find(story->tables.begin(), story->tables.end(), table);
+    if (it == story->tables.end()) return -1;
+    int32 k = static_cast<int32>(it - story->tables.begin());
+    const int32 main = MainLength(*story);
+    for (int32 i = 0; i < main; ++i) {
+        if (story->text[static_cast<std::size_t>(i)] == char32_t(kTextChar_Table) && k-- == 0) return i;
+    }
+    return -1;
+}
+
+std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
+{
+    std::vector<std::pair<int32, int32>> out;
+    const Record* t = Get(table);
+    const Record* story = t ? Get(t->story) : nullptr;
+    if (!story) return out;
+    int32 pos = MainLength(*story);
+    for (const Thread& th : story->threads) {
+        if (th.owner == table) out.emplace_back(pos, th.length);
+        pos += th.length;
+    }
+    return out;
+}
+
+std::vector<Document::CellText> Document::ReadCells(UID table) const
+{
+    const Record* t = Get(table);
+    const Record* story = t ? Get(t->story) : nullptr;
+    if (!story) return {};
+    for (TableTexts& texts : ReadTableTexts(*story)) {
+        if (texts.table == table) return std::move(texts.cells);
+    }
+    return {};
+}
+
+namespace {
+
+// The cells tile the grid exactly and come in cell order.
+bool IsSoundTable(const TableData& d)
+{
+    const int32 rows = d.Rows(), cols = d.Cols();
+    if (rows < 1 || cols < 1 || static_cast<int32>(d.rowAttributes.size()) != rows) return false;
+    if (d.headerRows < 0 || d.footerRows < 0 || d.headerRows + d.footerRows >= rows) return false;
+    std::vector<int32> owner(static_cast<std::size_t>(rows * cols), -1);
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const TableCell& c = d.cells[i];
+        if (c.rows < 1 || c.cols < 1 || c.row < 0 || c.col < 0 || c.row + c.rows > rows || c.col + c.cols > cols) return false;
+        if (i > 0 && std::pair(d.cells[i - 1].row, d.cells[i - 1].col) >= std::pair(c.row, c.col)) return false;
+        for (int32 r = c.row; r < c.row + c.rows; ++r) {
+            for (int32 k = c.col; k < c.col + c.cols; ++k) {
+                int32& o = owner[static_cast<std::size_t>(r * cols + k)];
+                if (o != -1) return false;
+                o = static_cast<int32>(i);
+            }
+        }
+    }
+    return std::find(owner.begin(), owner.end(), -1) == owner.end();
+}
+
+}  // namespace
+
+ErrorCode Document::WriteTable(UID table, const TableData& data, std::vector<CellText> cells)
+{
+    const Record* t = Get(table);
+    const Record* story = t ? Get(t->story) : nullptr;
+    if (!story || t->kind != Kind::Table || !IsSoundTable(data) || cells.size() != data.cells.size()) return kInvalidParameterError;
+    for (const CellText& c : cells) {
+        if (c.text.empty() || c.text.back() != U'\r') return kInvalidParameterError;
+    }
+    std::vector<TableTexts> all = ReadTableTexts(*story);
+    std::vector<UID> gone;
+    for (TableTexts& texts : all) {
+        if (texts.table != table) continue;
+        for (const CellText& c : texts.cells) gone.insert(gone.end(), c.anchors.begin(), c.anchors.end());
+        texts.cells = std::move(cells);
+        for (const CellText& c : texts.cells) {
+            for (UID item : c.anchors) std::erase(gone, item);
+        }
+    }
+    const UID storyUID = t->story;
+    Edit(table).table = data;
+    WriteTableTexts(storyUID, all);
+    // Items anchored in cells that went go with them.
+    for (UID item : gone) {
+        if (item.IsValid() && Get(item)) DeleteItem(item);
+    }
+    return kSuccess;
+}
+
+ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int32 at)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story) return kInvalidParameterError;
+    if (start < 0 || end < start || end > MainLength(*a) - 1 || at < 0 || at > MainLength(*b) - 1) return kInvalidParameterError;
+    if (start == end) return kSuccess;
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<UID> anchors;
+    std::vector<TableTexts> tables;
+    ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    // A copy anchors nothing.
+    std::fill(anchors.begin(), anchors.end(), kInvalidUID);
+    for (TableTexts& t : tables) {
+        const Record source = *Get(t.table);
+        const UID copy = NewRecord(Kind::Table, kTableModelBoss);
+        Record& r = Edit(copy);
+        r.table = source.table;
+        r.keyed = source.keyed;
+        t.table = copy;
+        for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
+    }
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    return kSuccess;
+}
+
+// ---- Edits of one table ----
+
+namespace {
+
+using CellText = Document::CellText;
+
+struct TableEdit {
+    TableData data;
+    std::vector<CellText> texts;
+};
+
+void SortCells(TableEdit& e)
+{
+    std::vector<std::size_t> order(e.data.cells.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return std::pair(e.data.cells[x].row, e.data.cells[x].col) < std::pair(e.data.cells[y].row, e.data.cells[y].col);
+    });
+    TableEdit sorted{e.data, {}};
+    sorted.data.cells.clear();
+    for (std::size_t i : order) {
+        sorted.data.cells.push_back(e.data.cells[i]);
+        sorted.texts.push_back(std::move(e.texts[i]));
+    }
+    e = std::move(sorted);
+}
+
+// An empty cell's text: the closing return of `like`, with its attributes.
+CellText EmptyCellLike(const CellText& like)
+{
+    CellText c;
+    c.text = U"\r";
+    const auto n = static_cast<int32>(like.text.size());
+    for (const auto& [cls, runs] : like.runs) c.runs[cls] = RunsSlice(runs, n - 1, 1);
+    return c;
+}
+
+int32 Overlap(int32 s1, int32 n1, int32 s2, int32 n2) { return std::max(0, std::min(s1 + n1, s2 + n2) - std::max(s1, s2)); }
+
+// Rows (or, with `columns`, columns) [s, s + n) go; cells spanning them shrink.
+ErrorCode DeleteLines(TableEdit& e, int32 s, int32 n, bool columns)
+{
+    const int32 total = columns ? e.data.Cols() : e.data.Rows();
+    if (n < 1 || s < 0 || s + n > total || n >= total) return kInvalidParameterError;
+    TableEdit out{e.data, {}};
+    out.data.cells.clear();
+    for (std::size_t i = 0; i < e.data.cells.size(); ++i) {
+        TableCell c = e.data.cells[i];
+        int32& pos = columns ? c.col : c.row;
+        int32& span = columns ? c.cols : c.rows;
+        const int32 gone = Overlap(pos, span, s, n);
+        if (gone == span) continue;
+        if (pos >= s + n) pos -= n;
+        else if (pos >= s) pos = s;
+        span -= gone;
+        out.data.cells.push_back(c);
+        out.texts.push_back(std::move(e.texts[i]));
+    }
+    if (columns) {
+        out.data.columnWidths.erase(out.data.columnWidths.begin() + s, out.data.columnWidths.begin() + s + n);
+    } else {
+        const int32 rows = e.data.Rows();
+        out.data.headerRows -= Overlap(0, e.data.headerRows, s, n);
+        out.data.footerRows -= Overlap(rows - e.data.footerRows, e.data.footerRows, s, n);
+        out.data.rowHeights.erase(out.data.rowHeights.begin() + s, out.data.rowHeights.begin() + s + n);
+        out.data.rowAttributes.erase(out.data.rowAttributes.begin() + s, out.data.rowAttributes.begin() + s + n);
+        if (out.data.headerRows + out.data.footerRows >= out.data.Rows()) return kInvalidParameterError;
+    }
+    SortCells(out);
+    e = std::move(out);
+    return kSuccess;
+}
+
+enum class RowKind { Header, Body, Footer };
+
+ErrorCode ConvertRows(TableEdit& e, int32 s, int32 n, RowKind kind)
+{
+    TableData& d = e.data;
+    const int32 rows = d.Rows();
+    if (n < 1 || s < 0 || s + n > rows) return kInvalidParameterError;
+    const int32 bodyStart = d.headerRows, footerStart = rows - d.footerRows;
+    int32 header = d.headerRows, footer = d.footerRows;
+    switch (kind) {
+    case RowKind::Header:
+        if (s > bodyStart || s + n > footerStart) return kInvalidParameterError;
+        header = std::max(header, s + n);
+        break;
+    case RowKind::Footer:
+        if (s + n < footerStart || s < bodyStart) return kInvalidParameterError;
+        footer = rows - std::min(footerStart, s);
+        break;
+    case RowKind::Body:
+        if (s < bodyStart) {
+            if (s + n < bodyStart) return kInvalidParameterError;
+            header = s;
+        }
+        if (s + n > footerStart) {
+            if (s > footerStart) return kInvalidParameterError;
+            footer = rows - (s + n);
+        }
+        break;
+    }
+    if (header + footer >= rows) return kInvalidParameterError;
+    d.headerRows = header;
+    d.footerRows = footer;
+    return kSuccess;
+}
+
+// Cells meeting `area` must lie inside it; the top-left one takes the others' text, each non-empty one as a
+// paragraph of its own.
+ErrorCode MergeArea(TableEdit& e, const GridArea& area)
+{
+    TableData& d = e.data;
+    if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > d.Rows() || area.rightCol > d.Cols()) {
+        return kInvalidParameterError;
+    }
+    std::vector<std::size_t> inside;
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const TableCell& c = d.cells[i];
+        const int32 rowsIn = Overlap(c.row, c.rows, area.topRow, area.bottomRow - area.topRow);
+        const int32 colsIn = Overlap(c.col, c.cols, area.leftCol, area.rightCol - area.leftCol);
+        if (rowsIn == 0 || colsIn == 0) continue;
+        if (rowsIn != c.rows || colsIn != c.cols) return kInvalidParameterError;
+        inside.push_back(i);
+    }
+    if (inside.size() < 2) return kSuccess;
+    CellText merged;
+    bool any = false;
+    for (std::size_t i : inside) {
+        const CellText& t = e.texts[i];
+        const auto n = static_cast<int32>(t.text.size());
+        if (n < 2) continue;
+        // An earlier text's closing return stays as the return of its paragraph.
+        merged.text += t.text;
+        for (const auto& [cls, runs] : t.runs) RunsAppend(merged.runs[cls], runs);
+        merged.anchors.insert(merged.anchors.end(), t.anchors.begin(), t.anchors.end());
+        any = true;
+    }
+    if (!any) merged = e.texts[inside.front()];
+    TableEdit out{d, {}};
+    out.data.cells.clear();
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        if (i == inside.front()) {
+            TableCell c = d.cells[i];
+            c.rows = area.bottomRow - area.topRow;
+            c.cols = area.rightCol - area.leftCol;
+            out.data.cells.push_back(c);
+            out.texts.push_back(merged);
+        } else if (std::find(inside.begin(), inside.end(), i) == inside.end()) {
+            out.data.cells.push_back(d.cells[i]);
+            out.texts.push_back(std::move(e.texts[i]));
+        }
+    }
+    e = std::move(out);
+    return kSuccess;
+}
+
+ErrorCode Unmerge(TableEdit& e, const GridAddress& at)
+{
+    const int32 i = e.data.CellAt(at.row, at.col);
+    if (i < 0) return kInvalidParameterError;
+    const TableCell cell = e.data.cells[static_cast<std::size_t>(i)];
+    if (cell.rows * cell.cols < 2) return kSuccess;
+    const CellText empty = EmptyCellLike(e.texts[static_cast<std::size_t>(i)]);
+    e.data.cells[static_cast<std::size_t>(i)].rows = 1;
+    e.data.cells[static_cast<std::size_t>(i)].cols = 1;
+    for (int32 r = cell.row; r < cell.row + cell.rows; ++r) {
+        for (int32 c = cell.col; c < cell.col + cell.cols; ++c) {
+            if (r == cell.row && c == cell.col) continue;
+            e.data.cells.push_back(TableCell{r, c, 1, 1, cell.style, false});
+            e.texts.push_back(empty);
+        }
+    }
+    SortCells(e);
+    return kSuccess;
+}
+
+bool IsStyleOf(const Document& doc, UID style, ClassID cls)
+{
+    if (!style.IsValid()) return true;
+    const Record* r = doc.Get(style);
+    return r && r->kind == Kind::Style && r->cls == cls;
+}
+
+ErrorCode ChangeTable(Document* doc, UID table, const std::function<ErrorCode(TableEdit&)>& change)
+{
+    const Record* r = doc->Get(table);
+    if (!r || r->kind != Kind::Table) return kInvalidParameterError;
+    TableEdit e{r->table, doc->ReadCells(table)};
+    if (e.texts.size() != e.data.cells.size()) return kFailure;
+    const ErrorCode result = change(e);
+    if (result != kSuccess) return result;
+    return doc->WriteTable(table, e.data, std::move(e.texts));
+}
+
+// Runs `change` on a copy of the table and writes it back as one host command.
+ErrorCode EditTable(Document* doc, UID table, const char* name, std::function<ErrorCode(TableEdit&)> change)
+{
+    return ProcessHostCommand(kTableCmdBoss, name, [=](ICommand&) -> ErrorCode {
+        if (!DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        return ChangeTable(doc, table, change);
+    });
+}
+
+// ---- Interfaces ----
+
+class TableModelImpl final : public DocImpl<ITableModel> {
+public:
+    using DocImpl::DocImpl;
+    RowRange GetTotalRows() const override { return {0, Data() ? Data()->Rows() : 0}; }
+    ColRange GetTotalCols() const override { return {0, Data() ? Data()->Cols() : 0}; }
+    RowRange GetHeaderRows() const override { return {0, Data() ? Data()->headerRows : 0}; }
+    RowRange GetBodyRows() const override
+    {
+        const TableData* d = Data();
+        return d ? RowRange{d->headerRows, d->Rows() - d->headerRows - d->footerRows} : RowRange{};
+    }
+    RowRange GetFooterRows() const override
+    {
+        const TableData* d = Data();
+        return d ? RowRange{d->Rows() - d->footerRows, d->footerRows} : RowRange{};
+    }
+    bool16 IsValidGridAddress(const GridAddress& at) const override { return Cell(at) != nullptr; }
+    GridArea GetCellArea(const GridAddress& at) const override
+    {
+        const TableCell* c = Cell(at);
+        return c ? GridArea{c->row, c->col, c->row + c->rows, c->col + c->cols} : GridArea{};
+    }
+    int32 GetSpanCount(const GridAddress& at) const override
+    {
+        const TableCell* c = Cell(at);
+        return c ? c->rows * c->cols : 0;
+    }
+    GridID GetGridID(const GridAddress& at) const override
+    {
+        const TableData* d = Data();
+        return d ? d->CellAt(at.row, at.col) + 1 : kInvalidGridID;
+    }
+    int32 GetCellCount() const override { return Data() ? static_cast<int32>(Data()->cells.size()) : 0; }
+    GridAddress GetNthCell(int32 n) const override
+    {
+        const TableData* d = Data();
+        if (!d || n < 0 || n >= static_cast<int32>(d->cells.size())) return {};
+        return {d->cells[static_cast<std::size_t>(n)].row, d->cells[static_cast<std::size_t>(n)].col};
+    }
+    ClassID GetCellContentKind(const GridAddress& at) const override
+    {
+        const TableCell* c = Cell(at);
+        if (!c) return kInvalidClass;
+        return c->graphic ? kGraphicCellContentBoss : kTextCellContentBoss;
+    }
+    bool16 IsCellContentEmpty(const GridAddress& at) const override
+    {
+        const TableData* d = Data();
+        const int32 i = d ? d->CellAt(at.row, at.col) : -1;
+        if (i < 0) return kTrue;
+        const auto spans = Doc()->CellSpans(Self());
+        return spans.size() <= static_cast<std::size_t>(i) || spans[static_cast<std::size_t>(i)].second < 2;
+    }
+    PMReal GetRowHeight(int32 row) const override
+    {
+        const TableData* d = Data();
+        return d && row >= 0 && row < d->Rows() ? PMReal(d->rowHeights[static_cast<std::size_t>(row)]) : PMReal(0);
+    }
+    PMReal GetColumnWidth(int32 col) const override
+    {
+        const TableData* d = Data();
+        return d && col >= 0 && col < d->Cols() ? PMReal(d->columnWidths[static_cast<std::size_t>(col)]) : PMReal(0);
+    }
+    PMReal GetRowAttribute(int32 row, ClassID attribute) const override
+    {
+        const TableData* d = Data();
+        if (!d || row < 0 || row >= d->Rows()) return 0;
+        const auto& attrs = d->rowAttributes[static_cast<std::size_t>(row)];
+        auto it = attrs.find(attribute.Get());
+        return it == attrs.end() ? PMReal(0) : PMReal(it->second);
+    }
+    ErrorCode JoinCell(const GridAddress& at, int32 code, const GridArea& anchor) override
+    {
+        if (code != 31) return kInvalidParameterError;
+        return EditTable(Doc(), Self(), "Merge Cells", [at, anchor](TableEdit& e) -> ErrorCode {
+            const int32 a = e.data.CellAt(anchor.topRow, anchor.leftCol);
+            const int32 p = e.data.CellAt(at.row, at.col);
+            if (a < 0 || p < 0) return kInvalidParameterError;
+            const TableCell& x = e.data.cells[static_cast<std::size_t>(a)];
+            const TableCell& y = e.data.cells[static_cast<std::size_t>(p)];
+            const GridArea area{std::min(x.row, y.row), std::min(x.col, y.col), std::max(x.row + x.rows, y.row + y.rows),
+                                std::max(x.col + x.cols, y.col + y.cols)};
+            return MergeArea(e, area);
+        });
+    }
+
+private:
+    const TableData* Data() const
+    {
+        const Record* r = Rec();
+        return r && r->kind == Kind::Table ? &r->table : nullptr;
+    }
+    const TableCell* Cell(const GridAddress& at) const
+    {
+        const TableData* d = Data();
+        const int32 i = d ? d->CellAt(at.row, at.col) : -1;
+        return i < 0 ? nullptr : &d->cells[static_cast<std::size_t>(i)];
+    }
+};
+HOST_IMPLEMENTATION(TableModelImpl, kTableModelImpl);
+
+class TableCommandsImpl final : public DocImpl<ITableCommands> {
+public:
+    using DocImpl::DocImpl;
+    ErrorCode DeleteRows(const RowRange& rows) override
+    {
+        return Edit("Delete Rows", [rows](TableEdit& e) { return DeleteLines(e, rows.start, rows.count, false); });
+    }
+    ErrorCode DeleteColumns(const ColRange& cols) override
+    {
+        return Edit("Delete Columns", [cols](TableEdit& e) { return DeleteLines(e, cols.start, cols.count, true); });
+    }
+    ErrorCode ConvertToHeaderRows(const RowRange& rows) override
+    {
+        return Edit("Convert to Header Rows", [rows](TableEdit& e) { return ConvertRows(e, rows.start, rows.count, RowKind::Header); });
+    }
+    ErrorCode ConvertToBodyRows(const RowRange& rows) override
+    {
+        return Edit("Convert to Body Rows", [rows](TableEdit& e) { return ConvertRows(e, rows.start, rows.count, RowKind::Body); });
+    }
+    ErrorCode ConvertToFooterRows(const RowRange& rows) override
+    {
+        return Edit("Convert to Footer Rows", [rows](TableEdit& e) { return ConvertRows(e, rows.start, rows.count, RowKind::Footer); });
+    }
+    ErrorCode ResizeRows(const RowRange& rows, const PMReal& height) override
+    {
+        const double h = height.Value();
+        return Edit("Resize Rows", [rows, h](TableEdit& e) -> ErrorCode {
+            if (!std::isfinite(h) || h < 3.0 - 1e-9 || rows.count < 1 || rows.start < 0 || rows.End() > e.data.Rows()) {
+                return kInvalidParameterError;
+            }
+            for (int32 r = rows.start; r < rows.End(); ++r) e.data.rowHeights[static_cast<std::size_t>(r)] = h;
+            return kSuccess;
+        });
+    }
+    ErrorCode ResizeColumns(const ColRange& cols, const PMReal& width) override
+    {
+        const double w = width.Value();
+        return Edit("Resize Columns", [cols, w](TableEdit& e) -> ErrorCode {
+            if (!std::isfinite(w) || w < 3.0 - 1e-9 || cols.count < 1 || cols.start < 0 || cols.End() > e.data.Cols()) {
+                return kInvalidParameterError;
+            }
+            for (int32 c = cols.start; c < cols.End(); ++c) e.data.columnWidths[static_cast<std::size_t>(c)] = w;
+            return kSuccess;
+        });
+    }
+    ErrorCode SetRowAttribute(const RowRange& rows, ClassID attribute, const PMReal& value) override
+    {
+        const double v = value.Value();
+        return Edit("Set Row Attributes", [rows, attribute, v](TableEdit& e) -> ErrorCode {
+            if (!std::isfinite(v) || rows.count < 1 || rows.start < 0 || rows.End() > e.data.Rows()) return kInvalidParameterError;
+            for (int32 r = rows.start; r < rows.End(); ++r) e.data.rowAttributes[static_cast<std::size_t>(r)][attribute.Get()] = v;
+            return kSuccess;
+        });
+    }
+    ErrorCode UnmergeCell(const GridAddress& at) override
+    {
+        return Edit("Unmerge Cells", [at](TableEdit& e) { return Unmerge(e, at); });
+    }
+    ErrorCode MergeCells(const GridArea& area) override
+    {
+        return Edit("Merge Cells", [area](TableEdit& e) { return MergeArea(e, area); });
+    }
+    ErrorCode ApplyCellStyle(const GridArea& area, UID style) override
+    {
+        const Document* doc = Doc();
+        return Edit("Apply Cell Style", [doc, area, style](TableEdit& e) -> ErrorCode {
+            if (!IsStyleOf(*doc, style, kCellStyleBoss) || area.IsEmpty()) return kInvalidParameterError;
+            for (TableCell& c : e.data.cells) {
+                if (Overlap(c.row, c.rows, area.topRow, area.bottomRow - area.topRow) > 0 &&
+                    Overlap(c.col, c.cols, area.leftCol, area.rightCol - area.leftCol) > 0) {
+                    c.style = style;
+                }
+            }
+            return kSuccess;
+        });
+    }
+    ErrorCode ApplyTableStyle(UID style) override
+    {
+        const Document* doc = Doc();
+        return Edit("Apply Table Style", [doc, style](TableEdit& e) -> ErrorCode {
+            if (!IsStyleOf(*doc, style, kTableStyleBoss)) return kInvalidParameterError;
+            e.data.style = style;
+            return kSuccess;
+        });
+    }
+
+private:
+    ErrorCode Edit(const char* name, std::function<ErrorCode(TableEdit&)> change)
+    {
+        if (!Rec()) return kInvalidParameterError;
+        return EditTable(Doc(), Self(), name, std::move(change));
+    }
+};
+HOST_IMPLEMENTATION(TableCommandsImpl, kTableCommandsImpl);
+
+class TableTextContainerImpl final : public DocImpl<ITableTextContainer> {
+public:
+    using DocImpl::DocImpl;
+    ITextModel* QueryTextModel() const override
+    {
+        const Record* r = Rec();
+        return r && Doc()->Get(r->story) ? static_cast<ITextModel*>(Doc()->Instantiate(r->story, IID_ITEXTMODEL)) : nullptr;
+    }
+    int32 GetTextStart() const override
+    {
+        const auto spans = Doc()->CellSpans(Self());
+        return spans.empty() ? 0 : spans.front().first;
+    }
+    int32 GetTextSpan() const override
+    {
+        int32 n = 0;
+        for (const auto& s : Doc()->CellSpans(Self())) n += s.second;
+        return n;
+    }
+    int32 GetCellTextSpan(GridID cell, int32* start) const override
+    {
+        const auto spans = Doc()->CellSpans(Self());
+        if (cell < 1 || cell > static_cast<int32>(spans.size())) {
+            if (start) *start = -1;
+            return 0;
+        }
+        const auto& s = spans[static_cast<std::size_t>(cell - 1)];
+        if (start) *start = s.first;
+        return s.second;
+    }
+};
+HOST_IMPLEMENTATION(TableTextContainerImpl, kTableTextContainerImpl);
+
+class TableAnchorImpl final : public DocImpl<ITableAnchor> {
+public:
+    using DocImpl::DocImpl;
+    UIDRef GetStoryRef() const override
+    {
+        const Record* r = Rec();
+        return r && Doc()->Get(r->story) ? UIDRef(Doc(), r->story) : UIDRef();
+    }
+    int32 GetAnchorTextIndex() const override { return Doc()->TableAnchorIndex(Self()); }
+    int32 GetAnchorSpan() const override { return 1; }
+};
+HOST_IMPLEMENTATION(TableAnchorImpl, kTableAnchorImpl);
+
+class TableStyleAccessImpl final : public DocImpl<ITableStyleAccess> {
+public:
+    using DocImpl::DocImpl;
+    UID GetTableStyle() const override { return Rec() ? Rec()->table.style : kInvalidUID; }
+    UID GetCellStyle(const GridAddress& at) const override
+    {
+        const Record* r = Rec();
+        const int32 i = r ? r->table.CellAt(at.row, at.col) : -1;
+        return i < 0 ? kInvalidUID : r->table.cells[static_cast<std::size_t>(i)].style;
+    }
+};
+HOST_IMPLEMENTATION(TableStyleAccessImpl, kTableStyleAccessImpl);
+
+class TableLayoutImpl final : public DocImpl<ITableLayout> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetPartCount() const override { return static_cast<int32>(Parts().size()); }
+    TablePart GetPart(int32 n) const override
+    {
+        const auto parts = Parts();
+        if (n < 0 || n >= static_cast<int32>(parts.size())) return {};
+        const ComposedTablePart& p = *parts[static_cast<std::size_t>(n)];
+        const Record* r = Rec();
+        Document* doc = Doc();
+        TablePart out;
+        out.frame = p.frame;
+        out.column = p.column;
+        const Record* mc = doc->Get(p.frame);
+        const PMMatrix m = mc ? doc->InnerToPasteboard(mc->parent) : PMMatrix();
+        const PMPoint a = m.Transform(p.bounds.LeftTop()), b = m.Transform(p.bounds.RightBottom());
+        out.inner = PMRect(std::min(a.X(), b.X()), std::min(a.Y(), b.Y()), std::max(a.X(), b.X()), std::max(a.Y(), b.Y()));
+        out.outer = out.inner;
+        out.outer.Inset(-0.5, -0.5);
+        const TableData& d = r->table;
+        for (const auto& [row, height] : p.rows) {
+            out.rows.push_back({row, height, row >= d.headerRows && row < d.Rows() - d.footerRows});
+        }
+        return out;
+    }
+
+private:
+    std::vector<const ComposedTablePart*> Parts() const
+    {
+        std::vector<const ComposedTablePart*> out;
+        const Record* r = Rec();
+        if (!r || !Doc()->Get(r->story)) return out;
+        for (const ComposedTablePart& p : Doc()->Compose(r->story).tableParts) {
+            if (p.table == Self()) out.push_back(&p);
+        }
+        return out;
+    }
+};
+HOST_IMPLEMENTATION(TableLayoutImpl, kTableLayoutImpl);
+
+class TableListImpl final : public DocImpl<ITableList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetModelCount() const override { return Rec() ? static_cast<int32>(Rec()->tables.size()) : 0; }
+    UID GetNthModelUID(int32 n) const override
+    {
+        const Record* r = Rec();
+        return r && n >= 0 && n < static_cast<int32>(r->tables.size()) ? r->tables[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+    UID GetTableAnchoredAt(int32 textIndex) const override
+    {
+        const Record* r = Rec();
+        if (!r || textIndex < 0 || textIndex >= Doc()->MainLength(*r)) return kInvalidUID;
+        if (r->text[static_cast<std::size_t>(textIndex)] != char32_t(kTextChar_Table)) return kInvalidUID;
+        return GetNthModelUID(static_cast<int32>(std::count(r->text.begin(), r->text.begin() + textIndex, char32_t(kTextChar_Table))));
+    }
+    ErrorCode InsertTable(int32 at, int32 rows, int32 columns, const PMReal& columnWidth, UID* table) override
+    {
+        Document* doc = Doc();
+        const UID story = Self();
+        const double width = columnWidth.Value();
+        UID made;
+        const ErrorCode result = ProcessHostCommand(kTableCmdBoss, "Insert Table", [&](ICommand&) -> ErrorCode {
+            made = doc->NewTable(story, at, rows, columns, 12.0, width);
+            return made.IsValid() ? kSuccess : kInvalidParameterError;
+        });
+        if (result == kSuccess && table) *table = made;
+        return result;
+    }
+};
+HOST_IMPLEMENTATION(TableListImpl, kTableListImpl);
+
+class TableUtilsImpl final : public CPMUnknown<ITableUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 AreaHoldsOnlyText(const ITableModel* model, const GridArea& area) const override
+    {
+        if (!model) return kFalse;
+        for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+            for (int32 c = area.leftCol; c < area.rightCol; ++c) {
+                if (model->GetCellContentKind({r, c}) == kGraphicCellContentBoss) return kFalse;
+            }
+        }
+        return kTrue;
+    }
+};
+HOST_IMPLEMENTATION(TableUtilsImpl, kTableUtilsImpl);
+
+}  // namespace
+
+ErrorCode Document::MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right)
+{
+    return ChangeTable(this, table, [&](TableEdit& e) { return MergeArea(e, GridArea{top, left, bottom, right}); });
+}
+
+namespace {
+
+const bool gTableClasses = [] {
+    AddHostClass({kTableModelBoss, kInvalidClass, "kTableModelBoss",
+                  {{IID_ITABLEMODEL, kTableModelImpl}, {IID_ITABLECOMMANDS, kTableCommandsImpl},
+                   {IID_ITABLETEXTCONTAINER, kTableTextContainerImpl}, {IID_ITABLEANCHOR, kTableAnchorImpl},
+                   {IID_ITABLESTYLEACCESS, kTableStyleAccessImpl}, {IID_ITABLELAYOUT, kTableLayoutImpl},
+                   {IID_IKEYVALUEDATA, kKeyValueDataImpl}}});
+    AddHostClass({kTableCmdBoss, kCommandBoss, "kTableCmdBoss", {}});
+    AddHostClass({kTextCellContentBoss, kInvalidClass, "kTextCellContentBoss", {}});
+    AddHostAddIn({kTextStoryBoss, {{IID_ITABLELIST, kTableListImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_ITABLEUTILS, kTableUtilsImpl}}});
+    return true;
+}();
+
+}  // namespace
+}  // namespace host::doc

@@ -1,0 +1,282 @@
+// Tables: anchors and cell threads, edits of rows, columns and cells with exact rollback, layout across
+// frames with repeated header and footer rows, drawing, save and load.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "DocumentFixture.h"
+#include "Tables.h"
+#include "document/Document.h"
+#include "document/DocumentsArea.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/ITable.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+
+namespace {
+
+class TablesTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "ab");
+        story = docs.StoryOf(frame);
+    }
+
+    template <class I>
+    InterfacePtr<I> Face(UID uid) const
+    {
+        return InterfacePtr<I>(static_cast<I*>(db->Instantiate(uid, I::kDefaultIID)));
+    }
+
+    // Runs `edit` inside a sequence that is then rolled back; the document must be exactly as before.
+    void ExpectRolledBack(const std::function<ErrorCode()>& edit)
+    {
+        const std::string before = docs.Dump();
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        EXPECT_EQ(edit(), kSuccess);
+        EXPECT_NE(docs.Dump(), before);
+        CmdUtils::EndCommandSequence(seq);
+        CmdUtils::RollBackCommandSequence(seq, mark);
+        EXPECT_EQ(docs.Dump(), before);
+    }
+
+    host::driver::Tables tables{driver};
+    UID frame, story;
+};
+
+TEST_F(TablesTest, CellThreadsFollowTheMainThreadInCellOrder)
+{
+    const UID t = tables.InsertGrid(story, 1, {"x|y", "z|"});
+    EXPECT_EQ(docs.Text(story), "a\x16" "b\rx\ry\rz\r\r");
+    InterfacePtr<ITextModel> text = Face<ITextModel>(story);
+    EXPECT_EQ(text->GetPrimaryStoryThreadSpan(), 4);
+    int32 start = 0, end = 0;
+    UID owner;
+    ASSERT_TRUE(text->GetStoryThreadRange(6, &start, &end, &owner));
+    EXPECT_EQ(std::make_tuple(start, end, owner), std::make_tuple(6, 8, t));
+
+    InterfacePtr<ITableTextContainer> container = Face<ITableTextContainer>(t);
+    EXPECT_EQ(container->GetTextStart(), 4);
+    EXPECT_EQ(container->GetTextSpan(), 7);
+    int32 cellStart = 0;
+    EXPECT_EQ(container->GetCellTextSpan(4, &cellStart), 1);  // the empty cell: its closing return alone
+    EXPECT_EQ(cellStart, 10);
+    InterfacePtr<ITableAnchor> anchor = Face<ITableAnchor>(t);
+    EXPECT_EQ(anchor->GetAnchorTextIndex(), 1);
+    InterfacePtr<ITableList> list = Face<ITableList>(story);
+    EXPECT_EQ(list->GetTableAnchoredAt(1), t);
+    EXPECT_FALSE(list->GetTableAnchoredAt(0).IsValid());
+
+    // Typing into a cell grows its thread only; an anchor cannot be typed.
+    const WideString yy("yy");
+    ASSERT_EQ(text->Insert(6, &yy, 0), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"x|yyy", "z|"}));
+    const WideString anchorChar(std::u32string(1, U'\x16'));
+    EXPECT_EQ(text->Insert(0, &anchorChar, 0), kInvalidParameterError);
+}
+
+TEST_F(TablesTest, DeletingTheAnchorDeletesTheTableAndUndoBringsItBack)
+{
+    const UID t = tables.InsertGrid(story, 1, {"x|y"});
+    const std::string before = docs.Dump();
+    InterfacePtr<ITextModel> text = Face<ITextModel>(story);
+    ASSERT_EQ(text->Delete(0, 2), kSuccess);
+    EXPECT_EQ(docs.Text(story), "b\r");
+    EXPECT_FALSE(db->IsValidUID(t));
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+struct RowEdit {
+    const char* name;
+    std::function<ErrorCode(ITableCommands&)> edit;
+    std::vector<std::string> grid;
+    int32 header, footer;
+};
+
+TEST_F(TablesTest, RowAndColumnEditsAndTheirRollback)
+{
+    const std::vector<RowEdit> cases = {
+        {"delete rows", [](ITableCommands& c) { return c.DeleteRows({1, 2}); }, {"h|H", "c|C", "d|D", "f|F"}, 1, 1},
+        {"delete a header row", [](ITableCommands& c) { return c.DeleteRows({0, 1}); }, {"a|A", "b|B", "c|C", "d|D", "f|F"}, 0, 1},
+        {"delete columns", [](ITableCommands& c) { return c.DeleteColumns({0, 1}); }, {"H", "A", "B", "C", "D", "F"}, 1, 1},
+        {"header rows grow down", [](ITableCommands& c) { return c.ConvertToHeaderRows({0, 3}); }, {"h|H", "a|A", "b|B", "c|C", "d|D", "f|F"}, 3, 1},
+        {"footer rows grow up", [](ITableCommands& c) { return c.ConvertToFooterRows({3, 3}); }, {"h|H", "a|A", "b|B", "c|C", "d|D", "f|F"}, 1, 3},
+        {"body rows from the header", [](ITableCommands& c) { return c.ConvertToBodyRows({0, 2}); }, {"h|H", "a|A", "b|B", "c|C", "d|D", "f|F"}, 0, 1},
+    };
+    for (const RowEdit& e : cases) {
+        SCOPED_TRACE(e.name);
+        const UID t = tables.InsertGrid(story, 0, {"h|H", "a|A", "b|B", "c|C", "d|D", "f|F"});
+        tables.SetHeaderRows(t, 1);
+        tables.SetFooterRows(t, 1);
+        InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+        ExpectRolledBack([&] { return e.edit(*cmds); });
+        ASSERT_EQ(e.edit(*cmds), kSuccess);
+        EXPECT_EQ(tables.Grid(t), e.grid);
+        InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+        EXPECT_EQ(model->GetHeaderRows().count, e.header);
+        EXPECT_EQ(model->GetFooterRows().count, e.footer);
+        docs.Undo();
+    }
+}
+
+TEST_F(TablesTest, RefusedEditsChangeNothing)
+{
+    const UID t = tables.InsertGrid(story, 0, {"h", "a", "f"});
+    tables.SetHeaderRows(t, 1);
+    tables.SetFooterRows(t, 1);
+    InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+    const std::string before = docs.Dump();
+    EXPECT_EQ(cmds->DeleteRows({0, 3}), kInvalidParameterError);   // every row
+    EXPECT_EQ(cmds->DeleteRows({1, 1}), kInvalidParameterError);   // the last body row
+    EXPECT_EQ(cmds->DeleteColumns({0, 1}), kInvalidParameterError);
+    EXPECT_EQ(cmds->ConvertToHeaderRows({0, 2}), kInvalidParameterError);
+    EXPECT_EQ(cmds->ConvertToFooterRows({1, 1}), kInvalidParameterError);  // would leave no body row
+    EXPECT_EQ(cmds->ResizeRows({0, 1}, 2.0), kInvalidParameterError);
+    EXPECT_EQ(cmds->ApplyCellStyle({0, 0, 1, 1}, story), kInvalidParameterError);  // not a cell style
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+TEST_F(TablesTest, MergedCellsShrinkWithTheirRowsAndUnmergeIntoEmptyCells)
+{
+    const UID t = tables.InsertGrid(story, 0, {"a|b|c", "d|e|f", "g|h|i"});
+    InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+    ASSERT_EQ(cmds->MergeCells({0, 0, 2, 2}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a\rb\rd\re|^|c", "^|^|f", "g|h|i"}));
+    InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+    EXPECT_EQ(model->GetSpanCount({1, 1}), 4);
+    EXPECT_EQ(model->GetCellArea({1, 1}), (GridArea{0, 0, 2, 2}));
+    EXPECT_EQ(cmds->MergeCells({1, 1, 3, 3}), kInvalidParameterError);  // cuts the merged cell
+
+    ASSERT_EQ(cmds->DeleteRows({1, 1}), kSuccess);
+    EXPECT_EQ(model->GetCellArea({0, 1}), (GridArea{0, 0, 1, 2}));
+    ASSERT_EQ(cmds->UnmergeCell({0, 1}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a\rb\rd\re||c", "g|h|i"}));
+}
+
+TEST_F(TablesTest, JoiningACellMergesItIntoTheAnchorCell)
+{
+    const UID t = tables.InsertGrid(story, 0, {"a|b", "|c", "|d"});
+    InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+    EXPECT_FALSE(model->IsCellContentEmpty({0, 0}));
+    EXPECT_TRUE(model->IsCellContentEmpty({1, 0}));
+    EXPECT_EQ(model->JoinCell({1, 0}, 30, {0, 0, 1, 1}), kInvalidParameterError);
+    ASSERT_EQ(model->JoinCell({1, 0}, 31, {0, 0, 1, 1}), kSuccess);
+    ASSERT_EQ(model->JoinCell({2, 0}, 31, {0, 0, 1, 1}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a|b", "^|c", "^|d"}));
+}
+
+TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
+{
+    // Rows of one 12 pt line are 14.4 pt high; header and footer rows come in every part.
+    const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 110), "");
+    const UID b = docs.AddTextFrame(2, PMRect(10, 150, 200, 390), "after");
+    docs.Link(a, b);
+    const UID s = docs.StoryOf(a);
+    std::vector<std::string> grid{"H"};
+    for (int i = 1; i <= 10; ++i) grid.push_back(std::to_string(i));
+    grid.push_back("F");
+    const UID t = tables.InsertGrid(s, 0, grid);
+    tables.SetHeaderRows(t, 1);
+    tables.SetFooterRows(t, 1);
+
+    InterfacePtr<ITableLayout> layout = Face<ITableLayout>(t);
+    ASSERT_EQ(layout->GetPartCount(), 2);
+    const TablePart first = layout->GetPart(0), second = layout->GetPart(1);
+    ASSERT_EQ(first.rows.size(), 6u);  // 100 pt: header, four body rows, footer
+    EXPECT_EQ(first.rows.front().row, 0);
+    EXPECT_FALSE(first.rows.front().isBody);
+    EXPECT_EQ(first.rows[4].row, 4);
+    EXPECT_TRUE(first.rows[4].isBody);
+    EXPECT_EQ(first.rows.back().row, 11);
+    EXPECT_NEAR(first.rows.back().height.Value(), 14.4, 1e-9);
+    ASSERT_EQ(second.rows.size(), 8u);  // header, rows 5 to 10, footer
+    EXPECT_EQ(second.rows[1].row, 5);
+    EXPECT_EQ(second.frame, host::doc::AsDocument(db)->Get(b)->children.front());
+    EXPECT_EQ(first.inner.Top().Value(), first.outer.Top().Value() + 0.5);
+
+    // The anchor lies in the first frame, the text after the table in the second.
+    InterfacePtr<IFrameList> frames = Face<IFrameList>(s);
+    EXPECT_EQ(frames->GetFrameIndexContaining(0), 0);
+    EXPECT_EQ(frames->GetFrameIndexContaining(1), 1);
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("data-table=\"" + std::to_string(t.Get()) + "\""), std::string::npos);
+    EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">H</text>"), svg.rfind(">H</text>"));  // the header row drawn in both parts
+}
+
+TEST_F(TablesTest, ATableTooTallForAnyFrameIsOverset)
+{
+    const UID t = tables.InsertGrid(story, 0, {"x"});
+    tables.SetRowHeight(t, 0, 500);
+    InterfacePtr<ITableLayout> layout = Face<ITableLayout>(t);
+    EXPECT_EQ(layout->GetPartCount(), 0);
+    InterfacePtr<IComposedLines> lines = Face<IComposedLines>(story);
+    EXPECT_TRUE(lines->IsOverset());
+}
+
+TEST_F(TablesTest, CopiedAndMovedTextTakesItsTablesAlong)
+{
+    const UID t = tables.InsertGrid(story, 1, {"x|y"});
+    const UID other = docs.StoryOf(docs.AddTextFrame(2, PMRect(0, 0, 200, 200), "q"));
+    ASSERT_EQ(db->IsValidUID(other), kTrue);
+    host::doc::Document* doc = host::doc::AsDocument(db);
+    ASSERT_EQ(doc->CopyMainRange(story, 1, 2, other, 0), kSuccess);
+    const std::vector<UID> copies = tables.TablesOf(other);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0], t);
+    EXPECT_EQ(tables.Grid(copies[0]), (std::vector<std::string>{"x|y"}));
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"x|y"}));
+
+    // Linking frames appends the second story, its tables after the first story's.
+    const UID g = docs.AddTextFrame(1, PMRect(0, 0, 50, 50), "");
+    tables.InsertGrid(docs.StoryOf(g), 0, {"m"});
+    docs.Link(frame, g);
+    const std::vector<UID> joined = tables.TablesOf(story);
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0], t);
+    EXPECT_EQ(tables.Grid(joined[1]), (std::vector<std::string>{"m"}));
+    EXPECT_EQ(tables.AnchorIndex(joined[1]), 4);
+}
+
+TEST_F(TablesTest, SaveAndLoadKeepTablesAndRejectDamagedOnes)
+{
+    const UID t = tables.InsertGrid(story, 1, {"x|y", "z|w"});
+    tables.SetHeaderRows(t, 1);
+    tables.Merge(t, 1, 0, 2, 2);
+    docs.SelectCells(t, 0, 1, 1, 2);
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "tables-roundtrip.json";
+    std::filesystem::create_directories(file.parent_path());
+    docs.Save(file);
+    const std::string before = docs.Dump();
+    docs.Load(file);
+    EXPECT_EQ(docs.Dump(), before);
+
+    nlohmann::json j;
+    std::ifstream(file) >> j;
+    const auto damage = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json copy = j;
+        for (auto& o : copy["document"]["objects"]) change(o);
+        const auto bad = file.parent_path() / "tables-damaged.json";
+        std::ofstream(bad) << copy.dump();
+        return bad;
+    };
+    const int32 open = docs.OpenCount();
+    // Cells that leave a grid position uncovered, and a story listing one table too few.
+    EXPECT_THROW(docs.Load(damage([](nlohmann::json& o) {
+                     if (o["kind"] == "table") o["table"]["cells"].erase(0);
+                 })),
+                 std::exception);
+    EXPECT_THROW(docs.Load(damage([](nlohmann::json& o) {
+                     if (o["kind"] == "story" && o.contains("tables")) o["tables"] = nlohmann::json::array();
+                 })),
+                 std::exception);
+    EXPECT_EQ(docs.OpenCount(), open);
+}
+
+}  // namespace

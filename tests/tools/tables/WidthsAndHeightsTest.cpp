@@ -1,0 +1,147 @@
+// Column widths fitted to frames, maximum and reset row heights, and the free depth below a table's parts
+// given to their body rows.
+#include "Tables.h"
+#include "UIDriver.h"
+#include "common/CommandSequence.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IGeometry.h"
+#include "host/document/ITable.h"
+#include "host/document/ITextModel.h"
+#include "tests/host/DocumentFixture.h"
+#include "tools/tables/WidthsAndHeights.h"
+
+namespace {
+
+namespace d = host::driver;
+
+class WidthsAndHeightsTest : public DocumentFixture {
+protected:
+    int32 Run(const std::function<int32()>& work)
+    {
+        int32 result = -1;
+        RunInCommandSequence([&] { return result = work(); }, PMString("Table"));
+        return result;
+    }
+    std::vector<double> Widths(UID t) const
+    {
+        InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+        std::vector<double> out;
+        for (int32 c = 0; c < model->GetTotalCols().count; ++c) out.push_back(model->GetColumnWidth(c).Value());
+        return out;
+    }
+    UIDList List(UID t) const { return UIDList(Ref(t)); }
+
+    d::Tables tables{driver};
+};
+
+TEST_F(WidthsAndHeightsTest, ColumnsFitTheFrameByDistribution)
+{
+    // A frame 300 pt wide; the table's border adds 1 pt to its width.
+    const UID frame = docs.AddTextFrame(2, PMRect(0, 0, 300, 300), "");
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {"a|b|c|d"}, 20);
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::TextFrame, WidthDistribution::Equal, 0); }), 0);
+    EXPECT_EQ(Widths(t), (std::vector<double>{74.75, 74.75, 74.75, 74.75}));
+
+    const UID u = tables.InsertGrid(docs.StoryOf(frame), 1, {"a|b"}, 20);
+    Run([&] { return FitTableColumnWidthsIn(List(u), WidthTarget::GivenWidth, WidthDistribution::Equal, 61); });
+    EXPECT_EQ(Widths(u), (std::vector<double>{30, 30}));
+    InterfacePtr<ITableCommands> cmds(Ref(u), UseDefaultIID());
+    ASSERT_EQ(cmds->ResizeColumns(ColRange{1, 1}, 90), kSuccess);
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(u), WidthTarget::GivenWidth, WidthDistribution::Proportional, 241); }), 0);
+    EXPECT_EQ(Widths(u), (std::vector<double>{60, 180})) << "the ratio 1 : 3 kept";
+    // Equal change: every column changes by the same amount; a table at its target changes nothing.
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(u), WidthTarget::GivenWidth, WidthDistribution::EqualChange, 201); }), 0);
+    EXPECT_EQ(Widths(u), (std::vector<double>{40, 160}));
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(u), WidthTarget::GivenWidth, WidthDistribution::EqualChange, 201); }), 0);
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+TEST_F(WidthsAndHeightsTest, AWidthOutOfRangeIsReportedAndTheTableKept)
+{
+    const UID frame = docs.AddTextFrame(2, PMRect(0, 0, 300, 300), "");
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {"a|b|c|d"}, 20);
+    d::ClearLogs(driver);
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::GivenWidth, WidthDistribution::Equal, 10); }), 0);
+    EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"information: A table column width value is out of range"}));
+    EXPECT_EQ(Widths(t), (std::vector<double>{20, 20, 20, 20}));
+}
+
+TEST_F(WidthsAndHeightsTest, AnOversetTableAsksWhetherToGoOn)
+{
+    const UID frame = docs.AddTextFrame(2, PMRect(0, 0, 300, 20), "x");
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 1, {"a|b"}, 20);
+    for (int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        d::ClearLogs(driver);
+        d::QueueAlertAnswer(driver, answer);
+        const std::string before = docs.Dump();
+        EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::TextFrame, WidthDistribution::Equal, 0); }), answer == 1 ? 0 : 1);
+        EXPECT_EQ(docs.Dump(), before);
+        ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+        EXPECT_NE(d::AlertLog(driver)[0].find("The presence table is in the overflow text"), std::string::npos);
+    }
+}
+
+TEST_F(WidthsAndHeightsTest, MaximumAndResetRowHeights)
+{
+    const UID frame = docs.AddTextFrame(2, PMRect(0, 0, 300, 300), "");
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {"a", "b"});
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return SetMaxRowHeightIn(List(t), 2); }), 0);
+    EXPECT_EQ(docs.Dump(), before) << "below 3 pt nothing changes";
+    EXPECT_EQ(Run([&] { return SetMaxRowHeightIn(List(t), 20); }), 0);
+    InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+    EXPECT_EQ(model->GetRowAttribute(1, ClassID(46703)).Value(), 20);
+    EXPECT_EQ(Run([&] { return ResetRowHeightsIn(List(t)); }), 0);
+    for (int32 r : {0, 1}) {
+        EXPECT_EQ(model->GetRowHeight(r).Value(), 3);
+        EXPECT_EQ(model->GetRowAttribute(r, ClassID(46751)).Value(), 1);
+    }
+}
+
+TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
+{
+    // Rows of 14.4 pt: the first frame (100 pt) takes the header and five body rows (86.4 pt, 86.9 pt with the
+    // border), 13.1 pt free.
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
+    const UID b = docs.AddTextFrame(2, PMRect(0, 150, 200, 400), "");
+    docs.Link(a, b);
+    std::vector<std::string> grid{"H"};
+    for (int i = 1; i <= 8; ++i) grid.push_back(std::to_string(i));
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
+    tables.SetHeaderRows(t, 1);
+    int16 lastPart = 1;
+    EXPECT_TRUE(TablePartsToFill(Ref(t), &lastPart));
+    EXPECT_EQ(lastPart, 0) << "the story's last paragraph follows the table in its last frame";
+
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 10); }), 0);
+    EXPECT_EQ(docs.Dump(), before) << "13.1 pt free is more than the threshold";
+
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
+    InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+    EXPECT_NEAR(model->GetRowHeight(1).Value(), 14.4 + 13.1 / 5, 1e-9);
+    EXPECT_NEAR(model->GetRowHeight(5).Value(), 14.4 + 13.1 / 5, 1e-9);
+    EXPECT_NEAR(model->GetRowHeight(0).Value(), 12, 1e-9) << "the header row keeps its height";
+    InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
+    InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
+    const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());
+    EXPECT_NEAR(layout->GetPart(0).outer.Bottom().Value(), bounds.Bottom().Value(), 1e-6) << "the first part fills its frame";
+    EXPECT_EQ(layout->GetPart(1).rows.size(), 4u) << "the last part is left: header and rows 6 to 8";
+    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9);
+}
+
+TEST_F(WidthsAndHeightsTest, ATableFollowedByTextInItsFirstFrameIsNotFilled)
+{
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, {"x"});
+    tables.SetCellText(t, 0, 0, "x");
+    InterfacePtr<ITextModel> story(Ref(docs.StoryOf(a)), UseDefaultIID());
+    const WideString after("\rmore");
+    ASSERT_EQ(story->Insert(1, &after), kSuccess);
+    int16 lastPart = 0;
+    EXPECT_FALSE(TablePartsToFill(Ref(t), &lastPart));
+}
+
+}  // namespace

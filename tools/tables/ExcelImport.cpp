@@ -1,0 +1,213 @@
+#include "tools/tables/ExcelImport.h"
+
+#include "common/DocumentHelpers.h"
+#include "common/HostScripting.h"
+#include "common/PageItemCommands.h"
+#include "common/PageItemGeometry.h"
+#include "common/WidgetHelpers.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ISpread.h"
+#include "host/document/IPathUtils.h"
+#include "host/document/ITextModel.h"
+#include "host/document/IWorkbookImport.h"
+#include "host/document/Utils.h"
+#include "host/ui/CAlert.h"
+#include "host/ui/FileChoosers.h"
+#include "host/ui/RangeProgressBar.h"
+#include "plugin/ids/TableToolIDs.h"
+#include "tools/tables/WorkbookReader.h"
+
+namespace {
+
+const WidgetID kStatusText = TableWidget(0x25F);
+inline constexpr int32 kExcelImportAlertID = kGalleywarePrefix + 0x0C;
+
+// The open chooser with the two workbook filters; the picked files, or none when cancelled.
+SysFileList ChooseWorkbooks()
+{
+    SDKFileOpenChooser chooser;
+    chooser.SetAllowMultipleSelection(kTrue);
+    chooser.AddFilter(0x54455854, PMString("xlsx"), PMString("Excel files(xlsx)"));
+    chooser.AddFilter(0x54455854, PMString("XLSX"), PMString("Excel files(XLSX)"));
+    chooser.ShowDialog();
+    return chooser.IsChosen() ? chooser.GetChosenFiles() : SysFileList();
+}
+
+PMString ToPM(const WideString& text) { return PMString(text); }
+
+IDFile ToFile(const WideString& path) { return IDFile(std::filesystem::path(PMString(path).GetUTF8String())); }
+
+}  // namespace
+
+PMString MakeExcelSheetNameScript(const PMString& sheet)
+{
+    std::string quoted;
+    for (char c : sheet.GetUTF8String()) {
+        switch (c) {
+        case '"': quoted += "\\\""; break;
+        case '\\': quoted += "\\\\"; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        case '\t': quoted += "\\t"; break;
+        default: quoted.push_back(c);
+        }
+    }
+    return PMString("app.excelImportPreferences.sheetName =\"" + quoted + "\";");
+}
+
+int32 SetExcelImportSheet(const PMString& sheet)
+{
+    ScriptListData arguments;
+    ScriptData result;
+    return RunScript(PMString("myengine"), ScriptData(MakeExcelSheetNameScript(sheet)), arguments, result);
+}
+
+void ChooseExcelFiles(ExcelImportState& state, IPanelControlData* panel)
+{
+    state.excelFiles.clear();
+    const SysFileList files = ChooseWorkbooks();
+    if (files.empty()) return;
+    PMString status;
+    for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        const WideString path = SysFileToWideString(*it);
+        state.excelFiles.push_back(path);
+        status.Append(ToPM(path));
+        status.Append(std::string_view("\r"));
+    }
+    SetWidgetText(panel, kStatusText, status);
+}
+
+void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
+{
+    state.sheetFiles.clear();
+    state.sheetLists.clear();
+    PMString status;
+    for (const WideString& path : state.excelFiles) {
+        status.Append(ToPM(path));
+        K2Vector<WideString> names;
+        if (ListExcelSheets(ToFile(path), names)) {
+            if (names.empty()) {
+                status.Append(std::string_view("(null)\r"));
+            } else {
+                status.Append(std::string_view("\r"));
+                state.sheetFiles.push_back(path);
+                state.sheetLists.push_back(names);
+            }
+        } else {
+            status.Append(std::string_view(OpenExcelWorkbook(ToFile(path)) ? "(fail)\r" : "(Not MS File)\r"));
+        }
+    }
+    SetWidgetText(panel, kStatusText, status);
+    state.sheetsListed = kTrue;
+}
+
+UIDRef CreateImportFrame(int32 layerIndex, const PMRect& bounds)
+{
+    InterfacePtr<ISpread> spread(GetSpreadAtRectCenter(bounds));
+    IDataBase* db = GetDataBaseOrFront(nullptr);
+    if (!spread || !db) return UIDRef();
+    InterfacePtr<ILayerList> layers(UIDRef(db, db->GetRootUID()), UseDefaultIID());
+    if (!layers || layerIndex < 0 || layerIndex >= layers->GetCount()) return UIDRef();
+    const UID layer = layers->GetNthLayerUID(layerIndex);
+    const UID spreadLayer = spread->QuerySpreadLayerUID(layer);
+    if (!spreadLayer.IsValid()) return UIDRef();
+    Utils<IPathUtils> paths;
+    if (!paths) return UIDRef();
+    K2Vector<PMPathPoint> corners;
+    for (const PMPoint& p : {bounds.LeftTop(), bounds.RightTop(), bounds.RightBottom(), bounds.LeftBottom()}) corners.emplace_back(p);
+    return paths->CreateSpline(UIDRef(db, spreadLayer), corners, 2, 1, kTrue, PMMatrix());
+}
+
+int32 ImportFileIntoFrame(const IDFile& workbook, const UIDRef& frame, UIDRef* story)
+{
+    Utils<IWorkbookImportUtils> import;
+    if (!import || !frame.IsValid()) return 1;
+    UIDRef made;
+    if (import->ImportWorkbook(workbook, frame, &made) != kSuccess || !made.IsValid()) return 1;
+    if (story) *story = made;
+    return 0;
+}
+
+int32 AppendStoryText(const UIDRef& source, const UIDRef& target)
+{
+    InterfacePtr<ITextModel> from(source, UseDefaultIID());
+    InterfacePtr<ITextModel> to(target, UseDefaultIID());
+    InterfacePtr<ITextModelCmds> toCmds(target, UseDefaultIID());
+    InterfacePtr<ITextModelCmds> fromCmds(source, UseDefaultIID());
+    if (!from || !to || !toCmds || !fromCmds) return 1;
+    const int32 length = from->GetPrimaryStoryThreadSpan() - 1;  // all but the final return
+    if (length <= 0) return 0;
+    InterfacePtr<ICommand> copy(toCmds->CopyTextCmd(source, 0, length, to->GetPrimaryStoryThreadSpan() - 1));
+    if (!copy) return 1;
+    const ErrorCode copied = CmdUtils::ProcessCommand(copy.get());
+    if (copied != kSuccess) return copied;
+    InterfacePtr<ICommand> remove(fromCmds->DeleteCmd(0, length));
+    return remove ? CmdUtils::ProcessCommand(remove.get()) : 1;
+}
+
+int32 ImportExcelSheets(ExcelImportState& state)
+{
+    const UIDList selected = GetSelectedPageItems(kSelectedPageItems);
+    Utils<IPageItemTypeUtils> types;
+    if (selected.Length() != 1 || !types || !types->IsTextFrame(selected.GetRef(0))) {
+        ShowInformationAlert(PMString("Select a text Frame and try again"));
+        return 1;
+    }
+    const UIDRef frame = selected.GetRef(0);
+    // The temporary frame goes on the first document layer (index 0 of the host's layer list).
+    const UIDRef temporary = CreateImportFrame(0, GetPageItemBounds(frame, 0));
+    int32 start = 0, end = 0;
+    const UIDRef target = GetFrameStoryRange(frame, &start, &end);
+    InterfacePtr<ITextModel> story(target, UseDefaultIID());
+    Utils<ITextUtils> textUtils;
+    if (!textUtils || !target.IsValid() || !story) return 1;
+
+    int32 moved = 0;
+    const auto importSheet = [&](const WideString& path, const WideString& sheet) -> int32 {
+        if (SetExcelImportSheet(ToPM(sheet)) != 0) return 1;
+        UIDRef imported;
+        if (ImportFileIntoFrame(ToFile(path), temporary, &imported) != 0) return 1;
+        if (moved > 0) {
+            const WideString cr(std::u32string(1, U'\r'));
+            if (story->Insert(story->GetPrimaryStoryThreadSpan() - 1, &cr) != kSuccess) return 1;
+        }
+        if (AppendStoryText(imported, target) != 0) return 1;
+        ++moved;
+        return 0;
+    };
+
+    if (!state.sheetFiles.empty()) {
+        RangeProgressBar bar(PMString("Table"), 0, static_cast<int32>(state.sheetFiles.size()), kTrue);
+        for (std::size_t u = 0; u < state.sheetFiles.size(); ++u) {
+            bar.SetPosition(static_cast<int32>(u));
+            if (bar.WasCancelled()) return 1;
+            for (const WideString& sheet : state.sheetLists[u]) {
+                if (importSheet(state.sheetFiles[u], sheet) != 0) return 1;
+            }
+        }
+    } else if (!state.sheetsListed) {
+        state.excelFiles.clear();
+        const SysFileList files = ChooseWorkbooks();
+        if (files.empty()) return 1;
+        for (const IDFile& f : files) state.excelFiles.push_back(SysFileToWideString(f));
+        for (auto it = state.excelFiles.rbegin(); it != state.excelFiles.rend(); ++it) {
+            K2Vector<WideString> names;
+            if (!ListExcelSheets(ToFile(*it), names)) {
+                PMString message = ToPM(*it);
+                message.Append(std::string_view(" File error, whether to continue to run the program"));
+                const int16 answer = CAlert::WarningAlertWithDontShowAgain(message, kExcelImportAlertID, 1, 2, PMString("Warning"),
+                                                                           PMString("Run"), PMString("Break"), 1);
+                if (answer == 3 || answer == 4) return 1;
+                continue;
+            }
+            for (const WideString& sheet : names) {
+                if (importSheet(*it, sheet) != 0) return 1;
+            }
+        }
+    }
+    return DeletePageItems(UIDList(temporary));
+}
