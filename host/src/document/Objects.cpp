@@ -5,6 +5,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "RubyStrand.h"
 #include "TextDrawing.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
@@ -472,7 +473,9 @@ public:
     UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
     IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const override
     {
-        return Rec() ? styles::QueryStrand(Doc(), Self(), strand, iid) : nullptr;
+        if (!Rec()) return nullptr;
+        if (strand == kRubyStrandBoss) return QueryRubyStrand(Doc(), Self(), iid);
+        return styles::QueryStrand(Doc(), Self(), strand, iid);
     }
 };
 HOST_IMPLEMENTATION(TextModelImpl, kTextModelImpl);
