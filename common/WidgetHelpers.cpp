@@ -156,6 +156,13 @@ void RefreshPanelView(IControlView* view)
     if (view) view->Invalidate();
 }
 
+PMString UntranslatedText(const char* text)
+{
+    PMString s(text);
+    s.SetTranslatable(kFalse);
+    return s;
+}
+
 void ShowInformationAlert(const PMString& text) { CAlert::InformationAlert(text); }
 
 void ShowNumberAlert(int32 n)

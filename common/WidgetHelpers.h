@@ -46,4 +46,6 @@ void RebuildTreeView(IPanelControlData* panel, const WidgetID& widget);
 void RefreshPanelView(IControlView* view);
 
 void ShowInformationAlert(const PMString& text);
+// A fixed text of the toolbox (an alert, a sequence's or progress bar's name) that is shown as it stands.
+PMString UntranslatedText(const char* text);
 void ShowNumberAlert(int32 n);

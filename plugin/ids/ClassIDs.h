@@ -86,6 +86,19 @@ inline constexpr ClassID kTestGGDataKey{kGalleywarePrefix + 0x46};
 // The glyph decoration and stroke-order dialogs.
 inline constexpr ClassID kGlyDialogBoss{kGalleywareFreeClassBase + 0xC1};
 inline constexpr ClassID kStrokesDialogBoss{kGalleywareFreeClassBase + 0xC2};
+// Chinese text tools: the ruby panel, the numbering styles, the Chinese index dialog (0x1C0..0x1DF).
+inline constexpr ClassID kChineseIndexDialogCreatorBoss{kGalleywarePrefix + 0x18};
+inline constexpr ClassID kRubyPanelBoss{kGalleywareFreeClassBase + 0x1C0};
+inline constexpr ClassID kChineseNumberingBoss{kGalleywareFreeClassBase + 0x1C1};
+inline constexpr ClassID kChineseFinancialNumberingBoss{kGalleywareFreeClassBase + 0x1C2};
+inline constexpr ClassID kChineseIndexDialogBoss{kGalleywareFreeClassBase + 0x1C3};
+inline constexpr ClassID kChineseIndexSwitcherPanelBoss{kGalleywareFreeClassBase + 0x1C4};
+inline constexpr ClassID kChineseIndexPageListBoss{kGalleywareFreeClassBase + 0x1C5};
+inline constexpr ClassID kChineseIndexPanel_1_Boss{kGalleywareFreeClassBase + 0x1C6};
+inline constexpr ClassID kChineseIndexPanel_2_Boss{kGalleywareFreeClassBase + 0x1C7};
+inline constexpr ClassID kChineseIndexPanel_3_Boss{kGalleywareFreeClassBase + 0x1C8};
+inline constexpr ClassID kChineseIndexPanel_4_Boss{kGalleywareFreeClassBase + 0x1C9};
+inline constexpr ClassID kRubyRefreshButtonBoss{kGalleywareFreeClassBase + 0x1CA};
 // The frame and page-item dialogs and the CreatFrames panel.
 inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
 inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};

@@ -94,6 +94,23 @@ inline constexpr ImplementationID kGlyAdornmentDataImpl{kGalleywarePrefix + 0x85
 inline constexpr ImplementationID kGlyDialogControllerImpl{kGalleywarePrefix + 0x9A};
 inline constexpr ImplementationID kGLYPanelObserverImpl{kGalleywarePrefix + 0x9B};
 inline constexpr ImplementationID kFTGLYTAAdornmentImpl{kGalleywarePrefix + 0x9C};
+// Chinese text tools: ruby, numbering styles, the multi-page dialog frame and the Chinese index.
+inline constexpr ImplementationID kChineseIndexDialogCreatorImpl{kGalleywarePrefix + 0x23};
+inline constexpr ImplementationID kChineseIndexDialogObserverImpl{kGalleywarePrefix + 0x24};
+inline constexpr ImplementationID kChineseIndexTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0x25};
+inline constexpr ImplementationID kChineseIndexPanel_1_CreatorImpl{kGalleywarePrefix + 0x26};
+inline constexpr ImplementationID kChineseIndexTreeViewWidgetMgrImpl{kGalleywarePrefix + 0x27};
+inline constexpr ImplementationID kChineseIndexTreeViewAdapterImpl{kGalleywarePrefix + 0x28};
+inline constexpr ImplementationID kChineseIndexPanel_2_CreatorImpl{kGalleywarePrefix + 0x29};
+inline constexpr ImplementationID kChineseIndexPanel_3_CreatorImpl{kGalleywarePrefix + 0x2A};
+inline constexpr ImplementationID kChineseIndexPanel_4_CreatorImpl{kGalleywarePrefix + 0x2B};
+inline constexpr ImplementationID kRubyPanelObserverImpl{kGalleywarePrefix + 0x2C};
+inline constexpr ImplementationID kChineseNumberConverterImpl{kGalleywarePrefix + 0x40};
+inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix + 0x41};
+// Implementations the design does not number, on offsets it leaves free.
+inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0xE6};
+inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0xE8};
+inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0xEB};
 // Frame and page-item tools.
 inline constexpr ImplementationID kMoveItemsDialogControllerImpl{kGalleywarePrefix + 0x08};
 inline constexpr ImplementationID kMoveItemsDialogObserverImpl{kGalleywarePrefix + 0x09};

@@ -19,6 +19,18 @@ inline constexpr int32_t kToolListRowStyle = 2;
 // The stroke-order and glyph decoration dialogs.
 inline constexpr RsrcID kStrokesDialogRsrcID{6700};
 inline constexpr RsrcID kGlyDialogRsrcID{6800};
+// Chinese text tools.
+inline constexpr RsrcID kRubyPanelRsrcID{6220};
+inline constexpr RsrcID kChineseIndexDialogRsrcID{6000};
+inline constexpr RsrcID kChineseIndexOrderedPanelsRsrcID{6010};
+inline constexpr RsrcID kChineseIndexPanel_1_RsrcID{6120};
+inline constexpr RsrcID kChineseIndexPanel_2_RsrcID{6130};
+inline constexpr RsrcID kChineseIndexPanel_3_RsrcID{6140};
+inline constexpr RsrcID kChineseIndexPanel_4_RsrcID{6150};
+inline constexpr RsrcID kChineseIndexPageRowRsrcID{6210};
+inline constexpr int32_t kChineseIndexPageRowStyle = 6200;
+// The service the Chinese index dialog's panel creators answer.
+inline constexpr ServiceID kChineseIndexPanelService{kGalleywarePrefix + 0x02};
 // The frame and page-item dialogs and panel.
 inline constexpr RsrcID kMoveItemsDialogRsrcID{5200};
 inline constexpr RsrcID kRemoveFramesDialogRsrcID{5300};

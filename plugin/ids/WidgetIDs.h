@@ -90,6 +90,46 @@ inline constexpr WidgetID kStrokesYOffsetWidgetID{kGalleywarePrefix + 0x283};
 inline constexpr WidgetID kStrokesSizeLabelWidgetID{kGalleywarePrefix + 0x284};
 inline constexpr WidgetID kStrokesSizeWidgetID{kGalleywarePrefix + 0x285};
 inline constexpr WidgetID kStrokesDeleteWidgetID{kGalleywarePrefix + 0x287};
+// The ruby panel.
+inline constexpr WidgetID kRubyPanelWidgetID{kGalleywarePrefix + 0x129};
+inline constexpr WidgetID kRubyImportButtonWidgetID{kGalleywarePrefix + 0xBB};
+inline constexpr WidgetID kRubyDictionaryTextWidgetID{kGalleywarePrefix + 0xBC};
+inline constexpr WidgetID kRubyClearButtonWidgetID{kGalleywarePrefix + 0x12C};
+inline constexpr WidgetID kRubyPinyinWidgetID{kGalleywarePrefix + 0x12E};             // form 0
+inline constexpr WidgetID kRubyPinyinCapitalizedWidgetID{kGalleywarePrefix + 0x12F};  // form 1
+inline constexpr WidgetID kRubyPinyinUpperWidgetID{kGalleywarePrefix + 0x130};        // form 2
+inline constexpr WidgetID kRubyZhuyinWidgetID{kGalleywarePrefix + 0x131};             // form 3
+inline constexpr WidgetID kRubyKeepLettersWidgetID{kGalleywarePrefix + 0x133};
+inline constexpr WidgetID kRubyKeepNumbersWidgetID{kGalleywarePrefix + 0x134};
+inline constexpr WidgetID kRubyKeepPunctuationWidgetID{kGalleywarePrefix + 0x135};
+inline constexpr WidgetID kRubyScopeDocumentWidgetID{kGalleywarePrefix + 0xD4};
+inline constexpr WidgetID kRubyScopeStoryWidgetID{kGalleywarePrefix + 0xD5};
+inline constexpr WidgetID kRubyScopeSelectionWidgetID{kGalleywarePrefix + 0xD6};
+inline constexpr WidgetID kRubyParaFilterWidgetID{kGalleywarePrefix + 0xCE};
+inline constexpr WidgetID kRubyParaStyleWidgetID{kGalleywarePrefix + 0xCA};
+inline constexpr WidgetID kRubyCharFilterWidgetID{kGalleywarePrefix + 0xCF};
+inline constexpr WidgetID kRubyCharStyleWidgetID{kGalleywarePrefix + 0xCB};
+inline constexpr WidgetID kRubyRefreshParaStylesWidgetID{kGalleywarePrefix + 0x138};
+inline constexpr WidgetID kRubyRefreshCharStylesWidgetID{kGalleywarePrefix + 0x137};
+inline constexpr WidgetID kRubyAddPerRunWidgetID{kGalleywarePrefix + 0x12A};
+inline constexpr WidgetID kRubyAddPerCharacterWidgetID{kGalleywarePrefix + 0x12B};
+inline constexpr WidgetID kRubyRemoveWidgetID{kGalleywarePrefix + 0x136};
+
+// The Chinese index dialog. Level n's widgets lie at fixed offsets from its first widget (ChineseIndexLevel).
+inline constexpr WidgetID kChineseIndexSwitcherWidgetID{kGalleywarePrefix + 0xE4};
+inline constexpr WidgetID kChineseIndexPanel_1_WidgetID{kGalleywarePrefix + 0xE5};
+inline constexpr WidgetID kChineseIndexPageRowTextWidgetID{kGalleywarePrefix + 0xE7};
+inline constexpr WidgetID kChineseIndexLevel1WidgetID{kGalleywarePrefix + 0xE9};
+inline constexpr WidgetID kChineseIndexLevel2WidgetID{kGalleywarePrefix + 0xF6};
+inline constexpr WidgetID kChineseIndexLevel3WidgetID{kGalleywarePrefix + 0x105};
+inline constexpr WidgetID kChineseIndexLevel4WidgetID{kGalleywarePrefix + 0x114};
+inline constexpr WidgetID kChineseIndexDeleteWidgetID{kGalleywarePrefix + 0x123};
+// Widgets the design does not number (free base + 0x1C0..0x1DF).
+inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0x1C0};
+inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x1C1};
+inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0x1C2};
+inline constexpr WidgetID kChineseIndexPanel_4_WidgetID{kGalleywareFreeWidgetBase + 0x1C3};
+inline constexpr WidgetID kChineseIndexPageRowWidgetID{kGalleywareFreeWidgetBase + 0x1C4};
 // ---- The frame and page-item dialogs ----
 inline constexpr WidgetID kRemoveFramesDialogWidgetID{kGalleywareFreeWidgetBase + 0x60};
 inline constexpr WidgetID kRemoveFramesLimitWidgetID{kGalleywarePrefix + 0x42};
@@ -266,26 +306,26 @@ inline constexpr WidgetID kWordCloudSampleWidgetID{kGalleywarePrefix + 0x2DD};
 inline constexpr WidgetID kWordCloudShowWidgetID{kGalleywarePrefix + 0x2DE};
 
 
-// The batch find/change dialogs (both have the same widgets).
+// The batch find/change dialogs (both have the same widgets), clear of the ruby panel's.
 inline constexpr WidgetID kFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E0};
 inline constexpr WidgetID kOneFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E1};
-inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywarePrefix + 0xBB};
-inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywarePrefix + 0xBC};
-inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywarePrefix + 0xBF};
-inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywarePrefix + 0xC0};
-inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywarePrefix + 0xC1};  // nine check boxes: 0xC1..0xC9
+inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywareFreeWidgetBase + 0x1F0};
+inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywareFreeWidgetBase + 0x1F1};
+inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywareFreeWidgetBase + 0x1F4};
+inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywareFreeWidgetBase + 0x1F5};
+inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywareFreeWidgetBase + 0x1F6};  // nine check boxes: 0x1F6..0x1FE
 inline constexpr int32_t kFindChangeOptionCount = 9;
-inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywarePrefix + 0xCA};
-inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywarePrefix + 0xCB};
-inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywarePrefix + 0xCC};
-inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywarePrefix + 0xCD};
-inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywarePrefix + 0xCE};  // the four boxes that switch the lists on
-inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywarePrefix + 0xCF};
-inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywarePrefix + 0xD0};
-inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywarePrefix + 0xD1};
-inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywarePrefix + 0xD4};
-inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywarePrefix + 0xD5};
-inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywarePrefix + 0xD6};
+inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x1FF};
+inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x200};
+inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x201};
+inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x202};
+inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywareFreeWidgetBase + 0x203};  // the four boxes that switch the lists on
+inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywareFreeWidgetBase + 0x204};
+inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywareFreeWidgetBase + 0x205};
+inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywareFreeWidgetBase + 0x206};
+inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywareFreeWidgetBase + 0x209};
+inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywareFreeWidgetBase + 0x20A};
+inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywareFreeWidgetBase + 0x20B};
 
 // The footnote conversion dialog.
 inline constexpr WidgetID kFootnotesFirstModeWidgetID{kGalleywarePrefix + 0x13B};   // five mode radios: 0x13B..0x13F

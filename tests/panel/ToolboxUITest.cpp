@@ -141,12 +141,13 @@ struct DispatchCase {
     Effect plain;
     Effect alt;
     const char* sequence = nullptr;  // kSequence: the sequence's (undo) name
+    WidgetID panel = kCreatFramesPanelWidgetID;  // kToolPanel: the panel shown
 };
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected; "Export Fonts" finds no document. The frame tools' dialogs and panel and the find/change
-// dialogs open.
+// item selected; "Export Fonts" finds no document. The frame tools', the Chinese tools' and the find/change
+// dialogs and panels open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -167,8 +168,8 @@ const DispatchCase kDispatchCases[] = {
     {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
     {P(0xB9), "findtext", Effect::kToolDialog, Effect::kVideo},
     {P(0xD2), "oncefindtext", Effect::kToolDialog, Effect::kVideo},
-    {P(0xE8), "Chineseindex", Effect::kNothing, Effect::kVideo},
-    {P(0x124), "Chinese ruby", Effect::kNothing, Effect::kVideo},
+    {P(0xE8), "Chineseindex", Effect::kToolDialog, Effect::kVideo},
+    {P(0x124), "Chinese ruby", Effect::kToolPanel, Effect::kVideo, nullptr, kRubyPanelWidgetID},
     {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
     {P(0x16E), "Table", Effect::kTableToolbox, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
@@ -228,7 +229,7 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 } else if (expected == Effect::kToolPanel) {
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("panel ", 0), 0u) << windows.front();
-                    d::CloseWindow(driver, {kCreatFramesPanelWidgetID, ""});
+                    d::CloseWindow(driver, {c.panel, ""});
                 } else if (expected == Effect::kGeometryDialog) {
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("modeless dialog 0x2E51A0 ", 0), 0u) << windows.front();

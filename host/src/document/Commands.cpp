@@ -474,7 +474,10 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
         Record& ns = dst.Edit(newStory);
         const auto total = static_cast<int32>(story.text.size());
         ns.text = story.text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
-        for (const auto& [cls, runs] : story.strands) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
+        // A copy of the text carries no page references of the index.
+        for (const auto& [cls, runs] : story.strands) {
+            if (cls != kIndexReferenceStrandBoss.Get()) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
+        }
         if (ns.text.empty() || ns.text.back() != U'\r') {
             const auto at = static_cast<int32>(ns.text.size());
             ns.text.push_back(U'\r');

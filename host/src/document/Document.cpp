@@ -27,6 +27,9 @@ const char* KindName(Kind kind)
     case Kind::StyleGroup: return "stylegroup";
     case Kind::Swatch: return "swatch";
     case Kind::ColorGroup: return "colorgroup";
+    case Kind::Index: return "index";
+    case Kind::Topic: return "topic";
+    case Kind::PageEntry: return "pageentry";
     case Kind::Footnote: return "footnote";
     case Kind::FontFamily: return "fontfamily";
     case Kind::Table: return "table";
@@ -780,7 +783,16 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);
     AnchorsInsert(r, at, text);
     r.text.insert(static_cast<std::size_t>(at), text);
-    for (auto& [cls, runs] : r.strands) RunsInsert(runs, at, count);
+    for (auto& [cls, runs] : r.strands) {
+        // Page references of the index start where they are anchored: text put in front of the story's
+        // first character stays outside a reference that starts there.
+        if (at == 0 && cls == kIndexReferenceStrandBoss.Get()) {
+            runs.insert(runs.begin(), Run{count, {}, {}});
+            MergeRuns(runs);
+        } else {
+            RunsInsert(runs, at, count);
+        }
+    }
     if (start >= mainLength) {
         // A thread after the main one grows.
         int32 s = mainLength;

@@ -16,7 +16,7 @@ namespace host::doc {
 
 enum class Kind : uint8 {
     Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
-    FontFamily, Table, Footnote
+    Index, Topic, PageEntry, FontFamily, Table, Footnote
 };
 const char* KindName(Kind kind);
 
@@ -203,6 +203,21 @@ struct Record {
     UID objectStyle;
     // Page item: its adornments (adornment class, draw order), in the order they were added.
     std::vector<std::pair<uint32, int32>> adornments;
+
+    // Document: its index (none when invalid) and the numbering style of its page numbers ("" for the host's
+    // arabic numbers). Index: its level-1 topics in index order. Topic: its display text in `name`, its sort
+    // text, its subtopics in index order (`children`) and its page entries. Page entry: the character style
+    // of its page numbers, its page-range kind with the paragraph style and count that kind reads, and its
+    // page numbers as last resolved. A page entry's page references are runs of the index strand of stories.
+    UID index;
+    std::string pageNumbering;
+    std::string sortText;
+    std::vector<UID> entries;
+    UID pageNumberStyle;
+    int32 rangeKind = 1;
+    UID rangeStyle;
+    int32 rangeCount = 0;
+    std::string pageNumbers;
 
     std::map<int32, std::vector<uint8>> keyed;
     // Streamed state of persistent implementations of plug-ins, by implementation ID.

@@ -5,6 +5,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "RubyStrand.h"
 #include "TextDrawing.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
@@ -481,6 +482,7 @@ public:
     {
         if (!Rec()) return nullptr;
         if (strand == kOwnedItemStrandBoss) return QueryOwnedItemStrand(Doc(), Self(), iid);
+        if (strand == kRubyStrandBoss) return QueryRubyStrand(Doc(), Self(), iid);
         return styles::QueryStrand(Doc(), Self(), strand, iid);
     }
 };

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Document.h"
+#include "Index.h"
 #include "core/Application.h"
 #include "host/styles/StyleIDs.h"
 #include "styles/StyleModel.h"
@@ -193,6 +194,17 @@ json Document::ToJson() const
             o["tint"] = r->tint;
         }
         if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
+        if (r->index.IsValid()) o["index"] = r->index.Get();
+        if (!r->pageNumbering.empty()) o["pageNumbering"] = r->pageNumbering;
+        if (!r->sortText.empty()) o["sortText"] = r->sortText;
+        if (!r->entries.empty()) o["entries"] = UIDs(r->entries);
+        if (r->kind == Kind::PageEntry) {
+            o["rangeKind"] = r->rangeKind;
+            o["rangeCount"] = r->rangeCount;
+            o["pageNumbers"] = r->pageNumbers;
+            if (r->pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->pageNumberStyle.Get();
+            if (r->rangeStyle.IsValid()) o["rangeStyle"] = r->rangeStyle.Get();
+        }
         if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors);
         if (!r->shuffle) o["shuffle"] = false;
         if (!r->link.empty()) o["link"] = r->link;
@@ -280,8 +292,8 @@ PMRect ReadRect(const json& a)
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
-                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup,
-                   Kind::FontFamily, Kind::Table, Kind::Footnote}) {
+                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup, Kind::Index,
+                   Kind::Topic, Kind::PageEntry, Kind::FontFamily, Kind::Table, Kind::Footnote}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
@@ -439,6 +451,15 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->tintBase = UID(o.value("tintBase", 0u));
             r->tint = o.value("tint", 100.0);
             r->objectStyle = UID(o.value("objectStyle", 0u));
+            r->index = UID(o.value("index", 0u));
+            r->pageNumbering = o.value("pageNumbering", "");
+            r->sortText = o.value("sortText", "");
+            r->entries = ReadUIDs(o, "entries");
+            r->rangeKind = o.value("rangeKind", 1);
+            r->rangeCount = o.value("rangeCount", 0);
+            r->pageNumbers = o.value("pageNumbers", "");
+            r->pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
+            r->rangeStyle = UID(o.value("rangeStyle", 0u));
             r->anchors = ReadUIDs(o, "anchors");
             if (o.contains("adornments")) {
                 for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
@@ -472,6 +493,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                     require(c, {Kind::Style, Kind::StyleGroup}, where);
                 } else if (r->kind == Kind::ColorGroup) {
                     require(c, {Kind::Swatch}, where);
+                } else if (r->kind == Kind::Index || r->kind == Kind::Topic) {
+                    require(c, {Kind::Topic}, where);
                 } else {
                     require(c, {Kind::SpreadLayer, Kind::PageItem}, where);
                 }
@@ -495,6 +518,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             if (r->kind == Kind::Table) CheckTable(*doc, UID(static_cast<uint32>(i)), *r, where);
             if (r->kind == Kind::Footnote) require(r->parent, {Kind::Story}, where);
             host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
+            CheckIndexReferences(*doc, UID(static_cast<uint32>(i)), *r);
             if (r->kind == Kind::Story) {
                 const auto total = static_cast<int32>(r->text.size());
                 if (total < 1 || r->text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");

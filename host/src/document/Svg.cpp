@@ -5,8 +5,14 @@
 #include "host/document/RecordingGraphicsPort.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
+#include "PageNumbers.h"
+#include "RubyStrand.h"
+#include "styles/AttrValue.h"
+#include "styles/Numbering.h"
+#include "styles/StyleModel.h"
 #include "HostCommands.h"
 
 namespace host::doc {
@@ -126,6 +132,7 @@ public:
         if (!story) return;
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
         const Composition& c = fDoc.Compose(frame->story);
+        const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
@@ -137,18 +144,34 @@ public:
             std::string text, positions;
             for (const ComposedGlyph& g : line.glyphs) {
                 const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
+                const PMPoint at = GlyphOrigin(line, g);
+                const std::string position = Num((line.vertical ? at.Y() : at.X()).Value());
+                // A page-number marker shows the number of the page it is composed on.
+                if (ch == kPageNumberMarker) {
+                    for (char32_t n : unicode::DecodeUTF8(PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex)))) {
+                        host::unicode::AppendUTF8(text, n);
+                        positions += (positions.empty() ? "" : " ") + position;
+                    }
+                    continue;
+                }
                 if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
                 host::unicode::AppendUTF8(text, ch);
-                if (!positions.empty()) positions += ' ';
-                const PMPoint at = GlyphOrigin(line, g);
-                positions += Num((line.vertical ? at.Y() : at.X()).Value());
+                positions += (positions.empty() ? "" : " ") + position;
             }
+            const std::string size = Num(line.pointSize.Value());
+            const bool paragraphStart = line.textStart == 0 || story->text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
+            const std::string number = paragraphStart ? styles::ListNumberText(fDoc, *story, line.textStart) : std::string();
+            if (!number.empty()) {
+                lines += indent + "  <text class=\"list-number\" x=\"" + Num(line.origin.X().Value() - line.pointSize.Value() / 2) +
+                         "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" + size + "\" text-anchor=\"end\">" +
+                         Escape(number + ".") + "</text>\n";
+            }
+            lines += RubyText(*story, ruby, line, indent);
             if (!text.empty()) {
                 // A vertical line gives each character its y; a horizontal one its x.
                 const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
                                                         : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
-                lines += indent + "  <text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) +
-                         "</text>\n";
+                lines += indent + "  <text " + place + " font-size=\"" + size + "\">" + Escape(text) + "</text>\n";
             }
             lines += over.ToSvg(indent + "  ");
         }
@@ -258,6 +281,36 @@ public:
     }
 
 private:
+    // The ruby of the runs on a line, centred over the run's characters on that line at half the size.
+    std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, const std::string& indent) const
+    {
+        std::string out;
+        for (const RubyRun& run : runs) {
+            if (!run.hasRuby) continue;
+            double left = 0, right = 0;
+            bool any = false;
+            for (const ComposedGlyph& g : line.glyphs) {
+                if (g.textIndex < run.start || g.textIndex >= run.end || g.advance.Value() <= 0) continue;
+                const double x = (line.origin.X() + g.x).Value();
+                left = any ? std::min(left, x) : x;
+                right = std::max(any ? right : x, x + g.advance.Value());
+                any = true;
+            }
+            if (!any) continue;
+            const auto value = styles::TextValue(fDoc, story, run.start, kTextAttrRubyStringBoss);
+            const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
+            std::string ruby;
+            for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
+                if (c >= 0x20) host::unicode::AppendUTF8(ruby, c);
+            }
+            if (ruby.empty()) continue;
+            out += indent + "  <text class=\"ruby\" x=\"" + Num((left + right) / 2) + "\" y=\"" +
+                   Num(line.origin.Y().Value() - line.pointSize.Value()) + "\" font-size=\"" + Num(line.pointSize.Value() / 2) +
+                   "\" text-anchor=\"middle\">" + Escape(ruby) + "</text>\n";
+        }
+        return out;
+    }
+
     const Document& fDoc;
     std::string fOut;
 };

@@ -105,6 +105,10 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
         r.anchors = mainAnchors;
         const auto count = static_cast<int32>(text.size());
         const auto total = static_cast<int32>(r.text.size());
+        // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
+        for (const auto& [cls, piece] : runs) {
+            if (!r.strands.count(cls)) r.strands[cls] = RunList{Run{total, {}, {}}};
+        }
         MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);  // the callers name the footnotes
         r.text.insert(static_cast<std::size_t>(at), text);
         for (auto& [cls, list] : r.strands) {

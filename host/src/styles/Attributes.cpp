@@ -292,7 +292,7 @@ const NamedAttribute kNamedAttributes[] = {
     {"skew", kTextAttrSkewBoss},            {"vertical", kTextAttrVerticalBoss},    {"ruby", kTextAttrRubyFlagBoss},
     {"ruby-string", kTextAttrRubyStringBoss}, {"font-family", kTextAttrFontFamilyBoss}, {"font-style", kTextAttrFontStyleBoss},
     {"fill-swatch", kGraphicAttrFillSwatchBoss}, {"stroke-swatch", kGraphicAttrStrokeSwatchBoss},
-    {"stroke-weight", kGraphicAttrStrokeWeightBoss},
+    {"stroke-weight", kGraphicAttrStrokeWeightBoss}, {"numbering", kTextAttrListNumberingBoss},
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "AttrValue.h"
 #include "StyleModel.h"
+#include "document/RubyStrand.h"
 
 namespace host::styles {
 
@@ -471,6 +472,7 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](Run& run) {
         for (const auto& [cls, value] : values) run.overrides[cls] = value;
     });
+    if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
     return {};
 }
 
@@ -492,6 +494,7 @@ Status ClearOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
             for (ClassID c : classes) run.overrides.erase(c.Get());
         }
     });
+    if (strand == kCharAttrStrandBoss) doc::RubyAttributesCleared(doc, storyUID, at, count, classes);
     return {};
 }
 

@@ -125,8 +125,29 @@ void CSelectableDialogSwitcher::LoadDialogPanels()
         group->AddWidget(page.get());
         fPanels.push_back(page.forget());
     }
+    RefreshPanelList();
+}
+
+void CSelectableDialogSwitcher::RefreshPanelList()
+{
     InterfacePtr<ITreeViewMgr> list(FindOwnWidget(fSelectionList), UseDefaultIID());
     if (list) list->ChangeRoot(kTrue);
+}
+
+PMString CSelectableDialogSwitcher::GetPanelTitle(int32 position)
+{
+    InterfacePtr<ITextControlData> pageText(GetDialogPanel(position), UseDefaultIID());
+    return pageText ? pageText->GetDisplayString() : PMString();
+}
+
+void CSelectableDialogSwitcher::SelectPanelInList(int32 position, bool16 notify)
+{
+    InterfacePtr<ITreeViewMgr> list(FindOwnWidget(fSelectionList), UseDefaultIID());
+    InterfacePtr<ITreeViewController> selection(list.get(), UseDefaultIID());
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(list.get(), UseDefaultIID());
+    if (!selection || !adapter) return;
+    selection->DeselectAll(notify);
+    selection->Select(adapter->GetNthChild(adapter->GetRootNode(), position), notify);
 }
 
 WidgetID CSelectableDialogSwitcher::GetPanelWidgetID(int32 index) const
@@ -156,8 +177,11 @@ void CSelectableDialogSwitcher::SwitchDialogPanelByIndex(int32 index)
     fCurrent = index;
     for (int32 i = 0; i < GetNumDialogPanels(); ++i) fPanels[static_cast<std::size_t>(i)]->Show(i == index);
     InterfacePtr<ITextControlData> title(FindOwnWidget(fTitleText), UseDefaultIID());
-    InterfacePtr<ITextControlData> pageText(fPanels[static_cast<std::size_t>(index)], UseDefaultIID());
-    if (title && pageText) title->SetString(pageText->GetDisplayString(), kTrue, kFalse);
+    if (title) {
+        PMString shown = GetPanelTitle(index);
+        shown.SetTranslatable(kFalse);
+        title->SetString(shown, kTrue, kFalse);
+    }
     // The page list follows without telling anyone (the switch may come from it).
     InterfacePtr<ITreeViewMgr> list(FindOwnWidget(fSelectionList), UseDefaultIID());
     InterfacePtr<ITreeViewController> selection(list.get(), UseDefaultIID());
@@ -166,7 +190,7 @@ void CSelectableDialogSwitcher::SwitchDialogPanelByIndex(int32 index)
         NodeIDList selected;
         selection->GetSelectedItems(selected);
         const NodeID node = adapter->GetNthChild(adapter->GetRootNode(), index);
-        if (selected.size() != 1 || !(selected.front() == node)) selection->Select(node, kFalse);
+        if (selected.size() != 1 || !(selected.front() == node)) SelectPanelInList(index, kFalse);
     }
 }
 

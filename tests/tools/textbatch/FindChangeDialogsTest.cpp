@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32 P(uint32 offset) { return kGalleywarePrefix + offset; }
-d::WidgetRef W(uint32 offset) { return {WidgetID(P(offset)), ""}; }
+d::WidgetRef W(WidgetID id) { return {id, ""}; }
+WidgetID Nth(WidgetID first, int32 n) { return WidgetID(first.Get() + static_cast<uint32>(n)); }
 const d::WidgetRef kOK{kOKButtonWidgetID, ""};
 const d::WidgetRef kCancel{kCancelButtonWidgetID, ""};
-constexpr uint32 kBatchTool = 0xB9, kFirstMatchTool = 0xD2;
+const WidgetID kBatchTool(kGalleywarePrefix + 0xB9), kFirstMatchTool(kGalleywarePrefix + 0xD2);
 
 class FindChangeDialogsTest : public testing::Test {
 protected:
@@ -42,15 +42,15 @@ protected:
         docs.Close();
         EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
     }
-    bool On(uint32 offset)
+    bool On(WidgetID id)
     {
-        InterfacePtr<ITriStateControlData> state(d::ShownWidget(driver, W(offset)), UseDefaultIID());
+        InterfacePtr<ITriStateControlData> state(d::ShownWidget(driver, W(id)), UseDefaultIID());
         return state && state->IsSelected();
     }
-    bool Enabled(uint32 offset) { return d::ShownWidget(driver, W(offset))->IsEnabled(); }
+    bool Enabled(WidgetID id) { return d::ShownWidget(driver, W(id))->IsEnabled(); }
     std::string ListText()
     {
-        InterfacePtr<ITextControlData> text(d::ShownWidget(driver, W(0xBC)), UseDefaultIID());
+        InterfacePtr<ITextControlData> text(d::ShownWidget(driver, W(kFindChangeListTextWidgetID)), UseDefaultIID());
         return text->GetString().GetUTF8String();
     }
     fs::path ListFile(const std::string& name, const std::string& bytes)
@@ -63,7 +63,7 @@ protected:
     void Import(const fs::path& file)
     {
         d::QueueChooserAnswer(driver, {file});
-        d::Click(driver, W(0xBB));
+        d::Click(driver, W(kFindChangeImportWidgetID));
     }
 
     d::Driver driver;
@@ -74,12 +74,14 @@ protected:
 TEST_F(FindChangeDialogsTest, OpeningStateAndTheScopesTheSelectionAllows)
 {
     d::Click(driver, W(kBatchTool));
-    EXPECT_TRUE(On(0xBF));
-    EXPECT_FALSE(On(0xC0));
-    EXPECT_TRUE(On(0xD4));
-    for (uint32 box = 0xC1; box <= 0xC9; ++box) EXPECT_EQ(On(box), box == 0xC5 || box == 0xC8 || box == 0xC9) << std::hex << box;
-    for (uint32 use = 0xCE; use <= 0xD1; ++use) EXPECT_FALSE(On(use));
-    for (uint32 list = 0xCA; list <= 0xCD; ++list) {
+    EXPECT_TRUE(On(kFindChangeTextModeWidgetID));
+    EXPECT_FALSE(On(kFindChangeGrepModeWidgetID));
+    EXPECT_TRUE(On(kFindChangeDocumentScopeWidgetID));
+    // Options 5, 8 and 9 (counting from 1) start ticked.
+    for (int32 n = 0; n < kFindChangeOptionCount; ++n) EXPECT_EQ(On(Nth(kFindChangeFirstOptionWidgetID, n)), n == 4 || n == 7 || n == 8) << n;
+    for (int32 n = 0; n < 4; ++n) EXPECT_FALSE(On(Nth(kFindChangeUseFindParaWidgetID, n)));
+    for (int32 n = 0; n < 4; ++n) {
+        const WidgetID list = Nth(kFindChangeFindParaStyleWidgetID, n);
         EXPECT_FALSE(Enabled(list));
         // Filled with the document's styles, the root style selected.
         InterfacePtr<IStringListControlData> entries(d::ShownWidget(driver, W(list)), UseDefaultIID());
@@ -87,21 +89,21 @@ TEST_F(FindChangeDialogsTest, OpeningStateAndTheScopesTheSelectionAllows)
         EXPECT_GT(entries->Length(), 0);
         EXPECT_EQ(selected->GetSelected(), 0);
     }
-    EXPECT_FALSE(Enabled(0xD5));
-    EXPECT_FALSE(Enabled(0xD6));
+    EXPECT_FALSE(Enabled(kFindChangeStoryScopeWidgetID));
+    EXPECT_FALSE(Enabled(kFindChangeSelectionScopeWidgetID));
     EXPECT_EQ(ListText(), "");
     d::Click(driver, kCancel);
 
     // An insertion point offers the story; a selection the story and the selection.
     docs.SelectText(story, 2, 2);
     d::Click(driver, W(kBatchTool));
-    EXPECT_TRUE(Enabled(0xD5));
-    EXPECT_FALSE(Enabled(0xD6));
+    EXPECT_TRUE(Enabled(kFindChangeStoryScopeWidgetID));
+    EXPECT_FALSE(Enabled(kFindChangeSelectionScopeWidgetID));
     d::Click(driver, kCancel);
     docs.SelectText(story, 2, 5);
     d::Click(driver, W(kFirstMatchTool));
-    EXPECT_TRUE(Enabled(0xD5));
-    EXPECT_TRUE(Enabled(0xD6));
+    EXPECT_TRUE(Enabled(kFindChangeStoryScopeWidgetID));
+    EXPECT_TRUE(Enabled(kFindChangeSelectionScopeWidgetID));
     EXPECT_THAT(ListText(), testing::StartsWith("依次查找只会查找到第一个匹配项"));
     d::Click(driver, kCancel);
 }
@@ -109,25 +111,25 @@ TEST_F(FindChangeDialogsTest, OpeningStateAndTheScopesTheSelectionAllows)
 TEST_F(FindChangeDialogsTest, TheObserverKeepsRadioGroupsAndStyleListsInStep)
 {
     d::Click(driver, W(kBatchTool));
-    d::Click(driver, W(0xC0));
-    EXPECT_TRUE(On(0xC0));
-    EXPECT_FALSE(On(0xBF));
+    d::Click(driver, W(kFindChangeGrepModeWidgetID));
+    EXPECT_TRUE(On(kFindChangeGrepModeWidgetID));
+    EXPECT_FALSE(On(kFindChangeTextModeWidgetID));
     docs.SelectText(story, 0, 3);
-    d::SetChecked(driver, W(0xCF), true);
-    EXPECT_TRUE(Enabled(0xCB));
-    d::SetChecked(driver, W(0xCF), false);
-    EXPECT_FALSE(Enabled(0xCB));
+    d::SetChecked(driver, W(kFindChangeUseFindCharWidgetID), true);
+    EXPECT_TRUE(Enabled(kFindChangeFindCharStyleWidgetID));
+    d::SetChecked(driver, W(kFindChangeUseFindCharWidgetID), false);
+    EXPECT_FALSE(Enabled(kFindChangeFindCharStyleWidgetID));
     d::Click(driver, kCancel);
     // Reopened, everything is as the dialog opens.
     d::Click(driver, W(kBatchTool));
-    EXPECT_TRUE(On(0xBF));
-    EXPECT_FALSE(On(0xC0));
-    d::Click(driver, W(0xD6));
-    EXPECT_TRUE(On(0xD6));
-    EXPECT_FALSE(On(0xD4));
-    d::Click(driver, W(0xD5));
-    EXPECT_TRUE(On(0xD5));
-    EXPECT_FALSE(On(0xD6));
+    EXPECT_TRUE(On(kFindChangeTextModeWidgetID));
+    EXPECT_FALSE(On(kFindChangeGrepModeWidgetID));
+    d::Click(driver, W(kFindChangeSelectionScopeWidgetID));
+    EXPECT_TRUE(On(kFindChangeSelectionScopeWidgetID));
+    EXPECT_FALSE(On(kFindChangeDocumentScopeWidgetID));
+    d::Click(driver, W(kFindChangeStoryScopeWidgetID));
+    EXPECT_TRUE(On(kFindChangeStoryScopeWidgetID));
+    EXPECT_FALSE(On(kFindChangeSelectionScopeWidgetID));
     d::Click(driver, kCancel);
 }
 
@@ -157,7 +159,7 @@ TEST_F(FindChangeDialogsTest, AnEmptyListFileKeepsThePairsLoadedBefore)
     Import(ListFile("empty.txt", "\n\r\n"));
     EXPECT_EQ(ListText(), "");
     d::QueueChooserCancel(driver);
-    d::Click(driver, W(0xBB));
+    d::Click(driver, W(kFindChangeImportWidgetID));
     d::Click(driver, kOK);
     EXPECT_EQ(docs.Text(story), "1 cup tea\r");
 }
@@ -166,7 +168,7 @@ TEST_F(FindChangeDialogsTest, AFailingRunIsRolledBack)
 {
     const std::string before = docs.Dump();
     d::Click(driver, W(kBatchTool));
-    d::Click(driver, W(0xC0));
+    d::Click(driver, W(kFindChangeGrepModeWidgetID));
     Import(ListFile("bad.txt", "tea\tcha\n(\tx\n"));
     d::Click(driver, kOK);
     EXPECT_EQ(docs.Dump(), before);

@@ -155,6 +155,48 @@ inline constexpr ImplementationID kLayoutViewImpl{kHostPrefix + 0x13D};
 inline constexpr ImplementationID kActiveContextImpl{kHostPrefix + 0x13E};
 inline constexpr ImplementationID kSelectionManagerImpl{kHostPrefix + 0x13F};
 
+// ---- Ruby runs and the index (numbers the plug-ins name, and kHostPrefix + 0x380..0x3BF) ----
+// Interfaces.
+inline constexpr PMIID IID_IRUBYSTRAND{16907};
+inline constexpr PMIID IID_IINDEXPRESENCE{77826};       // on the workspace: whether the document has an index
+inline constexpr PMIID IID_ITOPICLIST{77828};           // on the index
+inline constexpr PMIID IID_IPAGEENTRYOPTIONS{77832};    // on a page entry
+inline constexpr PMIID IID_ICREATEINDEXCMDDATA{77837};
+inline constexpr PMIID IID_IPAGEREFERENCECMDDATA{77841};
+inline constexpr PMIID IID_ICREATETOPICCMDDATA{77842};
+inline constexpr PMIID IID_IDELETETOPICCMDDATA{77843};
+inline constexpr PMIID IID_ICREATEPAGEENTRYCMDDATA{77845};
+inline constexpr PMIID IID_IINDEXUTILS{77854};          // on the session
+// Classes. The ruby strand's class is also the class of the object it is reached through.
+inline constexpr ClassID kAddStrandCmdBoss{658};
+inline constexpr ClassID kRubyStrandBoss{16908};
+inline constexpr ClassID kInsertPageReferenceCmdBoss{77840};
+inline constexpr ClassID kCreateIndexCmdBoss{77835};
+inline constexpr ClassID kCreateTopicCmdBoss{77842};
+inline constexpr ClassID kDeleteTopicCmdBoss{77843};
+inline constexpr ClassID kCreatePageEntryCmdBoss{77844};
+inline constexpr ClassID kUpdatePageEntryCmdBoss{77852};
+inline constexpr ClassID kIndexBoss{kHostPrefix + 0x380};
+inline constexpr ClassID kIndexTopicBoss{kHostPrefix + 0x381};
+inline constexpr ClassID kIndexPageEntryBoss{kHostPrefix + 0x382};
+inline constexpr ClassID kIndexReferenceStrandBoss{kHostPrefix + 0x383};  // strand of the page references
+inline constexpr ClassID kUpdateIndexCmdBoss{kHostPrefix + 0x384};
+// Implementations.
+inline constexpr ImplementationID kRubyStrandImpl{kHostPrefix + 0x380};
+inline constexpr ImplementationID kAddStrandCmdImpl{kHostPrefix + 0x381};
+inline constexpr ImplementationID kIndexPresenceImpl{kHostPrefix + 0x383};
+inline constexpr ImplementationID kIndexUtilsImpl{kHostPrefix + 0x384};
+inline constexpr ImplementationID kTopicListImpl{kHostPrefix + 0x385};
+inline constexpr ImplementationID kPageEntryOptionsImpl{kHostPrefix + 0x386};
+inline constexpr ImplementationID kCreateIndexCmdImpl{kHostPrefix + 0x387};
+inline constexpr ImplementationID kCreateIndexCmdDataImpl{kHostPrefix + 0x388};
+inline constexpr ImplementationID kTopicCmdDataImpl{kHostPrefix + 0x389};
+inline constexpr ImplementationID kCreateTopicCmdImpl{kHostPrefix + 0x38A};
+inline constexpr ImplementationID kCreatePageEntryCmdImpl{kHostPrefix + 0x38B};
+inline constexpr ImplementationID kPageReferenceCmdDataImpl{kHostPrefix + 0x38C};
+inline constexpr ImplementationID kInsertPageReferenceCmdImpl{kHostPrefix + 0x38D};
+inline constexpr ImplementationID kUpdatePageEntryCmdImpl{kHostPrefix + 0x38E};
+inline constexpr ImplementationID kDeleteTopicCmdImpl{kHostPrefix + 0x38F};
 // ---- Frame, page and image additions (host offsets 0x300..0x3FF of this area) ----
 inline constexpr PMIID IID_ISTOREDDATA{304};          // the bytes an object stores (embedded files)
 inline constexpr PMIID IID_IBOOLDATA{4099};

@@ -16,6 +16,8 @@
 inline constexpr std::uint32_t kTextChar_CR = 0x000D;
 inline constexpr std::uint32_t kTextChar_LF = 0x000A;
 inline constexpr std::uint32_t kTextChar_ObjectReplacementCharacter = 0xFFFC;
+// Shows the number of the page it is composed on, in the document's page numbering style.
+inline constexpr std::uint32_t kPageNumberMarker = 0x0018;
 
 class ICommand;
 class ITextStoryThread;

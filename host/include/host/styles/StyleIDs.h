@@ -93,3 +93,14 @@ inline constexpr ImplementationID kObjectStyleRefImpl{kHostPrefix + 0x713};
 inline constexpr ImplementationID kStyleUtilsImpl{kHostPrefix + 0x714};
 inline constexpr ImplementationID kObjectStyleUtilsImpl{kHostPrefix + 0x715};
 inline constexpr ImplementationID kTextAttributeUtilsImpl{kHostPrefix + 0x716};
+
+// ---- Numbering styles (kHostPrefix + 0x7A0..0x7BF) ----
+inline constexpr PMIID IID_INUMBERCONVERTER{kHostPrefix + 0x7A0};
+inline constexpr PMIID IID_INUMBERINGUTILS{kHostPrefix + 0x7A1};  // on the utilities boss
+inline constexpr ServiceID kNumberingStyleService{kHostPrefix + 0x7A0};
+inline constexpr ClassID kArabicNumberingBoss{kHostPrefix + 0x7A0};        // the host's own style, "1, 2, 3, 4"
+inline constexpr ClassID kTextAttrListNumberingBoss{kHostPrefix + 0x7A1};  // a paragraph's list numbering style
+inline constexpr ClassID kSetPageNumberingCmdBoss{kHostPrefix + 0x7A2};
+inline constexpr ImplementationID kNumberingStyleProviderImpl{kHostPrefix + 0x7A0};
+inline constexpr ImplementationID kArabicNumberConverterImpl{kHostPrefix + 0x7A1};
+inline constexpr ImplementationID kNumberingUtilsImpl{kHostPrefix + 0x7A2};

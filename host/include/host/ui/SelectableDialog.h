@@ -8,6 +8,8 @@
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/Dialogs.h"
 
+class IPMStream;
+
 class IDialogCreator : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IDIALOGCREATOR;
@@ -76,6 +78,13 @@ public:
     int32 GetCurrentPanelIndex() const override { return fCurrent; }
 
     void ReadWrite(IPMStream* stream, ImplementationID prop);
+
+    // What switching asks of the switcher, for subclasses to refine: the title of the page at a position
+    // (its panel's text, translated), the page list's row of a page selected (the list's selection cleared
+    // first), and the page list's rows made again (after the pages are loaded).
+    virtual PMString GetPanelTitle(int32 position);
+    virtual void SelectPanelInList(int32 position, bool16 notify);
+    virtual void RefreshPanelList();
 
 protected:
     // The page list's and the group panel's widgets in this switcher's panel (not counted).

@@ -1,0 +1,75 @@
+#include "DocIndex.h"
+
+#include "document/DocumentsArea.h"
+#include "document/Index.h"
+#include "document/PageNumbers.h"
+#include "host/document/IDataBase.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+#include "host/styles/INumberConverter.h"
+#include "styles/Numbering.h"
+
+namespace host::driver {
+
+using host::doc::Document;
+using host::doc::HostDocError;
+
+namespace {
+
+Document& FrontDoc()
+{
+    Document* doc = host::doc::DocumentsArea::Get().Front();
+    if (!doc) throw HostDocError("no document is open");
+    return *doc;
+}
+
+}  // namespace
+
+std::vector<std::string> IndexLines(Driver&)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : host::doc::IndexLinesOf(FrontDoc())) {
+        std::string text(static_cast<std::size_t>(2 * (line.level - 1)), ' ');
+        text += line.text;
+        if (!line.sortText.empty()) text += " [" + line.sortText + "]";
+        std::string pages;
+        for (const auto& p : line.pages) pages += (pages.empty() ? "" : "; ") + p;
+        if (!pages.empty()) text += " " + pages;
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+bool HasIndex(Driver&)
+{
+    const Document& doc = FrontDoc();
+    return doc.Get(doc.Root().index) != nullptr;
+}
+
+std::vector<std::string> NumberingStyles(Driver&) { return host::styles::NumberingStyleNames(); }
+
+void SetPageNumbering(Driver&, const std::string& style)
+{
+    Utils<INumberingUtils> numbering;
+    if (!numbering || numbering->SetPageNumbering(&FrontDoc(), PMString(style)) != kSuccess) {
+        throw HostDocError("\"" + style + "\" is no numbering style offered");
+    }
+}
+
+std::string PageNumber(Driver&, int32 page)
+{
+    const Document& doc = FrontDoc();
+    if (page < 1 || page > host::doc::PageCount(doc)) throw HostDocError("the document has no page " + std::to_string(page));
+    return host::doc::PageNumberText(doc, page);
+}
+
+std::string ListNumber(Driver&, UID story, int32 index)
+{
+    Document& doc = FrontDoc();
+    const host::doc::Record* r = doc.Get(story);
+    if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
+    if (index < 0 || index >= static_cast<int32>(r->text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
+    return host::styles::ListNumberText(doc, *r, index);
+}
+
+}  // namespace host::driver

@@ -1,0 +1,629 @@
+// The index of a document: topics in index order, page entries with their options, page references kept as
+// runs of a story strand (so that they move with the text), the page numbers an entry resolves to, and the
+// commands that change all of it.
+#include "Index.h"
+
+#include <algorithm>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "PageNumbers.h"
+#include "core/Application.h"
+#include "host/document/ICommand.h"
+#include "host/document/IIndex.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+
+namespace {
+
+constexpr int32 kSectionCount = 27;
+
+const Record* Live(const Document& doc, UID uid, Kind kind)
+{
+    const Record* r = doc.Get(uid);
+    return r && r->kind == kind ? r : nullptr;
+}
+
+// What a topic sorts by: its sort text, or its display text when it has none.
+const std::string& OrderText(const Record& topic) { return topic.sortText.empty() ? topic.name : topic.sortText; }
+
+std::u32string Folded(const std::string& utf8)
+{
+    std::u32string s = unicode::DecodeUTF8(utf8);
+    for (char32_t& c : s) {
+        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+    }
+    return s;
+}
+
+bool TopicBefore(const Record& a, const Record& b)
+{
+    const auto fa = Folded(OrderText(a)), fb = Folded(OrderText(b));
+    if (fa != fb) return fa < fb;
+    if (OrderText(a) != OrderText(b)) return OrderText(a) < OrderText(b);
+    return a.name < b.name;
+}
+
+int32 SectionOf(const Record& topic)
+{
+    const std::u32string folded = Folded(OrderText(topic));
+    if (folded.empty() || folded[0] < U'A' || folded[0] > U'Z') return 0;
+    return static_cast<int32>(folded[0] - U'A') + 1;
+}
+
+bool ValidKey(const IndexTopicKey& key)
+{
+    if (key.levelCount < 1 || key.levelCount > IndexTopicKey::kMaxLevels) return false;
+    for (int16 n = 0; n < key.levelCount; ++n) {
+        if (key.levels[n].text.IsEmpty()) return false;
+    }
+    return true;
+}
+
+UID FindChild(const Document& doc, const std::vector<UID>& children, const IndexTopicLevel& level)
+{
+    const std::string text = level.text.GetUTF8String(), sort = level.sortText.GetUTF8String();
+    for (UID c : children) {
+        const Record* r = doc.Get(c);
+        if (r && r->name == text && r->sortText == sort) return c;
+    }
+    return kInvalidUID;
+}
+
+UID FindTopicOfKey(const Document& doc, UID index, const IndexTopicKey& key)
+{
+    if (!Live(doc, index, Kind::Index) || !ValidKey(key)) return kInvalidUID;
+    UID node = index;
+    for (int16 n = 0; n < key.levelCount; ++n) {
+        node = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+        if (!node.IsValid()) return kInvalidUID;
+    }
+    return node;
+}
+
+// The topic of the key, made with any topic missing on its path; each new topic goes to its place in index
+// order among its siblings.
+UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
+{
+    UID node = index;
+    for (int16 n = 0; n < key.levelCount; ++n) {
+        const UID found = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+        if (found.IsValid()) {
+            node = found;
+            continue;
+        }
+        const UID topic = doc.NewRecord(Kind::Topic, kIndexTopicBoss);
+        Record& t = doc.Edit(topic);
+        t.parent = node;
+        t.name = key.levels[n].text.GetUTF8String();
+        t.sortText = key.levels[n].sortText.GetUTF8String();
+        std::vector<UID> siblings = doc.Get(node)->children;
+        const Record& made = *doc.Get(topic);
+        auto at = std::find_if(siblings.begin(), siblings.end(), [&](UID s) { return TopicBefore(made, *doc.Get(s)); });
+        siblings.insert(at, topic);
+        doc.Edit(node).children = std::move(siblings);
+        node = topic;
+    }
+    return node;
+}
+
+void CollectSubtree(const Document& doc, UID topic, std::vector<UID>& out)
+{
+    out.push_back(topic);
+    for (UID c : doc.Get(topic)->children) CollectSubtree(doc, c, out);
+}
+
+// Topics of the index (every level, depth first in index order), or of one section.
+std::vector<UID> TopicsOf(const Document& doc, UID index, int32 section = -1)
+{
+    std::vector<UID> out;
+    for (UID t : doc.Get(index)->children) {
+        if (section < 0 || SectionOf(*doc.Get(t)) == section) CollectSubtree(doc, t, out);
+    }
+    return out;
+}
+
+// ---- Page references ----
+
+const RunList* ReferenceStrand(const Record& story)
+{
+    auto it = story.strands.find(kIndexReferenceStrandBoss.Get());
+    return it == story.strands.end() ? nullptr : &it->second;
+}
+
+void RemoveReferences(Document& doc, const std::vector<UID>& entries)
+{
+    if (entries.empty()) return;
+    for (UID s : doc.Root().stories) {
+        const Record* story = doc.Get(s);
+        const RunList* runs = story ? ReferenceStrand(*story) : nullptr;
+        if (!runs) continue;
+        const bool holds = std::any_of(runs->begin(), runs->end(), [&](const Run& r) {
+            return std::any_of(entries.begin(), entries.end(), [&](UID e) { return r.overrides.count(e.Get()) != 0; });
+        });
+        if (!holds) continue;
+        RunList& edit = doc.Edit(s).strands[kIndexReferenceStrandBoss.Get()];
+        RunsModify(edit, 0, static_cast<int32>(story->text.size()), [&](Run& run) {
+            for (UID e : entries) run.overrides.erase(e.Get());
+        });
+    }
+}
+
+// ---- Page numbers ----
+
+// The end of the paragraph holding `index` (its return), within the story's main thread.
+int32 ParagraphLast(const Record& story, int32 mainLength, int32 index)
+{
+    while (index < mainLength - 1 && story.text[static_cast<std::size_t>(index)] != U'\r') ++index;
+    return index;
+}
+
+UID ParagraphStyleAt(const Document& doc, const Record& story, int32 index)
+{
+    return styles::StyleAt(doc, story, kParaAttrStrandBoss, index);
+}
+
+// The page the entry's range reaches from a reference starting at `start` on page `first`.
+int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 start, int32 first)
+{
+    const Record& story = *doc.Get(storyUID);
+    const int32 mainLength = doc.MainLength(story);
+    // A range ending in overset text reaches as far as the story is shown.
+    auto pageOf = [&](int32 index) {
+        int32 page = PageOfTextIndex(doc, storyUID, index);
+        if (page == 0) page = PageOfTextIndex(doc, storyUID, doc.Compose(storyUID).composedSpan - 1);
+        return std::max(first, page);
+    };
+    switch (entry.rangeKind) {
+    case kIndexToNextStyleChange: {
+        const UID style = ParagraphStyleAt(doc, story, start);
+        int32 last = ParagraphLast(story, mainLength, start);
+        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) == style) {
+            last = ParagraphLast(story, mainLength, last + 1);
+        }
+        return pageOf(last);
+    }
+    case kIndexToNextUseOfStyle: {
+        if (!entry.rangeStyle.IsValid()) return first;
+        int32 last = ParagraphLast(story, mainLength, start);
+        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.rangeStyle) {
+            last = ParagraphLast(story, mainLength, last + 1);
+        }
+        return pageOf(last);
+    }
+    case kIndexToEndOfStory: return pageOf(mainLength - 1);
+    case kIndexToEndOfSection:
+    case kIndexToEndOfDocument: return std::max(first, PageCount(doc));
+    case kIndexForNextParagraphs: {
+        int32 last = ParagraphLast(story, mainLength, start);
+        for (int32 n = 1; n < entry.rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
+        return pageOf(last);
+    }
+    case kIndexForNextPages:
+        return entry.rangeCount < 1 ? first : std::max(first, std::min(first + entry.rangeCount - 1, PageCount(doc)));
+    default: return first;
+    }
+}
+
+}  // namespace
+
+std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
+{
+    std::vector<IndexReference> out;
+    for (UID s : doc.Root().stories) {
+        const Record* story = doc.Get(s);
+        const RunList* runs = story ? ReferenceStrand(*story) : nullptr;
+        if (!runs) continue;
+        int32 pos = 0;
+        for (const Run& r : *runs) {
+            if (r.overrides.count(entry.Get())) {
+                if (!out.empty() && out.back().story == s && out.back().end == pos) {
+                    out.back().end = pos + r.length;
+                } else {
+                    out.push_back({s, pos, pos + r.length});
+                }
+            }
+            pos += r.length;
+        }
+    }
+    return out;
+}
+
+std::string ResolvePageNumbers(const Document& doc, UID entryUID)
+{
+    const Record* entry = Live(doc, entryUID, Kind::PageEntry);
+    if (!entry || entry->rangeKind == kIndexSuppressPageNumber) return {};
+    std::vector<std::string> parts;
+    for (const IndexReference& ref : ReferencesOf(doc, entryUID)) {
+        const int32 first = PageOfTextIndex(doc, ref.story, ref.start);
+        if (first < 1) continue;
+        const int32 last = LastPageOf(doc, *entry, ref.story, ref.start, first);
+        std::string text = PageNumberText(doc, first);
+        if (last > first) text += "\u2013" + PageNumberText(doc, last);
+        if (std::find(parts.begin(), parts.end(), text) == parts.end()) parts.push_back(std::move(text));
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+std::vector<IndexLine> IndexLinesOf(const Document& doc)
+{
+    std::vector<IndexLine> out;
+    const UID index = doc.Root().index;
+    if (!Live(doc, index, Kind::Index)) return out;
+    for (UID t : TopicsOf(doc, index)) {
+        const Record& topic = *doc.Get(t);
+        int32 level = 1;
+        for (UID p = topic.parent; p != index; p = doc.Get(p)->parent) ++level;
+        IndexLine line{level, SectionOf(topic), topic.name, topic.sortText, {}};
+        for (UID e : topic.entries) {
+            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->pageNumbers);
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+void CheckIndexReferences(const Document& doc, UID uid, const Record& r)
+{
+    const std::string where = "object " + std::to_string(uid.Get());
+    auto require = [&](UID u, Kind kind, const char* what) {
+        if (!Live(doc, u, kind)) throw HostDocError(where + ": " + what + " names object " + std::to_string(u.Get()));
+    };
+    if (r.kind == Kind::Document && r.index.IsValid()) require(r.index, Kind::Index, "the index");
+    if (r.kind == Kind::Index || r.kind == Kind::Topic) {
+        for (UID c : r.children) {
+            require(c, Kind::Topic, "a topic");
+            if (doc.Get(c)->parent != uid) throw HostDocError(where + ": topic " + std::to_string(c.Get()) + " has another parent");
+        }
+        for (UID e : r.entries) {
+            require(e, Kind::PageEntry, "a page entry");
+            if (doc.Get(e)->parent != uid) throw HostDocError(where + ": page entry " + std::to_string(e.Get()) + " has another topic");
+        }
+    }
+    if (r.kind == Kind::PageEntry) {
+        if (r.rangeKind < kIndexSuppressPageNumber || r.rangeKind > kIndexForNextPages || r.rangeCount < 0) {
+            throw HostDocError(where + ": bad page range");
+        }
+        if (r.pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.pageNumberStyle, kCharacterStyle)) {
+            throw HostDocError(where + ": the page-number style is no character style");
+        }
+        if (r.rangeStyle.IsValid() && !styles::IsStyle(doc, r.rangeStyle, kParagraphStyle)) {
+            throw HostDocError(where + ": the range style is no paragraph style");
+        }
+    }
+    if (r.kind == Kind::Story) {
+        if (const RunList* runs = ReferenceStrand(r)) {
+            for (const Run& run : *runs) {
+                for (const auto& [entry, value] : run.overrides) require(UID(entry), Kind::PageEntry, "a page reference");
+            }
+        }
+    }
+}
+
+namespace {
+
+// ---- Interfaces ----
+
+class IndexPresenceImpl final : public DocImpl<IIndexPresence> {
+public:
+    using DocImpl::DocImpl;
+    bool16 HasIndex() const override { return Rec() && Live(*Doc(), Rec()->index, Kind::Index) ? kTrue : kFalse; }
+};
+HOST_IMPLEMENTATION(IndexPresenceImpl, kIndexPresenceImpl);
+
+Document* OpenDoc(IDataBase* db)
+{
+    Document* doc = AsDocument(db);
+    return doc && DocumentsArea::Get().IsOpen(doc) ? doc : nullptr;
+}
+
+class IndexUtilsImpl final : public CPMUnknown<IIndexUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetIndexOf(const UIDRef& document) const override
+    {
+        Document* doc = OpenDoc(document.GetDataBase());
+        if (!doc || !Live(*doc, doc->Root().index, Kind::Index)) return UIDRef();
+        return UIDRef(doc, doc->Root().index);
+    }
+    ErrorCode UpdateIndex(int32 what, const UIDRef& index, bool16 deep) override
+    {
+        Document* doc = OpenDoc(index.GetDataBase());
+        const UID uid = index.GetUID();
+        if (what != 4 || !doc || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
+        return ProcessHostCommand(kUpdateIndexCmdBoss, "Update Index", [doc, uid, deep](ICommand&) {
+            if (!DocumentsArea::Get().IsOpen(doc) || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
+            std::vector<UID> topics = deep ? TopicsOf(*doc, uid) : doc->Get(uid)->children;
+            for (UID t : topics) {
+                for (UID e : doc->Get(t)->entries) {
+                    std::string pages = ResolvePageNumbers(*doc, e);
+                    if (doc->Get(e)->pageNumbers != pages) doc->Edit(e).pageNumbers = std::move(pages);
+                }
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(IndexUtilsImpl, kIndexUtilsImpl);
+
+class TopicListImpl final : public DocImpl<ITopicList> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetTopicCount() const override { return Rec() ? static_cast<int32>(TopicsOf(*Doc(), Self()).size()) : 0; }
+    int32 GetSectionCount() const override { return kSectionCount; }
+    void GetTopicKey(int32 section, int32 n, IndexTopicKey* key) const override
+    {
+        if (!key) return;
+        *key = IndexTopicKey{};
+        if (!Rec() || section < 0 || section >= kSectionCount || n < 0) return;
+        const std::vector<UID> topics = TopicsOf(*Doc(), Self(), section);
+        if (n >= static_cast<int32>(topics.size())) return;
+        std::vector<const Record*> path;
+        for (UID t = topics[static_cast<std::size_t>(n)]; t != Self(); t = Doc()->Get(t)->parent) path.insert(path.begin(), Doc()->Get(t));
+        key->levelCount = static_cast<int16>(path.size());
+        for (std::size_t i = 0; i < path.size() && i < IndexTopicKey::kMaxLevels; ++i) {
+            key->levels[i].text = WideString(std::string_view(path[i]->name));
+            key->levels[i].sortText = WideString(std::string_view(path[i]->sortText));
+        }
+    }
+    UID FindTopic(const IndexTopicKey& key) const override { return Rec() ? FindTopicOfKey(*Doc(), Self(), key) : kInvalidUID; }
+};
+HOST_IMPLEMENTATION(TopicListImpl, kTopicListImpl);
+
+class PageEntryOptionsImpl final : public DocImpl<IPageEntryOptions> {
+public:
+    using DocImpl::DocImpl;
+    ErrorCode SetPageNumberStyle(UID characterStyle) override
+    {
+        if (!Rec()) return kInvalidParameterError;
+        if (characterStyle.IsValid() && !styles::IsStyle(*Doc(), characterStyle, kCharacterStyle)) return kInvalidParameterError;
+        if (Rec()->pageNumberStyle != characterStyle) Doc()->Edit(Self()).pageNumberStyle = characterStyle;
+        return kSuccess;
+    }
+    ErrorCode SetPageRange(int32 kind, UID paragraphStyle, int32 count) override
+    {
+        if (!Rec() || kind < kIndexSuppressPageNumber || kind > kIndexForNextPages || count < 0) return kInvalidParameterError;
+        if (paragraphStyle.IsValid() && !styles::IsStyle(*Doc(), paragraphStyle, kParagraphStyle)) return kInvalidParameterError;
+        const Record& r = *Rec();
+        if (r.rangeKind == kind && r.rangeStyle == paragraphStyle && r.rangeCount == count) return kSuccess;
+        Record& e = Doc()->Edit(Self());
+        e.rangeKind = kind;
+        e.rangeStyle = paragraphStyle;
+        e.rangeCount = count;
+        return kSuccess;
+    }
+    UID GetPageNumberStyle() const override { return Rec() ? Rec()->pageNumberStyle : kInvalidUID; }
+    int32 GetPageRangeKind() const override { return Rec() ? Rec()->rangeKind : kIndexCurrentPage; }
+    UID GetRangeStyle() const override { return Rec() ? Rec()->rangeStyle : kInvalidUID; }
+    int32 GetRangeCount() const override { return Rec() ? Rec()->rangeCount : 0; }
+    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->pageNumbers)) : WideString(); }
+};
+HOST_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
+
+// ---- Command data ----
+
+class CreateIndexCmdData final : public CPMUnknown<ICreateIndexCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& workspace) override { fWorkspace = workspace; }
+    UIDRef GetWorkspace() const override { return fWorkspace; }
+
+private:
+    UIDRef fWorkspace;
+};
+HOST_IMPLEMENTATION(CreateIndexCmdData, kCreateIndexCmdDataImpl);
+
+class TopicCmdData final : public CPMUnknown<IIndexTopicCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& index, const IndexTopicKey& key) override
+    {
+        fIndex = index;
+        fKey = key;
+    }
+    UIDRef GetIndex() const override { return fIndex; }
+    const IndexTopicKey& GetKey() const override { return fKey; }
+
+private:
+    UIDRef fIndex;
+    IndexTopicKey fKey;
+};
+HOST_IMPLEMENTATION(TopicCmdData, kTopicCmdDataImpl);
+
+class PageReferenceCmdData final : public CPMUnknown<IPageReferenceCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const UIDRef& pageEntry, const UIDRef& story) override
+    {
+        fEntry = pageEntry;
+        fStory = story;
+    }
+    UIDRef GetPageEntry() const override { return fEntry; }
+    UIDRef GetStory() const override { return fStory; }
+
+private:
+    UIDRef fEntry, fStory;
+};
+HOST_IMPLEMENTATION(PageReferenceCmdData, kPageReferenceCmdDataImpl);
+
+// ---- Commands ----
+
+// The index and the key of a topic command's data, when the index is a live index of an open document and
+// the key names a topic.
+bool TopicData(const IPMUnknown* cmd, PMIID dataIID, Document** doc, UID* index, const IndexTopicKey** key)
+{
+    InterfacePtr<IIndexTopicCmdData> data(cmd, dataIID);
+    if (!data) return false;
+    *doc = OpenDoc(data->GetIndex().GetDataBase());
+    *index = data->GetIndex().GetUID();
+    *key = &data->GetKey();
+    return *doc && Live(**doc, *index, Kind::Index) && ValidKey(**key);
+}
+
+class CreateIndexCmd final : public CCommand {
+public:
+    explicit CreateIndexCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Create Index"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<ICreateIndexCmdData> data(this, UseDefaultIID());
+        Document* doc = data ? OpenDoc(data->GetWorkspace().GetDataBase()) : nullptr;
+        if (!doc || data->GetWorkspace().GetUID() != doc->GetRootUID()) return kInvalidParameterError;
+        if (Live(*doc, doc->Root().index, Kind::Index)) return kInvalidParameterError;  // one index a document
+        const UID index = doc->NewRecord(Kind::Index, kIndexBoss);
+        doc->Edit(index).parent = doc->GetRootUID();
+        doc->Edit(doc->GetRootUID()).index = index;
+        fItems = UIDList(UIDRef(doc, index));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(CreateIndexCmd, kCreateIndexCmdImpl);
+
+class CreateTopicCmd final : public CCommand {
+public:
+    explicit CreateTopicCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Create Topic"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID index;
+        const IndexTopicKey* key = nullptr;
+        if (!TopicData(this, IID_ICREATETOPICCMDDATA, &doc, &index, &key)) return kInvalidParameterError;
+        fItems = UIDList(UIDRef(doc, EnsureTopic(*doc, index, *key)));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(CreateTopicCmd, kCreateTopicCmdImpl);
+
+class CreatePageEntryCmd final : public CCommand {
+public:
+    explicit CreatePageEntryCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Create Page Entry"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID index;
+        const IndexTopicKey* key = nullptr;
+        if (!TopicData(this, IID_ICREATEPAGEENTRYCMDDATA, &doc, &index, &key)) return kInvalidParameterError;
+        const UID topic = FindTopicOfKey(*doc, index, *key);
+        if (!topic.IsValid()) return kInvalidParameterError;
+        const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss);
+        doc->Edit(entry).parent = topic;
+        doc->Edit(topic).entries.push_back(entry);
+        fItems = UIDList(UIDRef(doc, entry));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(CreatePageEntryCmd, kCreatePageEntryCmdImpl);
+
+class InsertPageReferenceCmd final : public CCommand {
+public:
+    explicit InsertPageReferenceCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Insert Page Reference"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IPageReferenceCmdData> data(this, UseDefaultIID());
+        InterfacePtr<ITextRangeData> range(this, UseDefaultIID());
+        if (!data || !range) return kInvalidParameterError;
+        Document* doc = OpenDoc(data->GetPageEntry().GetDataBase());
+        const UID entry = data->GetPageEntry().GetUID(), storyUID = data->GetStory().GetUID();
+        if (!doc || data->GetStory().GetDataBase() != doc || !Live(*doc, entry, Kind::PageEntry)) return kInvalidParameterError;
+        const Record* story = Live(*doc, storyUID, Kind::Story);
+        const int32 start = range->GetStart(), end = range->GetEnd();
+        if (!story || start < 0 || end <= start || end > static_cast<int32>(story->text.size())) return kInvalidParameterError;
+        const auto total = static_cast<int32>(story->text.size());
+        Record& s = doc->Edit(storyUID);
+        RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
+        if (runs.empty()) runs.push_back(Run{total, {}, {}});
+        RunsModify(runs, start, end - start, [&](Run& run) { run.overrides[entry.Get()] = "i:1"; });
+        fItems = UIDList(UIDRef(doc, entry));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(InsertPageReferenceCmd, kInsertPageReferenceCmdImpl);
+
+// Resolves the page numbers of the page entry in its item list; fails for anything but one page entry that
+// has page references.
+class UpdatePageEntryCmd final : public CCommand {
+public:
+    explicit UpdatePageEntryCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Update Page Entry"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = OpenDoc(fItems.GetDataBase());
+        if (!doc || fItems.Length() != 1) return kInvalidParameterError;
+        const UID entry = fItems.At(0);
+        if (!Live(*doc, entry, Kind::PageEntry) || ReferencesOf(*doc, entry).empty()) return kInvalidParameterError;
+        std::string pages = ResolvePageNumbers(*doc, entry);
+        if (doc->Get(entry)->pageNumbers != pages) doc->Edit(entry).pageNumbers = std::move(pages);
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(UpdatePageEntryCmd, kUpdatePageEntryCmdImpl);
+
+class DeleteTopicCmd final : public CCommand {
+public:
+    explicit DeleteTopicCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Delete Topic"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID index;
+        const IndexTopicKey* key = nullptr;
+        if (!TopicData(this, IID_IDELETETOPICCMDDATA, &doc, &index, &key)) return kInvalidParameterError;
+        const UID topic = FindTopicOfKey(*doc, index, *key);
+        if (!topic.IsValid()) return kInvalidParameterError;
+        std::vector<UID> topics, entries;
+        CollectSubtree(*doc, topic, topics);
+        for (UID t : topics) {
+            const auto& e = doc->Get(t)->entries;
+            entries.insert(entries.end(), e.begin(), e.end());
+        }
+        RemoveReferences(*doc, entries);
+        const UID parent = doc->Get(topic)->parent;
+        std::vector<UID> siblings = doc->Get(parent)->children;
+        std::erase(siblings, topic);
+        doc->Edit(parent).children = std::move(siblings);
+        for (UID u : entries) doc->Remove(u);
+        for (UID u : topics) doc->Remove(u);
+        fItems = UIDList(UIDRef(doc, index));
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(DeleteTopicCmd, kDeleteTopicCmdImpl);
+
+const bool gIndexClasses = [] {
+    AddHostClass({kIndexBoss, kInvalidClass, "kIndexBoss", {{IID_ITOPICLIST, kTopicListImpl}}});
+    AddHostClass({kIndexTopicBoss, kInvalidClass, "kIndexTopicBoss", {}});
+    AddHostClass({kIndexPageEntryBoss, kInvalidClass, "kIndexPageEntryBoss", {{IID_IPAGEENTRYOPTIONS, kPageEntryOptionsImpl}}});
+    AddHostAddIn({kDocBoss, {{IID_IINDEXPRESENCE, kIndexPresenceImpl}}});
+    AddHostAddIn({kSessionBoss, {{IID_IINDEXUTILS, kIndexUtilsImpl}}});
+    AddHostClass({kCreateIndexCmdBoss, kInvalidClass, "kCreateIndexCmdBoss",
+                  {{IID_ICOMMAND, kCreateIndexCmdImpl}, {IID_ICREATEINDEXCMDDATA, kCreateIndexCmdDataImpl}}});
+    AddHostClass({kCreateTopicCmdBoss, kInvalidClass, "kCreateTopicCmdBoss",
+                  {{IID_ICOMMAND, kCreateTopicCmdImpl}, {IID_ICREATETOPICCMDDATA, kTopicCmdDataImpl}}});
+    AddHostClass({kCreatePageEntryCmdBoss, kInvalidClass, "kCreatePageEntryCmdBoss",
+                  {{IID_ICOMMAND, kCreatePageEntryCmdImpl}, {IID_ICREATEPAGEENTRYCMDDATA, kTopicCmdDataImpl}}});
+    AddHostClass({kInsertPageReferenceCmdBoss, kInvalidClass, "kInsertPageReferenceCmdBoss",
+                  {{IID_ICOMMAND, kInsertPageReferenceCmdImpl},
+                   {IID_IPAGEREFERENCECMDDATA, kPageReferenceCmdDataImpl},
+                   {IID_ITEXTRANGEDATA, kTextRangeDataImpl}}});
+    AddHostClass({kUpdatePageEntryCmdBoss, kInvalidClass, "kUpdatePageEntryCmdBoss", {{IID_ICOMMAND, kUpdatePageEntryCmdImpl}}});
+    AddHostClass({kDeleteTopicCmdBoss, kInvalidClass, "kDeleteTopicCmdBoss",
+                  {{IID_ICOMMAND, kDeleteTopicCmdImpl}, {IID_IDELETETOPICCMDDATA, kTopicCmdDataImpl}}});
+    AddHostClass({kUpdateIndexCmdBoss, kCommandBoss, "kUpdateIndexCmdBoss", {}});
+    return true;
+}();
+
+}  // namespace
+}  // namespace host::doc

@@ -1,0 +1,71 @@
+#include "PageNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "styles/Numbering.h"
+
+namespace host::doc {
+
+int32 PageCount(const Document& doc)
+{
+    int32 n = 0;
+    for (UID spread : doc.Root().spreads) n += static_cast<int32>(doc.Get(spread)->pages.size());
+    return n;
+}
+
+int32 PageOrdinal(const Document& doc, UID page)
+{
+    int32 n = 0;
+    for (UID spread : doc.Root().spreads) {
+        for (UID p : doc.Get(spread)->pages) {
+            ++n;
+            if (p == page) return n;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+double DistanceToRect(const PMRect& r, const PMPoint& p)
+{
+    const double dx = std::max({r.Left().Value() - p.X().Value(), 0.0, p.X().Value() - r.Right().Value()});
+    const double dy = std::max({r.Top().Value() - p.Y().Value(), 0.0, p.Y().Value() - r.Bottom().Value()});
+    return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
+{
+    if (!doc.Get(story)) return 0;
+    const Composition& c = doc.Compose(story);
+    auto line = std::find_if(c.lines.begin(), c.lines.end(),
+                             [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; });
+    if (line == c.lines.end()) return 0;
+    const Record* container = doc.Get(line->frame);
+    if (!container) return 0;
+    const PMPoint at = doc.InnerToPasteboard(container->parent).Transform(line->origin);
+    const UID spread = doc.SpreadOf(container->parent);
+    const Record* s = doc.Get(spread);
+    if (!s || s->kind != Kind::Spread) return 0;
+    UID best;
+    double nearest = std::numeric_limits<double>::max();
+    for (UID page : s->pages) {
+        const double d = DistanceToRect(doc.PasteboardBounds(page), at);
+        if (d < nearest) {
+            nearest = d;
+            best = page;
+        }
+    }
+    return PageOrdinal(doc, best);
+}
+
+std::string PageNumberText(const Document& doc, int32 ordinal)
+{
+    return styles::FormatOrArabic(doc.Root().pageNumbering, ordinal);
+}
+
+}  // namespace host::doc

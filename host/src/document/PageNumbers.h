@@ -1,0 +1,19 @@
+#pragma once
+// Pages counted through a document: ordinals from 1 over the pages of its spreads in order (master spreads
+// are not counted), and the page that shows a text index.
+#include <string>
+
+#include "Document.h"
+
+namespace host::doc {
+
+int32 PageCount(const Document& doc);
+// The ordinal of a page of the document's spreads; 0 for any other object.
+int32 PageOrdinal(const Document& doc, UID page);
+// The ordinal of the page showing the character at `index` of a story's main thread: the page of its
+// composed line's frame that holds the line's start. 0 for text not composed (overset) or on a master.
+int32 PageOfTextIndex(const Document& doc, UID story, int32 index);
+// A page ordinal written in the document's page numbering style.
+std::string PageNumberText(const Document& doc, int32 ordinal);
+
+}  // namespace host::doc

@@ -1,0 +1,210 @@
+// The ruby strand: runs of a story's text that one ruby each is laid out over. The strand is a run list of the
+// story like the attribute strands; a run's style field holds its group number (0: no group), so that two
+// neighbouring rubies stay two runs even when their texts are equal.
+#include "RubyStrand.h"
+
+#include <algorithm>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "core/Application.h"
+#include "host/core/CreateObject.h"
+#include "host/document/IAdornments.h"
+#include "host/document/ICommand.h"
+#include "host/document/IRubyStrand.h"
+#include "styles/AttrValue.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+namespace {
+
+bool IsRubyClass(uint32 cls) { return cls == kTextAttrRubyFlagBoss.Get() || cls == kTextAttrRubyStringBoss.Get(); }
+
+bool RubyOn(const Document& doc, const Record& story, int32 index)
+{
+    const auto value = styles::TextValue(doc, story, index, kTextAttrRubyFlagBoss);
+    const auto flag = value ? styles::DecodeInt16(*value) : std::nullopt;
+    return flag && *flag != 0;
+}
+
+std::string RubyText(const Document& doc, const Record& story, int32 index)
+{
+    return styles::TextValue(doc, story, index, kTextAttrRubyStringBoss).value_or("");
+}
+
+uint32 NextGroup(const RunList& runs)
+{
+    uint32 top = 0;
+    for (const Run& r : runs) top = std::max(top, r.style.Get());
+    return top + 1;
+}
+
+// Start indices where an attribute or group may change: the run boundaries of the three strands.
+std::vector<int32> Boundaries(const Record& story)
+{
+    std::vector<int32> cuts{0};
+    for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
+        auto it = story.strands.find(cls);
+        if (it == story.strands.end()) continue;
+        int32 pos = 0;
+        for (const Run& r : it->second) {
+            pos += r.length;
+            cuts.push_back(pos);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return cuts;
+}
+
+UID GroupAt(const RunList& runs, int32 index) { return RunsStyleAt(runs, index); }
+
+}  // namespace
+
+std::vector<RubyRun> RubyRunsOf(const Document& doc, UID storyUID)
+{
+    std::vector<RubyRun> out;
+    const Record* story = doc.Get(storyUID);
+    if (!story) return out;
+    auto strand = story->strands.find(kRubyStrandBoss.Get());
+    if (strand == story->strands.end()) return out;
+    const auto total = static_cast<int32>(story->text.size());
+    const std::vector<int32> cuts = Boundaries(*story);
+    UID lastGroup;
+    for (std::size_t i = 0; i + 1 < cuts.size() && cuts[i] < total; ++i) {
+        const int32 start = cuts[i];
+        const int32 end = std::min(cuts[i + 1], total);
+        const bool on = RubyOn(doc, *story, start);
+        const UID group = GroupAt(strand->second, start);
+        // Segments join while both have no ruby, or both have ruby in one group.
+        if (!out.empty() && out.back().end == start && out.back().hasRuby == on && (!on || group == lastGroup)) {
+            out.back().end = end;
+        } else {
+            out.push_back({start, end, on});
+        }
+        lastGroup = group;
+    }
+    return out;
+}
+
+void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, const std::map<uint32, std::string>& values)
+{
+    const Record* story = doc.Get(storyUID);
+    if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
+    if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return;
+    auto flag = values.find(kTextAttrRubyFlagBoss.Get());
+    const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
+    RunList& runs = doc.Edit(storyUID).strands[kRubyStrandBoss.Get()];
+    const UID group = off ? kInvalidUID : UID(NextGroup(runs));
+    RunsModify(runs, at, count, [&](Run& run) { run.style = group; });
+}
+
+void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)
+{
+    const Record* story = doc.Get(storyUID);
+    if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
+    const bool ruby = cleared.empty() || std::any_of(cleared.begin(), cleared.end(), [](ClassID c) { return IsRubyClass(c.Get()); });
+    if (!ruby) return;
+    RunsModify(doc.Edit(storyUID).strands[kRubyStrandBoss.Get()], at, count, [](Run& run) { run.style = kInvalidUID; });
+}
+
+namespace {
+
+// The strand is reached through a transient object that names its story; its runs are worked out once per
+// state of the document.
+class RubyStrandImpl final : public CPMUnknown<IRubyStrand> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(Document* doc, UID story)
+    {
+        fDoc = doc;
+        fStory = story;
+    }
+    bool16 GetRunAt(int32 index, int32* runStart, int32* lengthFromIndex) const override
+    {
+        if (runStart) *runStart = index;
+        if (lengthFromIndex) *lengthFromIndex = 0;
+        if (!fDoc || !DocumentsArea::Get().IsOpen(fDoc)) return kFalse;
+        if (fGeneration != fDoc->Generation()) {
+            fRuns = RubyRunsOf(*fDoc, fStory);
+            fGeneration = fDoc->Generation();
+        }
+        auto it = std::upper_bound(fRuns.begin(), fRuns.end(), index, [](int32 i, const RubyRun& r) { return i < r.start; });
+        if (index < 0 || it == fRuns.begin()) return kFalse;
+        --it;
+        if (index >= it->end) return kFalse;
+        if (runStart) *runStart = it->start;
+        if (lengthFromIndex) *lengthFromIndex = it->end - index;
+        return it->hasRuby ? kTrue : kFalse;
+    }
+
+private:
+    Document* fDoc = nullptr;
+    UID fStory;
+    mutable std::vector<RubyRun> fRuns;
+    mutable uint64 fGeneration = 0;
+};
+HOST_IMPLEMENTATION(RubyStrandImpl, kRubyStrandImpl);
+
+// Adds a strand to a story: the story (IUIDData) and the strand's class (IClassIDData). The host knows how to
+// make the ruby strand; a strand the story has already is left as it is.
+class AddStrandCmd final : public CCommand {
+public:
+    explicit AddStrandCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Add Strand"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IUIDData> storyData(this, UseDefaultIID());
+        InterfacePtr<IClassIDData> classData(this, UseDefaultIID());
+        if (!storyData || !classData) return kInvalidParameterError;
+        const UIDRef ref = storyData->GetRef();
+        Document* doc = AsDocument(ref.GetDataBase());
+        if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        const Record* story = doc->Get(ref.GetUID());
+        if (!story || story->kind != Kind::Story || classData->GetClassID() != kRubyStrandBoss) return kInvalidParameterError;
+        fItems = UIDList(ref);
+        if (story->strands.count(kRubyStrandBoss.Get())) return kSuccess;
+        // One group per stretch of characters with ruby that share their ruby text.
+        RunList runs;
+        uint32 group = 0;
+        bool lastOn = false;
+        std::string lastText;
+        for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
+            const bool on = RubyOn(*doc, *story, i);
+            const std::string text = on ? RubyText(*doc, *story, i) : std::string();
+            if (runs.empty() || on != lastOn || text != lastText) {
+                runs.push_back(Run{0, on ? UID(++group) : kInvalidUID, {}});
+            }
+            ++runs.back().length;
+            lastOn = on;
+            lastText = text;
+        }
+        doc->Edit(ref.GetUID()).strands[kRubyStrandBoss.Get()] = std::move(runs);
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(AddStrandCmd, kAddStrandCmdImpl);
+
+const bool gRubyClasses = [] {
+    AddHostClass({kRubyStrandBoss, kInvalidClass, "kRubyStrandBoss", {{IID_IRUBYSTRAND, kRubyStrandImpl}}});
+    AddHostClass({kAddStrandCmdBoss, kInvalidClass, "kAddStrandCmdBoss",
+                  {{IID_ICOMMAND, kAddStrandCmdImpl}, {IID_IUIDDATA, kUIDDataImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+IPMUnknown* QueryRubyStrand(Document* doc, UID story, PMIID iid)
+{
+    const Record* r = doc ? doc->Get(story) : nullptr;
+    if (!r || !r->strands.count(kRubyStrandBoss.Get())) return nullptr;
+    InterfacePtr<IRubyStrand> face(CreateObject2<IRubyStrand>(kRubyStrandBoss));
+    auto* impl = dynamic_cast<RubyStrandImpl*>(face.get());
+    if (!impl) return nullptr;
+    impl->Bind(doc, story);
+    return face->QueryInterface(iid);
+}
+
+}  // namespace host::doc

@@ -1,0 +1,175 @@
+// Numbering styles: the host's own style, the styles plug-ins offer through their number converters, the
+// page numbering of documents and the numbers of numbered paragraphs.
+#include "Numbering.h"
+
+#include "AttrValue.h"
+#include "StyleModel.h"
+#include "core/Application.h"
+#include "document/DocumentsArea.h"
+#include "document/PageNumbers.h"
+#include "host/core/CreateObject.h"
+#include "host/document/ITextModel.h"
+#include "host/plugin/IK2ServiceProvider.h"
+#include "host/styles/INumberConverter.h"
+
+namespace host::styles {
+namespace {
+
+class NumberingStyleProvider final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    ServiceID GetServiceID() override { return kNumberingStyleService; }
+};
+HOST_IMPLEMENTATION(NumberingStyleProvider, kNumberingStyleProviderImpl);
+
+class ArabicNumberConverter final : public CPMUnknown<INumberConverter> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IsAvailable() override { return kTrue; }
+    void GetStyleName(PMString& name) override { name.SetString(kArabicNumberingName); }
+    void NumberToString(int32 number, PMString& text) override { text.SetString(std::to_string(number)); }
+};
+HOST_IMPLEMENTATION(ArabicNumberConverter, kArabicNumberConverterImpl);
+
+// Calls fn(name, converter) for every style offered until it answers true.
+template <class F>
+void ForEachStyle(F&& fn)
+{
+    Application* app = Application::Current();
+    if (!app) return;
+    for (ClassID cls : app->Services().Providers(kNumberingStyleService)) {
+        InterfacePtr<INumberConverter> converter(CreateObject2<INumberConverter>(cls));
+        if (!converter || !converter->IsAvailable()) continue;
+        PMString name;
+        converter->GetStyleName(name);
+        if (fn(name.GetUTF8String(), *converter)) return;
+    }
+}
+
+doc::Document* DocOf(const IDataBase* db)
+{
+    auto* doc = const_cast<doc::Document*>(doc::AsDocument(db));
+    return doc && doc::DocumentsArea::Get().IsOpen(doc) ? doc : nullptr;
+}
+
+class NumberingUtils final : public CPMUnknown<INumberingUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 CountNumberingStyles() const override { return static_cast<int32>(NumberingStyleNames().size()); }
+    PMString GetNumberingStyleName(int32 n) const override
+    {
+        const auto names = NumberingStyleNames();
+        return n >= 0 && n < static_cast<int32>(names.size()) ? PMString(names[static_cast<std::size_t>(n)]) : PMString();
+    }
+    bool16 FormatNumber(const PMString& style, int32 number, PMString* text) const override
+    {
+        const auto formatted = FormatInStyle(style.GetUTF8String(), number);
+        if (!formatted) return kFalse;
+        if (text) text->SetString(*formatted);
+        return kTrue;
+    }
+    ErrorCode SetPageNumbering(IDataBase* document, const PMString& style) const override
+    {
+        doc::Document* doc = DocOf(document);
+        const std::string name = style.GetUTF8String();
+        if (!doc || !FormatInStyle(name, 1)) return kInvalidParameterError;
+        return doc::ProcessHostCommand(kSetPageNumberingCmdBoss, "Page Numbering", [doc, name](ICommand&) {
+            if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            const std::string stored = name == kArabicNumberingName ? std::string() : name;
+            if (doc->Root().pageNumbering != stored) doc->Edit(doc->GetRootUID()).pageNumbering = stored;
+            return kSuccess;
+        });
+    }
+    PMString GetPageNumbering(const IDataBase* document) const override
+    {
+        const doc::Document* doc = DocOf(document);
+        if (!doc) return PMString();
+        return PMString(doc->Root().pageNumbering.empty() ? std::string(kArabicNumberingName) : doc->Root().pageNumbering);
+    }
+    PMString GetPageNumberString(const UIDRef& page) const override
+    {
+        const doc::Document* doc = DocOf(page.GetDataBase());
+        const int32 ordinal = doc ? doc::PageOrdinal(*doc, page.GetUID()) : 0;
+        return ordinal > 0 ? PMString(doc::PageNumberText(*doc, ordinal)) : PMString();
+    }
+    PMString GetListNumberString(const ITextModel* story, int32 index) const override
+    {
+        const UIDRef ref = story ? story->GetStoryRef() : UIDRef();
+        const doc::Document* doc = DocOf(ref.GetDataBase());
+        const doc::Record* r = doc ? doc->Get(ref.GetUID()) : nullptr;
+        return r ? PMString(ListNumberText(*doc, *r, index)) : PMString();
+    }
+};
+HOST_IMPLEMENTATION(NumberingUtils, kNumberingUtilsImpl);
+
+const bool gNumberingClasses = [] {
+    AddHostClass({kArabicNumberingBoss, kInvalidClass, "kArabicNumberingBoss",
+                  {{IID_IK2SERVICEPROVIDER, kNumberingStyleProviderImpl}, {IID_INUMBERCONVERTER, kArabicNumberConverterImpl}}});
+    AddHostClass({kTextAttrListNumberingBoss, kStringTextAttrBoss, "kTextAttrListNumberingBoss", {}});
+    AddHostClass({kSetPageNumberingCmdBoss, kCommandBoss, "kSetPageNumberingCmdBoss", {}});
+    AddHostAddIn({kUtilsBoss, {{IID_INUMBERINGUTILS, kNumberingUtilsImpl}}});
+    return true;
+}();
+
+std::string NumberingOf(const doc::Document& doc, const doc::Record& story, int32 index)
+{
+    const auto value = TextValue(doc, story, index, kTextAttrListNumberingBoss);
+    const auto text = value ? DecodeString(*value) : std::nullopt;
+    return text ? text->GetUTF8String() : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> NumberingStyleNames()
+{
+    std::vector<std::string> names;
+    ForEachStyle([&](const std::string& name, INumberConverter&) {
+        names.push_back(name);
+        return false;
+    });
+    return names;
+}
+
+std::optional<std::string> FormatInStyle(const std::string& style, int32 number)
+{
+    std::optional<std::string> out;
+    ForEachStyle([&](const std::string& name, INumberConverter& converter) {
+        if (name != style) return false;
+        PMString text;
+        converter.NumberToString(number, text);
+        out = text.GetUTF8String();
+        return true;
+    });
+    return out;
+}
+
+std::string FormatOrArabic(const std::string& style, int32 number)
+{
+    if (!style.empty()) {
+        if (auto text = FormatInStyle(style, number)) return *text;
+    }
+    return std::to_string(number);
+}
+
+std::string ListNumberText(const doc::Document& doc, const doc::Record& story, int32 index)
+{
+    int32 threadStart = 0, threadEnd = 0;
+    if (!doc.ThreadRange(story, index, &threadStart, &threadEnd, nullptr)) return {};
+    auto paragraphStart = [&](int32 i) {
+        while (i > threadStart && story.text[static_cast<std::size_t>(i - 1)] != U'\r') --i;
+        return i;
+    };
+    int32 start = paragraphStart(index);
+    const std::string style = NumberingOf(doc, story, start);
+    if (style.empty()) return {};
+    int32 number = 1;
+    while (start > threadStart) {
+        const int32 previous = paragraphStart(start - 1);
+        if (NumberingOf(doc, story, previous) != style) break;
+        ++number;
+        start = previous;
+    }
+    return FormatOrArabic(style, number);
+}
+
+}  // namespace host::styles

@@ -1,0 +1,283 @@
+// The index model: creating the index, topics in index order and their sections, page entries and their
+// options, page references that move with the text, page numbers by page range, deleting topics, files.
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "DocumentFixture.h"
+#include "DocIndex.h"
+#include "core/ObjectModel.h"
+#include "document/Index.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IIndex.h"
+#include "host/document/ITextModel.h"
+
+namespace {
+
+using Level = std::pair<const char*, const char*>;  // text, sort text
+
+IndexTopicKey Key(std::initializer_list<Level> levels)
+{
+    IndexTopicKey key;
+    for (const Level& l : levels) {
+        key.levels[key.levelCount].text = WideString(l.first);
+        key.levels[key.levelCount].sortText = WideString(l.second);
+        ++key.levelCount;
+    }
+    return key;
+}
+
+class IndexTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        // Six one-line paragraphs, two on each page: A B on page 1, C D on page 2, E F on page 3; the empty
+        // paragraphs of the linked frames' stories follow, overset (14 characters).
+        const UID f1 = docs.AddTextFrame(1, PMRect(10, 10, 290, 40), "A\rB\rC\rD\rE\rF");
+        const UID f2 = docs.AddTextFrame(2, PMRect(10, 10, 290, 40), "");
+        const UID f3 = docs.AddTextFrame(3, PMRect(10, 10, 290, 40), "");
+        docs.Link(f1, f2);
+        docs.Link(f1, f3);
+        story = docs.StoryOf(f1);
+    }
+
+    ErrorCode CreateIndex()
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCreateIndexCmdBoss));
+        InterfacePtr<ICreateIndexCmdData> data(cmd.get(), UseDefaultIID());
+        data->Set(Ref(db->GetRootUID()));
+        cmd->SetItemList(UIDList(Ref(db->GetRootUID())));
+        return CmdUtils::ProcessCommand(cmd.get());
+    }
+    UIDRef Index()
+    {
+        InterfacePtr<IIndexUtils> utils(GetExecutionContextSession(), UseDefaultIID());
+        return utils->GetIndexOf(Ref(db->GetRootUID()));
+    }
+    // Runs a topic command; the first item of its list afterwards (or nothing when it failed).
+    UID TopicCommand(ClassID cls, PMIID dataIID, const IndexTopicKey& key, ErrorCode* code = nullptr)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+        InterfacePtr<IIndexTopicCmdData> data(cmd.get(), dataIID);
+        data->Set(Index(), key);
+        const ErrorCode result = CmdUtils::ProcessCommand(cmd.get());
+        if (code) *code = result;
+        return result == kSuccess && cmd->GetItemList()->Length() ? cmd->GetItemList()->At(0) : kInvalidUID;
+    }
+    UID Topic(const IndexTopicKey& key) { return TopicCommand(kCreateTopicCmdBoss, IID_ICREATETOPICCMDDATA, key); }
+    UID Entry(const IndexTopicKey& key) { return TopicCommand(kCreatePageEntryCmdBoss, IID_ICREATEPAGEENTRYCMDDATA, key); }
+    ErrorCode Reference(UID entry, int32 start, int32 end)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kInsertPageReferenceCmdBoss));
+        InterfacePtr<IPageReferenceCmdData> data(cmd.get(), UseDefaultIID());
+        InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
+        data->Set(Ref(entry), Ref(story));
+        range->Set(start, end);
+        return CmdUtils::ProcessCommand(cmd.get());
+    }
+    ErrorCode UpdateEntry(UID entry)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUpdatePageEntryCmdBoss));
+        cmd->SetItemList(UIDList(Ref(entry)));
+        return CmdUtils::ProcessCommand(cmd.get());
+    }
+    std::vector<std::string> Lines() { return host::driver::IndexLines(driver); }
+
+    UID story;
+};
+
+TEST_F(IndexTest, DocumentHasOneIndexMadeByItsCommand)
+{
+    InterfacePtr<IIndexPresence> presence(Ref(db->GetRootUID()), UseDefaultIID());
+    ASSERT_TRUE(presence);
+    EXPECT_FALSE(presence->HasIndex());
+    EXPECT_EQ(Index(), UIDRef());
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    EXPECT_TRUE(presence->HasIndex());
+    EXPECT_NE(Index(), UIDRef());
+    const std::string before = docs.Dump();
+    EXPECT_EQ(CreateIndex(), kInvalidParameterError);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History().back(), "Create Index");
+}
+
+TEST_F(IndexTest, TopicsKeepIndexOrderBySortTextAndFallIntoSections)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    Topic(Key({{"中文", "ZHONG1,04;WEN2,04"}}));
+    Topic(Key({{"banana", ""}}));
+    Topic(Key({{"中文", "ZHONG1,04;WEN2,04"}, {"文字", "WEN2,04;ZI4,06"}}));
+    Topic(Key({{"Apple", ""}}));
+    Topic(Key({{"阿", "A1,07"}, {"乙", "YI3,01"}, {"中", "ZHONG1,04"}}));  // parents made on the way
+    Topic(Key({{"1984", ""}}));
+    Topic(Key({{"中文", "ZHONG1,04;WEN2,04"}}));                          // exists: kept once
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1984", "阿 [A1,07]", "  乙 [YI3,01]", "    中 [ZHONG1,04]", "Apple", "banana",
+                                                 "中文 [ZHONG1,04;WEN2,04]", "  文字 [WEN2,04;ZI4,06]"}));
+    InterfacePtr<ITopicList> topics(Index(), UseDefaultIID());
+    ASSERT_TRUE(topics);
+    EXPECT_EQ(topics->GetTopicCount(), 8);
+    EXPECT_EQ(topics->GetSectionCount(), 27);
+    struct Case {
+        int32 section, n;
+        std::vector<std::string> path;  // empty: no topic there
+    };
+    for (const Case& c : {Case{0, 0, {"1984"}}, Case{0, 1, {}}, Case{1, 0, {"阿"}}, Case{1, 2, {"阿", "乙", "中"}},
+                          Case{1, 3, {"Apple"}}, Case{2, 0, {"banana"}}, Case{26, 1, {"中文", "文字"}}, Case{27, 0, {}},
+                          Case{-1, 0, {}}}) {
+        IndexTopicKey key = Key({{"x", "y"}});
+        topics->GetTopicKey(c.section, c.n, &key);
+        std::vector<std::string> path;
+        for (int16 i = 0; i < key.levelCount; ++i) path.push_back(key.levels[i].text.GetUTF8String());
+        EXPECT_EQ(path, c.path) << c.section << "/" << c.n;
+    }
+    IndexTopicKey found;
+    topics->GetTopicKey(26, 1, &found);
+    EXPECT_EQ(found.levels[1].sortText, WideString("WEN2,04;ZI4,06"));
+    EXPECT_EQ(found.levels[0].reserved2, 256);
+    EXPECT_TRUE(topics->FindTopic(found).IsValid());
+    EXPECT_FALSE(topics->FindTopic(Key({{"中文", ""}})).IsValid());
+    // A key without levels or with an empty text names no topic.
+    ErrorCode code = kSuccess;
+    TopicCommand(kCreateTopicCmdBoss, IID_ICREATETOPICCMDDATA, IndexTopicKey{}, &code);
+    EXPECT_EQ(code, kInvalidParameterError);
+    TopicCommand(kCreateTopicCmdBoss, IID_ICREATETOPICCMDDATA, Key({{"", "A"}}), &code);
+    EXPECT_EQ(code, kInvalidParameterError);
+}
+
+TEST_F(IndexTest, PageEntriesTakeOptionsThatAreSound)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    ErrorCode code = kSuccess;
+    TopicCommand(kCreatePageEntryCmdBoss, IID_ICREATEPAGEENTRYCMDDATA, Key({{"B", ""}}), &code);
+    EXPECT_EQ(code, kInvalidParameterError);  // no such topic
+    Topic(Key({{"B", ""}}));
+    const UID entry = Entry(Key({{"B", ""}}));
+    ASSERT_TRUE(entry.IsValid());
+    InterfacePtr<IPageEntryOptions> options(Ref(entry), UseDefaultIID());
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->GetPageRangeKind(), kIndexCurrentPage);
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    EXPECT_EQ(options->SetPageNumberStyle(emphasis), kSuccess);
+    EXPECT_EQ(options->SetPageRange(kIndexToNextUseOfStyle, body, 2), kSuccess);
+    const std::string before = docs.Dump();
+    EXPECT_EQ(options->SetPageNumberStyle(body), kInvalidParameterError);
+    EXPECT_EQ(options->SetPageRange(9, body, 0), kInvalidParameterError);
+    EXPECT_EQ(options->SetPageRange(kIndexForNextPages, kInvalidUID, -1), kInvalidParameterError);
+    EXPECT_EQ(options->SetPageRange(kIndexCurrentPage, emphasis, 0), kInvalidParameterError);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(options->GetPageNumberStyle(), emphasis);
+    EXPECT_EQ(options->GetRangeStyle(), body);
+    EXPECT_EQ(options->GetRangeCount(), 2);
+}
+
+TEST_F(IndexTest, PageNumbersFollowThePageRange)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    const UID x = styles.Create(kParagraphStyle, "X");
+    const UID y = styles.Create(kParagraphStyle, "Y");
+    styles.Apply(story, 0, 5, x, false);   // A B C
+    styles.Apply(story, 6, 7, y, false);   // D
+    Topic(Key({{"B", ""}}));
+    struct Case {
+        int32 kind;
+        const char* style;
+        int32 count;
+        const char* pages;
+    };
+    const Case cases[] = {
+        {kIndexCurrentPage, "", 0, "1"},          {kIndexSuppressPageNumber, "", 0, ""},
+        {kIndexToNextStyleChange, "", 0, "1–2"},  {kIndexToNextUseOfStyle, "Y", 0, "1–2"},
+        {kIndexToNextUseOfStyle, "X", 0, "1"},    {kIndexToNextUseOfStyle, "", 0, "1"},
+        {kIndexToEndOfStory, "", 0, "1–3"},       {kIndexToEndOfSection, "", 0, "1–3"},
+        {kIndexToEndOfDocument, "", 0, "1–3"},    {kIndexForNextParagraphs, "", 3, "1–2"},
+        {kIndexForNextParagraphs, "", 1, "1"},    {kIndexForNextPages, "", 2, "1–2"},
+        {kIndexForNextPages, "", 9, "1–3"},       {kIndexForNextPages, "", 0, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " style " << c.style << " count " << c.count);
+        const UID entry = Entry(Key({{"B", ""}}));
+        InterfacePtr<IPageEntryOptions> options(Ref(entry), UseDefaultIID());
+        ASSERT_EQ(options->SetPageRange(c.kind, *c.style ? styles.Find(kParagraphStyle, c.style) : kInvalidUID, c.count), kSuccess);
+        EXPECT_EQ(UpdateEntry(entry), kInvalidParameterError);  // no page reference yet
+        ASSERT_EQ(Reference(entry, 2, 3), kSuccess);
+        ASSERT_EQ(UpdateEntry(entry), kSuccess);
+        EXPECT_EQ(options->GetPageNumbers().GetUTF8String(), c.pages);
+    }
+}
+
+TEST_F(IndexTest, ReferencesMoveWithTheTextAndGoWithTheirTopic)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    Topic(Key({{"E", ""}, {"sub", ""}}));
+    const UID e = Entry(Key({{"E", ""}}));
+    const UID sub = Entry(Key({{"E", ""}, {"sub", ""}}));
+    const std::string noReference = docs.Dump();
+    for (auto [start, end] : {std::pair{-1, 1}, std::pair{3, 3}, std::pair{5, 15}}) {
+        EXPECT_EQ(Reference(e, start, end), kInvalidParameterError) << start << ".." << end;
+    }
+    EXPECT_EQ(docs.Dump(), noReference);
+    ASSERT_EQ(Reference(e, 8, 9), kSuccess);    // E, page 3
+    ASSERT_EQ(Reference(sub, 0, 1), kSuccess);  // A, page 1
+    InterfacePtr<IIndexUtils> utils(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_EQ(utils->UpdateIndex(4, Index(), kTrue), kSuccess);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"E 3", "  sub 1"}));
+    EXPECT_EQ(utils->UpdateIndex(3, Index(), kTrue), kInvalidParameterError);
+
+    // Two new paragraphs in front push E onto the next page... of which there is none: it is overset.
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    const WideString more("0\r1\r");
+    ASSERT_EQ(model->Insert(0, &more), kSuccess);
+    ASSERT_EQ(utils->UpdateIndex(4, Index(), kTrue), kSuccess);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"E", "  sub 2"}));
+    EXPECT_EQ(host::doc::ReferencesOf(*static_cast<host::doc::Document*>(db), e).front().start, 12);
+    // Deleting the reference's text takes the reference away.
+    ASSERT_EQ(model->Delete(0, 4), kSuccess);
+    ASSERT_EQ(model->Delete(0, 2), kSuccess);
+    EXPECT_EQ(UpdateEntry(sub), kInvalidParameterError);
+
+    // Deleting a topic takes its subtopics, entries and references.
+    ErrorCode code = kFailure;
+    TopicCommand(kDeleteTopicCmdBoss, IID_IDELETETOPICCMDDATA, Key({{"E", ""}}), &code);
+    EXPECT_EQ(code, kSuccess);
+    EXPECT_TRUE(Lines().empty());
+    const std::string dump = docs.Dump();
+    EXPECT_EQ(dump.find("\"pageentry\""), std::string::npos);
+    EXPECT_EQ(dump.find("\"" + host::HexID(e.Get()) + "\": \"i:1\""), std::string::npos);
+    EXPECT_TRUE(host::doc::ReferencesOf(*static_cast<host::doc::Document*>(db), e).empty());
+    TopicCommand(kDeleteTopicCmdBoss, IID_IDELETETOPICCMDDATA, Key({{"E", ""}}), &code);
+    EXPECT_EQ(code, kInvalidParameterError);
+}
+
+TEST_F(IndexTest, IndexSurvivesFilesAndDamagedReferencesAreRefused)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    Topic(Key({{"中文", "ZHONG1,04;WEN2,04"}, {"文字", "WEN2,04;ZI4,06"}}));
+    const UID entry = Entry(Key({{"中文", "ZHONG1,04;WEN2,04"}, {"文字", "WEN2,04;ZI4,06"}}));
+    ASSERT_EQ(Reference(entry, 4, 5), kSuccess);
+    ASSERT_EQ(UpdateEntry(entry), kSuccess);
+    const std::string before = docs.Dump();
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "index";
+    std::filesystem::create_directories(dir);
+    docs.Save(dir / "index.doc");
+    docs.Load(dir / "index.doc");
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"中文 [ZHONG1,04;WEN2,04]", "  文字 [WEN2,04;ZI4,06] 2"}));
+
+    // A page reference naming an object that is no page entry.
+    nlohmann::json file;
+    std::ifstream(dir / "index.doc") >> file;
+    for (auto& o : file["document"]["objects"]) {
+        if (o["kind"] == "pageentry") o["kind"] = "topic";
+    }
+    std::ofstream(dir / "damaged.doc") << file.dump();
+    const int32 open = docs.OpenCount();
+    EXPECT_THROW(docs.Load(dir / "damaged.doc"), std::exception);
+    EXPECT_EQ(docs.OpenCount(), open);
+}
+
+}  // namespace

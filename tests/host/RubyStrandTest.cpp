@@ -1,0 +1,149 @@
+// The ruby strand of stories: the add-strand command, runs made by the ruby attributes, text edits,
+// rollback and files.
+#include <filesystem>
+
+#include "DocumentFixture.h"
+#include "Ruby.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IAdornments.h"
+#include "host/document/ICommand.h"
+#include "host/document/IRubyStrand.h"
+#include "host/document/ITextModel.h"
+
+namespace {
+
+using host::driver::RubyRunInfo;
+
+class RubyStrandTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "中国人人民");
+        story = docs.StoryOf(frame);
+    }
+
+    ErrorCode AddStrand(UID target, ClassID cls)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddStrandCmdBoss));
+        InterfacePtr<IUIDData> storyData(cmd.get(), UseDefaultIID());
+        InterfacePtr<IClassIDData> strand(cmd.get(), UseDefaultIID());
+        if (!storyData || !strand) return kFailure;
+        storyData->Set(Ref(target));
+        strand->Set(cls);
+        return CmdUtils::ProcessCommand(cmd.get());
+    }
+    void Ruby(int32 start, int32 end, const std::string& text)
+    {
+        styles.SetLocal(story, start, end, "ruby", "1");
+        styles.SetLocal(story, start, end, "ruby-string", text);
+    }
+    std::vector<RubyRunInfo> Runs() { return host::driver::RubyRuns(driver, story); }
+
+    UID frame, story;
+};
+
+TEST_F(RubyStrandTest, AddStrandCommandMakesOneRunPerStretchOfEqualRuby)
+{
+    // Ruby set before the story has the strand: the strand starts from the attributes.
+    Ruby(0, 2, "zhōng guó");
+    Ruby(2, 4, "rén");
+    EXPECT_TRUE(Runs().empty());
+    EXPECT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 2, true, "zhōng guó"}, {2, 4, true, "rén"}, {4, 6, false, ""}}));
+    // A strand already there is kept as it is; other strand classes and other objects are refused.
+    const std::string before = docs.Dump();
+    EXPECT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    EXPECT_EQ(AddStrand(story, kCharAttrStrandBoss), kInvalidParameterError);
+    EXPECT_EQ(AddStrand(frame, kRubyStrandBoss), kInvalidParameterError);
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+TEST_F(RubyStrandTest, RubySetOverARangeMakesItOneRunOfItsOwn)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    // Two neighbours with equal ruby stay two runs.
+    Ruby(2, 3, "rén");
+    Ruby(3, 4, "rén");
+    Ruby(0, 2, "zhōng guó");
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 2, true, "zhōng guó"}, {2, 3, true, "rén"}, {3, 4, true, "rén"}, {4, 6, false, ""}}));
+    // New ruby inside a run cuts it; switching the flag off joins the text to its plain neighbours.
+    Ruby(1, 2, "guó");
+    styles.SetLocal(story, 3, 4, "ruby", "0");
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, true, "zhōng guó"}, {1, 2, true, "guó"}, {2, 3, true, "rén"}, {3, 6, false, ""}}));
+    // Taking the local ruby out leaves the text without ruby.
+    styles.ClearLocal(story, 0, 3, "ruby");
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 6, false, ""}}));
+}
+
+TEST_F(RubyStrandTest, StrandAnswersRunsThroughTheTextModel)
+{
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    EXPECT_FALSE(InterfacePtr<IRubyStrand>(static_cast<IRubyStrand*>(model->QueryStrand(kRubyStrandBoss, IID_IRUBYSTRAND))));
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(1, 4, "a b c");
+    InterfacePtr<IRubyStrand> strand(static_cast<IRubyStrand*>(model->QueryStrand(kRubyStrandBoss, IID_IRUBYSTRAND)));
+    ASSERT_TRUE(strand);
+    struct Case {
+        int32 index;
+        bool16 ruby;
+        int32 start, length;
+    };
+    for (const Case& c : {Case{0, kFalse, 0, 1}, Case{1, kTrue, 1, 3}, Case{3, kTrue, 1, 1}, Case{5, kFalse, 4, 1},
+                          Case{6, kFalse, 6, 0}, Case{-1, kFalse, -1, 0}}) {
+        int32 start = 99, length = 99;
+        EXPECT_EQ(strand->GetRunAt(c.index, &start, &length), c.ruby) << c.index;
+        EXPECT_EQ(start, c.start) << c.index;
+        EXPECT_EQ(length, c.length) << c.index;
+    }
+    // The runs follow edits made after the strand was asked.
+    const WideString one("的");
+    ASSERT_EQ(model->Insert(0, &one), kSuccess);
+    int32 start = 0, length = 0;
+    EXPECT_TRUE(strand->GetRunAt(2, &start, &length));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(length, 3);
+}
+
+TEST_F(RubyStrandTest, RunsMoveWithTheTextRollBackAndSurviveFiles)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(1, 3, "guó rén");
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    const std::string before = docs.Dump();
+    const WideString two("一二");
+    ASSERT_EQ(model->Insert(0, &two), kSuccess);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 3, false, ""}, {3, 5, true, "guó rén"}, {5, 8, false, ""}}));
+    ASSERT_EQ(model->Delete(3, 1), kSuccess);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 3, false, ""}, {3, 4, true, "guó rén"}, {4, 7, false, ""}}));
+    CmdUtils::EndCommandSequence(seq);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(docs.Dump(), before);
+
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "ruby-strand.doc";
+    std::filesystem::create_directories(file.parent_path());
+    docs.Save(file);
+    docs.Load(file);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, false, ""}, {1, 3, true, "guó rén"}, {3, 6, false, ""}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RubyStrandTest, PictureShowsRubyCentredOverItsRun)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(0, 2, std::string("zhōng guó"));
+    Ruby(2, 3, std::string("r\0n", 3));  // placeholders are not drawn
+    const std::string svg = docs.RenderSvg();
+    // The frame's first line: wide characters of 12 points from x 10, baseline 22.
+    EXPECT_NE(svg.find("<text class=\"ruby\" x=\"22\" y=\"10\" font-size=\"6\" text-anchor=\"middle\">zhōng guó</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">rn</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">中国人人民</text>"), std::string::npos);
+}
+
+}  // namespace

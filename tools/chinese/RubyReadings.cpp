@@ -1,0 +1,107 @@
+#include "tools/chinese/RubyReadings.h"
+
+#include "common/FindEngine.h"
+#include "common/TextHelpers.h"
+#include "dictionary/IGlossbankData.h"
+#include "host/base/UnicodeClass.h"
+#include "host/document/ITextModel.h"
+
+bool IsReadingCharacter(UTF32TextChar c)
+{
+    return c.GetValue() >= kGlossbankFirstChar && c.GetValue() <= kGlossbankLastChar;
+}
+
+WideString LookupCharReading(const RubyDictionaries& dictionaries, const IGlossbankData* dictionary,
+                             const UTF32TextChar& c, int16 form)
+{
+    if (const RubyCharMap* chars = dictionaries.CharMap()) {
+        auto it = chars->find(static_cast<int32>(c.GetValue()));
+        if (it != chars->end()) return it->second;
+    }
+    if (!dictionary) return {};
+    switch (form) {
+    case kRubyPinyin: return dictionary->GetPinyin(c);
+    case kRubyPinyinCapitalized: return dictionary->GetPinyinCapitalized(c);
+    case kRubyPinyinUpper: return dictionary->GetPinyinUpper(c);
+    case kRubyZhuyin: return dictionary->GetZhuyin(c);
+    default: return {};
+    }
+}
+
+bool RunKeepsCharacter(UTF32TextChar c, const RubyKeepOptions& keep)
+{
+    if (keep.letters) return UnicodeClass::IsLetter(c);
+    if (keep.numbers) return UnicodeClass::IsAnyNumber(c);
+    if (keep.punctuation) return UnicodeClass::IsPunctuation(c);
+    return false;
+}
+
+bool CharacterKeepsCharacter(UTF32TextChar c, const RubyKeepOptions& keep)
+{
+    return (keep.letters && UnicodeClass::IsLetter(c)) || (keep.numbers && UnicodeClass::IsAnyNumber(c)) ||
+           (keep.punctuation && UnicodeClass::IsPunctuation(c));
+}
+
+WideString RangeReadingText(const RubyDictionaries& dictionaries, const ITextModel* story, const TextRangeRecord& range,
+                            int16 form, const IGlossbankData* dictionary, const RubyKeepOptions& keep)
+{
+    const WideString text = GetTextOfRangeData(story, &range);
+    WideString ruby;
+    bool first = true;
+    for (UTF32TextChar c : text) {
+        if (!first) ruby.Append(UTF32TextChar(' '));
+        first = false;
+        if (IsReadingCharacter(c)) {
+            ruby.Append(LookupCharReading(dictionaries, dictionary, c, form));
+        } else {
+            // A character no option keeps holds its place, so that every item stays at its character.
+            ruby.Append(RunKeepsCharacter(c, keep) ? c : UTF32TextChar(0));
+        }
+    }
+    return ruby;
+}
+
+WideString CharReadingAt(const RubyDictionaries& dictionaries, const ITextModel* story, int32 index, int16 form,
+                         const IGlossbankData* dictionary, const RubyKeepOptions& keep)
+{
+    const UTF32TextChar c = *TextIterator(story, index);
+    if (IsReadingCharacter(c)) return LookupCharReading(dictionaries, dictionary, c, form);
+    WideString text;
+    if (CharacterKeepsCharacter(c, keep)) text.Append(c);
+    return text;
+}
+
+void ApplyRubyWordMap(const RubyDictionaries& dictionaries, ITextModel* story, const TextRangeRecord& range,
+                      TextRangeList& hits, const UIDRef& paragraphFilter, const UIDRef& characterFilter)
+{
+    const RubyWordMap* words = dictionaries.WordMap();
+    if (!words) return;
+    for (auto it = words->rbegin(); it != words->rend(); ++it) {
+        ResetFindChangeOptions();
+        FindAllText(hits, it->first, story, &range, &paragraphFilter, &characterFilter, kFalse, kTrue, kTrue, kTrue, kTrue,
+                    kFalse, kFalse, kTrue, kFalse, kTrue);
+    }
+    ResetFindChangeOptions();
+}
+
+WideString LookupWordReading(const RubyDictionaries& dictionaries, const ITextModel* story, const TextRangeRecord& range)
+{
+    const RubyWordMap* words = dictionaries.WordMap();
+    if (!words) return {};
+    auto it = words->find(GetTextOfRangeData(story, &range));
+    return it == words->end() ? WideString() : it->second;
+}
+
+void SplitAtWhiteSpace(const WideString& text, K2Vector<WideString>& items)
+{
+    WideString item;
+    for (UTF32TextChar c : text) {
+        if (!UnicodeClass::IsWhiteSpace(c)) {
+            item.Append(c);
+            continue;
+        }
+        if (!item.IsEmpty()) items.push_back(item);
+        item.Clear();
+    }
+    if (!item.IsEmpty()) items.push_back(item);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The readings ruby is made of: the reading of one Chinese character (the user's character map first, else
+// the reading dictionary in the chosen ruby form), the ruby text of a run (one item per character, joined by
+// single spaces) and of a single character, where the words of the user's word map occur, and their
+// readings. Nothing here changes the document.
+#include "common/TextRangeRecord.h"
+#include "host/base/UIDRef.h"
+#include "host/base/WideString.h"
+#include "tools/chinese/RubyDictionaries.h"
+
+class IGlossbankData;
+class ITextModel;
+
+// Ruby forms: the reading-form radios of the ruby panel.
+enum RubyForm : int16 { kRubyPinyin = 0, kRubyPinyinCapitalized = 1, kRubyPinyinUpper = 2, kRubyZhuyin = 3 };
+
+// Which characters outside the reading block a ruby text keeps (each flag 0 or 1).
+struct RubyKeepOptions {
+    int16 letters = 0;
+    int16 numbers = 0;
+    int16 punctuation = 0;
+};
+
+// The characters that have readings: U+4E00..U+9FA5.
+bool IsReadingCharacter(UTF32TextChar c);
+// The character map's reading of the code point, else the dictionary's in the form (empty for another form).
+WideString LookupCharReading(const RubyDictionaries& dictionaries, const IGlossbankData* dictionary,
+                             const UTF32TextChar& c, int16 form);
+// Run rule: the first keep option that is on (letters, numbers, punctuation) alone decides.
+bool RunKeepsCharacter(UTF32TextChar c, const RubyKeepOptions& keep);
+// Character rule: any keep option that is on and names a class holding the character keeps it.
+bool CharacterKeepsCharacter(UTF32TextChar c, const RubyKeepOptions& keep);
+// The ruby text of a run: for each character its reading, itself (kept by the run rule) or U+0000, joined
+// by single spaces.
+WideString RangeReadingText(const RubyDictionaries& dictionaries, const ITextModel* story, const TextRangeRecord& range,
+                            int16 form, const IGlossbankData* dictionary, const RubyKeepOptions& keep);
+// The ruby text of the character at `index`: its reading, itself (kept by the character rule) or nothing.
+WideString CharReadingAt(const RubyDictionaries& dictionaries, const ITextModel* story, int32 index, int16 form,
+                         const IGlossbankData* dictionary, const RubyKeepOptions& keep);
+// Appends the places of the word map's keys inside the range (keys from the greatest to the smallest; per
+// key in the find engine's order), found as literal text with the style filters (kInvalidUIDRef: none).
+void ApplyRubyWordMap(const RubyDictionaries& dictionaries, ITextModel* story, const TextRangeRecord& range,
+                      TextRangeList& hits, const UIDRef& paragraphFilter, const UIDRef& characterFilter);
+// The word map's reading of the range's text; empty when the text is no key.
+WideString LookupWordReading(const RubyDictionaries& dictionaries, const ITextModel* story, const TextRangeRecord& range);
+// Appends the non-empty runs of characters between white space.
+void SplitAtWhiteSpace(const WideString& text, K2Vector<WideString>& items);
