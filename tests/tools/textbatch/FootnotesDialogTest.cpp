@@ -116,6 +116,22 @@ TEST_F(FootnotesDialogTest, TheScopeDecidesWhichTextIsConverted)
     }
 }
 
+TEST_F(FootnotesDialogTest, AnInsertionPointGivesModeOneItsStoryButNotModeThree)
+{
+    const UID story = Story(1, "a##x%%");
+    docs.SelectText(story, 1, 1);
+    const std::string before = docs.Dump();
+    Open();
+    Choose(2);
+    Click(NthWidget(kFootnotesScope3WidgetID, 1));
+    Click(kFootnotesRunWidgetID);
+    EXPECT_EQ(docs.Dump(), before);
+    Choose(0);
+    Click(NthWidget(kFootnotesScope1WidgetID, 1));
+    Click(kOKButtonWidgetID);
+    EXPECT_EQ(MainText(story), "a\x04\r");
+}
+
 TEST_F(FootnotesDialogTest, MarkedTextToFramesOfAnObjectStyleAndBackToFootnotes)
 {
     styles.Create(kObjectStyle, "Side");  // entry 1 of the object style lists
