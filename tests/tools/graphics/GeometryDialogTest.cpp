@@ -22,6 +22,7 @@
 #include "host/document/ISpread.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
 
@@ -162,6 +163,38 @@ TEST_F(GeometryDialogTest, OpensWithSixNamedPanelsAndItsDefaults)
         EXPECT_TRUE(On(kPenroseVariant1WidgetID));
         d::CloseWindow(driver, Ref(kSelectionListWidgetID));
     }
+}
+
+TEST_F(GeometryDialogTest, TheSwitcherNamesSelectsAndRebuildsItsPanelList)
+{
+    OpenDialog();
+    InterfacePtr<ISelectableDialogSwitcher> face(d::ShownWidget(driver, Ref(kMathGlySwitcherWidgetID)), UseDefaultIID());
+    auto* switcher = dynamic_cast<CSelectableDialogSwitcher*>(face.get());
+    ASSERT_TRUE(switcher);
+    // Row n names the panel it stands for; there is no seventh.
+    for (int32 n = 0; n < 6; ++n) {
+        InterfacePtr<ITextControlData> text(switcher->GetDialogPanel(n), UseDefaultIID());
+        PMString name = text->GetString();
+        name.Translate();
+        EXPECT_EQ(switcher->GetPanelTitle(n), name) << n;
+        EXPECT_FALSE(name.empty()) << n;
+    }
+    EXPECT_TRUE(switcher->GetPanelTitle(6).empty());
+    // Selecting a row as a person would (telling the observer) shows its panel; rebuilding keeps the rows.
+    switcher->SelectPanelInList(4, kTrue);
+    EXPECT_EQ(switcher->GetCurrentPanelIndex(), 4);
+    EXPECT_NO_THROW(d::ShownWidget(driver, Ref(kPickB1WidgetID))) << "a widget of the fifth panel";
+    switcher->RefreshPanelList();
+    InterfacePtr<ITreeViewMgr> list(d::ShownWidget(driver, Ref(kSelectionListWidgetID)), UseDefaultIID());
+    EXPECT_EQ(list->GetRowCount(), 6);
+    // The list counter starts at 0 and goes up and down by one.
+    EXPECT_EQ(switcher->GetListCounter(), 0);
+    switcher->IncrementListCounter();
+    EXPECT_EQ(switcher->GetListCounter(), 1);
+    switcher->SelectPanelInList(1, kTrue);
+    EXPECT_EQ(switcher->GetCurrentPanelIndex(), 4) << "while the counter is up, the list's changes are the switcher's own";
+    switcher->DecrementListCounter();
+    EXPECT_EQ(switcher->GetListCounter(), 0);
 }
 
 TEST_F(GeometryDialogTest, OptionGroupsStayExclusive)
