@@ -628,6 +628,14 @@ bool DocumentsArea::IsOpen(const Document* doc) const
     return doc && std::any_of(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
 }
 
+Document* DocumentsArea::FindOpen(const IDataBase* db) const
+{
+    for (const auto& d : fDocuments) {
+        if (static_cast<const IDataBase*>(d.get()) == db) return d.get();
+    }
+    return nullptr;
+}
+
 PMRect DocumentsArea::VisibleArea() const
 {
     if (!fFront) return {};

@@ -112,6 +112,9 @@ public:
     void SetFront(Document* doc);
     const std::vector<std::unique_ptr<Document>>& Documents() const { return fDocuments; }
     bool IsOpen(const Document* doc) const;
+    // The open document behind a database pointer; null for any other pointer (one of a closed document
+    // too: it is only compared).
+    Document* FindOpen(const IDataBase* db) const;
 
     // The front layout view: the visible area of the front document's pasteboard.
     PMRect VisibleArea() const;

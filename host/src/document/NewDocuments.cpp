@@ -105,8 +105,8 @@ public:
 protected:
     ErrorCode Do() override
     {
-        Document* doc = AsDocument(fItems.GetDataBase());
-        if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        Document* doc = DocumentsArea::Get().FindOpen(fItems.GetDataBase());
+        if (!doc) return kInvalidParameterError;
         fItems = UIDList();
         DocumentsArea::Get().Close(doc);
         return kSuccess;

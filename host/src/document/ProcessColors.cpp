@@ -13,11 +13,7 @@
 namespace host::doc {
 namespace {
 
-Document* OpenDoc(IDataBase* db)
-{
-    Document* doc = AsDocument(db);
-    return doc && DocumentsArea::Get().IsOpen(doc) ? doc : nullptr;
-}
+Document* OpenDoc(IDataBase* db) { return DocumentsArea::Get().FindOpen(db); }
 
 std::string Percent(double fraction)
 {
