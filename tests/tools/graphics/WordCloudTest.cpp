@@ -259,8 +259,9 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     record.rotations = {90.0};  // takes no part
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
     EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
-    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph.
-    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "settint 1 1", "selectfont 12 12",
+    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph. The colour is the
+    // front document's black swatch.
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "settint 1 1", "selectfont 12 12",
                                                                     "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
                                                                     "show 200 150 3 glyphs 1000", "grestore"}));
     // The picture shows the same painting, the first word's letter in its font at the item's centre.
@@ -271,7 +272,7 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     // A font that is not installed: nothing is shown and the port's state comes back.
     record.fontNames = {WideString("Not installed")};
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
-    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "grestore"}));
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "grestore"}));
 }
 
 TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
