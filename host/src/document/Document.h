@@ -29,6 +29,9 @@ struct ComposedTablePart {
 struct Composition {
     std::vector<ComposedLine> lines;
     std::vector<ComposedTablePart> tableParts;
+    // The lines of the cells' text in text order, each cell laid out in the first part that shows its top row
+    // (frame-inner coordinates of that part's frame).
+    std::vector<ComposedLine> cellLines;
     std::map<UID, std::pair<int32, int32>> frames;  // text container → (text start, span)
     int32 composedSpan = 0;
     bool overset = false;
