@@ -114,6 +114,18 @@ int32 ProcessFactoryCommand(IPMUnknown* factory, const UIDRef& source, const UID
     return CmdUtils::ProcessCommand(cmd.get());
 }
 
+int32 ProcessFactoryCommand(IPMUnknown* factory, const UIDRef& source, const UIDRef& destination,
+                            const TextRangeRecord& sourceRange, const TextRangeRecord& destinationRange, int16 flag)
+{
+    InterfacePtr<ITextUtils> text(factory, UseDefaultIID());
+    const RangeData from{sourceRange.start, sourceRange.end, sourceRange.reserved};
+    const RangeData to{destinationRange.start, destinationRange.end, destinationRange.reserved};
+    InterfacePtr<ICommand> cmd(text ? text->MakeMoveRangeCmd(source, destination, from, to, flag) : nullptr);
+    if (!cmd) return 1;
+    cmd->SetItemList(UIDList(destination));
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
 void CollectItemsWithDescendants(const UIDList& items, UIDList* out)
 {
     if (!out) return;

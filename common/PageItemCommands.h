@@ -27,6 +27,10 @@ int32 FitFrameToContent(const UIDRef& frame, int16 twice);
 // processes it with `destination` as its item list; 1 when no command is made.
 int32 ProcessFactoryCommand(IPMUnknown* factory, const UIDRef& source, const UIDRef& destination, const TextRangeRecord& range,
                             const UIDRef& third, int16 flag);
+// The same with a destination range: the factory's move-text command that moves `sourceRange` of `source` to
+// the insertion point `destinationRange` of `destination` (which may be `source`).
+int32 ProcessFactoryCommand(IPMUnknown* factory, const UIDRef& source, const UIDRef& destination,
+                            const TextRangeRecord& sourceRange, const TextRangeRecord& destinationRange, int16 flag);
 // Appends the items and all their descendants, each before its descendants, depth first from the last
 // input item; guides and what lies under them are left out. An item is listed once, however often it is
 // reached.

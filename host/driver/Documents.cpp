@@ -1,4 +1,5 @@
 #include "Documents.h"
+#include "FrontDocument.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,12 +22,7 @@ using host::doc::Path;
 
 namespace {
 
-Document& FrontDoc()
-{
-    Document* doc = DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
+Document& FrontDoc() { return FrontDocument(); }
 
 // The spread and the page's origin (spread coordinates) of page `page` (1-based).
 std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
@@ -88,6 +84,13 @@ void CheckBounds(const PMRect& b)
 }
 
 }  // namespace
+
+Document& FrontDocument()
+{
+    Document* doc = DocumentsArea::Get().Front();
+    if (!doc) throw HostDocError("no document is open");
+    return *doc;
+}
 
 IDataBase* Documents::New(const std::string& name, double pageWidth, double pageHeight)
 {

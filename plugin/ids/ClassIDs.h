@@ -130,3 +130,21 @@ inline constexpr ClassID kCharPatternDialogBoss{kGalleywareFreeClassBase + 0x9E}
 inline constexpr ClassID kCharPatternListBoss{kGalleywareFreeClassBase + 0x9F};
 inline constexpr ClassID kCharPatternStyleDropDownBoss{kGalleywareFreeClassBase + 0xA0};
 inline constexpr ClassID kWordCloudPanelBoss{kGalleywareFreeClassBase + 0xA1};
+
+// The batch find/change dialogs.
+inline constexpr ClassID kFindChangeDialogBoss{kGalleywareFreeClassBase + 0x1E0};
+inline constexpr ClassID kOneFindChangeDialogBoss{kGalleywareFreeClassBase + 0x1E1};
+// The footnote conversion dialog.
+inline constexpr ClassID kFootnotesDialogCreatorBoss{kGalleywarePrefix + 0x1F};
+inline constexpr ClassID kFootnotesDialogBoss{kGalleywareFreeClassBase + 0x1E2};
+inline constexpr ClassID kFootnotesSwitcherPanelBoss{kGalleywareFreeClassBase + 0x1E3};
+inline constexpr ClassID kFootnotesPageListBoss{kGalleywareFreeClassBase + 0x1E4};
+inline constexpr ClassID kFootnotesPanel_1_Boss{kGalleywareFreeClassBase + 0x1E5};  // five: 0x1E5..0x1E9
+// The clear-override dialog and its style lists.
+inline constexpr ClassID kClearOverRideDialogCreatorBoss{kGalleywarePrefix + 0x80};
+inline constexpr ClassID kClearOverRideDialogBoss{kGalleywareFreeClassBase + 0x1EA};
+inline constexpr ClassID kClearOverRideSwitcherPanelBoss{kGalleywareFreeClassBase + 0x1EB};
+inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0x1EC};
+inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0x1ED};  // five: 0x1ED..0x1F1
+inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0x1F2};
+inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0x1F3};

@@ -155,3 +155,38 @@ inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix 
 // Not numbered by the design: prefix + 0xFC and 0xFD.
 inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xFC};
 inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xFD};
+
+
+// Text and style batch tools.
+inline constexpr ImplementationID kFindChangeDialogControllerImpl{kGalleywarePrefix + 0x16};
+inline constexpr ImplementationID kFindChangeDialogObserverImpl{kGalleywarePrefix + 0x17};
+inline constexpr ImplementationID koneFindChangeDialogControllerImpl{kGalleywarePrefix + 0x18};
+inline constexpr ImplementationID koneFindChangeDialogObserverImpl{kGalleywarePrefix + 0x19};
+// The footnote conversion dialog.
+inline constexpr ImplementationID kFootnotesDialogObserverImpl{kGalleywarePrefix + 0x2E};
+inline constexpr ImplementationID kFootnotesDialogCreatorImpl{kGalleywarePrefix + 0xB5};
+inline constexpr ImplementationID kFootnotesTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0xB6};
+inline constexpr ImplementationID kFootnotesPanel_1_CreatorImpl{kGalleywarePrefix + 0xB7};
+inline constexpr ImplementationID kFootnotesPanel_2_CreatorImpl{kGalleywarePrefix + 0xB8};
+inline constexpr ImplementationID kFootnotesPanel_3_CreatorImpl{kGalleywarePrefix + 0xB9};
+inline constexpr ImplementationID kFootnotesPanel_4_CreatorImpl{kGalleywarePrefix + 0xBA};
+inline constexpr ImplementationID kFootnotesPanel_5_CreatorImpl{kGalleywarePrefix + 0xBB};
+inline constexpr ImplementationID kFootnotesTreeViewWidgetMgrImpl{kGalleywarePrefix + 0xBC};
+inline constexpr ImplementationID kFootnotesTreeViewAdapterImpl{kGalleywarePrefix + 0xBD};
+inline constexpr ImplementationID kFootnotesPanelProviderImpl{kGalleywarePrefix + 0xEA};
+// The clear-override dialog and its style lists.
+inline constexpr ImplementationID kClearOverRideDialogCreatorImpl{kGalleywarePrefix + 0xA6};
+inline constexpr ImplementationID kClearOverRideDialogObserverImpl{kGalleywarePrefix + 0xA7};
+inline constexpr ImplementationID kClearOverRideTreeViewDlgSwitcherImpl{kGalleywarePrefix + 0xA8};
+inline constexpr ImplementationID kClearOverRidePanel_1_CreatorImpl{kGalleywarePrefix + 0xA9};
+inline constexpr ImplementationID kClearOverRideTreeViewWidgetMgrImpl{kGalleywarePrefix + 0xAA};
+inline constexpr ImplementationID kClearOverRideTreeViewAdapterImpl{kGalleywarePrefix + 0xAB};
+inline constexpr ImplementationID kClearOverRidePanel_2_CreatorImpl{kGalleywarePrefix + 0xAC};
+inline constexpr ImplementationID kClearOverRidePanel_3_CreatorImpl{kGalleywarePrefix + 0xAD};
+inline constexpr ImplementationID kClearOverRidePanel_4_CreatorImpl{kGalleywarePrefix + 0xAE};
+inline constexpr ImplementationID kClearOverRidePanel_5_CreatorImpl{kGalleywarePrefix + 0xAF};
+inline constexpr ImplementationID kStyleListTVWidgetMgrImpl{kGalleywarePrefix + 0xB0};
+inline constexpr ImplementationID kStyleListTreeViewAdapterImpl{kGalleywarePrefix + 0xB1};
+inline constexpr ImplementationID kClearOverRidebuttonObserverImpl{kGalleywarePrefix + 0xB3};
+inline constexpr ImplementationID kClearOverRideRadioObserverImpl{kGalleywarePrefix + 0xB4};
+inline constexpr ImplementationID kClearOverRidePanelProviderImpl{kGalleywarePrefix + 0xEC};

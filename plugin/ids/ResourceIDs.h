@@ -56,3 +56,37 @@ inline constexpr RsrcID kCharPatternRowRsrcID{8800};
 inline constexpr RsrcID kWordCloudPanelRsrcID{8950};
 inline constexpr std::uint32_t kPieNodeIDType = kGalleywarePrefix + 0x92;
 inline constexpr std::uint32_t kCharPatternNodeIDType = kGalleywarePrefix + 0x98;
+
+
+// The batch find/change dialogs.
+inline constexpr RsrcID kFindChangeDialogRsrcID{5800};
+inline constexpr RsrcID kOneFindChangeDialogRsrcID{5900};
+
+// The footnote conversion dialog.
+inline constexpr RsrcID kFootnotesDialogRsrcID{6230};
+inline constexpr RsrcID kFootnotesOrderedPanelsRsrcID{8100};
+inline constexpr RsrcID kFootnotesPanel_1_RsrcID{8110};
+inline constexpr RsrcID kFootnotesPanel_2_RsrcID{8130};
+inline constexpr RsrcID kFootnotesPanel_3_RsrcID{8150};
+inline constexpr RsrcID kFootnotesPanel_4_RsrcID{8170};
+inline constexpr RsrcID kFootnotesPanel_5_RsrcID{8190};
+inline constexpr RsrcID kFootnotesPageRowRsrcID{8300};
+inline constexpr int32_t kFootnotesPageRowStyle = 8400;
+// The service the footnote dialog's panel creators answer.
+inline constexpr ServiceID kFootnotesPanelService{kGalleywarePrefix + 0x05};
+
+// The clear-override dialog and the rows of its style lists.
+inline constexpr RsrcID kClearOverRideDialogRsrcID{7100};
+inline constexpr RsrcID kClearOverRideOrderedPanelsRsrcID{7110};
+inline constexpr RsrcID kClearOverRidePanel_1_RsrcID{7120};
+inline constexpr RsrcID kClearOverRidePanel_2_RsrcID{7140};
+inline constexpr RsrcID kClearOverRidePanel_3_RsrcID{7160};
+inline constexpr RsrcID kClearOverRidePanel_4_RsrcID{7180};
+inline constexpr RsrcID kClearOverRidePanel_5_RsrcID{7200};
+inline constexpr RsrcID kClearOverRidePageRowRsrcID{7410};
+inline constexpr int32_t kClearOverRidePageRowStyle = 7520;
+inline constexpr RsrcID kStyleListRowRsrcID{7600};
+inline constexpr int32_t kStyleListRowStyle = 2;
+inline constexpr ServiceID kClearOverRidePanelService{kGalleywarePrefix + 0x04};
+// The node type of a style list's rows.
+inline constexpr std::uint32_t kNewstylistNodeIDType = kGalleywarePrefix + 0x87;

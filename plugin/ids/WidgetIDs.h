@@ -304,3 +304,95 @@ inline constexpr WidgetID kCharPatternDensityWidgetID{kGalleywarePrefix + 0x31E}
 inline constexpr WidgetID kWordCloudPanelWidgetID{kGalleywareFreeWidgetBase + 0xAB};
 inline constexpr WidgetID kWordCloudSampleWidgetID{kGalleywarePrefix + 0x2DD};
 inline constexpr WidgetID kWordCloudShowWidgetID{kGalleywarePrefix + 0x2DE};
+
+
+// The batch find/change dialogs (both have the same widgets), clear of the ruby panel's.
+inline constexpr WidgetID kFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E0};
+inline constexpr WidgetID kOneFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E1};
+inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywareFreeWidgetBase + 0x1F0};
+inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywareFreeWidgetBase + 0x1F1};
+inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywareFreeWidgetBase + 0x1F4};
+inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywareFreeWidgetBase + 0x1F5};
+inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywareFreeWidgetBase + 0x1F6};  // nine check boxes: 0x1F6..0x1FE
+inline constexpr int32_t kFindChangeOptionCount = 9;
+inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x1FF};
+inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x200};
+inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x201};
+inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x202};
+inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywareFreeWidgetBase + 0x203};  // the four boxes that switch the lists on
+inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywareFreeWidgetBase + 0x204};
+inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywareFreeWidgetBase + 0x205};
+inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywareFreeWidgetBase + 0x206};
+inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywareFreeWidgetBase + 0x209};
+inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywareFreeWidgetBase + 0x20A};
+inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywareFreeWidgetBase + 0x20B};
+
+// The footnote conversion dialog.
+inline constexpr WidgetID kFootnotesFirstModeWidgetID{kGalleywarePrefix + 0x13B};   // five mode radios: 0x13B..0x13F
+inline constexpr WidgetID kFootnotesFirstGroupWidgetID{kGalleywarePrefix + 0x140};  // their option groups: 0x140..0x144
+inline constexpr int32_t kFootnoteModeCount = 5;
+// Mode 1: marked text to footnotes.
+inline constexpr WidgetID kFootnotesOpen1WidgetID{kGalleywarePrefix + 0x145};
+inline constexpr WidgetID kFootnotesClose1WidgetID{kGalleywarePrefix + 0x146};
+inline constexpr WidgetID kFootnotesParaFilter1WidgetID{kGalleywarePrefix + 0x147};
+inline constexpr WidgetID kFootnotesParaStyle1WidgetID{kGalleywarePrefix + 0x148};
+inline constexpr WidgetID kFootnotesCharFilter1WidgetID{kGalleywarePrefix + 0x149};
+inline constexpr WidgetID kFootnotesCharStyle1WidgetID{kGalleywarePrefix + 0x14A};
+inline constexpr WidgetID kFootnotesKeep1WidgetID{kGalleywarePrefix + 0x14B};
+inline constexpr WidgetID kFootnotesDelete1WidgetID{kGalleywarePrefix + 0x14C};
+inline constexpr WidgetID kFootnotesScope1WidgetID{kGalleywarePrefix + 0x14D};  // document, story, selection: 0x14D..0x14F
+// Mode 2: footnotes to marked text.
+inline constexpr WidgetID kFootnotesOpen2WidgetID{kGalleywarePrefix + 0x150};
+inline constexpr WidgetID kFootnotesClose2WidgetID{kGalleywarePrefix + 0x151};
+inline constexpr WidgetID kFootnotesScope2WidgetID{kGalleywarePrefix + 0x152};  // 0x152..0x154
+inline constexpr WidgetID kFootnotesStyleCheck2WidgetID{kGalleywarePrefix + 0x155};
+inline constexpr WidgetID kFootnotesCharStyle2WidgetID{kGalleywarePrefix + 0x156};
+// Mode 3: marked text to anchored frames.
+inline constexpr WidgetID kFootnotesOpen3WidgetID{kGalleywarePrefix + 0x157};
+inline constexpr WidgetID kFootnotesClose3WidgetID{kGalleywarePrefix + 0x158};
+inline constexpr WidgetID kFootnotesParaFilter3WidgetID{kGalleywarePrefix + 0x159};
+inline constexpr WidgetID kFootnotesParaStyle3WidgetID{kGalleywarePrefix + 0x15A};
+inline constexpr WidgetID kFootnotesCharFilter3WidgetID{kGalleywarePrefix + 0x15B};
+inline constexpr WidgetID kFootnotesCharStyle3WidgetID{kGalleywarePrefix + 0x15C};
+inline constexpr WidgetID kFootnotesKeep3WidgetID{kGalleywarePrefix + 0x15D};
+inline constexpr WidgetID kFootnotesDelete3WidgetID{kGalleywarePrefix + 0x15E};
+inline constexpr WidgetID kFootnotesScope3WidgetID{kGalleywarePrefix + 0x15F};  // 0x15F..0x161
+inline constexpr WidgetID kFootnotesObjectStyle3WidgetID{kGalleywarePrefix + 0x162};
+inline constexpr WidgetID kFootnotesMove3WidgetID{kGalleywarePrefix + 0x163};
+// Mode 4: anchored frames to footnotes.
+inline constexpr WidgetID kFootnotesObjectStyle4WidgetID{kGalleywarePrefix + 0x165};
+inline constexpr WidgetID kFootnotesScope4WidgetID{kGalleywarePrefix + 0x166};  // 0x166..0x168
+// Mode 5: footnotes to anchored frames.
+inline constexpr WidgetID kFootnotesObjectStyle5WidgetID{kGalleywarePrefix + 0x169};
+inline constexpr WidgetID kFootnotesScope5WidgetID{kGalleywarePrefix + 0x16A};  // 0x16A..0x16C
+// The button that runs the conversion, like OK.
+inline constexpr WidgetID kFootnotesRunWidgetID{kGalleywarePrefix + 0x385};
+// The footnote conversion dialog's frame.
+inline constexpr WidgetID kFootnotesSwitcherWidgetID{kGalleywarePrefix + 0x13A};
+inline constexpr WidgetID kFootnotesPanel_1_WidgetID{kGalleywarePrefix + 0x2FD};
+inline constexpr WidgetID kFootnotesPageRowTextWidgetID{kGalleywarePrefix + 0x2FC};
+inline constexpr WidgetID kFootnotesDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E2};
+inline constexpr WidgetID kFootnotesPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x1E3};  // pages 2 to 5: 0x1E3..0x1E6
+inline constexpr WidgetID kFootnotesPageRowWidgetID{kGalleywareFreeWidgetBase + 0x1E7};
+
+// The clear-override dialog.
+inline constexpr WidgetID kClearOverRideSwitcherWidgetID{kGalleywarePrefix + 0x2DF};
+inline constexpr WidgetID kClearOverRidePanel_1_WidgetID{kGalleywarePrefix + 0x2E0};
+inline constexpr WidgetID kClearOverRidePageRowTextWidgetID{kGalleywarePrefix + 0x2E6};
+inline constexpr WidgetID kClearOverRideDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E8};
+inline constexpr WidgetID kClearOverRidePanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x1E9};  // pages 2 to 5: 0x1E9..0x1EC
+inline constexpr WidgetID kClearOverRidePageRowWidgetID{kGalleywareFreeWidgetBase + 0x1ED};
+inline constexpr WidgetID kStyleListRowWidgetID{kGalleywareFreeWidgetBase + 0x1EE};
+inline constexpr WidgetID kStyleListRowCheckWidgetID{kGalleywarePrefix + 0x2E8};
+inline constexpr WidgetID kStyleListRowTextWidgetID{kGalleywarePrefix + 0x2E9};
+// The five groups: the box that switches a group on and its style list.
+inline constexpr WidgetID kClearParagraphBoxWidgetID{kGalleywarePrefix + 0x2EB};
+inline constexpr WidgetID kClearParagraphListWidgetID{kGalleywarePrefix + 0x2EA};
+inline constexpr WidgetID kClearCharacterBoxWidgetID{kGalleywarePrefix + 0x2ED};
+inline constexpr WidgetID kClearCharacterListWidgetID{kGalleywarePrefix + 0x2EC};
+inline constexpr WidgetID kClearTableBoxWidgetID{kGalleywarePrefix + 0x2EE};
+inline constexpr WidgetID kClearTableListWidgetID{kGalleywarePrefix + 0x2EF};
+inline constexpr WidgetID kClearCellBoxWidgetID{kGalleywarePrefix + 0x2F1};
+inline constexpr WidgetID kClearCellListWidgetID{kGalleywarePrefix + 0x2F0};
+inline constexpr WidgetID kClearObjectBoxWidgetID{kGalleywarePrefix + 0x2F3};
+inline constexpr WidgetID kClearObjectListWidgetID{kGalleywarePrefix + 0x2F2};

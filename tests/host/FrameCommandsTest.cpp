@@ -19,6 +19,7 @@
 #include "host/document/IStoredData.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
+#include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
@@ -68,6 +69,22 @@ protected:
     }
     UIDList lastItems;
 };
+
+TEST_F(FrameCommandsTest, ATextFrameWithoutAParentGoesOnTheFirstSpreadsFirstLayer)
+{
+    Utils<ITextFrameUtils> frames;
+    UIDRef made;
+    ASSERT_EQ(frames->CreateTextFrame(UIDRef(db, kInvalidUID), &made, PMRect(0, 0, 100, 100), 1, 1, 0, 1, kFrameClass), kSuccess);
+    InterfacePtr<IHierarchy> h(made, UseDefaultIID());
+    InterfacePtr<ISpreadList> spreads(Ref(db->GetRootUID()), UseDefaultIID());
+    EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(0));
+    ExpectNear(Bounds(made.GetUID()), PMRect(0, 0, 100, 100));
+    // A document without spreads has nowhere to put it.
+    docs.New("Empty", 300, 400);
+    const std::string before = docs.Dump();
+    EXPECT_NE(frames->CreateTextFrame(UIDRef(docs.Front(), kInvalidUID), &made, PMRect(0, 0, 100, 100), 1, 1, 0, 1, kFrameClass), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+}
 
 TEST_F(FrameCommandsTest, ThreadBreakGivesTheLaterFramesANewEmptyStory)
 {
@@ -197,8 +214,12 @@ TEST_F(FrameCommandsTest, AnchoringMovesTheItemIntoTheStoryAndItGoesWithItsChara
     EXPECT_NE(anchor(1), kSuccess) << "no U+FFFC there";
     EXPECT_EQ(docs.Dump(), before);
     ASSERT_EQ(anchor(2), kSuccess);
+    // The box is the one child of an inline object that the story holds.
     InterfacePtr<IHierarchy> h(Ref(box), UseDefaultIID());
-    EXPECT_EQ(h->GetParentUID(), story);
+    EXPECT_EQ(db->GetClass(h->GetParentUID()), kInlineBoss);
+    InterfacePtr<IHierarchy> inlineItem(Ref(h->GetParentUID()), UseDefaultIID());
+    EXPECT_EQ(inlineItem->GetParentUID(), story);
+    EXPECT_EQ(inlineItem->GetChildUID(0), box);
     EXPECT_NE(docs.Dump().find("\"anchors\""), std::string::npos);
     EXPECT_NE(anchor(2), kSuccess) << "anchored already";
 

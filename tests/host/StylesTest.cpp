@@ -194,8 +194,15 @@ TEST_F(StylesTest, HierarchyShowsNestedGroupsInOrder)
     InterfacePtr<IStyleGroupHierarchy> inGroup(db, c, UseDefaultIID());
     EXPECT_EQ(inGroup->GetHierarchyType(), IStyleGroupHierarchy::kStyleNode);
     EXPECT_EQ(inGroup->GetSecondaryUID(), group->GetUID());
+    EXPECT_EQ(inGroup->GetSecondaryName().GetUTF8String(), "G");
     InterfacePtr<IStyleGroupHierarchy> top(db, a, UseDefaultIID());
     EXPECT_EQ(top->GetSecondaryUID(), a);
+    EXPECT_EQ(top->GetSecondaryName().GetUTF8String(), "A");
+    // Nested groups: the path from the outermost group, joined by U+E00B.
+    styles.CreateGroup(kTableStyle, "H", "G");
+    const UID d = styles.Create(kTableStyle, "D", "", "H");
+    InterfacePtr<IStyleGroupHierarchy> nested(db, d, UseDefaultIID());
+    EXPECT_EQ(nested->GetSecondaryName().GetUTF8String(), "G\xEE\x80\x8BH");
 
     EXPECT_TRUE(tables->IsValidStyle(c));
     EXPECT_FALSE(tables->IsValidStyle(group->GetUID()));

@@ -10,6 +10,7 @@
 #include "document/DocumentsArea.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
+#include "host/document/ICommandData.h"
 #include "host/document/ITable.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
@@ -294,6 +295,55 @@ TEST_F(TablesTest, SaveAndLoadKeepTablesAndRejectDamagedOnes)
                  })),
                  std::exception);
     EXPECT_EQ(docs.OpenCount(), open);
+}
+
+}  // namespace
+
+namespace {
+
+// The table command of a class over an area of the table; its data set by `setUp`.
+ErrorCode ProcessTableCommand(ClassID cls, const UIDRef& table, const GridArea& area,
+                              const std::function<void(ICommand*)>& setUp = {})
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    InterfacePtr<ITableCellRangeData> range(cmd.get(), UseDefaultIID());
+    if (!cmd || !range) return kFailure;
+    cmd->SetItemList(UIDList(table));
+    range->Set(area);
+    if (setUp) setUp(cmd.get());
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+TEST_F(TablesTest, CommandsClearRowOverridesAndApplyCellStyles)
+{
+    const UID table = tables.Insert(story, 1, 2, 2);
+    auto cmds = Face<ITableCommands>(table);
+    auto model = Face<ITableModel>(table);
+    ASSERT_EQ(cmds->SetRowAttribute(RowRange{0, 2}, ClassID(0x1234), 7), kSuccess);
+    ExpectRolledBack([&] { return ProcessTableCommand(kClearTableOverridesCmdBoss, Ref(table), GridArea{1, 0, 2, 2}); });
+    ASSERT_EQ(ProcessTableCommand(kClearTableOverridesCmdBoss, Ref(table), GridArea{1, 0, 2, 2}), kSuccess);
+    EXPECT_EQ(model->GetRowAttribute(0, ClassID(0x1234)), 7.0);
+    EXPECT_EQ(model->GetRowAttribute(1, ClassID(0x1234)), 0.0);
+
+    const UID shaded = styles.Create(kCellStyle, "Shaded");
+    auto withStyle = [&](UID style) {
+        return [&, style](ICommand* cmd) {
+            InterfacePtr<IBoolData>(cmd, UseDefaultIID())->Set(kTrue);
+            InterfacePtr<IUIDData>(cmd, UseDefaultIID())->Set(Ref(style));
+        };
+    };
+    ASSERT_EQ(ProcessTableCommand(kApplyCellStyleCmdBoss, Ref(table), GridArea{0, 1, 2, 2}, withStyle(shaded)), kSuccess);
+    auto access = Face<ITableStyleAccess>(table);
+    EXPECT_EQ(access->GetCellStyle({1, 1}), shaded);
+    EXPECT_NE(access->GetCellStyle({1, 0}), shaded);
+
+    // Areas outside the table and styles of another kind change nothing.
+    const UID tableStyle = styles.Create(kTableStyle, "T");
+    const std::string before = docs.Dump();
+    EXPECT_NE(ProcessTableCommand(kClearTableOverridesCmdBoss, Ref(table), GridArea{0, 0, 3, 2}), kSuccess);
+    EXPECT_NE(ProcessTableCommand(kApplyCellStyleCmdBoss, Ref(table), GridArea{0, 0, 1, 1}, withStyle(tableStyle)), kSuccess);
+    EXPECT_NE(ProcessTableCommand(kApplyCellStyleCmdBoss, Ref(table), GridArea{1, 1, 1, 2}, withStyle(shaded)), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 }  // namespace

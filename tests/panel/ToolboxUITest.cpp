@@ -127,11 +127,11 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 
 // ---- the dispatcher ----
 
-// kGeometryDialog, kPiePanel: the tool's window opens (and is closed again by the test).
+// kGeometryDialog, kPiePanel, kModelessToolDialog: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
     kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel,
-    kMissingStrokeFontAlert
+    kMissingStrokeFontAlert, kModelessToolDialog
 };
 
 struct DispatchCase {
@@ -145,7 +145,8 @@ struct DispatchCase {
 
 // What a click does, with and without Alt, with no document open. The tools that come with later parts do
 // nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected; "Export Fonts" finds no document. The frame tools' and the Chinese tools' dialogs and panels open.
+// item selected; "Export Fonts" finds no document. The frame tools', the Chinese tools' and the text batch
+// tools' dialogs and panels open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},
@@ -159,16 +160,16 @@ const DispatchCase kDispatchCases[] = {
     {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
     {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
     {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
-    {P(0x13), "clear override", Effect::kNothing, Effect::kVideo},
+    {P(0x13), "clear override", Effect::kToolDialog, Effect::kVideo},
     {P(0x56), "data merge", Effect::kTaggingPanel, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kToolDialog, Effect::kVideo},
     {P(0x78), "copytext", Effect::kSequence, Effect::kVideo, "copy"},
     {P(0x79), "adjustitem", Effect::kToolDialog, Effect::kVideo},
-    {P(0xB9), "findtext", Effect::kNothing, Effect::kVideo},
-    {P(0xD2), "oncefindtext", Effect::kNothing, Effect::kVideo},
+    {P(0xB9), "findtext", Effect::kToolDialog, Effect::kVideo},
+    {P(0xD2), "oncefindtext", Effect::kToolDialog, Effect::kVideo},
     {P(0xE8), "Chineseindex", Effect::kToolDialog, Effect::kVideo},
     {P(0x124), "Chinese ruby", Effect::kToolPanel, Effect::kVideo, nullptr, kRubyPanelWidgetID},
-    {P(0x139), "FootNotes", Effect::kNothing, Effect::kVideo},
+    {P(0x139), "FootNotes", Effect::kModelessToolDialog, Effect::kVideo},
     {P(0x16E), "Table", Effect::kTableToolbox, Effect::kVideo},
     {P(0x265), "Exportpdf", Effect::kNothing, Effect::kVideo},
     {P(0x266), "Strokes Tools", Effect::kMissingStrokeFontAlert, Effect::kVideo},
@@ -216,6 +217,11 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 } else if (expected == Effect::kToolDialog) {
                     ASSERT_EQ(windows.size(), 2u);
                     EXPECT_EQ(windows.front().rfind("modal dialog ", 0), 0u) << windows.front();
+                    d::SetModifierKeys(driver, false, false, false);
+                    d::Click(driver, {kCancelButtonWidgetID, ""});
+                } else if (expected == Effect::kModelessToolDialog) {
+                    ASSERT_EQ(windows.size(), 2u);
+                    EXPECT_EQ(windows.front().rfind("modeless dialog ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);
                     d::Click(driver, {kCancelButtonWidgetID, ""});
                 } else if (expected == Effect::kTableToolbox) {
@@ -337,14 +343,16 @@ TEST_F(ToolboxTest, ClearOverrideDropsTheActiveSelectionFirst)
     docs.SelectItems({a});
     OpenToolbox();
     d::ClearLogs(driver);
-    d::Click(driver, {WidgetID(), "clear override"});
+    d::Click(driver, {WidgetID(P(0x13)), ""});
     EXPECT_EQ(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
     EXPECT_TRUE(docs.History().empty());
     EXPECT_TRUE(d::AlertLog(driver).empty());
+    ASSERT_EQ(ShownWindows().size(), 2u);
+    d::Click(driver, {kCancelButtonWidgetID, ""});
     // With Alt the video opens and the selection stays.
     docs.SelectItems({a});
     d::SetModifierKeys(driver, true, false, false);
-    d::Click(driver, {WidgetID(), "clear override"});
+    d::Click(driver, {WidgetID(P(0x13)), ""});
     EXPECT_NE(docs.Dump().find("\"kind\": \"layout\""), std::string::npos);
     EXPECT_EQ(d::BrowserUrls(driver).size(), 1u);
 }

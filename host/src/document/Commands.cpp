@@ -474,7 +474,6 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
         Record& ns = dst.Edit(newStory);
         const auto total = static_cast<int32>(story.text.size());
         ns.text = story.text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
-        ns.anchors.assign(AnchorsOf(story, shown.first, shown.first + shown.second).size(), kInvalidUID);  // anchors nothing
         // A copy of the text carries no page references of the index.
         for (const auto& [cls, runs] : story.strands) {
             if (cls != kIndexReferenceStrandBoss.Get()) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
@@ -487,6 +486,7 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
                 else RunsInsert(runs, at, 1);
             }
         }
+        Document::CopyOwnedItems(src, c->story, shown.first, shown.first + shown.second, dst, newStory);
         const UID mc = dst.NewRecord(Kind::PageItem, kMultiColumnItemBoss);
         Record& m = dst.Edit(mc);
         m = *c;

@@ -30,6 +30,7 @@ const char* KindName(Kind kind)
     case Kind::Index: return "index";
     case Kind::Topic: return "topic";
     case Kind::PageEntry: return "pageentry";
+    case Kind::Footnote: return "footnote";
     case Kind::FontFamily: return "fontfamily";
     case Kind::Table: return "table";
     }
@@ -120,6 +121,13 @@ void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(R
     MergeRuns(runs);
 }
 
+void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
+{
+    const std::size_t i = SplitAt(runs, at);
+    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
+    MergeRuns(runs);
+}
+
 UID RunsStyleAt(const RunList& runs, int32 at)
 {
     int32 pos = 0;
@@ -171,52 +179,21 @@ int32 TableData::CellAt(int32 row, int32 col) const
 
 // ---- Anchors ----
 
-namespace {
-
-int32 AnchorCount(const std::u32string& text, int32 start, int32 end)
-{
-    return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, static_cast<char32_t>(kTextChar_ObjectReplacementCharacter)));
-}
-
-// A story read from an older file may lack its anchor list: every U+FFFC then anchors nothing.
-void EnsureAnchors(Record& story)
-{
-    const auto n = static_cast<std::size_t>(AnchorCount(story.text, 0, static_cast<int32>(story.text.size())));
-    if (story.anchors.size() != n) story.anchors.resize(n, kInvalidUID);
-}
-
-}  // namespace
-
 void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
 {
-    EnsureAnchors(story);
-    const int32 k = AnchorCount(story.text, 0, at);
-    const int32 m = AnchorCount(inserted, 0, static_cast<int32>(inserted.size()));
-    story.anchors.insert(story.anchors.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+    MarkersInsert(story.anchors, story.text, at, inserted, kAnchorMarker);
 }
 
 std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
 {
-    EnsureAnchors(story);
-    const int32 k = AnchorCount(story.text, 0, at);
-    const int32 m = AnchorCount(story.text, at, at + count);
-    std::vector<UID> items;
-    for (int32 i = k; i < k + m; ++i) {
-        if (story.anchors[static_cast<std::size_t>(i)].IsValid()) items.push_back(story.anchors[static_cast<std::size_t>(i)]);
-    }
-    story.anchors.erase(story.anchors.begin() + k, story.anchors.begin() + k + m);
+    std::vector<UID> items = MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
+    std::erase(items, kInvalidUID);
     return items;
 }
 
 std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end)
 {
-    Record copy;
-    copy.text = story.text;
-    copy.anchors = story.anchors;
-    EnsureAnchors(copy);
-    const int32 k = AnchorCount(copy.text, 0, start);
-    const int32 m = AnchorCount(copy.text, start, end);
-    return std::vector<UID>(copy.anchors.begin() + k, copy.anchors.begin() + k + m);
+    return MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
 }
 
 // ---- Bezier bounds ----
@@ -726,6 +703,9 @@ void Document::DeleteItem(UID uid)
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
+                for (UID note : Get(story)->notes) {
+                    if (Get(note)) Remove(note);
+                }
                 std::vector<UID> anchoredItems;
                 for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
                 for (UID item : anchoredItems) Remove(item);
@@ -790,14 +770,17 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story) return kInvalidParameterError;
     int32 start = 0, end = 0;
-    if (!ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
+    UID owner;
+    if (!ThreadRange(*story, at, &start, &end, &owner)) return kInvalidParameterError;
     if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint)) return kInvalidParameterError;
+    if (at == start && IsFootnote(owner)) return kInvalidParameterError;  // nothing goes before a footnote's number
     // Table anchors are made with their tables only.
     if (text.find(char32_t(kTextChar_Table)) != std::u32string::npos) return kInvalidParameterError;
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
+    MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);
     AnchorsInsert(r, at, text);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) {
@@ -830,9 +813,16 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     if (!story || story->kind != Kind::Story) return kInvalidParameterError;
     if (count == 0) return kSuccess;
     int32 start = 0, end = 0;
-    if (count < 0 || !ThreadRange(*story, at, &start, &end, nullptr)) return kInvalidParameterError;
-    // The range stays inside its thread and keeps the thread's closing character.
+    UID owner;
+    if (count < 0 || !ThreadRange(*story, at, &start, &end, &owner)) return kInvalidParameterError;
+    // The range stays inside its thread and keeps the thread's closing character (and a footnote's number).
     if (at + count > end - 1) return kInvalidParameterError;
+    if (at == start && IsFootnote(owner)) return kInvalidParameterError;
+    // A footnote goes with its reference (its thread lies after the range, which keeps its place).
+    for (UID note : MarkersOf(story->notes, story->text, at, at + count, kFootnoteMarker)) {
+        if (IsFootnote(note)) DeleteFootnote(storyUID, note);
+    }
+    story = Get(storyUID);
     const int32 mainLength = MainLength(*story);
     if (start < mainLength) {
         // Deleting a table's anchor deletes the table with its cells.
@@ -842,6 +832,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             std::vector<TableTexts> tables = ReadTableTexts(*story);
             std::vector<UID> removed;
             Record& r = Edit(storyUID);
+            MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
             std::vector<UID> anchored = AnchorsErase(r, at, count);
             for (int32 i = first; i < first + gone; ++i) {
                 const TableTexts& t = tables[static_cast<std::size_t>(i)];
@@ -864,6 +855,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
         }
     }
     Record& r = Edit(storyUID);
+    MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
     const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
@@ -909,18 +901,22 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record* b = Get(from);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || to == from) return kInvalidParameterError;
     const int32 at = MainLength(*a);
-    const Record copy = *b;
+    // The footnotes go with the text (their threads are taken out before the rest is read).
+    FootnoteCarry footnotes = TakeFootnotes(from, 0, MainLength(*b), false);
+    const Record copy = *Get(from);
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<TableTexts> tables;
     std::vector<UID> anchors;
     ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
     InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    PlaceFootnotes(to, at, std::move(footnotes));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
         Edit(to).frames.push_back(mc);
     }
     for (UID item : copy.children) {
+        if (!Get(item) || Get(item)->parent == to) continue;  // moved with its footnote already
         Edit(item).parent = to;
         Edit(to).children.push_back(item);
     }
@@ -938,12 +934,22 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     const Record* b = Get(to);
     if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story || from == to) return kInvalidParameterError;
     if (start < 0 || end < start || end > MainLength(*a) - 1) return kInvalidParameterError;
-    if (start == end) return kSuccess;
-    if (keepSource) return CopyMainRange(from, start, end, to, 0);
+    return TransferText(from, start, end, to, 0, keepSource);
+}
+
+ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int32 at)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || from == to || start < 0 || end < start || end > MainLength(*a) - 1 || at < 0 || at > MainLength(*b) - 1) {
+        return kInvalidParameterError;
+    }
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<UID> anchors;
     std::vector<TableTexts> tables;
+    FootnoteCarry footnotes = TakeFootnotes(from, start, end, false);
+    a = Get(from);
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
     // The source loses the text and the tables' cells; the tables and the anchored items move.
     std::vector<TableTexts> left = ReadTableTexts(*a);
@@ -956,6 +962,7 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
     }
     {
         Record& s = Edit(from);
+        MarkersErase(s.notes, s.text, start, end - start, kFootnoteMarker);
         AnchorsErase(s, start, end - start);
         s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
@@ -964,7 +971,8 @@ ErrorCode Document::MoveText(UID from, UID to, int32 start, int32 end, bool keep
         }
     }
     WriteTableTexts(from, left);
-    InsertMainText(to, 0, text, runs, anchors, std::move(tables));
+    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    PlaceFootnotes(to, at, std::move(footnotes));
     for (UID item : moved) {
         if (!item.IsValid()) continue;
         Edit(item).parent = to;

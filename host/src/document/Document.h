@@ -10,6 +10,7 @@
 #include "core/ObjectModel.h"
 #include "host/document/IDataBase.h"
 #include "host/document/ITextModel.h"
+#include "host/document/ITextThreads.h"
 
 namespace host::doc {
 
@@ -122,6 +123,27 @@ public:
     ErrorCode JoinStories(UID to, UID from);
     // Moves (or copies) text [start, end) of `from`'s main thread to index 0 of `to`.
     ErrorCode MoveText(UID from, UID to, int32 start, int32 end, bool keepSource);
+    // Moves (or copies) text [start, end) of one thread of `from` (its closing character excluded) to the
+    // insertion point `at` of `to`, which may be `from`; footnotes go with their references (copies get
+    // copies), into a main thread only. Validates first and changes nothing on error.
+    ErrorCode TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource);
+
+    // ---- Footnotes ----
+    bool IsFootnote(UID uid) const;
+    // Makes the footnote of the U+0004 at `at` of the story's main thread (its thread: number, separator,
+    // closing return). kInvalidParameterError when there is no such character or it has a footnote already.
+    ErrorCode CreateFootnote(UID story, int32 at, UID* footnote);
+    // The thread of a footnote, [start, end); false when the footnote is gone.
+    bool FootnoteThread(UID footnote, int32* start, int32* end) const;
+    // The text index of its reference; -1 when the footnote is gone.
+    int32 FootnoteReference(UID footnote) const;
+    // The footnotes of a story in the order of their references.
+    std::vector<UID> FootnotesOf(UID story) const;
+    // The separator text a new footnote gets (the footnote options' separator, its codes expanded).
+    std::u32string FootnoteSeparatorText() const;
+    // After a copy of [start, end) of `srcStory`'s main thread became the start of `dstStory` (which owns
+    // nothing yet): the copied references and anchors get copies of their footnotes and anchored objects.
+    static void CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory);
     const Composition& Compose(UID story) const;
 
     // ---- Tables ----
@@ -167,6 +189,19 @@ public:
     Boss* BossFor(UID uid) const;
 
 private:
+    void DeleteFootnote(UID story, UID footnote);
+    // The footnotes of main text [start, end): copied, or taken out of the story with their threads.
+    FootnoteCarry TakeFootnotes(UID story, int32 start, int32 end, bool copy);
+    // Once the text is at `at` of `story`'s main thread: its references name their footnotes (copies get new
+    // ones) and the threads are put back.
+    void PlaceFootnotes(UID story, int32 at, FootnoteCarry carried);
+    // Every footnote thread of the story taken out, and put back after the other threads are rewritten (a
+    // footnote whose reference went goes too).
+    std::vector<std::pair<UID, TextPiece>> DetachFootnoteThreads(UID story);
+    void ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads);
+    // Moves main text [start, end) of `from` with its tables, anchored items and footnotes to `at` of `to`'s
+    // main thread (another story).
+    ErrorCode MoveMainRange(UID from, int32 start, int32 end, UID to, int32 at);
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
@@ -203,5 +238,10 @@ const Document* AsDocument(const IDataBase* db);
 
 // The document and UID of an implementation object's boss; {nullptr, 0} for a non-persistent boss.
 std::pair<Document*, UID> WhereIs(const IPMUnknown* face);
+
+// The owned-item strand of a story as `iid`, one reference; null for anything but a story.
+IPMUnknown* QueryOwnedItemStrand(Document* doc, UID story, PMIID iid);
+// The owned items whose characters lie in [start, start + length) of a story, in text order.
+OwnedItemDataList OwnedItemsInRange(const Document& doc, UID story, int32 start, int32 length);
 
 }  // namespace host::doc

@@ -7,6 +7,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "host/document/ITextThreads.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ICommandData.h"
 #include "host/document/ISelection.h"
@@ -366,7 +367,8 @@ protected:
 HOST_IMPLEMENTATION(ResizePageCmd, kResizePageCmdImpl);
 
 // Anchors the page item on the U+FFFC at the range's start of the listed story: the item leaves its parent
-// and becomes the story's, keeping its place on the pasteboard.
+// and becomes the one child of a new inline object (class 610) that the story holds and the character
+// anchors, keeping its place on the pasteboard.
 class AnchorObjectCmd final : public CCommand {
 public:
     explicit AnchorObjectCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Anchor Object"; }
@@ -400,15 +402,21 @@ protected:
         auto siblings = doc->Get(r->parent)->children;
         std::erase(siblings, item);
         doc->Edit(r->parent).children = siblings;
+        const UID inlineItem = doc->NewRecord(Kind::PageItem, kInlineBoss);
+        {
+            Record& in = doc->Edit(inlineItem);
+            in.parent = storyUID;
+            in.children = {item};
+        }
         Record& s = doc->Edit(storyUID);
         AnchorsErase(s, at, 1);
         AnchorsInsert(s, at, std::u32string(1, U'\uFFFC'));
         std::vector<UID> before = AnchorsOf(s, 0, at);
         std::size_t k = before.size();
-        s.anchors[k] = item;
-        s.children.push_back(item);
+        s.anchors[k] = inlineItem;
+        s.children.push_back(inlineItem);
         Record& a = doc->Edit(item);
-        a.parent = storyUID;
+        a.parent = inlineItem;
         a.matrix = placed;
         if (doc->GetSelection().kind == SelectionKind::Layout) {
             Selection next = doc->GetSelection();

@@ -16,7 +16,7 @@ namespace host::doc {
 
 enum class Kind : uint8 {
     Document, Spread, MasterSpread, Page, Layer, SpreadLayer, PageItem, Story, Style, StyleGroup, Swatch, ColorGroup,
-    Index, Topic, PageEntry, FontFamily, Table
+    Index, Topic, PageEntry, FontFamily, Table, Footnote
 };
 const char* KindName(Kind kind);
 
@@ -46,6 +46,42 @@ UID RunsStyleAt(const RunList& runs, int32 at);
 // The runs of [at, at + count), and a list with `tail` appended (equal neighbours merged).
 RunList RunsSlice(const RunList& runs, int32 at, int32 count);
 void RunsAppend(RunList& runs, const RunList& tail);
+// Inserts a run list (of its own text) at `at`.
+void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
+
+// Lists kept beside a story's text with one entry per marker character (U+0004, U+FFFC) in text order: the
+// object the marker anchors, or kInvalidUID. Edits of the list are made before the text changes, so that
+// `at` and the ranges are text indices of the text as it is then.
+inline constexpr char32_t kFootnoteMarker = U'\u0004';
+inline constexpr char32_t kAnchorMarker = U'\uFFFC';
+int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker);
+void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted,
+                   char32_t marker);
+// The same with the entries of the inserted markers given (as many as it holds).
+void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+                          char32_t marker);
+// Drops the entries of the range's markers and returns them (invalid ones included), in text order.
+std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker);
+std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker);
+// The text index of marker entry n, or -1.
+int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker);
+
+// A piece of a story: its text, runs and marker entries.
+struct TextPiece {
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<UID> notes;
+    std::vector<UID> anchors;
+};
+
+// The footnotes of a main-text range on their way to another place: the note entries of the range's U+0004
+// in order, and the thread of each footnote among them.
+struct FootnoteCarry {
+    UID source;
+    bool copy = false;
+    std::vector<UID> entries;
+    std::vector<std::pair<UID, TextPiece>> threads;
+};
 
 struct Record;
 // Anchor list edits, made before the story's text changes: `at` and the range are text indices then.
@@ -130,6 +166,12 @@ struct Record {
     std::vector<UID> tables;
     TableData table;
     bool vertical = false;  // story: set top to bottom, lines from right to left
+    // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
+    // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
+    std::vector<UID> notes;
+    // Document: the footnote options' separator (empty: the default).
+    std::u32string footnoteSeparator;
+
     // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
     // Anchored items are the story's children.
     std::vector<UID> anchors;

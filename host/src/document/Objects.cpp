@@ -424,6 +424,13 @@ public:
         if (owner) *owner = o.IsValid() ? o : Self();
         return kTrue;
     }
+    ITextStoryThread* QueryStoryThread(int32 index) const override
+    {
+        const Record* r = Rec();
+        UID owner;
+        if (!r || !Doc()->ThreadRange(*r, index, nullptr, nullptr, &owner)) return nullptr;
+        return static_cast<ITextStoryThread*>(Doc()->Instantiate(owner.IsValid() ? owner : Self(), IID_ITEXTSTORYTHREAD));
+    }
     UTF32TextChar GetChar(int32 index) const override
     {
         const Record* r = Rec();
@@ -474,6 +481,7 @@ public:
     IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const override
     {
         if (!Rec()) return nullptr;
+        if (strand == kOwnedItemStrandBoss) return QueryOwnedItemStrand(Doc(), Self(), iid);
         if (strand == kRubyStrandBoss) return QueryRubyStrand(Doc(), Self(), iid);
         return styles::QueryStrand(Doc(), Self(), strand, iid);
     }

@@ -174,6 +174,8 @@ json Document::ToJson() const
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
         if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
         if (r->kind == Kind::Table) o["table"] = TableJson(r->table);
+        if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes);
+        if (!r->footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->footnoteSeparator);
         if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
         if (!r->attributes.empty()) {
             json attributes = json::object();
@@ -291,7 +293,7 @@ Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
                    Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup, Kind::Index,
-                   Kind::Topic, Kind::PageEntry, Kind::FontFamily, Kind::Table}) {
+                   Kind::Topic, Kind::PageEntry, Kind::FontFamily, Kind::Table, Kind::Footnote}) {
         if (name == KindName(k)) return k;
     }
     throw HostDocError("unknown kind \"" + name + "\"");
@@ -433,6 +435,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
                 d.style = UID(t.value("style", 0u));
             }
+            r->notes = ReadUIDs(o, "notes");
+            if (o.contains("footnoteSeparator")) r->footnoteSeparator = host::unicode::DecodeUTF8(o.at("footnoteSeparator").get<std::string>());
             r->basedOn = UID(o.value("basedOn", 0u));
             if (o.contains("attributes")) {
                 for (const auto& [key, value] : o.at("attributes").items()) r->attributes[ReadHexKey(key)] = value.get<std::string>();
@@ -512,6 +516,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 if (doc->Get(t)->story != UID(static_cast<uint32>(i))) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
             }
             if (r->kind == Kind::Table) CheckTable(*doc, UID(static_cast<uint32>(i)), *r, where);
+            if (r->kind == Kind::Footnote) require(r->parent, {Kind::Story}, where);
             host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
             CheckIndexReferences(*doc, UID(static_cast<uint32>(i)), *r);
             if (r->kind == Kind::Story) {
@@ -528,7 +533,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 std::vector<UID> owners;
                 int32 at = total - threads;
                 for (const auto& t : r->threads) {
-                    if (owners.empty() || owners.back() != t.owner) owners.push_back(t.owner);
+                    const Record* owner = doc->Get(t.owner);
+                    if ((!owner || owner->kind != Kind::Footnote) && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
                     at += t.length;
                     if (r->text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
                 }
@@ -542,6 +548,20 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                         sum += run.length;
                     }
                     if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
+                }
+                // Footnote references: as many entries as U+0004 characters; each footnote of the story once,
+                // with a thread of its own.
+                if (!r->notes.empty() && static_cast<int32>(r->notes.size()) != MarkerCount(r->text, 0, total, kFootnoteMarker)) {
+                    throw HostDocError(where + ": footnote references do not match the text");
+                }
+                std::set<uint32> seen;
+                for (UID note : r->notes) {
+                    if (!note.IsValid()) continue;
+                    require(note, {Kind::Footnote}, where);
+                    if (doc->Get(note)->parent != UID(static_cast<uint32>(i)) || !seen.insert(note.Get()).second ||
+                        std::none_of(r->threads.begin(), r->threads.end(), [&](const Thread& t) { return t.owner == note; })) {
+                        throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
+                    }
                 }
             }
         }

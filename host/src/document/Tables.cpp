@@ -30,6 +30,10 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) 
     const std::vector<UID> anchors = AnchorsOf(story, main, static_cast<int32>(story.text.size()));
     std::size_t nextAnchor = 0;
     for (const Thread& t : story.threads) {
+        if (IsFootnote(t.owner)) {  // footnotes' threads follow the cells
+            pos += t.length;
+            continue;
+        }
         if (out.empty() || out.back().table != t.owner) out.push_back(TableTexts{t.owner, {}});
         CellText cell;
         cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t.length));
@@ -45,8 +49,11 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) 
 
 void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tables)
 {
+    // Footnote threads follow the cells: they are taken out first and put back after them.
+    std::vector<std::pair<UID, TextPiece>> footnotes = DetachFootnoteThreads(storyUID);
     const int32 main = MainLength(*Get(storyUID));
     std::vector<UID> anchors = AnchorsOf(*Get(storyUID), 0, main);
+    std::vector<UID> notes = MarkersOf(Get(storyUID)->notes, Get(storyUID)->text, 0, main, kFootnoteMarker);
     Record& r = Edit(storyUID);
     r.text.resize(static_cast<std::size_t>(main));
     for (auto& [cls, runs] : r.strands) runs = RunsSlice(runs, 0, main);
@@ -66,6 +73,10 @@ void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tabl
         }
     }
     r.anchors = std::move(anchors);
+    notes.resize(notes.size() + static_cast<std::size_t>(MarkerCount(r.text, main, static_cast<int32>(r.text.size()), kFootnoteMarker)),
+                 kInvalidUID);
+    r.notes = std::move(notes);
+    ReattachFootnoteThreads(storyUID, std::move(footnotes));
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
@@ -98,6 +109,7 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
         for (const auto& [cls, piece] : runs) {
             if (!r.strands.count(cls)) r.strands[cls] = RunList{Run{total, {}, {}}};
         }
+        MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);  // the callers name the footnotes
         r.text.insert(static_cast<std::size_t>(at), text);
         for (auto& [cls, list] : r.strands) {
             auto it = runs.find(cls);
@@ -257,6 +269,7 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
     std::vector<UID> anchors;
     std::vector<TableTexts> tables;
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
+    FootnoteCarry footnotes = TakeFootnotes(from, start, end, true);
     // A copy anchors nothing.
     std::fill(anchors.begin(), anchors.end(), kInvalidUID);
     for (TableTexts& t : tables) {
@@ -269,6 +282,7 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
         for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
     }
     InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    PlaceFootnotes(to, at, std::move(footnotes));
     return kSuccess;
 }
 
@@ -822,6 +836,82 @@ public:
 };
 HOST_IMPLEMENTATION(TableUtilsImpl, kTableUtilsImpl);
 
+class TableCellRangeDataImpl final : public CPMUnknown<ITableCellRangeData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const GridArea& area) override { fArea = area; }
+    GridArea Get() const override { return fArea; }
+
+private:
+    GridArea fArea;
+};
+HOST_IMPLEMENTATION(TableCellRangeDataImpl, kTableCellRangeDataImpl);
+
+// The table and cell area of a table command; kInvalidParameterError when they are not sound.
+ErrorCode CommandTable(const ICommand& cmd, Document** doc, UID* table, GridArea* area)
+{
+    InterfacePtr<ITableCellRangeData> range(&cmd, UseDefaultIID());
+    const UIDList* items = cmd.GetItemList();
+    *doc = items ? AsDocument(items->GetDataBase()) : nullptr;
+    if (!range || !*doc || !DocumentsArea::Get().IsOpen(*doc) || items->Length() != 1) return kInvalidParameterError;
+    *table = items->At(0);
+    *area = range->Get();
+    const Record* r = (*doc)->Get(*table);
+    if (!r || r->kind != Kind::Table || area->IsEmpty() || area->topRow < 0 || area->leftCol < 0 ||
+        area->bottomRow > r->table.Rows() || area->rightCol > r->table.Cols()) {
+        return kInvalidParameterError;
+    }
+    return kSuccess;
+}
+
+class ClearTableOverridesCmd final : public CCommand {
+public:
+    explicit ClearTableOverridesCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Clear Table Overrides"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID table;
+        GridArea area;
+        if (const ErrorCode err = CommandTable(*this, &doc, &table, &area); err != kSuccess) return err;
+        return ChangeTable(doc, table, [area](TableEdit& e) {
+            for (int32 r = area.topRow; r < area.bottomRow; ++r) e.data.rowAttributes[static_cast<std::size_t>(r)].clear();
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ClearTableOverridesCmd, kClearTableOverridesCmdImpl);
+
+class ApplyCellStyleCmd final : public CCommand {
+public:
+    explicit ApplyCellStyleCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Apply Cell Style"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = nullptr;
+        UID table;
+        GridArea area;
+        if (const ErrorCode err = CommandTable(*this, &doc, &table, &area); err != kSuccess) return err;
+        InterfacePtr<IUIDData> style(this, UseDefaultIID());
+        if (!style || style->GetRef().GetDataBase() != doc || !IsStyleOf(*doc, style->GetRef().GetUID(), kCellStyleBoss)) {
+            return kInvalidParameterError;
+        }
+        const UID uid = style->GetRef().GetUID();
+        return ChangeTable(doc, table, [area, uid](TableEdit& e) {
+            for (TableCell& c : e.data.cells) {
+                if (Overlap(c.row, c.rows, area.topRow, area.bottomRow - area.topRow) > 0 &&
+                    Overlap(c.col, c.cols, area.leftCol, area.rightCol - area.leftCol) > 0) {
+                    c.style = uid;
+                }
+            }
+            return kSuccess;
+        });
+    }
+};
+HOST_IMPLEMENTATION(ApplyCellStyleCmd, kApplyCellStyleCmdImpl);
+
 }  // namespace
 
 ErrorCode Document::MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right)
@@ -838,6 +928,11 @@ const bool gTableClasses = [] {
                    {IID_ITABLESTYLEACCESS, kTableStyleAccessImpl}, {IID_ITABLELAYOUT, kTableLayoutImpl},
                    {IID_IKEYVALUEDATA, kKeyValueDataImpl}}});
     AddHostClass({kTableCmdBoss, kCommandBoss, "kTableCmdBoss", {}});
+    AddHostClass({kClearTableOverridesCmdBoss, kInvalidClass, "kClearTableOverridesCmdBoss",
+                  {{IID_ICOMMAND, kClearTableOverridesCmdImpl}, {IID_ITABLECELLRANGEDATA, kTableCellRangeDataImpl}}});
+    AddHostClass({kApplyCellStyleCmdBoss, kInvalidClass, "kApplyCellStyleCmdBoss",
+                  {{IID_ICOMMAND, kApplyCellStyleCmdImpl}, {IID_ITABLECELLRANGEDATA, kTableCellRangeDataImpl},
+                   {IID_IBOOLDATA, kBoolDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
     AddHostClass({kTextCellContentBoss, kInvalidClass, "kTextCellContentBoss", {}});
     AddHostAddIn({kTextStoryBoss, {{IID_ITABLELIST, kTableListImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_ITABLEUTILS, kTableUtilsImpl}}});

@@ -580,7 +580,12 @@ public:
                               ClassID frameClass) const override
     {
         Document* doc = AsDocument(parent.GetDataBase());
-        const Record* p = doc ? doc->Get(parent.GetUID()) : nullptr;
+        UID parentUID = parent.GetUID();
+        // UID 0: the first layer of the first spread.
+        if (doc && !parentUID.IsValid() && !doc->Root().spreads.empty()) {
+            parentUID = doc->SpreadLayerFor(doc->Root().spreads.front(), doc->Root().layers.front());
+        }
+        const Record* p = doc ? doc->Get(parentUID) : nullptr;
         if (!p || !DocumentsArea::Get().IsOpen(doc) || frameClass != kFrameClass || !newFrame ||
             (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) ||
             !Finite(bounds.Left()) || !Finite(bounds.Top()) || !Finite(bounds.Right()) || !Finite(bounds.Bottom()) ||
@@ -588,7 +593,6 @@ public:
             return kInvalidParameterError;
         }
         UID made;
-        const UID parentUID = parent.GetUID();
         const ErrorCode result = ProcessHostCommand(kCreateTextFrameCmdBoss, "Create Text Frame", [&](ICommand&) {
             made = doc->NewTextFrame(parentUID, bounds, 1, 12.0, kInvalidUID);
             for (UID c : doc->Get(made)->children) {
@@ -650,6 +654,50 @@ public:
             if (!DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
             return doc->MoveText(from, to, start, end, keep);
         });
+    }
+    ICommand* MakeMoveRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                               const RangeData& destinationRange, bool16) const override
+    {
+        return MakeTransferCmd(source, destination, sourceRange, destinationRange, false);
+    }
+    ICommand* MakeCopyRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                               const RangeData& destinationRange, bool16) const override
+    {
+        return MakeTransferCmd(source, destination, sourceRange, destinationRange, true);
+    }
+    void CollectOwnedItems(const ITextModel* story, int32 start, int32 length, OwnedItemDataList* items) const override
+    {
+        if (!story || !items) return;
+        const UIDRef ref = story->GetStoryRef();
+        const Document* doc = AsDocument(ref.GetDataBase());
+        if (!doc) return;
+        for (const OwnedItemData& item : OwnedItemsInRange(*doc, ref.GetUID(), start, length)) items->push_back(item);
+    }
+    bool16 IsRangeUnfitForFootnote(const ITextModel* story, const RangeData& range) const override
+    {
+        if (!story || range.start < 0 || range.start >= range.end) return kTrue;
+        if (range.end > story->GetPrimaryStoryThreadSpan() - 1) return kTrue;
+        const WideString text = story->GetText(range.start, range.end - range.start);
+        return text.IndexOf(UTF32TextChar(kTextChar_FootnoteMarker)) >= 0 ? kTrue : kFalse;
+    }
+
+private:
+    static ICommand* MakeTransferCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                     const RangeData& destinationRange, bool keep)
+    {
+        Document* doc = AsDocument(source.GetDataBase());
+        if (!doc || destination.GetDataBase() != source.GetDataBase() || doc->GetClass(source.GetUID()) != kTextStoryBoss ||
+            doc->GetClass(destination.GetUID()) != kTextStoryBoss) {
+            return nullptr;
+        }
+        const UID from = source.GetUID(), to = destination.GetUID();
+        const RangeData range = sourceRange, target = destinationRange;
+        ICommand* cmd = MakeHostCommand(kMoveTextCmdBoss, keep ? "Copy Text" : "Move Text", [=](ICommand&) {
+            if (!DocumentsArea::Get().IsOpen(doc) || target.end != target.start) return kInvalidParameterError;
+            return doc->TransferText(from, range.start, range.end, to, target.start, keep);
+        });
+        if (cmd) cmd->SetItemList(UIDList(destination));
+        return cmd;
     }
 };
 HOST_IMPLEMENTATION(TextUtilsImpl, kTextUtilsImpl);

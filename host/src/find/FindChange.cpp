@@ -99,8 +99,9 @@ Ranges Intersect(const Ranges& a, const Ranges& b)
 }
 
 // The pieces of [start, end) a search looks in: within one thread, without its closing character, and in
-// text of the find styles.
-std::vector<Segment> Segments(const Document& doc, const Record& story, int32 start, int32 end, const OptionSet& o)
+// text of the find styles; the threads of footnotes only when they are included.
+std::vector<Segment> Segments(const Document& doc, const Record& story, int32 start, int32 end, const OptionSet& o,
+                              bool skipFootnotes)
 {
     std::vector<Segment> out;
     const auto total = static_cast<int32>(story.text.size());
@@ -109,7 +110,12 @@ std::vector<Segment> Segments(const Document& doc, const Record& story, int32 st
     if (o.findChar.GetUID().IsValid()) allowed = Intersect(allowed, RunsOfStyle(doc, story, kCharAttrStrandBoss, o.findChar.GetUID()));
     for (int32 at = std::max<int32>(start, 0); at < std::min(end, total);) {
         int32 ts = 0, te = 0;
-        if (!doc.ThreadRange(story, at, &ts, &te, nullptr)) break;
+        UID owner;
+        if (!doc.ThreadRange(story, at, &ts, &te, &owner)) break;
+        if (skipFootnotes && doc.IsFootnote(owner)) {
+            at = te;
+            continue;
+        }
         for (const auto& piece : Intersect(allowed, Ranges{{at, std::min(end, te - 1)}})) {
             out.push_back({ts, te, piece.first, piece.second});
         }
@@ -178,7 +184,7 @@ bool FindMatches(Search& s, bool all, std::vector<MatchGroups>& out, std::string
     if (!story || s.excluded) return true;
     const std::u32string_view subject = Subject(s, *story);
     const bool folded = s.pattern && s.pattern->NeedsFolding();
-    for (const Segment& seg : Segments(*s.doc, *story, s.position, s.end, s.options)) {
+    for (const Segment& seg : Segments(*s.doc, *story, s.position, s.end, s.options, s.skipFootnotes)) {
         const int32 from = std::max(seg.start, s.position);
         if (from >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
@@ -369,6 +375,7 @@ public:
         s.mode = area.mode;
         s.options = area.Set(area.mode);
         s.excluded = StoryExcluded(*s.doc, *s.doc->Get(s.story), t->fInclude);
+        s.skipFootnotes = !t->fInclude[4] || !s.options.include[4];
         return kSuccess;
     }
     void ResetSearch(int32) override { FindChangeArea::Get().search = Search{}; }

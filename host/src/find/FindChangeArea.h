@@ -26,6 +26,7 @@ struct Search {
     UID story;
     int32 start = 0, end = 0;  // the target; `end` moves with the changes made in it
     bool excluded = false;     // the include options leave the story out
+    bool skipFootnotes = false;  // the include options leave the footnotes' threads out
     int32 mode = 0;
     OptionSet options;
     int32 position = 0;  // where the next find starts

@@ -126,7 +126,17 @@ public:
         const Record* group = Doc()->Get(r->parent);
         return group && group->parent.IsValid() ? r->parent : Self();
     }
-    PMString GetSecondaryName(bool16) const override { return RecordName(Doc() ? Doc()->Get(GetSecondaryUID()) : nullptr); }
+    PMString GetSecondaryName(bool16) const override
+    {
+        const UID group = GetSecondaryUID();
+        if (group == Self()) return RecordName(Rec());
+        // The path of the group: the names from the outermost group down, joined by U+E00B.
+        std::string path;
+        for (const Record* g = Doc()->Get(group); g && g->parent.IsValid(); g = Doc()->Get(g->parent)) {
+            path = RecordName(g).GetUTF8String() + (path.empty() ? "" : "\xEE\x80\x8B" + path);
+        }
+        return PMString(path);
+    }
 };
 HOST_IMPLEMENTATION(StyleGroupHierarchyImpl, kStyleGroupHierarchyImpl);
 

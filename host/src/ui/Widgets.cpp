@@ -615,6 +615,17 @@ private:
 };
 HOST_IMPLEMENTATION(WidgetIntListImpl, kWidgetIntListImpl);
 
+class WidgetBoolListImpl final : public CPMUnknown<IWidgetBoolList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(const K2Vector<bool16>& values) override { fValues = values; }
+    const K2Vector<bool16>& Get() const override { return fValues; }
+
+private:
+    K2Vector<bool16> fValues;
+};
+HOST_IMPLEMENTATION(WidgetBoolListImpl, kWidgetBoolListImpl);
+
 // ---- the widget classes ----
 
 std::vector<rsrc::InterfaceBinding> Common(std::vector<rsrc::InterfaceBinding> more)

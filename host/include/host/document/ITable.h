@@ -172,6 +172,22 @@ public:
     virtual TablePart GetPart(int32 n) const = 0;
 };
 
+// The cells a table command works on (interface 46614).
+class ITableCellRangeData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITABLECELLRANGEDATA;
+    virtual void Set(const GridArea& area) = 0;
+    virtual GridArea Get() const = 0;
+};
+
+// Table commands, each with ITableCellRangeData and the table as its item list; they fail, changing nothing,
+// for an area outside the table:
+//   kClearTableOverridesCmdBoss: the rows of the area lose their local row attributes (the table's style
+//     then decides);
+//   kApplyCellStyleCmdBoss: the cells meeting the area take the cell style of its IUIDData; its IBoolData
+//     (clear overrides) is accepted as callers pass it (1), cells keeping nothing of their own beside their
+//     style.
+
 // On stories: the tables anchored in the main thread, in text order.
 class ITableList : public IPMUnknown {
 public:

@@ -20,6 +20,7 @@ inline constexpr std::uint32_t kTextChar_ObjectReplacementCharacter = 0xFFFC;
 inline constexpr std::uint32_t kPageNumberMarker = 0x0018;
 
 class ICommand;
+class ITextStoryThread;
 
 class ITextModel : public IPMUnknown {
 public:
@@ -31,6 +32,9 @@ public:
     // The thread holding `index`: its range [start, end) and owner (the story itself for the main thread).
     // kFalse when the index is outside the text.
     virtual bool16 GetStoryThreadRange(int32 index, int32* start, int32* end, UID* owner = nullptr) const = 0;
+    // The thread holding `index` as its owner's ITextStoryThread (host/document/ITextThreads.h), one
+    // reference; null outside the text or when the owner answers none.
+    virtual ITextStoryThread* QueryStoryThread(int32 index) const = 0;
     // The code point at `index`; 0 outside the text.
     virtual UTF32TextChar GetChar(int32 index) const = 0;
     // Characters [start, start + count) clipped to the text.
@@ -47,8 +51,9 @@ public:
     // The style applied at an index in a strand; kInvalidUID when none.
     virtual UID GetStyleAt(int32 index, ClassID strand) const = 0;
     virtual UIDRef GetStoryRef() const = 0;
-    // The story's strand of a class (kCharAttrStrandBoss, kParaAttrStrandBoss) as `iid` (IAttributeStrand),
-    // one reference; null for a strand the story does not have.
+    // The story's strand of a class (kCharAttrStrandBoss, kParaAttrStrandBoss as IAttributeStrand,
+    // kOwnedItemStrandBoss as IOwnedItemStrand) as `iid`, one reference; null for a strand the story does
+    // not have.
     virtual IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const = 0;
 };
 

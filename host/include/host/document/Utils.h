@@ -5,6 +5,8 @@
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/DocumentIDs.h"
+#include "host/document/ITextThreads.h"
+#include "host/document/RangeData.h"
 
 class IDocument;
 class ILayoutView;
@@ -13,7 +15,7 @@ class IIntegratorTarget;
 class ISelectionManager;
 class ITableTarget;
 class ICommand;
-class ISelectionManager;
+class ITextModel;
 
 // One interface of the utilities boss (UtilsBoss::QueryUtils), held for the object's lifetime.
 template <class I>
@@ -141,9 +143,10 @@ public:
 class ITextFrameUtils : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITEXTFRAMEUTILS;
-    // A new rectangular text frame with a new empty story under `parent` (a spread layer or group), bounds in
-    // the parent's coordinates. `value2` is the text direction: 0 makes the story vertical, anything else
-    // horizontal; the other values and the flag are accepted as callers pass them. frameClass must be kFrameClass.
+    // A new rectangular text frame with a new empty story under `parent` (a spread layer or group; UID 0: the
+    // first layer of the first spread), bounds in the parent's coordinates. `value2` is the text direction: 0
+    // makes the story vertical, anything else horizontal; the other values and the flag are accepted as callers
+    // pass them. frameClass must be kFrameClass.
     virtual ErrorCode CreateTextFrame(const UIDRef& parent, UIDRef* newFrame, const PMRect& bounds, int32 value1,
                                       int32 value2, int32 value3, bool16 flag, ClassID frameClass) const = 0;
 };
@@ -162,4 +165,21 @@ public:
     // stories are not two stories of one document.
     virtual ICommand* MakeMoveTextCmd(const UIDRef& source, const UIDRef& destination, int32 start, int32 end, int32 lean,
                                       const UIDRef& reserved, bool16 keepSource) const = 0;
+
+    // Commands (one reference, not processed) that move or copy the text `sourceRange` of `source` to the
+    // insertion point `destinationRange.start` of `destination`, with its attributes; the two stories may be
+    // the same. The source range lies in one thread without its closing character; the destination range is
+    // empty. Footnotes whose references move go with them (copies get copies of their notes); they may go
+    // only into a main thread. A command fails, changing nothing, when the ranges break these rules.
+    // `reserved` is accepted as callers pass it (kTrue). Null when the stories are not two stories of one
+    // document.
+    virtual ICommand* MakeMoveRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                       const RangeData& destinationRange, bool16 reserved) const = 0;
+    virtual ICommand* MakeCopyRangeCmd(const UIDRef& source, const UIDRef& destination, const RangeData& sourceRange,
+                                       const RangeData& destinationRange, bool16 reserved) const = 0;
+    // Appends the owned items whose characters lie in [start, start + length) of the story, in text order.
+    virtual void CollectOwnedItems(const ITextModel* story, int32 start, int32 length, OwnedItemDataList* items) const = 0;
+    // True when the range cannot become a footnote's text: it is empty or reversed, leaves the main thread,
+    // reaches its final return, or holds a footnote reference.
+    virtual bool16 IsRangeUnfitForFootnote(const ITextModel* story, const RangeData& range) const = 0;
 };

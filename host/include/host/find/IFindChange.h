@@ -9,7 +9,9 @@
 //   include locked layers, hidden layers, master pages: a story whose every frame lies on a locked layer,
 //     a hidden layer or a master spread is searched only when that kind is included (a story without
 //     frames always is);
-//   include locked stories, footnotes, hidden text: this host has no such text; kept for the callers;
+//   include footnotes: the threads of a story's footnotes are searched only when the options and the
+//     search target both include them;
+//   include locked stories, hidden text: this host has no such text; kept for the callers;
 //   whole word, case sensitive: text mode only;
 //   kana sensitive, width sensitive: when off, hiragana and katakana, or full-width and half-width
 //     forms, match each other;

@@ -71,7 +71,8 @@ public:
     virtual int32 GetChildCount() const = 0;
     virtual UID GetChildUID(int32 n) const = 0;  // kInvalidUID out of range
     virtual UID GetParentUID() const = 0;       // kInvalidUID for the root node
-    // The group a node sits in when that is not the root node, else the node itself; and its name.
+    // The group a node sits in when that is not the root node, else the node itself; and its name (a group's
+    // path: the names of the groups from the outermost down, joined by U+E00B).
     virtual UID GetSecondaryUID() const = 0;
     virtual PMString GetSecondaryName(bool16 translate = kFalse) const = 0;
 };

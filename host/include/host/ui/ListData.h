@@ -1,6 +1,6 @@
 #pragma once
-// List data of the host's widgets: drop-down entries, and the plain string and integer lists a list widget's
-// boss keeps for its adapter.
+// List data of the host's widgets: drop-down entries, and the plain string, flag and integer lists a list
+// widget's boss keeps for its adapter.
 #include "host/base/K2Vector.h"
 #include "host/base/PMString.h"
 #include "host/core/IPMUnknown.h"
@@ -38,6 +38,14 @@ public:
     virtual const K2Vector<PMString>& Get() const = 0;
     virtual void Append(const PMString& text) = 0;
     virtual void Clear() = 0;
+};
+
+// 16-bit flags a list widget's boss keeps (interface 4129).
+class IWidgetBoolList : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IWIDGETBOOLLIST;
+    virtual void Set(const K2Vector<bool16>& values) = 0;
+    virtual const K2Vector<bool16>& Get() const = 0;
 };
 
 // Integers a list widget's boss keeps (interface 79130).

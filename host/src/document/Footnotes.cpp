@@ -1,0 +1,709 @@
+// Story threads of footnotes, owned items and moving text between threads and stories: the document's
+// footnote model, the thread, footnote and owned-item interfaces, the footnote options and utilities and the
+// create-footnote command.
+#include <algorithm>
+
+#include "DocImpl.h"
+#include "DocumentsArea.h"
+#include "HostCommands.h"
+#include "core/Application.h"
+#include "host/core/CreateObject.h"
+#include "host/document/ICommand.h"
+#include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ITextThreads.h"
+#include "host/document/Utils.h"
+
+namespace host::doc {
+
+// ---- Marker lists ----
+
+namespace {
+
+// The list with one entry per marker of the text (a list read from an older file may lack some).
+void EnsureMarkers(std::vector<UID>& list, const std::u32string& text, char32_t marker)
+{
+    const auto n = static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), marker));
+    if (list.size() != n) list.resize(n, kInvalidUID);
+}
+
+}  // namespace
+
+int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker)
+{
+    const auto total = static_cast<int32>(text.size());
+    start = std::clamp(start, 0, total);
+    end = std::clamp(end, start, total);
+    return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, marker));
+}
+
+void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted, char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
+    list.insert(list.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+}
+
+void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+                          char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    list.insert(list.begin() + k, entries.begin(), entries.end());
+}
+
+std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker)
+{
+    EnsureMarkers(list, text, marker);
+    const int32 k = MarkerCount(text, 0, at, marker);
+    const int32 m = MarkerCount(text, at, at + count, marker);
+    std::vector<UID> erased(list.begin() + k, list.begin() + k + m);
+    list.erase(list.begin() + k, list.begin() + k + m);
+    return erased;
+}
+
+std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker)
+{
+    std::vector<UID> all = list;
+    EnsureMarkers(all, text, marker);
+    const int32 k = MarkerCount(text, 0, start, marker);
+    const int32 m = MarkerCount(text, start, end, marker);
+    return std::vector<UID>(all.begin() + k, all.begin() + k + m);
+}
+
+int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != marker) continue;
+        if (seen++ == n) return static_cast<int32>(i);
+    }
+    return -1;
+}
+
+// ---- Pieces of text ----
+
+namespace {
+
+TextPiece CopyPiece(const Record& story, int32 start, int32 end)
+{
+    TextPiece piece;
+    const auto total = static_cast<int32>(story.text.size());
+    piece.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    for (const auto& [cls, list] : story.strands) {
+        RunList sub = list;
+        RunsDelete(sub, end, total - end);
+        RunsDelete(sub, 0, start);
+        piece.runs[cls] = std::move(sub);
+    }
+    piece.notes = MarkersOf(story.notes, story.text, start, end, kFootnoteMarker);
+    piece.anchors = MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
+    return piece;
+}
+
+// Takes [at, at + count) out of the text, its runs and marker entries (the objects stay).
+void ErasePiece(Record& story, int32 at, int32 count)
+{
+    MarkersErase(story.notes, story.text, at, count, kFootnoteMarker);
+    MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
+    story.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    for (auto& [cls, list] : story.strands) RunsDelete(list, at, count);
+}
+
+// Puts the piece at `at`. Strands the piece has no runs for take the attributes of the character before.
+void InsertPiece(Record& story, int32 at, const TextPiece& piece)
+{
+    const auto count = static_cast<int32>(piece.text.size());
+    MarkersInsertEntries(story.notes, story.text, at, piece.notes, kFootnoteMarker);
+    MarkersInsertEntries(story.anchors, story.text, at, piece.anchors, kAnchorMarker);
+    story.text.insert(static_cast<std::size_t>(at), piece.text);
+    for (auto& [cls, list] : story.strands) {
+        auto it = piece.runs.find(cls);
+        if (it != piece.runs.end()) {
+            RunsInsertRuns(list, at, it->second);
+        } else {
+            RunsInsert(list, at, count);
+        }
+    }
+}
+
+// The index in `threads` of the thread that starts at `start`; -1 for the main thread.
+int32 ThreadIndexAt(const Document& doc, const Record& story, int32 start)
+{
+    int32 s = doc.MainLength(story);
+    for (std::size_t i = 0; i < story.threads.size(); ++i) {
+        if (s == start) return static_cast<int32>(i);
+        s += story.threads[i].length;
+    }
+    return -1;
+}
+
+int32 ThreadStart(const Document& doc, const Record& story, std::size_t index)
+{
+    int32 s = doc.MainLength(story);
+    for (std::size_t i = 0; i < index; ++i) s += story.threads[i].length;
+    return s;
+}
+
+int32 ThreadOf(const Record& story, UID owner)
+{
+    for (std::size_t i = 0; i < story.threads.size(); ++i) {
+        if (story.threads[i].owner == owner) return static_cast<int32>(i);
+    }
+    return -1;
+}
+
+// Takes the thread of a footnote out of the story and hands it back.
+TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
+{
+    const int32 index = ThreadOf(story, footnote);
+    if (index < 0) return {};
+    const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
+    const int32 length = story.threads[static_cast<std::size_t>(index)].length;
+    TextPiece piece = CopyPiece(story, start, start + length);
+    ErasePiece(story, start, length);
+    story.threads.erase(story.threads.begin() + index);
+    return piece;
+}
+
+// Gives a footnote whose reference stands in the story's main text its thread. Footnote threads follow the
+// table cells' threads, in the order of their references: after the thread of the nearest footnote before
+// it, else first after the cells.
+void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
+{
+    EnsureMarkers(story.notes, story.text, kFootnoteMarker);
+    std::size_t index = 0;
+    while (index < story.threads.size() && !doc.IsFootnote(story.threads[index].owner)) ++index;
+    for (UID note : story.notes) {
+        if (note == footnote) break;
+        const int32 t = note.IsValid() ? ThreadOf(story, note) : -1;
+        if (t >= 0) index = static_cast<std::size_t>(t) + 1;
+    }
+    InsertPiece(story, ThreadStart(doc, story, index), piece);
+    story.threads.insert(story.threads.begin() + static_cast<std::ptrdiff_t>(index),
+                         Thread{footnote, static_cast<int32>(piece.text.size())});
+}
+
+void GrowThread(Record& story, int32 index, int32 delta)
+{
+    if (index >= 0) story.threads[static_cast<std::size_t>(index)].length += delta;
+}
+
+// Expands the codes of a footnote separator.
+std::u32string ExpandSeparator(const std::u32string& raw)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != U'^' || i + 1 == raw.size()) {
+            out.push_back(raw[i]);
+            continue;
+        }
+        switch (raw[i + 1]) {
+        case U't': out.push_back(U'\t'); break;
+        case U'm': out.push_back(U'\u2003'); break;
+        case U'>': out.push_back(U'\u2002'); break;
+        case U's': out.push_back(U'\u00A0'); break;
+        case U'^': out.push_back(U'^'); break;
+        default: out.push_back(U'^'); continue;  // no code: the caret stands for itself
+        }
+        ++i;
+    }
+    return out;
+}
+
+const std::u32string kDefaultSeparator = U"^t";
+
+}  // namespace
+
+// ---- Footnotes of a document ----
+
+bool Document::IsFootnote(UID uid) const
+{
+    const Record* r = uid.IsValid() ? Get(uid) : nullptr;
+    return r && r->kind == Kind::Footnote;
+}
+
+std::u32string Document::FootnoteSeparatorText() const
+{
+    const std::u32string& raw = Root().footnoteSeparator;
+    return ExpandSeparator(raw.empty() ? kDefaultSeparator : raw);
+}
+
+ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
+{
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kInvalidParameterError;
+    int32 start = 0, end = 0;
+    UID owner;
+    if (!ThreadRange(*story, at, &start, &end, &owner) || owner.IsValid()) return kInvalidParameterError;
+    if (story->text[static_cast<std::size_t>(at)] != kFootnoteMarker) return kInvalidParameterError;
+    const std::vector<UID> here = MarkersOf(story->notes, story->text, at, at + 1, kFootnoteMarker);
+    if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
+
+    const UID note = NewRecord(Kind::Footnote, kFootnoteBoss);
+    Edit(note).parent = storyUID;
+    Record& r = Edit(storyUID);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    r.notes[static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker))] = note;
+    TextPiece thread;
+    thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
+    thread.notes.assign(1, kInvalidUID);
+    thread.anchors.assign(static_cast<std::size_t>(MarkerCount(thread.text, 0, static_cast<int32>(thread.text.size()), kAnchorMarker)),
+                          kInvalidUID);
+    AttachThread(*this, r, note, thread);
+    if (footnote) *footnote = note;
+    return kSuccess;
+}
+
+void Document::DeleteFootnote(UID storyUID, UID footnote)
+{
+    TextPiece thread;
+    if (Get(storyUID)) thread = DetachThread(*this, Edit(storyUID), footnote);
+    Remove(footnote);
+    // Objects anchored in the note go with it.
+    for (UID item : thread.anchors) {
+        if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
+    }
+}
+
+bool Document::FootnoteThread(UID footnote, int32* start, int32* end) const
+{
+    const Record* note = Get(footnote);
+    const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
+    if (!story) return false;
+    const int32 index = ThreadOf(*story, footnote);
+    if (index < 0) return false;
+    const int32 s = ThreadStart(*this, *story, static_cast<std::size_t>(index));
+    if (start) *start = s;
+    if (end) *end = s + story->threads[static_cast<std::size_t>(index)].length;
+    return true;
+}
+
+int32 Document::FootnoteReference(UID footnote) const
+{
+    const Record* note = Get(footnote);
+    const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
+    if (!story) return -1;
+    for (std::size_t n = 0; n < story->notes.size(); ++n) {
+        if (story->notes[n] == footnote) return MarkerIndex(story->text, n, kFootnoteMarker);
+    }
+    return -1;
+}
+
+std::vector<UID> Document::FootnotesOf(UID storyUID) const
+{
+    std::vector<UID> out;
+    const Record* story = Get(storyUID);
+    if (!story) return out;
+    for (UID note : story->notes) {
+        if (note.IsValid() && IsFootnote(note)) out.push_back(note);
+    }
+    return out;
+}
+
+namespace {
+
+// A copy in `dst` of an inline object of `src` with its anchored item (and everything under it), held by
+// `story`.
+UID CopyInline(Document& src, UID inlineItem, Document& dst, UID story)
+{
+    const Record* original = src.Get(inlineItem);
+    if (!original) return kInvalidUID;
+    const std::vector<UID> children = original->children;
+    const UID made = dst.NewRecord(Kind::PageItem, kInlineBoss);
+    dst.Edit(made).parent = story;
+    dst.Edit(story).children.push_back(made);
+    for (UID child : children) {
+        if (src.Get(child)) CopyItemTree(src, child, dst, made);
+    }
+    return made;
+}
+
+// True when the item, or anything under it or anchored in the stories it shows, shows the story.
+bool ShowsStory(const Document& doc, UID item, UID story)
+{
+    const Record* r = doc.Get(item);
+    if (!r) return false;
+    if (r->cls == kMultiColumnItemBoss) {
+        if (r->story == story) return true;
+        const Record* shown = doc.Get(r->story);
+        if (shown) {
+            for (UID child : shown->children) {
+                if (ShowsStory(doc, child, story)) return true;
+            }
+        }
+    }
+    return std::any_of(r->children.begin(), r->children.end(), [&](UID child) { return ShowsStory(doc, child, story); });
+}
+
+// The inline objects of the piece's anchors move from one story to another.
+void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID to)
+{
+    if (from == to) return;
+    for (UID item : anchors) {
+        if (!item.IsValid() || !doc.Get(item)) continue;
+        auto children = doc.Get(from)->children;
+        std::erase(children, item);
+        doc.Edit(from).children = std::move(children);
+        doc.Edit(item).parent = to;
+        doc.Edit(to).children.push_back(item);
+    }
+}
+
+}  // namespace
+
+FootnoteCarry Document::TakeFootnotes(UID story, int32 start, int32 end, bool copy)
+{
+    FootnoteCarry carried;
+    carried.source = story;
+    carried.copy = copy;
+    const Record* r = Get(story);
+    if (!r) return carried;
+    carried.entries = MarkersOf(r->notes, r->text, start, end, kFootnoteMarker);
+    for (UID note : carried.entries) {
+        int32 s = 0, e = 0;
+        if (!note.IsValid() || !FootnoteThread(note, &s, &e)) continue;
+        carried.threads.emplace_back(note, copy ? CopyPiece(*Get(story), s, e) : DetachThread(*this, Edit(story), note));
+    }
+    return carried;
+}
+
+void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
+{
+    if (carried.entries.empty()) return;
+    std::map<UID, UID> copies;
+    for (auto& [note, piece] : carried.threads) {
+        if (carried.copy) {
+            const UID made = NewRecord(Kind::Footnote, kFootnoteBoss);
+            Edit(made).parent = story;
+            copies[note] = made;
+            note = made;
+            for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, story) : kInvalidUID;
+        } else {
+            Edit(note).parent = story;
+            MoveInlines(*this, piece.anchors, carried.source, story);
+        }
+    }
+    Record& r = Edit(story);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    const auto first = static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker));
+    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.notes.size(); ++i) {
+        UID entry = carried.entries[i];
+        if (carried.copy) {
+            const auto it = copies.find(entry);
+            entry = it == copies.end() ? kInvalidUID : it->second;
+        } else if (!IsFootnote(entry)) {
+            entry = kInvalidUID;
+        }
+        r.notes[first + i] = entry;
+    }
+    for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
+}
+
+std::vector<std::pair<UID, TextPiece>> Document::DetachFootnoteThreads(UID story)
+{
+    std::vector<std::pair<UID, TextPiece>> out;
+    const Record* r = Get(story);
+    if (!r) return out;
+    std::vector<UID> owners;
+    for (const Thread& t : r->threads) {
+        if (IsFootnote(t.owner)) owners.push_back(t.owner);
+    }
+    for (UID note : owners) out.emplace_back(note, DetachThread(*this, Edit(story), note));
+    return out;
+}
+
+void Document::ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads)
+{
+    for (auto& [note, piece] : threads) {
+        const Record* r = Get(story);
+        if (std::find(r->notes.begin(), r->notes.end(), note) != r->notes.end()) {
+            AttachThread(*this, Edit(story), note, piece);
+            continue;
+        }
+        // Its reference is gone: so is the footnote, with what its note anchored.
+        Remove(note);
+        for (UID item : piece.anchors) {
+            if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
+        }
+    }
+}
+
+ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
+{
+    const Record* a = Get(from);
+    const Record* b = Get(to);
+    if (!a || !b || a->kind != Kind::Story || b->kind != Kind::Story) return kInvalidParameterError;
+    int32 sourceStart = 0, sourceEnd = 0, destStart = 0, destEnd = 0;
+    UID sourceOwner, destOwner;
+    if (start < 0 || end < start || !ThreadRange(*a, start, &sourceStart, &sourceEnd, &sourceOwner) || end > sourceEnd - 1) {
+        return kInvalidParameterError;
+    }
+    if (!ThreadRange(*b, at, &destStart, &destEnd, &destOwner)) return kInvalidParameterError;
+    // A footnote's number neither moves nor gets text before it.
+    if ((start == sourceStart && IsFootnote(sourceOwner)) || (at == destStart && IsFootnote(destOwner))) {
+        return kInvalidParameterError;
+    }
+    if (from == to && !keepSource && at > start && at < end) return kInvalidParameterError;
+    if (start == end) return kSuccess;
+    const auto count = end - start;
+    // Text with table anchors goes from one main thread to another, the tables with it.
+    if (std::find(a->text.begin() + start, a->text.begin() + end, char32_t(0x16)) != a->text.begin() + end) {
+        if (sourceOwner.IsValid() || destOwner.IsValid()) return kInvalidParameterError;
+        if (keepSource) return CopyMainRange(from, start, end, to, at);
+        return from == to ? kInvalidParameterError : MoveMainRange(from, start, end, to, at);
+    }
+
+    TextPiece piece = CopyPiece(*a, start, end);
+    const bool holdsFootnotes = std::any_of(piece.notes.begin(), piece.notes.end(), [&](UID note) { return IsFootnote(note); });
+    if (holdsFootnotes && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
+    // An anchored object may not move into a story that it shows.
+    if (!keepSource) {
+        for (UID item : piece.anchors) {
+            if (item.IsValid() && ShowsStory(*this, item, to)) return kInvalidParameterError;
+        }
+    }
+    const int32 sourceThread = ThreadIndexAt(*this, *a, sourceStart);
+    const int32 destThread = ThreadIndexAt(*this, *b, destStart);
+    // Footnotes whose references move lie in no thread in front of the insertion point (a main thread), so
+    // taking their threads out moves nothing there.
+    FootnoteCarry carried = TakeFootnotes(from, start, end, keepSource);
+    int32 target = at;
+    if (!keepSource) {
+        Record& src = Edit(from);
+        ErasePiece(src, start, count);
+        GrowThread(src, sourceThread, -count);
+        if (from == to && at >= end) target -= count;
+        MoveInlines(*this, piece.anchors, from, to);
+    } else {
+        for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, to) : kInvalidUID;
+    }
+    std::fill(piece.notes.begin(), piece.notes.end(), kInvalidUID);
+    Record& dst = Edit(to);
+    InsertPiece(dst, target, piece);
+    GrowThread(dst, destThread, count);
+    PlaceFootnotes(to, target, std::move(carried));
+    return kSuccess;
+}
+
+void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory)
+{
+    const Record* from = src.Get(srcStory);
+    if (!from) return;
+    const std::vector<UID> notes = MarkersOf(from->notes, from->text, start, end, kFootnoteMarker);
+    const std::vector<UID> anchors = MarkersOf(from->anchors, from->text, start, end, kAnchorMarker);
+    std::vector<UID> noteCopies(notes.size()), anchorCopies(anchors.size());
+    std::vector<std::pair<UID, TextPiece>> threads;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        int32 s = 0, e = 0;
+        if (!notes[i].IsValid() || !src.FootnoteThread(notes[i], &s, &e)) continue;
+        TextPiece thread = CopyPiece(*src.Get(srcStory), s, e);
+        for (UID& entry : thread.anchors) entry = entry.IsValid() ? CopyInline(src, entry, dst, dstStory) : kInvalidUID;
+        noteCopies[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss);
+        dst.Edit(noteCopies[i]).parent = dstStory;
+        threads.emplace_back(noteCopies[i], std::move(thread));
+    }
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        if (anchors[i].IsValid()) anchorCopies[i] = CopyInline(src, anchors[i], dst, dstStory);
+    }
+    Record& r = dst.Edit(dstStory);
+    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
+    EnsureMarkers(r.anchors, r.text, kAnchorMarker);
+    std::copy(noteCopies.begin(), noteCopies.end(), r.notes.begin());
+    std::copy(anchorCopies.begin(), anchorCopies.end(), r.anchors.begin());
+    for (const auto& [note, piece] : threads) AttachThread(dst, dst.Edit(dstStory), note, piece);
+}
+
+// ---- Interfaces ----
+
+namespace {
+
+// The main thread of a story.
+class StoryMainThreadImpl final : public DocImpl<ITextStoryThread> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetTextStart() const override { return 0; }
+    int32 GetTextEnd() const override { return Rec() ? Doc()->MainLength(*Rec()) : 0; }
+    int32 GetTextSpan() const override { return GetTextEnd(); }
+    UID GetDictUID() const override { return Self(); }
+    UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
+};
+HOST_IMPLEMENTATION(StoryMainThreadImpl, kStoryMainThreadImpl);
+
+class FootnoteThreadImpl final : public DocImpl<ITextStoryThread> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetTextStart() const override { return Range().first; }
+    int32 GetTextEnd() const override { return Range().second; }
+    int32 GetTextSpan() const override { return Range().second - Range().first; }
+    UID GetDictUID() const override { return Self(); }
+    UIDRef GetStoryRef() const override { return Rec() ? UIDRef(Doc(), Rec()->parent) : UIDRef(); }
+
+private:
+    std::pair<int32, int32> Range() const
+    {
+        int32 s = 0, e = 0;
+        if (!Rec() || !Doc()->FootnoteThread(Self(), &s, &e)) return {0, 0};
+        return {s, e};
+    }
+};
+HOST_IMPLEMENTATION(FootnoteThreadImpl, kFootnoteThreadImpl);
+
+class StoryThreadDictImpl final : public DocImpl<ITextStoryThreadDict> {
+public:
+    using DocImpl::DocImpl;
+    UIDRef GetStoryRef() const override
+    {
+        const Record* r = Rec();
+        if (!r) return UIDRef();
+        return UIDRef(Doc(), r->kind == Kind::Story ? Self() : r->parent);
+    }
+};
+HOST_IMPLEMENTATION(StoryThreadDictImpl, kStoryThreadDictImpl);
+
+class FootnoteContainerImpl final : public DocImpl<IFootnoteContainer> {
+public:
+    using DocImpl::DocImpl;
+    int32 CountFootnotes() const override { return Rec() ? static_cast<int32>(Doc()->FootnotesOf(Self()).size()) : 0; }
+    UID GetNthFootnote(int32 n) const override
+    {
+        if (!Rec()) return kInvalidUID;
+        const std::vector<UID> notes = Doc()->FootnotesOf(Self());
+        return n >= 0 && n < static_cast<int32>(notes.size()) ? notes[static_cast<std::size_t>(n)] : kInvalidUID;
+    }
+};
+HOST_IMPLEMENTATION(FootnoteContainerImpl, kFootnoteContainerImpl);
+
+class FootnoteImpl final : public DocImpl<IFootnote> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetReferenceIndex() const override { return Rec() ? Doc()->FootnoteReference(Self()) : -1; }
+    UIDRef GetStoryRef() const override { return Rec() ? UIDRef(Doc(), Rec()->parent) : UIDRef(); }
+};
+HOST_IMPLEMENTATION(FootnoteImpl, kFootnoteImpl);
+
+// The owned items of [start, start + length) of a story, in text order.
+OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, int32 length)
+{
+    OwnedItemDataList out;
+    const Record* story = doc.Get(storyUID);
+    if (!story || length <= 0) return out;
+    const int32 end = start + length;
+    std::size_t notes = 0, anchors = 0;
+    for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
+        const char32_t ch = story->text[static_cast<std::size_t>(i)];
+        if (ch != kFootnoteMarker && ch != kAnchorMarker) continue;
+        const std::vector<UID>& list = ch == kFootnoteMarker ? story->notes : story->anchors;
+        std::size_t& n = ch == kFootnoteMarker ? notes : anchors;
+        const UID item = n < list.size() ? list[n] : kInvalidUID;
+        ++n;
+        if (i < start || i >= end || !item.IsValid() || !doc.Get(item)) continue;
+        out.push_back({i, item, doc.GetClass(item)});
+    }
+    return out;
+}
+
+class OwnedItemStrandImpl final : public CPMUnknown<IOwnedItemStrand> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Bind(Document* doc, UID story)
+    {
+        fDoc = doc;
+        fStory = story;
+    }
+    void CollectOwnedItems(int32 start, int32 length, OwnedItemDataList* items) const override
+    {
+        if (!items || !Live()) return;
+        for (const OwnedItemData& item : OwnedItemsOf(*fDoc, fStory, start, length)) items->push_back(item);
+    }
+    void GetOwnedUIDs(int32 start, int32 length, UIDList* items, int32) const override
+    {
+        if (!items || !Live()) return;
+        for (const OwnedItemData& item : OwnedItemsOf(*fDoc, fStory, start, length)) items->Append(item.fUID);
+    }
+
+private:
+    bool Live() const { return fDoc && DocumentsArea::Get().IsOpen(fDoc) && fDoc->Get(fStory); }
+    Document* fDoc = nullptr;
+    UID fStory;
+};
+HOST_IMPLEMENTATION(OwnedItemStrandImpl, kOwnedItemStrandImpl);
+
+class FootnoteOptionsImpl final : public DocImpl<IFootnoteOptions> {
+public:
+    using DocImpl::DocImpl;
+    WideString GetSeparator() const override
+    {
+        if (!Rec()) return WideString();
+        return WideString(std::u32string_view(Rec()->footnoteSeparator.empty() ? kDefaultSeparator : Rec()->footnoteSeparator));
+    }
+};
+HOST_IMPLEMENTATION(FootnoteOptionsImpl, kFootnoteOptionsImpl);
+
+class FootnoteUtilsImpl final : public CPMUnknown<IFootnoteUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    WideString GetSeparatorText(const IFootnoteOptions* options) const override
+    {
+        if (!options) return WideString();
+        return WideString(std::u32string_view(ExpandSeparator(options->GetSeparator().GetUTF32())));
+    }
+};
+HOST_IMPLEMENTATION(FootnoteUtilsImpl, kFootnoteUtilsImpl);
+
+// Makes the footnote of the U+0004 at the range's start of the listed story; its UID data then names it.
+class CreateFootnoteCmd final : public CCommand {
+public:
+    explicit CreateFootnoteCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Create Footnote"; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<ITextRangeData> range(this, UseDefaultIID());
+        InterfacePtr<IUIDData> made(this, UseDefaultIID());
+        Document* doc = AsDocument(fItems.GetDataBase());
+        if (!range || !made || !doc || !DocumentsArea::Get().IsOpen(doc) || fItems.Length() != 1) return kInvalidParameterError;
+        UID note;
+        const ErrorCode err = doc->CreateFootnote(fItems.At(0), range->GetStart(), &note);
+        if (err == kSuccess) made->Set(UIDRef(doc, note));
+        return err;
+    }
+};
+HOST_IMPLEMENTATION(CreateFootnoteCmd, kCreateFootnoteCmdImpl);
+
+const bool gFootnoteClasses = [] {
+    AddHostClass({kFootnoteBoss, kInvalidClass, "kFootnoteBoss",
+                  {{IID_ITEXTSTORYTHREAD, kFootnoteThreadImpl}, {IID_ITEXTSTORYTHREADDICT, kStoryThreadDictImpl},
+                   {IID_IFOOTNOTE, kFootnoteImpl}}});
+    AddHostAddIn({kTextStoryBoss,
+                  {{IID_ITEXTSTORYTHREAD, kStoryMainThreadImpl}, {IID_ITEXTSTORYTHREADDICT, kStoryThreadDictImpl},
+                   {IID_IFOOTNOTECONTAINER, kFootnoteContainerImpl}}});
+    AddHostAddIn({kDocBoss, {{IID_IFOOTNOTEOPTIONS, kFootnoteOptionsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IFOOTNOTEUTILS, kFootnoteUtilsImpl}}});
+    AddHostClass({kInlineBoss, kInvalidClass, "kInlineBoss", {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}}});
+    AddHostClass({kOwnedItemStrandBoss, kInvalidClass, "kOwnedItemStrandBoss", {{IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl}}});
+    AddHostClass({kCreateFootnoteCmdBoss, kInvalidClass, "kCreateFootnoteCmdBoss",
+                  {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kTextRangeDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
+    return true;
+}();
+
+}  // namespace
+
+IPMUnknown* QueryOwnedItemStrand(Document* doc, UID story, PMIID iid)
+{
+    const Record* r = doc ? doc->Get(story) : nullptr;
+    if (!r || r->kind != Kind::Story) return nullptr;
+    InterfacePtr<IOwnedItemStrand> face(CreateObject2<IOwnedItemStrand>(kOwnedItemStrandBoss));
+    auto* impl = dynamic_cast<OwnedItemStrandImpl*>(face.get());
+    if (!impl) return nullptr;
+    impl->Bind(doc, story);
+    return face->QueryInterface(iid);
+}
+
+OwnedItemDataList OwnedItemsInRange(const Document& doc, UID story, int32 start, int32 length)
+{
+    return OwnedItemsOf(doc, story, start, length);
+}
+
+}  // namespace host::doc

@@ -1,0 +1,410 @@
+#include "tools/textbatch/FootnoteConversions.h"
+
+#include <algorithm>
+
+#include "common/FindEngine.h"
+#include "common/PageItemCommands.h"
+#include "common/TextHelpers.h"
+#include "common/WidgetHelpers.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ITextFrame.h"
+#include "host/document/ITextModel.h"
+#include "host/document/ITextThreads.h"
+#include "host/document/Utils.h"
+#include "host/styles/IStyles.h"
+#include "host/ui/RangeProgressBar.h"
+
+namespace {
+
+const WideString kFootnoteReference(std::u32string(1, kTextChar_FootnoteMarker));
+const WideString kAnchor(std::u32string(1, kTextChar_ObjectReplacementCharacter));
+
+ErrorCode Process(ICommand* cmd) { return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure; }
+
+// The text model's insert and delete commands, processed.
+int32 InsertText(ITextModel* story, int32 at, const WideString& text)
+{
+    InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+    if (!commands) return 1;
+    InterfacePtr<ICommand> cmd(commands->InsertCmd(at, text));
+    return Process(cmd.get());
+}
+
+int32 DeleteText(ITextModel* story, int32 at, int32 length)
+{
+    InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+    if (!commands) return 1;
+    InterfacePtr<ICommand> cmd(commands->DeleteCmd(at, length));
+    return Process(cmd.get());
+}
+
+// The create-footnote command for the reference at `at`; the new footnote in `footnote`.
+int32 CreateFootnote(ITextModel* story, int32 at, UIDRef* footnote)
+{
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCreateFootnoteCmdBoss));
+    InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
+    InterfacePtr<IUIDData> made(cmd.get(), UseDefaultIID());
+    if (!cmd || !range || !made) return 1;
+    range->Set(at, at);
+    cmd->SetItemList(UIDList(story->GetStoryRef()));
+    const ErrorCode err = CmdUtils::ProcessCommand(cmd.get());
+    if (err == kSuccess && footnote) *footnote = made->GetRef();
+    return err;
+}
+
+// Inserts the anchor character at `at` and anchors the frame on it.
+int32 AnchorFrameAt(ITextModel* story, int32 at, const UIDRef& frame)
+{
+    if (InsertText(story, at, kAnchor) != kSuccess) return 1;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+    InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
+    InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
+    if (!cmd || !range || !object) return 1;
+    range->Set(at, at);
+    object->Set(frame);
+    cmd->SetItemList(UIDList(story->GetStoryRef()));
+    return CmdUtils::ProcessCommand(cmd.get()) == kSuccess ? 0 : 1;
+}
+
+// The length of a footnote's number and separator: the separator of the document's footnote options plus 1.
+int32 FootnotePrefixLength(IDataBase* db)
+{
+    InterfacePtr<IDocument> document(db, db ? db->GetRootUID() : kInvalidUID, UseDefaultIID());
+    InterfacePtr<IFootnoteOptions> options(document ? document->GetDocWorkSpace() : UIDRef(), UseDefaultIID());
+    Utils<IFootnoteUtils> utils;
+    if (!options || !utils) return 1;
+    return utils->GetSeparatorText(options.get()).CharCount() + 1;
+}
+
+// The note of a footnote thread [start, end): after the prefix, before the closing return.
+TextRangeRecord NoteRange(int32 start, int32 end, int32 prefix)
+{
+    const int32 from = std::max<int32>(start + prefix, 0);
+    return TextRangeRecord(from, from >= end ? from : end - 1);
+}
+
+InterfacePtr<ITextModel> StoryModel(const UIDRef& story)
+{
+    if (!story.GetDataBase()) return InterfacePtr<ITextModel>();
+    return InterfacePtr<ITextModel>(story, UseDefaultIID());
+}
+
+// The story of a text frame and its text model; null when the item is no text frame.
+InterfacePtr<ITextModel> FrameStory(const UIDRef& frame)
+{
+    const UIDRef story = GetFrameStoryRange(frame, nullptr, nullptr);
+    return story.IsValid() ? InterfacePtr<ITextModel>(story, UseDefaultIID()) : InterfacePtr<ITextModel>();
+}
+
+// The length of the marker's match at the start (or the end) of the marked text `marked`. A marker is a GREP
+// expression and may match text of another length than its own (an escaped bracket, a repeat); where no
+// match sits there, the marker's own length.
+int32 MatchedMarkerLength(ITextModel* model, const WideString& marker, const TextRangeRecord& marked, bool atStart)
+{
+    if (marker.IsEmpty()) return 0;
+    TextRangeList hits;
+    const UIDRef none;
+    if (FindAllGrep(hits, marker, model, &marked, &none, &none, 0, 1, 1, 0, 1, 1, 1, 1) == 0) {
+        if (atStart && !hits.empty() && hits.front().start == marked.start) return hits.front().Length();
+        if (!atStart && !hits.empty() && hits.back().end == marked.end) return hits.back().Length();
+    }
+    return marker.CharCount();
+}
+
+// Deletes the markers from the marked text `marked` of a story: the close marker first, then the open one.
+int32 DeleteMarkers(ITextModel* model, const TextRangeRecord& marked, const WideString& open, const WideString& close)
+{
+    const int32 openLength = MatchedMarkerLength(model, open, marked, true);
+    const int32 closeLength = MatchedMarkerLength(model, close, TextRangeRecord(marked.start + openLength, marked.end), false);
+    if (closeLength > 0 && model->Delete(marked.end - closeLength, closeLength) != kSuccess) return 1;
+    if (openLength > 0 && model->Delete(marked.start, openLength) != kSuccess) return 1;
+    return 0;
+}
+
+// The marked ranges of a range or (null range) of the whole story, the last first.
+int32 FindMarkedRanges(ITextModel* model, const TextRangeRecord* range, const UIDRef& paragraphFilter,
+                       const UIDRef& characterFilter, const WideString& open, const WideString& close, TextRangeList& hits)
+{
+    const WideString pattern = MarkerPattern(open, close);
+    const int32 err = range ? FindAllGrep(hits, pattern, model, range, &paragraphFilter, &characterFilter, 0, 1, 1, 0, 1, 1, 1, 1)
+                            : FindAllGrepInObject(hits, pattern, model, &paragraphFilter, &characterFilter, 0, 1, 1, 0, 1, 1, 1, 1);
+    if (err != 0) return 1;
+    SortHitsByStartDescending(hits.data(), hits.data() + hits.size());
+    return 0;
+}
+
+int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const TextRangeRecord* range, const UIDRef& paragraphFilter,
+                     const UIDRef& characterFilter, const WideString& open, const WideString& close, bool16 keep, bool16 move)
+{
+    Utils<ITextUtils> utils;
+    if (!utils) return 1;
+    if (!range && !story.GetDataBase()) {
+        ShowInformationAlert(kNoStoryDatabaseAlert);
+        return 1;
+    }
+    InterfacePtr<ITextModel> model(StoryModel(story));
+    if (!model) return 1;
+    ResetFindChangeOptions();
+    TextRangeList hits;
+    if (FindMarkedRanges(model.get(), range, paragraphFilter, characterFilter, open, close, hits) != 0) return 1;
+    const auto count = static_cast<int32>(hits.size());
+    RangeProgressBar bar(PMString("inlines"), 0, count, kTrue);
+    for (int32 i = 0; i < count; ++i) {
+        bar.SetPosition(i);
+        if (bar.WasCancelled()) return 1;
+        const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
+        UIDRef copy;
+        if (DuplicatePageItem(frameTemplate, story.GetDataBase(), &copy) != 0) return 1;
+        InterfacePtr<ITextModel> frameText(FrameStory(copy));
+        if (!frameText) return 1;
+        const UIDRef frameStory = frameText->GetStoryRef();
+        const TextRangeRecord start(0, 0);
+        const int32 moved = move ? ProcessFactoryCommand(utils.get(), story, frameStory, hit, start, kTrue)
+                                 : ProcessCommandOnItem(utils.get(), story, frameStory, hit, start, kTrue);
+        if (moved != 0) return 1;
+        if (!keep && DeleteMarkers(frameText.get(), TextRangeRecord(0, frameText->GetPrimaryStoryThreadSpan() - 1), open, close) != 0) {
+            return 1;
+        }
+        if (AnchorFrameAt(model.get(), hit.start, copy) != 0) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+WideString MarkerPattern(const WideString& open, const WideString& close)
+{
+    WideString pattern = open;
+    pattern += WideString(".+");
+    if (!close.IsEmpty()) {
+        pattern += WideString("?");
+        pattern += close;
+    }
+    return pattern;
+}
+
+void SortHitsByStartDescending(TextRangeRecord* first, TextRangeRecord* last)
+{
+    std::sort(first, last, [](const TextRangeRecord& a, const TextRangeRecord& b) { return a.start > b.start; });
+}
+
+TextRangeRecord WholeStoryRange(const ITextModel* story)
+{
+    return TextRangeRecord(0, story ? std::max<int32>(story->GetPrimaryStoryThreadSpan(), 0) : 0);
+}
+
+bool16 CanHoldFootnoteAt(ITextModel* story, int32 index)
+{
+    if (!story) return kFalse;
+    InterfacePtr<ITextStoryThread> thread(story->QueryStoryThread(index));
+    if (!thread) return kFalse;
+    InterfacePtr<ITextStoryThreadDict> owner(UIDRef(story->GetStoryRef().GetDataBase(), thread->GetDictUID()), UseDefaultIID());
+    if (!owner) return kFalse;
+    InterfacePtr<IFootnoteContainer> container(owner.get(), UseDefaultIID());
+    return container ? kTrue : kFalse;
+}
+
+int32 InsertFootnoteWithText(const WideString& text, int32 index, ITextModel* story)
+{
+    if (!CanHoldFootnoteAt(story, index)) return 1;
+    if (InsertText(story, index, kFootnoteReference) != kSuccess) return 1;
+    UIDRef footnote;
+    if (CreateFootnote(story, index, &footnote) != kSuccess) return 1;
+    InterfacePtr<ITextStoryThread> thread(footnote, UseDefaultIID());
+    if (!thread) return 1;
+    return InsertText(story, thread->GetTextEnd() - 1, text);
+}
+
+int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd)
+{
+    Utils<ITextUtils> utils;
+    if (!utils || !story) return 1;
+    if (utils->IsRangeUnfitForFootnote(story, RangeData{range.start, range.end, 0})) return 1;
+    if (!CanHoldFootnoteAt(story, range.start)) return 1;
+    const int32 s = range.start;
+    if (InsertText(story, s, kFootnoteReference) != kSuccess) return 1;
+    UIDRef footnote;
+    if (CreateFootnote(story, s, &footnote) != kSuccess) return 1;
+    InterfacePtr<ITextStoryThread> thread(footnote, UseDefaultIID());
+    if (!thread) return 1;
+    const TextRangeRecord source(s < -1 ? 0 : s + 1, std::max(range.end + 1, s + 1));
+    const int32 end = thread->GetTextEnd();
+    const TextRangeRecord destination(end < 1 ? 0 : end - 1, end < 1 ? 0 : end - 1);
+    const UIDRef ref = story->GetStoryRef();
+    const int32 err = ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue);
+    if (err == kSuccess && footnoteEnd) *footnoteEnd = thread->GetTextEnd();
+    return err;
+}
+
+int32 ProcessCommandOnItem(ITextUtils* utilities, const UIDRef& source, const UIDRef& destination,
+                           const TextRangeRecord& sourceRange, const TextRangeRecord& destinationRange, int16 flag)
+{
+    if (!utilities) return 1;
+    InterfacePtr<ICommand> cmd(utilities->MakeCopyRangeCmd(source, destination,
+                                                            RangeData{sourceRange.start, sourceRange.end, sourceRange.reserved},
+                                                            RangeData{destinationRange.start, destinationRange.end, 0}, flag));
+    if (!cmd) return 1;
+    cmd->SetItemList(UIDList(destination));
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+int32 MarkedRangesToFootnotes(const UIDRef& story, const TextRangeRecord& range, const UIDRef& paragraphFilter,
+                              const UIDRef& characterFilter, const WideString& open, const WideString& close, bool16 keep)
+{
+    InterfacePtr<ITextModel> model(StoryModel(story));
+    if (!model) return 1;
+    ResetFindChangeOptions();
+    TextRangeList hits;
+    if (FindMarkedRanges(model.get(), &range, paragraphFilter, characterFilter, open, close, hits) != 0) return 1;
+    const auto count = static_cast<int32>(hits.size());
+    RangeProgressBar bar(PMString("footnotes"), 0, count, kTrue);
+    for (int32 i = 0; i < count; ++i) {
+        bar.SetPosition(i);
+        if (bar.WasCancelled()) return 1;
+        const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
+        int32 end = 0;
+        if (MoveRangeIntoNewFootnote(model.get(), hit, &end) != kSuccess) return 1;
+        // The note ends with the hit's text, just before the thread's closing return.
+        if (!keep && DeleteMarkers(model.get(), TextRangeRecord(end - 1 - hit.Length(), end - 1), open, close) != 0) return 1;
+    }
+    return 0;
+}
+
+int32 MarkedStoryToFootnotes(const UIDRef& story, const UIDRef& paragraphFilter, const UIDRef& characterFilter,
+                             const WideString& open, const WideString& close, bool16 keep)
+{
+    InterfacePtr<ITextModel> model(StoryModel(story));
+    if (!model) return 1;
+    return MarkedRangesToFootnotes(story, WholeStoryRange(model.get()), paragraphFilter, characterFilter, open, close, keep);
+}
+
+int32 FootnotesToMarkedRange(ITextModel* story, const TextRangeRecord& range, UID characterStyle, const WideString& open,
+                             const WideString& close)
+{
+    Utils<ITextUtils> utils;
+    InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+    if (!utils || !story || !commands) return 1;
+    OwnedItemDataList items;
+    utils->CollectOwnedItems(story, range.start, range.Length(), &items);
+    IDataBase* db = story->GetStoryRef().GetDataBase();
+    const UIDRef ref = story->GetStoryRef();
+    const auto count = static_cast<int32>(items.size());
+    RangeProgressBar bar(PMString("range"), 0, count - 1, kTrue);
+    for (int32 done = 0; done < count; ++done) {
+        bar.SetPosition(done);
+        if (bar.WasCancelled()) return 1;
+        const OwnedItemData& item = items[static_cast<std::size_t>(count - 1 - done)];
+        if (item.fClassID != kFootnoteBoss) continue;
+        InterfacePtr<ITextStoryThread> thread(db, item.fUID, UseDefaultIID());
+        InterfacePtr<IFootnote> footnote(db, item.fUID, UseDefaultIID());
+        if (!thread || !footnote) return 1;
+        const int32 prefix = FootnotePrefixLength(db);
+        if (thread->GetTextSpan() <= prefix) {
+            ShowInformationAlert(kFootnoteTooShortAlert);
+            return 1;
+        }
+        if (InsertText(story, thread->GetTextStart() + prefix, open) != kSuccess) return 1;
+        if (InsertText(story, thread->GetTextEnd() - 1, close) != kSuccess) return 1;
+        const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
+        const int32 at = std::max<int32>(item.fAt, 0);
+        if (ProcessFactoryCommand(utils.get(), ref, ref, note, TextRangeRecord(at, at), kTrue) != kSuccess) return 1;
+        // The marked note now stands just before the reference, which goes with its footnote.
+        const int32 reference = footnote->GetReferenceIndex();
+        if (DeleteText(story, reference, 1) != kSuccess) return 1;
+        if (characterStyle.IsValid()) {
+            const TextRangeRecord styled(reference - note.Length(), reference);
+            if (ApplyStyleToRange(story, &characterStyle, &styled, kCharAttrStrandBoss) != kSuccess) return 1;
+        }
+    }
+    return 0;
+}
+
+int32 MarkedRangesToFrames(const UIDRef& frameTemplate, const UIDRef& story, const TextRangeRecord& range,
+                           const UIDRef& paragraphFilter, const UIDRef& characterFilter, const WideString& open,
+                           const WideString& close, bool16 keep, bool16 move)
+{
+    return MarkedToFrames(frameTemplate, story, &range, paragraphFilter, characterFilter, open, close, keep, move);
+}
+
+int32 MarkedStoryToFrames(const UIDRef& frameTemplate, const UIDRef& story, const UIDRef& paragraphFilter,
+                          const UIDRef& characterFilter, const WideString& open, const WideString& close, bool16 keep,
+                          bool16 move)
+{
+    return MarkedToFrames(frameTemplate, story, nullptr, paragraphFilter, characterFilter, open, close, keep, move);
+}
+
+int32 FramesInRangeToFootnotes(const UIDRef& story, const TextRangeRecord& range, UID objectStyle)
+{
+    InterfacePtr<ITextModel> model(StoryModel(story));
+    InterfacePtr<ITextModelCmds> commands(model.get(), UseDefaultIID());
+    if (!model || !commands) return 1;
+    InterfacePtr<IOwnedItemStrand> strand(static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (!strand) return 1;
+    OwnedItemDataList items;
+    strand->CollectOwnedItems(range.start, range.Length(), &items);
+    IDataBase* db = story.GetDataBase();
+    Utils<IPageItemTypeUtils> types;
+    const auto count = static_cast<int32>(items.size());
+    RangeProgressBar bar(PMString("items"), 0, count, kTrue);
+    for (int32 done = 0; done < count; ++done) {
+        bar.SetPosition(done);
+        if (bar.WasCancelled()) return 1;
+        const OwnedItemData& item = items[static_cast<std::size_t>(count - 1 - done)];
+        if (item.fClassID != kInlineBoss) continue;
+        InterfacePtr<IHierarchy> anchored(db, item.fUID, UseDefaultIID());
+        const UIDRef frame(db, anchored ? anchored->GetChildUID(0) : kInvalidUID);
+        InterfacePtr<IObjectStyleRef> style(frame, UseDefaultIID());
+        if (!style || style->GetObjectStyleUID() != objectStyle) continue;
+        if (!types || !types->IsTextFrame(frame)) continue;
+        InterfacePtr<ITextModel> frameText(FrameStory(frame));
+        if (!frameText) continue;
+        const WideString text = GetTextOfRange(frameText.get(), 0, frameText->GetPrimaryStoryThreadSpan() - 1);
+        frameText.reset();
+        if (DeleteText(model.get(), item.fAt, 1) != kSuccess) return 1;
+        if (InsertFootnoteWithText(text, item.fAt, model.get()) != kSuccess) return 1;
+    }
+    return 0;
+}
+
+int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate, const TextRangeRecord& range)
+{
+    Utils<ITextUtils> utils;
+    InterfacePtr<ITextModel> model(StoryModel(story));
+    InterfacePtr<ITextModelCmds> commands(model.get(), UseDefaultIID());
+    if (!utils || !model || !commands) return 1;
+    OwnedItemDataList items;
+    utils->CollectOwnedItems(model.get(), range.start, range.Length(), &items);
+    IDataBase* db = story.GetDataBase();
+    const auto count = static_cast<int32>(items.size());
+    RangeProgressBar bar(PMString("range"), 0, count - 1, kTrue);
+    for (int32 done = 0; done < count; ++done) {
+        bar.SetPosition(done);
+        if (bar.WasCancelled()) return 1;
+        const int32 index = count - 1 - done;
+        const OwnedItemData& item = items[static_cast<std::size_t>(index)];
+        if (item.fClassID != kFootnoteBoss) continue;
+        InterfacePtr<ITextStoryThread> thread(db, item.fUID, UseDefaultIID());
+        InterfacePtr<IFootnote> footnote(db, item.fUID, UseDefaultIID());
+        if (!thread || !footnote) return 1;
+        const int32 prefix = FootnotePrefixLength(db);
+        if (thread->GetTextSpan() <= prefix) {
+            ShowInformationAlert(kFootnoteTooShortAlert);
+            ShowNumberAlert(index);
+            return 1;
+        }
+        UIDRef copy;
+        if (DuplicatePageItem(frameTemplate, db, &copy) != 0) return 1;
+        const UIDRef frameStory = GetFrameStoryRange(copy, nullptr, nullptr);
+        if (!frameStory.IsValid()) return 1;
+        const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
+        if (ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue) != kSuccess) return 1;
+        const int32 reference = footnote->GetReferenceIndex();
+        if (DeleteText(model.get(), reference, 1) != kSuccess) return 1;
+        if (AnchorFrameAt(model.get(), reference, copy) != 0) return 1;
+    }
+    return 0;
+}
