@@ -184,6 +184,9 @@ public:
     static std::unique_ptr<Document> FromFileJson(const nlohmann::json& file, const std::string& name);
     // Writes live persistent implementation objects back into their records.
     void FlushPersistent();
+    // The page items whose data of plug-ins (persistent implementations) differs from what they held in
+    // `before` (items made since count when they carry any), in UID order; live objects are written back first.
+    std::vector<UID> PageItemsWithChangedPluginData(const State& before);
 
     // ---- Bosses ----
     Boss* BossFor(UID uid) const;

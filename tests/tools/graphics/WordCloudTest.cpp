@@ -242,6 +242,25 @@ TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
     EXPECT_EQ(list->GetCount(), 1);
 }
 
+// The host signals the item itself once a command wrote the record; the adornment belongs to that command's undo
+// step.
+TEST_F(WordCloudTest, WritingARecordGivesTheItemItsAdornmentInTheSameUndoStep)
+{
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    UIDList items(db);
+    items.Append(rect);
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    {
+        InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
+        ASSERT_EQ(list->GetCount(), 1);
+        EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
+    }
+    EXPECT_EQ(docs.History().size(), history.size() + 1) << "the responder's command makes no step of its own";
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before) << "undo takes back the record and the adornment";
+}
+
 // A record of the installed fixture font: the word in 12 points at the item's centre, once per point.
 TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
 {
@@ -291,3 +310,21 @@ TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
 }
 
 }  // namespace
+
+// The command tells the document's observers of the items it changed, naming itself as the changer; a command
+// that failed tells nobody.
+TEST_F(WordCloudTest, CommandTellsTheDocumentsObservers)
+{
+    d::DocumentChangeRecorder told(db, IID_IPAGEITEMCHANGES);
+    EXPECT_NE(WriteRecord(UIDList(db), MakeSampleWordCloudRecord(db)), kSuccess);
+    EXPECT_TRUE(told.Changes().empty());
+
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kWordCloudDataCmdBoss));
+    InterfacePtr<IWordCloudData> data(command.get(), UseDefaultIID());
+    data->SetRecord(MakeSampleWordCloudRecord(db));
+    command->SetItemList(UIDList(UIDRef(db, rect)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+    ASSERT_EQ(told.Changes().size(), 1u);
+    EXPECT_EQ(told.Changes()[0].change, kPageItemDataChangedMessage);
+    EXPECT_EQ(told.Changes()[0].changedBy, static_cast<void*>(command.get()));
+}

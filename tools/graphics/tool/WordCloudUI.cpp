@@ -60,6 +60,13 @@ protected:
         return kSuccess;
     }
 
+    void DoNotify() override
+    {
+        if (fItemCount == 0) return;
+        Utils<IPageItemNotifyUtils> notify;
+        if (notify) notify->NotifyDocumentObservers(fItems.GetDataBase(), kPageItemDataChangedMessage, IID_IPAGEITEMCHANGES, static_cast<ICommand*>(this));
+    }
+
 private:
     int32 fItemCount = 0;
 };
