@@ -170,7 +170,8 @@ public:
     const rsrc::ViewDef* FindView(PluginID plugin, RsrcID id) const;
     const rsrc::ActionDef* FindAction(ActionID id, PluginID* owner = nullptr) const;
     const rsrc::OrderedPanelsDef* FindOrderedPanels(PluginID plugin, RsrcID id) const;
-    // Translation of a string-table key in the current interface language.
+    // Translation of a string-table key of a loaded plug-in, or of one of the host's built-in names, in the
+    // current interface language.
     bool Translate(const std::string& key, std::string& translated) const;
 
     Application& App() { return fApp; }

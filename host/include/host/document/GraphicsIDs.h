@@ -49,6 +49,11 @@ inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostPrefix + 0x3D0
 inline constexpr ImplementationID kClassIDDataImpl{kHostPrefix + 0x3D1};
 inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostPrefix + 0x3D2};
 inline constexpr ImplementationID kPageItemRefreshImpl{kHostPrefix + 0x3D3};
+// Telling a document's observers that a command changed its page items (utilities boss).
+inline constexpr PMIID IID_IPAGEITEMNOTIFYUTILS{11311};
+inline constexpr ImplementationID kPageItemNotifyUtilsImpl{kHostPrefix + 0x3D4};
+inline constexpr ClassID kPageItemDataChangedMessage{11471};  // the change: data of page items
+inline constexpr PMIID IID_IPAGEITEMCHANGES{11295};           // the protocol of observers of page-item changes
 
 // Process colours and colour groups of the drawing tools.
 inline constexpr PMIID IID_IPROCESSCOLORUTILS{kHostPrefix + 0x3E0};
