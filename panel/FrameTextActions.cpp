@@ -1,6 +1,7 @@
 #include "panel/FrameTextActions.h"
 
 #include "common/DocumentHelpers.h"
+#include "common/TableHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
@@ -54,8 +55,11 @@ int32 ClearSelectedStories()
     }
     const UIDList table = GetSelectedPageItems(kSelectedTable);
     if (!table.IsEmpty()) {
-        // The story holding a selected table comes with the host's tables: until then none can be reached.
-        return 1;
+        // The table's text container names the story that holds it.
+        UIDRef storyRef;
+        GetTableTextRange(table.GetRef(0), &storyRef);
+        InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
+        return story ? ClearStory(story.get()) : 1;
     }
     return ClearDocumentStories(document);
 }

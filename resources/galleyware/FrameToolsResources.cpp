@@ -3,6 +3,7 @@
 #include "host/core/HostIDs.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/styles/IStyleListData.h"
 #include "plugin/GalleywareID.h"
 
 namespace {
@@ -146,9 +147,11 @@ void DeclareAnchorDialog(ResourceTable& t)
                                   StaticText(kAnchorInfoWidgetID, "", {10, 10, 370, 70}),
                                   TextEdit(kAnchorMarkerWidgetID, "", {10, 80, 370, 100}),
                                   CheckBox(kAnchorParaFilterWidgetID, "paragraph style", {10, 110, 150, 130}),
-                                  Disabled(DropDown(kAnchorParaStyleWidgetID, {}, -1, {160, 110, 370, 130})),
+                                  Disabled(WithClass(DropDown(kAnchorParaStyleWidgetID, {}, -1, {160, 110, 370, 130}),
+                                                     kStyleDropDownWidgetBoss)),
                                   CheckBox(kAnchorCharFilterWidgetID, "character style", {10, 135, 150, 155}),
-                                  Disabled(DropDown(kAnchorCharStyleWidgetID, {}, -1, {160, 135, 370, 155})),
+                                  Disabled(WithClass(DropDown(kAnchorCharStyleWidgetID, {}, -1, {160, 135, 370, 155}),
+                                                     kStyleDropDownWidgetBoss)),
                                   RadioButton(kAnchorBeforeWidgetID, "before", {10, 165, 110, 185}, true),
                                   RadioButton(kAnchorAfterWidgetID, "after", {120, 165, 220, 185}),
                                   RadioButton(kAnchorReplaceWidgetID, "replace", {230, 165, 330, 185}),

@@ -1,5 +1,5 @@
-// What others are told of the documents: the application's document list and new swatches, the selection
-// listeners, the active selection as the selection utilities give it, and the sequence log.
+// What others are told of the documents: the application's document list, a document's new swatches, the
+// selection listeners, the active selection as the selection utilities give it, and the sequence log.
 #include <filesystem>
 
 #include "DocumentFixture.h"
@@ -43,7 +43,7 @@ public:
     {
         if (protocol == IID_ISWATCHLIST && change == kNewSwatchNoticeCmdBoss && changedBy) {
             std::string line = "swatches";
-            for (UID u : *static_cast<const UIDList*>(changedBy)) line += " " + std::to_string(u.Get());
+            for (UID u : *static_cast<ICommand*>(changedBy)->GetItemList()) line += " " + std::to_string(u.Get());
             Told().push_back(line);
             return;
         }
@@ -70,14 +70,12 @@ protected:
         appSubject.reset(static_cast<ISubject*>(driver.App().ApplicationBoss()->QueryInterface(IID_ISUBJECT)));
         ASSERT_TRUE(recorder && appSubject);
         appSubject->AttachObserver(recorder.get(), IID_IDOCUMENTLIST);
-        appSubject->AttachObserver(recorder.get(), IID_ISWATCHLIST);
     }
     void TearDown() override
     {
         // The areas go first (open documents close then), so that the recorder is still there to tell.
         driver.App().DestroyAreas();
         appSubject->DetachObserver(recorder.get(), IID_IDOCUMENTLIST);
-        appSubject->DetachObserver(recorder.get(), IID_ISWATCHLIST);
         appSubject.reset();
         recorder.reset();
     }
@@ -111,11 +109,16 @@ TEST_F(DocumentListTest, AHostThatEndsWithOpenDocumentsTellsNobody)
     EXPECT_TRUE(Told().empty());
 }
 
-TEST_F(DocumentListTest, TheNewSwatchNoticeTellsTheApplicationWhichSwatchesJoinedTheList)
+TEST_F(DocumentListTest, TheNewSwatchNoticeTellsTheDocumentWhichSwatchesJoinedItsList)
 {
     IDataBase* other = docs.New("Other");
     IDataBase* db = docs.New("A");
     const UIDRef workspace(db, db->GetRootUID());
+    InterfacePtr<ISubject> subject(workspace, UseDefaultIID());
+    InterfacePtr<ISubject> otherSubject(other, other->GetRootUID(), UseDefaultIID());
+    ASSERT_TRUE(subject && otherSubject);
+    subject->AttachObserver(recorder.get(), IID_ISWATCHLIST);
+    otherSubject->AttachObserver(recorder.get(), IID_ISWATCHLIST);
     Utils<IProcessColorUtils> colours;
     UID sea, sand, elsewhere;
     ASSERT_EQ(colours->NewProcessSwatch(workspace, "Sea", {0.6, 0.1, 0.0, 0.0}, kInvalidUID, &sea), kSuccess);
@@ -149,6 +152,8 @@ TEST_F(DocumentListTest, TheNewSwatchNoticeTellsTheApplicationWhichSwatchesJoine
     EXPECT_EQ(Told().size(), 1u);
     EXPECT_EQ(docs.Dump(), dump) << "a notice changes no document";
     EXPECT_EQ(docs.History(), history) << "and makes no undo step";
+    subject->DetachObserver(recorder.get(), IID_ISWATCHLIST);
+    otherSubject->DetachObserver(recorder.get(), IID_ISWATCHLIST);
 }
 
 // ---- the selection ----

@@ -205,6 +205,23 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
     InterfacePtr<IFrameList> frames = Face<IFrameList>(s);
     EXPECT_EQ(frames->GetFrameIndexContaining(0), 0);
     EXPECT_EQ(frames->GetFrameIndexContaining(1), 1);
+
+    // Each cell's text is composed once, where its row first appears: the header cell in the first frame, rows
+    // 5 and 10 in the second, five rows apart.
+    InterfacePtr<IComposedLines> lines = Face<IComposedLines>(s);
+    const int32 head = tables.CellTextStart(t, 0, 0), five = tables.CellTextStart(t, 5, 0), ten = tables.CellTextStart(t, 10, 0);
+    const ComposedLine headLine = lines->GetLine(lines->FindLine(head));
+    const ComposedLine fiveLine = lines->GetLine(lines->FindLine(five + 1));
+    const ComposedLine tenLine = lines->GetLine(lines->FindLine(ten));
+    EXPECT_EQ(headLine.frame, first.frame);
+    EXPECT_EQ(headLine.textStart, head);
+    EXPECT_EQ(fiveLine.textStart, five);
+    EXPECT_EQ(tenLine.frame, second.frame);
+    EXPECT_EQ(tenLine.span, 3);
+    EXPECT_NEAR((tenLine.origin.Y() - fiveLine.origin.Y()).Value(), 5 * 14.4, 1e-9);
+    EXPECT_NEAR(tenLine.width.Value(), 12.0, 1e-9);
+    EXPECT_EQ(frames->GetFrameIndexContaining(head), 0);
+    EXPECT_EQ(frames->GetFrameIndexContaining(ten), 1);
     const std::string svg = docs.RenderSvg();
     EXPECT_NE(svg.find("data-table=\"" + std::to_string(t.Get()) + "\""), std::string::npos);
     EXPECT_NE(svg.find(">10</text>"), std::string::npos);

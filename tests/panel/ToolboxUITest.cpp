@@ -10,7 +10,6 @@
 #include <set>
 
 #include "Documents.h"
-#include "Tables.h"
 #include "UIDriver.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
@@ -360,20 +359,20 @@ TEST_F(ToolboxTest, ClearOverrideDropsTheActiveSelectionFirst)
 
 // The identity transform of the first spread is made inside the sequence, so that the tool's failure takes
 // it back too: no step of its own is left behind.
-TEST_F(ToolboxTest, ClearSpaceLeavesNoStepWhenItsToolFails)
+TEST_F(ToolboxTest, RemoveEmptyFramesLeavesNoStepWhenItsToolFails)
 {
     docs.New("Doc");
     docs.AddSpread(2);
-    docs.AddRectangle(1, PMRect(10, 10, 60, 60));
-    const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "  text  ");
-    // With a table selected the tool fails.
-    docs.SelectTable(d::Tables(driver).Insert(docs.StoryOf(frame), 0, 1, 1));
+    const UID box = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 200, 60), "");
+    // A selected item without text makes the tool fail after it found the empty frame.
+    docs.SelectItems({frame, box});
     OpenToolbox();
     d::ClearLogs(driver);
     const std::string before = docs.Dump();
-    d::Click(driver, {WidgetID(), "Clear Space"});
+    d::Click(driver, {WidgetID(), "Remove Empty Frames"});
     EXPECT_EQ(docs.Dump(), before);
-    EXPECT_EQ(Sequences(), RolledBack("Clear Space"));
+    EXPECT_EQ(Sequences(), RolledBack("Remove empty"));
     EXPECT_TRUE(docs.History().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "common/SwatchColor.h"
 #include "host/base/UnicodeClass.h"
 #include "host/core/IGenericData.h"
 #include "host/core/ISession.h"
@@ -16,7 +17,6 @@
 #include "host/fonts/IPMFont.h"
 #include "host/ui/IGraphicsPort.h"
 #include "plugin/GalleywareID.h"
-#include "tools/adornments/AdornmentColor.h"
 
 namespace {
 

@@ -2,15 +2,12 @@
 
 #include <bit>
 
+#include "common/SwatchColor.h"
 #include "host/core/IGenericData.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
-#include "host/document/IDocument.h"
-#include "host/document/Utils.h"
-#include "host/styles/ISwatches.h"
 #include "host/ui/IGraphicsPort.h"
 #include "plugin/GalleywareID.h"
-#include "tools/adornments/AdornmentColor.h"
 
 float TestGGTAAdornment::GetPriority() const { return std::bit_cast<float>(0x4000851Fu); }
 
@@ -34,18 +31,6 @@ void DrawTestGGAdornment(GraphicsData* gd, ITextAdornmentData* data)
     DrawItemPath(ref, port);
     port->fill();
     port->grestore();
-}
-
-UIDRef GetWorkspaceSwatchRef()
-{
-    Utils<ILayoutUtils> layout;
-    IDocument* document = layout ? layout->GetFrontDocument() : nullptr;
-    if (!document) return UIDRef();
-    const UIDRef workspace = document->GetDocWorkSpace();
-    if (!workspace.GetDataBase()) return UIDRef();
-    InterfacePtr<ISwatchList> swatches(workspace, UseDefaultIID());
-    if (!swatches) return UIDRef();
-    return UIDRef(document->GetDocDataBase(), swatches->GetBlackSwatchUID());
 }
 
 void DrawItemPath(const UIDRef& item, IGraphicsPort* port)

@@ -21,8 +21,6 @@ public:
 
 // Fills the outline of the page item that the data's UID reference names; nothing without data, item or port.
 void DrawTestGGAdornment(GraphicsData* gd, ITextAdornmentData* data);
-// The front document's fixed swatch (its black); kInvalidUIDRef without a front document or swatch list.
-UIDRef GetWorkspaceSwatchRef();
 // Adds the item's paths, as its geometry gives them (inner coordinates), to the port's current path.
 void DrawItemPath(const UIDRef& item, IGraphicsPort* port);
 // Appends one point list per path of the item.

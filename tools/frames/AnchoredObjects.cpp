@@ -2,6 +2,8 @@
 
 #include "common/CommandSequence.h"
 #include "common/DocumentHelpers.h"
+#include "common/FindEngine.h"
+#include "common/StyleLists.h"
 #include "common/TextHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfacePtr.h"
@@ -9,7 +11,9 @@
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
+#include "host/document/IGeometry.h"
 #include "host/document/ITextModel.h"
+#include "host/styles/IStyles.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -21,17 +25,13 @@ namespace {
 
 constexpr WidgetID kPlacements[] = {kAnchorBeforeWidgetID, kAnchorAfterWidgetID, kAnchorReplaceWidgetID};
 
-constexpr ClassID kParagraphStrand = kParaAttrStrandBoss;
-constexpr ClassID kCharacterStrand = kCharAttrStrandBoss;
-
-bool HasStyles(const ITextModel* story, const MarkerHit& hit, const UIDRef& paragraphStyle, const UIDRef& characterStyle)
+// The style chosen in a filter's drop-down while its check box is on; the invalid reference otherwise.
+UIDRef ChosenFilterStyle(IPanelControlData* panel, const WidgetID& filter, const WidgetID& list)
 {
-    if (paragraphStyle.GetUID().IsValid() && story->GetStyleAt(hit.start, kParagraphStrand) != paragraphStyle.GetUID()) return false;
-    if (!characterStyle.GetUID().IsValid()) return true;
-    for (int32 i = hit.start; i < hit.end; ++i) {
-        if (story->GetStyleAt(i, kCharacterStrand) != characterStyle.GetUID()) return false;
-    }
-    return true;
+    if (!IsWidgetChecked(panel, filter)) return UIDRef();
+    const UID style = GetSelectedStyle(panel, list);
+    IDataBase* db = GetDataBaseOrFront(nullptr);
+    return db && style.IsValid() ? UIDRef(db, style) : UIDRef();
 }
 
 }  // namespace
@@ -52,6 +52,7 @@ int32 CopyItemIntoDatabase(const UIDRef& source, IDataBase* db, UIDRef* copy)
 int32 FindMarkerRanges(const WideString& marker, const UIDRef& paragraphStyle, const UIDRef& characterStyle,
                        K2Vector<MarkerHit>& hits)
 {
+    if (marker.empty()) return 1;
     IPMUnknown* document = GetFrontDocument();
     InterfacePtr<IStoryList> stories(document, UseDefaultIID());
     if (!stories) return 1;
@@ -59,12 +60,13 @@ int32 FindMarkerRanges(const WideString& marker, const UIDRef& paragraphStyle, c
         const UIDRef ref = stories->GetNthUserAccessibleStoryUID(i);
         InterfacePtr<ITextModel> story(ref, UseDefaultIID());
         if (!story) continue;
+        // The marker as plain text, exactly as typed (case, kana and width count), in every kind of text.
         TextRangeList found;
-        FindTextOccurrences(story.get(), marker, found);
-        for (const TextRangeRecord& r : found) {
-            const MarkerHit hit{ref.GetUID(), r.start, r.end};
-            if (HasStyles(story.get(), hit, paragraphStyle, characterStyle)) hits.push_back(hit);
-        }
+        const TextRangeRecord whole(0, story->TotalLength());
+        const int32 result = FindAllText(found, marker, story.get(), &whole, &paragraphStyle, &characterStyle, kTrue, kTrue,
+                                         kTrue, kTrue, kTrue, kTrue, kFalse, kTrue, kTrue, kTrue);
+        for (const TextRangeRecord& r : found) hits.push_back(MarkerHit{ref.GetUID(), r.start, r.end});
+        if (result != 0) return 1;
     }
     return 0;
 }
@@ -110,26 +112,51 @@ int32 InsertAnchoredCopies(IPanelControlData* panel)
     if (!box) return 1;
     if (selected.IsEmpty()) return 0;
     const WideString marker(GetWidgetText(panel, kAnchorMarkerWidgetID));
-    // The style filters come with the document's style lists; until the drop-downs list styles, a filter
-    // switched on has no style to ask for and lets every occurrence through.
-    const UIDRef noStyle;
+    const UIDRef paragraphStyle = ChosenFilterStyle(panel, kAnchorParaFilterWidgetID, kAnchorParaStyleWidgetID);
+    const UIDRef characterStyle = ChosenFilterStyle(panel, kAnchorCharFilterWidgetID, kAnchorCharStyleWidgetID);
+    // A failed search leaves the hits it found; with none nothing changes.
     K2Vector<MarkerHit> hits;
-    FindMarkerRanges(marker, noStyle, noStyle, hits);
+    FindMarkerRanges(marker, paragraphStyle, characterStyle, hits);
     AnchorPlacement placement = AnchorPlacement::kAfter;
     if (IsWidgetChecked(panel, kAnchorBeforeWidgetID)) placement = AnchorPlacement::kBefore;
     if (IsWidgetChecked(panel, kAnchorReplaceWidgetID)) placement = AnchorPlacement::kReplace;
     return AnchorCopiesAtHits(selected.GetRef(0), hits, placement);
 }
 
+PMString AnchorSourceInfoText(const UIDRef& source)
+{
+    InterfacePtr<IObjectStyleRef> applied(source, UseDefaultIID());
+    InterfacePtr<IStyleInfo> style(source.GetDataBase(), applied ? applied->GetObjectStyleUID() : kInvalidUID, UseDefaultIID());
+    InterfacePtr<IGeometry> geometry(source, UseDefaultIID());
+    if (!style || !geometry) return PMString();
+    PMString text("应用样式：\r    ");
+    PMString name = style->GetName();
+    // Only the host's own styles have translatable names; for them a style of the user's own is advised.
+    const bool builtIn = name.GetTranslatable();
+    if (builtIn) name.Translate();
+    text.Append(name);
+    if (builtIn) text.Append(std::string_view("\r    (建议使用自定义对象样式）"));
+    const PMRect bounds = geometry->GetPathBoundingBox();
+    text.Append(std::string_view("\r大小："));
+    text.AppendNumber(ToDouble(bounds.Right() - bounds.Left()), 2);
+    text.Append(std::string_view("pt × "));
+    text.AppendNumber(ToDouble(bounds.Bottom() - bounds.Top()), 2);
+    text.Append(std::string_view("pt"));
+    return text;
+}
+
 void ShowAnchorSourceInfo(IPanelControlData* panel)
 {
-    // The information names the source's object style; object styles come with the document's style lists,
-    // and without them the text stays as the dialog declares it.
-    (void)panel;
+    const UIDList selected = GetSelectedLayoutItems();
+    if (selected.IsEmpty()) return;
+    const PMString text = AnchorSourceInfoText(selected.GetRef(0));
+    if (!text.empty()) SetWidgetText(panel, kAnchorInfoWidgetID, text);
 }
 
 void ResetAnchorDialog(IPanelControlData* panel)
 {
+    FillStyleDropDown(panel, kAnchorParaStyleWidgetID, kParaStyleGroupIID, kInvalidUID);
+    FillStyleDropDown(panel, kAnchorCharStyleWidgetID, kCharStyleGroupIID, kInvalidUID);
     DisableWidget(panel, kAnchorParaStyleWidgetID);
     DisableWidget(panel, kAnchorCharStyleWidgetID);
     UncheckWidget(panel, kAnchorParaFilterWidgetID, kFalse);

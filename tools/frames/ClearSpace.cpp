@@ -1,16 +1,16 @@
 #include "tools/frames/ClearSpace.h"
 
-#include "common/TableHelpers.h"
-
 #include <set>
 #include <vector>
 
 #include "common/PageItemCommands.h"
+#include "common/TableHelpers.h"
 #include "common/TextHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/ITable.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
 
@@ -94,10 +94,13 @@ int32 RemoveEmptyParagraphs(ITextModel* story)
 int32 IsolateStoryTables(ITextModel* story)
 {
     if (!story) return 1;
-    UIDList tables(story->GetStoryRef().GetDataBase());
-    CollectStoryTables(&tables, story->GetStoryRef());
-    for (int32 i = 0; i < tables.Length(); ++i) {
-        if (IsolateTable(tables.GetRef(i)) != 0) return 1;
+    InterfacePtr<ITableList> list(story, UseDefaultIID());
+    if (!list) return 1;
+    IDataBase* db = story->GetStoryRef().GetDataBase();
+    // From the last table to the first: the returns given to a table leave the anchors before it in place.
+    for (int32 i = list->GetModelCount() - 1; i >= 0; --i) {
+        InterfacePtr<ITableModel> table(db, list->GetNthModelUID(i), UseDefaultIID());
+        if (!table || IsolateTableParagraph(story, table.get()) != 0) return 1;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "common/DocumentHelpers.h"
 #include "common/PageItemCommands.h"
+#include "common/TableHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
@@ -24,8 +25,10 @@ int32 RemoveEmptyFrames()
     if (!text.IsEmpty()) stories.push_back(text.At(0));
     const UIDList table = GetSelectedPageItems(kSelectedTable);
     if (!table.IsEmpty()) {
-        // The story that holds a table comes with the host's tables; no selected table names one yet.
-        return 1;
+        UIDRef story;
+        GetTableTextRange(table.GetRef(0), &story);
+        if (!story.GetUID().IsValid()) return 1;
+        stories.push_back(story.GetUID());
     }
     const UIDList items = GetSelectedPageItems(kSelectedPageItems);
     for (int32 i = 0; i < items.Length(); ++i) stories.push_back(GetFrameStoryRange(items.GetRef(i), nullptr, nullptr).GetUID());

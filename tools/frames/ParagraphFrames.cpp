@@ -1,5 +1,8 @@
 #include "tools/frames/ParagraphFrames.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/DocumentHelpers.h"
 #include "common/PageItemCommands.h"
 #include "common/TextHelpers.h"
@@ -9,6 +12,7 @@
 #include "host/document/IHierarchy.h"
 #include "host/document/ISelection.h"
 #include "host/document/ISpread.h"
+#include "host/document/ITable.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
@@ -102,6 +106,55 @@ int32 SelectNewFrames(const UIDList& made)
     return made.Length() >= 2 ? ApplyLayoutSelectionAction(selection.get(), made.GetRef(0)) : 0;
 }
 
+// The cells of the table selection's area, rows top to bottom and each row left to right (a merged cell once,
+// where it is first met).
+std::vector<GridID> CellsOfArea(const ITableModel* table, const GridArea& area)
+{
+    std::vector<GridID> cells;
+    for (int32 row = area.topRow; row < area.bottomRow; ++row) {
+        for (int32 col = area.leftCol; col < area.rightCol; ++col) {
+            const GridID cell = table->GetGridID(GridAddress{row, col});
+            if (cell != kInvalidGridID && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// Each non-empty cell of the selected cells copied into a frame of its own; only frames made move the next one.
+int32 SplitCellsToFrames()
+{
+    Utils<ISelectionUtils> selection;
+    InterfacePtr<ITableTarget> target(selection ? selection->QueryActiveTableSelection() : nullptr);
+    if (!target || !target->GetTable().IsValid()) return 1;
+    const UIDRef tableRef = target->GetTable();
+    InterfacePtr<ITableModel> table(tableRef, UseDefaultIID());
+    InterfacePtr<ITableTextContainer> container(tableRef, UseDefaultIID());
+    InterfacePtr<ITextModel> story(container ? container->QueryTextModel() : nullptr);
+    if (!table || !story) return 1;
+    const std::vector<GridID> cells = CellsOfArea(table.get(), target->GetSelectedArea());
+    // The text of the whole area: from the start of its first cell to the end of its last.
+    int32 areaStart = -1, areaEnd = -1;
+    for (GridID cell : cells) {
+        int32 start = -1;
+        const int32 length = container->GetCellTextSpan(cell, &start);
+        if (start < 0) continue;
+        areaStart = areaStart < 0 ? start : std::min(areaStart, start);
+        areaEnd = std::max(areaEnd, start + length);
+    }
+    if (areaStart < 0 || areaEnd <= areaStart) return 0;
+    Placement at;
+    if (!MakePlacement(story.get(), areaStart, at)) return 1;
+    UIDList made(tableRef.GetDataBase());
+    for (GridID cell : cells) {
+        int32 start = -1;
+        const int32 length = container->GetCellTextSpan(cell, &start);
+        if (length <= 1) continue;
+        const WideString text = GetTextOfRange(story.get(), start, length - 1);
+        if (MakeFrame(at, made.Length(), text, made) != 0) return 1;
+    }
+    return SelectNewFrames(made);
+}
+
 }  // namespace
 
 int32 SplitParagraphsToFrames()
@@ -125,7 +178,5 @@ int32 SplitParagraphsToFrames()
         }
         return SelectNewFrames(made);
     }
-    // Cells of a selected table: the table's text comes with the host's tables, and without a table
-    // selection there is nothing to separate.
-    return 1;
+    return SplitCellsToFrames();
 }

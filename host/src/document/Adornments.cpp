@@ -8,6 +8,8 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
+#include "host/ui/ISubject.h"
+#include "host/ui/UIIDs.h"
 
 namespace host::doc {
 namespace {
@@ -85,6 +87,21 @@ private:
 };
 HOST_IMPLEMENTATION(PageItemRefreshImpl, kPageItemRefreshImpl);
 
+class PageItemNotifyUtilsImpl final : public CPMUnknown<IPageItemNotifyUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode NotifyDocumentObservers(IDataBase* db, const ClassID& theChange, const PMIID& protocol, void* changedBy) const override
+    {
+        Document* doc = AsDocument(db);
+        if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        InterfacePtr<ISubject> subject(db, db->GetRootUID(), UseDefaultIID());
+        if (!subject) return kInvalidParameterError;
+        subject->Change(theChange, protocol, changedBy);
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(PageItemNotifyUtilsImpl, kPageItemNotifyUtilsImpl);
+
 void DrawItem(Document& doc, UID item, IGraphicsPort* port)
 {
     const Record* r = doc.Get(item);
@@ -98,6 +115,9 @@ const bool gAdornmentClasses = [] {
                   {{IID_ICOMMAND, kAddPageItemAdornmentCmdImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}}});
     AddHostAddIn({kPageItemBoss, {{IID_IPAGEITEMADORNMENTLIST, kPageItemAdornmentListImpl}, {IID_IPAGEITEMREFRESH, kPageItemRefreshImpl}}});
     AddHostAddIn({kSpreadLayerBoss, {{IID_IPAGEITEMREFRESH, kPageItemRefreshImpl}}});
+    // Observers of a document attach to its subject.
+    AddHostAddIn({kDocBoss, {{IID_ISUBJECT, kSubjectImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IPAGEITEMNOTIFYUTILS, kPageItemNotifyUtilsImpl}}});
     return true;
 }();
 

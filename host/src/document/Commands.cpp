@@ -81,18 +81,44 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         RestoreAll(before);
         return result;
     }
+    // What responders do for the items is part of this command: their commands make no undo step of their own
+    // and raise no signal.
+    const bool responding = fResponding;
+    if (!responding) SignalChangedPageItems(before);
     std::vector<Document*> selectionChanged;
     for (const auto& [doc, state] : before) {
         if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
     }
     if (fOpen.empty()) {
-        if (cmd->IsUndoable()) PushHistory({cmd->GetName(), std::move(before)});
+        if (cmd->IsUndoable() && !responding) PushHistory({cmd->GetName(), std::move(before)});
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
     // The listeners are told once the command is recorded.
     for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
     return kSuccess;
+}
+
+void CommandProcessor::SignalChangedPageItems(const DocStates& before)
+{
+    if (!host::responders::HasResponders(kPageItemSignal)) return;
+    std::vector<std::pair<Document*, UID>> items;
+    for (const auto& [doc, state] : before) {
+        if (!fArea.IsOpen(doc)) continue;
+        for (UID uid : doc->PageItemsWithChangedPluginData(state)) items.emplace_back(doc, uid);
+    }
+    if (items.empty()) return;
+    fResponding = true;
+    try {
+        for (const auto& [doc, uid] : items) {
+            // An item deleted by a responder meanwhile is not signalled.
+            if (fArea.IsOpen(doc) && doc->IsPageItem(uid)) host::responders::SendSignal(kPageItemSignal, UIDRef(doc, uid));
+        }
+    } catch (...) {
+        fResponding = false;
+        throw;
+    }
+    fResponding = false;
 }
 
 Sequence* CommandProcessor::Begin(bool abortable)

@@ -21,7 +21,9 @@
 // 12 pt and 100%).
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Document.h"
 #include "HostCommands.h"
@@ -122,21 +124,74 @@ struct Slot {
     double gutter = 0;
 };
 
+// The left edge and width of a cell in its table.
+std::pair<double, double> CellColumns(const TableData& d, const TableCell& cell)
+{
+    double left = 0, width = 0;
+    for (int32 col = 0; col < cell.col; ++col) left += d.columnWidths[static_cast<std::size_t>(col)];
+    for (int32 col = cell.col; col < cell.col + cell.cols; ++col) width += d.columnWidths[static_cast<std::size_t>(col)];
+    return {left, width};
+}
+
 double CellContentHeight(const Document& doc, const Record& story, int32 start, int32 length, double width)
 {
     double h = 0;
-    int32 pos = start;
-    const int32 end = start + length;
-    while (pos < end) {
-        const BrokenLine bl = BreakLine(doc, story, pos, end, width);
-        if (bl.span <= 0) break;
-        h += LeadingOf(bl.pointSize);
-        pos += bl.span;
-    }
+    for (const ComposedLine& line : SetCellText(doc, story, start, start + length, 0, 0, width)) h += line.height.Value();
     return h;
 }
 
+void ComposeCellLines(const Document& doc, const Record& story, Composition& c)
+{
+    std::set<std::pair<UID, std::size_t>> laid;  // (table, cell) already set
+    for (const ComposedTablePart& part : c.tableParts) {
+        const Record* t = doc.Get(part.table);
+        if (!t) continue;
+        const TableData& d = t->table;
+        const auto spans = doc.CellSpans(part.table);
+        double y = part.bounds.Top().Value();
+        for (const auto& [row, height] : part.rows) {
+            for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
+                if (d.cells[i].row != row || !laid.insert({part.table, i}).second) continue;
+                const auto [left, width] = CellColumns(d, d.cells[i]);
+                for (ComposedLine& line : SetCellText(doc, story, spans[i].first, spans[i].first + spans[i].second,
+                                                      part.bounds.Left().Value() + left, y, width)) {
+                    line.frame = part.frame;
+                    line.column = part.column;
+                    c.cellLines.push_back(std::move(line));
+                }
+            }
+            y += height;
+        }
+    }
+    std::stable_sort(c.cellLines.begin(), c.cellLines.end(),
+                     [](const ComposedLine& a, const ComposedLine& b) { return a.textStart < b.textStart; });
+}
+
 }  // namespace
+
+std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,
+                                      double top, double width)
+{
+    std::vector<ComposedLine> lines;
+    int32 pos = start;
+    while (pos < end) {
+        BrokenLine bl = BreakLine(doc, story, pos, end, width);
+        if (bl.span <= 0) break;
+        ComposedLine line;
+        line.textStart = pos;
+        line.span = bl.span;
+        line.origin = PMPoint(left, top + bl.pointSize);
+        line.width = bl.width;
+        line.columnWidth = width;
+        line.height = LeadingOf(bl.pointSize);
+        line.pointSize = bl.pointSize;
+        line.glyphs = std::move(bl.glyphs);
+        top += LeadingOf(bl.pointSize);
+        pos += bl.span;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
 
 const Composition& Document::Compose(UID storyUID) const
 {
@@ -218,8 +273,7 @@ const Composition& Document::Compose(UID storyUID) const
                 for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
                     const TableCell& cell = d.cells[i];
                     if (cell.rows != 1) continue;
-                    double width = 0;
-                    for (int32 k = cell.col; k < cell.col + cell.cols; ++k) width += d.columnWidths[static_cast<std::size_t>(k)];
+                    const double width = CellColumns(d, cell).second;
                     double& h = heights[static_cast<std::size_t>(cell.row)];
                     h = std::max(h, CellContentHeight(*this, *story, spans[i].first, spans[i].second, width));
                 }
@@ -303,6 +357,7 @@ const Composition& Document::Compose(UID storyUID) const
         }
         c.composedSpan = pos;
         c.overset = pos < mainLength;
+        ComposeCellLines(*this, *story, c);
     }
     auto& slot = fCompositions[storyUID];
     slot = {fGeneration, std::move(c)};

@@ -413,6 +413,21 @@ void Document::FlushPersistent()
     }
 }
 
+std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
+{
+    FlushPersistent();
+    std::vector<UID> changed;
+    static const std::map<uint32, std::vector<uint8>> kNone;
+    for (std::size_t i = 1; i < fState.records.size(); ++i) {
+        const auto& now = fState.records[i];
+        const auto* then = i < before.records.size() ? before.records[i].get() : nullptr;
+        // A record shared with the earlier state was not changed at all.
+        if (!now || now.get() == then || now->kind != Kind::PageItem) continue;
+        if (now->persist != (then ? then->persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
+    }
+    return changed;
+}
+
 Boss* Document::BossFor(UID uid) const
 {
     auto it = fBosses.find(uid.Get());

@@ -30,6 +30,9 @@ struct ComposedTablePart {
 struct Composition {
     std::vector<ComposedLine> lines;
     std::vector<ComposedTablePart> tableParts;
+    // The lines of the cells' text in text order, each cell laid out in the first part that shows its top row
+    // (frame-inner coordinates of that part's frame).
+    std::vector<ComposedLine> cellLines;
     std::map<UID, std::pair<int32, int32>> frames;  // text container → (text start, span)
     int32 composedSpan = 0;
     bool overset = false;
@@ -181,6 +184,9 @@ public:
     static std::unique_ptr<Document> FromFileJson(const nlohmann::json& file, const std::string& name);
     // Writes live persistent implementation objects back into their records.
     void FlushPersistent();
+    // The page items whose data of plug-ins (persistent implementations) differs from what they held in
+    // `before` (items made since count when they carry any), in UID order; live objects are written back first.
+    std::vector<UID> PageItemsWithChangedPluginData(const State& before);
 
     // ---- Bosses ----
     Boss* BossFor(UID uid) const;

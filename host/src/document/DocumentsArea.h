@@ -40,6 +40,9 @@ class CommandProcessor {
 public:
     explicit CommandProcessor(class DocumentsArea& area) : fArea(area) {}
 
+    // Runs a command; on failure every document is as before. Once it succeeded, responders of the page-item
+    // signal are told of each page item whose data of plug-ins it wrote (an item made carrying such data
+    // included), in UID order.
     ErrorCode Process(ICommand* cmd);
     Sequence* Begin(bool abortable);
     SequenceMark Mark(ICommandSequence* seq);
@@ -69,6 +72,9 @@ public:
 private:
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
+    // Sends the page-item signal for each page item of an open document whose data of plug-ins differs from
+    // `before`.
+    void SignalChangedPageItems(const DocStates& before);
     Sequence* Find(ICommandSequence* seq);
     void PushHistory(HistoryEntry entry);
     void Log(std::string line);
@@ -79,6 +85,7 @@ private:
     std::vector<HistoryEntry> fHistory;
     uint64 fMadeSteps = 0;
     bool fSettingUp = false;
+    bool fResponding = false;  // the page-item signal is out
     struct Fault {
         ClassID cls;
         int32 countdown;

@@ -34,6 +34,10 @@ struct BrokenLine {
 };
 BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
+// The lines of text[start, end) set in a cell `width` wide whose top left corner is (left, top): each line's
+// origin is at the left edge, one em below its top; lines follow each other at their leading.
+std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,
+                                      double top, double width);
 // The height the text frame `frame` with text container `mc` needs for its text (the last frame of a
 // thread: for all the text left).
 double NeededTextHeight(const Document& doc, UID frame, UID mc);

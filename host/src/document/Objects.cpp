@@ -587,27 +587,39 @@ HOST_IMPLEMENTATION(TextModelCmdsImpl, kTextModelCmdsImpl);
 class ComposedLinesImpl final : public DocImpl<IComposedLines> {
 public:
     using DocImpl::DocImpl;
-    int32 GetLineCount() const override { return Rec() ? static_cast<int32>(Comp().lines.size()) : 0; }
+    // The main thread's lines, then the cells' lines.
+    int32 GetLineCount() const override
+    {
+        return Rec() ? static_cast<int32>(Comp().lines.size() + Comp().cellLines.size()) : 0;
+    }
     ComposedLine GetLine(int32 n) const override
     {
         if (!Rec() || n < 0 || n >= GetLineCount()) return {};
-        return Comp().lines[static_cast<std::size_t>(n)];
+        const auto main = Comp().lines.size();
+        const auto i = static_cast<std::size_t>(n);
+        return i < main ? Comp().lines[i] : Comp().cellLines[i - main];
     }
     int32 FindLine(int32 textIndex) const override
     {
         if (!Rec()) return -1;
-        const auto& lines = Comp().lines;
-        auto it = std::upper_bound(lines.begin(), lines.end(), textIndex,
-                                   [](int32 i, const ComposedLine& l) { return i < l.textStart; });
-        if (it == lines.begin()) return -1;
-        --it;
-        return textIndex < it->textStart + it->span ? static_cast<int32>(it - lines.begin()) : -1;
+        const int32 main = Find(Comp().lines, textIndex);
+        if (main >= 0) return main;
+        const int32 cell = Find(Comp().cellLines, textIndex);
+        return cell >= 0 ? static_cast<int32>(Comp().lines.size()) + cell : -1;
     }
     bool16 IsOverset() const override { return Rec() && Comp().overset; }
     int32 GetComposedSpan() const override { return Rec() ? Comp().composedSpan : 0; }
 
 private:
     const Composition& Comp() const { return Doc()->Compose(Self()); }
+    static int32 Find(const std::vector<ComposedLine>& lines, int32 textIndex)
+    {
+        auto it = std::upper_bound(lines.begin(), lines.end(), textIndex,
+                                   [](int32 i, const ComposedLine& l) { return i < l.textStart; });
+        if (it == lines.begin()) return -1;
+        --it;
+        return textIndex < it->textStart + it->span ? static_cast<int32>(it - lines.begin()) : -1;
+    }
 };
 HOST_IMPLEMENTATION(ComposedLinesImpl, kComposedLinesImpl);
 
@@ -636,6 +648,12 @@ public:
             const auto [start, span] = it->second;
             if (span > 0 && textIndex >= start && textIndex < start + span) return static_cast<int32>(i);
             if (leanLeft && span > 0 && textIndex == start + span) return static_cast<int32>(i);
+        }
+        // A cell's text is shown by the frame its line was set in.
+        for (const ComposedLine& line : c.cellLines) {
+            if (textIndex < line.textStart || textIndex >= line.textStart + line.span) continue;
+            const auto at = std::find(r->frames.begin(), r->frames.end(), line.frame);
+            return at == r->frames.end() ? -1 : static_cast<int32>(at - r->frames.begin());
         }
         return -1;
     }

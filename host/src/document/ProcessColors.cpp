@@ -4,7 +4,6 @@
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
-#include "core/Application.h"
 #include "host/document/IProcessColorUtils.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/ISubject.h"
@@ -117,12 +116,13 @@ protected:
             const Record* r = doc->Get(u);
             if (!r || r->kind != Kind::Swatch) return kInvalidParameterError;
         }
-        Application* app = Application::Current();
-        InterfacePtr<ISubject> subject(app && app->ApplicationBoss()
-                                           ? static_cast<ISubject*>(app->ApplicationBoss()->QueryInterface(IID_ISUBJECT))
-                                           : nullptr);
-        if (subject) subject->Change(kNewSwatchNoticeCmdBoss, IID_ISWATCHLIST, &fItems);
         return kSuccess;
+    }
+    void DoNotify() override
+    {
+        IDataBase* db = fItems.GetDataBase();
+        InterfacePtr<ISubject> subject(db, db->GetRootUID(), UseDefaultIID());
+        if (subject) subject->Change(kNewSwatchNoticeCmdBoss, IID_ISWATCHLIST, static_cast<ICommand*>(this));
     }
 };
 HOST_IMPLEMENTATION(NewSwatchNoticeCmd, kNewSwatchNoticeCmdImpl);

@@ -213,14 +213,9 @@ public:
                     out += indent + "  <rect data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\" x=\"" +
                            Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
                            "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-                    int32 pos = spans[i].first;
-                    const int32 end = pos + spans[i].second;
-                    double top = y;
-                    while (pos < end) {
-                        const BrokenLine bl = BreakLine(fDoc, story, pos, end, w);
-                        if (bl.span <= 0) break;
+                    for (const ComposedLine& line : SetCellText(fDoc, story, spans[i].first, spans[i].first + spans[i].second, x, y, w)) {
                         std::string text, xs;
-                        for (const ComposedGlyph& g : bl.glyphs) {
+                        for (const ComposedGlyph& g : line.glyphs) {
                             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
                             if (ch < 0x20) continue;
                             host::unicode::AppendUTF8(text, ch);
@@ -228,11 +223,9 @@ public:
                             xs += Num(x + g.x.Value());
                         }
                         if (!text.empty()) {
-                            out += indent + "  <text x=\"" + xs + "\" y=\"" + Num(top + bl.pointSize) + "\" font-size=\"" +
-                                   Num(bl.pointSize) + "\">" + Escape(text) + "</text>\n";
+                            out += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
+                                   Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
                         }
-                        top += LeadingOf(bl.pointSize);
-                        pos += bl.span;
                     }
                 }
                 y += part.rows[k].second;

@@ -107,6 +107,12 @@ int32 ResponderArea::Signal(ServiceID service, const UIDRef& target, const IDFil
     return asked;
 }
 
+bool HasResponders(ServiceID service)
+{
+    Application* app = Application::Current();
+    return app && !app->Services().Providers(service).empty();
+}
+
 int32 SendSignal(ServiceID service, const UIDRef& target, const IDFile& file)
 {
     Application* app = Application::Current();

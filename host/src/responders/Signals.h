@@ -31,6 +31,8 @@ private:
     std::map<ClassID, IResponder*> fResponders;  // one reference each
 };
 
+// True when a loaded plug-in (or the host) offers to respond to the signal.
+bool HasResponders(ServiceID service);
 // Sends a signal from the running host; 0 when no host runs.
 int32 SendSignal(ServiceID service, const UIDRef& target, const IDFile& file = IDFile());
 

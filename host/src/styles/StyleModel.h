@@ -43,6 +43,9 @@ void InitWorkspace(Document& doc);
 
 UID RootGroup(const Document& doc, StyleKind kind);
 UID RootStyle(const Document& doc, StyleKind kind);
+// The root styles' names are the host's own: keys with a translation for the Chinese interface. False for
+// any other text or language.
+bool TranslateBuiltInStyleName(const std::string& name, bool chinese, std::string& translated);
 bool IsStyle(const Document& doc, UID uid, StyleKind kind);
 // A group of the kind's hierarchy (the root group included).
 bool IsGroup(const Document& doc, UID uid, StyleKind kind);

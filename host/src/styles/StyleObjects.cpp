@@ -25,7 +25,12 @@ PMString RecordName(const Record* r) { return r ? PMString(r->name) : PMString()
 class StyleInfoImpl final : public DocImpl<IStyleInfo> {
 public:
     using DocImpl::DocImpl;
-    PMString GetName() const override { return RecordName(Rec()); }
+    PMString GetName() const override
+    {
+        PMString name = RecordName(Rec());
+        name.SetTranslatable(IsRootStyle());
+        return name;
+    }
     StyleKind GetStyleKind() const override { return Rec() ? KindOfStyleClass(Rec()->cls).value_or(kParagraphStyle) : kParagraphStyle; }
     UID GetBasedOn() const override { return Rec() ? Rec()->basedOn : kInvalidUID; }
     bool16 IsRootStyle() const override { return Rec() && Self() == RootStyle(*Doc(), GetStyleKind()); }

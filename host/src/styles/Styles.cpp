@@ -20,6 +20,11 @@ constexpr StyleKind kAllKinds[] = {kParagraphStyle, kCharacterStyle, kTableStyle
 constexpr int kChainLimit = 10000;
 
 const char* const kRootStyleNames[] = {"[No paragraph style]", "[None]", "[No table style]", "[None]", "[None]"};
+struct BuiltInName {
+    const char* key;
+    const char* chinese;
+};
+constexpr BuiltInName kBuiltInNames[] = {{"[No paragraph style]", "[无段落样式]"}, {"[None]", "[无]"}, {"[No table style]", "[无表样式]"}};
 
 std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
 
@@ -95,6 +100,18 @@ std::string ClassText(ClassID cls)
 UID StyleOrRoot(const Document& doc, UID style, StyleKind kind) { return style.IsValid() ? style : RootStyle(doc, kind); }
 
 }  // namespace
+
+bool TranslateBuiltInStyleName(const std::string& name, bool chinese, std::string& translated)
+{
+    if (!chinese) return false;
+    for (const BuiltInName& n : kBuiltInNames) {
+        if (name == n.key) {
+            translated = n.chinese;
+            return true;
+        }
+    }
+    return false;
+}
 
 // ---- Kinds ----
 

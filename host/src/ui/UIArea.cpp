@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/DocumentsArea.h"
+#include "styles/StyleModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"
@@ -363,7 +364,8 @@ const rsrc::OrderedPanelsDef* UIArea::FindOrderedPanels(PluginID plugin, RsrcID 
 
 bool UIArea::Translate(const std::string& key, std::string& translated) const
 {
-    const std::string language = locale.GetLanguage() == kLanguageChinese ? "zh" : "en";
+    const bool chinese = locale.GetLanguage() == kLanguageChinese;
+    const std::string language = chinese ? "zh" : "en";
     for (const auto& p : fApp.Plugins()) {
         for (const auto& table : p.plugin->GetResourceAccess().stringTables) {
             if (table.language != language) continue;
@@ -375,7 +377,7 @@ bool UIArea::Translate(const std::string& key, std::string& translated) const
             }
         }
     }
-    return false;
+    return styles::TranslateBuiltInStyleName(key, chinese, translated);
 }
 
 }  // namespace host::ui

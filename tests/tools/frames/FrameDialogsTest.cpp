@@ -1,5 +1,6 @@
 // The frame tools through the loaded plug-in: their tool-list entries and menu actions, the short-story,
 // embedded-graphics, transform, move-items and anchored-objects dialogs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "Documents.h"
 #include "Graphics.h"
+#include "Styles.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
@@ -346,6 +348,28 @@ TEST_F(FrameDialogsTest, AnchorDialogAnchorsACopyAfterEachMarker)
     d::Click(driver, kOK);
     EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "x[m]\xEF\xBF\xBCy[m]\xEF\xBF\xBC\r");
     EXPECT_EQ(docs.History(), std::vector<std::string>{"Anchored Object"});
+}
+
+TEST_F(FrameDialogsTest, AnchorDialogShowsTheSourceAndFiltersByStyle)
+{
+    d::Styles styles(driver);
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    styles.Create(kCharacterStyle, "Mark");
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "x[m]\ry[m]");
+    styles.Apply(docs.StoryOf(frame), 5, 9, body, false);
+    docs.SelectItems({docs.AddRectangle(1, PMRect(10, 300, 35.5, 320))});
+    ClickTool(0x08);
+    // The source carries the host's own object style, which is named with the advice to use one's own.
+    EXPECT_THAT(d::DescribeWidget(driver, W(0x4A)),
+                testing::StartsWith("0x2E4D4A text \"应用样式：\r    [None]\r    (建议使用自定义对象样式）\r大小：25.50pt × 20.00pt\""));
+    EXPECT_THAT(d::DescribeWidget(driver, W(0x4D)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" disabled"));
+    EXPECT_THAT(d::DescribeWidget(driver, W(0x4F)), testing::StartsWith("0x2E4D4F drop-down \"[None]\" disabled"));
+    d::SetChecked(driver, W(0x4E), true);
+    EXPECT_THAT(d::DescribeWidget(driver, W(0x4D)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" ["));
+    d::ChooseEntry(driver, W(0x4D), "Body");
+    d::TypeText(driver, W(0x4C), "[m]");
+    d::Click(driver, kOK);
+    EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "x[m]\ry\xEF\xBF\xBC[m]\r") << "only the marker in a Body paragraph";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "host/document/IHierarchy.h"
 #include "host/document/ISpread.h"
 #include "host/document/ITextModel.h"
+#include "host/find/IFindChange.h"
+#include "UIDriver.h"
 #include "tools/frames/AnchoredObjects.h"
 #include "tools/frames/EmbeddedGraphics.h"
 #include "tools/frames/ItemOrdering.h"
@@ -363,6 +365,39 @@ TEST_F(AnchorTest, StyleFiltersKeepOnlyOccurrencesInTheirStyles)
     d::CancelProgressAt(driver, 0, "Creating");
     FindMarkerRanges(WideString("#"), UIDRef(), UIDRef(), hits);
     ExpectFailsUnchanged([&] { return AnchorCopiesAtHits(Ref(source), hits, AnchorPlacement::kAfter); });
+}
+
+TEST_F(AnchorTest, MarkerIsFoundExactlyAndTheFindOptionsAreLeftEmpty)
+{
+    const UID other = docs.AddTextFrame(1, PMRect(10, 220, 290, 280), "A#\uff03");
+    K2Vector<MarkerHit> hits;
+    ASSERT_EQ(FindMarkerRanges(WideString("a#"), UIDRef(), UIDRef(), hits), 0);
+    ASSERT_EQ(hits.size(), 1u) << "neither the capital nor the full-width sign matches";
+    EXPECT_EQ(hits[0].story, docs.StoryOf(frame));
+    hits.clear();
+    ASSERT_EQ(FindMarkerRanges(WideString("#"), UIDRef(), UIDRef(), hits), 0);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[3].story, docs.StoryOf(other));
+    EXPECT_EQ(hits[3].start, 1);
+    InterfacePtr<IFindChangeOptions> options(driver.Session(), UseDefaultIID());
+    EXPECT_TRUE(options->GetFindString(IFindChangeOptions::kTextSearch).empty());
+    EXPECT_FALSE(options->GetFindCharacterStyle(IFindChangeOptions::kTextSearch).IsValid());
+
+    hits.clear();
+    EXPECT_EQ(FindMarkerRanges(WideString(), UIDRef(), UIDRef(), hits), 1);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(AnchorTest, SourceInfoTranslatesTheHostsOwnStyleAndNamesACustomOneAlone)
+{
+    const std::string size = "\r大小：20.00pt × 20.00pt";
+    const std::string advice = "\r    (建议使用自定义对象样式）";
+    EXPECT_EQ(AnchorSourceInfoText(Ref(source)).GetUTF8String(), "应用样式：\r    [None]" + advice + size);
+    d::SetInterfaceLanguage(driver, "zh");
+    EXPECT_EQ(AnchorSourceInfoText(Ref(source)).GetUTF8String(), "应用样式：\r    [无]" + advice + size);
+    styles.ApplyObjectStyle({source}, styles.Create(kObjectStyle, "[Framed]"));
+    EXPECT_EQ(AnchorSourceInfoText(Ref(source)).GetUTF8String(), "应用样式：\r    [Framed]" + size);
+    EXPECT_TRUE(AnchorSourceInfoText(Ref(docs.StoryOf(frame))).empty()) << "a story is no page item";
 }
 
 }  // namespace

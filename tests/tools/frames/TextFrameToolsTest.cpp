@@ -105,11 +105,18 @@ TEST_F(FrameToolsTest, ClearSpaceFindsFramesInsideGroupsOnce)
     EXPECT_EQ(again.UIDs(), K2Vector<UID>{docs.StoryOf(a)});
 }
 
-TEST_F(FrameToolsTest, ClearSpaceFailsWithoutChangeForATableSelectionOrNoDocument)
+TEST_F(FrameToolsTest, ClearSpaceOnSelectedCellsClearsTheStoryHoldingTheTable)
 {
-    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  padded  ");
-    docs.SelectTable(host::driver::Tables(driver).Insert(docs.StoryOf(frame), 0, 1, 1));
-    ExpectFailsUnchanged(&ClearSpaceInSelection);
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "ab  \r  cd");
+    const UID other = docs.AddTextFrame(1, PMRect(10, 150, 200, 250), " other ");
+    host::driver::Tables tables(driver);
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {" x | y"});
+    docs.SelectCells(t, 0, 1, 1, 2);
+    EXPECT_EQ(Run(&ClearSpaceInSelection), 0);
+    EXPECT_EQ(Text(frame).substr(0, 8), "\x16\rab\rcd\r") << "the whole story, its table given a paragraph of its own";
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"x|y"}));
+    EXPECT_EQ(Text(other), " other \r");
+
     docs.Close();
     EXPECT_EQ(ClearParagraphSpace(), 1);
 }
@@ -277,6 +284,18 @@ TEST_F(ThreadedStoryTest, RemoveEmptyFramesDeletesTheFramesThatShowNothing)
     EXPECT_FALSE(Exists(lonely)) << "a story of only its return loses every frame";
 }
 
+TEST_F(FrameToolsTest, RemoveEmptyFramesTakesTheStoryOfSelectedCells)
+{
+    const UID shown = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "x");
+    const UID empty = docs.AddTextFrame(2, PMRect(10, 10, 200, 100), "");
+    docs.Link(shown, empty);
+    host::driver::Tables tables(driver);
+    docs.SelectTable(tables.InsertGrid(docs.StoryOf(shown), 0, {"a|b"}));
+    EXPECT_EQ(Run(&RemoveEmptyFrames), 0);
+    EXPECT_TRUE(Exists(shown));
+    EXPECT_FALSE(Exists(empty));
+}
+
 TEST_F(FrameToolsTest, FitOversetGrowsTheLastFrameOfEachOversetStory)
 {
     const UID fits = docs.AddTextFrame(1, PMRect(10, 10, 100, 100), "short");
@@ -343,6 +362,32 @@ TEST_F(FrameToolsTest, SelectedParagraphsBecomeFramesOfTheirOwn)
 
     docs.SelectText(docs.StoryOf(frame), 3, 3);
     ExpectFailsUnchanged(&SplitParagraphsToFrames);
+}
+
+TEST_F(FrameToolsTest, SelectedCellsBecomeFramesOfTheirOwn)
+{
+    docs.SetVisibleArea(PMRect(0, 0, 300, 400));
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 300), "before");
+    host::driver::Tables tables(driver);
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {"one||three", "x|y|z"});
+    const std::string source = Text(frame);
+    docs.SelectCells(t, 0, 0, 1, 3);
+    EXPECT_EQ(Run(&SplitParagraphsToFrames), 0);
+    EXPECT_EQ(Text(frame), source);
+    InterfacePtr<IStoryList> stories(db, db->GetRootUID(), UseDefaultIID());
+    ASSERT_EQ(stories->GetAllTextModelCount(), 3) << "the empty cell gives no frame";
+    std::vector<PMRect> bounds;
+    for (int32 i = 1; i < 3; ++i) {
+        InterfacePtr<ITextModel> made(stories->GetNthTextModelUID(i), UseDefaultIID());
+        EXPECT_EQ(made->GetText(0, made->TotalLength()), WideString(i == 1 ? "one\r" : "three\r"));
+        InterfacePtr<IFrameList> list(made.get(), UseDefaultIID());
+        InterfacePtr<ITextFrameColumn> column(list->QueryNthFrame(0));
+        bounds.push_back(Bounds(db, column->GetGraphicFrameUID()));
+    }
+    // Only frames made move the next one: one point, not two.
+    EXPECT_DOUBLE_EQ((bounds[1].Top() - bounds[0].Top()).Value(), 1.0);
+    EXPECT_NEAR(bounds[0].Height().Value(), 14.4, 1e-9);
+    EXPECT_NE(docs.Dump().find("\"kind\": \"layout\""), std::string::npos) << "the new frames are selected";
 }
 
 // ---- Frames on later spreads ----

@@ -242,6 +242,25 @@ TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
     EXPECT_EQ(list->GetCount(), 1);
 }
 
+// The host signals the item itself once a command wrote the record; the adornment belongs to that command's undo
+// step.
+TEST_F(WordCloudTest, WritingARecordGivesTheItemItsAdornmentInTheSameUndoStep)
+{
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    UIDList items(db);
+    items.Append(rect);
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    {
+        InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
+        ASSERT_EQ(list->GetCount(), 1);
+        EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
+    }
+    EXPECT_EQ(docs.History().size(), history.size() + 1) << "the responder's command makes no step of its own";
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before) << "undo takes back the record and the adornment";
+}
+
 // A record of the installed fixture font: the word in 12 points at the item's centre, once per point.
 TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
 {
@@ -259,8 +278,9 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     record.rotations = {90.0};  // takes no part
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
     EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
-    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph.
-    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "settint 1 1", "selectfont 12 12",
+    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph. The colour is the
+    // front document's black swatch.
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "settint 1 1", "selectfont 12 12",
                                                                     "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
                                                                     "show 200 150 3 glyphs 1000", "grestore"}));
     // The picture shows the same painting, the first word's letter in its font at the item's centre.
@@ -271,7 +291,7 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     // A font that is not installed: nothing is shown and the port's state comes back.
     record.fontNames = {WideString("Not installed")};
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
-    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "grestore"}));
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "grestore"}));
 }
 
 TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
@@ -290,3 +310,21 @@ TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
 }
 
 }  // namespace
+
+// The command tells the document's observers of the items it changed, naming itself as the changer; a command
+// that failed tells nobody.
+TEST_F(WordCloudTest, CommandTellsTheDocumentsObservers)
+{
+    d::DocumentChangeRecorder told(db, IID_IPAGEITEMCHANGES);
+    EXPECT_NE(WriteRecord(UIDList(db), MakeSampleWordCloudRecord(db)), kSuccess);
+    EXPECT_TRUE(told.Changes().empty());
+
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kWordCloudDataCmdBoss));
+    InterfacePtr<IWordCloudData> data(command.get(), UseDefaultIID());
+    data->SetRecord(MakeSampleWordCloudRecord(db));
+    command->SetItemList(UIDList(UIDRef(db, rect)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command.get()), kSuccess);
+    ASSERT_EQ(told.Changes().size(), 1u);
+    EXPECT_EQ(told.Changes()[0].change, kPageItemDataChangedMessage);
+    EXPECT_EQ(told.Changes()[0].changedBy, static_cast<void*>(command.get()));
+}

@@ -1,11 +1,8 @@
 // The word-cloud record on page items, the command that writes it, its adornment and the test panel.
 #include "common/DocumentHelpers.h"
-#include "common/PageItemGeometry.h"
-#include "host/fonts/IFontMgr.h"
-#include "host/fonts/IPMFont.h"
-#include "host/ui/IFontInstance.h"
 #include "common/PageItemAdornments.h"
-#include "host/responders/IResponder.h"
+#include "common/PageItemGeometry.h"
+#include "common/SwatchColor.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -14,13 +11,17 @@
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
+#include "host/document/Utils.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
+#include "host/responders/IResponder.h"
 #include "host/ui/ActiveSelectionObserver.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/IFontInstance.h"
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/Panels.h"
-#include "host/document/Utils.h"
 #include "tools/graphics/tool/WordCloud.h"
 
 namespace {
@@ -59,6 +60,13 @@ protected:
         return kSuccess;
     }
 
+    void DoNotify() override
+    {
+        if (fItemCount == 0) return;
+        Utils<IPageItemNotifyUtils> notify;
+        if (notify) notify->NotifyDocumentObservers(fItems.GetDataBase(), kPageItemDataChangedMessage, IID_IPAGEITEMCHANGES, static_cast<ICommand*>(this));
+    }
+
 private:
     int32 fItemCount = 0;
 };
@@ -80,7 +88,8 @@ public:
         IGraphicsPort* port = gd ? gd->GetGraphicsPort() : nullptr;
         if (!port) return;
         port->gsave();
-        // The port keeps its colour: the workspace swatch colour of the glyph tools is not offered yet.
+        // Without a front document there is no swatch, and the word takes the port's current colour.
+        SetPortColorFromSwatch(GetWorkspaceSwatchRef(), port);
         InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
         InterfacePtr<IPMFont> font(fonts ? fonts->QueryFont(PMString(record.fontNames.front()), PMString(record.styleNames.front())) : nullptr);
         Utils<IFontInstanceUtils> instances;

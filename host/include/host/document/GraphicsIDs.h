@@ -54,6 +54,11 @@ inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostPrefix + 0x3D0
 inline constexpr ImplementationID kClassIDDataImpl{kHostPrefix + 0x3D1};
 inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostPrefix + 0x3D2};
 inline constexpr ImplementationID kPageItemRefreshImpl{kHostPrefix + 0x3D3};
+// Telling a document's observers that a command changed its page items (utilities boss).
+inline constexpr PMIID IID_IPAGEITEMNOTIFYUTILS{11311};
+inline constexpr ImplementationID kPageItemNotifyUtilsImpl{kHostPrefix + 0x3D4};
+inline constexpr ClassID kPageItemDataChangedMessage{11471};  // the change: data of page items
+inline constexpr PMIID IID_IPAGEITEMCHANGES{11295};           // the protocol of observers of page-item changes
 
 // Process colours and colour groups of the drawing tools.
 inline constexpr PMIID IID_IPROCESSCOLORUTILS{kHostPrefix + 0x3E0};
@@ -62,9 +67,9 @@ inline constexpr ClassID kNewProcessSwatchCmdBoss{kHostPrefix + 0x3E0};
 inline constexpr ClassID kNewColorGroupCmdBoss{kHostPrefix + 0x3E1};
 inline constexpr ClassID kApplyFillSwatchCmdBoss{kHostPrefix + 0x3E2};
 // The new-swatch notice (7962): its UID data (IID_IUIDDATA) names a workspace, its item list swatches that
-// have just joined the workspace's swatch list. Processing tells the application's observers under the
-// swatch-list protocol (IID_ISWATCHLIST, 7938) with the change 7962 and the item list (const UIDList*) as
-// changedBy; it changes no document and makes no undo step. kInvalidParameterError when the UID data names
-// no open document's workspace or the list is empty or holds anything but swatches of that document.
+// have just joined the workspace's swatch list. Processing tells the observers of the document under the
+// swatch-list protocol (IID_ISWATCHLIST, 7938) with the change 7962 and the command as changedBy; it changes
+// no document and makes no undo step. kInvalidParameterError when the UID data names no open document's
+// workspace or the list is empty or holds anything but swatches of that document.
 inline constexpr ClassID kNewSwatchNoticeCmdBoss{7962};
 inline constexpr ImplementationID kNewSwatchNoticeCmdImpl{kHostPrefix + 0x3EA};

@@ -6,7 +6,10 @@
 #include "host/base/PMRect.h"
 #include "host/base/UIDRef.h"
 #include "host/core/IPMUnknown.h"
+#include "host/base/Types.h"
 #include "host/document/GraphicsIDs.h"
+
+class IDataBase;
 
 class IGraphicsPort;
 
@@ -70,3 +73,13 @@ void DrawPageItemAdornments(IDataBase* document, IGraphicsPort* port);
 // The adornments of one item (not of its children), in the order they were added.
 void DrawItemAdornments(const Document& doc, UID item, IGraphicsPort* port);
 }  // namespace host::doc
+
+// Telling the observers of a document (attached to its ISubject) of a change a command made to its page
+// items (interface 11311 of the utilities boss).
+class IPageItemNotifyUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IPAGEITEMNOTIFYUTILS;
+    // Calls Change(theChange, protocol, changedBy) on the subject of the document `db` belongs to; `changedBy`
+    // is the command that made the change. kInvalidParameterError when `db` is no open document.
+    virtual ErrorCode NotifyDocumentObservers(IDataBase* db, const ClassID& theChange, const PMIID& protocol, void* changedBy) const = 0;
+};

@@ -32,11 +32,18 @@ public:
     const UIDList* GetItemList() const override { return &fItems; }
     PMString GetName() const override { return fName; }
     void SetName(const PMString& name) override { fName = name; }
-    ErrorCode Execute() override { return Do(); }
+    ErrorCode Execute() override
+    {
+        const ErrorCode result = Do();
+        if (result == kSuccess) DoNotify();
+        return result;
+    }
 
 protected:
     ~CCommand() = default;
     virtual ErrorCode Do() = 0;
+    // Tells observers of what Do() changed; runs only after Do() succeeded.
+    virtual void DoNotify() {}
     UIDList fItems;
     PMString fName;
 };

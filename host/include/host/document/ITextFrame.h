@@ -44,7 +44,8 @@ public:
     virtual int32 GetFrameCount() const = 0;
     virtual UID GetNthFrameUID(int32 n) const = 0;
     virtual ITextFrameColumn* QueryNthFrame(int32 n) const = 0;  // one reference
-    // Index of the frame showing `textIndex`; -1 when the index is not shown (overset or out of range).
+    // Index of the frame showing `textIndex` (for a cell's text, the frame its line is set in); -1 when the
+    // index is not shown (overset or out of range).
     // `leanLeft` non-zero takes the frame ending at the index when it lies on a boundary.
     virtual int32 GetFrameIndexContaining(int32 textIndex, bool16 leanLeft = kFalse) const = 0;
     virtual UIDRef GetTextModelRef() const = 0;

@@ -146,7 +146,8 @@ inline PMPoint GlyphOrigin(const ComposedLine& line, const ComposedGlyph& glyph)
     return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
 }
 
-// The composed lines of a story (composed on demand), in thread order: frame by frame, column by column.
+// The composed lines of a story (composed on demand), in thread order: the main thread's lines frame by frame,
+// column by column, then the lines of the tables' cells (each cell set where its top row first appears).
 class IComposedLines : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ICOMPOSEDLINES;

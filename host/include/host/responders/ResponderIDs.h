@@ -13,7 +13,9 @@ inline constexpr PMIID IID_ISESSIONCHANGES{4114};  // protocol of observers of t
 // Signals: the service IDs under which responders offer to answer them.
 inline constexpr ServiceID kDocumentOpenedSignal{3596};   // a document was read from its file
 inline constexpr ServiceID kDocumentCreatedSignal{3599};  // a new document was made
-inline constexpr ServiceID kPageItemSignal{11265};        // a page item asks its responders to look at it
+// A page item asks its responders to look at it: sent once a command wrote data of a plug-in on the item (or
+// made it carrying such data); what the responders do then belongs to that command.
+inline constexpr ServiceID kPageItemSignal{11265};
 inline constexpr ServiceID kDocumentSavedSignal{80386};   // a document was written to its file
 inline constexpr ServiceID kDocumentClosingSignal{kHostPrefix + 0x810};  // a document is about to close
 

@@ -32,6 +32,8 @@ public:
 class IStyleInfo : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISTYLEINFO;
+    // A root style's name is one of the host's built-in names, a translatable key; any other style's name is
+    // the user's and not translatable.
     virtual PMString GetName() const = 0;
     virtual StyleKind GetStyleKind() const = 0;
     // The style it is based on; kInvalidUID for the root style.

@@ -1,8 +1,10 @@
-#include "tools/adornments/AdornmentColor.h"
+#include "common/SwatchColor.h"
 
 #include "host/core/InterfacePtr.h"
+#include "host/document/IDocument.h"
 #include "host/document/Utils.h"
 #include "host/styles/ISwatchColor.h"
+#include "host/styles/ISwatches.h"
 
 void SetPortColorFromSwatch(const UIDRef& swatch, IGraphicsPort* port)
 {
@@ -15,4 +17,16 @@ void SetPortColorFromSwatch(const UIDRef& swatch, IGraphicsPort* port)
     Utils<IColorUtils> colors;
     if (!colors) return;
     colors->SetPortColor(port, color->GetColorSpace(), color->GetColorData(), tint->GetTint(), inkList.get());
+}
+
+UIDRef GetWorkspaceSwatchRef()
+{
+    Utils<ILayoutUtils> layout;
+    IDocument* document = layout ? layout->GetFrontDocument() : nullptr;
+    if (!document) return UIDRef();
+    const UIDRef workspace = document->GetDocWorkSpace();
+    if (!workspace.GetDataBase()) return UIDRef();
+    InterfacePtr<ISwatchList> swatches(workspace, UseDefaultIID());
+    if (!swatches) return UIDRef();
+    return UIDRef(document->GetDocDataBase(), swatches->GetBlackSwatchUID());
 }
