@@ -2,10 +2,15 @@
 
 #include "common/DocumentHelpers.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/ICommandData.h"
+#include "host/document/DocumentIDs.h"
 #include "host/document/IDocument.h"
+#include "host/document/IHierarchy.h"
 #include "host/document/IKeyValueData.h"
 #include "host/document/ITable.h"
 #include "host/document/ITextModel.h"
+#include "host/document/ITextThreads.h"
 
 void CollectDocumentTables(UIDList* tables, const UIDRef& document)
 {
@@ -72,6 +77,36 @@ TextRangeRecord GetTableAnchorRange(const UIDRef& table, UIDRef* story)
     if (story) *story = anchor->GetStoryRef();
     const int32 start = anchor->GetAnchorTextIndex();
     return TextRangeRecord(start, start + anchor->GetAnchorSpan());
+}
+
+int32 AnchorItemAtTextIndex(ITextModel* story, int32 at, const UIDRef& item, UIDRef* inlineObject)
+{
+    if (!story) return 1;
+    const WideString anchor(std::u32string(1, kTextChar_ObjectReplacementCharacter));
+    if (story->Insert(at, &anchor) != kSuccess) return 1;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+    InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
+    InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
+    if (!cmd || !range || !object) return 1;
+    range->Set(at, at);
+    object->Set(item);
+    cmd->SetItemList(UIDList(story->GetStoryRef()));
+    if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess) return 1;
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    const UID parent = hierarchy ? hierarchy->GetParentUID() : kInvalidUID;
+    if (!parent.IsValid()) return 1;
+    if (inlineObject) *inlineObject = UIDRef(item.GetDataBase(), parent);
+    return 0;
+}
+
+int32 DeleteAnchoredItem(const UIDRef& inlineObject)
+{
+    InterfacePtr<IInlineObject> anchored(inlineObject, UseDefaultIID());
+    if (!anchored) return 1;
+    InterfacePtr<ITextModel> story(anchored->QueryTextModel());
+    const int32 at = anchored->GetTextIndex();
+    if (!story || at < 0) return 1;
+    return story->Delete(at, 1);
 }
 
 void SetItemKeyedInt32(const UIDRef& object, int32 key, int32 value)

@@ -17,6 +17,13 @@ void CollectSelectedTables(UIDList* tables);
 // The range of the table's cell text, or of its anchor; `story` (if given) gets the story holding it.
 TextRangeRecord GetTableTextRange(const UIDRef& table, UIDRef* story);
 TextRangeRecord GetTableAnchorRange(const UIDRef& table, UIDRef* story);
+// Inserts a U+FFFC at the text index and makes the page item the anchored object of that character; the new
+// inline object (the item's parent) goes to `inlineObject`. 0, else 1 (the caller's sequence decides what
+// stays).
+int32 AnchorItemAtTextIndex(ITextModel* story, int32 at, const UIDRef& item, UIDRef* inlineObject);
+// Deletes the inline object's anchor character where it is now, and the anchored item with it: the deletion's
+// error code, 1 when the object has no anchor character or story.
+int32 DeleteAnchoredItem(const UIDRef& inlineObject);
 // Writes the value's 4 bytes under the key of the object's keyed data; an object without any is left alone.
 void SetItemKeyedInt32(const UIDRef& object, int32 key, int32 value);
 // Gives the table a paragraph of its own: a return after its anchor unless one is there, a return before it

@@ -290,18 +290,18 @@ bool GetSessionFlag(Driver& driver, PMIID flag)
 
 // ---- answers ----
 
-void QueueAlertAnswer(Driver& driver, int button)
+void QueueAlertAnswer(Driver& driver, int button, bool dontShowAgain)
 {
     if (button < 1 || button > 3) throw UIError("a question has buttons 1 to 3");
-    AreaOf(driver).alertAnswers.push_back(static_cast<int16>(button));
+    AreaOf(driver).alertAnswers.push_back({static_cast<int16>(button), dontShowAgain});
 }
 
-void QueueAlertAnswer(Driver& driver, const std::string& buttonLabel)
+void QueueAlertAnswer(Driver& driver, const std::string& buttonLabel, bool dontShowAgain)
 {
     // Labels are matched when the question comes; the common ones are known now.
-    if (buttonLabel == "Yes" || buttonLabel == "OK" || buttonLabel == "1") return QueueAlertAnswer(driver, 1);
-    if (buttonLabel == "No" || buttonLabel == "Cancel" || buttonLabel == "2") return QueueAlertAnswer(driver, 2);
-    if (buttonLabel == "3") return QueueAlertAnswer(driver, 3);
+    if (buttonLabel == "Yes" || buttonLabel == "OK" || buttonLabel == "1") return QueueAlertAnswer(driver, 1, dontShowAgain);
+    if (buttonLabel == "No" || buttonLabel == "Cancel" || buttonLabel == "2") return QueueAlertAnswer(driver, 2, dontShowAgain);
+    if (buttonLabel == "3") return QueueAlertAnswer(driver, 3, dontShowAgain);
     throw UIError("unknown answer \"" + buttonLabel + "\" (Yes, No, OK, Cancel or a button number)");
 }
 
@@ -564,6 +564,7 @@ std::vector<std::string> AlertLog(Driver& driver)
             line += " [";
             for (std::size_t i = 0; i < a.buttons.size(); ++i) line += (i ? "/" : "") + a.buttons[i];
             line += "] -> " + a.buttons[static_cast<std::size_t>(a.answer - 1)] + (a.queued ? "" : " (default)");
+            if (a.dontShowAgain) line += ", don't show again";
         }
         lines.push_back(line);
     }

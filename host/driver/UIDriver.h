@@ -42,9 +42,10 @@ void SetSessionFlag(Driver& driver, PMIID flag, bool value);
 bool GetSessionFlag(Driver& driver, PMIID flag);
 
 // ---- answers given in advance ----
-// The next question is answered with this button (1-based) or with the button of this label.
-void QueueAlertAnswer(Driver& driver, int button);
-void QueueAlertAnswer(Driver& driver, const std::string& buttonLabel);
+// The next question is answered with this button (1-based) or with the button of this label; a warning with
+// a don't-show-again box gets the box ticked when `dontShowAgain` is set (other questions have no box).
+void QueueAlertAnswer(Driver& driver, int button, bool dontShowAgain = false);
+void QueueAlertAnswer(Driver& driver, const std::string& buttonLabel, bool dontShowAgain = false);
 void QueueChooserAnswer(Driver& driver, const std::vector<std::filesystem::path>& paths);
 void QueueChooserCancel(Driver& driver);
 // The next progress bar (with this title, if given) is cancelled once it reaches `position`.

@@ -28,6 +28,12 @@ inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePref
 inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x80};
 inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x81};
 
+// The Excel import's file warning, re-armed on every opening of the dialog.
+inline constexpr int32_t kExcelImportAlertID = kGalleywarePrefix + 0x0C;
+// Keys of the continuation labels' inline objects: the tag and the object style's UID.
+inline constexpr int32_t kTableLabelKey = kGalleywarePrefix + 0x23;
+inline constexpr int32_t kTableLabelStyleKey = kGalleywarePrefix + 0x2F;
+
 inline constexpr RsrcID kTableDialogRsrcID{6250};
 inline constexpr RsrcID kTablePanelOrderRsrcID{6240};
 inline constexpr RsrcID kTablePageRowRsrcID{6380};

@@ -14,6 +14,7 @@
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/IKeyValueData.h"
 #include "host/document/ISelection.h"
 #include "host/document/ISpread.h"
 #include "host/document/IStoredData.h"
@@ -222,19 +223,39 @@ TEST_F(FrameCommandsTest, AnchoringMovesTheItemIntoTheStoryAndItGoesWithItsChara
     EXPECT_EQ(inlineItem->GetChildUID(0), box);
     EXPECT_NE(docs.Dump().find("\"anchors\""), std::string::npos);
     EXPECT_NE(anchor(2), kSuccess) << "anchored already";
+    // The inline object keeps keyed data.
+    const UID inlineUID = h->GetParentUID();
+    const int16 tag = 7;
+    InterfacePtr<IKeyValueData> keyed(Ref(inlineUID), UseDefaultIID());
+    ASSERT_EQ(keyed->SetValue(99, &tag, 2), kSuccess);
 
-    // Saved and loaded, the anchor holds; text inserted before it keeps it on its character.
+    // Saved and loaded, the anchor and the keyed value hold; the inline object follows its character as text is
+    // inserted and deleted before it.
     const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "anchored.doc";
     docs.Save(file);
     docs.Load(file);
     IDataBase* loaded = docs.Front();
     InterfacePtr<ITextModel> text(loaded, story, UseDefaultIID());
+    InterfacePtr<IInlineObject> anchored(loaded, inlineUID, UseDefaultIID());
+    ASSERT_TRUE(anchored);
+    EXPECT_EQ(anchored->GetTextIndex(), 2);
+    int16 read = 0;
+    InterfacePtr<IKeyValueData> loadedKeyed(loaded, inlineUID, UseDefaultIID());
+    EXPECT_EQ(loadedKeyed->GetValue(99, &read, 2), kSuccess);
+    EXPECT_EQ(read, tag);
     const WideString x("x");
     ASSERT_EQ(text->Insert(0, &x), kSuccess);
+    EXPECT_EQ(anchored->GetTextIndex(), 3);
     ASSERT_EQ(text->Delete(1, 2), kSuccess);
+    EXPECT_EQ(anchored->GetTextIndex(), 1);
+    InterfacePtr<ITextModel> itsStory(anchored->QueryTextModel());
+    ASSERT_TRUE(itsStory);
+    EXPECT_EQ(itsStory->GetStoryRef(), UIDRef(loaded, story));
     EXPECT_TRUE(loaded->IsValidUID(box));
     ASSERT_EQ(text->Delete(1, 1), kSuccess);
     EXPECT_FALSE(loaded->IsValidUID(box)) << "deleting its character deletes the anchored item";
+    EXPECT_EQ(anchored->GetTextIndex(), -1);
+    EXPECT_EQ(InterfacePtr<ITextModel>(anchored->QueryTextModel()).get(), nullptr);
     EXPECT_TRUE(docs.Undo());
     EXPECT_TRUE(loaded->IsValidUID(box));
 }

@@ -24,7 +24,6 @@
 namespace {
 
 const WidgetID kStatusText = TableWidget(0x25F);
-inline constexpr int32 kExcelImportAlertID = kGalleywarePrefix + 0x0C;
 
 // The open chooser with the two workbook filters; the picked files, or none when cancelled.
 SysFileList ChooseWorkbooks()

@@ -13,8 +13,10 @@
 #include "host/core/ISession.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/Utils.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/styles/StyleIDs.h"
+#include "host/ui/CAlert.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -24,6 +26,7 @@
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 #include "plugin/ids/TableToolIDs.h"
+#include "tools/tables/ContinuationLabels.h"
 #include "tools/tables/ExcelImport.h"
 #include "tools/tables/RowColumnOperations.h"
 #include "tools/tables/SeparateTables.h"
@@ -196,7 +199,10 @@ int32 SeparateAfterIdentity(IPanelControlData* panel)
     return SeparateTablesFromText(panel);
 }
 
-const std::array<SequenceButton, 19> kSequenceButtons{{
+const std::array<SequenceButton, 22> kSequenceButtons{{
+    {0x171, AddTableContinuationLabels, "Table", false},
+    {0x179, RemoveTableContinuationLabels, "Table", false},
+    {0x264, UpdateTableContinuationLabels, "Table", false},
     {0x185, SplitTable, "Table", false},
     {0x186, DeleteEmptyRowsAndColumnsInScope, "Table", true},
     {0x187, SeparateAfterIdentity, "Table", false},
@@ -375,6 +381,8 @@ void SetTableDialogDefaults(IPanelControlData* panel, ExcelImportState& excel)
     for (std::uint32_t box : {0x23C, 0x240, 0x244, 0x248, 0x24A, 0x24C, 0x24E}) SetEditBoxRange(panel, W(box), 0, 200);
     // Table style, Excel, duplicates.
     SelectInGroup(panel, 0x255);
+    Utils<IDontShowAgainUtils> dontShowAgain;
+    if (dontShowAgain) dontShowAgain->SetShowAgain(kExcelImportAlertID, kTrue);
     SetWidgetText(panel, W(0x25F), PMString(""));
     excel = ExcelImportState();
     Set(panel, {0x2F8}, {0x2F9});

@@ -4,6 +4,7 @@
 
 #include "common/FindEngine.h"
 #include "common/PageItemCommands.h"
+#include "common/TableHelpers.h"
 #include "common/TextHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfacePtr.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const WideString kFootnoteReference(std::u32string(1, kTextChar_FootnoteMarker));
-const WideString kAnchor(std::u32string(1, kTextChar_ObjectReplacementCharacter));
 
 ErrorCode Process(ICommand* cmd) { return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure; }
 
@@ -54,20 +54,6 @@ int32 CreateFootnote(ITextModel* story, int32 at, UIDRef* footnote)
     const ErrorCode err = CmdUtils::ProcessCommand(cmd.get());
     if (err == kSuccess && footnote) *footnote = made->GetRef();
     return err;
-}
-
-// Inserts the anchor character at `at` and anchors the frame on it.
-int32 AnchorFrameAt(ITextModel* story, int32 at, const UIDRef& frame)
-{
-    if (InsertText(story, at, kAnchor) != kSuccess) return 1;
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
-    InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
-    InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
-    if (!cmd || !range || !object) return 1;
-    range->Set(at, at);
-    object->Set(frame);
-    cmd->SetItemList(UIDList(story->GetStoryRef()));
-    return CmdUtils::ProcessCommand(cmd.get()) == kSuccess ? 0 : 1;
 }
 
 // The length of a footnote's number and separator: the separator of the document's footnote options plus 1.
@@ -169,7 +155,7 @@ int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const Tex
         if (!keep && DeleteMarkers(frameText.get(), TextRangeRecord(0, frameText->GetPrimaryStoryThreadSpan() - 1), open, close) != 0) {
             return 1;
         }
-        if (AnchorFrameAt(model.get(), hit.start, copy) != 0) return 1;
+        if (AnchorItemAtTextIndex(model.get(), hit.start, copy, nullptr) != 0) return 1;
     }
     return 0;
 }
@@ -404,7 +390,7 @@ int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate,
         if (ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue) != kSuccess) return 1;
         const int32 reference = footnote->GetReferenceIndex();
         if (DeleteText(model.get(), reference, 1) != kSuccess) return 1;
-        if (AnchorFrameAt(model.get(), reference, copy) != 0) return 1;
+        if (AnchorItemAtTextIndex(model.get(), reference, copy, nullptr) != 0) return 1;
     }
     return 0;
 }

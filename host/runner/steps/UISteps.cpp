@@ -118,11 +118,16 @@ const StepRegistration gLanguage("language", "language en|zh  -- the host's inte
                                      c.Print("interface language " + a[0]);
                                  });
 
-const StepRegistration gAnswer("answer", "answer BUTTON  -- answer the next question with Yes/No/OK/Cancel or a button number",
+const StepRegistration gAnswer("answer",
+                               "answer BUTTON [dont-show-again]  -- answer the next question with Yes/No/OK/Cancel or a "
+                               "button number (ticking a warning's don't-show-again box)",
                                [](StepContext& c, const std::vector<std::string>& a) {
-                                   Need(a, 1, 1, "answer BUTTON");
-                                   d::QueueAlertAnswer(c.driver, a[0]);
-                                   c.Print("next question answered " + a[0]);
+                                   Need(a, 1, 2, "answer BUTTON [dont-show-again]");
+                                   if (a.size() == 2 && a[1] != "dont-show-again") {
+                                       throw d::UIError("answer: the second word may only be dont-show-again");
+                                   }
+                                   d::QueueAlertAnswer(c.driver, a[0], a.size() == 2);
+                                   c.Print("next question answered " + a[0] + (a.size() == 2 ? ", don't show again" : ""));
                                });
 
 const StepRegistration gChooseFile("choose-file", "choose-file PATH...  -- answer the next file or folder chooser",

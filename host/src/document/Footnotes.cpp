@@ -11,6 +11,7 @@
 #include "host/document/ICommand.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/ITextModel.h"
 #include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
 
@@ -604,6 +605,28 @@ OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, i
     return out;
 }
 
+class InlineObjectImpl final : public DocImpl<IInlineObject> {
+public:
+    using DocImpl::DocImpl;
+    ITextModel* QueryTextModel() const override
+    {
+        if (GetTextIndex() < 0) return nullptr;
+        InterfacePtr<ITextModel> story(UIDRef(Doc(), Rec()->parent), UseDefaultIID());
+        return story.forget();
+    }
+    int32 GetTextIndex() const override
+    {
+        const Record* r = Rec();
+        const Record* story = r ? Doc()->Get(r->parent) : nullptr;
+        if (!story || story->kind != Kind::Story) return -1;
+        for (const OwnedItemData& item : OwnedItemsOf(*Doc(), r->parent, 0, static_cast<int32>(story->text.size()))) {
+            if (item.fUID == Self()) return item.fAt;
+        }
+        return -1;
+    }
+};
+HOST_IMPLEMENTATION(InlineObjectImpl, kInlineObjectImpl);
+
 class OwnedItemStrandImpl final : public CPMUnknown<IOwnedItemStrand> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -681,7 +704,9 @@ const bool gFootnoteClasses = [] {
                    {IID_IFOOTNOTECONTAINER, kFootnoteContainerImpl}}});
     AddHostAddIn({kDocBoss, {{IID_IFOOTNOTEOPTIONS, kFootnoteOptionsImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_IFOOTNOTEUTILS, kFootnoteUtilsImpl}}});
-    AddHostClass({kInlineBoss, kInvalidClass, "kInlineBoss", {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}}});
+    AddHostClass({kInlineBoss, kInvalidClass, "kInlineBoss",
+                  {{IID_IHIERARCHY, kHierarchyImpl}, {IID_IGEOMETRY, kGeometryImpl}, {IID_IINLINEOBJECT, kInlineObjectImpl},
+                   {IID_IKEYVALUEDATA, kKeyValueDataImpl}}});
     AddHostClass({kOwnedItemStrandBoss, kInvalidClass, "kOwnedItemStrandBoss", {{IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl}}});
     AddHostClass({kCreateFootnoteCmdBoss, kInvalidClass, "kCreateFootnoteCmdBoss",
                   {{IID_ICOMMAND, kCreateFootnoteCmdImpl}, {IID_ITEXTRANGEDATA, kTextRangeDataImpl}, {IID_IUIDDATA, kUIDDataImpl}}});

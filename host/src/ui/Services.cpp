@@ -42,7 +42,7 @@ int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const
     int16 answer = defaultButton >= 1 && defaultButton <= count ? defaultButton : 1;
     auto& queue = Area().alertAnswers;
     if (!queue.empty()) {
-        const int16 queued = queue.front();
+        const int16 queued = queue.front().button;
         queue.pop_front();
         // An answer naming a button the question does not have is taken as its default.
         if (queued >= 1 && queued <= count) {
@@ -55,10 +55,20 @@ int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const
     return answer;
 }
 
-int16 CAlert::WarningAlertWithDontShowAgain(const PMString& message, int32, int16, int16, const PMString&, const PMString& button1,
-                                            const PMString& button2, int16)
+int16 CAlert::WarningAlertWithDontShowAgain(const PMString& message, int32 alertID, int16, int16, const PMString&,
+                                            const PMString& button1, const PMString& button2, int16)
 {
-    return ModalAlert(message, button1, button2, PMString(), 1, 2) == 1 ? 1 : 3;
+    host::ui::UIArea& area = Area();
+    if (auto kept = area.alertsNotShown.find(alertID); kept != area.alertsNotShown.end()) return kept->second;
+    // The box is read from the answer before the question takes it from the queue.
+    const bool ticked = !area.alertAnswers.empty() && area.alertAnswers.front().dontShowAgain;
+    const int16 button = ModalAlert(message, button1, button2, PMString(), 1, 2);
+    const int16 answer = static_cast<int16>((button == 1 ? 1 : 3) + (ticked ? 1 : 0));
+    host::ui::AlertRecord& shown = area.alerts.back();
+    shown.kind = "warning";
+    shown.dontShowAgain = ticked;
+    if (ticked) area.alertsNotShown[alertID] = answer;
+    return answer;
 }
 
 // ---- progress bars ----
@@ -279,6 +289,18 @@ public:
 };
 HOST_IMPLEMENTATION(ScriptUtilsImpl, kScriptUtilsImpl);
 
+class DontShowAgainUtilsImpl final : public CPMUnknown<IDontShowAgainUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetShowAgain(int32 alertID, bool16 show) override
+    {
+        if (show) Area().alertsNotShown.erase(alertID);
+        else Area().alertsNotShown[alertID] = 2;
+    }
+    bool16 GetShowAgain(int32 alertID) const override { return Area().alertsNotShown.count(alertID) == 0; }
+};
+HOST_IMPLEMENTATION(DontShowAgainUtilsImpl, kDontShowAgainUtilsImpl);
+
 // ---- actions and menus ----
 
 class ActionManagerImpl final : public CPMUnknown<IActionManager> {
@@ -360,7 +382,7 @@ const bool gServiceInterfaces = [] {
                    {IID_IACTIONMANAGER, kActionManagerImpl},
                    {IID_IMENUMANAGER, kMenuManagerImpl},
                    {IID_IIDLETASKMGR, kIdleTaskMgrImpl}}});
-    AddHostAddIn({kUtilsBoss, {{IID_ISCRIPTUTILS, kScriptUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_ISCRIPTUTILS, kScriptUtilsImpl}, {IID_IDONTSHOWAGAINUTILS, kDontShowAgainUtilsImpl}}});
     return true;
 }();
 

@@ -29,6 +29,13 @@ struct AlertRecord {
     std::vector<std::string> buttons;
     int answer = 0;  // the button chosen (questions), 0 otherwise
     bool queued = false;  // the answer came from the driver's queue
+    bool dontShowAgain = false;  // a warning's don't-show-again box was ticked
+};
+
+// An answer the driver queued: the button, and whether a don't-show-again box is ticked with it.
+struct AlertAnswer {
+    int16 button = 1;
+    bool dontShowAgain = false;
 };
 
 struct ProgressRecord {
@@ -93,7 +100,9 @@ public:
     void SetAppFlags(uint32 flags);
 
     // ---- queues the driver fills ----
-    std::deque<int16> alertAnswers;
+    std::deque<AlertAnswer> alertAnswers;
+    // Warnings whose don't-show-again box was ticked, by alert ID: the answer they give without being shown.
+    std::map<int32, int16> alertsNotShown;
     std::deque<ChooserAnswer> chooserAnswers;
     std::vector<ProgressCancel> progressCancels;
 

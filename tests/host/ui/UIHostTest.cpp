@@ -15,6 +15,7 @@
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
+#include "host/document/Utils.h"
 #include "host/ui/Actions.h"
 #include "host/ui/CAlert.h"
 #include "host/ui/ControlData.h"
@@ -285,6 +286,49 @@ TEST_F(UIHostTest, QuestionsTakeQueuedAnswersElseTheDefault)
     EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"question: Go on? [Yes/No] -> No",
                                                              "question: Really? [Yes/No] -> No (default)",
                                                              "question: Sure? [Yes/No] -> Yes (default)"}));
+}
+
+TEST_F(UIHostTest, DontShowAgainWarningsRememberTheTickedAnswerUntilReArmed)
+{
+    const auto ask = [](int32 id) {
+        return CAlert::WarningAlertWithDontShowAgain("Bad file", id, 1, 2, "Warning", "Run", "Break", 1);
+    };
+    Utils<IDontShowAgainUtils> utils;
+    ASSERT_TRUE(utils);
+    // Without the box ticked the warning keeps coming: 1 and 3 for the two buttons.
+    d::QueueAlertAnswer(driver, 2);
+    EXPECT_EQ(ask(7), 3);
+    EXPECT_EQ(ask(7), 1);
+    EXPECT_TRUE(utils->GetShowAgain(7));
+    // Ticked, the answer is one more and comes back without the warning being shown; other IDs still ask.
+    struct Case {
+        int button;
+        int16 answer;
+    };
+    for (const Case& c : {Case{1, 2}, Case{2, 4}}) {
+        SCOPED_TRACE(c.button);
+        d::ClearLogs(driver);
+        d::QueueAlertAnswer(driver, c.button, true);
+        EXPECT_EQ(ask(7), c.answer);
+        EXPECT_FALSE(utils->GetShowAgain(7));
+        d::QueueAlertAnswer(driver, c.button == 1 ? 2 : 1);
+        EXPECT_EQ(ask(7), c.answer);
+        EXPECT_EQ(ask(7), c.answer);
+        EXPECT_EQ(d::AlertLog(driver).size(), 1u);
+        EXPECT_EQ(ask(8), c.button == 1 ? 3 : 1) << "the queued answer went to the next warning shown";
+        // Re-armed, the warning is shown again and asks afresh.
+        utils->SetShowAgain(7, kTrue);
+        EXPECT_TRUE(utils->GetShowAgain(7));
+        EXPECT_EQ(ask(7), 1);
+        EXPECT_EQ(d::AlertLog(driver).size(), 3u);
+    }
+    d::ClearLogs(driver);
+    d::QueueAlertAnswer(driver, "2", true);
+    ask(9);
+    EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"warning: Bad file [Run/Break] -> Break, don't show again"}));
+    utils->SetShowAgain(10, kFalse);
+    EXPECT_EQ(ask(10), 2) << "kept from being shown: the first button, box ticked";
+    EXPECT_EQ(d::AlertLog(driver).size(), 1u);
 }
 
 TEST_F(UIHostTest, ProgressBarIsCancelledAtTheChosenPosition)

@@ -163,6 +163,117 @@ TEST_F(TableDialogTest, ExcelPageListsAndImportsSheets)
     Close();
 }
 
+// A table broken over three threaded frames (pages 2 to 4) and the object style "Label".
+UID ThreePartTable(d::Documents& docs, d::Tables& tables, d::Styles& styles)
+{
+    docs.AddSpread(2);
+    docs.AddSpread(1);
+    const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 110), "");
+    docs.Link(a, docs.AddTextFrame(3, PMRect(10, 10, 200, 110), ""));
+    docs.Link(a, docs.AddTextFrame(4, PMRect(10, 10, 200, 390), ""));
+    std::vector<std::string> grid{"Head"};
+    for (int i = 1; i <= 14; ++i) grid.push_back("r" + std::to_string(i));
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
+    tables.SetHeaderRows(t, 1);
+    styles.Create(kObjectStyle, "Label");
+    return docs.StoryOf(a);
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(TableDialogTest, ContinuationLabelsAreAddedUpdatedAndRemoved)
+{
+    d::Styles styles(driver);
+    const UID s = ThreePartTable(docs, tables, styles);
+    const auto labels = [&] { return Count(docs.Text(s), "\xEF\xBF\xBC"); };
+    Open();
+    Page("Continuation labels");
+
+    // The document's own object style is refused with the alert; nothing changes.
+    std::string before = docs.Dump();
+    d::ClearLogs(driver);
+    Click(0x171);
+    EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{
+                                       "information: Default styles are not allowed. Create a new object style and set the "
+                                       "location object option."}));
+    EXPECT_EQ(docs.Dump(), before);
+
+    d::ChooseEntry(driver, {WidgetID(P(0x17E)), ""}, "#1");  // "Label", after the document's own [None]
+    d::TypeText(driver, {WidgetID(P(0x17F)), ""}, "cont.");
+    Click(0x181);
+    Click(0x171);
+    EXPECT_EQ(labels(), 2u);
+    EXPECT_EQ(docs.History().back(), "Table");
+    std::string dump = docs.Dump();
+    EXPECT_EQ(Count(dump, "cont.1"), 1u) << dump;
+    EXPECT_EQ(Count(dump, "cont.2"), 1u);
+
+    // Updating takes the labels' own style, whatever the drop-down shows, and the page's numbering.
+    d::ChooseEntry(driver, {WidgetID(P(0x17E)), ""}, "#0");
+    Click(0x183);
+    Click(0x264);
+    EXPECT_EQ(labels(), 2u);
+    dump = docs.Dump();
+    EXPECT_EQ(Count(dump, "cont.1"), 0u);
+    EXPECT_EQ(Count(dump, "cont.一"), 1u);
+    EXPECT_EQ(Count(dump, "cont.二"), 1u);
+
+    // Cancelled removal: the labels stay exactly as they were.
+    before = docs.Dump();
+    d::CancelProgressAt(driver, 0, "Table");
+    Click(0x179);
+    EXPECT_EQ(docs.Dump(), before);
+
+    Click(0x179);
+    EXPECT_EQ(labels(), 0u);
+    EXPECT_EQ(Count(docs.Dump(), "cont."), 0u);
+    // Updating a table without labels leaves it alone.
+    before = docs.Dump();
+    Click(0x264);
+    EXPECT_EQ(docs.Dump(), before);
+    Close();
+}
+
+TEST_F(TableDialogTest, TheWorkbookWarningsDontShowAgainHoldsUntilTheDialogOpensAgain)
+{
+    const std::filesystem::path dir = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests" / "fixtures" / "workbooks";
+    docs.SelectItems({frame});
+    Open();
+    Page("Excel");
+    // No listing: the import asks for workbooks; the foreign one brings the warning, answered "Run" with the box.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / "other_app.xlsx"});
+    d::QueueAlertAnswer(driver, 1, true);
+    Click(0x259);
+    ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_NE(d::AlertLog(driver)[0].find("File error, whether to continue to run the program [Run/Break] -> Run, don't show again"),
+              std::string::npos);
+    // The next import goes on past the foreign workbook without asking.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / "three_sheets.xlsx", dir / "other_app.xlsx"});
+    Click(0x259);
+    EXPECT_TRUE(d::AlertLog(driver).empty());
+    EXPECT_EQ(tables.TablesOf(story).size(), 2u);
+    Close();
+
+    // Opened again, the warning is shown again: "Break" stops the import and changes nothing.
+    Open();
+    Page("Excel");
+    const std::string before = docs.Dump();
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / "three_sheets.xlsx", dir / "other_app.xlsx"});
+    d::QueueAlertAnswer(driver, 2);
+    Click(0x259);
+    EXPECT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_EQ(docs.Dump(), before);
+    Close();
+}
+
 TEST_F(TableDialogTest, TaggingPanelShowsAndGivesNames)
 {
     const UID a = docs.AddRectangle(1, PMRect(10, 10, 50, 50));

@@ -11,6 +11,7 @@ inline constexpr PMIID IID_IFOOTNOTE{642};             // on a footnote: its ref
 inline constexpr PMIID IID_IOWNEDITEMSTRAND{533};      // the owned-item strand of a story
 inline constexpr PMIID IID_IFOOTNOTEOPTIONS{579};      // on the workspace
 inline constexpr PMIID IID_IFOOTNOTEUTILS{494};        // on the utilities boss
+inline constexpr PMIID IID_IINLINEOBJECT{596};         // on an inline object: its anchor character
 
 // ---- Classes ----
 inline constexpr ClassID kFootnoteBoss{591};
@@ -28,3 +29,4 @@ inline constexpr ImplementationID kOwnedItemStrandImpl{kHostPrefix + 0x2C5};
 inline constexpr ImplementationID kFootnoteOptionsImpl{kHostPrefix + 0x2C6};
 inline constexpr ImplementationID kFootnoteUtilsImpl{kHostPrefix + 0x2C7};
 inline constexpr ImplementationID kCreateFootnoteCmdImpl{kHostPrefix + 0x2C8};
+inline constexpr ImplementationID kInlineObjectImpl{kHostPrefix + 0x2C9};

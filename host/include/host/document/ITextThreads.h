@@ -11,7 +11,8 @@
 // stays: an edit may not remove it or put text before it. Deleting the reference deletes the footnote with
 // its thread. Owned items are the objects the story's text anchors, listed in text order: footnotes on
 // their references and inline objects (class kInlineBoss) on U+FFFC, each holding its anchored page item as
-// its one child in the hierarchy.
+// its one child in the hierarchy. Inline objects keep keyed data (IKeyValueData), so that a tool can tag the
+// objects it anchors.
 #include "host/base/K2Vector.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
@@ -68,6 +69,17 @@ struct OwnedItemData {
     friend bool operator==(const OwnedItemData&, const OwnedItemData&) = default;
 };
 using OwnedItemDataList = K2Vector<OwnedItemData>;
+
+// An inline object (interface 596): the story whose U+FFFC anchors it, and that character's text index as it
+// is now (edits before it move it).
+class IInlineObject : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IINLINEOBJECT;
+    // One reference; null once the object is gone.
+    virtual ITextModel* QueryTextModel() const = 0;
+    // -1 once the object is gone.
+    virtual int32 GetTextIndex() const = 0;
+};
 
 // The owned-item strand of a story (class kOwnedItemStrandBoss, interface 533, reached through
 // ITextModel::QueryStrand).
