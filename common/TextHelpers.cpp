@@ -9,6 +9,7 @@
 #include "host/document/ISpread.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
 
 WideString GetTextOfRange(const ITextModel* story, int32 start, int32 count)
@@ -95,6 +96,12 @@ bool16 IsStoryOnMasterSpread(const UIDRef& story)
     if (!hierarchy) return kFalse;
     InterfacePtr<IMasterSpread> master(item.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
     return master ? kTrue : kFalse;
+}
+
+bool16 IsVerticalStory(const ITextModel* story)
+{
+    InterfacePtr<IVerticalStory> vertical(story, UseDefaultIID());
+    return vertical && vertical->IsVertical() ? kTrue : kFalse;
 }
 
 WideString GetThreadTextWithoutEnd(const ITableTextContainer* container, const ITextModel* story, const GridArea& cell)

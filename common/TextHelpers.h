@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers over a story's text: read ranges, find occurrences, list paragraphs, insert into a frame,
-// apply a style, tell whether a story sits on a master spread.
+// apply a style, tell whether a story sits on a master spread or is set vertically.
 #include "common/TextRangeRecord.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
@@ -25,6 +25,8 @@ int32 InsertTextInFrame(const UIDRef& frame, int32 offset, const WideString& tex
 // The text model's style application over the range; the callers pass the character-style strand.
 int32 ApplyStyleToRange(ITextModel* story, const UID* style, const TextRangeRecord* range, ClassID strand);
 bool16 IsStoryOnMasterSpread(const UIDRef& story);
+// Whether the story is set vertically; false for a null story or one without the flag.
+bool16 IsVerticalStory(const ITextModel* story);
 // The text of the cell at the area's top-left position without the cell's closing return; empty when the
 // cell's text is shorter than 2 or cannot be reached.
 WideString GetThreadTextWithoutEnd(const ITableTextContainer* container, const ITextModel* story, const GridArea& cell);

@@ -31,7 +31,7 @@ struct ToolboxAction {
     const char* name;      // the menu text
     ActionKind kind;
     const char* sequence;  // the undo name of sequence actions
-    ToolWork work = nullptr;  // the handler of sequence actions; null until its tool lands
+    ToolWork work = nullptr;  // the handler of sequence actions; null for the other kinds
 };
 
 inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{

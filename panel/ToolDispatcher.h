@@ -51,7 +51,7 @@ struct ToolDispatch {
     int32 firstPanel;
     ToolAltClick alt;
     PagePair video;
-    ToolWork work = nullptr;     // the tool's work (sequence and call rows); null until the tool lands
+    ToolWork work = nullptr;     // the tool's work (sequence and call rows); null for the other rows
     ToolWork altWork = nullptr;  // kVideoOrLabelled: the work run with Alt, Ctrl and Shift held
 };
 

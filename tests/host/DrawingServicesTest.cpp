@@ -1,5 +1,6 @@
-// The host's drawing services: new path items and further paths, moving an item under another, chosen path
-// points, the active layer, new documents and ruler guides, closing documents. Refused calls change nothing.
+// The host's drawing services: new path items and further paths, moving an item under another, the items
+// under a point, chosen path points, the active layer, new documents and ruler guides, closing documents.
+// Refused calls change nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "host/document/IPageItemUtils.h"
 #include "host/document/IPathSelection.h"
 #include "host/document/IPathUtils.h"
+#include "host/document/ISelection.h"
+#include "host/core/ISession.h"
 #include "host/document/ISpread.h"
 #include "host/document/Utils.h"
 
@@ -95,6 +98,35 @@ TEST_F(DrawingServicesTest, MovingUnderAnotherItemKeepsThePlaceOnThePasteboard)
     const std::string state = docs.Dump();
     EXPECT_NE(items->MoveUnder(Ref(box), Ref(rect), -1), kSuccess) << "an item cannot go under its own child";
     EXPECT_EQ(docs.Dump(), state);
+}
+
+TEST_F(DrawingServicesTest, TheItemsUnderAPointComeTopmostFirstFromVisibleLayers)
+{
+    // Page 1 is the first spread, so page and pasteboard coordinates agree on it.
+    docs.AddLayer("Art");
+    docs.AddLayer("Hidden");
+    const UID low = docs.AddRectangle(1, PMRect(0, 0, 100, 100));
+    const UID art = docs.AddRectangle(1, PMRect(30, 30, 40, 40), "Art");
+    const UID high = docs.AddEllipse(1, PMRect(20, 20, 80, 80));
+    docs.AddRectangle(1, PMRect(0, 0, 100, 100), "Hidden");
+    docs.SetLayerVisible("Hidden", false);
+    InterfacePtr<IActiveContext> context(driver.Session(), UseDefaultIID());
+    Utils<IPasteboardUtils> pasteboard;
+    struct Case {
+        PMPoint point;
+        std::vector<UID> hits;
+    };
+    // `rect` (10, 10, 60, 40) is the fixture's, in the first layer below `low`.
+    for (const Case& c : {Case{PMPoint(35, 35), {art, high, low, rect}}, Case{PMPoint(90, 90), {low}},
+                          Case{PMPoint(15, 15), {low, rect}}, Case{PMPoint(150, 150), {}}}) {
+        SCOPED_TRACE(testing::Message() << c.point.X().Value() << ", " << c.point.Y().Value());
+        UIDList hits(db);
+        pasteboard->GetItemsAt(context->GetContextView(), c.point, &hits);
+        EXPECT_EQ(std::vector<UID>(hits.begin(), hits.end()), c.hits);
+    }
+    UIDList none(db);
+    pasteboard->GetItemsAt(nullptr, PMPoint(35, 35), &none);
+    EXPECT_TRUE(none.IsEmpty());
 }
 
 TEST_F(DrawingServicesTest, ChosenPathPointsAreGivenPerItemAndForgottenWithTheItem)

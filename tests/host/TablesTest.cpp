@@ -1,8 +1,9 @@
 // Tables: anchors and cell threads, edits of rows, columns and cells with exact rollback, layout across
-// frames with repeated header and footer rows, drawing, save and load.
+// frames with repeated header and footer rows (turned in vertical stories), drawing, save and load.
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <regex>
 
 #include "DocumentFixture.h"
 #include "Tables.h"
@@ -13,7 +14,9 @@
 #include "host/document/ICommandData.h"
 #include "host/document/ITable.h"
 #include "host/document/ITextFrame.h"
+#include "host/document/IGeometry.h"
 #include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
 
 namespace {
@@ -226,6 +229,70 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
     EXPECT_NE(svg.find("data-table=\"" + std::to_string(t.Get()) + "\""), std::string::npos);
     EXPECT_NE(svg.find(">10</text>"), std::string::npos);
     EXPECT_NE(svg.find(">H</text>"), svg.rfind(">H</text>"));  // the header row drawn in both parts
+}
+
+TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
+{
+    // Two frames 100 and 150 pt wide on the first page (whose coordinates are the pasteboard's), the table's
+    // rows 14.4 pt across the lines: the first frame takes the header, four body rows and the footer (86.4 pt),
+    // the second the header, rows 5 to 10 and the footer (115.2 pt), then the return after the table and
+    // "after", a line each, left of them.
+    const UID a = docs.AddTextFrame(1, PMRect(150, 10, 250, 300), "");
+    const UID b = docs.AddTextFrame(1, PMRect(10, 10, 160, 300), "after");
+    docs.Link(a, b);
+    const UID s = docs.StoryOf(a);
+    InterfacePtr<IVerticalStory> vertical = Face<IVerticalStory>(s);
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    std::vector<std::string> grid{"H|h"};
+    for (int i = 1; i <= 10; ++i) grid.push_back(std::to_string(i) + "|x");
+    grid.push_back("F|f");
+    const UID t = tables.InsertGrid(s, 0, grid, 40);
+    tables.SetHeaderRows(t, 1);
+    tables.SetFooterRows(t, 1);
+
+    InterfacePtr<ITableLayout> layout = Face<ITableLayout>(t);
+    ASSERT_EQ(layout->GetPartCount(), 2);
+    const TablePart first = layout->GetPart(0), second = layout->GetPart(1);
+    ASSERT_EQ(first.rows.size(), 6u);
+    EXPECT_EQ(first.rows[4].row, 4);
+    EXPECT_EQ(first.rows.back().row, 11);
+    const auto near = [](const PMRect& r, double left, double top, double right, double bottom) {
+        return std::abs(r.Left().Value() - left) < 1e-9 && std::abs(r.Top().Value() - top) < 1e-9 &&
+               std::abs(r.Right().Value() - right) < 1e-9 && std::abs(r.Bottom().Value() - bottom) < 1e-9;
+    };
+    // The columns run down from the frame's top (two of 40 pt), the rows leftwards from its right edge.
+    EXPECT_TRUE(near(first.inner, 250 - 6 * 14.4, 10, 250, 90)) << first.inner.Left().Value();
+    EXPECT_TRUE(near(first.outer, 250 - 6 * 14.4 - 0.5, 9.5, 250.5, 90.5));
+    ASSERT_EQ(second.rows.size(), 8u);
+    EXPECT_EQ(second.rows[1].row, 5);
+    EXPECT_EQ(second.frame, host::doc::AsDocument(db)->Get(b)->children.front());
+    EXPECT_TRUE(near(second.inner, 160 - 8 * 14.4, 10, 160, 90)) << second.inner.Left().Value();
+
+    InterfacePtr<IFrameList> frames = Face<IFrameList>(s);
+    EXPECT_EQ(frames->GetFrameIndexContaining(0), 0) << "the anchor";
+    EXPECT_EQ(frames->GetFrameIndexContaining(1), 1) << "the text after the table";
+    // Lines run down, their em column at their right side: "after" one line left of the last part; the cells'
+    // lines from their cell's right side, the second column's 40 pt further down than the first's.
+    InterfacePtr<IComposedLines> lines = Face<IComposedLines>(s);
+    InterfacePtr<IGeometry> geometry = Face<IGeometry>(b);
+    const PMMatrix toPasteboard = geometry->GetInnerToPasteboardMatrix();
+    const ComposedLine after = lines->GetLine(lines->FindLine(2));
+    EXPECT_TRUE(after.vertical);
+    EXPECT_EQ(after.textStart, 2);
+    EXPECT_NEAR(toPasteboard.Transform(after.origin).X().Value(), 160 - 8 * 14.4 - 14.4 - 12, 1e-9);
+    const ComposedLine five = lines->GetLine(lines->FindLine(tables.CellTextStart(t, 5, 0)));
+    const ComposedLine fiveRight = lines->GetLine(lines->FindLine(tables.CellTextStart(t, 5, 1)));
+    EXPECT_TRUE(five.vertical);
+    EXPECT_EQ(five.frame, second.frame);
+    const PMPoint at = toPasteboard.Transform(five.origin);
+    EXPECT_NEAR(at.X().Value(), 160 - 14.4 - 12, 1e-9) << "row 5 comes second, after the header";
+    EXPECT_NEAR(at.Y().Value(), 10 + 12, 1e-9);
+    EXPECT_NEAR((fiveRight.origin.Y() - five.origin.Y()).Value(), 40, 1e-9);
+    EXPECT_EQ(fiveRight.origin.X(), five.origin.X());
+    // Drawn turned: "10" set down its line (one x, two y positions), the header cell as tall as the column.
+    const std::string svg = docs.RenderSvg();
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<text x="[^" ]+" y="[^" ]+ [^" ]+" font-size="12">10</text>)"))) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<rect data-cell="0,0" x="[^"]+" y="[^"]+" width="14.4" height="40")"))) << svg;
 }
 
 TEST_F(TablesTest, ATableTooTallForAnyFrameIsOverset)

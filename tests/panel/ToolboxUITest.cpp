@@ -39,8 +39,8 @@ protected:
     void OpenToolbox() { d::ChooseAction(driver, kActionOpenToolbox); }
     // What became of the sequences since the logs were last cleared.
     std::vector<std::string> Sequences() { return docs.SequenceLog(); }
-    // The log of a tool that ran in its named sequence and failed, as every tool not yet part of the toolbox
-    // does: the sequence is ended, then rolled back to its mark.
+    // The log of a tool that ran in its named sequence and failed: the sequence is ended, then rolled back to
+    // its mark.
     static std::vector<std::string> RolledBack(const std::string& name)
     {
         return {"ended \"" + name + "\"", "rolled back \"" + name + "\" to its mark"};
@@ -143,10 +143,9 @@ struct DispatchCase {
     WidgetID panel = kCreatFramesPanelWidgetID;  // kToolPanel: the panel shown
 };
 
-// What a click does, with and without Alt, with no document open. The tools that come with later parts do
-// nothing yet; those run in a sequence fail in it, so that it is rolled back. "Cut & Paste" finds no page
-// item selected; "Export Fonts" finds no document. The frame tools', the Chinese tools' and the text batch
-// tools' dialogs and panels open.
+// What a click does, with and without Alt, with no document open. The tools run in a sequence find nothing to
+// work on and fail in it, so that it is rolled back. "Cut & Paste" finds no page item selected; "Export Fonts"
+// finds no document. The frame tools', the Chinese tools' and the text batch tools' dialogs and panels open.
 const DispatchCase kDispatchCases[] = {
     {P(0x02), "Clear Space", Effect::kSequence, Effect::kVideo, "Clear Space"},
     {P(0x04), "Link TextFrames", Effect::kSequence, Effect::kVideo, "Link TextFrames"},

@@ -63,3 +63,23 @@ int32 FitPageToSelectedItem()
     op.matrix = PMMatrix(1, 0, 0, 1, p0.X() - i0.X(), p0.Y() - i0.Y());
     return transform->TransformItems(onPage, TransformCoordinateSpace{}, reference, op, 2);
 }
+
+int32 ResizeUnderlyingItemToSelection()
+{
+    const UIDList selected = GetSelectedPageItems(kSelectedPageItems);
+    if (selected.IsEmpty()) return 1;
+    const UIDRef item = selected.GetRef(0);
+    const PMRect r = GetPageItemBounds(item, kPasteboardSpace);
+    InterfacePtr<IActiveContext> context(GetExecutionContextSession(), UseDefaultIID());
+    Utils<IPasteboardUtils> pasteboard;
+    if (!context || !pasteboard) return 1;
+    // The items under the centre, topmost first: the underlying item is the one right below the selected one.
+    UIDList hits(item.GetDataBase());
+    pasteboard->GetItemsAt(context->GetContextView(), r.GetCenter(), &hits);
+    const int32 at = hits.Location(item.GetUID());
+    if (at < 0 || at + 1 >= hits.Length()) return 1;
+    const UIDRef under = hits.GetRef(at + 1);
+    const PMRect u = GetPageItemBounds(under, kPasteboardSpace);
+    if (Same(u.Width(), r.Width()) && Same(u.Height(), r.Height())) return 0;
+    return ResizePageItem(under, u.LeftTop(), r.Width(), r.Height()) == 0 ? 0 : 1;
+}

@@ -4,3 +4,6 @@
 #include "host/base/Types.h"
 
 int32 FitPageToSelectedItem();
+
+// Gives the item under the centre of the first selected item that item's size, keeping its own top-left corner.
+int32 ResizeUnderlyingItemToSelection();

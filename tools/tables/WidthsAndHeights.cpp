@@ -75,9 +75,12 @@ int32 FitColumnsOfTable(const UIDRef& table, WidthTarget target, WidthDistributi
     const TablePart part = layout->GetPart(0);
     const PMRect box = target == WidthTarget::GivenWidth ? PMRect()
                                                          : ContainerBox(table.GetDataBase(), container, part.column, target == WidthTarget::TextFrame);
-    const double t = part.outer.Width().Value();
-    const double a = t - part.inner.Width().Value();
-    const double targetWidth = box.Width().Value();
+    // Widths run along the story's lines: across a horizontal story, down a vertical one.
+    const bool vertical = IsVerticalStory(story.get());
+    auto extent = [vertical](const PMRect& r) { return (vertical ? r.Height() : r.Width()).Value(); };
+    const double t = extent(part.outer);
+    const double a = t - extent(part.inner);
+    const double targetWidth = extent(box);
     const double perColumn = target == WidthTarget::GivenWidth ? (givenWidth.Value() - a) / n : (targetWidth - a) / n;
     if (!WidthInRange(perColumn)) {
         ShowInformationAlert(kWidthOutOfRange);
@@ -171,7 +174,11 @@ int32 FitRowHeightsOfTable(const UIDRef& table, const PMReal& threshold)
     InterfacePtr<ITableModel> model(table, UseDefaultIID());
     InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
     InterfacePtr<ITableLayout> layout(table, UseDefaultIID());
-    if (!model || !cmds || !layout) return 1;
+    UIDRef storyRef;
+    GetTableAnchorRange(table, &storyRef);
+    InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
+    if (!model || !cmds || !layout || !story) return 1;
+    const bool vertical = IsVerticalStory(story.get());
     const int32 h = model->GetHeaderRows().count + model->GetFooterRows().count;
     const int32 m = layout->GetPartCount() - (lastPart ? 0 : 1);
     if (m <= 0) return 0;
@@ -180,7 +187,8 @@ int32 FitRowHeightsOfTable(const UIDRef& table, const PMReal& threshold)
     for (int32 i = 0; i < m; ++i) parts.push_back(layout->GetPart(i));
     for (const TablePart& part : parts) {
         const PMRect column = ContainerBox(table.GetDataBase(), part.frame, part.column, false);
-        const double free = column.Bottom().Value() - part.outer.Bottom().Value();
+        // The depth left below the part; in a vertical story, to its left.
+        const double free = vertical ? (part.outer.Left() - column.Left()).Value() : (column.Bottom() - part.outer.Bottom()).Value();
         if (free <= kTolerance || free > threshold.Value() + kTolerance) continue;
         const int32 bodyRows = static_cast<int32>(part.rows.size()) - h;
         if (bodyRows <= 0) continue;

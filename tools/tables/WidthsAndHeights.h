@@ -1,7 +1,9 @@
 #pragma once
 // Sizing the tables of a scope to the frames that hold them: column widths fitted to the text frame, its
 // column or a given width (equal, proportional or equal change), a maximum height on every row, the free depth
-// below a table's parts given to their body rows, or every row reset to 3 pt. Results: 0 success, 1 failure.
+// below a table's parts given to their body rows, or every row reset to 3 pt. Stories set vertically measure
+// along the other axis: widths from heights, and the free depth to the left of a part. Results: 0 success,
+// 1 failure.
 #include "host/base/PMRect.h"
 #include "host/base/UIDRef.h"
 

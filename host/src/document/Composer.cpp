@@ -8,7 +8,9 @@
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
 //   vertical    a vertical story's lines run down the frame (a line is as long as the frame is high) and follow
 //               each other from the frame's right edge leftwards, each as wide as its leading; the em column
-//               of a line lies at its right side; columns are not used;
+//               of a line lies at its right side; columns are not used; its tables are turned the same way:
+//               rows follow each other leftwards (a row's height is its extent across the lines), columns run
+//               down from the frame's top, and a cell's lines run down the cell, leftwards from its right;
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
 //               the frames are full is overset. Only the main thread is composed into frames;
@@ -16,13 +18,15 @@
 //               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
 //               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
 //               room for one body row at least, else it moves to the next column or frame; the text after
-//               the table goes on below its last part. A table that does not fit is overset with the rest.
+//               the table goes on below (in a vertical story: to the left of) its last part. A table that does
+//               not fit is overset with the rest.
 // Point size and horizontal scale are the text's effective attribute values (the root paragraph style gives
 // 12 pt and 100%).
 #include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "Document.h"
@@ -140,6 +144,71 @@ double CellContentHeight(const Document& doc, const Record& story, int32 start, 
     return h;
 }
 
+// A table's rows as the composer sets them: each as tall as its minimum height or its tallest one-row cell's
+// text; the header and footer rows together; the width of all columns.
+struct TableMeasure {
+    std::vector<double> heights;
+    double head = 0, foot = 0, width = 0;
+    int32 bodyEnd = 0;
+};
+
+TableMeasure MeasureTable(const Document& doc, const Record& story, UID table)
+{
+    const TableData& d = doc.Get(table)->table;
+    const auto spans = doc.CellSpans(table);
+    TableMeasure m{d.rowHeights};
+    for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
+        const TableCell& cell = d.cells[i];
+        if (cell.rows != 1) continue;
+        const double width = CellColumns(d, cell).second;
+        double& h = m.heights[static_cast<std::size_t>(cell.row)];
+        h = std::max(h, CellContentHeight(doc, story, spans[i].first, spans[i].second, width));
+    }
+    for (double w : d.columnWidths) m.width += w;
+    const int32 rows = d.Rows();
+    m.bodyEnd = rows - d.footerRows;
+    for (int32 r = 0; r < d.headerRows; ++r) m.head += m.heights[static_cast<std::size_t>(r)];
+    for (int32 r = m.bodyEnd; r < rows; ++r) m.foot += m.heights[static_cast<std::size_t>(r)];
+    return m;
+}
+
+// Splits a table into parts across the columns or frames the flow walks: `room` is the depth left where the
+// next part would go, `next` moves on (false when nothing is left), `place` takes a part's rows and depth.
+// Each part holds the header rows, as many body rows as fit above the footer rows and the footer rows, and
+// needs room for one body row at least. False when the table does not fit.
+using PartRows = std::vector<std::pair<int32, double>>;
+bool SplitTable(const TableData& d, const TableMeasure& m, const std::function<double()>& room, const std::function<bool()>& next,
+                const std::function<void(PartRows, double)>& place)
+{
+    auto heightOf = [&m](int32 row) { return m.heights[static_cast<std::size_t>(row)]; };
+    int32 body = d.headerRows;
+    while (true) {
+        const double free = room() + 1e-6;
+        if (m.head + heightOf(body) + m.foot > free) {
+            if (!next()) return false;
+            continue;
+        }
+        PartRows rows;
+        double depth = 0;
+        for (int32 r = 0; r < d.headerRows; ++r) {
+            rows.emplace_back(r, heightOf(r));
+            depth += heightOf(r);
+        }
+        while (body < m.bodyEnd && depth + heightOf(body) + m.foot <= free) {
+            rows.emplace_back(body, heightOf(body));
+            depth += heightOf(body);
+            ++body;
+        }
+        for (int32 r = m.bodyEnd; r < d.Rows(); ++r) {
+            rows.emplace_back(r, heightOf(r));
+            depth += heightOf(r);
+        }
+        place(std::move(rows), depth);
+        if (body >= m.bodyEnd) return true;
+        if (!next()) return false;
+    }
+}
+
 void ComposeCellLines(const Document& doc, const Record& story, Composition& c)
 {
     std::set<std::pair<UID, std::size_t>> laid;  // (table, cell) already set
@@ -148,23 +217,120 @@ void ComposeCellLines(const Document& doc, const Record& story, Composition& c)
         if (!t) continue;
         const TableData& d = t->table;
         const auto spans = doc.CellSpans(part.table);
-        double y = part.bounds.Top().Value();
+        // How far the row's top (in a vertical story: its right side) lies from the part's.
+        double along = 0;
         for (const auto& [row, height] : part.rows) {
             for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
                 if (d.cells[i].row != row || !laid.insert({part.table, i}).second) continue;
                 const auto [left, width] = CellColumns(d, d.cells[i]);
-                for (ComposedLine& line : SetCellText(doc, story, spans[i].first, spans[i].first + spans[i].second,
-                                                      part.bounds.Left().Value() + left, y, width)) {
+                const int32 start = spans[i].first, end = spans[i].first + spans[i].second;
+                for (ComposedLine& line : story.vertical
+                                              ? SetVerticalCellText(doc, story, start, end, part.bounds.Right().Value() - along,
+                                                                    part.bounds.Top().Value() + left, width)
+                                              : SetCellText(doc, story, start, end, part.bounds.Left().Value() + left,
+                                                            part.bounds.Top().Value() + along, width)) {
                     line.frame = part.frame;
                     line.column = part.column;
                     c.cellLines.push_back(std::move(line));
                 }
             }
-            y += height;
+            along += height;
         }
     }
     std::stable_sort(c.cellLines.begin(), c.cellLines.end(),
                      [](const ComposedLine& a, const ComposedLine& b) { return a.textStart < b.textStart; });
+}
+
+// The frame ranges and the overset state once the main thread is set up to `pos`; then the cells' lines.
+void FinishComposition(const Document& doc, const Record& story, const std::vector<UID>& containers,
+                       std::vector<int32> frameStart, int32 pos, Composition& c)
+{
+    for (int32& start : frameStart) {
+        if (start < 0) start = pos;
+    }
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+        const int32 end = i + 1 < containers.size() ? frameStart[i + 1] : pos;
+        c.frames[containers[i]] = {frameStart[i], std::max(0, end - frameStart[i])};
+    }
+    c.composedSpan = pos;
+    c.overset = pos < doc.MainLength(story);
+    ComposeCellLines(doc, story, c);
+}
+
+// The end of the text run from `pos` up to the next table anchor.
+int32 RunEnd(const Record& story, int32 pos, int32 mainLength)
+{
+    const auto anchor = story.text.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
+    return anchor == std::u32string::npos ? mainLength : std::min<int32>(mainLength, static_cast<int32>(anchor));
+}
+
+// A vertical story: lines and table parts fill its frames from the right edge leftwards.
+void ComposeVertical(const Document& doc, const Record& story, Composition& c)
+{
+    const int32 mainLength = doc.MainLength(story);
+    std::vector<UID> containers;
+    std::vector<PMRect> bounds;
+    for (UID mc : story.frames) {
+        const Record* frame = doc.Get(mc);
+        if (!frame) continue;
+        containers.push_back(mc);
+        bounds.push_back(doc.InnerBounds(frame->parent));
+    }
+    std::vector<int32> frameStart(containers.size(), -1);
+    std::size_t fi = 0;
+    double x = bounds.empty() ? 0 : bounds[0].Right().Value();
+    auto advance = [&] {
+        if (++fi >= containers.size()) return false;
+        x = bounds[fi].Right().Value();
+        return true;
+    };
+    int32 pos = 0;
+    int32 anchorOrdinal = 0;
+    while (fi < containers.size() && pos < mainLength) {
+        if (frameStart[fi] < 0) frameStart[fi] = pos;
+        if (story.text[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
+            const auto ordinal = static_cast<std::size_t>(anchorOrdinal);
+            const UID table = ordinal < story.tables.size() ? story.tables[ordinal] : kInvalidUID;
+            if (!doc.Get(table)) break;
+            const TableMeasure m = MeasureTable(doc, story, table);
+            bool first = true;
+            const bool placed = SplitTable(
+                doc.Get(table)->table, m, [&] { return x - bounds[fi].Left().Value(); }, advance,
+                [&](PartRows rows, double depth) {
+                    if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
+                    first = false;
+                    const double top = bounds[fi].Top().Value();
+                    c.tableParts.push_back({table, containers[fi], 0, PMRect(x - depth, top, x, top + m.width), std::move(rows)});
+                    x -= depth;
+                });
+            if (!placed) break;
+            ++pos;
+            ++anchorOrdinal;
+            continue;
+        }
+        const PMRect& b = bounds[fi];
+        BrokenLine bl = BreakLine(doc, story, pos, RunEnd(story, pos, mainLength), b.Height().Value());
+        const double h = LeadingOf(bl.pointSize);
+        if (x - h < b.Left().Value() - 1e-6 || bl.span <= 0) {
+            if (!advance()) break;
+            continue;
+        }
+        ComposedLine line;
+        line.frame = containers[fi];
+        line.textStart = pos;
+        line.span = bl.span;
+        line.origin = PMPoint(x - bl.pointSize, b.Top().Value() + bl.pointSize);
+        line.width = bl.width;
+        line.columnWidth = b.Height();
+        line.height = h;
+        line.pointSize = bl.pointSize;
+        line.glyphs = std::move(bl.glyphs);
+        line.vertical = kTrue;
+        c.lines.push_back(std::move(line));
+        pos += bl.span;
+        x -= h;
+    }
+    FinishComposition(doc, story, containers, std::move(frameStart), pos, c);
 }
 
 }  // namespace
@@ -193,49 +359,30 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
     return lines;
 }
 
+std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record& story, int32 start, int32 end, double right,
+                                              double top, double height)
+{
+    std::vector<ComposedLine> lines = SetCellText(doc, story, start, end, 0, 0, height);
+    for (ComposedLine& line : lines) {
+        // Set across, the line's top lay `before` below the cell's top: turned, its right side lies that far
+        // left of the cell's right side.
+        const double before = (line.origin.Y() - line.pointSize).Value();
+        line.origin = PMPoint(right - before - line.pointSize.Value(), top + line.pointSize.Value());
+        line.vertical = kTrue;
+    }
+    return lines;
+}
+
 const Composition& Document::Compose(UID storyUID) const
 {
     auto cached = fCompositions.find(storyUID);
     if (cached != fCompositions.end() && cached->second.first == fGeneration) return cached->second.second;
     Composition c;
     const Record* story = Get(storyUID);
-    if (story && story->kind == Kind::Story) {
+    if (story && story->kind == Kind::Story && story->vertical) {
+        ComposeVertical(*this, *story, c);
+    } else if (story && story->kind == Kind::Story) {
         const int32 mainLength = MainLength(*story);
-        if (story->vertical) {
-            int32 pos = 0;
-            for (UID mc : story->frames) {
-                const Record* frame = Get(mc);
-                if (!frame) continue;
-                const PMRect b = InnerBounds(frame->parent);
-                const int32 frameStart = pos;
-                double x = b.Right().Value();
-                while (pos < mainLength) {
-                    BrokenLine bl = BreakLine(*this, *story, pos, mainLength, b.Height().Value());
-                    const double h = LeadingOf(bl.pointSize);
-                    if (x - h < b.Left().Value() - 1e-6) break;
-                    ComposedLine line;
-                    line.frame = mc;
-                    line.textStart = pos;
-                    line.span = bl.span;
-                    line.origin = PMPoint(x - bl.pointSize, b.Top().Value() + bl.pointSize);
-                    line.width = bl.width;
-                    line.columnWidth = b.Height();
-                    line.height = h;
-                    line.pointSize = bl.pointSize;
-                    line.glyphs = std::move(bl.glyphs);
-                    line.vertical = kTrue;
-                    c.lines.push_back(std::move(line));
-                    pos += bl.span;
-                    x -= h;
-                }
-                c.frames[mc] = {frameStart, pos - frameStart};
-            }
-            c.composedSpan = pos;
-            c.overset = pos < mainLength;
-            auto& cachedSlot = fCompositions[storyUID];
-            cachedSlot = {fGeneration, std::move(c)};
-            return cachedSlot.second;
-        }
         std::vector<Slot> slots;
         for (UID mc : story->frames) {
             const Record* frame = Get(mc);
@@ -267,67 +414,22 @@ const Composition& Document::Compose(UID storyUID) const
                 const UID table = anchorOrdinal < static_cast<int32>(story->tables.size()) ? story->tables[static_cast<std::size_t>(anchorOrdinal)] : kInvalidUID;
                 const Record* t = Get(table);
                 if (!t) break;
-                const TableData& d = t->table;
-                const auto spans = CellSpans(table);
-                std::vector<double> heights = d.rowHeights;
-                for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
-                    const TableCell& cell = d.cells[i];
-                    if (cell.rows != 1) continue;
-                    const double width = CellColumns(d, cell).second;
-                    double& h = heights[static_cast<std::size_t>(cell.row)];
-                    h = std::max(h, CellContentHeight(*this, *story, spans[i].first, spans[i].second, width));
-                }
-                double tableWidth = 0;
-                for (double w : d.columnWidths) tableWidth += w;
-                const int32 rows = d.Rows();
-                const int32 bodyEnd = rows - d.footerRows;
-                double headH = 0, footH = 0;
-                for (int32 r = 0; r < d.headerRows; ++r) headH += heights[static_cast<std::size_t>(r)];
-                for (int32 r = bodyEnd; r < rows; ++r) footH += heights[static_cast<std::size_t>(r)];
-                int32 next = d.headerRows;
+                const TableMeasure m = MeasureTable(*this, *story, table);
                 bool first = true;
-                bool placed = false;
-                while (true) {
-                    const double limit = slots[fi].bounds.Bottom().Value() + 1e-6;
-                    if (y + headH + heights[static_cast<std::size_t>(next)] + footH > limit) {
-                        if (!advance()) break;
-                        continue;
-                    }
-                    if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
-                    ComposedTablePart part{table, slots[fi].mc, col, {}, {}};
-                    double yy = y;
-                    for (int32 r = 0; r < d.headerRows; ++r) {
-                        part.rows.emplace_back(r, heights[static_cast<std::size_t>(r)]);
-                        yy += heights[static_cast<std::size_t>(r)];
-                    }
-                    while (next < bodyEnd && yy + heights[static_cast<std::size_t>(next)] + footH <= limit) {
-                        part.rows.emplace_back(next, heights[static_cast<std::size_t>(next)]);
-                        yy += heights[static_cast<std::size_t>(next)];
-                        ++next;
-                    }
-                    for (int32 r = bodyEnd; r < rows; ++r) {
-                        part.rows.emplace_back(r, heights[static_cast<std::size_t>(r)]);
-                        yy += heights[static_cast<std::size_t>(r)];
-                    }
-                    part.bounds = PMRect(x0(), y, x0() + tableWidth, yy);
-                    c.tableParts.push_back(std::move(part));
-                    y = yy;
-                    first = false;
-                    if (next >= bodyEnd) {
-                        placed = true;
-                        break;
-                    }
-                    if (!advance()) break;
-                }
+                const bool placed = SplitTable(
+                    t->table, m, [&] { return slots[fi].bounds.Bottom().Value() - y; }, advance,
+                    [&](PartRows rows, double depth) {
+                        if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
+                        first = false;
+                        c.tableParts.push_back({table, slots[fi].mc, col, PMRect(x0(), y, x0() + m.width, y + depth), std::move(rows)});
+                        y += depth;
+                    });
                 if (!placed) break;
                 ++pos;
                 ++anchorOrdinal;
                 continue;
             }
-            // Text runs up to the next table anchor.
-            const auto anchor = story->text.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
-            const int32 lineEnd = anchor == std::u32string::npos ? mainLength : std::min<int32>(mainLength, static_cast<int32>(anchor));
-            BrokenLine bl = BreakLine(*this, *story, pos, lineEnd, slot.columnWidth);
+            BrokenLine bl = BreakLine(*this, *story, pos, RunEnd(*story, pos, mainLength), slot.columnWidth);
             const double h = LeadingOf(bl.pointSize);
             if (y + h > bottom + 1e-6 || bl.span <= 0) {
                 if (!advance()) break;
@@ -348,16 +450,9 @@ const Composition& Document::Compose(UID storyUID) const
             pos += bl.span;
             y += h;
         }
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (frameStart[i] < 0) frameStart[i] = pos;
-        }
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const int32 end = i + 1 < slots.size() ? frameStart[i + 1] : pos;
-            c.frames[slots[i].mc] = {frameStart[i], std::max(0, end - frameStart[i])};
-        }
-        c.composedSpan = pos;
-        c.overset = pos < mainLength;
-        ComposeCellLines(*this, *story, c);
+        std::vector<UID> containers;
+        for (const Slot& slot : slots) containers.push_back(slot.mc);
+        FinishComposition(*this, *story, containers, std::move(frameStart), pos, c);
     }
     auto& slot = fCompositions[storyUID];
     slot = {fGeneration, std::move(c)};

@@ -38,6 +38,10 @@ inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 // origin is at the left edge, one em below its top; lines follow each other at their leading.
 std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,
                                       double top, double width);
+// The same in a cell of a vertical table whose top right corner is (right, top) and which is `height` high: the
+// lines run down the cell and follow each other leftwards from its right side.
+std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record& story, int32 start, int32 end, double right,
+                                              double top, double height);
 // The height the text frame `frame` with text container `mc` needs for its text (the last frame of a
 // thread: for all the text left).
 double NeededTextHeight(const Document& doc, UID frame, UID mc);

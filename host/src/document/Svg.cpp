@@ -197,7 +197,8 @@ public:
             out += indent + "  <rect x=\"" + Num(part.bounds.Left().Value()) + "\" y=\"" + Num(part.bounds.Top().Value()) +
                    "\" width=\"" + Num(part.bounds.Width().Value()) + "\" height=\"" + Num(part.bounds.Height().Value()) +
                    "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
-            double y = part.bounds.Top().Value();
+            // How far the row's top (in a vertical story: its right side) lies from the part's.
+            double along = 0;
             for (std::size_t k = 0; k < part.rows.size(); ++k) {
                 const int32 row = part.rows[k].first;
                 for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
@@ -206,29 +207,42 @@ public:
                     // A merged cell reaches over the rows of its span that follow in this part.
                     double h = 0;
                     for (std::size_t j = k; j < part.rows.size() && part.rows[j].first < cell.row + cell.rows; ++j) h += part.rows[j].second;
-                    double x = part.bounds.Left().Value();
-                    for (int32 col = 0; col < cell.col; ++col) x += d.columnWidths[static_cast<std::size_t>(col)];
+                    double across = 0;
+                    for (int32 col = 0; col < cell.col; ++col) across += d.columnWidths[static_cast<std::size_t>(col)];
                     double w = 0;
                     for (int32 col = cell.col; col < cell.col + cell.cols; ++col) w += d.columnWidths[static_cast<std::size_t>(col)];
+                    const int32 start = spans[i].first, end = spans[i].first + spans[i].second;
+                    PMRect box;
+                    std::vector<ComposedLine> cellLines;
+                    if (story.vertical) {
+                        const double right = part.bounds.Right().Value() - along, top = part.bounds.Top().Value() + across;
+                        box = PMRect(right - h, top, right, top + w);
+                        cellLines = SetVerticalCellText(fDoc, story, start, end, right, top, w);
+                    } else {
+                        const double left = part.bounds.Left().Value() + across, top = part.bounds.Top().Value() + along;
+                        box = PMRect(left, top, left + w, top + h);
+                        cellLines = SetCellText(fDoc, story, start, end, left, top, w);
+                    }
                     out += indent + "  <rect data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\" x=\"" +
-                           Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(w) + "\" height=\"" + Num(h) +
-                           "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-                    for (const ComposedLine& line : SetCellText(fDoc, story, spans[i].first, spans[i].first + spans[i].second, x, y, w)) {
-                        std::string text, xs;
+                           Num(box.Left().Value()) + "\" y=\"" + Num(box.Top().Value()) + "\" width=\"" + Num(box.Width().Value()) +
+                           "\" height=\"" + Num(box.Height().Value()) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
+                    for (const ComposedLine& line : cellLines) {
+                        std::string text, positions;
                         for (const ComposedGlyph& g : line.glyphs) {
                             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
                             if (ch < 0x20) continue;
                             host::unicode::AppendUTF8(text, ch);
-                            if (!xs.empty()) xs += ' ';
-                            xs += Num(x + g.x.Value());
+                            if (!positions.empty()) positions += ' ';
+                            const PMPoint at = GlyphOrigin(line, g);
+                            positions += Num((line.vertical ? at.Y() : at.X()).Value());
                         }
-                        if (!text.empty()) {
-                            out += indent + "  <text x=\"" + xs + "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" +
-                                   Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
-                        }
+                        if (text.empty()) continue;
+                        const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
+                                                                : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
+                        out += indent + "  <text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
                     }
                 }
-                y += part.rows[k].second;
+                along += part.rows[k].second;
             }
             out += indent + "</g>\n";
         }

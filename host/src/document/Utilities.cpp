@@ -246,13 +246,33 @@ public:
     using CPMUnknown::CPMUnknown;
     ISpread* QuerySpread(const ILayoutView* view, const PMPoint& point) const override
     {
-        if (!view) return nullptr;
-        Document* doc = AsDocument(view->GetDocumentRef().GetDataBase());
-        if (!doc || doc->Root().spreads.empty()) return nullptr;
+        Document* doc = view ? AsDocument(view->GetDocumentRef().GetDataBase()) : nullptr;
+        const UID spread = doc ? SpreadAt(*doc, point) : kInvalidUID;
+        return spread.IsValid() ? static_cast<ISpread*>(doc->Instantiate(spread, IID_ISPREAD)) : nullptr;
+    }
+    void GetItemsAt(const ILayoutView* view, const PMPoint& point, UIDList* items) const override
+    {
+        const Document* doc = view ? AsDocument(view->GetDocumentRef().GetDataBase()) : nullptr;
+        const Record* spread = doc && items ? doc->Get(SpreadAt(*doc, point)) : nullptr;
+        if (!spread) return;
+        for (auto layer = spread->children.rbegin(); layer != spread->children.rend(); ++layer) {
+            const Record* sl = doc->Get(*layer);
+            const Record* docLayer = sl ? doc->Get(sl->docLayer) : nullptr;
+            if (!docLayer || !docLayer->visible) continue;
+            for (auto item = sl->children.rbegin(); item != sl->children.rend(); ++item) {
+                if (doc->PasteboardBounds(*item).PointIn(point)) items->Append(*item);
+            }
+        }
+    }
+
+private:
+    // The spread under the point, or the nearest one; kInvalidUID without spreads.
+    static UID SpreadAt(const Document& doc, const PMPoint& point)
+    {
         UID best;
         double bestDistance = 0;
-        for (UID spread : doc->Root().spreads) {
-            const PMRect b = doc->SpreadPasteboardBounds(spread);
+        for (UID spread : doc.Root().spreads) {
+            const PMRect b = doc.SpreadPasteboardBounds(spread);
             const double dy = point.Y() < b.Top() ? (b.Top() - point.Y()).Value()
                               : point.Y() > b.Bottom() ? (point.Y() - b.Bottom()).Value() : 0.0;
             if (!best.IsValid() || dy < bestDistance) {
@@ -260,7 +280,7 @@ public:
                 bestDistance = dy;
             }
         }
-        return static_cast<ISpread*>(doc->Instantiate(best, IID_ISPREAD));
+        return best;
     }
 };
 HOST_IMPLEMENTATION(PasteboardUtilsImpl, kPasteboardUtilsImpl);

@@ -195,6 +195,44 @@ TEST_F(PageItemToolsTest, PageFittingFailsWithoutChangeOffThePage)
     ExpectFailsUnchanged(&FitPageToSelectedItem);
 }
 
+// ---- The item under the selection ----
+
+TEST_F(PageItemToolsTest, TheItemRightUnderTheSelectionTakesItsSize)
+{
+    // Four items stacked over the centre (100, 80) of the selected one: only the one right below it changes.
+    const UID bottom = docs.AddRectangle(1, PMRect(0, 0, 250, 250));
+    const UID under = docs.AddRectangle(1, PMRect(20, 30, 150, 130));
+    const UID item = docs.AddRectangle(1, PMRect(60, 60, 140, 100));
+    const UID above = docs.AddEllipse(1, PMRect(90, 70, 110, 90));
+    docs.SelectItems({item});
+    EXPECT_EQ(Run(&ResizeUnderlyingItemToSelection), 0);
+    EXPECT_EQ(Bounds(under), PMRect(20, 30, 100, 70)) << "its top-left corner stays";
+    EXPECT_EQ(Bounds(bottom), PMRect(0, 0, 250, 250));
+    EXPECT_EQ(Bounds(item), PMRect(60, 60, 140, 100));
+    EXPECT_EQ(Bounds(above), PMRect(90, 70, 110, 90));
+    // An item of the same size over it: nothing to do.
+    docs.SelectItems({docs.AddRectangle(1, PMRect(25, 35, 105, 75))});
+    const std::string sized = docs.Dump();
+    EXPECT_EQ(Run(&ResizeUnderlyingItemToSelection), 0);
+    EXPECT_EQ(docs.Dump(), sized);
+}
+
+TEST_F(PageItemToolsTest, ResizingTheUnderlyingItemFailsWithoutChange)
+{
+    ExpectFailsUnchanged(&ResizeUnderlyingItemToSelection);  // nothing selected
+    const UID alone = docs.AddRectangle(1, PMRect(10, 10, 60, 60));
+    docs.AddRectangle(1, PMRect(100, 100, 200, 200));  // beside it, not under its centre
+    docs.SelectItems({alone});
+    ExpectFailsUnchanged(&ResizeUnderlyingItemToSelection);
+    // Only an item above the selected one covers its centre.
+    const UID cover = docs.AddRectangle(1, PMRect(0, 0, 100, 100));
+    ExpectFailsUnchanged(&ResizeUnderlyingItemToSelection);
+    // A locked item under the selected one cannot be resized.
+    docs.SetLocked(cover, true);
+    docs.SelectItems({docs.AddRectangle(1, PMRect(20, 20, 40, 40))});
+    ExpectFailsUnchanged(&ResizeUnderlyingItemToSelection);
+}
+
 // ---- Placing ----
 
 TEST_F(PageItemToolsTest, PlacingReplacesTheFramesContentAndFitsIt)

@@ -1,5 +1,5 @@
 // Column widths fitted to frames, maximum and reset row heights, and the free depth below a table's parts
-// given to their body rows.
+// given to their body rows; in vertical stories the widths along the frame's height and the depth to the left.
 #include "Tables.h"
 #include "UIDriver.h"
 #include "common/CommandSequence.h"
@@ -7,6 +7,7 @@
 #include "host/document/IGeometry.h"
 #include "host/document/ITable.h"
 #include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
 #include "tests/host/DocumentFixture.h"
 #include "tools/tables/WidthsAndHeights.h"
 
@@ -30,6 +31,24 @@ protected:
         return out;
     }
     UIDList List(UID t) const { return UIDList(Ref(t)); }
+    // A text frame whose story is set vertically.
+    UID AddVerticalFrame(const PMRect& bounds)
+    {
+        const UID frame = docs.AddTextFrame(2, bounds, "");
+        InterfacePtr<IVerticalStory> vertical(Ref(docs.StoryOf(frame)), UseDefaultIID());
+        EXPECT_EQ(vertical->SetVertical(kTrue), kSuccess);
+        return frame;
+    }
+    // A header row and eight body rows (each 14.4 pt with its one line of text) from frame `a` on into `b`.
+    UID ThreadedTable(UID a, UID b)
+    {
+        docs.Link(a, b);
+        std::vector<std::string> grid{"H"};
+        for (int i = 1; i <= 8; ++i) grid.push_back(std::to_string(i));
+        const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
+        tables.SetHeaderRows(t, 1);
+        return t;
+    }
 
     d::Tables tables{driver};
 };
@@ -105,12 +124,7 @@ TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
     // Rows of 14.4 pt: the first frame (100 pt) takes the header and five body rows (86.4 pt, 86.9 pt with the
     // border), 13.1 pt free.
     const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
-    const UID b = docs.AddTextFrame(2, PMRect(0, 150, 200, 400), "");
-    docs.Link(a, b);
-    std::vector<std::string> grid{"H"};
-    for (int i = 1; i <= 8; ++i) grid.push_back(std::to_string(i));
-    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
-    tables.SetHeaderRows(t, 1);
+    const UID t = ThreadedTable(a, docs.AddTextFrame(2, PMRect(0, 150, 200, 400), ""));
     int16 lastPart = 1;
     EXPECT_TRUE(TablePartsToFill(Ref(t), &lastPart));
     EXPECT_EQ(lastPart, 0) << "the story's last paragraph follows the table in its last frame";
@@ -142,6 +156,44 @@ TEST_F(WidthsAndHeightsTest, ATableFollowedByTextInItsFirstFrameIsNotFilled)
     ASSERT_EQ(story->Insert(1, &after), kSuccess);
     int16 lastPart = 0;
     EXPECT_FALSE(TablePartsToFill(Ref(t), &lastPart));
+}
+
+TEST_F(WidthsAndHeightsTest, AVerticalStoryFitsItsColumnsToTheFramesHeight)
+{
+    // A frame 200 pt wide and 300 pt high: the columns run down it, so they share its height.
+    const UID frame = AddVerticalFrame(PMRect(0, 0, 200, 300));
+    const UID t = tables.InsertGrid(docs.StoryOf(frame), 0, {"a|b|c|d"}, 20);
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::TextFrame, WidthDistribution::Equal, 0); }), 0);
+    EXPECT_EQ(Widths(t), (std::vector<double>{74.75, 74.75, 74.75, 74.75}));
+    // Equal change measures the table's current extent down the frame: 300 pt, nothing to change.
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::TextFrame, WidthDistribution::EqualChange, 0); }), 0);
+    EXPECT_EQ(docs.Dump(), before);
+    // The given width is a height too: with the 1 pt border, 121 pt leave 30 pt a column.
+    EXPECT_EQ(Run([&] { return FitTableColumnWidthsIn(List(t), WidthTarget::GivenWidth, WidthDistribution::EqualChange, 121); }), 0);
+    EXPECT_EQ(Widths(t), (std::vector<double>{30, 30, 30, 30}));
+}
+
+TEST_F(WidthsAndHeightsTest, AVerticalStoryGivesTheDepthLeftOfItsPartsToTheirBodyRows)
+{
+    // Rows of 14.4 pt follow each other leftwards: the first frame (100 pt wide) takes the header and five body
+    // rows (86.4 pt, 86.9 pt with the border), 13.1 pt free to their left; the frames are 300 pt high.
+    const UID a = AddVerticalFrame(PMRect(200, 0, 300, 300));
+    const UID t = ThreadedTable(a, docs.AddTextFrame(2, PMRect(0, 0, 150, 300), ""));
+
+    const std::string before = docs.Dump();
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 10); }), 0);
+    EXPECT_EQ(docs.Dump(), before) << "13.1 pt free is more than the threshold";
+
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
+    InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+    for (int32 row : {1, 5}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 13.1 / 5, 1e-9) << row;
+    EXPECT_NEAR(model->GetRowHeight(0).Value(), 12, 1e-9) << "the header row keeps its height";
+    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9) << "the last part is left";
+    InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
+    InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
+    const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());
+    EXPECT_NEAR(layout->GetPart(0).outer.Left().Value(), bounds.Left().Value(), 1e-6) << "the first part fills its frame";
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ public:
     // The spread of the view's document under a pasteboard point (the nearest one when the point lies between
     // spreads), one reference; null without a view or spreads.
     virtual ISpread* QuerySpread(const ILayoutView* view, const PMPoint& point) const = 0;
+    // Hit test: appends the top-level page items of that spread whose pasteboard path bounds hold the point,
+    // the topmost first (later layers above earlier ones, later items above earlier ones); items of hidden
+    // layers are not hit. Nothing without a view.
+    virtual void GetItemsAt(const ILayoutView* view, const PMPoint& point, UIDList* items) const = 0;
 };
 
 // Transformation parameters. Coordinate space kind 0 is the pasteboard (the only kind a caller may give for
