@@ -1,6 +1,7 @@
 // Commands, sequences, marks, rollback and undo.
 #include <functional>
 
+#include "CommandFaults.h"
 #include "DocumentFixture.h"
 #include "document/DocumentsArea.h"
 #include "host/core/InterfacePtr.h"
@@ -363,6 +364,20 @@ TEST_F(CommandsTest, CommandThatFailsHalfwayLeavesNoTrace)
     EXPECT_NE(ProcessWithItems(kDeleteCmdBoss, items), kSuccess);
     EXPECT_EQ(docs.Dump(), before);
     EXPECT_TRUE(docs.History().empty());
+}
+
+TEST_F(CommandsTest, ACommandFaultStrikesTheNthCommandOfItsClassOnce)
+{
+    host::driver::FailCommandAt(driver, kDeleteCmdBoss, 2);
+    ASSERT_EQ(Group(UIDList(Ref(frame)), nullptr), kSuccess) << "other classes are not counted";
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(next))), kSuccess);
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    EXPECT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kFailure);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
+    EXPECT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess) << "used up";
+    EXPECT_THROW(host::driver::FailCommandAt(driver, kDeleteCmdBoss, 0), std::exception);
 }
 
 TEST_F(CommandsTest, DuplicateIntoAnotherDocumentCopiesTheFrameWithTheTextItShows)

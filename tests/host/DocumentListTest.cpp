@@ -1,5 +1,5 @@
-// What others are told of the documents: the application's document list, the selection listeners, the
-// active selection as the selection utilities give it, and the sequence log.
+// What others are told of the documents: the application's document list, a document's new swatches, the
+// selection listeners, the active selection as the selection utilities give it, and the sequence log.
 #include <filesystem>
 
 #include "DocumentFixture.h"
@@ -10,8 +10,10 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDocument.h"
+#include "host/document/IProcessColorUtils.h"
 #include "host/document/ISelection.h"
 #include "host/document/Utils.h"
+#include "host/styles/StyleIDs.h"
 #include "host/ui/IObserver.h"
 #include "host/ui/ISubject.h"
 
@@ -39,6 +41,12 @@ public:
     using CObserver::CObserver;
     void Update(const ClassID& change, ISubject*, const PMIID& protocol, void* changedBy) override
     {
+        if (protocol == IID_ISWATCHLIST && change == kNewSwatchNoticeCmdBoss && changedBy) {
+            std::string line = "swatches";
+            for (UID u : *static_cast<ICommand*>(changedBy)->GetItemList()) line += " " + std::to_string(u.Get());
+            Told().push_back(line);
+            return;
+        }
         if (protocol != IID_IDOCUMENTLIST) return;
         Utils<ILayoutUtils> layout;
         IDocument* front = layout ? layout->GetFrontDocument() : nullptr;
@@ -99,6 +107,53 @@ TEST_F(DocumentListTest, AHostThatEndsWithOpenDocumentsTellsNobody)
     Told().clear();
     driver.App().DestroyAreas();
     EXPECT_TRUE(Told().empty());
+}
+
+TEST_F(DocumentListTest, TheNewSwatchNoticeTellsTheDocumentWhichSwatchesJoinedItsList)
+{
+    IDataBase* other = docs.New("Other");
+    IDataBase* db = docs.New("A");
+    const UIDRef workspace(db, db->GetRootUID());
+    InterfacePtr<ISubject> subject(workspace, UseDefaultIID());
+    InterfacePtr<ISubject> otherSubject(other, other->GetRootUID(), UseDefaultIID());
+    ASSERT_TRUE(subject && otherSubject);
+    subject->AttachObserver(recorder.get(), IID_ISWATCHLIST);
+    otherSubject->AttachObserver(recorder.get(), IID_ISWATCHLIST);
+    Utils<IProcessColorUtils> colours;
+    UID sea, sand, elsewhere;
+    ASSERT_EQ(colours->NewProcessSwatch(workspace, "Sea", {0.6, 0.1, 0.0, 0.0}, kInvalidUID, &sea), kSuccess);
+    ASSERT_EQ(colours->NewProcessSwatch(workspace, "Sand", {0.0, 0.1, 0.4, 0.0}, kInvalidUID, &sand), kSuccess);
+    ASSERT_EQ(colours->NewProcessSwatch(UIDRef(other, other->GetRootUID()), "Far", {0.0, 0.0, 0.0, 0.5}, kInvalidUID, &elsewhere),
+              kSuccess);
+    Told().clear();
+    const std::string dump = docs.Dump();
+    const auto history = docs.History();
+    auto notice = [](const UIDRef& target, const UIDList& swatches) {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewSwatchNoticeCmdBoss));
+        InterfacePtr<IUIDData> data(cmd.get(), UseDefaultIID());
+        data->Set(target);
+        cmd->SetItemList(swatches);
+        return CmdUtils::ProcessCommand(cmd.get());
+    };
+    UIDList both(db);
+    both.Append(sea);
+    both.Append(sand);
+    EXPECT_EQ(notice(workspace, both), kSuccess);
+    EXPECT_EQ(Told(), std::vector<std::string>{"swatches " + std::to_string(sea.Get()) + " " + std::to_string(sand.Get())});
+
+    // Refused, and nobody is told: no workspace, swatches of another document, no swatch, an empty list.
+    UIDList notSwatches(db);
+    notSwatches.Append(db->GetRootUID());
+    const std::vector<std::pair<UIDRef, UIDList>> refused{{UIDRef(db, sea), UIDList(UIDRef(db, sea))},
+                                                          {workspace, UIDList(UIDRef(other, elsewhere))},
+                                                          {workspace, notSwatches},
+                                                          {workspace, UIDList(db)}};
+    for (const auto& [target, swatches] : refused) EXPECT_EQ(notice(target, swatches), kInvalidParameterError);
+    EXPECT_EQ(Told().size(), 1u);
+    EXPECT_EQ(docs.Dump(), dump) << "a notice changes no document";
+    EXPECT_EQ(docs.History(), history) << "and makes no undo step";
+    subject->DetachObserver(recorder.get(), IID_ISWATCHLIST);
+    otherSubject->DetachObserver(recorder.get(), IID_ISWATCHLIST);
 }
 
 // ---- the selection ----

@@ -1,8 +1,10 @@
 // The host's drawing services: new path items and further paths, moving an item under another, chosen path
-// points, the active layer, new documents and ruler guides. Refused calls change nothing.
+// points, the active layer, new documents and ruler guides, closing documents. Refused calls change nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "DocumentFixture.h"
 #include "Drawing.h"
@@ -11,6 +13,7 @@
 #include "host/document/IDocument.h"
 #include "host/document/IDocumentCmdData.h"
 #include "host/document/IGeometry.h"
+#include "host/document/IGuideData.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/ILayerUtils.h"
 #include "host/document/IPageItemUtils.h"
@@ -157,6 +160,94 @@ TEST_F(DrawingServicesTest, NewDocumentsAndGuides)
     InterfacePtr<IPathGeometry> line(made, guide->GetItemList()->At(0), UseDefaultIID());
     EXPECT_EQ(line->GetNthPoint(0, 0).anchor.Y(), 125.0 - 25.0) << "25 points above the page's middle";
     EXPECT_EQ(made->GetClass(guide->GetItemList()->At(0)), kGuideItemBoss);
+}
+
+TEST_F(DrawingServicesTest, GuidesKeepTheirColourIndexThroughSaveAndLoad)
+{
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ISpread> spread(db, spreads->GetNthSpreadUID(0), UseDefaultIID());
+    auto addGuide = [&](bool16 horizontal, int32 colour) {
+        InterfacePtr<ICommand> guide(CmdUtils::CreateCommand(kNewGuideCmdBoss));
+        InterfacePtr<INewGuideCmdData> data(guide.get(), UseDefaultIID());
+        data->Set(layer, horizontal, 10.0, ::GetUID(spread.get()), kFalse, 0.05, colour, 0);
+        const ErrorCode result = CmdUtils::ProcessCommand(guide.get());
+        return result == kSuccess ? guide->GetItemList()->At(0) : kInvalidUID;
+    };
+    const UID six = addGuide(kTrue, 6);
+    const UID one = addGuide(kFalse, 1);
+    const UID plain = docs.AddGuide(1, PMPoint(0, 300), PMPoint(300, 300));
+    ASSERT_TRUE(six.IsValid() && one.IsValid());
+    auto colour = [&](UID guide) { return InterfacePtr<IGuideData>(Ref(guide), UseDefaultIID())->GetColorIndex(); };
+    EXPECT_EQ(colour(six), 6);
+    EXPECT_EQ(colour(one), 1);
+    EXPECT_EQ(colour(plain), 0) << "a guide made without a colour has the first";
+    EXPECT_FALSE(InterfacePtr<IGuideData>(Ref(rect), UseDefaultIID())) << "only guides have guide data";
+    // The rendering strokes each guide in its own colour.
+    const std::string svg = docs.RenderSvg();
+    for (auto [guide, index] : {std::pair{six, 6}, std::pair{one, 1}, std::pair{plain, 0}}) {
+        const std::size_t at = svg.find("data-uid=\"" + std::to_string(guide.Get()) + "\"");
+        ASSERT_NE(at, std::string::npos) << svg;
+        EXPECT_NE(svg.substr(at, svg.find('\n', at) - at).find("stroke=\"" + GuideColor(index) + "\""), std::string::npos) << index;
+    }
+    EXPECT_NE(GuideColor(6), GuideColor(1));
+
+    // Indices that are no guide colour are refused and make nothing.
+    for (int32 bad : {-1, kGuideColorCount}) {
+        const std::string before = docs.Dump();
+        EXPECT_FALSE(addGuide(kTrue, bad).IsValid()) << bad;
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(GuideColor(bad), "");
+    }
+
+    const std::string dump = docs.Dump();
+    EXPECT_NE(dump.find("\"guideColor\": 6"), std::string::npos);
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "host" / "guides.doc";
+    std::filesystem::create_directories(file.parent_path());
+    docs.Save(file);
+    docs.Close();
+    IDataBase* loaded = docs.Load(file);
+    EXPECT_EQ(docs.Dump(), dump);
+    EXPECT_EQ(InterfacePtr<IGuideData>(UIDRef(loaded, six), UseDefaultIID())->GetColorIndex(), 6);
+    // A file whose guide has a colour index outside the guide colours is refused.
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("\"guideColor\": 6");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "\"guideColor\": 60");
+    const auto damaged = file.parent_path() / "guides-damaged.doc";
+    std::ofstream(damaged, std::ios::binary) << text;
+    const int32 open = docs.OpenCount();
+    EXPECT_THROW(docs.Load(damaged), std::exception);
+    EXPECT_EQ(docs.OpenCount(), open);
+}
+
+TEST_F(DrawingServicesTest, ClosingADocumentBringsBackTheOneThatWasInFrontBeforeIt)
+{
+    auto newDocument = [] {
+        InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kNewDocCmdBoss));
+        EXPECT_EQ(CmdUtils::ProcessCommand(create.get()), kSuccess);
+        return create->GetItemList()->GetRef(0);
+    };
+    auto process = [](ClassID cls, const UIDRef& document) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(cls));
+        command->SetItemList(UIDList(document));
+        return CmdUtils::ProcessCommand(command.get());
+    };
+    const UIDRef first(db, db->GetRootUID());
+    const UIDRef second = newDocument();
+    // The first document comes to the front again, then a third opens over it.
+    ASSERT_EQ(process(kOpenLayoutCmdBoss, first), kSuccess);
+    const UIDRef third = newDocument();
+    const auto history = docs.History();
+    ASSERT_EQ(process(kCloseDocCmdBoss, third), kSuccess);
+    EXPECT_EQ(docs.Front(), db) << "not the second, which was opened later but lay behind";
+    EXPECT_EQ(docs.OpenCount(), 2);
+    EXPECT_EQ(docs.History(), history) << "closing makes no undo step";
+    EXPECT_NE(process(kCloseDocCmdBoss, third), kSuccess) << "a document that is closed already";
+    // Closing a document behind the front one leaves the front as it is.
+    ASSERT_EQ(process(kCloseDocCmdBoss, second), kSuccess);
+    EXPECT_EQ(docs.Front(), db);
+    EXPECT_EQ(docs.OpenCount(), 1);
 }
 
 }  // namespace

@@ -81,7 +81,10 @@ void MultiPageDialogSwitcher::SelectPanelInList(int32 position, bool16 notify)
     InterfacePtr<ITreeViewController> selection(list, IID_ITREEVIEWCONTROLLER);
     if (!adapter || !selection) return;
     const NodeID node = adapter->GetNthChild(adapter->GetRootNode(), position);
+    // The cleared selection on the way is no choice of a page: the observer leaves it to the switcher.
+    IncrementListCounter();
     selection->DeselectAll(notify);
+    DecrementListCounter();
     selection->Select(node, notify, kTrue);
 }
 

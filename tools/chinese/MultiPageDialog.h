@@ -47,14 +47,10 @@ public:
     void RefreshPanelList() override;
     // The page at a position of the page list: its panel's text, translated (empty for a panel ID of 0).
     PMString GetPanelTitle(int32 position) override;
-    // Clears the page list's selection, then selects the row at the position.
+    // Clears the page list's selection, then selects the row at the position (only that selection counts as a
+    // change of page for the observer).
     void SelectPanelInList(int32 position, bool16 notify) override;
-    void IncrementCounter() { ++fCounter; }
-    void DecrementCounter() { --fCounter; }
-    int32 GetCounter() const { return fCounter; }
-
-private:
-    int32 fCounter = 0;
+    // The list counter is the host base's.
 };
 
 class MultiPagePanelListAdapter : public ListTreeViewAdapter {

@@ -6,7 +6,9 @@
 #include "HostCommands.h"
 #include "host/responders/ResponderIDs.h"
 #include "responders/Signals.h"
+#include "core/ObjectModel.h"
 #include "host/core/CreateObject.h"
+#include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/ui/ISubject.h"
 
@@ -57,6 +59,17 @@ void CommandProcessor::Log(std::string line)
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
+    if (!fFaults.empty()) {
+        InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
+        const auto* boss = dynamic_cast<const Boss*>(unknown.get());
+        const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
+        for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
+            if (it->cls == cls && --it->countdown == 0) {
+                fFaults.erase(it);
+                return kFailure;
+            }
+        }
+    }
     DocStates before = SnapshotAll();
     ErrorCode result = kFailure;
     try {
@@ -586,6 +599,7 @@ Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
     Document& d = *fDocuments.back();
     const Document* before = fFront;
     fFront = &d;
+    fFrontOrder.push_back(&d);
     TellDocumentList(kOpenDocumentMessage);
     FrontChanged(before);
     return d;
@@ -601,8 +615,9 @@ void DocumentsArea::Close(Document* doc)
     fVisible.erase(doc);
     auto owned = std::move(*it);
     fDocuments.erase(it);
+    std::erase(fFrontOrder, doc);
     const Document* before = fFront;
-    if (fFront == doc) fFront = fDocuments.empty() ? nullptr : fDocuments.back().get();
+    if (fFront == doc) fFront = fFrontOrder.empty() ? nullptr : fFrontOrder.back();
     owned.reset();
     TellDocumentList(kCloseDocumentMessage);
     FrontChanged(before);
@@ -613,6 +628,10 @@ void DocumentsArea::SetFront(Document* doc)
     if (doc && !IsOpen(doc)) return;
     const Document* before = fFront;
     fFront = doc;
+    if (doc) {
+        std::erase(fFrontOrder, doc);
+        fFrontOrder.push_back(doc);
+    }
     FrontChanged(before);
 }
 
@@ -633,6 +652,14 @@ void DocumentsArea::FrontChanged(const Document* before)
 bool DocumentsArea::IsOpen(const Document* doc) const
 {
     return doc && std::any_of(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
+}
+
+Document* DocumentsArea::FindOpen(const IDataBase* db) const
+{
+    for (const auto& d : fDocuments) {
+        if (static_cast<const IDataBase*>(d.get()) == db) return d.get();
+    }
+    return nullptr;
 }
 
 PMRect DocumentsArea::VisibleArea() const

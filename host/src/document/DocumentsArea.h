@@ -62,6 +62,9 @@ public:
     // While a new or opened document is being set up (its responders run), what is done to it makes no undo
     // step and no line of the sequence log: the document starts with what it was given.
     void SetSettingUp(bool settingUp) { fSettingUp = settingUp; }
+    // For tests of how callers take a failure: the n-th processing (from 1, counted from now) of a command of
+    // class `cls` fails with kFailure without running.
+    void FailCommandAt(ClassID cls, int32 n) { fFaults.push_back({cls, n}); }
 
     static constexpr std::size_t kHistoryDepth = 50;
     static constexpr std::size_t kSequenceLogDepth = 1000;
@@ -83,6 +86,11 @@ private:
     uint64 fMadeSteps = 0;
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
+    struct Fault {
+        ClassID cls;
+        int32 countdown;
+    };
+    std::vector<Fault> fFaults;
     std::deque<std::string> fLog;
 };
 
@@ -104,12 +112,16 @@ public:
     // The document was written to `file`, which it keeps as its file. Responders hear of it (document saved).
     void Saved(Document& doc, const std::filesystem::path& file);
     // Responders hear of it (document closing) while it is still open. The document list tells
-    // kCloseDocumentMessage once the document is gone (and the next one is in front).
+    // kCloseDocumentMessage once the document is gone and the document that was in front before it is in
+    // front again (as windows come forward when the one over them closes).
     void Close(Document* doc);
     Document* Front() const { return fFront; }
     void SetFront(Document* doc);
     const std::vector<std::unique_ptr<Document>>& Documents() const { return fDocuments; }
     bool IsOpen(const Document* doc) const;
+    // The open document behind a database pointer; null for any other pointer (one of a closed document
+    // too: it is only compared).
+    Document* FindOpen(const IDataBase* db) const;
 
     // The front layout view: the visible area of the front document's pasteboard.
     PMRect VisibleArea() const;
@@ -134,6 +146,8 @@ private:
     bool fClosing = false;  // the area goes: documents close without telling anyone
     std::vector<std::unique_ptr<Document>> fDocuments;
     Document* fFront = nullptr;
+    // The open documents in the order they last came to the front, the latest last.
+    std::vector<Document*> fFrontOrder;
     std::map<const Document*, PMRect> fVisible;
     std::vector<std::function<void(Document&)>> fSelectionListeners;
     Boss* fView = nullptr;

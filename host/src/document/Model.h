@@ -178,6 +178,8 @@ struct Record {
 
     // Spread: whether its pages may shuffle onto other spreads.
     bool shuffle = true;
+    // Guide: the index of its colour among the host's guide colours.
+    int32 guideColor = 0;
     // Graphic: the file it links to, or the bytes of the file it embeds.
     std::string link;
     std::vector<uint8> data;

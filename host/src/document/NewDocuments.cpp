@@ -1,10 +1,19 @@
-// New documents, their layout windows and ruler guides, made by commands.
+// New documents, their layout windows and ruler guides, made by commands; closing a document by command.
 #include <cmath>
 
+#include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocumentCmdData.h"
+#include "host/document/IGuideData.h"
+
+std::string GuideColor(int32 index)
+{
+    static const char* const kColors[kGuideColorCount] = {"#00FFFF", "#4F99FF", "#FF0000", "#00C000", "#0000FF",
+                                                          "#FFC000", "#FF00FF", "#808080", "#000000", "#FF8000"};
+    return index >= 0 && index < kGuideColorCount ? kColors[index] : "";
+}
 
 namespace host::doc {
 namespace {
@@ -86,6 +95,25 @@ protected:
 };
 HOST_IMPLEMENTATION(OpenLayoutCmd, kOpenLayoutCmdImpl);
 
+// Closes the document its item list names (by its database) without saving it. No undo step: the document's
+// own undo steps go with it.
+class CloseDocCmd final : public CCommand {
+public:
+    explicit CloseDocCmd(IPMUnknown* boss) : CCommand(boss) { fName = "Close Document"; }
+    bool16 IsUndoable() const override { return kFalse; }
+
+protected:
+    ErrorCode Do() override
+    {
+        Document* doc = DocumentsArea::Get().FindOpen(fItems.GetDataBase());
+        if (!doc) return kInvalidParameterError;
+        fItems = UIDList();
+        DocumentsArea::Get().Close(doc);
+        return kSuccess;
+    }
+};
+HOST_IMPLEMENTATION(CloseDocCmd, kCloseDocCmdImpl);
+
 class NewGuideCmdData final : public CPMUnknown<INewGuideCmdData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -120,7 +148,7 @@ protected:
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
         const Record* layer = doc->Get(data->fLayer.GetUID());
         const Record* spread = doc->Get(data->fSpread);
-        if (!layer || layer->kind != Kind::SpreadLayer || !spread || spread->kind != Kind::Spread ||
+        if (GuideColor(data->fColour).empty() || !layer || layer->kind != Kind::SpreadLayer || !spread || spread->kind != Kind::Spread ||
             doc->SpreadOf(data->fLayer.GetUID()) != data->fSpread || spread->pages.empty() ||
             !std::isfinite(data->fPosition.Value())) {
             return kInvalidParameterError;
@@ -138,19 +166,29 @@ protected:
             path.points = {PMPathPoint(PMPoint(x, pages.Top())), PMPathPoint(PMPoint(x, pages.Bottom()))};
         }
         const UID guide = doc->NewItem(kGuideItemBoss, data->fLayer.GetUID(), {path}, PMMatrix());
+        doc->Edit(guide).guideColor = data->fColour;
         fItems = UIDList(UIDRef(doc, guide));
         return kSuccess;
     }
 };
 HOST_IMPLEMENTATION(NewGuideCmd, kNewGuideCmdImpl);
 
+class GuideDataImpl final : public DocImpl<IGuideData> {
+public:
+    using DocImpl::DocImpl;
+    int32 GetColorIndex() const override { return Rec() ? Rec()->guideColor : 0; }
+};
+HOST_IMPLEMENTATION(GuideDataImpl, kGuideDataImpl);
+
 const bool gDocumentCommands = [] {
     AddHostClass({kNewDocCmdBoss, kInvalidClass, "kNewDocCmdBoss", {{IID_ICOMMAND, kNewDocCmdImpl}, {IID_INEWDOCCMDDATA, kNewDocCmdDataImpl}}});
     AddHostClass({kSetupDocumentCmdBoss, kInvalidClass, "kSetupDocumentCmdBoss", {{IID_ICOMMAND, kSetupDocumentCmdImpl}}});
     AddHostClass({kOpenLayoutCmdBoss, kInvalidClass, "kOpenLayoutCmdBoss",
                   {{IID_ICOMMAND, kOpenLayoutCmdImpl}, {IID_IOPENLAYOUTCMDDATA, kOpenLayoutCmdDataImpl}}});
+    AddHostClass({kCloseDocCmdBoss, kInvalidClass, "kCloseDocCmdBoss", {{IID_ICOMMAND, kCloseDocCmdImpl}}});
     AddHostClass({kNewGuideCmdBoss, kInvalidClass, "kNewGuideCmdBoss",
                   {{IID_ICOMMAND, kNewGuideCmdImpl}, {IID_INEWGUIDECMDDATA, kNewGuideCmdDataImpl}}});
+    AddHostAddIn({kGuideItemBoss, {{IID_IGUIDEDATA, kGuideDataImpl}}});
     return true;
 }();
 

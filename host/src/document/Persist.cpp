@@ -8,6 +8,7 @@
 #include "Document.h"
 #include "Index.h"
 #include "core/Application.h"
+#include "host/document/IGuideData.h"
 #include "host/styles/StyleIDs.h"
 #include "styles/StyleModel.h"
 
@@ -148,6 +149,7 @@ json Document::ToJson() const
         if (r->fill != "none") o["fill"] = r->fill;
         if (r->stroke != "none") o["stroke"] = r->stroke;
         if (r->strokeWeight != 0.0) o["strokeWeight"] = r->strokeWeight;
+        if (r->guideColor != 0) o["guideColor"] = r->guideColor;
         if (!r->spreads.empty()) o["spreads"] = UIDs(r->spreads);
         if (!r->masters.empty()) o["masters"] = UIDs(r->masters);
         if (!r->layers.empty()) o["layers"] = UIDs(r->layers);
@@ -383,6 +385,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->fill = o.value("fill", "none");
             r->stroke = o.value("stroke", "none");
             r->strokeWeight = o.value("strokeWeight", 0.0);
+            r->guideColor = o.value("guideColor", 0);
+            if (GuideColor(r->guideColor).empty()) throw HostDocError("a guide's colour index is not one of the guide colours");
             r->spreads = ReadUIDs(o, "spreads");
             r->masters = ReadUIDs(o, "masters");
             r->layers = ReadUIDs(o, "layers");

@@ -1,19 +1,18 @@
-// Process colours and colour groups made by the drawing tools, and painting items with a swatch.
+// Process colours and colour groups made by the drawing tools, painting items with a swatch, and the notice
+// that tells others of new swatches.
 #include <charconv>
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "host/document/IProcessColorUtils.h"
+#include "host/styles/StyleIDs.h"
+#include "host/ui/ISubject.h"
 #include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
 
-Document* OpenDoc(IDataBase* db)
-{
-    Document* doc = AsDocument(db);
-    return doc && DocumentsArea::Get().IsOpen(doc) ? doc : nullptr;
-}
+Document* OpenDoc(IDataBase* db) { return DocumentsArea::Get().FindOpen(db); }
 
 std::string Percent(double fraction)
 {
@@ -99,10 +98,41 @@ public:
 };
 HOST_IMPLEMENTATION(ProcessColorUtilsImpl, kProcessColorUtilsImpl);
 
+class NewSwatchNoticeCmd final : public CCommand {
+public:
+    explicit NewSwatchNoticeCmd(IPMUnknown* boss) : CCommand(boss) { fName = "New Swatch"; }
+    bool16 IsUndoable() const override { return kFalse; }
+
+protected:
+    ErrorCode Do() override
+    {
+        InterfacePtr<IUIDData> target(this, UseDefaultIID());
+        const UIDRef workspace = target ? target->GetRef() : UIDRef();
+        Document* doc = OpenDoc(workspace.GetDataBase());
+        if (!doc || workspace.GetUID() != doc->GetRootUID() || fItems.IsEmpty() || fItems.GetDataBase() != doc) {
+            return kInvalidParameterError;
+        }
+        for (UID u : fItems) {
+            const Record* r = doc->Get(u);
+            if (!r || r->kind != Kind::Swatch) return kInvalidParameterError;
+        }
+        return kSuccess;
+    }
+    void DoNotify() override
+    {
+        IDataBase* db = fItems.GetDataBase();
+        InterfacePtr<ISubject> subject(db, db->GetRootUID(), UseDefaultIID());
+        if (subject) subject->Change(kNewSwatchNoticeCmdBoss, IID_ISWATCHLIST, static_cast<ICommand*>(this));
+    }
+};
+HOST_IMPLEMENTATION(NewSwatchNoticeCmd, kNewSwatchNoticeCmdImpl);
+
 const bool gProcessColorClasses = [] {
     AddHostClass({kNewProcessSwatchCmdBoss, kCommandBoss, "kNewProcessSwatchCmdBoss", {}});
     AddHostClass({kNewColorGroupCmdBoss, kCommandBoss, "kNewColorGroupCmdBoss", {}});
     AddHostClass({kApplyFillSwatchCmdBoss, kCommandBoss, "kApplyFillSwatchCmdBoss", {}});
+    AddHostClass({kNewSwatchNoticeCmdBoss, kInvalidClass, "kNewSwatchNoticeCmdBoss",
+                  {{IID_ICOMMAND, kNewSwatchNoticeCmdImpl}, {IID_IUIDDATA, kUIDDataImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_IPROCESSCOLORUTILS, kProcessColorUtilsImpl}}});
     return true;
 }();

@@ -155,16 +155,23 @@ std::string RecordingGraphicsPort::ToSvg(const std::string& indent) const
             const IPMUnknown* font = state.font->font.get();
             const std::string family = font ? host::fonts::FamilyNameOf(font) : std::string();
             const PMMatrix& m = state.font->matrix;
+            // The glyph at a font size of one unit, scaled by the font matrix, its origin at the point shown.
+            const std::string transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " +
+                                          Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(v[0]) + " " + Num(v[1]) + ")\"";
             for (uint16 g : op.glyphs) {
-                std::string text;
-                if (const char32_t c = font ? host::fonts::CharacterOfGlyph(font, g) : 0; c >= 0x20) {
-                    host::unicode::AppendUTF8(text, c);
+                const char32_t c = font ? host::fonts::CharacterOfGlyph(font, g) : 0;
+                if (c < 0x20) {
+                    // A glyph no character maps to (a stroke of a stroke font, say) cannot be written as text: its
+                    // em box stands in for it, half covered in the colour, from the baseline one em up.
+                    out += indent + "<rect data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +
+                           "\" x=\"0\" y=\"-1\" width=\"1\" height=\"1\" " + transform + " fill=\"" + paint() +
+                           "\" fill-opacity=\"0.5\" stroke=\"" + paint() + "\" stroke-width=\"0.05\"/>\n";
+                    continue;
                 }
-                // The glyph at a font size of one unit, scaled by the font matrix, its origin at the point shown.
+                std::string text;
+                host::unicode::AppendUTF8(text, c);
                 out += indent + "<text data-glyph=\"" + std::to_string(g) + "\" font-family=\"" + Escape(family) +
-                       "\" font-size=\"1\" transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " +
-                       Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(v[0]) + " " + Num(v[1]) + ")\" fill=\"" +
-                       paint() + "\">" + Escape(text) + "</text>\n";
+                       "\" font-size=\"1\" " + transform + " fill=\"" + paint() + "\">" + Escape(text) + "</text>\n";
             }
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "TextDrawing.h"
 #include "host/document/IAdornments.h"
+#include "host/document/IGuideData.h"
 #include "host/document/RecordingGraphicsPort.h"
 
 #include <cmath>
@@ -109,7 +110,7 @@ public:
             double weight = r->strokeWeight;
             if (r->cls == kGuideItemBoss) {
                 fill = "none";
-                stroke = "#00FFFF";
+                stroke = GuideColor(r->guideColor);
                 weight = 0.5;
             }
             fOut += indent + "<path data-uid=\"" + std::to_string(uid.Get()) + "\" d=\"" + PathData(r->paths, m) +

@@ -125,7 +125,9 @@ void CSelectableDialogSwitcher::LoadDialogPanels()
         group->AddWidget(page.get());
         fPanels.push_back(page.forget());
     }
+    IncrementListCounter();
     RefreshPanelList();
+    DecrementListCounter();
 }
 
 void CSelectableDialogSwitcher::RefreshPanelList()
@@ -190,7 +192,11 @@ void CSelectableDialogSwitcher::SwitchDialogPanelByIndex(int32 index)
         NodeIDList selected;
         selection->GetSelectedItems(selected);
         const NodeID node = adapter->GetNthChild(adapter->GetRootNode(), index);
-        if (selected.size() != 1 || !(selected.front() == node)) SelectPanelInList(index, kFalse);
+        if (selected.size() != 1 || !(selected.front() == node)) {
+            IncrementListCounter();
+            SelectPanelInList(index, kFalse);
+            DecrementListCounter();
+        }
     }
 }
 
@@ -224,7 +230,7 @@ void CSelectableDialogObserver::Update(const ClassID& theChange, ISubject* theSu
     InterfacePtr<IWidgetParent> parent(list.get(), UseDefaultIID());
     InterfacePtr<ISelectableDialogSwitcher> switcher(
         parent ? static_cast<ISelectableDialogSwitcher*>(parent->QueryParentFor(IID_ISELECTABLEDIALOGSWITCHER)) : nullptr);
-    if (switcher) switcher->SwitchDialogPanelByIndex(GetSelectedPanelIndex());
+    if (switcher && switcher->GetListCounter() == 0) switcher->SwitchDialogPanelByIndex(GetSelectedPanelIndex());
 }
 
 int32 CSelectableDialogObserver::GetSelectedPanelIndex()

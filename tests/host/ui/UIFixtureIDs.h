@@ -33,6 +33,8 @@ inline constexpr WidgetID kFirstPageCheck{kFix + 0x31};
 inline constexpr WidgetID kSecondPage{kFix + 0x40};
 inline constexpr WidgetID kSecondPageCheck{kFix + 0x41};
 inline constexpr WidgetID kPageRowName{kFix + 0x42};
+// The switcher writes the index of every page it switches to here (one line each).
+inline constexpr WidgetID kSwitchLog{kFix + 0x43};
 inline constexpr ServiceID kPagedPanelService{kFix + 0x50};
 inline constexpr ClassID kPagedCreatorBoss{kFix + 0x100};
 

@@ -1,6 +1,7 @@
 // A plug-in for the host's user-interface tests: a form dialog whose observer logs what it is told, a
 // selectable dialog of two pages, a panel that follows the selection, and an idle task that counts its runs.
 #include <cstdio>
+#include <string>
 
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
@@ -100,9 +101,22 @@ public:
 };
 CREATE_PMINTERFACE(PagedObserver, kPagedObserverImpl);
 
+// Tells of the page-list rows it selects itself (as a switcher may), and logs every switch.
 class Switcher final : public CSelectableDialogSwitcher {
 public:
     using CSelectableDialogSwitcher::CSelectableDialogSwitcher;
+    void SelectPanelInList(int32 position, bool16) override { CSelectableDialogSwitcher::SelectPanelInList(position, kTrue); }
+    void SwitchDialogPanelByIndex(int32 index) override
+    {
+        InterfacePtr<ITextControlData> log(FindOwnWidget(kSwitchLog), UseDefaultIID());
+        if (log) {
+            PMString text = log->GetString();
+            text.Append(std::string_view(std::to_string(index) + "\n"));
+            text.SetTranslatable(kFalse);
+            log->SetString(text, kTrue, kFalse);
+        }
+        CSelectableDialogSwitcher::SwitchDialogPanelByIndex(index);
+    }
 };
 CREATE_PERSIST_PMINTERFACE(Switcher, kSwitcherImpl);
 
@@ -255,7 +269,8 @@ void Declare(host::rsrc::ResourceTable& t)
                        Dialog(kPagedDialogBoss, kPagedWidget, "Paged", {0, 0, 400, 300},
                               {Panel(kSwitcherBoss, kSwitcherWidget, "", {0, 0, 400, 260},
                                      {TreeView(kPageListBoss, kSelectionListWidgetID, {0, 0, 120, 260}),
-                                      StaticText(kTitleTextWidgetID, "", {130, 0, 400, 20}),
+                                      StaticText(kTitleTextWidgetID, "", {130, 0, 290, 20}),
+                                      StaticText(kSwitchLog, "", {300, 0, 400, 20}),
                                       Group(kGroupPanelWidgetID, {130, 30, 400, 260}, {})}),
                                Button(kOKButtonWidgetID, "OK", {300, 270, 390, 295})})});
     t.views.push_back({kFirstPageRsrc, Panel(kPanelWidgetBoss, kFirstPage, "First page", {}, {CheckBox(kFirstPageCheck, "one", {})})});

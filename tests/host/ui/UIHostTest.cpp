@@ -28,6 +28,7 @@
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/Scripting.h"
 #include "host/ui/SelectableDialog.h"
+#include "host/ui/TreeView.h"
 #include "tests/host/ui/UIFixtureIDs.h"
 
 namespace d = host::driver;
@@ -266,6 +267,33 @@ TEST_F(UIHostTest, SelectableDialogSwitchesPagesByItsPageList)
 
     d::SelectRow(driver, {kSelectionListWidgetID, ""}, "First page");
     EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"First page\""), std::string::npos);
+    d::Click(driver, {kOKButtonWidgetID, ""});
+}
+
+TEST_F(UIHostTest, ASwitcherThatTellsOfItsOwnListSelectionSwitchesOncePerChoice)
+{
+    // The fixture's switcher selects the row of each page it switches to with notifying on: the observer must
+    // not take those changes (a cleared selection first, then the row) for the user's and switch again.
+    OpenSelectableDialog(kPagedPanelService, kPagedCreatorBoss, kSwitcherWidget, kFirstPage);
+    auto log = [&] {
+        InterfacePtr<ITextControlData> text(d::ShownWidget(driver, {kSwitchLog, ""}), UseDefaultIID());
+        return text ? text->GetString().GetUTF8String() : std::string("no log");
+    };
+    EXPECT_EQ(log(), "0\n");
+    d::SelectRow(driver, {kSelectionListWidgetID, ""}, "#1");
+    EXPECT_EQ(log(), "0\n1\n");
+    EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"Second page\""), std::string::npos);
+    // A switch made by code: the list follows (its selection cleared, then the row selected, both told).
+    InterfacePtr<ISelectableDialogSwitcher> switcher(d::ShownWidget(driver, {kSwitcherWidget, ""}), UseDefaultIID());
+    ASSERT_TRUE(switcher);
+    switcher->SwitchDialogPanelByIndex(0);
+    EXPECT_EQ(log(), "0\n1\n0\n");
+    EXPECT_NE(d::DescribeWidget(driver, {kTitleTextWidgetID, ""}).find("\"First page\""), std::string::npos);
+    InterfacePtr<ITreeViewController> rows(d::ShownWidget(driver, {kSelectionListWidgetID, ""}), UseDefaultIID());
+    NodeIDList selected;
+    rows->GetSelectedItems(selected);
+    EXPECT_EQ(selected.size(), 1u);
+    EXPECT_EQ(switcher->GetListCounter(), 0) << "lowered again after each change";
     d::Click(driver, {kOKButtonWidgetID, ""});
 }
 

@@ -1,6 +1,7 @@
 // The adornment attributes as the host composes text with them: each on/off report hands its family's
 // adornment and a fresh data object to the run's draw style, each value report copies its value into that
 // object; and the test adornment, which fills a page item's outline after the run's text.
+#include <cmath>
 #include <functional>
 
 #include "AdornmentFixture.h"
@@ -8,6 +9,8 @@
 #include "host/core/IGenericData.h"
 #include "host/document/ICommand.h"
 #include "host/document/IGeometry.h"
+#include "host/document/IPathUtils.h"
+#include "host/document/Utils.h"
 #include "host/styles/IAttrReport.h"
 #include "host/styles/ITextAttributes.h"
 
@@ -198,6 +201,43 @@ TEST_F(AdornmentReportsTest, TestAdornmentFillsTheItemsOutlineAfterEveryRunsText
     remove->SetItemList(UIDList(Ref(box)));
     ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
     EXPECT_EQ(Draw(frame), std::vector<std::string>{"text 0 3"});
+}
+
+TEST_F(AdornmentReportsTest, TestAdornmentFillsACompoundPathAsOneShape)
+{
+    // A closed square and an open, curved second path of the same item: both go into one port path, the open
+    // one without a closing curve, and the whole is filled once.
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    Utils<IPathUtils> paths;
+    const PMPoint origin = Bounds(item).LeftTop() - PMPoint(10, 10);
+    auto at = [&](double x, double y) { return origin + PMPoint(x, y); };
+    const K2Vector<PMPathPoint> open{PMPathPoint(at(80, 10), at(80, 10), at(90, 5)),
+                                     PMPathPoint(at(100, 20), at(95, 15), at(105, 25)),
+                                     PMPathPoint(at(120, 30), at(115, 30), at(120, 30))};
+    ASSERT_EQ(paths->AddPath(Ref(item), open, kFalse), kSuccess);
+    SetAttr(story, 0, 3, kTestGGAdornmentBoss, "1");
+    SetAttr(story, 0, 3, kTestUIDAttrBoss, std::to_string(item.Get()));
+
+    InterfacePtr<IPathGeometry> path(Ref(item), UseDefaultIID());
+    ASSERT_EQ(path->GetNumPaths(), 2);
+    // Whole-point coordinates, written as the port's description writes them.
+    auto xy = [](const PMPoint& p) {
+        return std::to_string(std::lround(p.X().Value())) + " " + std::to_string(std::lround(p.Y().Value()));
+    };
+    auto curve = [&](int32 n, int32 from, int32 to) {
+        return "curveto " + xy(path->GetNthPoint(n, from).right) + " " + xy(path->GetNthPoint(n, to).left) + " " +
+               xy(path->GetNthPoint(n, to).anchor);
+    };
+    const std::vector<std::string> expected{"text 0 3",    "gsave",        "setrgbcolor 0 0 0", "newpath",
+                                            "moveto " + xy(path->GetNthPoint(0, 0).anchor),
+                                            curve(0, 0, 1), curve(0, 1, 2), curve(0, 2, 3),     curve(0, 3, 0),
+                                            "closepath",
+                                            "moveto " + xy(path->GetNthPoint(1, 0).anchor),
+                                            curve(1, 0, 1), curve(1, 1, 2), "fill",             "grestore"};
+    EXPECT_EQ(Draw(frame), expected);
+    // The open path's curves run through its own handles, not through its anchors.
+    EXPECT_NE(path->GetNthPoint(1, 0).right, path->GetNthPoint(1, 0).anchor);
+    EXPECT_NE(path->GetNthPoint(1, 1).left, path->GetNthPoint(1, 1).anchor);
 }
 
 }  // namespace

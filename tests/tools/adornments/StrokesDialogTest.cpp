@@ -95,6 +95,19 @@ TEST_F(StrokesDialogTest, OKBuildsAStepFrameForEveryCharacterOfTheSelectionInOne
         if (call.rfind("show ", 0) == 0) shown.push_back(call.substr(call.rfind(' ') + 1));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "11", "10", "12", "10", "13", "10", "14", "10", "15"}));
+    // In the rendering the whole character is text; a stroke glyph, which no character maps to, shows as its
+    // em box in the foreground's colour (black at the half tint set above).
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("font-family=\"kai_strokes_1\" font-size=\"1\" transform=\"matrix(12 0 0 12 "), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">永</text>"), std::string::npos);
+    for (int stroke = 11; stroke <= 15; ++stroke) {
+        const std::size_t box = svg.find("<rect data-glyph=\"" + std::to_string(stroke) + "\" data-font-family=\"kai_strokes_1\"");
+        ASSERT_NE(box, std::string::npos) << stroke << svg;
+        const std::string element = svg.substr(box, svg.find('\n', box) - box);
+        EXPECT_NE(element.find("x=\"0\" y=\"-1\" width=\"1\" height=\"1\" transform=\"matrix(12 0 0 12 "), std::string::npos) << element;
+        EXPECT_NE(element.find("fill=\"#808080\" fill-opacity=\"0.5\""), std::string::npos) << element;
+    }
+    EXPECT_EQ(svg.find("data-glyph=\"11\" font-family"), std::string::npos) << "no empty text element for a stroke";
 }
 TEST_F(StrokesDialogTest, HighlightsAreDrawnOnlyForTextInAStrokeFont)
 {

@@ -6,19 +6,23 @@
 #include <set>
 #include <tuple>
 
+#include "CommandFaults.h"
 #include "Documents.h"
 #include "Drawing.h"
 #include "UIDriver.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
+#include "host/document/IDocumentCmdData.h"
 #include "host/document/IGeometry.h"
+#include "host/document/IGuideData.h"
 #include "host/document/IDocument.h"
 #include "host/styles/ISwatches.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/ISpread.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
+#include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
 
@@ -159,6 +163,38 @@ TEST_F(GeometryDialogTest, OpensWithSixNamedPanelsAndItsDefaults)
         EXPECT_TRUE(On(kPenroseVariant1WidgetID));
         d::CloseWindow(driver, Ref(kSelectionListWidgetID));
     }
+}
+
+TEST_F(GeometryDialogTest, TheSwitcherNamesSelectsAndRebuildsItsPanelList)
+{
+    OpenDialog();
+    InterfacePtr<ISelectableDialogSwitcher> face(d::ShownWidget(driver, Ref(kMathGlySwitcherWidgetID)), UseDefaultIID());
+    auto* switcher = dynamic_cast<CSelectableDialogSwitcher*>(face.get());
+    ASSERT_TRUE(switcher);
+    // Row n names the panel it stands for; there is no seventh.
+    for (int32 n = 0; n < 6; ++n) {
+        InterfacePtr<ITextControlData> text(switcher->GetDialogPanel(n), UseDefaultIID());
+        PMString name = text->GetString();
+        name.Translate();
+        EXPECT_EQ(switcher->GetPanelTitle(n), name) << n;
+        EXPECT_FALSE(name.empty()) << n;
+    }
+    EXPECT_TRUE(switcher->GetPanelTitle(6).empty());
+    // Selecting a row as a person would (telling the observer) shows its panel; rebuilding keeps the rows.
+    switcher->SelectPanelInList(4, kTrue);
+    EXPECT_EQ(switcher->GetCurrentPanelIndex(), 4);
+    EXPECT_NO_THROW(d::ShownWidget(driver, Ref(kPickB1WidgetID))) << "a widget of the fifth panel";
+    switcher->RefreshPanelList();
+    InterfacePtr<ITreeViewMgr> list(d::ShownWidget(driver, Ref(kSelectionListWidgetID)), UseDefaultIID());
+    EXPECT_EQ(list->GetRowCount(), 6);
+    // The list counter starts at 0 and goes up and down by one.
+    EXPECT_EQ(switcher->GetListCounter(), 0);
+    switcher->IncrementListCounter();
+    EXPECT_EQ(switcher->GetListCounter(), 1);
+    switcher->SelectPanelInList(1, kTrue);
+    EXPECT_EQ(switcher->GetCurrentPanelIndex(), 4) << "while the counter is up, the list's changes are the switcher's own";
+    switcher->DecrementListCounter();
+    EXPECT_EQ(switcher->GetListCounter(), 0);
 }
 
 TEST_F(GeometryDialogTest, OptionGroupsStayExclusive)
@@ -352,9 +388,42 @@ TEST_F(GeometryDialogTest, AddTemplatesMakesTwoDocumentsWithShapeAndGuides)
     InterfacePtr<IPathGeometry> dart(front, onLayer->GetChildUID(0), UseDefaultIID());
     EXPECT_NEAR(ToDouble(dart->GetNthPoint(0, 0).anchor.X()), 1175.5705045849463, 1e-9);
     EXPECT_NEAR(ToDouble(dart->GetNthPoint(0, 0).anchor.Y()), 0.0, 1e-9);
-    for (int32 i = 1; i < 8; ++i) EXPECT_EQ(front->GetClass(onLayer->GetChildUID(i)), kGuideItemBoss) << i;
+    // Edges and centre line in colour 6, the two golden sections in colour 1.
+    std::vector<int32> colours;
+    for (int32 i = 1; i < 8; ++i) {
+        EXPECT_EQ(front->GetClass(onLayer->GetChildUID(i)), kGuideItemBoss) << i;
+        InterfacePtr<IGuideData> guide(front, onLayer->GetChildUID(i), UseDefaultIID());
+        colours.push_back(guide ? guide->GetColorIndex() : -1);
+    }
+    EXPECT_EQ(colours, (std::vector<int32>{6, 6, 6, 6, 6, 1, 1}));
     InterfacePtr<IPathGeometry> golden(front, onLayer->GetChildUID(6), UseDefaultIID());
     EXPECT_NEAR(ToDouble(golden->GetNthPoint(0, 0).anchor.Y()), 427.05098312484233, 1e-9);
+}
+
+TEST_F(GeometryDialogTest, AddTemplatesThatFailsClosesTheDocumentsItOpened)
+{
+    OpenDialog();
+    ShowPanel(3);
+    // A failure at each step of either document: the first or the second new document, its window, its
+    // set-up, its first or last guide.
+    struct Case {
+        ClassID command;
+        int32 at;
+    };
+    for (const Case& c : {Case{kNewDocCmdBoss, 1}, Case{kOpenLayoutCmdBoss, 1}, Case{kSetupDocumentCmdBoss, 1},
+                          Case{kNewGuideCmdBoss, 1}, Case{kNewGuideCmdBoss, 7}, Case{kNewDocCmdBoss, 2},
+                          Case{kOpenLayoutCmdBoss, 2}, Case{kSetupDocumentCmdBoss, 2}, Case{kNewGuideCmdBoss, 8},
+                          Case{kNewGuideCmdBoss, 14}}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.command.Get() << " #" << std::dec << c.at);
+        d::FailCommandAt(driver, c.command, c.at);
+        ExpectNoChange([&] { d::Click(driver, Ref(kAddTemplatesWidgetID)); });
+        EXPECT_EQ(docs.OpenCount(), 1);
+        EXPECT_EQ(docs.Front(), db) << "the document in front before is in front again";
+    }
+    // Nothing was left waiting: the next run makes both documents.
+    d::Click(driver, Ref(kAddTemplatesWidgetID));
+    EXPECT_EQ(docs.OpenCount(), 3);
+    EXPECT_EQ(docs.History().back(), "Add Templates");
 }
 
 // ---- template picks and the tilings from templates ----
@@ -584,6 +653,10 @@ TEST_F(GeometryDialogTest, PenroseInColourPaintsEachKindAndCancelTakesEverything
     d::CancelProgressAt(driver, 2, "Drawing");
     ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
     EXPECT_TRUE(GroupSwatches("Galleyware_Penrose").empty()) << "the group and swatches went with the roll back";
+    // So does a failing new-swatch notice (the second swatch's, once that swatch is made).
+    d::FailCommandAt(driver, kNewSwatchNoticeCmdBoss, 2);
+    ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+    EXPECT_TRUE(GroupSwatches("Galleyware_Penrose").empty());
 
     d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
     EXPECT_EQ(GroupSwatches("Galleyware_Penrose"), (std::vector<std::string>{"C=0 M=100 Y=100 K=0", "C=0 M=0 Y=100 K=0"}));
@@ -592,9 +665,13 @@ TEST_F(GeometryDialogTest, PenroseInColourPaintsEachKindAndCancelTakesEverything
         if (item != rect) fills.insert(Fill(item));
     }
     EXPECT_EQ(fills.size(), 2u) << "kites in one colour, darts in the other";
+    // Swatches found by name send no notice: one that would fail no longer matters.
     const int32 swatches = Swatches()->GetNoOfSwatches();
+    const std::size_t items = LayerItems().size();
+    d::FailCommandAt(driver, kNewSwatchNoticeCmdBoss, 1);
     d::Click(driver, Ref(kPenroseTilingButtonWidgetID));
     EXPECT_EQ(Swatches()->GetNoOfSwatches(), swatches);
+    EXPECT_GT(LayerItems().size(), items);
 }
 
 TEST_F(GeometryDialogTest, ColourSetsGrowWithTheKindsOfTheVariant)

@@ -2,6 +2,7 @@
 
 #include "common/DocumentHelpers.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
 #include "host/document/IProcessColorUtils.h"
@@ -48,7 +49,13 @@ int32 FindOrCreateProcessSwatch(const PMReal& cyan, const PMReal& magenta, const
     UID made;
     if (colours->NewProcessSwatch(workspace, swatchName, components, inGroup, &made) != kSuccess) return 1;
     if (swatch) *swatch = made;
-    return 0;
+    // Then the new-swatch notice over the swatch list's workspace and the new swatch, whose result is ours.
+    InterfacePtr<ICommand> notice(CmdUtils::CreateCommand(kNewSwatchNoticeCmdBoss));
+    InterfacePtr<IUIDData> target(notice.get(), UseDefaultIID());
+    if (!notice || !target) return 1;
+    target->Set(workspace);
+    notice->SetItemList(UIDList(UIDRef(workspace.GetDataBase(), made)));
+    return CmdUtils::ProcessCommand(notice.get());
 }
 
 int32 ApplySwatchToItem(const UIDRef& item, UID swatch)

@@ -9,7 +9,8 @@
 // The front document's colour group of that name, made at the end of its groups when missing; the null
 // reference without a front document or colour-group list.
 UIDRef FindOrCreateColourGroup(const PMString& name);
-// The swatch of these values (found by name, or made and added to `group` when that is valid).
+// The swatch of these values (found by name, or made and added to `group` when that is valid). A swatch made
+// is announced with the host's new-swatch notice, whose result is the answer.
 int32 FindOrCreateProcessSwatch(const PMReal& cyan, const PMReal& magenta, const PMReal& yellow, const PMReal& black,
                                 const PMString& name, UID* swatch, const UIDRef& group);
 // Paints the item with the swatch; UID 0 does nothing and succeeds.

@@ -14,6 +14,7 @@
 #include "host/ui/LocaleSetting.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
+#include "tools/chinese/MultiPageDialog.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 
 namespace {
@@ -65,13 +66,6 @@ ISelectableDialogSwitcher* QuerySwitcherAbove(const IPMUnknown* widget)
     return parent ? static_cast<ISelectableDialogSwitcher*>(parent->QueryParentFor(IID_ISELECTABLEDIALOGSWITCHER)) : nullptr;
 }
 
-ITreeViewMgr* FindPanelList(const IPMUnknown* switcher)
-{
-    InterfacePtr<IPanelControlData> panel(switcher, UseDefaultIID());
-    IControlView* list = panel ? panel->FindWidget(kSelectionListWidgetID) : nullptr;
-    return list ? static_cast<ITreeViewMgr*>(list->QueryInterface(IID_ITREEVIEWMGR)) : nullptr;
-}
-
 // ---- creator, switcher, panel list ----
 
 class MathGlyDialogCreator final : public CDialogCreator {
@@ -90,15 +84,11 @@ public:
 };
 CREATE_PMINTERFACE(MathGlyDialogCreator, kMathGlyDialogCreatorImpl);
 
-class MathGlyTreeViewDlgSwitcher final : public CSelectableDialogSwitcher {
+// The toolbox's page-list switcher: the panels loaded and the list refreshed from its root, the list's rows
+// rebuilt, a row's panel named, a row selected, and the host base's list counter.
+class MathGlyTreeViewDlgSwitcher final : public MultiPageDialogSwitcher {
 public:
-    using CSelectableDialogSwitcher::CSelectableDialogSwitcher;
-    void LoadDialogPanels() override
-    {
-        CSelectableDialogSwitcher::LoadDialogPanels();
-        InterfacePtr<ITreeViewMgr> list(FindPanelList(this));
-        if (list) list->ChangeRoot(kFalse);
-    }
+    using MultiPageDialogSwitcher::MultiPageDialogSwitcher;
 };
 CREATE_PERSIST_PMINTERFACE(MathGlyTreeViewDlgSwitcher, kMathGlyTreeViewDlgSwitcherImpl);
 

@@ -1,5 +1,7 @@
 // "Add Templates": two new documents, one page each exactly the size of a large kite or dart, with the shape
-// and ruler guides through its corners and golden sections.
+// and ruler guides through its corners and golden sections. A run that fails closes what it opened.
+#include <vector>
+
 #include "common/DocumentHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -60,12 +62,22 @@ int32 AddRulerGuide(const PMPoint& point, const UIDRef& layer, bool16 horizontal
 
 namespace {
 
-// Makes one template document: its page, the shape and the seven guides. 0 done (also when no page turns up
-// at the origin), 1 failed.
-int32 MakeTemplateDocument(const graphics::TemplateDocument& size, bool kite)
+// Closes a document without saving it.
+void CloseDocument(const UIDRef& document)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCloseDocCmdBoss));
+    if (!command) return;
+    command->SetItemList(UIDList(document));
+    CmdUtils::ProcessCommand(command.get());
+}
+
+// Makes one template document: its page, the shape and the seven guides; the document, once made, is added
+// to `made`. 0 done (also when no page turns up at the origin), 1 failed.
+int32 MakeTemplateDocument(const graphics::TemplateDocument& size, bool kite, std::vector<UIDRef>& made)
 {
     UIDRef document;
     if (CreateNewDocument(&document, size.width, size.height) != 0) return 1;
+    made.push_back(document);
     if (OpenLayoutWindow(document) != 0 || RunDocumentCommand(document) != 0) return 1;
     // The new document's first page lies at the pasteboard origin.
     InterfacePtr<IGeometry> page(QueryPageAtPoint(PMPoint(0, 0), nullptr));
@@ -85,6 +97,13 @@ int32 MakeTemplateDocument(const graphics::TemplateDocument& size, bool kite)
 
 int32 MathGlyDialogObserver::AddPenroseTemplates(IPanelControlData*)
 {
-    if (MakeTemplateDocument(graphics::KiteTemplateDocument(), true) != 0) return 1;
-    return MakeTemplateDocument(graphics::DartTemplateDocument(), false);
+    // A failed run leaves the application as it was: the documents it made close again (the document in front
+    // before comes back to the front), whatever they hold by then.
+    std::vector<UIDRef> made;
+    if (MakeTemplateDocument(graphics::KiteTemplateDocument(), true, made) == 0 &&
+        MakeTemplateDocument(graphics::DartTemplateDocument(), false, made) == 0) {
+        return 0;
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) CloseDocument(*it);
+    return 1;
 }

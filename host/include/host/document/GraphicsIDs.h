@@ -38,6 +38,11 @@ inline constexpr ImplementationID kOpenLayoutCmdImpl{kHostPrefix + 0x3C7};
 inline constexpr ImplementationID kOpenLayoutCmdDataImpl{kHostPrefix + 0x3C8};
 inline constexpr ImplementationID kNewGuideCmdImpl{kHostPrefix + 0x3C9};
 inline constexpr ImplementationID kNewGuideCmdDataImpl{kHostPrefix + 0x3CA};
+// A ruler guide's own data (its colour index), and closing a document by command.
+inline constexpr PMIID IID_IGUIDEDATA{kHostPrefix + 0x3E8};
+inline constexpr ImplementationID kGuideDataImpl{kHostPrefix + 0x3E8};
+inline constexpr ClassID kCloseDocCmdBoss{kHostPrefix + 0x3E8};
+inline constexpr ImplementationID kCloseDocCmdImpl{kHostPrefix + 0x3E9};
 
 // Page-item adornments.
 inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{11301};
@@ -61,3 +66,10 @@ inline constexpr ImplementationID kProcessColorUtilsImpl{kHostPrefix + 0x3E0};
 inline constexpr ClassID kNewProcessSwatchCmdBoss{kHostPrefix + 0x3E0};
 inline constexpr ClassID kNewColorGroupCmdBoss{kHostPrefix + 0x3E1};
 inline constexpr ClassID kApplyFillSwatchCmdBoss{kHostPrefix + 0x3E2};
+// The new-swatch notice (7962): its UID data (IID_IUIDDATA) names a workspace, its item list swatches that
+// have just joined the workspace's swatch list. Processing tells the observers of the document under the
+// swatch-list protocol (IID_ISWATCHLIST, 7938) with the change 7962 and the command as changedBy; it changes
+// no document and makes no undo step. kInvalidParameterError when the UID data names no open document's
+// workspace or the list is empty or holds anything but swatches of that document.
+inline constexpr ClassID kNewSwatchNoticeCmdBoss{7962};
+inline constexpr ImplementationID kNewSwatchNoticeCmdImpl{kHostPrefix + 0x3EA};

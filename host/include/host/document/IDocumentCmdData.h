@@ -1,5 +1,5 @@
 #pragma once
-// Data of the commands that make a new document, open a layout window on it and add ruler guides.
+// Data of the commands that make a new document, open a layout window on it, close it and add ruler guides.
 #include "host/base/PMRect.h"
 #include "host/base/UIDRef.h"
 #include "host/core/IPMUnknown.h"
@@ -23,8 +23,12 @@ public:
     virtual bool16 HasWindow() const = 0;
 };
 
+// The close-document command (kCloseDocCmdBoss) closes the document of its item list's database unsaved;
+// kInvalidParameterError when that is no open document. It makes no undo step.
+
 // The new-guide command (13059): one ruler guide on a spread, in a spread layer, at `position` from the centre
-// of the page under it (vertical: from its horizontal centre).
+// of the page under it (vertical: from its horizontal centre), in the guide colour of index `colour`
+// (IGuideData); kInvalidParameterError for an index that is no guide colour.
 class INewGuideCmdData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_INEWGUIDECMDDATA;

@@ -43,7 +43,8 @@ public:
     std::vector<std::string> Describe() const;
     // The calls as SVG elements, each line indented by `indent`: filled paths and rectangles in the current
     // colour mixed with white by the tint, and each glyph as a text element holding the character the font
-    // maps to it (with its glyph ID and font family as attributes).
+    // maps to it (with its glyph ID and font family as attributes). A glyph that no character maps to is shown
+    // by its em box (a rect with the glyph ID and font family as data attributes), half covered in the colour.
     std::string ToSvg(const std::string& indent) const;
 
 private:

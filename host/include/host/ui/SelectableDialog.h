@@ -60,6 +60,13 @@ public:
     virtual void SwitchDialogPanelByID(const WidgetID& panelWidget) = 0;
     virtual void SwitchDialogPanelByIndex(int32 index) = 0;
     virtual int32 GetCurrentPanelIndex() const = 0;  // -1 before the first switch
+    // The page list's counter: how many changes the switcher is making to its own page list just now (its
+    // rows made again, a row selected to follow a switch). The switcher raises it before such a change and
+    // lowers it after; while it is above 0 the dialog's observer takes a change of the list's selection for
+    // the switcher's own and switches no page on it.
+    virtual void IncrementListCounter() = 0;
+    virtual int32 GetListCounter() const = 0;
+    virtual void DecrementListCounter() = 0;
 };
 
 class CSelectableDialogSwitcher : public CPMUnknown<ISelectableDialogSwitcher> {
@@ -76,6 +83,9 @@ public:
     void SwitchDialogPanelByID(const WidgetID& panelWidget) override;
     void SwitchDialogPanelByIndex(int32 index) override;
     int32 GetCurrentPanelIndex() const override { return fCurrent; }
+    void IncrementListCounter() override { ++fListCounter; }
+    int32 GetListCounter() const override { return fListCounter; }
+    void DecrementListCounter() override { --fListCounter; }
 
     void ReadWrite(IPMStream* stream, ImplementationID prop);
 
@@ -98,10 +108,11 @@ private:
     WidgetID fTitleText;
     K2Vector<IControlView*> fPanels;  // each holds one reference of its panel's boss
     int32 fCurrent = -1;
+    int32 fListCounter = 0;
 };
 
 // The observer of a selectable dialog: a change of the page list's selection switches to the page that
-// GetSelectedPanelIndex names.
+// GetSelectedPanelIndex names, unless the switcher is changing the list itself (its list counter is above 0).
 class CSelectableDialogObserver : public CDialogObserver {
 public:
     using CDialogObserver::CDialogObserver;

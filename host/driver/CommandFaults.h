@@ -1,0 +1,13 @@
+#pragma once
+// The driver's command faults: a command of a class that fails when it is processed, so that a test can see
+// what its caller leaves behind then.
+#include "Driver.h"
+#include "host/core/IDs.h"
+
+namespace host::driver {
+
+// The n-th processing (from 1, counted from now) of a command of the class fails with kFailure; the command
+// does not run. Several faults may wait at once; each is used up when it strikes.
+void FailCommandAt(Driver& driver, ClassID commandClass, int32_t n);
+
+}  // namespace host::driver
