@@ -319,7 +319,7 @@ const StepRegistration gLoad("load-document", "load-document FILE  -- open a sav
                                  c.Print("loaded " + a[0]);
                              });
 
-const StepRegistration gRender("render", "render FILE  -- an SVG picture of the front document", [](StepContext& c, const Args& a) {
+const StepRegistration gRender("render", "render FILE  -- an SVG picture of the front document (items anchored in text drawn where their characters are composed)", [](StepContext& c, const Args& a) {
     Require(a, 1, 1, "render FILE");
     DOCS;
     const std::string svg = docs.RenderSvg();
@@ -327,10 +327,12 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
     std::ofstream out(file, std::ios::binary);
     out << svg;
     if (!out.flush()) throw ScenarioError("cannot write " + file.string());
-    std::size_t texts = 0, paths = 0;
+    std::size_t texts = 0, paths = 0, anchored = 0;
     for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;
     for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
-    c.Print("rendered " + a[0] + ": " + std::to_string(paths) + " paths, " + std::to_string(texts) + " text lines");
+    for (std::size_t at = svg.find("<g data-inline="); at != std::string::npos; at = svg.find("<g data-inline=", at + 1)) ++anchored;
+    c.Print("rendered " + a[0] + ": " + std::to_string(paths) + " paths, " + std::to_string(texts) + " text lines, " +
+            std::to_string(anchored) + " anchored items");
 });
 
 const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, and the sequences still open",

@@ -14,6 +14,13 @@
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
 //               the frames are full is overset. Only the main thread is composed into frames;
+//   anchored    a U+FFFC that anchors an inline object advances by the width of what the object holds (its
+//               children's bounds under their matrices; in a vertical story by their height) instead of half an
+//               em: the anchored item sits on the baseline with its left side at the character's origin (in a
+//               vertical line its top where the character's place begins, one em above its origin, and its left
+//               side on the em column's left side). Its height does not change the line's leading: a tall item
+//               reaches up over the lines before it. Every anchored object is inline: custom positions are not
+//               modelled. A U+FFFC without an object is an ordinary character;
 //   tables      a table's anchor starts a new line; rows are as tall as their minimum height or their tallest
 //               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
 //               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
@@ -31,6 +38,7 @@
 
 #include "Document.h"
 #include "HostCommands.h"
+#include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"
 #include "styles/StyleModel.h"
 
@@ -54,8 +62,38 @@ double AdvanceOf(char32_t c, const TextMetrics& m)
     return IsWideCharacter(c) ? em : em / 2.0;
 }
 
+UID InlineObjectAt(const Document& doc, const Record& story, int32 index)
+{
+    if (index < 0 || index >= static_cast<int32>(story.text.size()) || story.text[static_cast<std::size_t>(index)] != kAnchorMarker) {
+        return kInvalidUID;
+    }
+    const auto n = static_cast<std::size_t>(MarkerCount(story.text, 0, index, kAnchorMarker));
+    return n < story.anchors.size() && IsInlineObject(doc, story.anchors[n]) ? story.anchors[n] : kInvalidUID;
+}
+
+bool IsInlineObject(const Document& doc, UID uid)
+{
+    const Record* r = doc.Get(uid);
+    return r && r->cls == kInlineBoss && std::any_of(r->children.begin(), r->children.end(), [&](UID c) { return doc.Get(c) != nullptr; });
+}
+
+PMMatrix InlinePlacement(const Document& doc, UID inlineObject, const ComposedLine& line, const ComposedGlyph& glyph)
+{
+    const PMRect b = doc.BoundsUnder(inlineObject, PMMatrix());
+    const PMPoint at = GlyphOrigin(line, glyph);
+    if (line.vertical) return PMMatrix(1, 0, 0, 1, at.X() - b.Left(), at.Y() - line.pointSize - b.Top());
+    return PMMatrix(1, 0, 0, 1, at.X() - b.Left(), at.Y() - b.Bottom());
+}
+
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\u3000'; }
+
+// What an inline object takes on its line: its width (a vertical story's: its height).
+double InlineAdvance(const Document& doc, UID inlineObject, bool vertical)
+{
+    const PMRect b = doc.BoundsUnder(inlineObject, PMMatrix());
+    return (vertical ? b.Height() : b.Width()).Value();
+}
 }  // namespace
 
 BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width)
@@ -66,6 +104,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
+    int32 anchorOrdinal = -1;  // the anchor entry of the next U+FFFC, counted when the first one is met
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
         const TextMetrics m = metrics.At(i);
@@ -74,7 +113,12 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             ++i;
             break;
         }
-        const double advance = AdvanceOf(c, m);
+        double advance = AdvanceOf(c, m);
+        if (c == kAnchorMarker) {
+            if (anchorOrdinal < 0) anchorOrdinal = MarkerCount(text, 0, i, kAnchorMarker);
+            const auto n = static_cast<std::size_t>(anchorOrdinal++);
+            if (n < story.anchors.size() && IsInlineObject(doc, story.anchors[n])) advance = InlineAdvance(doc, story.anchors[n], story.vertical);
+        }
         if (x + advance > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:

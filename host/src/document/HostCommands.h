@@ -34,6 +34,13 @@ struct BrokenLine {
 };
 BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
+// True for a live inline object that holds a live item.
+bool IsInlineObject(const Document& doc, UID uid);
+// The inline object anchored on the U+FFFC at `index` of the story, or kInvalidUID (no U+FFFC there, no object).
+UID InlineObjectAt(const Document& doc, const Record& story, int32 index);
+// Where an inline object sits when its character is `glyph` of `line`: its inner-to-frame matrix (inner
+// coordinates of the frame's spline item), a translation that sets its children's bounds on the line.
+PMMatrix InlinePlacement(const Document& doc, UID inlineObject, const ComposedLine& line, const ComposedGlyph& glyph);
 // The lines of text[start, end) set in a cell `width` wide whose top left corner is (left, top): each line's
 // origin is at the left edge, one em below its top; lines follow each other at their leading.
 std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,

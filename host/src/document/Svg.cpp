@@ -49,6 +49,11 @@ namespace {
 std::string Num(double v) { return SvgNumber(v); }
 std::string Escape(const std::string& text) { return SvgEscape(text); }
 std::string Pt(const PMPoint& p) { return Num(p.X().Value()) + " " + Num(p.Y().Value()); }
+std::string Transform(const PMMatrix& m)
+{
+    return "matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " + Num(m.C().Value()) + " " + Num(m.D().Value()) + " " +
+           Num(m.Tx().Value()) + " " + Num(m.Ty().Value()) + ")";
+}
 
 std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
 {
@@ -83,16 +88,19 @@ class Writer {
 public:
     explicit Writer(const Document& doc) : fDoc(doc) {}
 
-    void Item(UID uid, int depth)
+    // An item with its children; `parentToPasteboard` places it where its parent is not where the hierarchy
+    // says (an anchored item is drawn where its character is composed), else the hierarchy places it.
+    void Item(UID uid, int depth, const PMMatrix* parentToPasteboard = nullptr)
     {
         const Record* r = fDoc.Get(uid);
         if (!r || r->cls == kMultiColumnItemBoss) return;
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-        const PMMatrix m = fDoc.InnerToPasteboard(uid);
+        const PMMatrix m = parentToPasteboard ? r->matrix.Concat(*parentToPasteboard) : fDoc.InnerToPasteboard(uid);
+        const PMMatrix* moved = parentToPasteboard ? &m : nullptr;
         if (r->cls == kGroupItemBoss) {
             fOut += indent + "<g data-uid=\"" + std::to_string(uid.Get()) + "\">\n";
-            Adornments(uid, indent + "  ");
-            for (UID c : r->children) Item(c, depth + 1);
+            Adornments(uid, moved, indent + "  ");
+            for (UID c : r->children) Item(c, depth + 1, moved);
             fOut += indent + "</g>\n";
             return;
         }
@@ -110,20 +118,56 @@ public:
             if (stroke != "none") fOut += " stroke-width=\"" + Num(weight) + "\"";
             fOut += "/>\n";
         }
-        Adornments(uid, indent);
+        Adornments(uid, moved, indent);
         for (UID c : r->children) {
             const Record* child = fDoc.Get(c);
             if (child && child->cls == kMultiColumnItemBoss) Text(c, m, depth);
-            else Item(c, depth);
+            else Item(c, depth, moved);
         }
     }
 
     // What the item's page-item adornments paint (pasteboard coordinates), after the item, before its children.
-    void Adornments(UID uid, const std::string& indent)
+    // Adornments paint where the hierarchy places the item: for an item drawn elsewhere (`moved`, its
+    // inner-to-pasteboard matrix there) their drawing moves with it.
+    void Adornments(UID uid, const PMMatrix* moved, const std::string& indent)
     {
         RecordingGraphicsPort port;
         DrawItemAdornments(fDoc, uid, &port);
-        fOut += port.ToSvg(indent);
+        const PMMatrix placed = fDoc.InnerToPasteboard(uid);
+        if (!moved || *moved == placed || !placed.IsInvertible()) {
+            fOut += port.ToSvg(indent);
+            return;
+        }
+        const std::string drawn = port.ToSvg(indent + "  ");
+        if (drawn.empty()) return;
+        fOut += indent + "<g transform=\"" + Transform(placed.Inverse().Concat(*moved)) + "\">\n" + drawn + indent + "</g>\n";
+    }
+
+    // The inline objects whose characters are composed in a frame, placed (inner-to-pasteboard), to be drawn
+    // after the frame's text.
+    struct PlacedInline {
+        UID object;
+        PMMatrix toPasteboard;
+    };
+
+    // True when the glyph is the character of an inline object: the object is added, placed, to `out`.
+    bool PlaceInline(const Record& story, const ComposedLine& line, const ComposedGlyph& g, const PMMatrix& m,
+                     std::vector<PlacedInline>& out) const
+    {
+        const UID object = InlineObjectAt(fDoc, story, g.textIndex);
+        if (!object.IsValid()) return false;
+        out.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
+        return true;
+    }
+
+    void Inlines(const std::vector<PlacedInline>& placed, int depth)
+    {
+        const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+        for (const PlacedInline& p : placed) {
+            fOut += indent + "<g data-inline=\"" + std::to_string(p.object.Get()) + "\">\n";
+            for (UID c : fDoc.Get(p.object)->children) Item(c, depth + 1, &p.toPasteboard);
+            fOut += indent + "</g>\n";
+        }
     }
 
     void Text(UID mc, const PMMatrix& m, int depth)
@@ -134,6 +178,7 @@ public:
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
         const Composition& c = fDoc.Compose(frame->story);
         const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
+        std::vector<PlacedInline> inlines;
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
@@ -155,7 +200,7 @@ public:
                     }
                     continue;
                 }
-                if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
+                if (ch == U'\r' || ch == U'\n' || ch < 0x20 || PlaceInline(*story, line, g, m, inlines)) continue;
                 host::unicode::AppendUTF8(text, ch);
                 positions += (positions.empty() ? "" : " ") + position;
             }
@@ -176,15 +221,16 @@ public:
             }
             lines += over.ToSvg(indent + "  ");
         }
-        lines += Tables(c, *story, mc, indent + "  ");
+        lines += Tables(c, *story, mc, m, inlines, indent + "  ");
         if (lines.empty()) return;
-        fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"matrix(" + Num(m.A().Value()) + " " +
-                Num(m.B().Value()) + " " + Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(m.Tx().Value()) + " " +
-                Num(m.Ty().Value()) + ")\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
+        fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"" + Transform(m) +
+                "\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
+        Inlines(inlines, depth);
     }
 
     // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
-    std::string Tables(const Composition& c, const Record& story, UID mc, const std::string& indent)
+    std::string Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, std::vector<PlacedInline>& inlines,
+                       const std::string& indent)
     {
         std::string out;
         for (const ComposedTablePart& part : c.tableParts) {
@@ -230,7 +276,7 @@ public:
                         std::string text, positions;
                         for (const ComposedGlyph& g : line.glyphs) {
                             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
-                            if (ch < 0x20) continue;
+                            if (ch < 0x20 || PlaceInline(story, line, g, m, inlines)) continue;
                             host::unicode::AppendUTF8(text, ch);
                             if (!positions.empty()) positions += ' ';
                             const PMPoint at = GlyphOrigin(line, g);

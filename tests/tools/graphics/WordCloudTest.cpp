@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 
 #include "Documents.h"
 #include "Drawing.h"
@@ -20,6 +22,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
+#include "host/document/ICommandData.h"
 #include "host/document/IDataBase.h"
 #include "plugin/GalleywareID.h"
 #include "tools/graphics/tool/WordCloud.h"
@@ -261,7 +264,8 @@ TEST_F(WordCloudTest, WritingARecordGivesTheItemItsAdornmentInTheSameUndoStep)
     EXPECT_EQ(docs.Dump(), before) << "undo takes back the record and the adornment";
 }
 
-// A record of the installed fixture font: the word in 12 points at the item's centre, once per point.
+// A record of the installed fixture font: the word in 12 points at the item's centre, once per point, also
+// where the item is drawn when it is anchored in text.
 TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
 {
     d::SetFontFolder(driver, std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/fonts");
@@ -292,6 +296,38 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     record.fontNames = {WideString("Not installed")};
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
     EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "grestore"}));
+
+    // Anchored in text, on the U+FFFC after "ab", the rectangle is drawn there and the painting goes with it: the
+    // letter lands at the centre of the rectangle as drawn.
+    record.fontNames = {WideString(font->family.c_str())};
+    ASSERT_EQ(WriteRecord(items, record), kSuccess);
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 300, 590, 500), "ab\xEF\xBF\xBC");
+    InterfacePtr<ICommand> anchor(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+    InterfacePtr<ITextRangeData> range(anchor.get(), UseDefaultIID());
+    InterfacePtr<IUIDData> item(anchor.get(), UseDefaultIID());
+    range->Set(2, 2);
+    item->Set(UIDRef(db, rect));
+    anchor->SetItemList(UIDList(UIDRef(db, docs.StoryOf(frame))));
+    ASSERT_EQ(CmdUtils::ProcessCommand(anchor.get()), kSuccess);
+    const std::string anchored = docs.RenderSvg();
+    const std::regex drawn("<g data-inline=\"\\d+\">\\s*<path data-uid=\"" + std::to_string(rect.Get()) +
+                           "\" d=\"M([-\\d.]+) ([-\\d.]+) L([-\\d.]+) [-\\d.]+ L[-\\d.]+ ([-\\d.]+)[^>]*>\\s*"
+                           "<g transform=\"matrix\\(([^)]*)\\)\">\\s*<text data-glyph=[^>]*transform=\"matrix\\(([^)]*)\\)\"[^>]*>A<");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(anchored, m, drawn)) << anchored;
+    const double left = std::stod(m[1]), top = std::stod(m[2]), right = std::stod(m[3]), bottom = std::stod(m[4]);
+    EXPECT_NE(left, 100.0) << "the rectangle moved";
+    auto values = [](const std::string& list) {
+        std::istringstream in(list);
+        std::vector<double> out;
+        for (double v; in >> v;) out.push_back(v);
+        return out;
+    };
+    const std::vector<double> shift = values(m[5]), glyph = values(m[6]);
+    ASSERT_EQ(shift.size(), 6u);
+    ASSERT_EQ(glyph.size(), 6u);
+    EXPECT_NEAR(shift[0] * glyph[4] + shift[2] * glyph[5] + shift[4], (left + right) / 2, 1e-3);
+    EXPECT_NEAR(shift[1] * glyph[4] + shift[3] * glyph[5] + shift[5], (top + bottom) / 2, 1e-3);
 }
 
 TEST_F(WordCloudTest, FontInstancesGiveTheGlyphsOfTheFontsCharacterMap)
