@@ -20,5 +20,5 @@ inline constexpr ActionID kActionInstallContextMenus{kGalleywarePrefix + 0x1B};
 inline constexpr ActionID kActionRemoveContextMenus{kGalleywarePrefix + 0x1C};
 inline constexpr ActionID kActionMenuSeparator{kGalleywarePrefix + 0x1D};
 inline constexpr ActionID kActionPTI{kGalleywarePrefix + 0x21};
-// Actions the design does not number: from +0x400 upwards.
+// Actions without a fixed number: from +0x400 upwards.
 inline constexpr ActionID kActionFeedbackForm{kGalleywarePrefix + 0x400};

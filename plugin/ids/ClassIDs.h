@@ -17,7 +17,7 @@ inline constexpr ClassID kDonationPictureBoss{kGalleywareFreeClassBase + 0x08};
 // A one-column string list and its row.
 inline constexpr ClassID kStringListBoss{kGalleywareFreeClassBase + 0x09};
 
-// Glyph and stroke-order adornments. The attribute bosses are numbered by the design; within each glyph and
+// Glyph and stroke-order adornments. The attribute bosses have fixed numbers; within each glyph and
 // stroke-order family the on/off attribute (which is also the family's text adornment) has the lowest ID.
 // Background glyphs: on/off, ABC mode, strings 1-3, same size, size, x/y scale, x/y offset, rotation, skew,
 // colour, tint, font family and style 1-3.
@@ -112,7 +112,7 @@ inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
 inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
 inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
 
-// Generative graphics. Numbered by the design: the geometry dialog's creator boss and the word cloud's
+// Generative graphics. Fixed numbers: the geometry dialog's creator boss and the word cloud's
 // adornment and command bosses; the rest from kGalleywareFreeClassBase + 0x90 upwards.
 inline constexpr ClassID kMathGlyDialogBoss{kGalleywarePrefix + 0x9B};
 inline constexpr ClassID kWordCloudAdornmentBoss{kGalleywarePrefix + 0x7D};

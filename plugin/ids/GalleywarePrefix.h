@@ -7,8 +7,8 @@
 inline constexpr std::uint32_t kGalleywarePrefix = 0x2E4D00;
 inline constexpr PluginID kGalleywarePluginID{kGalleywarePrefix};
 
-// Class IDs that the design does not number are taken from this offset upwards, clear of those it does.
+// Class IDs without a fixed number are taken from this offset upwards, clear of the fixed ones.
 inline constexpr std::uint32_t kGalleywareFreeClassBase = kGalleywarePrefix + 0x400;
 
-// Widget IDs that the design does not number are taken from this offset upwards, clear of those it does.
+// Widget IDs without a fixed number are taken from this offset upwards, clear of the fixed ones.
 inline constexpr std::uint32_t kGalleywareFreeWidgetBase = kGalleywarePrefix + 0x400;

@@ -107,7 +107,7 @@ inline constexpr ImplementationID kChineseIndexPanel_4_CreatorImpl{kGalleywarePr
 inline constexpr ImplementationID kRubyPanelObserverImpl{kGalleywarePrefix + 0x2C};
 inline constexpr ImplementationID kChineseNumberConverterImpl{kGalleywarePrefix + 0x40};
 inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix + 0x41};
-// Implementations the design does not number, on offsets it leaves free.
+// Implementations without a fixed number, on free offsets.
 inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0xE6};
 inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0xE8};
 inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0xEB};
@@ -124,7 +124,7 @@ inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
 
-// Implementations the design does not number, in offsets it leaves free.
+// Implementations without a fixed number, in free offsets.
 inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
 inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form
 // Generative graphics: the geometry dialog.
@@ -152,7 +152,7 @@ inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0}
 inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
 inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
 inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
-// Not numbered by the design: prefix + 0xFC and 0xFD.
+// Without a fixed number: prefix + 0xFC and 0xFD.
 inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xFC};
 inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xFD};
 

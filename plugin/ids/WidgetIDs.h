@@ -124,7 +124,7 @@ inline constexpr WidgetID kChineseIndexLevel2WidgetID{kGalleywarePrefix + 0xF6};
 inline constexpr WidgetID kChineseIndexLevel3WidgetID{kGalleywarePrefix + 0x105};
 inline constexpr WidgetID kChineseIndexLevel4WidgetID{kGalleywarePrefix + 0x114};
 inline constexpr WidgetID kChineseIndexDeleteWidgetID{kGalleywarePrefix + 0x123};
-// Widgets the design does not number (free base + 0x1C0..0x1DF).
+// Widgets without a fixed number (free base + 0x1C0..0x1DF).
 inline constexpr WidgetID kChineseIndexDialogWidgetID{kGalleywareFreeWidgetBase + 0x1C0};
 inline constexpr WidgetID kChineseIndexPanel_2_WidgetID{kGalleywareFreeWidgetBase + 0x1C1};
 inline constexpr WidgetID kChineseIndexPanel_3_WidgetID{kGalleywareFreeWidgetBase + 0x1C2};
@@ -204,7 +204,7 @@ inline constexpr WidgetID kFeedbackDialogWidgetID{kGalleywareFreeWidgetBase + 0x
 inline constexpr WidgetID kFeedbackLogWidgetID{kGalleywarePrefix + 0x3B4};
 inline constexpr WidgetID kFeedbackInputWidgetID{kGalleywarePrefix + 0x3B5};
 inline constexpr WidgetID kFeedbackSendWidgetID{kGalleywarePrefix + 0x3B6};
-// The geometry dialog (the dialog and five of its panels are not numbered by the design).
+// The geometry dialog (the dialog and five of its panels have no fixed number).
 inline constexpr WidgetID kMathGlyDialogWidgetID{kGalleywareFreeWidgetBase + 0xA0};
 inline constexpr WidgetID kMathGlySwitcherWidgetID{kGalleywarePrefix + 0x320};
 inline constexpr WidgetID kMathGlyPanelRowTextWidgetID{kGalleywarePrefix + 0x322};

@@ -190,7 +190,7 @@ TEST_F(StrokesDialogTest, ThePreviewAdjustsTheStepFramesInPlaceAndSwitchingItOff
     ASSERT_EQ(frames.size(), 2u);
     const PMRect start = Bounds(frames[1]);
 
-    // The design: 火 is served by Song's second family; the frames keep their size and their highlights.
+    // 火 is served by Song's second family; the frames keep their size and their highlights.
     d::SetChecked(driver, W(kStrokesSongWidgetID), true);
     EXPECT_EQ(Text(frames[1]), "\u3400\u3401\u3402\u3403\r");
     EXPECT_EQ(Bounds(frames[1]), start);
