@@ -7,6 +7,7 @@
 #include "Documents.h"
 #include "Scenario.h"
 #include "steps/ItemNames.h"
+#include "steps/StepArgs.h"
 
 namespace host::runner {
 
@@ -20,48 +21,12 @@ namespace {
 
 std::map<std::string, UID>& Names() { return ItemNames(); }
 
-double Number(const std::string& text)
-{
-    std::size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
-    return v;
-}
-
-int32 Integer(const std::string& text)
-{
-    const double v = Number(text);
-    if (v != static_cast<double>(static_cast<int32>(v))) throw ScenarioError("not a whole number: \"" + text + "\"");
-    return static_cast<int32>(v);
-}
-
 UID Item(const std::string& text) { return ResolveItem(text); }
-
-// Splits off a trailing "as NAME".
-std::string TakeName(std::vector<std::string>& args)
-{
-    if (args.size() >= 2 && args[args.size() - 2] == "as") {
-        std::string name = args.back();
-        args.resize(args.size() - 2);
-        return name;
-    }
-    return {};
-}
 
 void Report(StepContext& c, const std::string& what, UID uid, const std::string& name)
 {
     if (!name.empty()) Names()[name] = uid;
     c.Print(what + " " + std::to_string(uid.Get()) + (name.empty() ? "" : " (" + name + ")"));
-}
-
-void Require(const std::vector<std::string>& a, std::size_t min, std::size_t max, const char* usage)
-{
-    if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
 }
 
 std::filesystem::path OutputFile(const StepContext& c, const std::string& name)
@@ -72,37 +37,24 @@ std::filesystem::path OutputFile(const StepContext& c, const std::string& name)
 
 PMRect Box(const std::vector<std::string>& a, std::size_t at)
 {
-    const double x = Number(a[at]), y = Number(a[at + 1]);
-    return PMRect(x, y, x + Number(a[at + 2]), y + Number(a[at + 3]));
-}
-
-std::string Visible(const std::string& text)
-{
-    std::string out;
-    for (char ch : text) {
-        if (ch == '\r') out += "\\r";
-        else if (ch == '\n') out += "\\n";
-        else out.push_back(ch);
-    }
-    return out;
+    const double x = ParseNumber(a[at]), y = ParseNumber(a[at + 1]);
+    return PMRect(x, y, x + ParseNumber(a[at + 2]), y + ParseNumber(a[at + 3]));
 }
 
 #define DOCS host::driver::Documents docs(c.driver)
-using Args = std::vector<std::string>;
-
 const StepRegistration gNew("new-document", "new-document NAME [WIDTH HEIGHT]  -- a new front document (one layer, no spreads)",
                             [](StepContext& c, const Args& a) {
-                                Require(a, 1, 3, "new-document NAME [WIDTH HEIGHT]");
+                                RequireArgs(a, 1, 3, "new-document NAME [WIDTH HEIGHT]");
                                 if (a.size() == 2) throw ScenarioError("give both width and height");
                                 DOCS;
                                 Names().clear();
-                                if (a.size() == 3) docs.New(a[0], Number(a[1]), Number(a[2]));
+                                if (a.size() == 3) docs.New(a[0], ParseNumber(a[1]), ParseNumber(a[2]));
                                 else docs.New(a[0]);
                                 c.Print("document " + a[0]);
                             });
 
 const StepRegistration gClose("close-document", "close-document  -- close the front document", [](StepContext& c, const Args& a) {
-    Require(a, 0, 0, "close-document");
+    RequireArgs(a, 0, 0, "close-document");
     DOCS;
     docs.Close();
     c.Print("documents open " + std::to_string(docs.OpenCount()));
@@ -110,26 +62,26 @@ const StepRegistration gClose("close-document", "close-document  -- close the fr
 
 const StepRegistration gSpread("add-spread", "add-spread PAGES [as NAME]  -- a spread at the end", [](StepContext& c, const Args& args) {
     Args a = args;
-    const std::string name = TakeName(a);
-    Require(a, 1, 1, "add-spread PAGES [as NAME]");
+    const std::string name = TakeItemName(a);
+    RequireArgs(a, 1, 1, "add-spread PAGES [as NAME]");
     DOCS;
-    Report(c, "spread", docs.AddSpread(Integer(a[0])), name);
+    Report(c, "spread", docs.AddSpread(ParseWhole(a[0])), name);
 });
 
 const StepRegistration gMaster("add-master", "add-master NAME PAGES  -- a master spread", [](StepContext& c, const Args& a) {
-    Require(a, 2, 2, "add-master NAME PAGES");
+    RequireArgs(a, 2, 2, "add-master NAME PAGES");
     DOCS;
-    Report(c, "master", docs.AddMasterSpread(a[0], Integer(a[1])), "");
+    Report(c, "master", docs.AddMasterSpread(a[0], ParseWhole(a[1])), "");
 });
 
 const StepRegistration gLayer("add-layer", "add-layer NAME  -- a document layer on top", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "add-layer NAME");
+    RequireArgs(a, 1, 1, "add-layer NAME");
     DOCS;
     Report(c, "layer", docs.AddLayer(a[0]), "");
 });
 
 const StepRegistration gHide("hide-layer", "hide-layer NAME  -- hide a layer", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "hide-layer NAME");
+    RequireArgs(a, 1, 1, "hide-layer NAME");
     DOCS;
     docs.SetLayerVisible(a[0], false);
     c.Print("hidden " + a[0]);
@@ -151,60 +103,60 @@ std::string TakeLayer(Args& a)
 const StepRegistration gRect("rectangle", "rectangle PAGE X Y W H [layer L] [as NAME]  -- a rectangle, relative to the page",
                              [](StepContext& c, const Args& args) {
                                  Args a = args;
-                                 const std::string name = TakeName(a);
+                                 const std::string name = TakeItemName(a);
                                  const std::string layer = TakeLayer(a);
-                                 Require(a, 5, 5, "rectangle PAGE X Y W H [layer L] [as NAME]");
+                                 RequireArgs(a, 5, 5, "rectangle PAGE X Y W H [layer L] [as NAME]");
                                  DOCS;
-                                 Report(c, "rectangle", docs.AddRectangle(Integer(a[0]), Box(a, 1), layer), name);
+                                 Report(c, "rectangle", docs.AddRectangle(ParseWhole(a[0]), Box(a, 1), layer), name);
                              });
 
 const StepRegistration gEllipse("ellipse", "ellipse PAGE X Y W H [layer L] [as NAME]  -- an ellipse in the box",
                                 [](StepContext& c, const Args& args) {
                                     Args a = args;
-                                    const std::string name = TakeName(a);
+                                    const std::string name = TakeItemName(a);
                                     const std::string layer = TakeLayer(a);
-                                    Require(a, 5, 5, "ellipse PAGE X Y W H [layer L] [as NAME]");
+                                    RequireArgs(a, 5, 5, "ellipse PAGE X Y W H [layer L] [as NAME]");
                                     DOCS;
-                                    Report(c, "ellipse", docs.AddEllipse(Integer(a[0]), Box(a, 1), layer), name);
+                                    Report(c, "ellipse", docs.AddEllipse(ParseWhole(a[0]), Box(a, 1), layer), name);
                                 });
 
 const StepRegistration gPolygon("polygon", "polygon PAGE X1 Y1 X2 Y2 ... [layer L] [as NAME]  -- a closed polygon",
                                 [](StepContext& c, const Args& args) {
                                     Args a = args;
-                                    const std::string name = TakeName(a);
+                                    const std::string name = TakeItemName(a);
                                     const std::string layer = TakeLayer(a);
                                     if (a.size() < 5 || a.size() % 2 == 0) throw ScenarioError("usage: polygon PAGE X1 Y1 X2 Y2 ...");
                                     std::vector<PMPoint> points;
-                                    for (std::size_t i = 1; i < a.size(); i += 2) points.emplace_back(Number(a[i]), Number(a[i + 1]));
+                                    for (std::size_t i = 1; i < a.size(); i += 2) points.emplace_back(ParseNumber(a[i]), ParseNumber(a[i + 1]));
                                     DOCS;
-                                    Report(c, "polygon", docs.AddPolygon(Integer(a[0]), points, true, layer), name);
+                                    Report(c, "polygon", docs.AddPolygon(ParseWhole(a[0]), points, true, layer), name);
                                 });
 
 const StepRegistration gGuide("guide", "guide PAGE X1 Y1 X2 Y2 [as NAME]  -- a guide line", [](StepContext& c, const Args& args) {
     Args a = args;
-    const std::string name = TakeName(a);
-    Require(a, 5, 5, "guide PAGE X1 Y1 X2 Y2 [as NAME]");
+    const std::string name = TakeItemName(a);
+    RequireArgs(a, 5, 5, "guide PAGE X1 Y1 X2 Y2 [as NAME]");
     DOCS;
     Report(c, "guide",
-           docs.AddGuide(Integer(a[0]), PMPoint(Number(a[1]), Number(a[2])), PMPoint(Number(a[3]), Number(a[4]))), name);
+           docs.AddGuide(ParseWhole(a[0]), PMPoint(ParseNumber(a[1]), ParseNumber(a[2])), PMPoint(ParseNumber(a[3]), ParseNumber(a[4]))), name);
 });
 
 const StepRegistration gFrame("text-frame",
                               "text-frame PAGE X Y W H TEXT [COLUMNS] [layer L] [as NAME]  -- a text frame with a new story",
                               [](StepContext& c, const Args& args) {
                                   Args a = args;
-                                  const std::string name = TakeName(a);
+                                  const std::string name = TakeItemName(a);
                                   const std::string layer = TakeLayer(a);
-                                  Require(a, 6, 7, "text-frame PAGE X Y W H TEXT [COLUMNS] [layer L] [as NAME]");
+                                  RequireArgs(a, 6, 7, "text-frame PAGE X Y W H TEXT [COLUMNS] [layer L] [as NAME]");
                                   DOCS;
-                                  const UID frame = docs.AddTextFrame(Integer(a[0]), Box(a, 1), a[5], a.size() == 7 ? Integer(a[6]) : 1, layer);
+                                  const UID frame = docs.AddTextFrame(ParseWhole(a[0]), Box(a, 1), a[5], a.size() == 7 ? ParseWhole(a[6]) : 1, layer);
                                   Report(c, "text-frame", frame, name);
                                   c.Print("story " + std::to_string(docs.StoryOf(frame).Get()));
                               });
 
 const StepRegistration gLink("link", "link FRAME NEXT  -- thread NEXT after the last frame of FRAME's story",
                              [](StepContext& c, const Args& a) {
-                                 Require(a, 2, 2, "link FRAME NEXT");
+                                 RequireArgs(a, 2, 2, "link FRAME NEXT");
                                  DOCS;
                                  docs.Link(Item(a[0]), Item(a[1]));
                                  c.Print("linked story " + std::to_string(docs.StoryOf(Item(a[0])).Get()));
@@ -212,7 +164,7 @@ const StepRegistration gLink("link", "link FRAME NEXT  -- thread NEXT after the 
 
 const StepRegistration gGroup("group", "group ITEM... [as NAME]  -- group items of one parent", [](StepContext& c, const Args& args) {
     Args a = args;
-    const std::string name = TakeName(a);
+    const std::string name = TakeItemName(a);
     if (a.empty()) throw ScenarioError("usage: group ITEM... [as NAME]");
     std::vector<UID> items;
     for (const auto& s : a) items.push_back(Item(s));
@@ -221,28 +173,28 @@ const StepRegistration gGroup("group", "group ITEM... [as NAME]  -- group items 
 });
 
 const StepRegistration gFill("fill", "fill ITEM COLOR  -- fill colour (#RRGGBB or none)", [](StepContext& c, const Args& a) {
-    Require(a, 2, 2, "fill ITEM COLOR");
+    RequireArgs(a, 2, 2, "fill ITEM COLOR");
     DOCS;
     docs.SetFill(Item(a[0]), a[1]);
     c.Print("fill " + a[1]);
 });
 
 const StepRegistration gStroke("stroke", "stroke ITEM COLOR WEIGHT  -- stroke colour and weight", [](StepContext& c, const Args& a) {
-    Require(a, 3, 3, "stroke ITEM COLOR WEIGHT");
+    RequireArgs(a, 3, 3, "stroke ITEM COLOR WEIGHT");
     DOCS;
-    docs.SetStroke(Item(a[0]), a[1], Number(a[2]));
+    docs.SetStroke(Item(a[0]), a[1], ParseNumber(a[2]));
     c.Print("stroke " + a[1]);
 });
 
 const StepRegistration gName("name", "name ITEM TEXT  -- the item's name", [](StepContext& c, const Args& a) {
-    Require(a, 2, 2, "name ITEM TEXT");
+    RequireArgs(a, 2, 2, "name ITEM TEXT");
     DOCS;
     docs.SetName(Item(a[0]), a[1]);
     c.Print("named " + a[1]);
 });
 
 const StepRegistration gLock("lock", "lock ITEM  -- lock the item's position", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "lock ITEM");
+    RequireArgs(a, 1, 1, "lock ITEM");
     DOCS;
     docs.SetLocked(Item(a[0]), true);
     c.Print("locked");
@@ -264,35 +216,35 @@ const StepRegistration gSelect("select", "select ITEM... [key ITEM]  -- select p
 
 const StepRegistration gSelectText("select-text", "select-text FRAME START END  -- select text of the frame's story",
                                    [](StepContext& c, const Args& a) {
-                                       Require(a, 3, 3, "select-text FRAME START END");
+                                       RequireArgs(a, 3, 3, "select-text FRAME START END");
                                        DOCS;
-                                       docs.SelectText(docs.StoryOf(Item(a[0])), Integer(a[1]), Integer(a[2]));
+                                       docs.SelectText(docs.StoryOf(Item(a[0])), ParseWhole(a[1]), ParseWhole(a[2]));
                                        c.Print("selected text " + a[1] + ".." + a[2]);
                                    });
 
 const StepRegistration gSelectTable("select-table", "select-table OBJECT  -- a table selection", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "select-table OBJECT");
+    RequireArgs(a, 1, 1, "select-table OBJECT");
     DOCS;
     docs.SelectTable(Item(a[0]));
     c.Print("selected table");
 });
 
 const StepRegistration gDeselect("deselect", "deselect  -- select nothing", [](StepContext& c, const Args& a) {
-    Require(a, 0, 0, "deselect");
+    RequireArgs(a, 0, 0, "deselect");
     DOCS;
     docs.Deselect();
     c.Print("deselected");
 });
 
 const StepRegistration gText("text", "text FRAME  -- the text of the frame's story", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "text FRAME");
+    RequireArgs(a, 1, 1, "text FRAME");
     DOCS;
     c.Print("text \"" + Visible(docs.Text(docs.StoryOf(Item(a[0])))) + "\"");
 });
 
 const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printed and written, default dump.json)",
                              [](StepContext& c, const Args& a) {
-                                 Require(a, 0, 1, "dump [FILE]");
+                                 RequireArgs(a, 0, 1, "dump [FILE]");
                                  DOCS;
                                  const std::string text = docs.Dump();
                                  const auto file = OutputFile(c, a.empty() ? "dump.json" : a[0]);
@@ -304,7 +256,7 @@ const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printe
                              });
 
 const StepRegistration gSave("save", "save FILE  -- save the front document (in the output folder)", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "save FILE");
+    RequireArgs(a, 1, 1, "save FILE");
     DOCS;
     docs.Save(OutputFile(c, a[0]));
     c.Print("saved " + a[0]);
@@ -312,7 +264,7 @@ const StepRegistration gSave("save", "save FILE  -- save the front document (in 
 
 const StepRegistration gLoad("load-document", "load-document FILE  -- open a saved document (from the output folder)",
                              [](StepContext& c, const Args& a) {
-                                 Require(a, 1, 1, "load-document FILE");
+                                 RequireArgs(a, 1, 1, "load-document FILE");
                                  DOCS;
                                  Names().clear();
                                  docs.Load(OutputFile(c, a[0]));
@@ -320,7 +272,7 @@ const StepRegistration gLoad("load-document", "load-document FILE  -- open a sav
                              });
 
 const StepRegistration gRender("render", "render FILE  -- an SVG picture of the front document (items anchored in text drawn where their characters are composed)", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "render FILE");
+    RequireArgs(a, 1, 1, "render FILE");
     DOCS;
     const std::string svg = docs.RenderSvg();
     const auto file = OutputFile(c, a[0]);
@@ -337,21 +289,21 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
 
 const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, and the sequences still open",
                                 [](StepContext& c, const Args& a) {
-    Require(a, 0, 0, "history");
+    RequireArgs(a, 0, 0, "history");
     DOCS;
     for (const auto& name : docs.History()) c.Print("undo step \"" + name + "\"");
     c.Print("open sequences " + std::to_string(docs.OpenSequences()));
 });
 
 const StepRegistration gUndo("undo", "undo  -- undo the last step", [](StepContext& c, const Args& a) {
-    Require(a, 0, 0, "undo");
+    RequireArgs(a, 0, 0, "undo");
     DOCS;
     c.Print(docs.Undo() ? "undone" : "nothing to undo");
 });
 
 const StepRegistration gSequences("sequences", "sequences  -- the sequence log: each command sequence ended, rolled back or aborted, and each undo",
                                   [](StepContext& c, const Args& a) {
-                                      Require(a, 0, 0, "sequences");
+                                      RequireArgs(a, 0, 0, "sequences");
                                       DOCS;
                                       const auto log = docs.SequenceLog();
                                       for (const auto& line : log) c.Print(line);

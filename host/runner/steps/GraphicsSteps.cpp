@@ -5,37 +5,16 @@
 #include "Documents.h"
 #include "Drawing.h"
 #include "Scenario.h"
+#include "steps/StepArgs.h"
 
 namespace host::runner {
 namespace {
 
-using Args = std::vector<std::string>;
-
-double Number(const std::string& text)
-{
-    std::size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
-    return v;
-}
-
-int32 Whole(const std::string& text)
-{
-    const double v = Number(text);
-    if (v != static_cast<double>(static_cast<int32>(v))) throw ScenarioError("not a whole number: \"" + text + "\"");
-    return static_cast<int32>(v);
-}
-
 const StepRegistration gVisibleArea("visible-area", "visible-area X Y W H  -- the pasteboard area the front view shows",
                                     [](StepContext& c, const Args& a) {
                                         if (a.size() != 4) throw ScenarioError("usage: visible-area X Y W H");
-                                        const double x = Number(a[0]), y = Number(a[1]);
-                                        host::driver::Documents(c.driver).SetVisibleArea(PMRect(x, y, x + Number(a[2]), y + Number(a[3])));
+                                        const double x = ParseNumber(a[0]), y = ParseNumber(a[1]);
+                                        host::driver::Documents(c.driver).SetVisibleArea(PMRect(x, y, x + ParseNumber(a[2]), y + ParseNumber(a[3])));
                                         c.Print("visible area set");
                                     });
 
@@ -51,7 +30,7 @@ const StepRegistration gSelectPoints("select-points", "select-points UID PATH PO
                                          if (a.empty() || a.size() % 3 != 0) throw ScenarioError("usage: select-points UID PATH POINT...");
                                          std::vector<host::driver::PathPointChoice> points;
                                          for (std::size_t i = 0; i < a.size(); i += 3) {
-                                             points.push_back({UID(static_cast<uint32>(Whole(a[i]))), Whole(a[i + 1]), Whole(a[i + 2])});
+                                             points.push_back({UID(static_cast<uint32>(ParseWhole(a[i]))), ParseWhole(a[i + 1]), ParseWhole(a[i + 2])});
                                          }
                                          host::driver::SelectPathPoints(c.driver, points);
                                          c.Print("selected " + std::to_string(points.size()) + " point(s)");

@@ -9,37 +9,10 @@
 #include "Scenario.h"
 #include "Styles.h"
 #include "steps/ItemNames.h"
+#include "steps/StepArgs.h"
 
 namespace host::runner {
 namespace {
-
-using Args = std::vector<std::string>;
-
-int32 Index(const std::string& text)
-{
-    std::size_t used = 0;
-    long v = 0;
-    try {
-        v = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || v < -1 || v > 0x7FFFFFFF) throw ScenarioError("not a text index: \"" + text + "\"");
-    return static_cast<int32>(v);
-}
-
-double Number(const std::string& text)
-{
-    std::size_t used = 0;
-    double v = 0;
-    try {
-        v = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
-    return v;
-}
 
 StyleKind Kind(const std::string& text)
 {
@@ -66,11 +39,6 @@ std::map<std::string, std::string> TakeOptions(Args& args, std::initializer_list
     return out;
 }
 
-void Require(const Args& a, std::size_t min, std::size_t max, const char* usage)
-{
-    if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
-}
-
 UID StoryOf(StepContext& c, const std::string& frame)
 {
     host::driver::Documents docs(c.driver);
@@ -82,7 +50,7 @@ std::string Range(int32 start, int32 end) { return std::to_string(start) + ".." 
 const StepRegistration gStyle("style", "style KIND NAME [based-on BASE] [in GROUP]  -- a new style", [](StepContext& c, const Args& args) {
     Args a = args;
     auto o = TakeOptions(a, {"based-on", "in"}, 2);
-    Require(a, 2, 2, "style KIND NAME [based-on BASE] [in GROUP]");
+    RequireArgs(a, 2, 2, "style KIND NAME [based-on BASE] [in GROUP]");
     host::driver::Styles styles(c.driver);
     const UID uid = styles.Create(Kind(a[0]), a[1], o["based-on"], o["in"]);
     c.Print(a[0] + " style " + std::to_string(uid.Get()) + " (" + a[1] + ")");
@@ -92,7 +60,7 @@ const StepRegistration gGroup("style-group", "style-group KIND NAME [in GROUP]  
                               [](StepContext& c, const Args& args) {
                                   Args a = args;
                                   auto o = TakeOptions(a, {"in"}, 2);
-                                  Require(a, 2, 2, "style-group KIND NAME [in GROUP]");
+                                  RequireArgs(a, 2, 2, "style-group KIND NAME [in GROUP]");
                                   host::driver::Styles styles(c.driver);
                                   const UID uid = styles.CreateGroup(Kind(a[0]), a[1], o["in"]);
                                   c.Print(a[0] + " style group " + std::to_string(uid.Get()) + " (" + a[1] + ")");
@@ -100,7 +68,7 @@ const StepRegistration gGroup("style-group", "style-group KIND NAME [in GROUP]  
 
 const StepRegistration gStyleAttr("style-attr", "style-attr KIND NAME ATTRIBUTE VALUE  -- set an attribute of a style",
                                   [](StepContext& c, const Args& a) {
-                                      Require(a, 4, 4, "style-attr KIND NAME ATTRIBUTE VALUE");
+                                      RequireArgs(a, 4, 4, "style-attr KIND NAME ATTRIBUTE VALUE");
                                       host::driver::Styles styles(c.driver);
                                       const UID style = styles.Find(Kind(a[0]), a[1]);
                                       styles.SetAttribute(style, a[2], a[3]);
@@ -112,9 +80,9 @@ const StepRegistration gApply("apply-style", "apply-style FRAME START END KIND N
                                   Args a = args;
                                   const bool clear = !a.empty() && a.back() == "clear";
                                   if (clear) a.pop_back();
-                                  Require(a, 5, 5, "apply-style FRAME START END KIND NAME [clear]");
+                                  RequireArgs(a, 5, 5, "apply-style FRAME START END KIND NAME [clear]");
                                   host::driver::Styles styles(c.driver);
-                                  const int32 start = Index(a[1]), end = Index(a[2]);
+                                  const int32 start = ParseAtLeast(a[1], -1, "text index"), end = ParseAtLeast(a[2], -1, "text index");
                                   styles.Apply(StoryOf(c, a[0]), start, end, styles.Find(Kind(a[3]), a[4]), clear);
                                   c.Print("applied " + a[4] + " to " + Range(start, end) + (clear ? ", overrides cleared" : ""));
                               });
@@ -124,9 +92,9 @@ const StepRegistration gTextAttr("text-attr", "text-attr FRAME START END ATTRIBU
                                      Args a = args;
                                      const bool paragraph = !a.empty() && a.back() == "paragraph";
                                      if (paragraph) a.pop_back();
-                                     Require(a, 5, 5, "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]");
+                                     RequireArgs(a, 5, 5, "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]");
                                      host::driver::Styles styles(c.driver);
-                                     const int32 start = Index(a[1]), end = Index(a[2]);
+                                     const int32 start = ParseAtLeast(a[1], -1, "text index"), end = ParseAtLeast(a[2], -1, "text index");
                                      styles.SetLocal(StoryOf(c, a[0]), start, end, a[3], a[4], paragraph);
                                      c.Print(a[3] + " " + a[4] + " on " + Range(start, end));
                                  });
@@ -136,18 +104,18 @@ const StepRegistration gClearAttr("clear-text-attr", "clear-text-attr FRAME STAR
                                       Args a = args;
                                       const bool paragraph = !a.empty() && a.back() == "paragraph";
                                       if (paragraph) a.pop_back();
-                                      Require(a, 3, 4, "clear-text-attr FRAME START END [ATTRIBUTE] [paragraph]");
+                                      RequireArgs(a, 3, 4, "clear-text-attr FRAME START END [ATTRIBUTE] [paragraph]");
                                       host::driver::Styles styles(c.driver);
-                                      const int32 start = Index(a[1]), end = Index(a[2]);
+                                      const int32 start = ParseAtLeast(a[1], -1, "text index"), end = ParseAtLeast(a[2], -1, "text index");
                                       styles.ClearLocal(StoryOf(c, a[0]), start, end, a.size() == 4 ? a[3] : "", paragraph);
                                       c.Print("cleared " + (a.size() == 4 ? a[3] : std::string("every attribute")) + " on " + Range(start, end));
                                   });
 
 const StepRegistration gEffective("effective", "effective FRAME INDEX ATTRIBUTE  -- the attribute's value at a text index",
                                   [](StepContext& c, const Args& a) {
-                                      Require(a, 3, 3, "effective FRAME INDEX ATTRIBUTE");
+                                      RequireArgs(a, 3, 3, "effective FRAME INDEX ATTRIBUTE");
                                       host::driver::Styles styles(c.driver);
-                                      const std::string value = styles.Effective(StoryOf(c, a[0]), Index(a[1]), a[2]);
+                                      const std::string value = styles.Effective(StoryOf(c, a[0]), ParseAtLeast(a[1], -1, "text index"), a[2]);
                                       c.Print(a[2] + " at " + a[1] + ": " + (value.empty() ? "unset" : value));
                                   });
 
@@ -156,9 +124,9 @@ const StepRegistration gStyleAt("style-at", "style-at FRAME INDEX [paragraph]  -
                                     Args a = args;
                                     const bool paragraph = !a.empty() && a.back() == "paragraph";
                                     if (paragraph) a.pop_back();
-                                    Require(a, 2, 2, "style-at FRAME INDEX [paragraph]");
+                                    RequireArgs(a, 2, 2, "style-at FRAME INDEX [paragraph]");
                                     host::driver::Styles styles(c.driver);
-                                    const UID style = styles.StyleAt(StoryOf(c, a[0]), Index(a[1]), paragraph);
+                                    const UID style = styles.StyleAt(StoryOf(c, a[0]), ParseAtLeast(a[1], -1, "text index"), paragraph);
                                     c.Print(std::string(paragraph ? "paragraph" : "character") + " style at " + a[1] + ": " +
                                             std::to_string(style.Get()));
                                 });
@@ -169,21 +137,21 @@ const StepRegistration gSwatch("swatch", "swatch NAME cmyk C M Y K | rgb R G B [
                                    auto o = TakeOptions(a, {"in"}, 2);
                                    if (a.size() < 2) throw ScenarioError("usage: swatch NAME cmyk C M Y K | rgb R G B [in GROUP]");
                                    std::vector<double> components;
-                                   for (std::size_t i = 2; i < a.size(); ++i) components.push_back(Number(a[i]));
+                                   for (std::size_t i = 2; i < a.size(); ++i) components.push_back(ParseNumber(a[i]));
                                    host::driver::Styles styles(c.driver);
                                    const UID uid = styles.CreateSwatch(a[0], a[1], components, o["in"]);
                                    c.Print("swatch " + std::to_string(uid.Get()) + " (" + a[0] + ")");
                                });
 
 const StepRegistration gTint("tint", "tint SWATCH PERCENT  -- a tint of a swatch", [](StepContext& c, const Args& a) {
-    Require(a, 2, 2, "tint SWATCH PERCENT");
+    RequireArgs(a, 2, 2, "tint SWATCH PERCENT");
     host::driver::Styles styles(c.driver);
-    const UID uid = styles.CreateTint(styles.FindSwatch(a[0]), Number(a[1]));
+    const UID uid = styles.CreateTint(styles.FindSwatch(a[0]), ParseNumber(a[1]));
     c.Print("swatch " + std::to_string(uid.Get()) + " (" + a[0] + " " + a[1] + "%)");
 });
 
 const StepRegistration gColorGroup("color-group", "color-group NAME  -- a colour group", [](StepContext& c, const Args& a) {
-    Require(a, 1, 1, "color-group NAME");
+    RequireArgs(a, 1, 1, "color-group NAME");
     host::driver::Styles styles(c.driver);
     c.Print("colour group " + std::to_string(styles.CreateColorGroup(a[0]).Get()) + " (" + a[0] + ")");
 });
@@ -206,8 +174,8 @@ host::driver::FindRequest Request(Args& a, std::size_t keep, bool change)
     // "range" takes two values: take it first.
     for (std::size_t i = keep; i + 2 < a.size(); ++i) {
         if (a[i] == "range") {
-            r.start = Index(a[i + 1]);
-            r.end = Index(a[i + 2]);
+            r.start = ParseAtLeast(a[i + 1], -1, "text index");
+            r.end = ParseAtLeast(a[i + 2], -1, "text index");
             a.erase(a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             break;
         }

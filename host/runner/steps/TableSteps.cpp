@@ -4,33 +4,10 @@
 #include "Scenario.h"
 #include "Tables.h"
 #include "steps/ItemNames.h"
+#include "steps/StepArgs.h"
 
 namespace host::runner {
 namespace {
-
-using Args = std::vector<std::string>;
-
-int32 WholeNumber(const std::string& text)
-{
-    std::size_t used = 0;
-    int32 v = 0;
-    try {
-        v = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size()) throw ScenarioError("not a whole number: \"" + text + "\"");
-    return v;
-}
-
-// The trailing "as NAME", taken off the arguments.
-std::string NameOf(Args& a)
-{
-    if (a.size() < 2 || a[a.size() - 2] != "as") return {};
-    std::string name = a.back();
-    a.resize(a.size() - 2);
-    return name;
-}
 
 void Named(StepContext& c, UID table, const std::string& name)
 {
@@ -41,29 +18,29 @@ void Named(StepContext& c, UID table, const std::string& name)
 const StepRegistration gInsert("table-insert", "table-insert FRAME AT ROWS COLS [WIDTH] [as NAME]  -- an empty table anchored at AT of the frame's story",
                                [](StepContext& c, const Args& args) {
                                    Args a = args;
-                                   const std::string name = NameOf(a);
+                                   const std::string name = TakeItemName(a);
                                    if (a.size() < 4 || a.size() > 5) throw ScenarioError("usage: table-insert FRAME AT ROWS COLS [WIDTH] [as NAME]");
                                    host::driver::Documents docs(c.driver);
                                    host::driver::Tables tables(c.driver);
-                                   const double width = a.size() == 5 ? WholeNumber(a[4]) : 60;
-                                   Named(c, tables.Insert(docs.StoryOf(ResolveItem(a[0])), WholeNumber(a[1]), WholeNumber(a[2]), WholeNumber(a[3]), width), name);
+                                   const double width = a.size() == 5 ? ParseWhole(a[4]) : 60;
+                                   Named(c, tables.Insert(docs.StoryOf(ResolveItem(a[0])), ParseWhole(a[1]), ParseWhole(a[2]), ParseWhole(a[3]), width), name);
                                });
 
 const StepRegistration gGrid("table-grid", "table-grid FRAME AT \"a|b\" \"c|d\" ... [as NAME]  -- a table holding the texts, one row per argument",
                              [](StepContext& c, const Args& args) {
                                  Args a = args;
-                                 const std::string name = NameOf(a);
+                                 const std::string name = TakeItemName(a);
                                  if (a.size() < 3) throw ScenarioError("usage: table-grid FRAME AT ROW... [as NAME]");
                                  host::driver::Documents docs(c.driver);
                                  host::driver::Tables tables(c.driver);
                                  const Args rows(a.begin() + 2, a.end());
-                                 Named(c, tables.InsertGrid(docs.StoryOf(ResolveItem(a[0])), WholeNumber(a[1]), rows), name);
+                                 Named(c, tables.InsertGrid(docs.StoryOf(ResolveItem(a[0])), ParseWhole(a[1]), rows), name);
                              });
 
 const StepRegistration gCell("table-cell", "table-cell TABLE ROW COL TEXT  -- replace a cell's text", [](StepContext& c, const Args& a) {
     if (a.size() != 4) throw ScenarioError("usage: table-cell TABLE ROW COL TEXT");
     host::driver::Tables tables(c.driver);
-    tables.SetCellText(ResolveItem(a[0]), WholeNumber(a[1]), WholeNumber(a[2]), a[3]);
+    tables.SetCellText(ResolveItem(a[0]), ParseWhole(a[1]), ParseWhole(a[2]), a[3]);
     c.Print("cell " + a[1] + "," + a[2]);
 });
 
@@ -71,8 +48,8 @@ const StepRegistration gRows("table-rows", "table-rows TABLE HEADER FOOTER  -- t
                              [](StepContext& c, const Args& a) {
                                  if (a.size() != 3) throw ScenarioError("usage: table-rows TABLE HEADER FOOTER");
                                  host::driver::Tables tables(c.driver);
-                                 tables.SetHeaderRows(ResolveItem(a[0]), WholeNumber(a[1]));
-                                 tables.SetFooterRows(ResolveItem(a[0]), WholeNumber(a[2]));
+                                 tables.SetHeaderRows(ResolveItem(a[0]), ParseWhole(a[1]));
+                                 tables.SetFooterRows(ResolveItem(a[0]), ParseWhole(a[2]));
                                  c.Print("header " + a[1] + " footer " + a[2]);
                              });
 
@@ -80,7 +57,7 @@ const StepRegistration gMerge("table-merge", "table-merge TABLE TOP LEFT BOTTOM 
                               [](StepContext& c, const Args& a) {
                                   if (a.size() != 5) throw ScenarioError("usage: table-merge TABLE TOP LEFT BOTTOM RIGHT");
                                   host::driver::Tables tables(c.driver);
-                                  tables.Merge(ResolveItem(a[0]), WholeNumber(a[1]), WholeNumber(a[2]), WholeNumber(a[3]), WholeNumber(a[4]));
+                                  tables.Merge(ResolveItem(a[0]), ParseWhole(a[1]), ParseWhole(a[2]), ParseWhole(a[3]), ParseWhole(a[4]));
                                   c.Print("merged");
                               });
 
@@ -88,7 +65,7 @@ const StepRegistration gSelect("select-cells", "select-cells TABLE TOP LEFT BOTT
                                [](StepContext& c, const Args& a) {
                                    if (a.size() != 5) throw ScenarioError("usage: select-cells TABLE TOP LEFT BOTTOM RIGHT");
                                    host::driver::Documents docs(c.driver);
-                                   docs.SelectCells(ResolveItem(a[0]), WholeNumber(a[1]), WholeNumber(a[2]), WholeNumber(a[3]), WholeNumber(a[4]));
+                                   docs.SelectCells(ResolveItem(a[0]), ParseWhole(a[1]), ParseWhole(a[2]), ParseWhole(a[3]), ParseWhole(a[4]));
                                    c.Print("selected cells");
                                });
 
