@@ -311,6 +311,7 @@ const StepRegistration gSequences("sequences", "sequences  -- the sequence log: 
                                   });
 
 }  // namespace
+
 UID ResolveItem(const std::string& text)
 {
     if (!text.empty() && text[0] == '@') {
@@ -318,15 +319,7 @@ UID ResolveItem(const std::string& text)
         if (it == ItemNames().end()) throw ScenarioError("no item is named " + text);
         return it->second;
     }
-    std::size_t used = 0;
-    long v = 0;
-    try {
-        v = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || v <= 0 || v > 0x7FFFFFFF) throw ScenarioError("not a UID: \"" + text + "\"");
-    return UID(static_cast<uint32>(v));
+    return UID(static_cast<uint32>(ParseAtLeast(text, 1, "UID")));
 }
 
 }  // namespace host::runner
