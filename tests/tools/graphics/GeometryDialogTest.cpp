@@ -280,6 +280,15 @@ TEST_F(GeometryDialogTest, PenroseRefusalsShowTheirAlertAndChangeNothing)
     d::TypeText(driver, Ref(kPenroseEdgeWidgetID), "1e-7");
     ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
     EXPECT_NE(Alerts().back(), "Invalid value") << "1e-7 passes the edge check (and makes too many tiles)";
+    // In colour the swatches are made before the tiling is refused, and go with the roll back: two, six and
+    // four kinds alike.
+    d::SetChecked(driver, Ref(kPenroseColourWidgetID), true);
+    for (uint32 variant : {2u, 0u, 8u}) {
+        d::SetChecked(driver, Ref(WidgetID(kPenroseVariant1WidgetID.Get() + variant)), true);
+        ExpectNoChange([&] { d::Click(driver, Ref(kPenroseTilingButtonWidgetID)); });
+        EXPECT_EQ(Alerts().back(), "Too many tiles: choose a longer edge or a smaller item") << variant;
+        EXPECT_TRUE(GroupSwatches("Galleyware_Penrose").empty()) << variant;
+    }
 }
 
 TEST_F(GeometryDialogTest, PenroseKitesAndDartsBesideTheSelectedItem)

@@ -140,7 +140,10 @@ int32 MathGlyDialogObserver::DrawPenroseTiling(IPanelControlData* panel)
         const Two generator = kTwoKindGenerators[variant - 2];
         const int32 result = DrawTwoKindTilingInColour(
             [&](const PMReal& s, Polygons* a, Polygons* b) { return generator(s, a, b, &status); }, parent, group, edge);
-        if (!status.ok()) ReportRefusal(status);
+        if (!status.ok()) {
+            ReportRefusal(status);
+            return 1;
+        }
         return result;
     }
 
