@@ -79,6 +79,8 @@ UID GetItemObjectStyle(const UIDRef& item)
     return style ? style->GetObjectStyleUID() : kInvalidUID;
 }
 
+// This host's object-style list starts with one built-in style, its root "[None]"; the styles after it are
+// the user's own. Only the root counts as a default, so that a user's first styles are never refused.
 bool16 IsDefaultObjectStyle(IDataBase* db, const UID& style)
 {
     InterfacePtr<IDocument> document(db, db ? db->GetRootUID() : kInvalidUID, UseDefaultIID());

@@ -35,6 +35,35 @@ UID ContainerAt(ITextModel* story, int32 index)
     return n < 0 ? kInvalidUID : frames->GetNthFrameUID(n);
 }
 
+// A text column: a frame's container and the number of one of its columns.
+struct TextColumn {
+    UID frame;
+    int32 column = 0;
+    friend bool operator==(const TextColumn&, const TextColumn&) = default;
+};
+
+// The text column showing a text index of the story; an invalid frame when the index is overset. A table's
+// anchor is shown in the column of the table's first part.
+TextColumn TextColumnAt(ITextModel* story, int32 index)
+{
+    const UID frame = ContainerAt(story, index);
+    if (!frame.IsValid()) return {};
+    InterfacePtr<IComposedLines> lines(story, UseDefaultIID());
+    const int32 n = lines ? lines->FindLine(index) : -1;
+    if (n >= 0) {
+        const ComposedLine line = lines->GetLine(n);
+        return {line.frame, line.column};
+    }
+    InterfacePtr<ITableList> tables(story, UseDefaultIID());
+    const UID table = tables ? tables->GetTableAnchoredAt(index) : kInvalidUID;
+    InterfacePtr<ITableLayout> layout(UIDRef(story->GetStoryRef().GetDataBase(), table), UseDefaultIID());
+    if (layout && layout->GetPartCount() > 0) {
+        const TablePart first = layout->GetPart(0);
+        return {first.frame, first.column};
+    }
+    return {frame, 0};
+}
+
 // The pasteboard box of a text container's frame, or of one of its columns.
 PMRect ContainerBox(IDataBase* db, UID container, int32 column, bool wholeFrame)
 {
@@ -153,17 +182,18 @@ bool16 TablePartsToFill(const UIDRef& table, int16* lastPart)
         if (lastPart) *lastPart = 1;
         return kTrue;
     }
-    const UID a = ContainerAt(story.get(), anchor.start);
-    if (!a.IsValid()) return kFalse;
+    // Text columns, not frames: the columns of one frame are compared one by one.
+    const TextColumn a = TextColumnAt(story.get(), anchor.start);
+    if (!a.frame.IsValid()) return kFalse;
     const WideString after = GetTextOfRange(story.get(), anchor.end, 1);
     const int32 next = after == WideString(std::u32string(1, U'\r')) ? anchor.end + 1 : anchor.end;
-    const UID b = ContainerAt(story.get(), next);
-    if (!b.IsValid() || a == b) return kFalse;
+    const TextColumn b = TextColumnAt(story.get(), next);
+    if (!b.frame.IsValid() || a == b) return kFalse;
     const int32 parts = layout->GetPartCount();
     if (parts < 1) return kFalse;
-    const UID c = layout->GetPart(parts - 1).frame;
-    if (!c.IsValid()) return kFalse;
-    if (lastPart) *lastPart = b != c ? 1 : 0;
+    const TablePart last = layout->GetPart(parts - 1);
+    if (!last.frame.IsValid()) return kFalse;
+    if (lastPart) *lastPart = b == TextColumn{last.frame, last.column} ? 0 : 1;
     return kTrue;
 }
 

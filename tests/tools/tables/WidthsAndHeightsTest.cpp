@@ -146,6 +146,32 @@ TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
     EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9);
 }
 
+TEST_F(WidthsAndHeightsTest, TheColumnsOfOneFrameCountAsTextColumnsOfTheirOwn)
+{
+    // A frame of two columns, 100 pt deep: the first column takes the header and five body rows, 13.1 pt free;
+    // the rest of the table and the text after it follow in the second column of the same frame.
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 400, 100), "", 2);
+    std::vector<std::string> grid{"H"};
+    for (int i = 1; i <= 8; ++i) grid.push_back(std::to_string(i));
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
+    tables.SetHeaderRows(t, 1);
+    InterfacePtr<ITextModel> story(Ref(docs.StoryOf(a)), UseDefaultIID());
+    const WideString after("after");
+    ASSERT_EQ(story->Insert(1, &after), kSuccess);
+    InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
+    ASSERT_EQ(layout->GetPartCount(), 2);
+    ASSERT_EQ(layout->GetPart(1).frame, layout->GetPart(0).frame);
+    ASSERT_EQ(layout->GetPart(1).column, 1);
+
+    int16 lastPart = 1;
+    EXPECT_TRUE(TablePartsToFill(Ref(t), &lastPart)) << "the text after the table is in another column";
+    EXPECT_EQ(lastPart, 0) << "and in the column of the last part";
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
+    InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+    for (int32 row : {1, 5}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 13.1 / 5, 1e-9) << row;
+    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9) << "the last part is left";
+}
+
 TEST_F(WidthsAndHeightsTest, ATableFollowedByTextInItsFirstFrameIsNotFilled)
 {
     const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
