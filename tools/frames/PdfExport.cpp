@@ -4,6 +4,8 @@
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
+#include "host/document/ISelection.h"
+#include "host/document/Utils.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/FileChoosers.h"
@@ -22,14 +24,17 @@ void ExportDocumentPdf()
     chooser.ShowDialog();
     if (!chooser.IsChosen()) return;
     const IDFile file = chooser.GetIDFile();
-    const PMString format("Adobe PDF");
+    PMString format("Adobe PDF");
+    format.SetTranslatable(kFalse);
+    Utils<ISelectionUtils> selectionUtils;
+    InterfacePtr<ISelectionManager> selection(selectionUtils ? selectionUtils->QueryActiveSelection() : nullptr);
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IK2ServiceRegistry> registry(session, UseDefaultIID());
     if (!registry) return;
     for (int32 i = 0; i < registry->GetServiceProviderCount(kExportProviderService); ++i) {
         InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kExportProviderService, i));
         InterfacePtr<IExportProvider> exporter(provider.get(), UseDefaultIID());
-        if (!exporter || !exporter->CanExportThisFormat(document, nullptr, format)) continue;
-        exporter->ExportToFile(file, document, nullptr, format, 2);
+        if (!exporter || !exporter->CanExportThisFormat(document, selection.get(), format)) continue;
+        exporter->ExportToFile(file, document, selection.get(), format, 2);
     }
 }

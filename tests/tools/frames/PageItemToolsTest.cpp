@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FrameToolsFixture.h"
+#include "core/Application.h"
 #include "Graphics.h"
 #include "common/PageItemGeometry.h"
 #include "host/base/IPMStream.h"
@@ -11,9 +12,12 @@
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/ISelection.h"
 #include "host/document/ISpread.h"
 #include "host/document/ITextModel.h"
 #include "host/find/IFindChange.h"
+#include "host/place/Place.h"
+#include "host/plugin/IK2ServiceProvider.h"
 #include "UIDriver.h"
 #include "tools/frames/AnchoredObjects.h"
 #include "tools/frames/EmbeddedGraphics.h"
@@ -54,6 +58,53 @@ std::vector<std::string> FilesIn(const fs::path& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A second provider of the export service: it accepts every format and writes down what it is given.
+inline constexpr ClassID kExportRecorderBoss{kHostPrefix + 0x9F0};
+inline constexpr ImplementationID kExportRecorderServiceImpl{kHostPrefix + 0x9F0};
+inline constexpr ImplementationID kExportRecorderImpl{kHostPrefix + 0x9F1};
+
+std::vector<std::string>& ExportsSeen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+std::string Describe(IPMUnknown* selection, const PMString& format)
+{
+    InterfacePtr<ISelectionManager> manager(selection, UseDefaultIID());
+    return "\"" + format.GetUTF8String() + "\"" + (format.GetTranslatable() ? " (translatable)" : "") +
+           (manager ? " with a selection" : " without a selection");
+}
+
+class ExportRecorder final : public CPMUnknown<IExportProvider> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 CanExportThisFormat(IDocument* document, IPMUnknown* selection, const PMString& format) override
+    {
+        ExportsSeen().push_back("asked " + Describe(selection, format));
+        return document ? kTrue : kFalse;
+    }
+    void ExportToFile(const IDFile& file, IDocument*, IPMUnknown* selection, const PMString& format, int32 uiFlags) override
+    {
+        ExportsSeen().push_back("export " + file.GetPath().filename().string() + " " + Describe(selection, format) +
+                                ", flags " + std::to_string(uiFlags));
+    }
+};
+HOST_IMPLEMENTATION(ExportRecorder, kExportRecorderImpl);
+
+class ExportRecorderService final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    ServiceID GetServiceID() override { return kExportProviderService; }
+};
+HOST_IMPLEMENTATION(ExportRecorderService, kExportRecorderServiceImpl);
+
+const bool gExportRecorderClass = [] {
+    host::AddHostClass({kExportRecorderBoss, kInvalidClass, "kExportRecorderBoss",
+                        {{IID_IK2SERVICEPROVIDER, kExportRecorderServiceImpl}, {IID_IEXPORTPROVIDER, kExportRecorderImpl}}});
+    return true;
+}();
 
 class PageItemToolsTest : public FrameToolsTest {
 protected:
@@ -286,6 +337,17 @@ TEST_F(PageItemToolsTest, PdfExportWritesTheChosenFileAndProposesTheDocumentsNam
     docs.Close();
     ExportDocumentPdf();
     EXPECT_EQ(d::ChooserLog(driver).size(), 2u) << "without a document nothing is asked";
+}
+
+TEST_F(PageItemToolsTest, PdfExportHandsTheActiveSelectionToEveryProviderOfTheFormat)
+{
+    const fs::path dir = FreshFolder("pdf-providers");
+    ExportsSeen().clear();
+    d::QueueChooserAnswer(driver, {dir / "both.pdf"});
+    ExportDocumentPdf();
+    EXPECT_EQ(ExportsSeen(), (std::vector<std::string>{"asked \"Adobe PDF\" with a selection",
+                                                       "export both.pdf \"Adobe PDF\" with a selection, flags 2"}));
+    EXPECT_TRUE(fs::exists(dir / "both.pdf")) << "the host's own provider writes the file as well";
 }
 
 // ---- Embedded graphics ----
