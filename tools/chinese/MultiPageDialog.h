@@ -31,7 +31,8 @@ struct MultiPageDialogSpec {
 class MultiPageDialogCreator : public CDialogCreator {
 public:
     MultiPageDialogCreator(IPMUnknown* boss, const MultiPageDialogSpec& spec) : CDialogCreator(boss), fSpec(spec) {}
-    // The dialog, created with the spec's type and not opened; null without the host's dialog manager.
+    // The dialog, created with the dialog type of its MultiPageDialogSpec and not opened; null without the
+    // host's dialog manager.
     IDialog* CreateDialog() override;
     RsrcID GetOrderedPanelsRsrcID() const override { return fSpec.orderedPanels; }
     void GetOrderedPanelIDs(K2Vector<ClassID>& panelIDs) override;
