@@ -490,9 +490,9 @@ class TableBuilder:
         return derived
 
     def record_candidates(self, cp):
-        """(candidates, first) of a record: every combination of its field plans, a departure only where the
-        statements allow it; first is the candidate of Unihan's first values, None if the statements rule it
-        out."""
+        """(candidates, first, pinyin plan, strokes plan) of a record. The candidates are every combination of
+        its field plans, a departure only where the statements allow it; first is the candidate of Unihan's first
+        values, None if the statements rule it out."""
         Candidate = solver.Candidate
         pin = self.pinyin_plan(cp)
         strokes = self.strokes_plan(cp)

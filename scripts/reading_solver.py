@@ -61,6 +61,7 @@ class Program:
         self.constants = []                   # (constraint, value, lo, hi) of rows without variables
         # Rows that define the program (one candidate per record, group sizes) are never given up.
         self.definitions = Constraint(-1, "definitions", hard=True)
+        self._by_var = None
         for cp in sorted(candidates):
             if len(candidates[cp]) > 1:
                 one = {self.var(("x", cp, i)): 1 for i in range(len(candidates[cp]))}
@@ -72,6 +73,15 @@ class Program:
             self.var_names.append(name)
             self.var_upper.append(upper)
         return self.var_index[name]
+
+    def definitions_by_var(self):
+        """{variable: [indexes of the definition rows it appears in]}, computed once."""
+        if self._by_var is None:
+            self._by_var = collections.defaultdict(list)
+            for n, (terms, _, _) in enumerate(self.definitions.rows):
+                for v in terms:
+                    self._by_var[v].append(n)
+        return self._by_var
 
     def constraint(self, label):
         c = Constraint(len(self.constraints), label)
@@ -407,10 +417,7 @@ def feasible(program, indexes):
     rows = [r for i in sorted(indexes) for r in program.constraints[i].rows]
     needed = set(v for terms, _, _ in rows for v in terms)
     definitions = program.definitions.rows
-    by_var = collections.defaultdict(list)
-    for n, (terms, _, _) in enumerate(definitions):
-        for v in terms:
-            by_var[v].append(n)
+    by_var = program.definitions_by_var()
     taken, todo = set(), list(needed)
     while todo:
         v = todo.pop()
