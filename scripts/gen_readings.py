@@ -608,7 +608,8 @@ class TableBuilder:
             if first is None:
                 self.report.add("list", cp, "; ".join(notes) or "zhuyin %r departs as stated" % zhuyin)
             else:
-                self.report.add("count", cp, "; ".join(notes) + " to meet %s" % self._figures_moved(cp, first, cand))
+                self.report.add("count", cp, "; ".join(notes) + " to meet the published figures of its ranges "
+                                "(it changes %s)" % self._figures_moved(cp, first, cand))
 
     def _figures_moved(self, cp, first, cand):
         """The published figures whose count changes when cp takes cand instead of its first candidate."""
