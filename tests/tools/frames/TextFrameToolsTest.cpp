@@ -157,15 +157,16 @@ TEST_F(FrameToolsTest, LinkThreadsStoriesFromTheTopDown)
     const UID lower = docs.AddTextFrame(1, PMRect(10, 200, 100, 300), "lower");
     const UID upper = docs.AddTextFrame(1, PMRect(150, 10, 250, 100), "upper");
     const UID empty = docs.AddTextFrame(1, PMRect(150, 300, 250, 390), "");
+    const UID two = docs.AddTextFrame(1, PMRect(10, 320, 100, 390), "two");
     const UID picture = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
-    docs.SelectItems({lower, picture, empty, upper});
+    docs.SelectItems({lower, picture, two, empty, upper});
     EXPECT_EQ(Run(&LinkSelectedTextFrames), 0);
     EXPECT_EQ(docs.StoryOf(lower), docs.StoryOf(upper));
-    // Each story's closing return now ends a paragraph: the next story starts after it; the empty story
-    // adds only its own return.
-    EXPECT_EQ(Text(upper), "upper\rlower\r\r");
+    EXPECT_EQ(docs.StoryOf(two), docs.StoryOf(upper));
+    // Each story that shows text starts a paragraph of its own; the empty story adds no paragraph.
+    EXPECT_EQ(Text(upper), "upper\rlower\rtwo\r");
     InterfacePtr<IFrameList> frames(Ref(docs.StoryOf(upper)), UseDefaultIID());
-    EXPECT_EQ(frames->GetFrameCount(), 3);
+    EXPECT_EQ(frames->GetFrameCount(), 4);
 }
 
 TEST_F(FrameToolsTest, LinkTakesFramesAtOneHeightInSelectionOrder)
