@@ -339,6 +339,38 @@ TEST_F(PageItemToolsTest, PdfExportWritesTheChosenFileAndProposesTheDocumentsNam
     EXPECT_EQ(d::ChooserLog(driver).size(), 2u) << "without a document nothing is asked";
 }
 
+TEST_F(PageItemToolsTest, PdfExportAsksBeforeReplacingAndReportsAWriteThatFails)
+{
+    const fs::path dir = FreshFolder("pdf-replace");
+    WriteFile(dir / "old.pdf", {'o', 'l', 'd'});
+    auto content = [&](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The question's default keeps the file.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / "old.pdf"});
+    ExportDocumentPdf();
+    EXPECT_EQ(content(dir / "old.pdf"), "old");
+    EXPECT_EQ(d::AlertLog(driver),
+              std::vector<std::string>{"question: \u201Cold.pdf\u201D already exists. Do you want to replace it? [Yes/No] -> No (default)"});
+    EXPECT_NE(d::ChooserLog(driver).back().find("cancelled (not replacing"), std::string::npos) << d::ChooserLog(driver).back();
+    // Yes replaces it.
+    d::QueueChooserAnswer(driver, {dir / "old.pdf"});
+    d::QueueAlertAnswer(driver, 1);
+    ExportDocumentPdf();
+    EXPECT_EQ(content(dir / "old.pdf").rfind("%PDF-1.4", 0), 0u);
+
+    // A file that cannot be written (its name is too long for the file system) is reported, and nothing is
+    // left behind.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / (std::string(300, 'x') + ".pdf")});
+    ExportDocumentPdf();
+    ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_EQ(d::AlertLog(driver)[0].rfind("warning: The PDF file could not be written: ", 0), 0u) << d::AlertLog(driver)[0];
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.pdf"});
+}
+
 TEST_F(PageItemToolsTest, PdfExportHandsTheActiveSelectionToEveryProviderOfTheFormat)
 {
     const fs::path dir = FreshFolder("pdf-providers");
