@@ -232,6 +232,18 @@ int32 FindAllGrepInObject(TextRangeList& hits, const WideString& pattern, IPMUnk
     });
 }
 
+WideString GrepLiteral(const WideString& text)
+{
+    WideString literal;
+    for (UTF32TextChar c : text) {
+        const uint32 v = c.GetValue();
+        const bool plain = v >= 0x80 || v <= 0x20 || v == 0x7F || (v >= '0' && v <= '9') || (v >= 'A' && v <= 'Z') || (v >= 'a' && v <= 'z');
+        if (!plain) literal.Append(UTF32TextChar('\\'));
+        literal.Append(c);
+    }
+    return literal;
+}
+
 int32 FindFirstGrep(TextRangeRecord* hit, const WideString& pattern, ITextModel* story, const TextRangeRecord* range,
                     const UIDRef* findParagraph, const UIDRef* findCharacter, bool16 flag1, bool16 flag2, bool16 flag3,
                     bool16 flag4, bool16 flag5, bool16 flag6, bool16 flag9, bool16 flag10)

@@ -45,6 +45,10 @@ int32 FindAllGrep(TextRangeList& hits, const WideString& pattern, ITextModel* st
 int32 FindAllGrepInObject(TextRangeList& hits, const WideString& pattern, IPMUnknown* object, const UIDRef* findParagraph,
                           const UIDRef* findCharacter, bool16 flag1, bool16 flag2, bool16 flag3, bool16 flag4,
                           bool16 flag5, bool16 flag6, bool16 flag9, bool16 flag10);
+// A GREP pattern that matches `text` literally: every ASCII character other than a letter, a digit or white
+// space gets a backslash (which makes any of them, the tilde too, stand for itself).
+WideString GrepLiteral(const WideString& text);
+
 int32 FindFirstGrep(TextRangeRecord* hit, const WideString& pattern, ITextModel* story, const TextRangeRecord* range,
                     const UIDRef* findParagraph, const UIDRef* findCharacter, bool16 flag1, bool16 flag2, bool16 flag3,
                     bool16 flag4, bool16 flag5, bool16 flag6, bool16 flag9, bool16 flag10);

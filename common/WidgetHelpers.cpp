@@ -1,5 +1,8 @@
 #include "common/WidgetHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/CAlert.h"
@@ -120,6 +123,12 @@ PMReal GetEditBoxValue(IPanelControlData* panel, const WidgetID& widget)
 {
     InterfacePtr<ITextValue> data(Find(panel, widget), UseDefaultIID());
     return data ? data->GetTextAsValue() : PMReal(0.0);
+}
+
+std::optional<int32> TruncateToInt32(double value)
+{
+    if (std::isnan(value)) return std::nullopt;
+    return static_cast<int32>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
 void SetEditBoxRange(IPanelControlData* panel, const WidgetID& widget, const PMReal& lower, const PMReal& upper)

@@ -2,6 +2,8 @@
 // Reading and setting the widgets of a dialog or panel by widget ID. Each call finds the widget anew (at any
 // depth of the panel), makes one change and keeps nothing. A missing widget is not an error: setters then do
 // nothing and getters answer a neutral value (0, -1, 0.0 or an empty string).
+#include <optional>
+
 #include "host/base/PMReal.h"
 #include "host/base/PMString.h"
 #include "host/core/IDs.h"
@@ -36,6 +38,9 @@ PMString GetWidgetText(IPanelControlData* panel, const WidgetID& widget);
 void SetEditBoxValue(IPanelControlData* panel, const WidgetID& widget, const PMReal& value, const bool16& notify);
 PMReal GetEditBoxValue(IPanelControlData* panel, const WidgetID& widget);
 void SetEditBoxRange(IPanelControlData* panel, const WidgetID& widget, const PMReal& lower, const PMReal& upper);
+// A typed number as an integer: truncated toward zero and held to what an int32 holds (beyond it, its
+// bound). Nothing for a value that is no number (NaN), which no integer stands for.
+std::optional<int32> TruncateToInt32(double value);
 
 void SelectDropDownIndex(IPanelControlData* panel, const WidgetID& widget, int32 index);
 int32 GetDropDownIndex(IPanelControlData* panel, const WidgetID& widget);

@@ -1,5 +1,8 @@
 #include "panel/HelpPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/DocumentHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/IApplication.h"
@@ -115,14 +118,13 @@ bool16 ScrollByWheel(IPMUnknown* handlerBoss, const WidgetID& scrollBar, IEvent*
     const double dy = e->GetMouseWheelDelta(0).Y().Value();
     InterfacePtr<ICounterControlData> counter(panel->FindWidget(scrollBar, 9999), UseDefaultIID());
     if (!counter) return kTrue;
-    const int32 value = counter->GetValue();
-    const int32 maximum = counter->GetMaximum();
-    const int32 minimum = counter->GetMinimum();
-    const int32 step = static_cast<int32>(-dy * (modifier ? 10.0 : 5.0));
-    int32 next = value + step;
-    if (next < minimum) next = minimum;
-    if (next > maximum) next = maximum;
-    counter->SetValue(next, kTrue, kTrue);
+    // The step is whole (toward zero) and the bar's range is applied before the value becomes an integer,
+    // so that a wheel turned however far stops at the bar's end.
+    const double step = std::trunc(-dy * (modifier ? 10.0 : 5.0));
+    if (std::isnan(step)) return kTrue;
+    double next = std::max(counter->GetValue() + step, static_cast<double>(counter->GetMinimum()));
+    next = std::min(next, static_cast<double>(counter->GetMaximum()));
+    counter->SetValue(static_cast<int32>(next), kTrue, kTrue);
     return kTrue;
 }
 

@@ -1,6 +1,7 @@
 #include "UIDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -394,7 +395,7 @@ void TypeText(Driver& driver, const WidgetRef& widget, const std::string& text)
     if (InterfacePtr<ITextValue> number(view, UseDefaultIID()); number) {
         bool16 error = kFalse;
         const double value = PMString(text).GetAsDouble(&error);
-        if (error) throw UIError("\"" + text + "\" is not a number");
+        if (error || !std::isfinite(value)) throw UIError("\"" + text + "\" is not a number");
         InterfacePtr<IRangeData> range(view, UseDefaultIID());
         if (range && range->GetRangeCheck() &&
             (value < range->GetLowerLimit().Value() || value > range->GetUpperLimit().Value())) {

@@ -120,6 +120,22 @@ TEST_F(FindEngineTest, HitsAreAppendedAndFindFirstGivesAnEmptyHitForNone)
     EXPECT_EQ(inFrame.size(), 3u);
 }
 
+TEST_F(FindEngineTest, GrepLiteralFindsTheTextItselfAndNothingElse)
+{
+    // Every character the dialect reads as syntax, each in a text that holds it once.
+    const std::string texts[] = {"(x)", "[y]", "a.b", "c*+?", "{2}", "^$|", "\\d", "~K", "茶 (壶)", "e-f/g"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const UID other = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 300, 250, 390), "zz" + text + "zz" + text));
+        InterfacePtr<ITextModel> model(Ref(other), UseDefaultIID());
+        const auto n = static_cast<int32>(host::unicode::DecodeUTF8(text).size());
+        const TextRangeRecord whole(0, model->GetPrimaryStoryThreadSpan());
+        TextRangeList hits;
+        ASSERT_EQ(FindAllGrep(hits, GrepLiteral(WideString(std::string_view(text))), model.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1), 0);
+        EXPECT_EQ(Hits(hits.begin(), hits.end()), (Hits{{2, 2 + n}, {4 + n, 4 + 2 * n}}));
+    }
+}
+
 TEST_F(FindEngineTest, AFailedFindStillResetsTheOptionsAndTheSearch)
 {
     int32 result = 0;

@@ -295,6 +295,28 @@ TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
     EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<rect data-cell="0,0" x="[^"]+" y="[^"]+" width="14.4" height="40")"))) << svg;
 }
 
+TEST_F(TablesTest, TheFinalReturnAfterATableIsSetWithItAndTakesNoLine)
+{
+    // A frame 100 pt deep and a table of one 90 pt row: no room for another line below it.
+    const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 110), "");
+    const UID s = docs.StoryOf(a);
+    const UID t = tables.InsertGrid(s, 0, {"x"});
+    tables.SetRowHeight(t, 0, 90);
+    InterfacePtr<IComposedLines> lines = Face<IComposedLines>(s);
+    EXPECT_FALSE(lines->IsOverset());
+    EXPECT_EQ(lines->GetComposedSpan(), 2) << "the anchor and the final return";
+    InterfacePtr<IFrameList> frames = Face<IFrameList>(s);
+    EXPECT_EQ(frames->GetFrameIndexContaining(1), 0);
+    InterfacePtr<ITextFrameColumn> column(frames->QueryNthFrame(0));
+    EXPECT_EQ(column->TextSpan(), 2);
+
+    // A return that does not end the story still starts a line below the table.
+    InterfacePtr<ITextModel> model = Face<ITextModel>(s);
+    const WideString more("\rmore");
+    ASSERT_EQ(model->Insert(1, &more), kSuccess);
+    EXPECT_TRUE(lines->IsOverset());
+}
+
 TEST_F(TablesTest, ATableTooTallForAnyFrameIsOverset)
 {
     const UID t = tables.InsertGrid(story, 0, {"x"});

@@ -551,8 +551,9 @@ TEST_F(ToolboxTest, HelpPanelLaysOutItsButtonsAndScrollsByWheel)
         double contentTop;
     };
     // The first move after the layout shifts the content by the whole value; then it follows the bar.
+    // A wheel turned further than any integer holds stops at the bar's ends all the same.
     for (const Case c : {Case{-1, false, 10, -5}, Case{-1, true, 20, -15}, Case{0.5, false, 18, -13}, Case{-100, false, 140, -135},
-                         Case{100, true, 5, 0}}) {
+                         Case{100, true, 5, 0}, Case{-1e12, false, 140, -135}, Case{1e12, true, 5, 0}, Case{-1e300, true, 140, -135}}) {
         SCOPED_TRACE(c.value);
         EXPECT_TRUE(d::Wheel(driver, {WidgetID(P(0x2B8)), ""}, c.dy, c.modifier));
         EXPECT_EQ(bar->GetValue(), c.value);

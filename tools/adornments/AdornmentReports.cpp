@@ -81,7 +81,7 @@ public:
     using AdornmentReportBase::AdornmentReportBase;
     int32 IsStyleAttribute() const override { return Spec.styleAttribute; }
 
-    void TellDrawStyle(IPMUnknown*, IDrawingStyle* style) override
+    void TellDrawStyle(IPMUnknown* composer, IDrawingStyle* style) override
     {
         if (!style) return;
         InterfacePtr<Value> value(this, UseDefaultIID());
@@ -91,15 +91,19 @@ public:
         if (!style->FindTextAdornment(Spec.adornment, &key, &data) || key != Spec.dataKey || !data) return;
         InterfacePtr<Data> target(data, Spec.dataInterface);
         if (!target) return;
-        Copy(*value, *target);
+        Copy(*value, *target, composer);
     }
 
 private:
-    static void Copy(const IAttrBoolValue& from, IBoolValueData& to) { to.Set(from.Get()); }
-    static void Copy(const IAttrRealValue& from, IRealValueData& to) { to.Set(from.Get()); }
-    static void Copy(const IAttrStringValue& from, IStringValueData& to) { to.Set(PMString(from.Get())); }
-    // A swatch or page item of the front document, whichever document's text is composed.
-    static void Copy(const IAttrUIDValue& from, IUIDValueData& to) { to.Set(UIDRef(GetDataBaseOrFront(nullptr), from.Get())); }
+    static void Copy(const IAttrBoolValue& from, IBoolValueData& to, IPMUnknown*) { to.Set(from.Get()); }
+    static void Copy(const IAttrRealValue& from, IRealValueData& to, IPMUnknown*) { to.Set(from.Get()); }
+    static void Copy(const IAttrStringValue& from, IStringValueData& to, IPMUnknown*) { to.Set(PMString(from.Get())); }
+    // A swatch or page item of the document whose text is composed (the front document's when the composer
+    // does not tell).
+    static void Copy(const IAttrUIDValue& from, IUIDValueData& to, IPMUnknown* composer)
+    {
+        to.Set(UIDRef(GetDataBaseOrFront(composer), from.Get()));
+    }
 };
 
 template <const ValueReportSpec& Spec>

@@ -53,7 +53,7 @@ IndexLevelOptions ReadLevelOptions(IPanelControlData* panel, int32 level)
     o.typeEntry = GetDropDownIndex(panel, ChineseIndexWidget(level, IndexLevelWidget::kRangeType));
     o.pageNumberStyle = GetSelectedStyle(panel, ChineseIndexWidget(level, IndexLevelWidget::kPageNumberStyle));
     o.rangeStyle = GetSelectedStyle(panel, ChineseIndexWidget(level, IndexLevelWidget::kRangeStyle));
-    o.count = static_cast<int32>(std::trunc(GetEditBoxValue(panel, ChineseIndexWidget(level, IndexLevelWidget::kCount)).Value()));
+    o.count = TruncateToInt32(GetEditBoxValue(panel, ChineseIndexWidget(level, IndexLevelWidget::kCount)).Value()).value_or(0);
     return o;
 }
 

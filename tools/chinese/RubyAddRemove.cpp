@@ -303,6 +303,7 @@ int32 RubyCharSelection(const RubyDictionaries& dictionaries, ITextModel* story,
     if (EnsureRubyStrand(story) != 0) return 1;
     InterfacePtr<ITextModelCmds> commands(QueryCommands(story));
     if (!commands) return 1;
+    if (SettleSelectionEdges(story, commands.get(), selection) != 0) return 1;
     if (RemoveRubyFromRange(story, selection) != 0) return 1;
     if (ApplyWordMapPerCharacter(dictionaries, story, commands.get(), selection, options) != 0) return 1;
     if (!HasFilter(options)) {

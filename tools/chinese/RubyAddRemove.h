@@ -3,8 +3,10 @@
 // Adding first takes old ruby off the text it works on and gives the words of the user's word map their
 // readings; then, per run, every stretch of text without ruby inside one paragraph gets one ruby of its run
 // ruby text, or, per character, every character without ruby a ruby of its own. Scopes: every story of the
-// front document (0), the story of the text selection (1), the selected text (2). Results: 0 for success, 1
-// for failure or a cancelled progress bar; the panel rolls its command sequence back on 1.
+// front document (0), the story of the text selection (1), the selected text (2). Where the selection cuts
+// an old ruby run, the parts outside it keep the items of their own characters, whichever way ruby is added
+// or when it is removed. Results: 0 for success, 1 for failure or a cancelled progress bar; the panel rolls
+// its command sequence back on 1.
 #include "common/TextRangeRecord.h"
 #include "host/base/UIDRef.h"
 #include "tools/chinese/RubyReadings.h"

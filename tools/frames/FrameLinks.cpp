@@ -42,8 +42,16 @@ UID LastFrameOfStory(IDataBase* db, UID frame)
 
 namespace {
 
+// Deletes the return at `at` of the story, which must not be its final return.
+ErrorCode DeleteReturn(ITextModel* story, int32 at)
+{
+    InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+    InterfacePtr<ICommand> cmd(commands ? commands->DeleteCmd(at, 1) : nullptr);
+    return cmd ? CmdUtils::ProcessCommand(cmd.get()) : kFailure;
+}
+
 // Threads the stories (each named by its first text container) one after another; a later story that shows
-// text starts with a new return.
+// text starts a new paragraph, one that shows none (at most its final return) adds no paragraph.
 int32 ThreadStoryList(IDataBase* db, const K2Vector<UID>& stories)
 {
     if (stories.size() < 2) return 1;
@@ -60,11 +68,20 @@ int32 ThreadStoryList(IDataBase* db, const K2Vector<UID>& stories)
         InterfacePtr<ITextFrameColumn> to(db, next, UseDefaultIID());
         if (!from || !to) return 1;
         // The later story must start a paragraph of its own. This host threads a story after the earlier
-        // one's closing return, which stays as the paragraph's end, so no return is inserted for it.
+        // one's closing return, which stays as the paragraph's end, so no return is inserted for it. A later
+        // story whose first frame shows less than two characters starts no paragraph: there the earlier
+        // closing return goes, and the two texts run on as one.
         InterfacePtr<ITextModel> story(to->QueryTextModel());
-        if (!story) return 1;
+        InterfacePtr<ITextModel> joined(from->QueryTextModel());
+        if (!story || !joined) return 1;
+        const bool startsParagraph = to->TextSpan() >= 2;
+        const int32 closingReturn = joined->GetPrimaryStoryThreadSpan() - 1;
         const ErrorCode linked = textUtils->LinkFrames(UIDRef(db, last), UIDRef(db, next), 0);
         if (linked != kSuccess) return linked;
+        if (!startsParagraph) {
+            const ErrorCode deleted = DeleteReturn(joined.get(), closingReturn);
+            if (deleted != kSuccess) return deleted;
+        }
         last = LastFrameOfStory(db, next);
     }
     return 0;

@@ -4,7 +4,8 @@
 #include "host/base/K2Vector.h"
 #include "host/base/UIDRef.h"
 
-// Keys within this distance of each other count as equal.
+// Keys within this distance of each other count as equal: the orders below group the keys that lie within it
+// of the smallest key of their group, and keep the given order inside a group.
 inline constexpr double kPositionTolerance = 1e-8;
 
 // A text frame the link tool may take: the y of its top edge's midpoint and its place in the selection.

@@ -5,6 +5,7 @@
 #include "common/CommandSequence.h"
 #include "common/DocumentHelpers.h"
 #include "common/TextHelpers.h"
+#include "common/WidgetHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
@@ -55,7 +56,13 @@ int32 DeleteShortStoryFrames(IPanelControlData* dialogPanel)
     IControlView* box = dialogPanel ? dialogPanel->FindWidget(kRemoveFramesLimitWidgetID, 9999) : nullptr;
     InterfacePtr<ITextValue> value(box, UseDefaultIID());
     if (!value) return 1;
-    // Toward zero, kept within int32 (a limit beyond it takes every story, or none).
-    const double limit = std::clamp(value->GetTextAsValue().Value(), -2147483648.0, 2147483647.0);
-    return DeleteFramesOfShortStories(static_cast<int32>(limit));
+    // Toward zero, kept within int32 (a limit beyond it takes every story, or none); a box that holds no
+    // number is refused.
+    bool16 valid = kFalse;
+    const std::optional<int32> limit = TruncateToInt32(value->GetTextAsValue(nullptr, &valid).Value());
+    if (!valid || !limit) {
+        ShowInformationAlert(UntranslatedText("Invalid value"));
+        return 1;
+    }
+    return DeleteFramesOfShortStories(*limit);
 }

@@ -40,6 +40,33 @@ void CollectStoryFrameChain(const UIDRef& frame, UIDList& chain)
     chain.Append(GetFrameParentUID(current));
 }
 
+namespace {
+
+// A copy holds the text its frame shows. The text that the thread's last frame leaves overset goes into the
+// last copy, before the copy's final return, so that deleting the frames loses nothing of the story.
+int32 MoveOversetTextIntoCopy(const UIDRef& lastItem, const UIDRef& copy)
+{
+    InterfacePtr<IGraphicFrameData> graphic(lastItem, UseDefaultIID());
+    InterfacePtr<ITextFrameColumn> column(graphic ? graphic->QueryTextFrame() : nullptr);
+    InterfacePtr<ITextModel> story(column ? column->QueryTextModel() : nullptr);
+    if (!story) return 0;
+    const int32 shownEnd = column->TextStart() + column->TextSpan();
+    const int32 main = story->GetPrimaryStoryThreadSpan();
+    if (shownEnd >= main - 1) return 0;
+    const UIDRef copyStory = GetFrameStoryRange(copy, nullptr, nullptr);
+    InterfacePtr<ITextModel> copyText(copyStory, UseDefaultIID());
+    Utils<ITextUtils> textUtils;
+    if (!copyText || !textUtils) return 1;
+    const int32 copied = copyText->GetPrimaryStoryThreadSpan();
+    // When the shown text ended with a return, the copy's final return is that one: the return goes along
+    // with the rest, so that it still ends its paragraph before the rest begins.
+    const int32 from = copied == column->TextSpan() ? shownEnd - 1 : shownEnd;
+    return ProcessFactoryCommand(textUtils.get(), ::GetUIDRef(story.get()), copyStory, TextRangeRecord(from, main - 1),
+                                 TextRangeRecord(copied - 1, copied - 1), kTrue);
+}
+
+}  // namespace
+
 int32 SplitStoryFrames()
 {
     const UIDList selected = GetSelectedPageItems(kSelectedPageItems);
@@ -55,8 +82,10 @@ int32 SplitStoryFrames()
         const UIDRef item = chain.GetRef(i);
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
         if (!hierarchy) continue;
-        const int32 copied = CopyPageItemTo(item, UIDRef(db, hierarchy->GetSpreadLayerUID()), nullptr);
+        UIDRef copy;
+        const int32 copied = CopyPageItemTo(item, UIDRef(db, hierarchy->GetSpreadLayerUID()), &copy);
         if (copied != 0) return copied;
+        if (i == chain.Length() - 1 && MoveOversetTextIntoCopy(item, copy) != 0) return 1;
     }
     return DeletePageItems(chain);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Taking threaded stories apart: every frame of a story becomes a story of its own (split), or the story is
-// cut before a frame and the text from there on moves into the story that frame then starts (break).
+// Taking threaded stories apart: every frame of a story becomes a story of its own (split; the last one keeps
+// the text left overset, as it was), or the story is cut before a frame and the text from there on moves into
+// the story that frame then starts (break).
 #include "host/base/UIDRef.h"
 
 int32 SplitStoryFrames();

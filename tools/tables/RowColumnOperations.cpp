@@ -292,9 +292,7 @@ UIDList Scope(IPanelControlData* panel, int32 document, int32 story, int32 selec
 // The box's value truncated toward zero (clamped to what an int32 holds).
 int32 Value(IPanelControlData* panel, int32 widget)
 {
-    const double v = std::trunc(GetEditBoxValue(panel, TableWidget(widget)).Value());
-    if (!(v == v)) return 0;
-    return static_cast<int32>(std::clamp(v, -2147483648.0, 2147483647.0));
+    return TruncateToInt32(GetEditBoxValue(panel, TableWidget(widget)).Value()).value_or(0);
 }
 
 // The mode whose radio button is on and its values; `ids` are the four mode radios, then N of each of the

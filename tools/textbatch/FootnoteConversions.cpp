@@ -23,6 +23,34 @@ namespace {
 
 const WideString kFootnoteReference(std::u32string(1, kTextChar_FootnoteMarker));
 
+// Reasons a conversion fails, for the user.
+constexpr const char* kConversionFailed = "The conversion failed.";
+constexpr const char* kNoTextUtilities = "The host's text utilities are missing.";
+constexpr const char* kNoStoryText = "The text of the story cannot be read.";
+constexpr const char* kTextRefused = "The document refused a change to the text.";
+constexpr const char* kFootnoteRefused = "The document refused to make or remove a footnote.";
+constexpr const char* kNoFootnoteHere = "No footnote can be made at the place of an anchored frame.";
+constexpr const char* kNoFootnoteText = "The text of a footnote cannot be read.";
+constexpr const char* kFootnoteWithoutNote = "A footnote holds no note after its number and separator.";
+constexpr const char* kNoFrameCopy = "The frame for the converted text cannot be made.";
+constexpr const char* kNoAnchor = "A new frame cannot be anchored in the text.";
+
+// Why the run failed: the first reason stated since the last clearing; a cancel states none.
+struct RunFailure {
+    std::string why;
+    bool cancelled = false;
+};
+RunFailure gFailure;
+
+// The marked text of a hit (its first characters), quoted for the user to find it by.
+std::string Quoted(ITextModel* model, const TextRangeRecord& hit)
+{
+    constexpr int32 kShown = 20;
+    std::u32string text = GetTextOfRange(model, hit.start, std::min(hit.Length(), kShown)).GetUTF32();
+    if (hit.Length() > kShown) text += U"\u2026";
+    return "\u201C" + WideString(std::u32string_view(text)).GetUTF8String() + "\u201D";
+}
+
 ErrorCode Process(ICommand* cmd) { return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure; }
 
 // The text model's insert and delete commands, processed.
@@ -86,29 +114,13 @@ InterfacePtr<ITextModel> FrameStory(const UIDRef& frame)
     return story.IsValid() ? InterfacePtr<ITextModel>(story, UseDefaultIID()) : InterfacePtr<ITextModel>();
 }
 
-// The length of the marker's match at the start (or the end) of the marked text `marked`. A marker is a GREP
-// expression and may match text of another length than its own (an escaped bracket, a repeat); where no
-// match sits there, the marker's own length.
-int32 MatchedMarkerLength(ITextModel* model, const WideString& marker, const TextRangeRecord& marked, bool atStart)
-{
-    if (marker.IsEmpty()) return 0;
-    TextRangeList hits;
-    const UIDRef none;
-    if (FindAllGrep(hits, marker, model, &marked, &none, &none, 0, 1, 1, 0, 1, 1, 1, 1) == 0) {
-        if (atStart && !hits.empty() && hits.front().start == marked.start) return hits.front().Length();
-        if (!atStart && !hits.empty() && hits.back().end == marked.end) return hits.back().Length();
-    }
-    return marker.CharCount();
-}
-
 // Deletes the markers from the marked text `marked` of a story: the close marker first, then the open one.
 int32 DeleteMarkers(ITextModel* model, const TextRangeRecord& marked, const WideString& open, const WideString& close)
 {
-    const int32 openLength = MatchedMarkerLength(model, open, marked, true);
-    const int32 closeLength = MatchedMarkerLength(model, close, TextRangeRecord(marked.start + openLength, marked.end), false);
-    if (closeLength > 0 && model->Delete(marked.end - closeLength, closeLength) != kSuccess) return 1;
-    if (openLength > 0 && model->Delete(marked.start, openLength) != kSuccess) return 1;
-    return 0;
+    const int32 openLength = open.CharCount(), closeLength = close.CharCount();
+    const bool failed = (closeLength > 0 && model->Delete(marked.end - closeLength, closeLength) != kSuccess) ||
+                        (openLength > 0 && model->Delete(marked.start, openLength) != kSuccess);
+    return failed ? FootnoteRunFailed("The markers cannot be taken out of the converted text.") : 0;
 }
 
 // The marked ranges of a range or (null range) of the whole story, the last first.
@@ -118,7 +130,7 @@ int32 FindMarkedRanges(ITextModel* model, const TextRangeRecord* range, const UI
     const WideString pattern = MarkerPattern(open, close);
     const int32 err = range ? FindAllGrep(hits, pattern, model, range, &paragraphFilter, &characterFilter, 0, 1, 1, 0, 1, 1, 1, 1)
                             : FindAllGrepInObject(hits, pattern, model, &paragraphFilter, &characterFilter, 0, 1, 1, 0, 1, 1, 1, 1);
-    if (err != 0) return 1;
+    if (err != 0) return FootnoteRunFailed("The text between the markers cannot be searched for.");
     SortHitsByStartDescending(hits.data(), hits.data() + hits.size());
     return 0;
 }
@@ -127,13 +139,13 @@ int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const Tex
                      const UIDRef& characterFilter, const WideString& open, const WideString& close, bool16 keep, bool16 move)
 {
     Utils<ITextUtils> utils;
-    if (!utils) return 1;
+    if (!utils) return FootnoteRunFailed(kNoTextUtilities);
     if (!range && !story.GetDataBase()) {
         ShowInformationAlert(kNoStoryDatabaseAlert);
-        return 1;
+        return FootnoteRunFailed(kNoStoryText);
     }
     InterfacePtr<ITextModel> model(StoryModel(story));
-    if (!model) return 1;
+    if (!model) return FootnoteRunFailed(kNoStoryText);
     ResetFindChangeOptions();
     TextRangeList hits;
     if (FindMarkedRanges(model.get(), range, paragraphFilter, characterFilter, open, close, hits) != 0) return 1;
@@ -141,21 +153,21 @@ int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const Tex
     RangeProgressBar bar(PMString("inlines"), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {
         bar.SetPosition(i);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
         UIDRef copy;
-        if (DuplicatePageItem(frameTemplate, story.GetDataBase(), &copy) != 0) return 1;
+        if (DuplicatePageItem(frameTemplate, story.GetDataBase(), &copy) != 0) return FootnoteRunFailed(kNoFrameCopy);
         InterfacePtr<ITextModel> frameText(FrameStory(copy));
-        if (!frameText) return 1;
+        if (!frameText) return FootnoteRunFailed(kNoFrameCopy);
         const UIDRef frameStory = frameText->GetStoryRef();
         const TextRangeRecord start(0, 0);
         const int32 moved = move ? ProcessFactoryCommand(utils.get(), story, frameStory, hit, start, kTrue)
                                  : ProcessCommandOnItem(utils.get(), story, frameStory, hit, start, kTrue);
-        if (moved != 0) return 1;
+        if (moved != 0) return FootnoteRunFailed("The marked text " + Quoted(model.get(), hit) + " cannot be moved into a frame.");
         if (!keep && DeleteMarkers(frameText.get(), TextRangeRecord(0, frameText->GetPrimaryStoryThreadSpan() - 1), open, close) != 0) {
             return 1;
         }
-        if (AnchorItemAtTextIndex(model.get(), hit.start, copy, nullptr) != 0) return 1;
+        if (AnchorItemAtTextIndex(model.get(), hit.start, copy, nullptr) != 0) return FootnoteRunFailed(kNoAnchor);
     }
     return 0;
 }
@@ -164,13 +176,33 @@ int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const Tex
 
 WideString MarkerPattern(const WideString& open, const WideString& close)
 {
-    WideString pattern = open;
+    WideString pattern = GrepLiteral(open);
     pattern += WideString(".+");
     if (!close.IsEmpty()) {
         pattern += WideString("?");
-        pattern += close;
+        pattern += GrepLiteral(close);
     }
     return pattern;
+}
+
+int32 FootnoteRunFailed(const std::string& why)
+{
+    if (gFailure.why.empty() && !gFailure.cancelled) gFailure.why = why;
+    return 1;
+}
+
+int32 FootnoteRunCancelled()
+{
+    gFailure.cancelled = true;
+    return 1;
+}
+
+void ClearFootnoteRunFailure() { gFailure = RunFailure{}; }
+
+std::string FootnoteRunFailure()
+{
+    if (gFailure.cancelled) return std::string();
+    return gFailure.why.empty() ? std::string(kConversionFailed) : gFailure.why;
 }
 
 void SortHitsByStartDescending(TextRangeRecord* first, TextRangeRecord* last)
@@ -196,34 +228,41 @@ bool16 CanHoldFootnoteAt(ITextModel* story, int32 index)
 
 int32 InsertFootnoteWithText(const WideString& text, int32 index, ITextModel* story)
 {
-    if (!CanHoldFootnoteAt(story, index)) return 1;
-    if (InsertText(story, index, kFootnoteReference) != kSuccess) return 1;
+    if (!CanHoldFootnoteAt(story, index)) return FootnoteRunFailed(kNoFootnoteHere);
+    if (InsertText(story, index, kFootnoteReference) != kSuccess) return FootnoteRunFailed(kTextRefused);
     UIDRef footnote;
-    if (CreateFootnote(story, index, &footnote) != kSuccess) return 1;
+    if (CreateFootnote(story, index, &footnote) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
     InterfacePtr<ITextStoryThread> thread(footnote, UseDefaultIID());
-    if (!thread) return 1;
-    return InsertText(story, thread->GetTextEnd() - 1, text);
+    if (!thread) return FootnoteRunFailed(kFootnoteRefused);
+    return InsertText(story, thread->GetTextEnd() - 1, text) == kSuccess ? 0 : FootnoteRunFailed(kTextRefused);
 }
 
 int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd)
 {
     Utils<ITextUtils> utils;
-    if (!utils || !story) return 1;
-    if (utils->IsRangeUnfitForFootnote(story, RangeData{range.start, range.end, 0})) return 1;
-    if (!CanHoldFootnoteAt(story, range.start)) return 1;
+    if (!utils) return FootnoteRunFailed(kNoTextUtilities);
+    if (!story) return FootnoteRunFailed(kNoStoryText);
+    if (utils->IsRangeUnfitForFootnote(story, RangeData{range.start, range.end, 0})) {
+        return FootnoteRunFailed("The marked text " + Quoted(story, range) +
+                                 " cannot become a footnote: it holds a footnote reference or lies outside the main text.");
+    }
+    if (!CanHoldFootnoteAt(story, range.start)) {
+        return FootnoteRunFailed("The marked text " + Quoted(story, range) + " lies where no footnote can be made.");
+    }
     const int32 s = range.start;
-    if (InsertText(story, s, kFootnoteReference) != kSuccess) return 1;
+    if (InsertText(story, s, kFootnoteReference) != kSuccess) return FootnoteRunFailed(kTextRefused);
     UIDRef footnote;
-    if (CreateFootnote(story, s, &footnote) != kSuccess) return 1;
+    if (CreateFootnote(story, s, &footnote) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
     InterfacePtr<ITextStoryThread> thread(footnote, UseDefaultIID());
-    if (!thread) return 1;
+    if (!thread) return FootnoteRunFailed(kFootnoteRefused);
     const TextRangeRecord source(s < -1 ? 0 : s + 1, std::max(range.end + 1, s + 1));
     const int32 end = thread->GetTextEnd();
     const TextRangeRecord destination(end < 1 ? 0 : end - 1, end < 1 ? 0 : end - 1);
     const UIDRef ref = story->GetStoryRef();
     const int32 err = ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue);
-    if (err == kSuccess && footnoteEnd) *footnoteEnd = thread->GetTextEnd();
-    return err;
+    if (err != kSuccess) return FootnoteRunFailed(kTextRefused);
+    if (footnoteEnd) *footnoteEnd = thread->GetTextEnd();
+    return 0;
 }
 
 int32 ProcessCommandOnItem(ITextUtils* utilities, const UIDRef& source, const UIDRef& destination,
@@ -242,7 +281,7 @@ int32 MarkedRangesToFootnotes(const UIDRef& story, const TextRangeRecord& range,
                               const UIDRef& characterFilter, const WideString& open, const WideString& close, bool16 keep)
 {
     InterfacePtr<ITextModel> model(StoryModel(story));
-    if (!model) return 1;
+    if (!model) return FootnoteRunFailed(kNoStoryText);
     ResetFindChangeOptions();
     TextRangeList hits;
     if (FindMarkedRanges(model.get(), &range, paragraphFilter, characterFilter, open, close, hits) != 0) return 1;
@@ -250,7 +289,7 @@ int32 MarkedRangesToFootnotes(const UIDRef& story, const TextRangeRecord& range,
     RangeProgressBar bar(PMString("footnotes"), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {
         bar.SetPosition(i);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
         int32 end = 0;
         if (MoveRangeIntoNewFootnote(model.get(), hit, &end) != kSuccess) return 1;
@@ -264,7 +303,7 @@ int32 MarkedStoryToFootnotes(const UIDRef& story, const UIDRef& paragraphFilter,
                              const WideString& open, const WideString& close, bool16 keep)
 {
     InterfacePtr<ITextModel> model(StoryModel(story));
-    if (!model) return 1;
+    if (!model) return FootnoteRunFailed(kNoStoryText);
     return MarkedRangesToFootnotes(story, WholeStoryRange(model.get()), paragraphFilter, characterFilter, open, close, keep);
 }
 
@@ -273,7 +312,8 @@ int32 FootnotesToMarkedRange(ITextModel* story, const TextRangeRecord& range, UI
 {
     Utils<ITextUtils> utils;
     InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
-    if (!utils || !story || !commands) return 1;
+    if (!utils) return FootnoteRunFailed(kNoTextUtilities);
+    if (!story || !commands) return FootnoteRunFailed(kNoStoryText);
     OwnedItemDataList items;
     utils->CollectOwnedItems(story, range.start, range.Length(), &items);
     IDataBase* db = story->GetStoryRef().GetDataBase();
@@ -282,28 +322,32 @@ int32 FootnotesToMarkedRange(ITextModel* story, const TextRangeRecord& range, UI
     RangeProgressBar bar(PMString("range"), 0, count - 1, kTrue);
     for (int32 done = 0; done < count; ++done) {
         bar.SetPosition(done);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const OwnedItemData& item = items[static_cast<std::size_t>(count - 1 - done)];
         if (item.fClassID != kFootnoteBoss) continue;
         InterfacePtr<ITextStoryThread> thread(db, item.fUID, UseDefaultIID());
         InterfacePtr<IFootnote> footnote(db, item.fUID, UseDefaultIID());
-        if (!thread || !footnote) return 1;
+        if (!thread || !footnote) return FootnoteRunFailed(kNoFootnoteText);
         const int32 prefix = FootnotePrefixLength(db);
         if (thread->GetTextSpan() <= prefix) {
             ShowInformationAlert(kFootnoteTooShortAlert);
-            return 1;
+            return FootnoteRunFailed(kFootnoteWithoutNote);
         }
-        if (InsertText(story, thread->GetTextStart() + prefix, open) != kSuccess) return 1;
-        if (InsertText(story, thread->GetTextEnd() - 1, close) != kSuccess) return 1;
+        if (InsertText(story, thread->GetTextStart() + prefix, open) != kSuccess) return FootnoteRunFailed(kTextRefused);
+        if (InsertText(story, thread->GetTextEnd() - 1, close) != kSuccess) return FootnoteRunFailed(kTextRefused);
         const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
         const int32 at = std::max<int32>(item.fAt, 0);
-        if (ProcessFactoryCommand(utils.get(), ref, ref, note, TextRangeRecord(at, at), kTrue) != kSuccess) return 1;
+        if (ProcessFactoryCommand(utils.get(), ref, ref, note, TextRangeRecord(at, at), kTrue) != kSuccess) {
+            return FootnoteRunFailed(kTextRefused);
+        }
         // The marked note now stands just before the reference, which goes with its footnote.
         const int32 reference = footnote->GetReferenceIndex();
-        if (DeleteText(story, reference, 1) != kSuccess) return 1;
+        if (DeleteText(story, reference, 1) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
         if (characterStyle.IsValid()) {
             const TextRangeRecord styled(reference - note.Length(), reference);
-            if (ApplyStyleToRange(story, &characterStyle, &styled, kCharAttrStrandBoss) != kSuccess) return 1;
+            if (ApplyStyleToRange(story, &characterStyle, &styled, kCharAttrStrandBoss) != kSuccess) {
+                return FootnoteRunFailed("The character style cannot be applied to the converted text.");
+            }
         }
     }
     return 0;
@@ -327,9 +371,9 @@ int32 FramesInRangeToFootnotes(const UIDRef& story, const TextRangeRecord& range
 {
     InterfacePtr<ITextModel> model(StoryModel(story));
     InterfacePtr<ITextModelCmds> commands(model.get(), UseDefaultIID());
-    if (!model || !commands) return 1;
+    if (!model || !commands) return FootnoteRunFailed(kNoStoryText);
     InterfacePtr<IOwnedItemStrand> strand(static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-    if (!strand) return 1;
+    if (!strand) return FootnoteRunFailed(kNoStoryText);
     OwnedItemDataList items;
     strand->CollectOwnedItems(range.start, range.Length(), &items);
     IDataBase* db = story.GetDataBase();
@@ -338,7 +382,7 @@ int32 FramesInRangeToFootnotes(const UIDRef& story, const TextRangeRecord& range
     RangeProgressBar bar(PMString("items"), 0, count, kTrue);
     for (int32 done = 0; done < count; ++done) {
         bar.SetPosition(done);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const OwnedItemData& item = items[static_cast<std::size_t>(count - 1 - done)];
         if (item.fClassID != kInlineBoss) continue;
         InterfacePtr<IHierarchy> anchored(db, item.fUID, UseDefaultIID());
@@ -350,7 +394,7 @@ int32 FramesInRangeToFootnotes(const UIDRef& story, const TextRangeRecord& range
         if (!frameText) continue;
         const WideString text = GetTextOfRange(frameText.get(), 0, frameText->GetPrimaryStoryThreadSpan() - 1);
         frameText.reset();
-        if (DeleteText(model.get(), item.fAt, 1) != kSuccess) return 1;
+        if (DeleteText(model.get(), item.fAt, 1) != kSuccess) return FootnoteRunFailed("An anchored frame cannot be taken out of the text.");
         if (InsertFootnoteWithText(text, item.fAt, model.get()) != kSuccess) return 1;
     }
     return 0;
@@ -361,7 +405,8 @@ int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate,
     Utils<ITextUtils> utils;
     InterfacePtr<ITextModel> model(StoryModel(story));
     InterfacePtr<ITextModelCmds> commands(model.get(), UseDefaultIID());
-    if (!utils || !model || !commands) return 1;
+    if (!utils) return FootnoteRunFailed(kNoTextUtilities);
+    if (!model || !commands) return FootnoteRunFailed(kNoStoryText);
     OwnedItemDataList items;
     utils->CollectOwnedItems(model.get(), range.start, range.Length(), &items);
     IDataBase* db = story.GetDataBase();
@@ -369,28 +414,30 @@ int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate,
     RangeProgressBar bar(PMString("range"), 0, count - 1, kTrue);
     for (int32 done = 0; done < count; ++done) {
         bar.SetPosition(done);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const int32 index = count - 1 - done;
         const OwnedItemData& item = items[static_cast<std::size_t>(index)];
         if (item.fClassID != kFootnoteBoss) continue;
         InterfacePtr<ITextStoryThread> thread(db, item.fUID, UseDefaultIID());
         InterfacePtr<IFootnote> footnote(db, item.fUID, UseDefaultIID());
-        if (!thread || !footnote) return 1;
+        if (!thread || !footnote) return FootnoteRunFailed(kNoFootnoteText);
         const int32 prefix = FootnotePrefixLength(db);
         if (thread->GetTextSpan() <= prefix) {
             ShowInformationAlert(kFootnoteTooShortAlert);
             ShowNumberAlert(index);
-            return 1;
+            return FootnoteRunFailed(kFootnoteWithoutNote);
         }
         UIDRef copy;
-        if (DuplicatePageItem(frameTemplate, db, &copy) != 0) return 1;
+        if (DuplicatePageItem(frameTemplate, db, &copy) != 0) return FootnoteRunFailed(kNoFrameCopy);
         const UIDRef frameStory = GetFrameStoryRange(copy, nullptr, nullptr);
-        if (!frameStory.IsValid()) return 1;
+        if (!frameStory.IsValid()) return FootnoteRunFailed(kNoFrameCopy);
         const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
-        if (ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue) != kSuccess) return 1;
+        if (ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue) != kSuccess) {
+            return FootnoteRunFailed(kTextRefused);
+        }
         const int32 reference = footnote->GetReferenceIndex();
-        if (DeleteText(model.get(), reference, 1) != kSuccess) return 1;
-        if (AnchorItemAtTextIndex(model.get(), reference, copy, nullptr) != 0) return 1;
+        if (DeleteText(model.get(), reference, 1) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
+        if (AnchorItemAtTextIndex(model.get(), reference, copy, nullptr) != 0) return FootnoteRunFailed(kNoAnchor);
     }
     return 0;
 }

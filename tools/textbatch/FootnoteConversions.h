@@ -6,12 +6,15 @@
 // rolls the sequence back. Hits and owned items are collected once and handled from the last to the first,
 // so that the positions still to come stay valid.
 //
-// Marked text is found with the GREP pattern open + ".+" + ("?" + close when close is not empty); the markers
-// go into the pattern as typed, so they are GREP expressions. Taking the markers out removes what each of
-// them matched at the start and the end of the marked text (which for an escaped or repeated marker is not
-// its typed length). A whole story is its main text: the text of its footnotes and table cells is
-// not converted. A footnote's note is its thread without the number, the separator of the document's
-// footnote options and the closing return.
+// Marked text is found with the GREP pattern open + ".+" + ("?" + close when close is not empty), the
+// markers standing for themselves (a bracket marker is a bracket, not GREP). A whole story is its main text:
+// the text of its footnotes and table cells is not converted. A footnote's note is its thread without the
+// number, the separator of the document's footnote options and the closing return.
+//
+// A failing operation states why (the first reason stated since the run began counts) for the alert the
+// run shows; a cancel states none.
+#include <string>
+
 #include "common/TextRangeRecord.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
@@ -25,6 +28,14 @@ inline constexpr const char* kFootnoteTooShortAlert = "wrong";
 inline constexpr const char* kNoStoryDatabaseAlert = "???";
 
 WideString MarkerPattern(const WideString& open, const WideString& close);
+
+// States why the run fails (unless a reason is stated already or the user cancelled); returns 1.
+int32 FootnoteRunFailed(const std::string& why);
+// Notes the user's cancel; returns 1.
+int32 FootnoteRunCancelled();
+void ClearFootnoteRunFailure();
+// The reason stated since the last clearing (a plain "failed" when none was); empty after a cancel.
+std::string FootnoteRunFailure();
 // Hits with the greater start first.
 void SortHitsByStartDescending(TextRangeRecord* first, TextRangeRecord* last);
 // The range from 0 to the end of the story's main text, its final return included.

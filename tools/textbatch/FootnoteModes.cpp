@@ -46,6 +46,10 @@ constexpr WidgetID kMarkerPairs[][2] = {{kFootnotesKeep1WidgetID, kFootnotesDele
 
 enum class Scope { kDocument, kStory, kSelection };
 
+constexpr const char* kNoDocument = "No document is open.";
+constexpr const char* kSelectText = "Select the text to convert.";
+constexpr const char* kClickIntoStory = "Click into the story to convert.";
+
 Scope ScopeOf(IPanelControlData* panel, int32 mode)
 {
     const WidgetID first = kScopes[mode];
@@ -86,15 +90,16 @@ InterfacePtr<ITextModel> TextModelOf(const UIDRef& story)
 int32 EachStory(bool countOnce, const std::function<int32(const UIDRef&)>& convert)
 {
     InterfacePtr<IStoryList> stories(GetFrontDocument(), UseDefaultIID());
-    if (!stories) return 1;
+    if (!stories) return FootnoteRunFailed(kNoDocument);
     const int32 count = stories->GetAllTextModelCount();
     RangeProgressBar bar(PMString("Document"), 0, count, kTrue);
     for (int32 i = 0; i < (countOnce ? count : stories->GetAllTextModelCount()); ++i) {
         bar.SetPosition(i);
-        if (bar.WasCancelled()) return 1;
+        if (bar.WasCancelled()) return FootnoteRunCancelled();
         const UIDRef story = stories->GetNthTextModelUID(i);
         if (IsStoryOnMasterSpread(story)) continue;
-        if (!TextModelOf(story) || convert(story) != 0) return 1;
+        if (!TextModelOf(story)) return FootnoteRunFailed("A story of the document cannot be read.");
+        if (convert(story) != 0) return 1;
     }
     return 0;
 }
@@ -103,8 +108,9 @@ int32 EachStory(bool countOnce, const std::function<int32(const UIDRef&)>& conve
 int32 MakeFrameTemplate(UID objectStyle, UIDRef* frame)
 {
     const PMRect bounds(0, 0, kFootnoteFrameTemplateSize, kFootnoteFrameTemplateSize);
-    if (CreateTextFrame(UIDRef(GetDataBaseOrFront(nullptr), kInvalidUID), frame, bounds, 1, 1, 0, 1) != 0) return 1;
-    return ApplyObjectStyle(UIDList(*frame), objectStyle) == 0 ? 0 : 1;
+    const bool made = CreateTextFrame(UIDRef(GetDataBaseOrFront(nullptr), kInvalidUID), frame, bounds, 1, 1, 0, 1) == 0 &&
+                      ApplyObjectStyle(UIDList(*frame), objectStyle) == 0;
+    return made ? 0 : FootnoteRunFailed("The frame of the chosen object style cannot be made.");
 }
 
 // Runs a mode that makes frames from its template; the template goes after a successful run.
@@ -113,7 +119,8 @@ int32 WithFrameTemplate(UID objectStyle, const std::function<int32(const UIDRef&
     UIDRef frameTemplate;
     if (MakeFrameTemplate(objectStyle, &frameTemplate) != 0) return 1;
     if (convert(frameTemplate) != 0) return 1;
-    return DeletePageItems(UIDList(frameTemplate));
+    const int32 deleted = DeletePageItems(UIDList(frameTemplate));
+    return deleted == 0 ? 0 : FootnoteRunFailed("The frame the new frames were copied from cannot be deleted.");
 }
 
 }  // namespace
@@ -190,7 +197,7 @@ int32 RunFootnoteConversion(IPanelControlData* panel)
 int32 ConvertMarkedTextToFootnotes(IPanelControlData* panel)
 {
     ResetFindChangeOptions();
-    if (!GetFrontDocument()) return 1;
+    if (!GetFrontDocument()) return FootnoteRunFailed(kNoDocument);
     const WideString open = Marker(panel, kFootnotesOpen1WidgetID), close = Marker(panel, kFootnotesClose1WidgetID);
     const bool16 keep = IsWidgetChecked(panel, kFootnotesKeep1WidgetID);
     const UIDRef paragraph = Filter(panel, kFootnotesParaFilter1WidgetID, kFootnotesParaStyle1WidgetID);
@@ -198,10 +205,10 @@ int32 ConvertMarkedTextToFootnotes(IPanelControlData* panel)
     const Selected selected = SelectedText();
     switch (ScopeOf(panel, 0)) {
     case Scope::kSelection:
-        if (selected.range.IsEmpty()) return 1;
+        if (selected.range.IsEmpty()) return FootnoteRunFailed(kSelectText);
         return MarkedRangesToFootnotes(selected.story, selected.range, paragraph, character, open, close, keep);
     case Scope::kStory:
-        if (!selected.story.IsValid()) return 1;
+        if (!selected.story.IsValid()) return FootnoteRunFailed(kClickIntoStory);
         return MarkedStoryToFootnotes(selected.story, paragraph, character, open, close, keep);
     case Scope::kDocument:
         return EachStory(false, [&](const UIDRef& story) { return MarkedStoryToFootnotes(story, paragraph, character, open, close, keep); });
@@ -222,7 +229,7 @@ int32 ConvertFootnotesToMarkedText(IPanelControlData* panel)
         });
     }
     InterfacePtr<ITextModel> model(TextModelOf(selected.story));
-    if (!model) return 1;
+    if (!model) return FootnoteRunFailed(kClickIntoStory);
     const TextRangeRecord range = scope == Scope::kSelection ? selected.range : WholeStoryRange(model.get());
     return FootnotesToMarkedRange(model.get(), range, style, open, close);
 }
@@ -230,7 +237,7 @@ int32 ConvertFootnotesToMarkedText(IPanelControlData* panel)
 int32 ConvertMarkedTextToFrames(IPanelControlData* panel)
 {
     ResetFindChangeOptions();
-    if (!GetFrontDocument()) return 1;
+    if (!GetFrontDocument()) return FootnoteRunFailed(kNoDocument);
     const WideString open = Marker(panel, kFootnotesOpen3WidgetID), close = Marker(panel, kFootnotesClose3WidgetID);
     const bool16 keep = IsWidgetChecked(panel, kFootnotesKeep3WidgetID);
     const bool16 move = IsWidgetChecked(panel, kFootnotesMove3WidgetID);
@@ -242,11 +249,11 @@ int32 ConvertMarkedTextToFrames(IPanelControlData* panel)
     return WithFrameTemplate(objectStyle, [&](const UIDRef& frameTemplate) {
         switch (scope) {
         case Scope::kSelection:
-            if (selected.range.IsEmpty()) return 1;
+            if (selected.range.IsEmpty()) return FootnoteRunFailed(kSelectText);
             return MarkedRangesToFrames(frameTemplate, selected.story, selected.range, paragraph, character, open, close, keep, move);
         case Scope::kStory:
             // An insertion point is not enough in this mode.
-            if (selected.range.IsEmpty()) return 1;
+            if (selected.range.IsEmpty()) return FootnoteRunFailed("Select text in the story to convert.");
             return MarkedStoryToFrames(frameTemplate, selected.story, paragraph, character, open, close, keep, move);
         case Scope::kDocument:
             return EachStory(true, [&](const UIDRef& story) {
@@ -263,10 +270,11 @@ int32 ConvertFramesToFootnotes(IPanelControlData* panel)
     const Selected selected = SelectedText();
     switch (ScopeOf(panel, 3)) {
     case Scope::kSelection:
+        if (!TextModelOf(selected.story)) return FootnoteRunFailed(kSelectText);
         return FramesInRangeToFootnotes(selected.story, selected.range, objectStyle);
     case Scope::kStory: {
         InterfacePtr<ITextModel> model(TextModelOf(selected.story));
-        if (!model) return 1;
+        if (!model) return FootnoteRunFailed(kClickIntoStory);
         return FramesInRangeToFootnotes(selected.story, WholeStoryRange(model.get()), objectStyle);
     }
     case Scope::kDocument:
@@ -280,17 +288,18 @@ int32 ConvertFramesToFootnotes(IPanelControlData* panel)
 
 int32 ConvertFootnotesToFrames(IPanelControlData* panel)
 {
-    if (!GetFrontDocument()) return 1;
+    if (!GetFrontDocument()) return FootnoteRunFailed(kNoDocument);
     const UID objectStyle = GetSelectedStyle(panel, kFootnotesObjectStyle5WidgetID);
     const Selected selected = SelectedText();
     const Scope scope = ScopeOf(panel, 4);
     return WithFrameTemplate(objectStyle, [&](const UIDRef& frameTemplate) {
         switch (scope) {
         case Scope::kSelection:
+            if (!TextModelOf(selected.story)) return FootnoteRunFailed(kSelectText);
             return FootnotesInRangeToFrames(selected.story, frameTemplate, selected.range);
         case Scope::kStory: {
             InterfacePtr<ITextModel> model(TextModelOf(selected.story));
-            if (!model) return 1;
+            if (!model) return FootnoteRunFailed(kClickIntoStory);
             return FootnotesInRangeToFrames(selected.story, frameTemplate, WholeStoryRange(model.get()));
         }
         case Scope::kDocument:

@@ -2,7 +2,8 @@
 // The footnote conversion dialog's work: its opening state, the widgets it keeps in step, and the run of
 // the mode whose radio button is on, with the options and the scope (document, story of the text selection,
 // the selection) its page shows. The conversions themselves are in FootnoteConversions.h. Every entry
-// returns 0 for success and 1 for failure; the caller rolls its sequence back on 1.
+// returns 0 for success and 1 for failure, having stated why (FootnoteRunFailed); the caller rolls its
+// sequence back on 1 and tells the user.
 #include "host/base/Types.h"
 #include "host/core/IDs.h"
 

@@ -10,6 +10,7 @@
 #include "host/ui/ISubject.h"
 #include "plugin/GalleywareID.h"
 #include "tools/chinese/MultiPageDialog.h"
+#include "tools/textbatch/FootnoteConversions.h"
 #include "tools/textbatch/FootnoteModes.h"
 
 namespace {
@@ -124,7 +125,11 @@ public:
         if (!panel || !view) return;
         const WidgetID id = view->GetWidgetID();
         if ((id == kOKButtonWidgetID || id == kFootnotesRunWidgetID) && theChange == kTrueStateMessage) {
-            RunInCommandSequence([&] { return static_cast<int>(RunFootnoteConversion(panel.get())); }, PMString("Footnotes OP"));
+            // A failed run is rolled back and then says why; a cancelled one says nothing.
+            ClearFootnoteRunFailure();
+            int32 result = 0;
+            RunInCommandSequence([&] { return static_cast<int>(result = RunFootnoteConversion(panel.get())); }, PMString("Footnotes OP"));
+            if (result != 0 && !FootnoteRunFailure().empty()) ShowInformationAlert(UntranslatedText(FootnoteRunFailure().c_str()));
             return;
         }
         HandleFootnotesWidgetChange(panel.get(), id, theChange);

@@ -25,8 +25,9 @@
 //               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
 //               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
 //               room for one body row at least, else it moves to the next column or frame; the text after
-//               the table goes on below (in a vertical story: to the left of) its last part. A table that does
-//               not fit is overset with the rest.
+//               the table goes on below (in a vertical story: to the left of) its last part; the story's final
+//               return right after a table is set with that part and takes no line. A table that does not fit
+//               is overset with the rest.
 // Point size and horizontal scale are the text's effective attribute values (the root paragraph style gives
 // 12 pt and 100%).
 #include <unicode/uchar.h>
@@ -308,6 +309,14 @@ int32 RunEnd(const Record& story, int32 pos, int32 mainLength)
     return anchor == std::u32string::npos ? mainLength : std::min<int32>(mainLength, static_cast<int32>(anchor));
 }
 
+// Where the text goes on after the table anchored at `anchor`: the story's final return right after a table
+// ends the story there and is set with the table's last part, taking no line of its own.
+int32 PastTable(const Record& story, int32 anchor, int32 mainLength)
+{
+    const int32 next = anchor + 1;
+    return next == mainLength - 1 && story.text[static_cast<std::size_t>(next)] == U'\r' ? mainLength : next;
+}
+
 // A vertical story: lines and table parts fill its frames from the right edge leftwards.
 void ComposeVertical(const Document& doc, const Record& story, Composition& c)
 {
@@ -348,7 +357,7 @@ void ComposeVertical(const Document& doc, const Record& story, Composition& c)
                     x -= depth;
                 });
             if (!placed) break;
-            ++pos;
+            pos = PastTable(story, pos, mainLength);
             ++anchorOrdinal;
             continue;
         }
@@ -469,7 +478,7 @@ const Composition& Document::Compose(UID storyUID) const
                         y += depth;
                     });
                 if (!placed) break;
-                ++pos;
+                pos = PastTable(*story, pos, mainLength);
                 ++anchorOrdinal;
                 continue;
             }

@@ -143,16 +143,17 @@ private:
 };
 HOST_IMPLEMENTATION(DrawingStyleImpl, kDrawingStyleImpl);
 
-// A draw style for text with these attribute values: the reports of the attributes that have one are told,
-// in ascending order of attribute class.
-IDrawingStyle* MakeDrawingStyle(const Document& doc, const std::map<uint32, std::string>& values)
+// A draw style for the text of a story with these attribute values: the reports of the attributes that have
+// one are told, in ascending order of attribute class, with the story's text model as the composer.
+IDrawingStyle* MakeDrawingStyle(const Document& doc, UID story, const std::map<uint32, std::string>& values)
 {
     auto* style = CreateObject2<IDrawingStyle>(kDrawingStyleBoss);
     if (!style) return nullptr;
     static_cast<DrawingStyleImpl*>(style)->Take(doc, values);
+    InterfacePtr<IPMUnknown> composer(doc.Instantiate(story, IID_ITEXTMODEL));
     for (const auto& [cls, encoded] : values) {
         InterfacePtr<IAttrReport> report(static_cast<IAttrReport*>(styles::MakeAttributeObject(ClassID(cls), encoded, IID_IATTRREPORT)));
-        if (report) report->TellDrawStyle(nullptr, style);
+        if (report) report->TellDrawStyle(composer.get(), style);
     }
     return style;
 }
@@ -232,7 +233,7 @@ LineView::LineView(const Document& doc, UID story, const ComposedLine& line) : f
         const PMPoint origin = GlyphOrigin(fLine, g);
         if (fRuns.empty() || values != current) {
             current = std::move(values);
-            fRuns.push_back(std::make_unique<RunView>(*this, MakeDrawingStyle(doc, current), origin,
+            fRuns.push_back(std::make_unique<RunView>(*this, MakeDrawingStyle(doc, story, current), origin,
                                                       PMPoint(origin.X() - fLine.origin.X(), origin.Y() - fLine.origin.Y())));
         }
         RunView& run = *fRuns.back();
@@ -282,7 +283,7 @@ IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
 {
     const Record* s = doc.Get(story);
     if (!s || index < 0 || index >= static_cast<int32>(s->text.size())) return nullptr;
-    return MakeDrawingStyle(doc, styles::TextValues(doc, *s, index));
+    return MakeDrawingStyle(doc, story, styles::TextValues(doc, *s, index));
 }
 
 void DrawLineAdornments(const Document& doc, UID story, const ComposedLine& line, IGraphicsPort* port, bool after)

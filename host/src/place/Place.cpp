@@ -2,6 +2,7 @@
 // PDF export provider.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "host/document/Utils.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
+#include "host/ui/CAlert.h"
 
 namespace host::doc {
 namespace {
@@ -362,9 +364,32 @@ public:
         if (!CanExportThisFormat(document, selection, format) || file.IsEmpty()) return;
         const Document* doc = AsDocument(document->GetDocDataBase());
         if (!doc) return;
-        const std::string pdf = WritePdf(*doc);
-        std::ofstream out(file.GetPath(), std::ios::binary | std::ios::trunc);
-        out << pdf;
+        if (WriteWhole(file.GetPath(), WritePdf(*doc))) return;
+        PMString failed("The PDF file could not be written: " + file.GetPath().string());
+        failed.SetTranslatable(kFalse);
+        CAlert::WarningAlert(failed);
+    }
+
+private:
+    // Writes the bytes to a file beside the target and puts it in the target's place only when all went well,
+    // so that a failed write leaves a file that was there as it was.
+    static bool WriteWhole(const std::filesystem::path& target, const std::string& bytes)
+    {
+        std::filesystem::path part = target;
+        part += ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            out.close();
+            if (out) {
+                std::error_code ec;
+                std::filesystem::rename(part, target, ec);
+                if (!ec) return true;
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return false;
     }
 };
 HOST_IMPLEMENTATION(PDFExportProviderImpl, kPDFExportProviderImpl);

@@ -125,6 +125,21 @@ void SDKFileChooserBase::AddFilter(uint32, const PMString& extension, const PMSt
 
 PMString SDKFileChooserBase::GetPath() const { return fFiles.empty() ? PMString() : PMString(fFiles.front().GetPath().string()); }
 
+namespace {
+
+// A save chooser asks before it hands out a file that is there already: true when there is none, or the user
+// answers to replace it (the default is not to).
+bool ReplaceIfThere(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) || std::filesystem::is_directory(file, ec)) return true;
+    PMString question("\u201C" + file.filename().string() + "\u201D already exists. Do you want to replace it?");
+    question.SetTranslatable(kFalse);
+    return CAlert::ModalAlert(question, PMString("Yes"), PMString("No"), PMString(), 2, 2) == 1;
+}
+
+}  // namespace
+
 void SDKFileChooserBase::Run(const char* kind)
 {
     fChosen = kFalse;
@@ -155,6 +170,8 @@ void SDKFileChooserBase::Run(const char* kind)
             }
             if (!refused.empty()) {
                 record.outcome = "cancelled (cannot choose " + refused + ")";
+            } else if (what == "save" && !ReplaceIfThere(answer.paths.front())) {
+                record.outcome = "cancelled (not replacing " + answer.paths.front().string() + ")";
             } else {
                 for (const auto& p : answer.paths) fFiles.push_back(IDFile(p));
                 fChosen = kTrue;

@@ -358,6 +358,8 @@ public:
         }
         bool16 error = kFalse;
         const double value = PMString(number).GetAsDouble(&error);
+        // "nan" and "inf" are words to a number box, not numbers.
+        if (!std::isfinite(value)) error = kTrue;
         if (isBlank) *isBlank = s.empty() ? kTrue : kFalse;
         if (isValid) *isValid = error ? kFalse : kTrue;
         return error ? 0.0 : value;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "Documents.h"
 #include "UIDriver.h"
@@ -145,6 +146,7 @@ TEST_F(UIHostTest, WhatAPersonCannotDoIsRefusedAndChangesNothing)
     EXPECT_THROW(d::Click(driver, {kPush, ""}), d::UIError);
     EXPECT_THROW(d::TypeText(driver, {kNumber, ""}, "twelve"), d::UIError);
     EXPECT_THROW(d::TypeText(driver, {kNumber, ""}, "101"), d::UIError);
+    for (const char* word : {"nan", "-nan", "inf", "-infinity"}) EXPECT_THROW(d::TypeText(driver, {kNumber, ""}, word), d::UIError) << word;
     EXPECT_THROW(d::ChooseEntry(driver, {kChoice, ""}, "delta"), d::UIError);
     EXPECT_THROW(d::Click(driver, {kText, ""}), d::UIError);
     EXPECT_THROW(d::Click(driver, {kFix + 0x999, ""}), d::UIError);
@@ -153,6 +155,27 @@ TEST_F(UIHostTest, WhatAPersonCannotDoIsRefusedAndChangesNothing)
     EXPECT_EQ(Log(), "");
     d::TypeText(driver, {kNumber, ""}, "100");
     EXPECT_EQ(GetEditBoxValue(form, kNumber), PMReal(100.0));
+    // Set from code, such text is no number either.
+    InterfacePtr<ITextValue> number(form->FindWidget(kNumber, 9999), UseDefaultIID());
+    for (const char* word : {"nan", "inf"}) {
+        SetWidgetText(form, kNumber, PMString(word));
+        bool16 valid = kTrue;
+        EXPECT_EQ(number->GetTextAsValue(nullptr, &valid), PMReal(0.0)) << word;
+        EXPECT_FALSE(valid) << word;
+    }
+}
+
+TEST(TypedNumbers, BecomeIntegersTowardZeroWithinTheRangeOfAnInteger)
+{
+    constexpr int32 kMost = std::numeric_limits<int32>::max(), kLeast = std::numeric_limits<int32>::min();
+    const struct {
+        double typed;
+        std::optional<int32> integer;
+    } cases[] = {
+        {2.9, 2}, {-2.9, -2}, {1e12, kMost}, {-1e12, kLeast}, {2147483647.5, kMost},
+        {std::numeric_limits<double>::infinity(), kMost}, {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.typed), c.integer) << c.typed;
 }
 
 TEST_F(UIHostTest, FindsWidgetsAtAnyDepthButNotBeyondTheDepthAsked)

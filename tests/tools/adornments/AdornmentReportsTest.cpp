@@ -139,17 +139,19 @@ TEST_F(AdornmentReportsTest, EveryCompositionMakesItsOwnDataObject)
     EXPECT_EQ(a->CanMergeWith(b), kTrue);
 }
 
-TEST_F(AdornmentReportsTest, UIDValuesArePairedWithTheFrontDocumentWhicheverTextIsComposed)
+TEST_F(AdornmentReportsTest, UIDValuesArePairedWithTheDatabaseOfTheComposedText)
 {
     const UID cyan = styles.FindSwatch("Cyan");
     SetAttr(story, 0, 3, kBGGlyAdornmentBoss, "1");
     SetAttr(story, 0, 3, kBGGlycolorUIDAttrBoss, std::to_string(cyan.Get()));
     IDataBase* back = db;
     IDataBase* front = docs.New("Front", 300, 400);
+    ASSERT_NE(front, back);
+    // The text of the document behind is composed with its own swatch, not the front document's.
     InterfacePtr<ITextParagraphs> paragraphs(UIDRef(back, story), UseDefaultIID());
     InterfacePtr<IDrawingStyle> style(static_cast<IDrawingStyle*>(paragraphs->QueryDrawingStyleAt(0)));
     ITextAdornmentData* data = DataOf(style.get(), kBGGlyAdornmentBoss);
-    EXPECT_EQ(InterfacePtr<IUIDValueData>(data, IID_GLYCOLORUID)->GetRef(), UIDRef(front, cyan));
+    EXPECT_EQ(InterfacePtr<IUIDValueData>(data, IID_GLYCOLORUID)->GetRef(), UIDRef(back, cyan));
     docs.Close();
 }
 

@@ -3,6 +3,7 @@
 #include "ChineseToolsFixture.h"
 #include "DocIndex.h"
 #include "host/core/InterfacePtr.h"
+#include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/TreeView.h"
 #include "tools/chinese/ChineseIndexWidgets.h"
@@ -130,6 +131,23 @@ TEST_F(ChineseIndexDialogTest, LevelOneFromAParagraphStyleSortedByReading)
     EXPECT_EQ(Index(), (std::vector<std::string>{"abc 1", "中文 [ZHONG1,04;WEN2,04] 1", "字典 [ZI4,06;DIAN3,08] 2"}));
     EXPECT_EQ(docs.History().back(), "Chinese Index");
     EXPECT_EQ(Shown().size(), 1u);
+}
+
+TEST_F(ChineseIndexDialogTest, ACountBeyondAnIntegerIsHeldToItsBound)
+{
+    // The count box takes 0 to 10000 from a person; text set by code may say more.
+    const UID f1 = docs.AddTextFrame(1, PMRect(10, 10, 290, 55), "中文");
+    styles.Apply(docs.StoryOf(f1), 0, 2, head, false);
+    Open();
+    MarkBy(1, true, "Head");
+    d::ChooseEntry(driver, {Level(1, W::kRangeType), ""}, "#6");
+    InterfacePtr<ITextControlData> count(d::ShownWidget(driver, {Level(1, W::kCount), ""}), UseDefaultIID());
+    count->SetString(PMString("1e12"), kTrue, kFalse);
+    Click(kOKButtonWidgetID);
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(docs.History().back(), "Chinese Index");
+    ASSERT_EQ(Index().size(), 1u);
+    EXPECT_EQ(Index()[0].rfind("中文 [ZHONG1,04;WEN2,04]", 0), 0u) << Index()[0];
 }
 
 TEST_F(ChineseIndexDialogTest, LevelsBuildDeepestFirstWithTheirOwnPageOptions)

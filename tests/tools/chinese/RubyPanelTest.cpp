@@ -205,14 +205,26 @@ TEST_F(RubyPanelTest, TooFewItemsForACutRunChangeNothing)
     }
 }
 
-TEST_F(RubyPanelTest, PerCharacterSelectionLeavesTheOldRubyOutside)
+TEST_F(RubyPanelTest, PerCharacterSelectionKeepsTheItemsOfTheCharactersOutside)
 {
+    // The edges of the selection are settled as per run: each part outside keeps its own characters' items.
+    const UID people = Story(3, "中国人民");
+    Click(kRubyAddPerRunWidgetID);
+    ASSERT_EQ(Runs(people), std::vector<std::string>{"ruby 0..5 \"zhōng guó rén mín \\0\""});
+    SelectionScope(people, 1, 3);
+    Click(kRubyAddPerCharacterWidgetID);
+    EXPECT_EQ(Runs(people), (std::vector<std::string>{"ruby 0..1 \"zhōng \"", "ruby 1..2 \"guó\"", "ruby 2..3 \"rén\"",
+                                                      "ruby 3..5 \"mín \\0 \""}));
+
+    // A word of the user's: the same for its items.
     Import("中国人\tA B C\n");
+    Click(kRubyScopeDocumentWidgetID);
     Click(kRubyAddPerRunWidgetID);
     SelectionScope(first, 1, 2);
     Click(kRubyAddPerCharacterWidgetID);
-    EXPECT_EQ(Runs(first), (std::vector<std::string>{"ruby 0..1 \"A B C\"", "ruby 1..2 \"guó\"", "ruby 2..3 \"A B C\"", "ruby 3..4 \"\\0\"",
+    EXPECT_EQ(Runs(first), (std::vector<std::string>{"ruby 0..1 \"A \"", "ruby 1..2 \"guó\"", "ruby 2..3 \"C \"", "ruby 3..4 \"\\0\"",
                                                      "ruby 4..7 \"nǐ hǎo \\0\""}));
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(RubyPanelTest, KeepOptionsAndStyleFilters)

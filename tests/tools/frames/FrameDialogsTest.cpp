@@ -14,6 +14,8 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IGeometry.h"
+#include "host/ui/ControlData.h"
+#include "host/ui/IControlView.h"
 #include "host/ui/UIIDs.h"
 #include "plugin/GalleywareID.h"
 
@@ -120,6 +122,31 @@ TEST_F(FrameDialogsTest, ShortStoryDialogDeletesUpToTheTruncatedLimit)
     EXPECT_FALSE(db->IsValidUID(two));
     EXPECT_TRUE(db->IsValidUID(three));
     EXPECT_EQ(docs.History(), std::vector<std::string>{"remove"});
+}
+
+TEST_F(FrameDialogsTest, ShortStoryDialogRefusesALimitThatIsNoNumber)
+{
+    const UID one = docs.AddTextFrame(1, PMRect(10, 10, 100, 50), "a");
+    const std::string before = docs.Dump();
+    // What a person cannot type may still stand in the box (set by code): the tool checks it before it
+    // takes it as an integer.
+    auto setLimit = [&](const char* text) {
+        InterfacePtr<ITextControlData> box(d::ShownWidget(driver, W(0x42)), UseDefaultIID());
+        box->SetString(PMString(text), kTrue, kFalse);
+    };
+    ClickTool(0x0D);
+    EXPECT_THROW(d::TypeText(driver, W(0x42), "nan"), d::UIError);
+    setLimit("nan");
+    d::ClearLogs(driver);
+    d::Click(driver, kOK);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(docs.History().empty()) << "no empty undo step";
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Invalid value"});
+    // A limit beyond what an integer holds takes every story.
+    ClickTool(0x0D);
+    setLimit("1e12");
+    d::Click(driver, kOK);
+    EXPECT_FALSE(db->IsValidUID(one));
 }
 
 // ---- Embedded graphics ----

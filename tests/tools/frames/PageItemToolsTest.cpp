@@ -2,6 +2,7 @@
 // PDF export, export of embedded graphics, anchored copies.
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "FrameToolsFixture.h"
 #include "core/Application.h"
@@ -162,6 +163,36 @@ TEST_F(PageItemToolsTest, LinkCandidatesTieInSelectionOrder)
     std::vector<int32> order;
     for (const auto& c : candidates) order.push_back(c.position);
     EXPECT_EQ(order, (std::vector<int32>{1, 3, 0, 2}));
+}
+
+TEST_F(PageItemToolsTest, NoOrderPutsAnItemBeforeOneClearlyAboveIt)
+{
+    // Tops 0.6e-8 apart: each agrees with the next within the tolerance, but 3.0e-8 and 1.8e-8 do not.
+    const double step = 0.6e-8;
+    const int steps[] = {5, 3, 4, 3};
+    K2Vector<LinkCandidate> candidates;
+    UIDList items(db);
+    for (int32 i = 0; i < 4; ++i) {
+        const double top = 10 + steps[i] * step;
+        candidates.push_back({top, i, {}});
+        items.Append(docs.AddRectangle(1, PMRect(10, top, 20, 20)));
+    }
+    SortLinkCandidates(candidates);
+    std::vector<int32> order;
+    for (const auto& c : candidates) order.push_back(c.position);
+    EXPECT_EQ(order, (std::vector<int32>{1, 2, 3, 0}));
+    const K2Vector<UID> placed = items.UIDs();
+    SortItemsByPosition(items, kFalse, kFalse);
+    EXPECT_EQ(items.UIDs(), (K2Vector<UID>{placed[1], placed[2], placed[3], placed[0]}));
+
+    // Many keys in runs of near neighbours: sorted, no key comes after one clearly greater.
+    std::mt19937 random(7);
+    K2Vector<LinkCandidate> many;
+    for (int32 i = 0; i < 300; ++i) many.push_back({10 + static_cast<double>(random() % 40) * step, i, {}});
+    SortLinkCandidates(many);
+    for (std::size_t i = 1; i < many.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) ASSERT_LE(many[j].key, many[i].key + kPositionTolerance) << j << " before " << i;
+    }
 }
 
 TEST_F(PageItemToolsTest, KeyObjectComesWithTheLayoutSelectionOnly)
@@ -337,6 +368,38 @@ TEST_F(PageItemToolsTest, PdfExportWritesTheChosenFileAndProposesTheDocumentsNam
     docs.Close();
     ExportDocumentPdf();
     EXPECT_EQ(d::ChooserLog(driver).size(), 2u) << "without a document nothing is asked";
+}
+
+TEST_F(PageItemToolsTest, PdfExportAsksBeforeReplacingAndReportsAWriteThatFails)
+{
+    const fs::path dir = FreshFolder("pdf-replace");
+    WriteFile(dir / "old.pdf", {'o', 'l', 'd'});
+    auto content = [&](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The question's default keeps the file.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / "old.pdf"});
+    ExportDocumentPdf();
+    EXPECT_EQ(content(dir / "old.pdf"), "old");
+    EXPECT_EQ(d::AlertLog(driver),
+              std::vector<std::string>{"question: \u201Cold.pdf\u201D already exists. Do you want to replace it? [Yes/No] -> No (default)"});
+    EXPECT_NE(d::ChooserLog(driver).back().find("cancelled (not replacing"), std::string::npos) << d::ChooserLog(driver).back();
+    // Yes replaces it.
+    d::QueueChooserAnswer(driver, {dir / "old.pdf"});
+    d::QueueAlertAnswer(driver, 1);
+    ExportDocumentPdf();
+    EXPECT_EQ(content(dir / "old.pdf").rfind("%PDF-1.4", 0), 0u);
+
+    // A file that cannot be written (its name is too long for the file system) is reported, and nothing is
+    // left behind.
+    d::ClearLogs(driver);
+    d::QueueChooserAnswer(driver, {dir / (std::string(300, 'x') + ".pdf")});
+    ExportDocumentPdf();
+    ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_EQ(d::AlertLog(driver)[0].rfind("warning: The PDF file could not be written: ", 0), 0u) << d::AlertLog(driver)[0];
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.pdf"});
 }
 
 TEST_F(PageItemToolsTest, PdfExportHandsTheActiveSelectionToEveryProviderOfTheFormat)

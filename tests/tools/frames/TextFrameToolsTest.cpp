@@ -157,15 +157,16 @@ TEST_F(FrameToolsTest, LinkThreadsStoriesFromTheTopDown)
     const UID lower = docs.AddTextFrame(1, PMRect(10, 200, 100, 300), "lower");
     const UID upper = docs.AddTextFrame(1, PMRect(150, 10, 250, 100), "upper");
     const UID empty = docs.AddTextFrame(1, PMRect(150, 300, 250, 390), "");
+    const UID two = docs.AddTextFrame(1, PMRect(10, 320, 100, 390), "two");
     const UID picture = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
-    docs.SelectItems({lower, picture, empty, upper});
+    docs.SelectItems({lower, picture, two, empty, upper});
     EXPECT_EQ(Run(&LinkSelectedTextFrames), 0);
     EXPECT_EQ(docs.StoryOf(lower), docs.StoryOf(upper));
-    // Each story's closing return now ends a paragraph: the next story starts after it; the empty story
-    // adds only its own return.
-    EXPECT_EQ(Text(upper), "upper\rlower\r\r");
+    EXPECT_EQ(docs.StoryOf(two), docs.StoryOf(upper));
+    // Each story that shows text starts a paragraph of its own; the empty story adds no paragraph.
+    EXPECT_EQ(Text(upper), "upper\rlower\rtwo\r");
     InterfacePtr<IFrameList> frames(Ref(docs.StoryOf(upper)), UseDefaultIID());
-    EXPECT_EQ(frames->GetFrameCount(), 3);
+    EXPECT_EQ(frames->GetFrameCount(), 4);
 }
 
 TEST_F(FrameToolsTest, LinkTakesFramesAtOneHeightInSelectionOrder)
@@ -238,6 +239,41 @@ TEST_F(ThreadedStoryTest, SplitGivesEveryFrameItsOwnStory)
     }
     EXPECT_EQ(texts, (std::vector<std::string>{std::string(45, 'a') + "\r", std::string(45, 'b') + "\r",
                                                 std::string(10, 'c') + "\r\r\r"}));
+}
+
+TEST_F(FrameToolsTest, SplitKeepsTheTextLeftOversetInTheLastCopy)
+{
+    // Two frames of three lines of 15 characters; the second ends inside a paragraph, or at its return.
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> stories;
+    } cases[] = {
+        {"inside a paragraph", std::string(45, 'a') + std::string(20, 'b') + "\r" + std::string(30, 'c'),
+         {std::string(45, 'a') + "\r", std::string(20, 'b') + "\r" + std::string(30, 'c') + "\r\r"}},
+        {"at a return", std::string(45, 'a') + std::string(44, 'b') + "\r" + std::string(20, 'c'),
+         {std::string(45, 'a') + "\r", std::string(44, 'b') + "\r" + std::string(20, 'c') + "\r\r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDataBase* split = docs.New("Split", 300, 400);
+        docs.AddSpread(1);
+        const UID upper = docs.AddTextFrame(1, PMRect(10, 10, 100, 55), c.text);
+        const UID lower = docs.AddTextFrame(1, PMRect(10, 100, 100, 145), "");
+        docs.Link(upper, lower);
+        docs.SelectItems({upper});
+        EXPECT_EQ(Run(&SplitStoryFrames), 0);
+        std::vector<std::string> texts;
+        InterfacePtr<IStoryList> stories(split, split->GetRootUID(), UseDefaultIID());
+        for (int32 i = 0; i < stories->GetAllTextModelCount(); ++i) {
+            InterfacePtr<ITextModel> story(stories->GetNthTextModelUID(i), UseDefaultIID());
+            texts.push_back(host::unicode::EncodeUTF8(story->GetText(0, story->TotalLength()).GetUTF32()));
+            InterfacePtr<IComposedLines> lines(story.get(), UseDefaultIID());
+            EXPECT_EQ(lines->IsOverset(), i == 1) << "the last copy is overset as its frame was";
+        }
+        EXPECT_EQ(texts, c.stories);
+        docs.Close();
+    }
 }
 
 TEST_F(ThreadedStoryTest, CancellingTheSplitUndoesEveryCopy)

@@ -121,6 +121,32 @@ protected:
         }
         return {};
     }
+    PMRect Bounds(UID item)
+    {
+        InterfacePtr<IGeometry> g(db, item, UseDefaultIID());
+        return g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix());
+    }
+    // A five-pointed star (outer radius 100, inner 45) about (200, 200): every one of its ten corners has a
+    // Voronoi cell of three corners or more.
+    UID AddStar()
+    {
+        std::vector<PMPoint> corners;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 45 : 100, a = 3.14159265358979 * (i / 5.0 - 0.5);
+            corners.push_back(PMPoint(200 + r * std::cos(a), 200 + r * std::sin(a)));
+        }
+        return docs.AddPolygon(1, corners);
+    }
+    // The children of the group that the item (a duplicate holding cells or triangles) holds.
+    std::vector<UID> GroupIn(UID duplicate)
+    {
+        InterfacePtr<IHierarchy> frame(db, duplicate, UseDefaultIID());
+        if (!frame || frame->GetChildCount() != 1) return {};
+        InterfacePtr<IHierarchy> group(db, frame->GetChildUID(0), UseDefaultIID());
+        std::vector<UID> children;
+        for (int32 i = 0; i < group->GetChildCount(); ++i) children.push_back(group->GetChildUID(i));
+        return children;
+    }
     std::string Fill(UID item)
     {
         InterfacePtr<IGraphicStyle> style(db, item, UseDefaultIID());
@@ -220,34 +246,55 @@ TEST_F(GeometryDialogTest, VoronoiWithNothingSelectedChangesNothing)
     EXPECT_TRUE(Alerts().empty());
 }
 
-TEST_F(GeometryDialogTest, VoronoiOfARectangleWithoutRandomPoints)
+TEST_F(GeometryDialogTest, VoronoiDrawsOnlyCellsThatEncloseSomething)
 {
-    docs.SelectItems({rect});
+    // Without random points the shape's corners are the points. A rectangle's four corners each have one finite
+    // Voronoi corner: no cell encloses anything and none is drawn. A square notched at its bottom edge has one
+    // corner inside: its cell is drawn, the four outer ones (two finite corners each) are not.
+    const UID notched = docs.AddPolygon(1, {PMPoint(100, 400), PMPoint(300, 400), PMPoint(300, 600), PMPoint(200, 480), PMPoint(100, 600)});
+    const struct {
+        const char* name;
+        UID shape;
+        std::vector<std::size_t> groupSizes;  // cells (when any are drawn), then triangles
+        std::size_t cellCorners;
+    } cases[] = {{"rectangle", rect, {2}, 0}, {"notched square", notched, {1, 4}, 4}};
     OpenDialog();
     d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
     d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
     d::SetChecked(driver, Ref(kVoronoiDelaunayWidgetID), true);
-    d::Click(driver, Ref(kVoronoiButtonWidgetID));
-    EXPECT_EQ(docs.History().back(), "Voronoi");
-    // The rectangle, then two duplicates of it: one holding the four cells, one the two triangles.
-    const std::vector<UID> items = LayerItems();
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0], rect);
-    std::vector<std::size_t> groupSizes;
-    for (UID duplicate : {items[1], items[2]}) {
-        EXPECT_EQ(Points(duplicate).size(), 4u);
-        InterfacePtr<IHierarchy> frame(db, duplicate, UseDefaultIID());
-        ASSERT_EQ(frame->GetChildCount(), 1);
-        InterfacePtr<IHierarchy> group(db, frame->GetChildUID(0), UseDefaultIID());
-        groupSizes.push_back(static_cast<std::size_t>(group->GetChildCount()));
-        for (int32 i = 0; i < group->GetChildCount(); ++i) {
-            for (const PMPathPoint& p : Points(group->GetChildUID(i))) {
-                EXPECT_GE(p.anchor.X(), 100.0 - 1e-9);
-                EXPECT_LE(p.anchor.X(), 300.0 + 1e-9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<UID> before = LayerItems();
+        docs.SelectItems({c.shape});
+        d::Click(driver, Ref(kVoronoiButtonWidgetID));
+        EXPECT_EQ(docs.History().back(), "Voronoi");
+        // The duplicates of the shape, each holding one group.
+        std::vector<UID> items = LayerItems();
+        ASSERT_EQ(items.size(), before.size() + c.groupSizes.size());
+        std::vector<std::size_t> groupSizes;
+        for (std::size_t k = before.size(); k < items.size(); ++k) {
+            EXPECT_EQ(Points(items[k]).size(), Points(c.shape).size());
+            const std::vector<UID> children = GroupIn(items[k]);
+            groupSizes.push_back(children.size());
+            for (UID child : children) EXPECT_GE(Points(child).size(), 3u) << "a path of fewer than three points encloses nothing";
+        }
+        EXPECT_EQ(groupSizes, c.groupSizes);
+        if (c.cellCorners) {
+            EXPECT_EQ(Points(GroupIn(items[before.size()])[0]).size(), c.cellCorners);
+        }
+        // Every corner lies within the shape's bounds.
+        const PMRect bounds = Bounds(c.shape);
+        for (std::size_t k = before.size(); k < items.size(); ++k) {
+            for (UID child : GroupIn(items[k])) {
+                for (const PMPathPoint& p : Points(child)) {
+                    EXPECT_GE(p.anchor.X().Value(), bounds.Left().Value() - 1e-9);
+                    EXPECT_LE(p.anchor.X().Value(), bounds.Right().Value() + 1e-9);
+                    EXPECT_GE(p.anchor.Y().Value(), bounds.Top().Value() - 1e-9);
+                    EXPECT_LE(p.anchor.Y().Value(), bounds.Bottom().Value() + 1e-9);
+                }
             }
         }
     }
-    EXPECT_EQ(groupSizes, (std::vector<std::size_t>{4, 2}));
 }
 
 TEST_F(GeometryDialogTest, VoronoiCancelWhileMakingCellsAndBadCountsChangeNothing)
@@ -609,7 +656,8 @@ TEST_F(GeometryDialogTest, TriangleTilingPutsBOnTheBaseOfEveryTriangle)
 
 TEST_F(GeometryDialogTest, VoronoiInColourMakesItsSwatchesOnceAndPaintsCellsInTurn)
 {
-    docs.SelectItems({rect});
+    const UID star = AddStar();
+    docs.SelectItems({star});
     OpenDialog();
     d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
     d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
@@ -619,14 +667,15 @@ TEST_F(GeometryDialogTest, VoronoiInColourMakesItsSwatchesOnceAndPaintsCellsInTu
     EXPECT_EQ(GroupSwatches("Galleyware_Group"),
               (std::vector<std::string>{"C=10 M=0 Y=40 K=0", "C=20 M=0 Y=30 K=0", "C=30 M=0 Y=20 K=0", "C=40 M=0 Y=30 K=0",
                                         "C=0 M=20 Y=30 K=0", "C=0 M=30 Y=40 K=0", "C=0 M=40 Y=20 K=0", "C=0 M=50 Y=30 K=0"}));
+    // The rectangle, the star, the duplicate holding the cells, the one holding the triangles.
     const std::vector<UID> items = LayerItems();
-    ASSERT_EQ(items.size(), 3u);
-    InterfacePtr<IHierarchy> cells(db, items[1], UseDefaultIID());
-    InterfacePtr<IHierarchy> group(db, cells->GetChildUID(0), UseDefaultIID());
-    ASSERT_EQ(group->GetChildCount(), 4);
+    ASSERT_EQ(items.size(), 4u);
+    const std::vector<UID> cells = GroupIn(items[2]);
+    ASSERT_EQ(cells.size(), 10u);
     // Cell k takes swatch V(1 + k mod 4); the duplicate holding the cells takes V4.
-    EXPECT_NE(Fill(group->GetChildUID(0)), Fill(group->GetChildUID(1)));
-    EXPECT_EQ(Fill(group->GetChildUID(3)), Fill(items[1]));
+    EXPECT_NE(Fill(cells[0]), Fill(cells[1]));
+    EXPECT_EQ(Fill(cells[0]), Fill(cells[4]));
+    EXPECT_EQ(Fill(cells[3]), Fill(items[2]));
 
     const int32 swatches = Swatches()->GetNoOfSwatches();
     d::Click(driver, Ref(kVoronoiButtonWidgetID));
@@ -636,7 +685,7 @@ TEST_F(GeometryDialogTest, VoronoiInColourMakesItsSwatchesOnceAndPaintsCellsInTu
 
 TEST_F(GeometryDialogTest, CancelWhilePaintingVoronoiCellsKeepsWhatIsDone)
 {
-    docs.SelectItems({rect});
+    docs.SelectItems({AddStar()});
     OpenDialog();
     d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
     d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
@@ -645,10 +694,10 @@ TEST_F(GeometryDialogTest, CancelWhilePaintingVoronoiCellsKeepsWhatIsDone)
     d::Click(driver, Ref(kVoronoiButtonWidgetID));
     EXPECT_EQ(docs.History().back(), "Voronoi") << "the step is kept";
     const std::vector<UID> items = LayerItems();
-    ASSERT_EQ(items.size(), 5u) << "the rectangle and four loose cells: no group, no duplicate";
-    EXPECT_NE(Fill(items[1]), "none");
+    ASSERT_EQ(items.size(), 12u) << "the rectangle, the star and ten loose cells: no group, no duplicate";
     EXPECT_NE(Fill(items[2]), "none");
-    EXPECT_EQ(Fill(items[3]), "none");
+    EXPECT_NE(Fill(items[3]), "none");
+    EXPECT_EQ(Fill(items[4]), "none");
 }
 
 TEST_F(GeometryDialogTest, PenroseInColourPaintsEachKindAndCancelTakesEverythingBack)

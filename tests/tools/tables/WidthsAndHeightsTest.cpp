@@ -146,6 +146,29 @@ TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
     EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9);
 }
 
+TEST_F(WidthsAndHeightsTest, ATableThatEndsItsStoryIsFilledWithoutOverset)
+{
+    // A header and four body rows of 14.4 pt in a frame 100 pt deep: 72.5 pt with the border, 27.5 pt free;
+    // only the story's final return follows the table.
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
+    const UID t = tables.InsertGrid(docs.StoryOf(a), 0, {"H", "1", "2", "3", "4"});
+    tables.SetHeaderRows(t, 1);
+    InterfacePtr<IComposedLines> lines(Ref(docs.StoryOf(a)), UseDefaultIID());
+    ASSERT_FALSE(lines->IsOverset());
+    int16 lastPart = 0;
+    EXPECT_TRUE(TablePartsToFill(Ref(t), &lastPart));
+    EXPECT_EQ(lastPart, 1) << "a table that ends its story has its last part filled";
+
+    EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 30); }), 0);
+    InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
+    for (int32 row : {1, 4}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 27.5 / 4, 1e-9) << row;
+    InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
+    InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
+    const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());
+    EXPECT_NEAR(layout->GetPart(0).outer.Bottom().Value(), bounds.Bottom().Value(), 1e-6) << "the table fills its frame";
+    EXPECT_FALSE(lines->IsOverset()) << "the story's final return ends the table's paragraph and needs no line";
+}
+
 TEST_F(WidthsAndHeightsTest, TheColumnsOfOneFrameCountAsTextColumnsOfTheirOwn)
 {
     // A frame of two columns, 100 pt deep: the first column takes the header and five body rows, 13.1 pt free;

@@ -80,7 +80,10 @@ TEST_F(FootnoteConversionsTest, MarkedTextBecomesFootnotes)
         {"markers taken out", "a##x%%b##y%%c", "##", "%%", kFalse, "a\u0004b\u0004c\r", {"x", "y"}},
         {"markers kept", "a##x%%b##y%%c", "##", "%%", kTrue, "a\u0004b\u0004c\r", {"##x%%", "##y%%"}},
         {"no close marker: to the paragraph's end", "a##xy\rz##w", "##", "", kFalse, "a\u0004\rz\u0004\r", {"xy", "w"}},
-        {"escaped brackets lose what they matched", "a[x]b", "\\[", "\\]", kFalse, "a\u0004b\r", {"x"}},
+        {"round brackets are brackets", "Tea(green) and rice(white).", "(", ")", kFalse, "Tea\u0004 and rice\u0004.\r", {"green", "white"}},
+        {"square brackets are brackets", "a[x]b[y]", "[", "]", kFalse, "a\u0004b\u0004\r", {"x", "y"}},
+        {"a typed backslash is a backslash", "a\\[x\\]b[y]", "\\[", "\\]", kFalse, "a\u0004b[y]\r", {"x"}},
+        {"a dot marker is a dot", "a.x.b", ".", ".", kTrue, "a\u0004b\r", {".x."}},
         {"nothing marked", "abc", "##", "%%", kFalse, "abc\r", {}},
     };
     for (const auto& c : cases) {
@@ -112,7 +115,13 @@ TEST_F(FootnoteConversionsTest, MarkedTextThatCannotBecomeAFootnoteFailsTheRun)
     InterfacePtr<ITextModel> model(Model(story));
     const WideString close("%%");
     ASSERT_EQ(model->Insert(10, &close), kSuccess);
+    ClearFootnoteRunFailure();
     ExpectFailsUnchanged([&] { return MarkedStoryToFootnotes(Ref(story), none, none, WideString("##"), close, kFalse); });
+    // The reason is stated for the alert; the first one counts.
+    EXPECT_EQ(FootnoteRunFailure(), "The marked text \u201C##b\u0004%%\u201D cannot become a footnote: it holds a footnote "
+                                    "reference or lies outside the main text.");
+    EXPECT_EQ(FootnoteRunFailed("later"), 1);
+    EXPECT_NE(FootnoteRunFailure(), "later");
     // Marked text inside a footnote cannot become another footnote.
     footnotes.Add(story, 0, "##in%%");
     const auto thread = footnotes.Of(story)[0];
@@ -120,8 +129,7 @@ TEST_F(FootnoteConversionsTest, MarkedTextThatCannotBecomeAFootnoteFailsTheRun)
         return MarkedRangesToFootnotes(Ref(story), TextRangeRecord(thread.threadStart, thread.threadEnd), none, none,
                                        WideString("##"), close, kFalse);
     });
-    // A malformed pattern, and a story that is gone.
-    ExpectFailsUnchanged([&] { return MarkedStoryToFootnotes(Ref(story), none, none, WideString("("), close, kFalse); });
+    // A story that is gone.
     ExpectFailsUnchanged([&] { return MarkedStoryToFootnotes(UIDRef(), none, none, WideString("##"), close, kFalse); });
 }
 
@@ -129,7 +137,11 @@ TEST_F(FootnoteConversionsTest, CancellingAConversionLeavesTheDocumentAsItWas)
 {
     const UID story = Story("a##x%%b##y%%c");
     d::CancelProgressAt(driver, 1, "footnotes");
+    ClearFootnoteRunFailure();
     ExpectFailsUnchanged([&] { return MarkedStoryToFootnotes(Ref(story), none, none, WideString("##"), WideString("%%"), kFalse); });
+    EXPECT_EQ(FootnoteRunFailure(), "") << "a cancel gives the user nothing to be told";
+    ClearFootnoteRunFailure();
+    EXPECT_EQ(FootnoteRunFailure(), "The conversion failed.") << "a failure without a reason still says it failed";
 }
 
 TEST_F(FootnoteConversionsTest, FootnotesBecomeMarkedText)

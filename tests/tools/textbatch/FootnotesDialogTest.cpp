@@ -89,6 +89,23 @@ TEST_F(FootnotesDialogTest, ConvertKeepsTheDialogOpenAndOKClosesIt)
     EXPECT_EQ(Windows().size(), 1u);
 }
 
+TEST_F(FootnotesDialogTest, MarkersAreTheTextTheUserTyped)
+{
+    for (const auto& [open, close] : {std::pair{"(", ")"}, std::pair{"[", "]"}}) {
+        SCOPED_TRACE(open);
+        const UID story = Story(1, std::string("Tea") + open + "green" + close + " and rice" + open + "white" + close + ".");
+        Open();
+        d::TypeText(driver, {kFootnotesOpen1WidgetID, ""}, open);
+        d::TypeText(driver, {kFootnotesClose1WidgetID, ""}, close);
+        d::ClearLogs(driver);
+        Click(kOKButtonWidgetID);
+        EXPECT_EQ(MainText(story), "Tea\x04 and rice\x04.\r");
+        EXPECT_EQ(Notes(story), (std::vector<std::string>{"green", "white"}));
+        EXPECT_TRUE(d::AlertLog(driver).empty());
+        docs.Undo();
+    }
+}
+
 TEST_F(FootnotesDialogTest, TheScopeDecidesWhichTextIsConverted)
 {
     const struct {
@@ -165,19 +182,42 @@ TEST_F(FootnotesDialogTest, AFailedRunIsRolledBackWhole)
     footnotes.Add(second, 4, "inner");
     const std::string before = docs.Dump();
     Open();
+    d::ClearLogs(driver);
     Click(kFootnotesRunWidgetID);
     EXPECT_EQ(docs.Dump(), before);
     EXPECT_TRUE(docs.History().empty());
     EXPECT_THAT(docs.SequenceLog(), testing::Contains("rolled back \"Footnotes OP\" to its mark"));
+    // The user is told why.
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The marked text \u201C##y\x04%%\u201D cannot become a "
+                                                            "footnote: it holds a footnote reference or lies outside the main text."});
 
-    // The selection scope without a text selection, and a run with no document: nothing happens.
+    // The selection scope without a text selection, and a run with no document: nothing changes, and the
+    // alert says what is missing.
     Click(NthWidget(kFootnotesScope1WidgetID, 2));
+    d::ClearLogs(driver);
     Click(kFootnotesRunWidgetID);
     EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Select the text to convert."});
     // The toolbox goes with the last document; the dialog stays and its run finds nothing to do.
     docs.Close();
+    d::ClearLogs(driver);
     Click(kFootnotesRunWidgetID);
     EXPECT_EQ(Windows(), std::vector<std::string>{"modeless dialog 0x2E52E2 \"FootNotes\" from view 6230"});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: No document is open."});
+    Click(kCancelButtonWidgetID);
+}
+
+TEST_F(FootnotesDialogTest, ACancelledRunSaysNothing)
+{
+    const UID story = Story(1, "a##x%%b##y%%");
+    const std::string before = docs.Dump();
+    Open();
+    d::CancelProgressAt(driver, 1, "footnotes");
+    d::ClearLogs(driver);
+    Click(kFootnotesRunWidgetID);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(MainText(story), "a##x%%b##y%%\r");
+    EXPECT_TRUE(d::AlertLog(driver).empty());
     Click(kCancelButtonWidgetID);
 }
 

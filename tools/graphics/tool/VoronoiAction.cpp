@@ -1,5 +1,8 @@
 // "Voronoi": random Voronoi cells (and the Delaunay triangles behind them) inside the selected item, pasted
 // as groups into duplicates of it, optionally painted.
+#include <algorithm>
+#include <iterator>
+
 #include "common/DocumentHelpers.h"
 #include "common/PageItemCommands.h"
 #include "common/WidgetHelpers.h"
@@ -30,14 +33,17 @@ int32 MakeSwatches(const ProcessColour (&colours)[4], const UIDRef& group, UID (
     return 0;
 }
 
-// Makes one corner path per polygon under a "title" bar; false on cancel.
+// Makes one corner path per polygon under a "title" bar; false on cancel. A polygon of fewer than three
+// points (a cell of which only one or two corners are finite) encloses nothing and is not drawn.
 bool MakeItems(const char* title, const UIDRef& parent, const graphics::PolygonList& polygons, UIDList& items)
 {
-    RangeProgressBar bar(title, 0, static_cast<int32>(polygons.size()), kTrue);
-    for (std::size_t k = 0; k < polygons.size(); ++k) {
+    graphics::PolygonList drawn;
+    std::copy_if(polygons.begin(), polygons.end(), std::back_inserter(drawn), [](const auto& p) { return p.size() >= 3; });
+    RangeProgressBar bar(title, 0, static_cast<int32>(drawn.size()), kTrue);
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
         bar.SetPosition(static_cast<int32>(k));
         if (bar.WasCancelled()) return false;
-        const UIDRef item = CreatePathItem(parent, ToCornerPathPoints(ToPMPointList(polygons[k])), 1, kTrue);
+        const UIDRef item = CreatePathItem(parent, ToCornerPathPoints(ToPMPointList(drawn[k])), 1, kTrue);
         items.Append(item.GetUID());
     }
     return true;

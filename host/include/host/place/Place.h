@@ -55,7 +55,8 @@ public:
 
 // A provider of the export service (kExportProviderService). The host's PDF provider exports the format
 // "Adobe PDF": a PDF file with one page per page of the document, the page items' outlines and the text of
-// their frames drawn on it. A file already there is replaced (the save chooser asked the user).
+// their frames drawn on it. A file already there is replaced (the save chooser asked the user); a write
+// that fails leaves it as it was and is reported with the host's warning.
 class IExportProvider : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IEXPORTPROVIDER;

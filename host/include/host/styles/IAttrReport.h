@@ -20,7 +20,8 @@ public:
     virtual int32 IsStyleAttribute() const = 0;
     // How far the attribute reaches: 2 for one character at a time.
     virtual int32 GetAttributeScope() const = 0;
-    // `composer` is the host's composer (it may be null); `style` the draw style of the run being composed.
+    // `composer` stands for the host's composer: the text model of the story being composed, so that its
+    // database is the text's (it may be null); `style` the draw style of the run being composed.
     virtual void TellDrawStyle(IPMUnknown* composer, IDrawingStyle* style) = 0;
     // Appends the attribute's description for people to `description`.
     virtual void AppendDescription(PMString& description, IDataBase* db) = 0;

@@ -44,12 +44,14 @@ public:
 class ITextValue : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITEXTVALUE;
-    // The value of the box's text; `isBlank` and `isValid` (if given) tell whether it was empty or a number.
+    // The value of the box's text; `isBlank` and `isValid` (if given) tell whether it was empty or a number
+    // (a finite one: "nan" and "inf" are not). Text that is not a number gives 0.
     virtual PMReal GetTextAsValue(bool16* isBlank = nullptr, bool16* isValid = nullptr) const = 0;
     virtual void SetTextFromValue(const PMReal& value, bool16 invalidate = kTrue, bool16 notify = kTrue) = 0;
 };
 
-// The limits of a number edit box (interface 1592). A value typed outside them is refused.
+// The limits of a number edit box (interface 1592). A value typed outside them is refused, as is any text
+// that is not a finite number.
 class IRangeData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IRANGEDATA;

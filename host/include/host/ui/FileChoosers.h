@@ -1,6 +1,7 @@
 #pragma once
 // File and folder choosers. The host records each chooser and answers it from the driver's queue: a path,
-// or a cancel; with nothing queued the chooser is cancelled.
+// or a cancel; with nothing queued the chooser is cancelled. A save chooser given a file that is there
+// already asks whether to replace it (the host's question, default No); No cancels the chooser.
 #include "host/base/IDFile.h"
 #include "host/base/PMString.h"
 
