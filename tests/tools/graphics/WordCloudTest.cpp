@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "CommandFaults.h"
 #include "Documents.h"
 #include "Drawing.h"
 #include "Fonts.h"
@@ -24,6 +25,7 @@
 #include "host/document/ICommand.h"
 #include "host/document/ICommandData.h"
 #include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
 #include "plugin/GalleywareID.h"
 #include "tools/graphics/tool/WordCloud.h"
 
@@ -214,7 +216,14 @@ TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
 {
     UIDList items(db);
     items.Append(rect);
+    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
+    Utils<IAdornmentRefreshUtils> views;
+    // A failed add-adornment command adds nothing; the document is refreshed all the same, once a call.
+    d::FailCommandAt(driver, kAddPageItemAdornmentCmdBoss, 1);
     EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 1);
+    EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 2);
     InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(list->GetNthAdornmentClass(0), kWordCloudAdornmentBoss);
@@ -226,6 +235,7 @@ TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
     EXPECT_EQ(list->GetCount(), 1) << "not added twice";
     EXPECT_EQ(docs.History(), history) << "no command the second time";
     EXPECT_EQ(parent->GetRefreshCount(), refreshes + 1);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 3);
 }
 
 TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
