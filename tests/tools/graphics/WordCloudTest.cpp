@@ -118,7 +118,8 @@ protected:
         }
         EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
     }
-    void ShowPanel() { OpenPanelByRsrc(kGalleywarePluginID, static_cast<int32>(kWordCloudPanelRsrcID.Get()), kWordCloudPanelWidgetID); }
+    // As a person shows it: from the host's window menu.
+    void ShowPanel() { d::ChooseMenu(driver, "Main:Window", "Word cloud"); }
     WordCloudRecord RecordOf(UID item)
     {
         InterfacePtr<IWordCloudData> data(UIDRef(db, item), UseDefaultIID());
@@ -169,6 +170,22 @@ TEST_F(WordCloudTest, RecordIsSavedWithTheDocument)
     docs.Close();
     db = docs.Load(file);
     EXPECT_EQ(RecordOf(rect), MakeSampleWordCloudRecord(db));
+}
+
+TEST_F(WordCloudTest, TheWindowMenuShowsThePanelOnceAndInFront)
+{
+    const auto entries = d::MenuEntries(driver, "Main:Window");
+    ASSERT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.find(" Word cloud [") != std::string::npos; }), 1)
+        << ::testing::PrintToString(entries);
+    ShowPanel();
+    d::ChooseAction(driver, kActionOpenToolbox);
+    ShowPanel();
+    const auto windows = d::Windows(driver);
+    ASSERT_EQ(windows.size(), 2u) << ::testing::PrintToString(windows);
+    EXPECT_EQ(windows.front(), "panel 0x2E51AB \"Word cloud\"");
+    d::CloseWindow(driver, {kWordCloudPanelWidgetID, ""});
+    ShowPanel();
+    EXPECT_EQ(d::Windows(driver).front(), "panel 0x2E51AB \"Word cloud\"");
 }
 
 TEST_F(WordCloudTest, PanelWritesTheSampleAndShowsTheFirstRecord)
