@@ -14,6 +14,7 @@ packages=(
   libicu-dev                              # Unicode classes
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data                            # Unihan, read by the reading-table generator only
+  python3-scipy                           # its integer-program solver (HiGHS), for that generator only
   qrencode                                # the donation dialog's codes, read by their generator only
 )
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Prints the published properties of the reading table beside the table's own, per source text.
+"""Compares every published figure of the reading table with the table itself, per source text.
 
-Reads the statements of dictionary/data/explicit/*.tsv (every `stat` line and every complete list or stroke
-bound) and the generated table dictionary/content/*.cpp. A report only: it always exits 0 when its inputs
-can be read, whatever the differences.
+Reads the statements of dictionary/data/explicit/*.tsv (every `stat` line, complete list and stroke bound, each
+counted as reading_figures.py defines it) and the generated table dictionary/content/*.cpp, and prints the
+published value beside the table's own (in --check mode only the figures that differ).
 
-Usage: reading_stats.py [--explicit DIR] [--content DIR]
+With --check CHOICES it also exits 1 when the table and the generator's report (dictionary/data/choices.txt)
+disagree: a figure differs from the table that the report does not name as one no table can meet, or a figure
+the report names is met after all.
+
+Usage: reading_stats.py [--explicit DIR] [--content DIR] [--check CHOICES]
 """
 
 import argparse
-import collections
 import glob
 import os
 import re
@@ -18,6 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import explicit_values  # noqa: E402
+import reading_figures as rf  # noqa: E402
 import readingrules as rr  # noqa: E402
 from explicit_values import Ranges, cp_name  # noqa: E402
 
@@ -25,6 +29,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 _STR = r'L?"((?:[^"\\]|\\.)*)"'
 RECORD_LINE = re.compile(r"^\s*\{%s\},\s*// U\+([0-9A-F]{4})$" % r",\s*".join([_STR] * 6))
+UNMET_LINE = re.compile(r"^([^\s:]+\.tsv):(\d+) ")
+UNMET_SECTION = "## Published figures, lists and bounds that no table of Unihan's values can meet"
 
 
 def _unescape(text):
@@ -50,173 +56,27 @@ def load_table(folder):
     return table
 
 
-# ---------------------------------------------------------------------------------------------- measures
-
-def _one_syllable(letters):
-    return letters in rr.ZHUYIN_TO_SYLLABLE
-
-
-def zhuyin_sign(zhuyin):
-    if zhuyin.startswith(rr.NEUTRAL_DOT):
-        return "dot"
-    if zhuyin.startswith("."):
-        return "fullstop"
-    return {"\u02ca": "2", "\u02c7": "3", "\u02cb": "4"}.get(zhuyin[-1:], "none")
-
-
-def departure(record):
-    """How field 3 departs from the standard transcription of field 0: None (it does not, or the record has
-    no reading), "two-syllables", "other", or a pair (another syllable?, another tone?)."""
-    pinyin, zhuyin = record[0], record[3]
-    if pinyin == rr.NONE_PINYIN or zhuyin == rr.transcribe(pinyin):
-        return None
-    if all(0x3105 <= ord(ch) <= 0x312F or ch in "\u02ca\u02c7\u02cb\u00b7" for ch in zhuyin):
-        parts = rr.split_zhuyin(zhuyin)
-        if parts is None or not _one_syllable(parts[0]):
-            return "two-syllables"
-        own = rr.split_pinyin(pinyin)
-        if own is None:
-            return "other"
-        return (parts[0] != rr.zhuyin_letters(own[0]), parts[1] != own[1])
-    return "other"
-
-
-def has_umlaut(pinyin):
-    parts = rr.split_pinyin(pinyin)
-    return parts is not None and "ü" in parts[0]
-
-
-def _sort_tone(record):
-    parts = rr.split_sort_code(record[5])
-    return parts[1] if parts else None
-
-
-def _cps(cps):
-    return ",".join(cp_name(cp) for cp in sorted(cps)) or "-"
-
-
-def measure(name, records):
-    """Our figure for a statistic over [(cp, record)], as text; None for a name this report does not know."""
-    recs = [r for _, r in records]
-    deps = [(cp, departure(r), r) for cp, r in records]
-    deps = [(cp, d, r) for cp, d, r in deps if d is not None]
-    pairs = [(cp, d, r) for cp, d, r in deps if isinstance(d, tuple)]
-    sorts = collections.Counter(r[5] for r in recs)
-    whole = collections.Counter(tuple(r) for r in recs)
-    strokes = [int(r[4]) for r in recs]
-    lo, hi = min(strokes), max(strokes)
-    m = re.match(r"^tone([1-5])$", name)
-    if m:
-        return str(sum(1 for r in recs if _sort_tone(r) == int(m.group(1))))
-    m = re.match(r"^zhuyin-(none|2|3|4|dot|fullstop)$", name)
-    if m:
-        return str(sum(1 for r in recs if zhuyin_sign(r[3]) == m.group(1)))
-    m = re.match(r"^field([0-5])-len-(max|min)$", name)
-    if m:
-        lengths = [len(r[int(m.group(1))]) for r in recs]
-        return str(max(lengths) if m.group(2) == "max" else min(lengths))
-    simple = {
-        "records": lambda: len(recs),
-        "table-entries": lambda: 6 * len(recs),
-        "none-count": lambda: sum(1 for r in recs if r[0] == rr.NONE_PINYIN),
-        "umlaut-count": lambda: sum(1 for r in recs if has_umlaut(r[0])),
-        "strokes-hist": lambda: ",".join("%d:%d" % kv for kv in sorted(collections.Counter(strokes).items())),
-        "strokes-one-digit": lambda: sum(1 for n in strokes if n < 10),
-        "strokes-min-count": lambda: strokes.count(lo),
-        "strokes-max-count": lambda: strokes.count(hi),
-        "strokes-min-first": lambda: cp_name(min(cp for cp, r in records if int(r[4]) == lo)),
-        "strokes-max-first": lambda: cp_name(min(cp for cp, r in records if int(r[4]) == hi)),
-        "strokes-max-last": lambda: cp_name(max(cp for cp, r in records if int(r[4]) == hi)),
-        "distinct-syllables": lambda: len({rr.split_sort_code(r[5])[0] for r in recs if rr.split_sort_code(r[5])}),
-        "distinct-sortcodes": lambda: len(sorts),
-        "distinct-pinyin": lambda: len({r[0] for r in recs}),
-        "distinct-records": lambda: len(whole),
-        "shared-sortcodes": lambda: sum(1 for n in sorts.values() if n > 1),
-        "shared-sortcode-records": lambda: sum(n for n in sorts.values() if n > 1),
-        "shared-sortcode-sizes": lambda: ",".join(
-            "%d:%d" % kv for kv in sorted(collections.Counter(n for n in sorts.values() if n > 1).items())),
-        "identical-groups": lambda: sum(1 for code, n in sorts.items() if n > 1 and
-                                        len({tuple(r) for r in recs if r[5] == code}) == 1),
-        "shared-record-groups": lambda: sum(1 for n in whole.values() if n > 1),
-        "shared-records": lambda: sum(n for n in whole.values() if n > 1),
-        "departs-count": lambda: len(deps),
-        "departs-both": lambda: sum(1 for _, d, _ in pairs if d == (True, True)),
-        "departs-any-syllable": lambda: sum(1 for _, d, _ in pairs if d[0]),
-        "departs-any-tone": lambda: sum(1 for _, d, _ in pairs if d[1]),
-        "departs-other-syllable": lambda: sum(1 for _, d, r in pairs if d[0] and zhuyin_sign(r[3]) != "dot"),
-        "departs-other-tone": lambda: sum(1 for _, d, r in pairs if d == (False, True) and
-                                          zhuyin_sign(r[3]) != "dot"),
-        "departs-dot": lambda: sum(1 for _, d, r in pairs if zhuyin_sign(r[3]) == "dot" and
-                                   rr.split_pinyin(r[0]) and rr.split_pinyin(r[0])[1] != 5),
-        "two-syllable-zhuyin": lambda: sum(1 for _, d, _ in deps if d == "two-syllables"),
-        "zhuyin-other-text": lambda: sum(1 for _, d, _ in deps if d == "other"),
-        "zhuyin-dot-records": lambda: _cps(cp for cp, r in records if zhuyin_sign(r[3]) == "dot"),
-        "one-letter": lambda: sum(1 for r in recs if len(r[0]) == 1),
-        "one-letter-records": lambda: _cps(cp for cp, r in records if len(r[0]) == 1),
-        "vowel-initial": lambda: sum(1 for r in recs if r[0] != rr.NONE_PINYIN and
-                                     rr.split_pinyin(r[0]) and rr.split_pinyin(r[0])[0][0] in "aoeê"),
-        "n-caron-records": lambda: sum(1 for r in recs if "ň" in r[0]),
-        "zhuyin-u312b-records": lambda: sum(1 for r in recs if "\u312b" in r[3]),
-        "sortcode-rule-exceptions": lambda: sum(1 for r in recs if rr.sort_code(r[0], r[4]) != r[5]),
-        "derivation-exceptions": lambda: sum(1 for r in recs if r[1] != rr.capitalized(r[0]) or
-                                             r[2] != rr.upper(r[0]) or rr.sort_code(r[0], r[4]) != r[5]),
-        "field0-len-max-count": lambda: sum(1 for r in recs if len(r[0]) == max(len(x[0]) for x in recs)),
-        "pinyin-chars-max": lambda: max(len(r[0]) for r in recs),
-        "pinyin-chars-min": lambda: min(len(r[0]) for r in recs),
-        "zhuyin-chars-max": lambda: max(len(r[3]) for r in recs),
-        "zhuyin-chars-min": lambda: min(len(r[3]) for r in recs),
-        "sortcode-chars-max": lambda: max(len(r[5]) for r in recs),
-        "sortcode-chars-min": lambda: min(len(r[5]) for r in recs),
-    }
-    if name in ("departs-syllable", "departs-tone"):
-        # The sources count these two ways: alone, or including the records that differ in both.
-        k = 0 if name == "departs-syllable" else 1
-        alone = sum(1 for _, d, _ in pairs if d[k] and not d[1 - k])
-        return "%d alone, %d with both" % (alone, sum(1 for _, d, _ in pairs if d[k]))
-    if name in simple:
-        return str(simple[name]())
-    return None
-
-
-def agrees(published, ours):
-    if ours is None:
-        return "?"
-    m = re.match(r"^(\d+) alone, (\d+) with both$", ours)
-    if ours == published or (m and published in m.groups()):
-        return "="
-    return "DIFFERS"
-
-
-# ---------------------------------------------------------------------------------------------- report
+def load_unmet(path):
+    """{(file, line)} of the figures that the generator's report names as impossible to meet."""
+    out = set()
+    inside = False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("## "):
+                inside = line.startswith(UNMET_SECTION)
+                continue
+            m = UNMET_LINE.match(line) if inside else None
+            if m:
+                out.add((m.group(1), int(m.group(2))))
+    return out
 
 
 def rows_for(data, table):
-    """[(source, ranges, what, published, ours)] in file and line order."""
+    """[(Stated, ours, agrees)] in file and line order."""
     rows = []
-
-    def records(ranges):
-        return [(cp, table[cp]) for cp in ranges]
-
-    entries = []
-    for ranges, name, value, where in data.stats:
-        entries.append((where, ranges, name, value, lambda rg=ranges, n=name: measure(n, records(rg))))
-    for kind, ranges, cps, where in data.lists:
-        test = {"none": lambda r: r[0] == rr.NONE_PINYIN,
-                "neutral": lambda r: r[0] != rr.NONE_PINYIN and rr.split_pinyin(r[0]) is not None
-                and rr.split_pinyin(r[0])[1] == 5,
-                "umlaut": lambda r: has_umlaut(r[0])}[kind]
-        entries.append((where, ranges, "%s list" % kind, _cps(cps),
-                        lambda rg=ranges, t=test: _cps(cp for cp, r in records(rg) if t(r))))
-    for bound, ranges, n, where in data.stroke_bounds:
-        pick = min if bound == "min" else max
-        entries.append((where, ranges, "strokes-%s" % bound, str(n),
-                        lambda rg=ranges, p=pick: str(p(int(r[4]) for _, r in records(rg)))))
-    for ranges, n, cps, where in data.stroke_lists:
-        entries.append((where, ranges, "strokes %d list" % n, _cps(cps),
-                        lambda rg=ranges, k=n: _cps(cp for cp, r in records(rg) if int(r[4]) == k)))
-    entries.sort(key=lambda e: (e[0].file, e[0].line))
-    for where, ranges, what, published, ours in entries:
-        rows.append((where.source, ranges, what, published, ours()))
+    for s in rf.stated_figures(data):
+        ours = rf.measure(s.fig, [(cp, table[cp]) for cp in s.ranges])
+        rows.append((s, ours, rf.agrees(s.fig, s.value, ours)))
     return rows
 
 
@@ -226,25 +86,38 @@ TOTALS = ["records", "none-count", "tone1", "tone2", "tone3", "tone4", "tone5", 
           "zhuyin-other-text", "sortcode-rule-exceptions", "derivation-exceptions", "strokes-hist"]
 
 
-def report(data, table, out):
-    rows = rows_for(data, table)
-    differ = 0
+def report(rows, table, unmet, out):
+    """Writes the comparison; returns the rows that disagree with the generator's report (all rows that differ
+    when unmet is None)."""
+    faults = []
     source = None
-    for src, ranges, what, published, ours in rows:
-        if src != source:
-            source = src
-            out.write("\n== %s\n" % src)
-        mark = agrees(published, ours)
-        differ += mark == "DIFFERS"
-        out.write("  %-7s %-30s %-26s published %-12s ours %s\n" % (
-            mark, ranges, what, _short(published), _short(ours if ours is not None else "(not measured)")))
+    for s, ours, same in rows:
+        if s.where.source != source and (unmet is None or not same):
+            source = s.where.source
+            out.write("\n== %s\n" % source)
+        named = unmet is not None and (s.where.file, s.where.line) in unmet
+        mark = "=" if same else ("UNMET" if named else "DIFFERS")
+        if unmet is None:
+            if not same:
+                faults.append(s)
+        elif same == named:
+            faults.append(s)
+            mark = "MET, BUT NAMED UNMET" if same else mark
+        if unmet is None or mark != "=":
+            out.write("  %-7s %-30s %-26s published %-12s ours %s\n" % (
+                mark, s.ranges, s.label, _short(s.value), _short(ours)))
     everything = Ranges([(rr.FIRST_CP, rr.LAST_CP)])
     out.write("\n== Totals over U+4E00..U+9FA5 (ours)\n")
     for name in TOTALS:
-        out.write("  %-26s %s\n" % (name, measure(name, [(cp, table[cp]) for cp in everything])))
+        out.write("  %-26s %s\n" % (name, rf.measure(rf.figure(name), [(cp, table[cp]) for cp in everything])))
     strokes = [int(r[4]) for r in table.values()]
     out.write("  %-26s %d to %d\n" % ("strokes", min(strokes), max(strokes)))
-    out.write("\n%d published figures and lists, %d differ from the table\n" % (len(rows), differ))
+    met = sum(1 for _, _, same in rows if same)
+    out.write("\n%d published figures and lists, %d met, %d differ from the table" % (len(rows), met, len(rows) - met))
+    if unmet is not None:
+        out.write(" (%d named as impossible to meet by the generator)" % len(unmet))
+    out.write("\n")
+    return faults
 
 
 def _short(text, width=60):
@@ -255,14 +128,25 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--explicit", default=os.path.join(ROOT, "dictionary", "data", "explicit"))
     parser.add_argument("--content", default=os.path.join(ROOT, "dictionary", "content"))
+    parser.add_argument("--check", metavar="CHOICES", help="the generator's report; exit 1 where table and report "
+                        "disagree")
     args = parser.parse_args(argv)
     try:
         data = explicit_values.load(args.explicit)
         table = load_table(args.content)
-    except (OSError, explicit_values.ExplicitError) as exc:
+        unmet = load_unmet(args.check) if args.check else None
+        rows = rows_for(data, table)
+    except (OSError, ValueError, explicit_values.ExplicitError) as exc:
         print("reading_stats: %s" % exc, file=sys.stderr)
         return 1
-    report(data, table, sys.stdout)
+    faults = report(rows, table, unmet, sys.stdout)
+    if args.check and faults:
+        for s in faults:
+            print("reading_stats: %s %s over %s: the table %s, the generator's report %s" % (
+                s.where, s.label, s.ranges, "meets it" if (s.where.file, s.where.line) in unmet else "differs",
+                "says no table can meet it" if (s.where.file, s.where.line) in unmet else "says it is met"),
+                file=sys.stderr)
+        return 1
     return 0
 
 

@@ -4,6 +4,8 @@ Shared by gen_readings.py (which writes the compiled-in table) and reading_stats
 Python standard library only.
 """
 
+import functools
+
 FIRST_CP = 0x4E00
 LAST_CP = 0x9FA5
 
@@ -58,6 +60,7 @@ SPECIAL = {"m": "ㄇ", "n": "ㄫ", "ng": "ㄫ", "hm": "ㄏㄇ", "hng": "ㄏㄫ",
 BARE_INITIAL = {"zhi", "chi", "shi", "ri", "zi", "ci", "si"}
 
 
+@functools.lru_cache(maxsize=None)
 def split_pinyin(text):
     """Returns (syllable, tone) of a field-0 text, the syllable unmarked with ü kept; None if the text is
     not a well-formed field 0 (unknown letters, two marks, combining marks)."""
@@ -83,6 +86,7 @@ def split_pinyin(text):
     return (syllable, tone)
 
 
+@functools.lru_cache(maxsize=None)
 def zhuyin_letters(syllable):
     """The standard zhuyin letters of an unmarked syllable (no tone sign); None for an unknown syllable."""
     if syllable == NONE_PINYIN:
@@ -112,6 +116,7 @@ def zhuyin_letters(syllable):
     return None
 
 
+@functools.lru_cache(maxsize=None)
 def transcribe(pinyin):
     """The standard zhuyin of a field 0 with its tone sign; ".ㄋㄨㄥ" for "none"; None if not transcribable."""
     if pinyin == NONE_PINYIN:
@@ -187,6 +192,7 @@ def sort_code(pinyin, strokes):
     return "%s%d,%02d;" % (sort_syllable(syllable), tone, int(strokes))
 
 
+@functools.lru_cache(maxsize=None)
 def split_sort_code(code):
     """(syllable with ü, tone, strokes) of a sort code such as "LV3,08;"; None if malformed."""
     if not code.endswith(";") or "," not in code:

@@ -17,7 +17,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "3", "XIA4,03;"},  // U+4E0B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "3", "JI1,03;"},  // U+4E0C
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "4", "BU4,04;"},  // U+4E0D
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "3", "YU3,03;"},  // U+4E0E
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "3", "YU2,03;"},  // U+4E0E
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "4", "MIAN3,04;"},  // U+4E0F
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "4", "GAI4,04;"},  // U+4E10
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "4", "CHOU3,04;"},  // U+4E11
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
+    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -254,7 +254,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "6", "YAO3,06;"},  // U+4EF8
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "6", "FENG1,06;"},  // U+4EF9
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "5", "CANG1,05;"},  // U+4EFA
-    {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "6", "REN4,06;"},  // U+4EFB
+    {L"r\u00E9n", L"R\u00E9n", L"R\u00C9N", L"\u3116\u3123\u02CA", "6", "REN2,06;"},  // U+4EFB
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "6", "WANG2,06;"},  // U+4EFC
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "6", "FEN4,06;"},  // U+4EFD
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "6", "DI1,06;"},  // U+4EFE
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -443,7 +443,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "9", "HOU2,09;"},  // U+4FAF
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "9", "JIONG3,09;"},  // U+4FB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "9", "CHENG3,09;"},  // U+4FB1
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "9", "ZHEN4,09;"},  // U+4FB2
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "9", "ZHEN1,09;"},  // U+4FB2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "9", "ZUO4,09;"},  // U+4FB3
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "9", "CHOU3,09;"},  // U+4FB4
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
@@ -739,7 +739,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "14", "LAO2,14;"},  // U+50D7
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "14", "CHANG3,14;"},  // U+50D8
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "13", "GUANG1,13;"},  // U+50D9
-    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+50DA
+    {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "14", "LIAO3,14;"},  // U+50DA
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+50DB
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3109\u3125", "14", "CHENG1,14;"},  // U+50DC
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3113\u3128\u3122\u02CB", "14", "CHAN2,14;"},  // U+50DD
@@ -782,7 +782,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "15", "NONG2,15;"},  // U+5102
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "15", "CHAN2,15;"},  // U+5103
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+5104
-    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "15", "DANG4,15;"},  // U+5105
+    {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "15", "DANG1,15;"},  // U+5105
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "14", "JING3,14;"},  // U+5106
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "15", "XUAN1,15;"},  // U+5107
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "15", "KUAI4,15;"},  // U+5108
@@ -893,12 +893,12 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "4", "XI1,04;"},  // U+516E
     {L"han", L"Han", L"HAN", L"\u00B7\u310F\u3122", "4", "HAN5,04;"},  // U+516F
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "5", "LAN2,05;"},  // U+5170
-    {L"g\u00F2ng", L"G\u00F2ng", L"G\u00D2NG", L"\u310D\u3128\u3125\u02CB", "6", "GONG4,06;"},  // U+5171
+    {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "6", "GONG1,06;"},  // U+5171
     {L"ti\u0101n", L"Ti\u0101n", L"TI\u0100N", L"\u310A\u3127\u3122", "6", "TIAN1,06;"},  // U+5172
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "6", "GUAN1,06;"},  // U+5173
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "6", "XING4,06;"},  // U+5174
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "7", "BING1,07;"},  // U+5175
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "8", "QI2,08;"},  // U+5176
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "8", "JI1,08;"},  // U+5176
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "8", "JU4,08;"},  // U+5177
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "8", "DIAN3,08;"},  // U+5178
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+5179
@@ -923,7 +923,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "5", "CE4,05;"},  // U+518C
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "6", "ZAI4,06;"},  // U+518D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "5", "GUA3,05;"},  // U+518E
-    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "7", "JIONG3,07;"},  // U+518F
+    {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "7", "JIONG1,07;"},  // U+518F
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "8", "MAO4,08;"},  // U+5190
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+5191
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "9", "MAO4,09;"},  // U+5192
@@ -1126,7 +1126,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "10", "TI1,10;"},  // U+5254
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+5255
     {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5256
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "10", "CHAN3,10;"},  // U+5257
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "10", "CHAN4,10;"},  // U+5257
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+5258
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "10", "CHUANG4,10;"},  // U+5259
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "10", "ZI4,10;"},  // U+525A
@@ -1147,7 +1147,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "12", "SHENG4,12;"},  // U+5269
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "11", "JIAN3,11;"},  // U+526A
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "11", "DUO2,11;"},  // U+526B
-    {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u310A\u3128\u3122\u02CA", "11", "DUAN1,11;"},  // U+526C
+    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u3109\u3128\u3122", "11", "TUAN2,11;"},  // U+526C
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+526D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "10", "GUA3,10;"},  // U+526E
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+526F

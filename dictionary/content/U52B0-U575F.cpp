@@ -57,7 +57,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "13", "JI1,13;"},  // U+52E3
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "13", "QIN2,13;"},  // U+52E4
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "14", "JIANG4,14;"},  // U+52E5
-    {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "13", "CHAO1,13;"},  // U+52E6
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "13", "JIAO3,13;"},  // U+52E6
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "13", "QUAN4,13;"},  // U+52E7
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "13", "XIANG4,13;"},  // U+52E8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "14", "YI4,14;"},  // U+52E9
@@ -77,7 +77,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "19", "RANG2,19;"},  // U+52F7
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "19", "QUAN4,19;"},  // U+52F8
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "2", "BAO1,02;"},  // U+52F9
-    {L"sh\u00E1o", L"Sh\u00E1o", L"SH\u00C1O", L"\u3115\u3120\u02CA", "3", "SHAO2,03;"},  // U+52FA
+    {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "3", "SHUO4,03;"},  // U+52FA
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "4", "YUN2,04;"},  // U+52FB
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "4", "JIU1,04;"},  // U+52FC
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "4", "BAO4,04;"},  // U+52FD
@@ -260,7 +260,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+53AE
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+53AF
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "14", "CHANG3,14;"},  // U+53B0
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "15", "LAN2,15;"},  // U+53B1
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "15", "QIAN1,15;"},  // U+53B1
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "14", "LI4,14;"},  // U+53B2
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "16", "YAN2,16;"},  // U+53B3
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "19", "YAN3,19;"},  // U+53B4
@@ -277,7 +277,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "7", "XIAN4,07;"},  // U+53BF
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "8", "ZHUAN1,08;"},  // U+53C0
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "8", "SAN1,08;"},  // U+53C1
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "8", "CAN1,08;"},  // U+53C2
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3123", "8", "CAN1,08;"},  // U+53C2
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C3
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C4
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+53C5
@@ -294,11 +294,11 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "5", "BA2,05;"},  // U+53D0
     {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "5", "FA1,05;"},  // U+53D1
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "6", "RUO4,06;"},  // U+53D2
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "7", "SHI4,07;"},  // U+53D3
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u310C\u3127\u02CB", "7", "SHI4,07;"},  // U+53D3
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+53D4
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+53D5
-    {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "8", "QU3,08;"},  // U+53D6
-    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "8", "SHOU4,08;"},  // U+53D7
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+53D6
+    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3109\u3120\u02CB", "8", "SHOU4,08;"},  // U+53D7
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "8", "BIAN4,08;"},  // U+53D8
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "9", "XU4,09;"},  // U+53D9
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+53DA
@@ -331,7 +331,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "5", "PO3,05;"},  // U+53F5
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "5", "YE4,05;"},  // U+53F6
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "5", "HAO4,05;"},  // U+53F7
-    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "5", "SI1,05;"},  // U+53F8
+    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "5", "CI2,05;"},  // U+53F8
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "5", "TAN4,05;"},  // U+53F9
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "5", "CHI3,05;"},  // U+53FA
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+53FB
@@ -403,7 +403,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3128\u3125", "7", "HOU3,07;"},  // U+543D
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+543E
     {L"g\u00E0o", L"G\u00E0o", L"G\u00C0O", L"\u00B7\u310D\u3120", "7", "GAO4,07;"},  // U+543F
-    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "7", "YA1,07;"},  // U+5440
+    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "7", "XIA1,07;"},  // U+5440
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "7", "JUN4,07;"},  // U+5441
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "7", "LV3,07;"},  // U+5442
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "7", "E4,07;"},  // U+5443
@@ -506,24 +506,24 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "9", "ZHA4,09;"},  // U+54A4
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+54A5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+54A6
-    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u310C\u3127\u311D\u02C7", "9", "LIE3,09;"},  // U+54A7
+    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02C7", "9", "LIE4,09;"},  // U+54A7
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+54A8
-    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u3107\u3127\u311D", "9", "MIE1,09;"},  // U+54A9
-    {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127", "9", "MI1,09;"},  // U+54AA
+    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "9", "MIE1,09;"},  // U+54A9
+    {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127\u311D", "9", "MI1,09;"},  // U+54AA
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+54AB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+54AC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+54AD
-    {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+54AE
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3112\u3127", "9", "JI1,09;"},  // U+54AD
+    {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3128\u02CB", "9", "ZHOU4,09;"},  // U+54AE
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310D\u311C", "9", "KA3,09;"},  // U+54AF
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+54B0
     {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u3122\u02CA", "9", "ZAN2,09;"},  // U+54B1
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+54B2
-    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "9", "HAI1,09;"},  // U+54B3
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E", "9", "HAI2,09;"},  // U+54B3
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+54B4
     {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "9", "KUA3,09;"},  // U+54B5
-    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "9", "HUAI4,09;"},  // U+54B6
+    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u3115\u02CB", "9", "HUAI4,09;"},  // U+54B6
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3110\u3127\u3122\u02C7", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
     {L"xu\u01CEn", L"Xu\u01CEn", L"XU\u01CDN", L"\u3112\u3129\u3122\u02C7", "9", "XUAN3,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
@@ -538,7 +538,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u014Dng", L"H\u014Dng", L"H\u014CNG", L"\u310F\u3128\u3125", "9", "HONG1,09;"},  // U+54C4
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+54C5
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "9", "DUO1,09;"},  // U+54C6
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "9", "WA1,09;"},  // U+54C7
+    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u00B7\u3128\u311A", "9", "WA1,09;"},  // U+54C7
     {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "9", "HA1,09;"},  // U+54C8
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "9", "ZAI1,09;"},  // U+54C9
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+54CA
@@ -548,14 +548,14 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "8", "AI1,08;"},  // U+54CE
     {L"g\u00E9n", L"G\u00E9n", L"G\u00C9N", L"\u310D\u3123\u02CA", "9", "GEN2,09;"},  // U+54CF
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "9", "KUANG1,09;"},  // U+54D0
-    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "9", "YA3,09;"},  // U+54D1
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A", "9", "YA3,09;"},  // U+54D1
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+54D2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "9", "XIAO1,09;"},  // U+54D3
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "9", "BI4,09;"},  // U+54D4
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "9", "HUI4,09;"},  // U+54D5
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+54D6
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "9", "HUA1,09;"},  // U+54D7
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "9", "XING2,09;"},  // U+54D8
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u00B7\u3112\u3127\u3125", "9", "XING2,09;"},  // U+54D8
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+54DA
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "9", "FEN1,09;"},  // U+54DB
@@ -593,7 +593,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "10", "HAN1,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
-    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3115\u3128\u311B", "10", "SHUO1,10;"},  // U+54FE
+    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3129\u311D\u02CB", "10", "SHUO1,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
@@ -632,7 +632,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "10", "SUO3,10;"},  // U+5522
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "10", "ZAO4,10;"},  // U+5523
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "10", "HUAN4,10;"},  // U+5524
-    {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "10", "LANG1,10;"},  // U+5525
+    {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "10", "LANG2,10;"},  // U+5525
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "10", "SHA1,10;"},  // U+5526
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+5527
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "10", "ZU3,10;"},  // U+5528
@@ -711,7 +711,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+5571
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+5572
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5573
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "11", "CHAN3,11;"},  // U+5574
+    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u3114\u3122\u02C7", "11", "TAN1,11;"},  // U+5574
     {L"bo", L"Bo", L"BO", L"\u00B7\u3105\u311B", "11", "BO5,11;"},  // U+5575
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+5576
     {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "11", "LANG1,11;"},  // U+5577
@@ -755,26 +755,26 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "12", "HE1,12;"},  // U+559D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+559E
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "12", "KUI4,12;"},  // U+559F
-    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
+    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+55A1
-    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "12", "SHA4,12;"},  // U+55A2
+    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3114\u311C\u02CB", "12", "SHA4,12;"},  // U+55A2
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+55A3
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "12", "HUANG2,12;"},  // U+55A4
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "12", "DUO2,12;"},  // U+55A5
-    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "12", "NIE4,12;"},  // U+55A6
+    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3127\u02CB", "12", "NIE4,12;"},  // U+55A6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+55A7
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+55A8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55A9
-    {L"s\u00E0ng", L"S\u00E0ng", L"S\u00C0NG", L"\u3119\u3124\u02CB", "12", "SANG4,12;"},  // U+55AA
+    {L"s\u0101ng", L"S\u0101ng", L"S\u0100NG", L"\u3119\u3124\u02CB", "12", "SANG1,12;"},  // U+55AA
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "12", "CHI1,12;"},  // U+55AB
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "12", "QIAO2,12;"},  // U+55AC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+55AD
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "12", "DAN1,12;"},  // U+55AE
-    {L"p\u00E8n", L"P\u00E8n", L"P\u00C8N", L"\u3106\u3123\u02CB", "11", "PEN4,11;"},  // U+55AF
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+55B0
+    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3106\u3123\u02CB", "11", "BEN1,11;"},  // U+55AF
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3119\u3128\u3123", "12", "CAN1,12;"},  // U+55B0
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "12", "LI2,12;"},  // U+55B1
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "12", "YO1,12;"},  // U+55B2
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "12", "ZHA1,12;"},  // U+55B3
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u00B7\u3113\u311A", "12", "ZHA1,12;"},  // U+55B3
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+55B4
     {L"mi\u0101o", L"Mi\u0101o", L"MI\u0100O", L"\u3107\u3127\u3120", "11", "MIAO1,11;"},  // U+55B5
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+55B6
@@ -782,16 +782,16 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "12", "BU3,12;"},  // U+55B8
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "12", "KUI2,12;"},  // U+55B9
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "12", "XI2,12;"},  // U+55BA
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55BB
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CA", "12", "YU4,12;"},  // U+55BB
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+55BC
-    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+55BD
+    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u00B7\u310C\u3121", "12", "LOU2,12;"},  // U+55BD
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+55BE
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "13", "ZAO4,13;"},  // U+55BF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+55C0
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+55C1
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+55C2
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "13", "HE4,13;"},  // U+55C3
-    {L"\u00E1", L"\u00C1", L"\u00C1", L"\u311A\u02CA", "13", "A2,13;"},  // U+55C4
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u3112\u3127\u3120", "13", "HE4,13;"},  // U+55C3
+    {L"\u00E1", L"\u00C1", L"\u00C1", L"\u00B7\u311A", "13", "A2,13;"},  // U+55C4
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+55C5
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+55C6
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "13", "SE4,13;"},  // U+55C7
@@ -801,7 +801,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+55CB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u311E\u02CB", "13", "YI4,13;"},  // U+55CC
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "13", "SUO1,13;"},  // U+55CD
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "13", "MA4,13;"},  // U+55CE
+    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u00B7\u3107\u311A", "13", "MA4,13;"},  // U+55CE
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "12", "CHA1,12;"},  // U+55CF
     {L"h\u00E0i", L"H\u00E0i", L"H\u00C0I", L"\u310F\u311E\u02CB", "13", "HAI4,13;"},  // U+55D0
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C\u02CB", "13", "KE1,13;"},  // U+55D1
@@ -926,7 +926,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "15", "CU4,15;"},  // U+5648
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "14", "DAN4,14;"},  // U+5649
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+564A
-    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "15", "TUN1,15;"},  // U+564B
+    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "15", "KUO4,15;"},  // U+564B
     {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3118\u3125", "15", "CENG1,15;"},  // U+564C
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+564D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "15", "YE1,15;"},  // U+564E
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "6", "GUI1,06;"},  // U+572D
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+572E
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "6", "YI2,06;"},  // U+572F
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "6", "DI4,06;"},  // U+5730
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u00B7\u3109\u311C", "6", "DI4,06;"},  // U+5730
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5731
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5732
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "6", "ZHEN4,06;"},  // U+5733
@@ -1169,7 +1169,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+573B
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "7", "NIE4,07;"},  // U+573C
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "7", "MO4,07;"},  // U+573D
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+573E
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127\u02CA", "6", "JI1,06;"},  // U+573E
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "7", "JIA2,07;"},  // U+573F
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5740
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5741
@@ -1179,22 +1179,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
-    {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "7", "RONG3,07;"},  // U+5748
+    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u3116\u3128\u3125\u02C7", "7", "KENG1,07;"},  // U+5748
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "7", "FANG1,07;"},  // U+574A
-    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "7", "BEN4,07;"},  // U+574B
+    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3108\u3123\u02CB", "7", "BEN4,07;"},  // U+574B
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "7", "TAN1,07;"},  // U+574D
-    {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "7", "KAN3,07;"},  // U+574E
+    {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02CB", "7", "KAN3,07;"},  // U+574E
     {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "7", "HUAI4,07;"},  // U+574F
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+5750
-    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "7", "KENG1,07;"},  // U+5751
+    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3124\u02CB", "7", "KENG1,07;"},  // U+5751
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+5752
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+5753
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "7", "DI4,07;"},  // U+5754
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u310C\u3122\u02CB", "7", "DI4,07;"},  // U+5754
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5755
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "7", "JI4,07;"},  // U+5756
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "7", "KUAI4,07;"},  // U+5757
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u3129\u311D\u02CA", "7", "KUAI4,07;"},  // U+5757
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "7", "DI3,07;"},  // U+5758
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5759
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "7", "JIAN1,07;"},  // U+575A

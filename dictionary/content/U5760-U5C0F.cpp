@@ -25,8 +25,8 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "8", "AO4,08;"},  // U+5773
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "8", "LU4,08;"},  // U+5774
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "8", "QIU1,08;"},  // U+5775
-    {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "8", "MU3,08;"},  // U+5776
-    {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "8", "KE3,08;"},  // U+5777
+    {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "8", "MU4,08;"},  // U+5776
+    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "8", "KE1,08;"},  // U+5777
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "8", "GOU4,08;"},  // U+5778
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "8", "XUE4,08;"},  // U+5779
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+577A
@@ -323,7 +323,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "15", "QIAO1,15;"},  // U+589D
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "15", "ZENG1,15;"},  // U+589E
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "14", "XU1,14;"},  // U+589F
-    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "15", "SHAN4,15;"},  // U+58A0
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+58A0
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "15", "SHAN4,15;"},  // U+58A1
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "15", "BA2,15;"},  // U+58A2
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "15", "PU2,15;"},  // U+58A3
@@ -337,10 +337,10 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3109\u3128\u3123", "15", "ZUN1,15;"},  // U+58AB
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+58AC
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "14", "SHENG4,14;"},  // U+58AD
-    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+58AE
+    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "14", "HUI1,14;"},  // U+58AE
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "15", "DUO4,15;"},  // U+58AF
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "15", "TAN2,15;"},  // U+58B0
-    {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "15", "DENG4,15;"},  // U+58B1
+    {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "15", "DENG1,15;"},  // U+58B1
     {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "15", "MU2,15;"},  // U+58B2
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "15", "FEN2,15;"},  // U+58B3
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "14", "HUANG2,14;"},  // U+58B4
@@ -354,7 +354,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+58BC
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "16", "QIAO1,16;"},  // U+58BD
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "16", "KEN3,16;"},  // U+58BE
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+58BF
+    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "16", "TU2,16;"},  // U+58BF
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "16", "PI2,16;"},  // U+58C0
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+58C1
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "16", "DIAN4,16;"},  // U+58C2
@@ -434,7 +434,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "8", "LING2,08;"},  // U+590C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "9", "FU4,09;"},  // U+590D
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+590E
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "10", "XIA4,10;"},  // U+590F
+    {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "10", "JIA3,10;"},  // U+590F
     {L"xi\u00F2ng", L"Xi\u00F2ng", L"XI\u00D2NG", L"\u3112\u3129\u3125\u02CB", "14", "XIONG4,14;"},  // U+5910
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "18", "XIE4,18;"},  // U+5911
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "19", "NAO2,19;"},  // U+5912
@@ -442,7 +442,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "21", "KUI2,21;"},  // U+5914
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "3", "XI1,03;"},  // U+5915
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "5", "WAI4,05;"},  // U+5916
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "5", "YUAN4,05;"},  // U+5917
+    {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "5", "WAN3,05;"},  // U+5917
     {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "5", "MAO3,05;"},  // U+5918
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "6", "SU4,06;"},  // U+5919
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591A
@@ -515,7 +515,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+595D
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "11", "XUN4,11;"},  // U+595E
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+595F
-    {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "12", "DIAN4,12;"},  // U+5960
+    {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+5960
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "12", "AO4,12;"},  // U+5961
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "11", "SHE1,11;"},  // U+5962
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "12", "WENG3,12;"},  // U+5963
@@ -572,7 +572,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "7", "YAO1,07;"},  // U+5996
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "7", "JIN4,07;"},  // U+5997
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "7", "YUN2,07;"},  // U+5998
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "7", "MIAO4,07;"},  // U+5999
+    {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "7", "MIAO3,07;"},  // U+5999
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "7", "FOU3,07;"},  // U+599A
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "7", "CHI1,07;"},  // U+599B
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "7", "YUE4,07;"},  // U+599C
@@ -767,7 +767,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "9", "JING4,09;"},  // U+5A59
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+5A5A
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "11", "JING1,11;"},  // U+5A5B
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+5A5C
+    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "11", "JIN3,11;"},  // U+5A5C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "11", "DIAN4,11;"},  // U+5A5D
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+5A5E
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+5A5F
@@ -797,7 +797,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+5A77
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+5A78
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5A79
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+5A7A
+    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "12", "MOU2,12;"},  // U+5A7A
     {L"n\u00E0n", L"N\u00E0n", L"N\u00C0N", L"\u310B\u3122\u02CB", "12", "NAN4,12;"},  // U+5A7B
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+5A7C
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "12", "JIA3,12;"},  // U+5A7D
@@ -849,7 +849,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+5AAB
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "12", "BAO3,12;"},  // U+5AAC
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+5AAD
-    {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "12", "TOU1,12;"},  // U+5AAE
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+5AAE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "12", "GUI1,12;"},  // U+5AAF
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "13", "CHU2,13;"},  // U+5AB0
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+5AB1
@@ -917,7 +917,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "13", "AO4,13;"},  // U+5AEF
     {L"n\u00E8n", L"N\u00E8n", L"N\u00C8N", L"\u310B\u3123\u02CB", "14", "NEN4,14;"},  // U+5AF0
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "14", "QIANG2,14;"},  // U+5AF1
-    {L"m\u0101", L"M\u0101", L"M\u0100", L"\u3107\u311A", "14", "MA1,14;"},  // U+5AF2
+    {L"m\u00E1", L"M\u00E1", L"M\u00C1", L"\u3107\u311A\u02CA", "14", "MA2,14;"},  // U+5AF2
     {L"pi\u00E8", L"Pi\u00E8", L"PI\u00C8", L"\u3106\u3127\u311D\u02CB", "14", "PIE4,14;"},  // U+5AF3
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "15", "GU1,15;"},  // U+5AF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "15", "WU3,15;"},  // U+5AF5
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "10", "KOU4,10;"},  // U+5BBC
     {L"ku\u0101n", L"Ku\u0101n", L"KU\u0100N", L"\u310E\u3128\u3122", "10", "KUAN1,10;"},  // U+5BBD
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "10", "BIN1,10;"},  // U+5BBE
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "11", "SU4,11;"},  // U+5BBF
+    {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "11", "XIU3,11;"},  // U+5BBF
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+5BC0
     {L"z\u01CEn", L"Z\u01CEn", L"Z\u01CDN", L"\u3117\u3122\u02C7", "11", "ZAN3,11;"},  // U+5BC1
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+5BC2
@@ -1179,7 +1179,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u01D2ng", L"Ch\u01D2ng", L"CH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "19", "CHONG3,19;"},  // U+5BF5
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "20", "BAO3,20;"},  // U+5BF6
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+5BF7
-    {L"c\u00F9n", L"C\u00F9n", L"C\u00D9N", L"\u3118\u3128\u3123\u02CB", "3", "CUN4,03;"},  // U+5BF8
+    {L"c\u01D4n", L"C\u01D4n", L"C\u01D3N", L"\u3118\u3128\u3123\u02C7", "3", "CUN3,03;"},  // U+5BF8
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "5", "DUI4,05;"},  // U+5BF9
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "6", "SI4,06;"},  // U+5BFA
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "6", "XUN2,06;"},  // U+5BFB

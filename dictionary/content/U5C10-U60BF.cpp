@@ -155,7 +155,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+5CA5
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+5CA6
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "8", "TIAO2,08;"},  // U+5CA7
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+5CA8
+    {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "8", "ZU3,08;"},  // U+5CA8
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "8", "YAN2,08;"},  // U+5CA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+5CAA
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "8", "XIU4,08;"},  // U+5CAB
@@ -399,12 +399,12 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "15", "LIN2,15;"},  // U+5D99
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9A
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9B
-    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+5D9C
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "15", "QIN2,15;"},  // U+5D9C
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "15", "DENG4,15;"},  // U+5D9D
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+5D9E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+5D9F
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3111\u3127\u3120\u02CA", "15", "JIAO4,15;"},  // U+5DA0
-    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "15", "GUI4,15;"},  // U+5DA1
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "15", "JUE2,15;"},  // U+5DA1
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+5DA2
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+5DA3
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+5DA4
@@ -613,12 +613,12 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "16", "JIE2,16;"},  // U+5E6F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "19", "XIAN3,19;"},  // U+5E70
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+5E71
-    {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "3", "GAN4,03;"},  // U+5E72
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "3", "GAN1,03;"},  // U+5E72
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "5", "PING2,05;"},  // U+5E73
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "6", "NIAN2,06;"},  // U+5E74
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "6", "JIAN1,06;"},  // U+5E75
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "6", "BING4,06;"},  // U+5E76
-    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+5E77
+    {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "8", "BING1,08;"},  // U+5E77
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "8", "XING4,08;"},  // U+5E78
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "13", "GAN4,13;"},  // U+5E79
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "3", "YAO1,03;"},  // U+5E7A
@@ -639,7 +639,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "7", "DUN4,07;"},  // U+5E89
     {L"chu\u00E1ng", L"Chu\u00E1ng", L"CHU\u00C1NG", L"\u3114\u3128\u3124\u02CA", "7", "CHUANG2,07;"},  // U+5E8A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "7", "GUI3,07;"},  // U+5E8B
-    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "7", "YA3,07;"},  // U+5E8C
+    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+5E8C
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "7", "BAI4,07;"},  // U+5E8D
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "7", "JIE4,07;"},  // U+5E8E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "7", "XU4,07;"},  // U+5E8F
@@ -705,7 +705,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+5ECB
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+5ECC
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "13", "BU4,13;"},  // U+5ECD
-    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "14", "QING3,14;"},  // U+5ECE
+    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "14", "QING4,14;"},  // U+5ECE
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "14", "JIU4,14;"},  // U+5ECF
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "12", "JIU4,12;"},  // U+5ED0
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5ED1
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+5F94
+    {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1072,7 +1072,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u00B7\u3129\u3125", "8", "YONG3,08;"},  // U+603A
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "9", "ZONG3,09;"},  // U+603B
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "9", "DUI4,09;"},  // U+603C
-    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "8", "MO2,08;"},  // U+603D
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+603D
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "8", "ZHI3,08;"},  // U+603E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+603F
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "9", "SHI4,09;"},  // U+6040
@@ -1130,7 +1130,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
-    {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "10", "XIAO2,10;"},  // U+6077
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "9", "YAN1,09;"},  // U+6079
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+607A
@@ -1166,7 +1166,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "11", "YI1,11;"},  // U+6098
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+6099
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "10", "SONG3,10;"},  // U+609A
-    {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "10", "QUAN1,10;"},  // U+609B
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+609B
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "10", "CHENG3,10;"},  // U+609C
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "10", "KUI1,10;"},  // U+609D
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "10", "WU4,10;"},  // U+609E

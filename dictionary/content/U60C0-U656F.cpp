@@ -23,7 +23,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+60D3
-    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "11", "TAN2,11;"},  // U+60D4
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+60D4
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+60D5
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+60D6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+60D7
@@ -98,7 +98,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "12", "QIE4,12;"},  // U+611C
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+611D
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "12", "NUO4,12;"},  // U+611E
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "13", "GAN3,13;"},  // U+611F
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "13", "HAN4,13;"},  // U+611F
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "12", "YUN4,12;"},  // U+6120
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6121
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "12", "SAI1,12;"},  // U+6122
@@ -185,7 +185,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+6173
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "14", "SHE4,14;"},  // U+6174
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "14", "YONG1,14;"},  // U+6175
-    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "15", "QING4,15;"},  // U+6176
+    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "15", "QING1,15;"},  // U+6176
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "14", "KANG1,14;"},  // U+6177
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+6178
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "15", "ZHI2,15;"},  // U+6179
@@ -250,7 +250,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"sh\u00E9ng", L"Sh\u00E9ng", L"SH\u00C9NG", L"\u3115\u3125\u02CA", "16", "SHENG2,16;"},  // U+61B4
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "17", "PI1,17;"},  // U+61B5
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+61B6
-    {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "16", "CHU4,16;"},  // U+61B7
+    {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "16", "CHU3,16;"},  // U+61B7
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "16", "XIAN1,16;"},  // U+61B8
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3124\u02CA", "16", "NAO2,16;"},  // U+61B9
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+61BA
@@ -405,7 +405,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "5", "QIU2,05;"},  // U+624F
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+6250
     {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "5", "PU1,05;"},  // U+6251
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "5", "BA1,05;"},  // U+6252
+    {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "5", "BAI4,05;"},  // U+6252
     {L"d\u01CE", L"D\u01CE", L"D\u01CD", L"\u3109\u311A\u02C7", "5", "DA3,05;"},  // U+6253
     {L"r\u0113ng", L"R\u0113ng", L"R\u0112NG", L"\u3116\u3125", "5", "RENG1,05;"},  // U+6254
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "5", "FAN3,05;"},  // U+6255
@@ -576,7 +576,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "9", "CE4,09;"},  // U+62FA
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+62FB
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+62FC
-    {L"zhu\u0101i", L"Zhu\u0101i", L"ZHU\u0100I", L"\u3113\u3128\u311E", "9", "ZHUAI1,09;"},  // U+62FD
+    {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+62FD
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "9", "SHI2,09;"},  // U+62FE
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "10", "NA2,10;"},  // U+62FF
     {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "9", "BAI1,09;"},  // U+6300
@@ -672,7 +672,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "10", "ZHAI1,10;"},  // U+635A
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "9", "LV3,09;"},  // U+635B
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "10", "SOU1,10;"},  // U+635C
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+635D
+    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+635D
     {L"l\u0101o", L"L\u0101o", L"L\u0100O", L"\u310C\u3120", "10", "LAO1,10;"},  // U+635E
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "10", "SUN3,10;"},  // U+635F
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "10", "BANG1,10;"},  // U+6360
@@ -682,16 +682,16 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u00B7\u3128\u311F", "10", "WEI3,10;"},  // U+6364
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122", "11", "WAN4,11;"},  // U+6365
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "11", "QIN2,11;"},  // U+6366
-    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "11", "PENG3,11;"},  // U+6367
+    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "11", "FENG4,11;"},  // U+6367
     {L"sh\u011B", L"Sh\u011B", L"SH\u011A", L"\u3115\u311C\u02C7", "11", "SHE3,11;"},  // U+6368
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "11", "LIE4,11;"},  // U+6369
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "11", "MIN2,11;"},  // U+636A
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "11", "MEN2,11;"},  // U+636B
-    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "11", "FU3,11;"},  // U+636C
+    {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+636C
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
-    {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
+    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+6370
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "11", "AI2,11;"},  // U+6371
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "11", "JUAN3,11;"},  // U+6372
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+6373
@@ -735,7 +735,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125\u02CB", "11", "ZHENG1,11;"},  // U+6399
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "11", "LIANG3,11;"},  // U+639A
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+639B
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+639C
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "11", "NI3,11;"},  // U+639C
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "11", "HUO4,11;"},  // U+639D
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "11", "SHAN4,11;"},  // U+639E
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3109\u3127\u3125\u02CB", "11", "ZHENG3,11;"},  // U+639F
@@ -756,7 +756,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "11", "QIAN2,11;"},  // U+63AE
     {L"k\u00E8n", L"K\u00E8n", L"K\u00C8N", L"\u310E\u3123\u02CB", "11", "KEN4,11;"},  // U+63AF
     {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "12", "BAI1,12;"},  // U+63B0
-    {L"p\u00E1", L"P\u00E1", L"P\u00C1", L"\u3106\u311A\u02CA", "12", "PA2,12;"},  // U+63B1
+    {L"sh\u01D2u", L"Sh\u01D2u", L"SH\u01D1U", L"\u3115\u3121\u02C7", "12", "SHOU3,12;"},  // U+63B1
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "11", "JIE1,11;"},  // U+63B2
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "11", "LU3,11;"},  // U+63B3
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311E", "11", "GUO2,11;"},  // U+63B4
@@ -764,7 +764,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+63B6
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+63B7
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "11", "DAN3,11;"},  // U+63B8
-    {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "11", "MENG3,11;"},  // U+63B9
+    {L"m\u0113ng", L"M\u0113ng", L"M\u0112NG", L"\u3107\u3125", "11", "MENG1,11;"},  // U+63B9
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "11", "CAN4,11;"},  // U+63BA
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "11", "SAO1,11;"},  // U+63BB
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "11", "GUAN4,11;"},  // U+63BC
@@ -865,7 +865,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "13", "JIAN1,13;"},  // U+641B
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+641C
     {L"qi\u01D4", L"Qi\u01D4", L"QI\u01D3", L"\u3111\u3127\u3121\u02C7", "13", "QIU3,13;"},  // U+641D
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "13", "GAO3,13;"},  // U+641E
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "13", "QIAO1,13;"},  // U+641E
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122", "13", "XIAN3,13;"},  // U+641F
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "13", "SHUO4,13;"},  // U+6420
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "13", "SANG3,13;"},  // U+6421
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+64A5
     {L"ch\u011B", L"Ch\u011B", L"CH\u011A", L"\u3114\u311C\u02C7", "14", "CHE3,14;"},  // U+64A6
     {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "15", "JUE1,15;"},  // U+64A7
-    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64A8
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+64A8
     {L"li\u0101o", L"Li\u0101o", L"LI\u0100O", L"\u310C\u3127\u3120", "15", "LIAO1,15;"},  // U+64A9
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "15", "BEN4,15;"},  // U+64AA
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64AB
@@ -1087,8 +1087,8 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "18", "TAN1,18;"},  // U+64F9
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "18", "BAI3,18;"},  // U+64FA
     {L"s\u00F2u", L"S\u00F2u", L"S\u00D2U", L"\u3119\u3121\u02C7", "18", "SOU4,18;"},  // U+64FB
-    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+64FC
-    {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "18", "LVE4,18;"},  // U+64FD
+    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u310C\u3128", "18", "LU1,18;"},  // U+64FC
+    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+64FD
     {L"r\u01CEo", L"R\u01CEo", L"R\u01CDO", L"\u3116\u3120\u02C7", "18", "RAO3,18;"},  // U+64FE
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "17", "TI1,17;"},  // U+64FF
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "19", "PAN1,19;"},  // U+6500

@@ -44,7 +44,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "24", "WEI3,24;"},  // U+6596
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02CB", "4", "DOU3,04;"},  // U+6597
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "7", "SHENG1,07;"},  // U+6598
-    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "10", "LIAO4,10;"},  // U+6599
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "10", "LIAO2,10;"},  // U+6599
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "10", "JIA3,10;"},  // U+659A
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+659B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "11", "XIE2,11;"},  // U+659C
@@ -65,7 +65,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "9", "ZHUO2,09;"},  // U+65AB
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "11", "ZHAN3,11;"},  // U+65AC
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "11", "DUAN4,11;"},  // U+65AD
-    {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "12", "CUO4,12;"},  // U+65AE
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "12", "ZHUO2,12;"},  // U+65AE
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "12", "SI1,12;"},  // U+65AF
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "13", "XIN1,13;"},  // U+65B0
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "12", "ZHUO2,12;"},  // U+65B1
@@ -282,7 +282,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "13", "XUAN1,13;"},  // U+6684
     {L"xu\u01CEn", L"Xu\u01CEn", L"XU\u01CDN", L"\u310D\u3125\u02CB", "13", "XUAN3,13;"},  // U+6685
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "13", "YI2,13;"},  // U+6686
-    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "13", "XIA2,13;"},  // U+6687
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "13", "XIA4,13;"},  // U+6687
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123", "13", "YUN4,13;"},  // U+6688
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "13", "HUI1,13;"},  // U+6689
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "13", "XU3,13;"},  // U+668A
@@ -354,7 +354,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "16", "ZHAO4,16;"},  // U+66CC
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+66CD
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+66CE
-    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "15", "XIANG3,15;"},  // U+66CF
+    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "15", "XIANG4,15;"},  // U+66CF
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "17", "XING1,17;"},  // U+66D0
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "17", "SHEN1,17;"},  // U+66D1
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "17", "JIAO3,17;"},  // U+66D2
@@ -391,7 +391,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3129\u311D", "5", "YUE1,05;"},  // U+66F1
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129\u02C7", "6", "QU1,06;"},  // U+66F2
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "6", "YE4,06;"},  // U+66F3
-    {L"g\u00E8ng", L"G\u00E8ng", L"G\u00C8NG", L"\u310D\u3125", "7", "GENG4,07;"},  // U+66F4
+    {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125\u02CB", "7", "GENG1,07;"},  // U+66F4
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "7", "YE4,07;"},  // U+66F5
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "8", "HU1,08;"},  // U+66F6
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+66F7
@@ -404,7 +404,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3118\u3125\u02CA", "12", "ZENG1,12;"},  // U+66FE
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+66FF
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "12", "ZUI4,12;"},  // U+6700
-    {L"c\u01CEn", L"C\u01CEn", L"C\u01CDN", L"\u3118\u3122\u02C7", "12", "CAN3,12;"},  // U+6701
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+6701
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6702
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "13", "HUI4,13;"},  // U+6703
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "14", "YIN3,14;"},  // U+6704
@@ -412,7 +412,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "16", "FEN1,16;"},  // U+6706
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+6707
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "4", "YUE4,04;"},  // U+6708
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "6", "YOU3,06;"},  // U+6709
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "6", "YOU4,06;"},  // U+6709
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "8", "RUAN3,08;"},  // U+670A
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "8", "PENG2,08;"},  // U+670B
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3105\u3122", "8", "FEN2,08;"},  // U+670C
@@ -432,7 +432,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "11", "HUANG1,11;"},  // U+671A
     {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "11", "WANG4,11;"},  // U+671B
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+671C
-    {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3113\u3120", "12", "CHAO2,12;"},  // U+671D
+    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3114\u3120\u02CA", "12", "ZHAO1,12;"},  // U+671D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+671E
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "12", "YING1,12;"},  // U+6720
@@ -501,7 +501,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "7", "SHU4,07;"},  // U+675F
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "7", "GANG1,07;"},  // U+6760
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "7", "TIAO2,07;"},  // U+6761
-    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "7", "JIANG1,07;"},  // U+6762
+    {L"ji\u00E1ng", L"Ji\u00E1ng", L"JI\u00C1NG", L"\u3110\u3127\u3124\u02CA", "7", "JIANG2,07;"},  // U+6762
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "7", "MIAN2,07;"},  // U+6763
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u00B7\u3128\u3122", "7", "WAN4,07;"},  // U+6764
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "7", "LAI2,07;"},  // U+6765
@@ -640,7 +640,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "9", "AO1,09;"},  // U+67EA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67EB
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "9", "JIAN3,09;"},  // U+67EC
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "9", "BA1,09;"},  // U+67ED
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67ED
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+67EE
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "9", "KE1,09;"},  // U+67EF
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+67F0
@@ -656,7 +656,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "9", "GUAI3,09;"},  // U+67FA
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "9", "ZHA1,09;"},  // U+67FB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+67FC
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "9", "CHENG1,09;"},  // U+67FD
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "9", "JUE2,09;"},  // U+67FD
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "9", "JIU4,09;"},  // U+67FE
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "9", "SHI4,09;"},  // U+67FF
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+6800
@@ -706,7 +706,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "10", "ZUI4,10;"},  // U+682C
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "10", "ER2,10;"},  // U+682D
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+682E
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+682F
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "10", "YU4,10;"},  // U+682F
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "10", "FA2,10;"},  // U+6830
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "10", "GONG3,10;"},  // U+6831
     {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "10", "KAO3,10;"},  // U+6832
@@ -714,10 +714,10 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "10", "ZHAN1,10;"},  // U+6834
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+6835
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "10", "YIN1,10;"},  // U+6836
-    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "10", "YANG4,10;"},  // U+6837
+    {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "10", "YANG2,10;"},  // U+6837
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "10", "HE2,10;"},  // U+6838
     {L"g\u0113n", L"G\u0113n", L"G\u0112N", L"\u310D\u3123", "10", "GEN1,10;"},  // U+6839
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+683A
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+683A
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "10", "SHI4,10;"},  // U+683B
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "10", "GE2,10;"},  // U+683C
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "10", "ZAI1,10;"},  // U+683D
@@ -733,7 +733,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "10", "RU2,10;"},  // U+6847
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "10", "AN4,10;"},  // U+6848
     {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "10", "AN1,10;"},  // U+6849
-    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "10", "JUAN4,10;"},  // U+684A
+    {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "10", "QUAN1,10;"},  // U+684A
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+684B
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "10", "ZHUO1,10;"},  // U+684C
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "10", "KU1,10;"},  // U+684D
@@ -770,7 +770,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "11", "SHA1,11;"},  // U+686C
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "11", "ZHEN1,11;"},  // U+686D
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "11", "BEI1,11;"},  // U+686E
-    {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "11", "TING1,11;"},  // U+686F
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+686F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "11", "KUO4,11;"},  // U+6870
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "11", "JING4,11;"},  // U+6871
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u00B7\u3106\u311B", "11", "BO2,11;"},  // U+6872
@@ -816,7 +816,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+689A
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "10", "NUO2,10;"},  // U+689B
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "11", "JIA1,11;"},  // U+689C
-    {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "10", "TIAO2,10;"},  // U+689D
+    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "10", "TIAO1,10;"},  // U+689D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+689E
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "11", "XIAO1,11;"},  // U+689F
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "10", "LV3,10;"},  // U+68A0
@@ -862,7 +862,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "12", "QIAN4,12;"},  // U+68C8
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "12", "MIAN2,12;"},  // U+68C9
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+68CA
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+68CB
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+68CB
     {L"c\u00E0i", L"C\u00E0i", L"C\u00C0I", L"\u3118\u311E\u02CB", "12", "CAI4,12;"},  // U+68CC
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "12", "GUN4,12;"},  // U+68CD
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "12", "CHAN2,12;"},  // U+68CE
@@ -890,7 +890,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "12", "CUO4,12;"},  // U+68E4
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "12", "FAN2,12;"},  // U+68E5
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+68E6
-    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "12", "ZHAN4,12;"},  // U+68E7
+    {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "12", "ZHAN3,12;"},  // U+68E7
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "12", "QI3,12;"},  // U+68E8
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+68E9
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+68EA
@@ -899,7 +899,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+68ED
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "12", "SEN1,12;"},  // U+68EE
     {L"r\u011Bn", L"R\u011Bn", L"R\u011AN", L"\u3115\u3123", "12", "REN3,12;"},  // U+68EF
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "12", "CHUI2,12;"},  // U+68F0
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "12", "DUO3,12;"},  // U+68F0
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "12", "LENG2,12;"},  // U+68F1
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+68F2
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "12", "ZHUO1,12;"},  // U+68F3
@@ -986,7 +986,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN1,13;"},  // U+6944
     {L"b\u012B", L"B\u012B", L"B\u012A", L"\u3105\u3127", "13", "BI1,13;"},  // U+6945
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "13", "YAO1,13;"},  // U+6946
-    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+6947
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "12", "GUO1,12;"},  // U+6947
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "13", "XU1,13;"},  // U+6948
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "12", "RUO4,12;"},  // U+6949
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "13", "YANG2,13;"},  // U+694A
@@ -1001,7 +1001,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "13", "FENG1,13;"},  // U+6953
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "13", "XIE1,13;"},  // U+6954
     {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "13", "TUO3,13;"},  // U+6955
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+6956
+    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "11", "JI2,11;"},  // U+6956
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+6957
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "13", "MU4,13;"},  // U+6958
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "13", "MAO4,13;"},  // U+6959
@@ -1071,7 +1071,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "13", "TA1,13;"},  // U+6999
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "14", "YAO3,14;"},  // U+699A
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "14", "ZHEN1,14;"},  // U+699B
-    {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+699C
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "14", "PANG2,14;"},  // U+699C
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "14", "SHA1,14;"},  // U+699D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "14", "YUAN2,14;"},  // U+699E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "14", "ZI3,14;"},  // U+699F
@@ -1081,7 +1081,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+69A3
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+69A4
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "14", "HUANG4,14;"},  // U+69A5
-    {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "14", "GAN4,14;"},  // U+69A6
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "14", "HAN2,14;"},  // U+69A6
     {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "14", "FEI3,14;"},  // U+69A7
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "14", "ZHA4,14;"},  // U+69A8
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+69A9
@@ -1108,7 +1108,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02C7", "13", "GU4,13;"},  // U+69BE
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+69BF
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "14", "GAO3,14;"},  // U+69C0
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "14", "GAO3,14;"},  // U+69C1
+    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "14", "KAO4,14;"},  // U+69C1
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "14", "SUN1,14;"},  // U+69C2
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+69C3
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "14", "TAO1,14;"},  // U+69C4
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "13", "CHUI2,13;"},  // U+69CC
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+69CD
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "13", "CHA2,13;"},  // U+69CE
-    {L"qi\u01CEn", L"Qi\u01CEn", L"QI\u01CDN", L"\u3111\u3127\u3122\u02C7", "14", "QIAN3,14;"},  // U+69CF
+    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "14", "XIAN4,14;"},  // U+69CF
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "13", "HUAI2,13;"},  // U+69D0
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "14", "MEI2,14;"},  // U+69D1
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+69D2
@@ -1152,7 +1152,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "15", "GAI4,15;"},  // U+69EA
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "15", "TUAN2,15;"},  // U+69EB
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+69EC
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "15", "QI1,15;"},  // U+69ED
+    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "15", "ZU2,15;"},  // U+69ED
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "15", "SEN1,15;"},  // U+69EE
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "15", "CUI1,15;"},  // U+69EF
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "14", "PENG2,14;"},  // U+69F0
@@ -1198,7 +1198,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+6A18
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+6A19
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+6A1A
-    {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "15", "JIU1,15;"},  // U+6A1B
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+6A1B
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "15", "ZHE4,15;"},  // U+6A1C
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "15", "ZHA1,15;"},  // U+6A1D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+6A1E

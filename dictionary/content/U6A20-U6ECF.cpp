@@ -46,7 +46,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "16", "RAO2,16;"},  // U+6A48
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "16", "LIN4,16;"},  // U+6A49
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "16", "LIU2,16;"},  // U+6A4A
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "16", "QIAO2,16;"},  // U+6A4B
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "16", "JIAO1,16;"},  // U+6A4B
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+6A4C
     {L"r\u00F9n", L"R\u00F9n", L"R\u00D9N", L"\u3116\u3128\u3123\u02CB", "16", "RUN4,16;"},  // U+6A4D
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "16", "FAN2,16;"},  // U+6A4E
@@ -73,7 +73,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"n\u01D0ng", L"N\u01D0ng", L"N\u01CFNG", L"\u310B\u3127\u3125\u02C7", "16", "NING3,16;"},  // U+6A63
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "16", "RUI3,16;"},  // U+6A64
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "15", "ZHU1,15;"},  // U+6A65
-    {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "16", "TONG2,16;"},  // U+6A66
+    {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+6A66
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "16", "ZENG1,16;"},  // U+6A67
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u311F\u02CB", "16", "FEN2,16;"},  // U+6A68
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "16", "QIONG2,16;"},  // U+6A69
@@ -123,7 +123,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "17", "JI4,17;"},  // U+6A95
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+6A96
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "17", "BO4,17;"},  // U+6A97
-    {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3105\u311B\u02CB", "17", "PING2,17;"},  // U+6A98
+    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3106\u3127\u3125\u02CA", "17", "BO4,17;"},  // U+6A98
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "16", "CHENG2,16;"},  // U+6A99
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "17", "CHU3,17;"},  // U+6A9A
     {L"zhu\u0101", L"Zhu\u0101", L"ZHU\u0100", L"\u3113\u3128\u311A", "15", "ZHUA1,15;"},  // U+6A9B
@@ -208,7 +208,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+6AEA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+6AEB
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "20", "CHEN4,20;"},  // U+6AEC
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u02CB", "18", "JIE2,18;"},  // U+6AED
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u311D\u02CA", "18", "JI4,18;"},  // U+6AED
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+6AEE
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "20", "SU1,20;"},  // U+6AEF
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "20", "HUAI2,20;"},  // U+6AF0
@@ -283,7 +283,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ku\u01CEn", L"Ku\u01CEn", L"KU\u01CDN", L"\u310E\u3128\u3122\u02C7", "11", "KUAN3,11;"},  // U+6B35
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "11", "SHUO4,11;"},  // U+6B36
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+6B37
-    {L"\u0101i", L"\u0100i", L"\u0100I", L"\u3112\u3127\u311D\u02CB", "11", "AI1,11;"},  // U+6B38
+    {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311F\u02C7", "11", "AI1,11;"},  // U+6B38
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B39
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B3A
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3114\u3128\u311A", "12", "XU1,12;"},  // U+6B3B
@@ -316,7 +316,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "16", "XI3,16;"},  // U+6B56
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "17", "XIAO4,17;"},  // U+6B57
     {L"chu\u0101", L"Chu\u0101", L"CHU\u0100", L"\u3114\u3128\u311A", "16", "CHUA1,16;"},  // U+6B58
-    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127", "16", "SHE4,16;"},  // U+6B59
+    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127\u311D\u02CA", "16", "SHE4,16;"},  // U+6B59
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+6B5A
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "17", "HAN1,17;"},  // U+6B5B
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+6B5C
@@ -490,7 +490,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "16", "RONG3,16;"},  // U+6C04
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "16", "CHANG3,16;"},  // U+6C05
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "16", "PU3,16;"},  // U+6C06
-    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u00B7\u310C\u3128", "16", "LU1,16;"},  // U+6C07
+    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u00B7\u310C\u3128", "16", "LU4,16;"},  // U+6C07
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+6C08
     {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "17", "SAO4,17;"},  // U+6C09
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+6C0A
@@ -513,7 +513,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "8", "FEN1,08;"},  // U+6C1B
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3116\u02CB", "8", "YANG2,08;"},  // U+6C1C
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "8", "NEI4,08;"},  // U+6C1D
-    {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "9", "BIN4,09;"},  // U+6C1E
+    {L"b\u01D0n", L"B\u01D0n", L"B\u01CFN", L"\u3105\u3127\u3123\u02C7", "9", "BIN3,09;"},  // U+6C1E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+6C1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+6C20
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "9", "DONG1,09;"},  // U+6C21
@@ -679,7 +679,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "8", "KUANG4,08;"},  // U+6CC1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "8", "JIONG3,08;"},  // U+6CC2
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "8", "JU1,08;"},  // U+6CC3
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "8", "XIE4,08;"},  // U+6CC4
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+6CC4
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "8", "QIU2,08;"},  // U+6CC5
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+6CC6
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+6CC7
@@ -1024,7 +1024,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "11", "ZHU3,11;"},  // U+6E1A
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+6E1B
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02CA", "12", "NUAN3,12;"},  // U+6E1C
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+6E1D
+    {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "12", "YU1,12;"},  // U+6E1D
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+6E1E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+6E1F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+6E20

@@ -103,7 +103,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "14", "SHU4,14;"},  // U+6F31
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "14", "ZHANG3,14;"},  // U+6F32
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+6F33
-    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "14", "ZHUANG4,14;"},  // U+6F34
+    {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "14", "CHONG2,14;"},  // U+6F34
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+6F35
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "14", "HUAN4,14;"},  // U+6F36
     {L"hu\u01D2", L"Hu\u01D2", L"HU\u01D1", L"\u310F\u3128\u311B\u02C7", "13", "HUO3,13;"},  // U+6F37
@@ -131,7 +131,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "14", "WEI2,14;"},  // U+6F4D
     {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "14", "PI4,14;"},  // U+6F4E
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+6F4F
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+6F50
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+6F50
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "15", "PO1,15;"},  // U+6F51
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "14", "DANG4,14;"},  // U+6F52
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6F53
@@ -300,7 +300,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+6FF6
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "18", "FEI4,18;"},  // U+6FF7
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u00B7\u3118\u3124", "16", "CANG1,16;"},  // U+6FF8
-    {L"m\u0113", L"M\u0113", L"M\u0112", L"\u3107\u311C", "17", "ME1,17;"},  // U+6FF9
+    {L"m\u011B", L"M\u011B", L"M\u011A", L"\u3107\u311C\u02C7", "17", "ME3,17;"},  // U+6FF9
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+6FFA
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+6FFB
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "18", "LUO4,18;"},  // U+6FFC
@@ -451,7 +451,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "8", "PAN4,08;"},  // U+708D
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "8", "YAN2,08;"},  // U+708E
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "8", "KAI4,08;"},  // U+708F
-    {L"p\u00E0ng", L"P\u00E0ng", L"P\u00C0NG", L"\u3106\u3124\u02CB", "8", "PANG4,08;"},  // U+7090
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "8", "FENG1,08;"},  // U+7090
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "8", "MU4,08;"},  // U+7091
     {L"ch\u01CEo", L"Ch\u01CEo", L"CH\u01CDO", L"\u3114\u3120\u02C7", "8", "CHAO3,08;"},  // U+7092
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "8", "LIAO4,08;"},  // U+7093
@@ -682,7 +682,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "13", "YUN1,13;"},  // U+7174
     {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "13", "NAN3,13;"},  // U+7175
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u00B7\u3115", "13", "SHI4,13;"},  // U+7176
-    {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "13", "LIANG2,13;"},  // U+7177
+    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "13", "LIANG1,13;"},  // U+7177
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "13", "BIAN1,13;"},  // U+7178
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "14", "GOU4,14;"},  // U+7179
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311F\u02CB", "13", "TUI4,13;"},  // U+717A
@@ -716,7 +716,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+7196
     {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "14", "QIANG4,14;"},  // U+7197
     {L"li\u016B", L"Li\u016B", L"LI\u016A", L"\u310C\u3127\u3121", "14", "LIU1,14;"},  // U+7198
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7199
+    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "14", "YI2,14;"},  // U+7199
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "14", "BI4,14;"},  // U+719A
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+719B
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+719C
@@ -738,7 +738,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120\u02CA", "14", "AO1,14;"},  // U+71AC
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "15", "WEI4,15;"},  // U+71AD
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "15", "LIU3,15;"},  // U+71AE
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+71AF
+    {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "15", "RAN3,15;"},  // U+71AF
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121\u02C7", "15", "OU1,15;"},  // U+71B0
     {L"r\u00E8", L"R\u00E8", L"R\u00C8", L"\u3116\u311C\u02CB", "15", "RE4,15;"},  // U+71B1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+71B2
@@ -784,7 +784,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+71DA
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+71DB
     {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "16", "MEN4,16;"},  // U+71DC
-    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "16", "JING3,16;"},  // U+71DD
+    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "16", "JING1,16;"},  // U+71DD
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "16", "JIAO3,16;"},  // U+71DE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+71DF
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+71E0
@@ -831,7 +831,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "19", "LA4,19;"},  // U+7209
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "19", "AO1,19;"},  // U+720A
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "20", "XUN1,20;"},  // U+720B
-    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "18", "KUANG4,18;"},  // U+720C
+    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "18", "HUANG3,18;"},  // U+720C
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "19", "SHUO4,19;"},  // U+720D
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
@@ -999,7 +999,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "6", "JI3,06;"},  // U+72B1
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "6", "CHAI2,06;"},  // U+72B2
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+72B3
-    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "6", "AN4,06;"},  // U+72B4
+    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "6", "HAN1,06;"},  // U+72B4
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+72B5
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "7", "ZHUANG4,07;"},  // U+72B6
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
@@ -1083,7 +1083,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3106\u311E\u02CA", "11", "PAI2,11;"},  // U+7305
     {L"f\u0113i", L"F\u0113i", L"F\u0112I", L"\u3108\u311F", "12", "FEI1,12;"},  // U+7306
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "11", "XIAO1,11;"},  // U+7307
-    {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "11", "BAI4,11;"},  // U+7308
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+7308
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+7309
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+730A
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "12", "BIAO1,12;"},  // U+730B
@@ -1190,7 +1190,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+7370
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "17", "BIAN1,17;"},  // U+7371
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "16", "HUO4,16;"},  // U+7372
-    {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "17", "NOU4,17;"},  // U+7373
+    {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+7373
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02C7", "16", "MENG2,16;"},  // U+7374
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "18", "LIE4,18;"},  // U+7375
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "18", "NAO3,18;"},  // U+7376

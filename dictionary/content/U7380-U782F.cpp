@@ -448,7 +448,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u3109\u3127\u3125", "7", "TING3,07;"},  // U+753A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+753B
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "7", "TING3,07;"},  // U+753C
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "8", "ZHEN4,08;"},  // U+753D
+    {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "8", "QUAN3,08;"},  // U+753D
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "8", "ZAI1,08;"},  // U+753E
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "8", "MENG2,08;"},  // U+753F
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7540
@@ -487,7 +487,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "11", "GAI1,11;"},  // U+7561
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "10", "BI4,10;"},  // U+7562
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "11", "DA2,11;"},  // U+7563
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+7564
+    {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7564
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "11", "LVE4,11;"},  // U+7565
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+7566
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "11", "LVE4,11;"},  // U+7567
@@ -678,9 +678,9 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7620
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7621
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
+    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "14", "LEI3,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
-    {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
+    {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "14", "CUO2,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
     {L"n\u00FC\u00E8", L"N\u00FC\u00E8", L"N\u00DC\u00C8", L"\u310B\u3129\u311D\u02CB", "14", "NVE4,14;"},  // U+7627
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "15", "DIAN1,15;"},  // U+7628

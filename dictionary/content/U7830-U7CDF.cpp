@@ -220,10 +220,10 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7906
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+7907
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "17", "ZHUI4,17;"},  // U+7908
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "18", "QIAO1,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+790C
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+790D
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "18", "CHU3,18;"},  // U+790E
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+790F
@@ -250,7 +250,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u01CE", L"C\u01CE", L"C\u01CD", L"\u3118\u311A\u02C7", "19", "CA3,19;"},  // U+7924
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "20", "XIAN2,20;"},  // U+7925
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "19", "KUANG4,19;"},  // U+7926
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "20", "LEI2,20;"},  // U+7927
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "20", "LEI4,20;"},  // U+7927
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "20", "LEI3,20;"},  // U+7928
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "20", "ZHI4,20;"},  // U+7929
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+792A
@@ -495,7 +495,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "13", "ZHI1,13;"},  // U+7A19
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+7A1A
     {L"k\u01D4n", L"K\u01D4n", L"K\u01D3N", L"\u310E\u3128\u3123\u02C7", "13", "KUN3,13;"},  // U+7A1B
-    {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "13", "LENG2,13;"},  // U+7A1C
+    {L"l\u00E8ng", L"L\u00E8ng", L"L\u00C8NG", L"\u310C\u3125\u02CB", "13", "LENG4,13;"},  // U+7A1C
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "13", "PENG2,13;"},  // U+7A1D
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "13", "KE1,13;"},  // U+7A1E
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "13", "BING3,13;"},  // U+7A1F
@@ -642,7 +642,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+7AAC
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+7AAD
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "15", "QIONG2,15;"},  // U+7AAE
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AAF
+    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "15", "YAO4,15;"},  // U+7AAF
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AB0
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "15", "TIAO3,15;"},  // U+7AB1
     {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3114\u3120\u02CA", "15", "CHAO2,15;"},  // U+7AB2
@@ -741,7 +741,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
-    {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "10", "JIN4,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+7B14
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "10", "JIAN3,10;"},  // U+7B15
@@ -769,7 +769,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+7B2B
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+7B2C
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7B2D
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+7B2E
+    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "11", "ZHA4,11;"},  // U+7B2E
     {L"n\u00FA", L"N\u00FA", L"N\u00DA", L"\u310B\u3128\u02CA", "11", "NU2,11;"},  // U+7B2F
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7B30
     {L"g\u01D2u", L"G\u01D2u", L"G\u01D1U", L"\u310D\u3121\u02C7", "11", "GOU3,11;"},  // U+7B31
@@ -780,7 +780,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "11", "SHI3,11;"},  // U+7B36
     {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "11", "MAO3,11;"},  // U+7B37
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "11", "PO3,11;"},  // U+7B38
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+7B39
+    {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "11", "TI1,11;"},  // U+7B39
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+7B3A
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "11", "QIONG2,11;"},  // U+7B3B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "11", "LONG2,11;"},  // U+7B3C
@@ -805,7 +805,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "12", "FA2,12;"},  // U+7B4F
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "12", "KUANG1,12;"},  // U+7B50
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+7B51
-    {L"t\u01D2ng", L"T\u01D2ng", L"T\u01D1NG", L"\u310A\u3128\u3125\u02C7", "12", "TONG3,12;"},  // U+7B52
+    {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "12", "DONG4,12;"},  // U+7B52
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+7B53
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "12", "DA2,12;"},  // U+7B54
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "12", "HANG2,12;"},  // U+7B55
@@ -852,7 +852,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+7B7E
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "13", "XIAO3,13;"},  // U+7B7F
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "13", "JIAN3,13;"},  // U+7B80
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "14", "POU2,14;"},  // U+7B81
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+7B81
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "14", "LAI2,14;"},  // U+7B82
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "14", "ZOU1,14;"},  // U+7B83
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3105\u311F", "14", "PAI2,14;"},  // U+7B84
@@ -1002,7 +1002,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "17", "SUO1,17;"},  // U+7C14
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "17", "LE4,17;"},  // U+7C15
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "17", "DUAN4,17;"},  // U+7C16
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "17", "LIANG4,17;"},  // U+7C17
+    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "17", "LIANG1,17;"},  // U+7C17
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+7C18
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+7C19
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "18", "MI4,18;"},  // U+7C1A
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u00B7\u3127\u3123", "10", "YIN3,10;"},  // U+7C8C
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u310F\u3120\u02CA\u3107\u3127\u02C7", "10", "ZHE2,10;"},  // U+7C8D
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u00B7\u3107\u3127", "10", "MI3,10;"},  // U+7C8E
-    {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "10", "TAI4,10;"},  // U+7C8F
+    {L"t\u0101i", L"T\u0101i", L"T\u0100I", L"\u310A\u311E", "10", "TAI1,10;"},  // U+7C8F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u00B7\u310F\u3128", "10", "HU4,10;"},  // U+7C90
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7C91
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+7C92
@@ -1200,7 +1200,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "16", "ZHUANG1,16;"},  // U+7CDA
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "17", "TANG2,17;"},  // U+7CDB
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7CDC
-    {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "17", "SAN3,17;"},  // U+7CDD
+    {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "17", "SAN1,17;"},  // U+7CDD
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "17", "FEN4,17;"},  // U+7CDE
     {L"z\u0101o", L"Z\u0101o", L"Z\u0100O", L"\u3117\u3120", "17", "ZAO1,17;"},  // U+7CDF
 };

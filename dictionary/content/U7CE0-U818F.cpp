@@ -32,7 +32,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7CFA
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "7", "XI4,07;"},  // U+7CFB
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "8", "GONG1,08;"},  // U+7CFC
-    {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3113\u3125\u02C7", "8", "ZHENG3,08;"},  // U+7CFD
+    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "8", "ZHENG1,08;"},  // U+7CFD
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "8", "JIU1,08;"},  // U+7CFE
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "8", "YOU4,08;"},  // U+7CFF
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+7D00
@@ -73,7 +73,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "10", "CUI4,10;"},  // U+7D23
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+7D24
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "10", "ZA1,10;"},  // U+7D25
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7D26
+    {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "10", "BA2,10;"},  // U+7D26
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "10", "JIN3,10;"},  // U+7D27
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "11", "FU1,11;"},  // U+7D28
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+7D29
@@ -324,7 +324,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "16", "GAO3,16;"},  // U+7E1E
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "16", "RU4,16;"},  // U+7E1F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+7E20
-    {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "16", "ZAI4,16;"},  // U+7E21
+    {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "16", "ZENG1,16;"},  // U+7E21
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "16", "TENG2,16;"},  // U+7E22
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+7E23
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+7E24
@@ -386,7 +386,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "18", "ZUN1,18;"},  // U+7E5C
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+7E5D
     {L"r\u00E0o", L"R\u00E0o", L"R\u00C0O", L"\u3116\u3120\u02CB", "18", "RAO4,18;"},  // U+7E5E
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "18", "CHAN3,18;"},  // U+7E5F
+    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "18", "CHAN2,18;"},  // U+7E5F
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "18", "RUI3,18;"},  // U+7E60
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+7E61
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+7E62
@@ -439,7 +439,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+7E91
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+7E92
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+7E93
-    {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "23", "CAI2,23;"},  // U+7E94
+    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "23", "SHAN1,23;"},  // U+7E94
     {L"r\u01CEng", L"R\u01CEng", L"R\u01CDNG", L"\u3116\u3124\u02C7", "23", "RANG3,23;"},  // U+7E95
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "23", "XIAN1,23;"},  // U+7E96
     {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "24", "ZUI1,24;"},  // U+7E97
@@ -611,7 +611,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+7F3D
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7F3E
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+7F3F
-    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "12", "ZHAO1,12;"},  // U+7F40
+    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "12", "ZHAO4,12;"},  // U+7F40
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "14", "GANG1,14;"},  // U+7F41
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F42
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "16", "YING1,16;"},  // U+7F43
@@ -832,7 +832,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "11", "PI1,11;"},  // U+801A
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3114\u02CA", "11", "SI4,11;"},  // U+801B
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "11", "SI4,11;"},  // U+801C
-    {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "11", "QU4,11;"},  // U+801D
+    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "11", "CHU2,11;"},  // U+801D
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "11", "JIA1,11;"},  // U+801E
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+801F
     {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "12", "HUO1,12;"},  // U+8020
@@ -940,7 +940,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "13", "SI4,13;"},  // U+8086
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8087
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8088
-    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "6", "ROU4,06;"},  // U+8089
+    {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "6", "RU4,06;"},  // U+8089
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "5", "YI4,05;"},  // U+808A
     {L"l\u0113", L"L\u0113", L"L\u0112", L"\u310C\u311C", "6", "LE1,06;"},  // U+808B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+808C
@@ -953,7 +953,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "7", "HUANG1,07;"},  // U+8093
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "7", "CHI3,07;"},  // U+8094
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "7", "REN4,07;"},  // U+8095
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "7", "XIAO4,07;"},  // U+8096
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "7", "XIAO1,07;"},  // U+8096
     {L"r\u01D4", L"R\u01D4", L"R\u01D3", L"\u3116\u3128\u02C7", "7", "RU3,07;"},  // U+8097
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "7", "ZHOU3,07;"},  // U+8098
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "7", "YUAN4,07;"},  // U+8099
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "10", "KUA4,10;"},  // U+80EF
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+80F0
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "10", "GUANG1,10;"},  // U+80F1
-    {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "10", "HAI3,10;"},  // U+80F2
+    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "10", "GAI1,10;"},  // U+80F2
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+80F3
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "10", "DONG4,10;"},  // U+80F4
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "10", "CHI1,10;"},  // U+80F5
@@ -1101,7 +1101,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3117\u3128\u311F", "11", "JUAN1,11;"},  // U+8127
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "11", "CU4,11;"},  // U+8128
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "10", "XIU1,10;"},  // U+8129
-    {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "11", "XIN4,11;"},  // U+812A
+    {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "11", "CHI1,11;"},  // U+812A
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "11", "TUO1,11;"},  // U+812B
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "11", "PAO1,11;"},  // U+812C
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "11", "CHENG2,11;"},  // U+812D
@@ -1133,7 +1133,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "12", "NEI3,12;"},  // U+8147
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+8148
     {L"n\u00E1i", L"N\u00E1i", L"N\u00C1I", L"\u310B\u311E\u02CA", "12", "NAI2,12;"},  // U+8149
-    {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "12", "LA4,12;"},  // U+814A
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+814A
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "12", "YE4,12;"},  // U+814B
     {L"\u0101", L"\u0100", L"\u0100", L"\u3127\u3122", "12", "A1,12;"},  // U+814C
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+814D

@@ -122,7 +122,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "12", "XI4,12;"},  // U+8204
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "13", "JIU4,13;"},  // U+8205
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+8206
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+8207
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+8207
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "16", "XING4,16;"},  // U+8208
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8209
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "17", "JIU4,17;"},  // U+820A
@@ -708,7 +708,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "12", "LV4,12;"},  // U+844E
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+844F
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+8450
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+8451
+    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "12", "FENG4,12;"},  // U+8451
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8452
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8453
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
@@ -739,7 +739,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+846D
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "12", "DUAN4,12;"},  // U+846E
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "12", "YAO4,12;"},  // U+846F
-    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "12", "SUI1,12;"},  // U+8470
+    {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "12", "JUN4,12;"},  // U+8470
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "12", "CONG1,12;"},  // U+8471
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "12", "QUAN2,12;"},  // U+8472
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+8473
@@ -796,7 +796,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "13", "HUO4,13;"},  // U+84A6
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+84A7
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "13", "QIAN4,13;"},  // U+84A8
-    {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "13", "ZU1,13;"},  // U+84A9
+    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+84A9
     {L"p\u00F2", L"P\u00F2", L"P\u00D2", L"\u3106\u311B\u02CB", "13", "PO4,13;"},  // U+84AA
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "12", "CUO2,12;"},  // U+84AB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+84AC
@@ -1078,7 +1078,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "17", "HAO4,17;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6

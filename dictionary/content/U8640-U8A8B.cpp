@@ -135,7 +135,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+86C1
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "11", "BIE2,11;"},  // U+86C2
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125\u02C7", "11", "BING1,11;"},  // U+86C3
-    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "11", "GU1,11;"},  // U+86C4
+    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+86C4
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "11", "ZHAN1,11;"},  // U+86C5
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "11", "QU1,11;"},  // U+86C6
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "11", "SHE2,11;"},  // U+86C7
@@ -156,7 +156,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "13", "MANG2,13;"},  // U+86D6
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "12", "FU4,12;"},  // U+86D7
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "12", "YANG2,12;"},  // U+86D8
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "12", "WA1,12;"},  // U+86D9
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+86D9
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+86DA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "12", "ZHU1,12;"},  // U+86DB
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "12", "YI1,12;"},  // U+86DC
@@ -208,7 +208,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CA", "13", "LI4,13;"},  // U+870A
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "13", "LANG2,13;"},  // U+870B
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "13", "BI4,13;"},  // U+870C
-    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "13", "CHU2,13;"},  // U+870D
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+870D
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+870E
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "13", "YOU3,13;"},  // U+870F
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+8710
@@ -273,10 +273,10 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+874B
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+874C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+874D
-    {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "15", "XIE1,15;"},  // U+874E
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "15", "HE2,15;"},  // U+874E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "15", "TING2,15;"},  // U+874F
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "15", "MAO4,15;"},  // U+8750
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "15", "XU1,15;"},  // U+8751
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+8751
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "15", "MIAN2,15;"},  // U+8752
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+8753
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "15", "JIE1,15;"},  // U+8754
@@ -297,7 +297,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "15", "YOU2,15;"},  // U+8763
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "15", "QIU2,15;"},  // U+8764
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "15", "MAO2,15;"},  // U+8765
-    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "15", "XIA1,15;"},  // U+8766
+    {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "15", "HA2,15;"},  // U+8766
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+8767
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "15", "SHI1,15;"},  // U+8768
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+8769
@@ -315,7 +315,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "15", "QIU1,15;"},  // U+8775
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "15", "DIE2,15;"},  // U+8776
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "15", "LI4,15;"},  // U+8777
-    {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "14", "WO1,14;"},  // U+8778
+    {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+8778
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "15", "YUN1,15;"},  // U+8779
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "15", "QU3,15;"},  // U+877A
     {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "15", "NAN3,15;"},  // U+877B
@@ -492,11 +492,11 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+8826
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "22", "DU4,22;"},  // U+8827
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "22", "XIAO1,22;"},  // U+8828
-    {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "21", "ZHU1,21;"},  // U+8829
+    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "21", "CHU2,21;"},  // U+8829
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "21", "LI2,21;"},  // U+882B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882C
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "22", "FENG1,22;"},  // U+882D
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "22", "PANG2,22;"},  // U+882D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "23", "YE1,23;"},  // U+882E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "23", "PI2,23;"},  // U+882F
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+8830
@@ -774,7 +774,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "16", "JI4,16;"},  // U+8940
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+8941
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "16", "SEN1,16;"},  // U+8942
-    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+8943
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+8943
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "17", "XIANG1,17;"},  // U+8944
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "15", "BI4,15;"},  // U+8945
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+8946

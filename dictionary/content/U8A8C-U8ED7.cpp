@@ -76,7 +76,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "15", "LIANG4,15;"},  // U+8AD2
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8AD3
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "15", "CHU4,15;"},  // U+8AD4
-    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "15", "HAO2,15;"},  // U+8AD5
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "15", "XIA4,15;"},  // U+8AD5
     {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "15", "LUN4,15;"},  // U+8AD6
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+8AD7
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "15", "BIAO3,15;"},  // U+8AD8
@@ -404,7 +404,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+8C1A
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+8C1B
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+8C1C
-    {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "11", "PIAN2,11;"},  // U+8C1D
+    {L"pi\u01CEn", L"Pi\u01CEn", L"PI\u01CDN", L"\u3106\u3127\u3122\u02C7", "11", "PIAN3,11;"},  // U+8C1D
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+8C1E
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "12", "MO2,12;"},  // U+8C1F
     {L"d\u01CEng", L"D\u01CEng", L"D\u01CDNG", L"\u3109\u3124\u02C7", "12", "DANG3,12;"},  // U+8C20
@@ -920,7 +920,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+8E1E
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "15", "CHI2,15;"},  // U+8E1F
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "15", "WAN3,15;"},  // U+8E20
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "15", "QUAN2,15;"},  // U+8E21
+    {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "15", "JUAN3,15;"},  // U+8E21
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "15", "TI1,15;"},  // U+8E22
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+8E23
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "15", "ZU2,15;"},  // U+8E24
@@ -947,13 +947,13 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "16", "CHUAI4,16;"},  // U+8E39
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8E3A
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+8E3B
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+8E3C
+    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "16", "TANG3,16;"},  // U+8E3C
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8E3D
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+8E3E
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "16", "ZU2,16;"},  // U+8E3F
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "16", "DIE2,16;"},  // U+8E40
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "16", "PIAN2,16;"},  // U+8E41
-    {L"r\u00F3u", L"R\u00F3u", L"R\u00D3U", L"\u3116\u3121\u02CA", "16", "ROU2,16;"},  // U+8E42
+    {L"r\u01D2u", L"R\u01D2u", L"R\u01D1U", L"\u3116\u3121\u02C7", "16", "ROU3,16;"},  // U+8E42
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "15", "NUO4,15;"},  // U+8E43
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "16", "TI2,16;"},  // U+8E44
     {L"ch\u01CE", L"Ch\u01CE", L"CH\u01CD", L"\u3114\u311A\u02C7", "16", "CHA3,16;"},  // U+8E45
@@ -1039,7 +1039,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "22", "CHU2,22;"},  // U+8E95
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "22", "DUAN4,22;"},  // U+8E96
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "22", "WEI4,22;"},  // U+8E97
-    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "23", "LONG2,23;"},  // U+8E98
+    {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "23", "LONG3,23;"},  // U+8E98
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "23", "LIN4,23;"},  // U+8E99
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "22", "XIAN1,22;"},  // U+8E9A
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "23", "WEI4,23;"},  // U+8E9B
@@ -1056,7 +1056,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "26", "CUO2,26;"},  // U+8EA6
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "26", "XI3,26;"},  // U+8EA7
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "28", "KUI2,28;"},  // U+8EA8
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "27", "JUE2,27;"},  // U+8EA9
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "27", "QI4,27;"},  // U+8EA9
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "26", "LIN4,26;"},  // U+8EAA
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "7", "SHEN1,07;"},  // U+8EAB
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "10", "GONG1,10;"},  // U+8EAC

@@ -52,7 +52,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+8F06
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+8F07
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "13", "ZHOU1,13;"},  // U+8F08
-    {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "13", "ZAI4,13;"},  // U+8F09
+    {L"z\u01CEi", L"Z\u01CEi", L"Z\u01CDI", L"\u3117\u311E\u02C7", "13", "ZAI3,13;"},  // U+8F09
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+8F0A
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "13", "SHE1,13;"},  // U+8F0B
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "13", "LIANG4,13;"},  // U+8F0C
@@ -285,7 +285,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "8", "TAO2,08;"},  // U+8FEF
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "8", "SHU4,08;"},  // U+8FF0
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CA", "8", "YI3,08;"},  // U+8FF1
-    {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "8", "QU3,08;"},  // U+8FF2
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+8FF2
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "8", "JING4,08;"},  // U+8FF3
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+8FF4
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "9", "DONG4,09;"},  // U+8FF5
@@ -352,7 +352,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "11", "JIN4,11;"},  // U+9032
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+9033
     {L"chu\u014D", L"Chu\u014D", L"CHU\u014C", L"\u3114\u3128\u311B", "11", "CHUO1,11;"},  // U+9034
-    {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9035
+    {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "11", "KUI3,11;"},  // U+9035
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "11", "WEI1,11;"},  // U+9036
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+9037
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+9038
@@ -364,7 +364,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+903E
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+903F
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "12", "SUI2,12;"},  // U+9040
-    {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "12", "DUN4,12;"},  // U+9041
+    {L"q\u016Bn", L"Q\u016Bn", L"Q\u016AN", L"\u3111\u3129\u3123", "12", "QUN1,12;"},  // U+9041
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "12", "SUI4,12;"},  // U+9042
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+9043
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "12", "CHUAN2,12;"},  // U+9044
@@ -393,7 +393,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "13", "LIU2,13;"},  // U+905B
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+905C
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "13", "TA4,13;"},  // U+905D
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "13", "DI4,13;"},  // U+905E
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+905E
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+905F
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3129\u3122\u02C7", "13", "YUAN3,13;"},  // U+9060
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+9061
@@ -424,7 +424,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "15", "YI2,15;"},  // U+907A
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "15", "E4,15;"},  // U+907B
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+907C
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "16", "JU4,16;"},  // U+907D
+    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "16", "QU2,16;"},  // U+907D
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "16", "SHI4,16;"},  // U+907E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+907F
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "16", "YAO1,16;"},  // U+9080
@@ -697,7 +697,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "15", "CU4,15;"},  // U+918B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "15", "KUN1,15;"},  // U+918C
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "16", "TI2,16;"},  // U+918D
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "16", "XIAN2,16;"},  // U+918E
+    {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "16", "JIAN3,16;"},  // U+918E
     {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "15", "DU1,15;"},  // U+918F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+9190
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "16", "XU3,16;"},  // U+9191

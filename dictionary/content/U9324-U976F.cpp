@@ -53,7 +53,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "17", "JI2,17;"},  // U+9353
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "17", "E4,17;"},  // U+9354
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "17", "JUN1,17;"},  // U+9355
-    {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "17", "CHEN3,17;"},  // U+9356
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "17", "ZHEN1,17;"},  // U+9356
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "17", "TI2,17;"},  // U+9357
     {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "17", "ZHA2,17;"},  // U+9358
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "17", "HU4,17;"},  // U+9359
@@ -80,7 +80,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "17", "TOU1,17;"},  // U+936E
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "17", "CONG1,17;"},  // U+936F
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "17", "HUAN2,17;"},  // U+9370
-    {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "17", "YE4,17;"},  // U+9371
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "17", "XIE2,17;"},  // U+9371
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "17", "MIN2,17;"},  // U+9372
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "17", "JIAN4,17;"},  // U+9373
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "17", "DUAN1,17;"},  // U+9374
@@ -108,7 +108,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "18", "BANG4,18;"},  // U+938A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+938B
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "18", "LIAN2,18;"},  // U+938C
-    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "18", "SUO3,18;"},  // U+938D
+    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "18", "SE4,18;"},  // U+938D
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "18", "KAI4,18;"},  // U+938E
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+938F
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9390
@@ -121,7 +121,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "18", "QIANG1,18;"},  // U+9397
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+9398
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "18", "SHUO4,18;"},  // U+9399
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "17", "CHUI2,17;"},  // U+939A
+    {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "17", "DUI1,17;"},  // U+939A
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+939B
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "18", "PAN2,18;"},  // U+939C
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "17", "DA1,17;"},  // U+939D
@@ -130,7 +130,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "18", "GANG1,18;"},  // U+93A0
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "17", "ZI1,17;"},  // U+93A1
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "18", "WU1,18;"},  // U+93A2
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "18", "YING2,18;"},  // U+93A3
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+93A3
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "18", "HUANG4,18;"},  // U+93A4
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "18", "TIAO2,18;"},  // U+93A5
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+93A6
@@ -598,7 +598,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9574
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+9575
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "22", "XIANG1,22;"},  // U+9576
-    {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "8", "ZHANG3,08;"},  // U+9577
+    {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "8", "CHANG2,08;"},  // U+9577
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "7", "CHANG2,07;"},  // U+9578
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+9579
     {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "11", "AO3,11;"},  // U+957A
@@ -611,7 +611,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "9", "MA4,09;"},  // U+9581
     {L"shu\u0101n", L"Shu\u0101n", L"SHU\u0100N", L"\u3115\u3128\u3122", "9", "SHUAN1,09;"},  // U+9582
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9583
-    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "10", "HUO4,10;"},  // U+9584
+    {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9584
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "10", "MEN2,10;"},  // U+9585
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+9586
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+9587
@@ -698,7 +698,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "18", "DOU4,18;"},  // U+95D8
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "19", "QI3,19;"},  // U+95D9
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "19", "KUI1,19;"},  // U+95DA
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "19", "TANG2,19;"},  // U+95DB
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "19", "TANG1,19;"},  // U+95DB
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "19", "GUAN1,19;"},  // U+95DC
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "19", "PIAO2,19;"},  // U+95DD
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "19", "KAN4,19;"},  // U+95DE
@@ -761,7 +761,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "13", "TIAN2,13;"},  // U+9617
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "13", "DA2,13;"},  // U+9618
     {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D\u02CB", "13", "QUE1,13;"},  // U+9619
-    {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "14", "HAN3,14;"},  // U+961A
+    {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "14", "KAN4,14;"},  // U+961A
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "16", "HUAN2,16;"},  // U+961B
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "8", "FU4,08;"},  // U+961C
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "2", "FU3,02;"},  // U+961D
@@ -769,7 +769,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "4", "DUI4,04;"},  // U+961F
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "5", "XIN4,05;"},  // U+9620
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "5", "WEI2,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
@@ -797,7 +797,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "7", "ZU3,07;"},  // U+963B
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+963C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "7", "DIAN4,07;"},  // U+963D
-    {L"l\u01D0ng", L"L\u01D0ng", L"L\u01CFNG", L"\u310C\u3127\u3125\u02C7", "7", "LING3,07;"},  // U+963E
+    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "7", "LING2,07;"},  // U+963E
     {L"\u0101", L"\u0100", L"\u0100", L"\u311A", "7", "A1,07;"},  // U+963F
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "7", "TUO2,07;"},  // U+9640
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "7", "TUO2,07;"},  // U+9641
@@ -884,7 +884,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+9692
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "12", "HUI1,12;"},  // U+9693
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+9694
-    {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "12", "YUN3,12;"},  // U+9695
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+9695
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+9696
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u310E\u3128\u311F\u02CA", "11", "WEI3,11;"},  // U+9697
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "12", "AI4,12;"},  // U+9698
@@ -1054,7 +1054,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "22", "XI4,22;"},  // U+973C
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "22", "JI4,22;"},  // U+973D
     {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "22", "MAI2,22;"},  // U+973E
-    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "21", "MENG2,21;"},  // U+973F
+    {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "21", "MAO4,21;"},  // U+973F
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "21", "MENG2,21;"},  // U+9740
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "23", "LEI2,23;"},  // U+9741
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "24", "LI4,24;"},  // U+9742

@@ -43,7 +43,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00ECng", L"Y\u00ECng", L"Y\u00CCNG", L"\u3127\u3125\u02CB", "16", "YING4,16;"},  // U+9795
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "16", "SUI1,16;"},  // U+9796
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+9797
-    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+9798
+    {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "16", "SHAO1,16;"},  // U+9798
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "16", "XUAN4,16;"},  // U+9799
     {L"k\u00F2ng", L"K\u00F2ng", L"K\u00D2NG", L"\u310E\u3128\u3125\u02CB", "17", "KONG4,17;"},  // U+979A
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+979B
@@ -101,7 +101,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "15", "QUAN4,15;"},  // U+97CF
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "15", "GE2,15;"},  // U+97D0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "15", "WEI3,15;"},  // U+97D1
-    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+97D2
+    {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "16", "SHAO1,16;"},  // U+97D2
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "17", "HAN2,17;"},  // U+97D3
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "17", "CHANG4,17;"},  // U+97D4
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+97D5
@@ -113,7 +113,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "19", "BAI4,19;"},  // U+97DB
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "19", "TAO1,19;"},  // U+97DC
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97DD
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "18", "YUN4,18;"},  // U+97DE
+    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "18", "WEN1,18;"},  // U+97DE
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "19", "GAO1,19;"},  // U+97DF
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97E0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "19", "WEI3,19;"},  // U+97E1
@@ -150,7 +150,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "22", "HU4,22;"},  // U+9800
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+9801
     {L"d\u01D0ng", L"D\u01D0ng", L"D\u01CFNG", L"\u3109\u3127\u3125\u02C7", "11", "DING3,11;"},  // U+9802
-    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "11", "QING3,11;"},  // U+9803
+    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+9803
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9804
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+9805
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "12", "SHUN4,12;"},  // U+9806
@@ -162,7 +162,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "13", "SONG4,13;"},  // U+980C
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+980D
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+980E
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "13", "HANG2,13;"},  // U+980F
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "13", "GANG1,13;"},  // U+980F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+9810
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "13", "WAN2,13;"},  // U+9811
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+9812
@@ -185,7 +185,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+9823
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9824
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9825
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "15", "HAI2,15;"},  // U+9826
+    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+9826
     {L"du\u01D0", L"Du\u01D0", L"DU\u01CF", L"\u3109\u3128\u311F\u02C7", "15", "DUI3,15;"},  // U+9827
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+9828
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "15", "PING1,15;"},  // U+9829
@@ -467,7 +467,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "17", "KUI4,17;"},  // U+993D
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CA", "18", "LIU4,18;"},  // U+993E
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+993F
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "18", "TAO2,18;"},  // U+9940
+    {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "18", "TAO1,18;"},  // U+9940
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+9941
     {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u00B7\u3128\u3123", "17", "WEN1,17;"},  // U+9942
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "18", "MO2,18;"},  // U+9943
@@ -608,7 +608,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "15", "PO3,15;"},  // U+99CA
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "15", "ZHAO1,15;"},  // U+99CB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "15", "YUAN1,15;"},  // U+99CC
-    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "15", "PEI2,15;"},  // U+99CD
+    {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "15", "PENG1,15;"},  // U+99CD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "15", "ZHOU4,15;"},  // U+99CE
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+99CF
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "15", "ZHU4,15;"},  // U+99D0
@@ -616,7 +616,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "15", "JU1,15;"},  // U+99D2
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "15", "PI1,15;"},  // U+99D3
     {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "15", "ZANG3,15;"},  // U+99D4
-    {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "15", "JIA4,15;"},  // U+99D5
+    {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "15", "JIA1,15;"},  // U+99D5
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "15", "LING2,15;"},  // U+99D6
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "15", "ZHEN3,15;"},  // U+99D7
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u3109\u311E\u02CB", "15", "TAI2,15;"},  // U+99D8
@@ -859,7 +859,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "18", "LOU2,18;"},  // U+9AC5
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "19", "BO2,19;"},  // U+9AC6
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+9AC7
-    {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "19", "BANG3,19;"},  // U+9AC8
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "19", "PANG2,19;"},  // U+9AC8
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "19", "BO2,19;"},  // U+9AC9
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "18", "CI1,18;"},  // U+9ACA
     {L"ku\u0101n", L"Ku\u0101n", L"KU\u0100N", L"\u310E\u3128\u3122", "19", "KUAN1,19;"},  // U+9ACB
@@ -905,7 +905,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "15", "MAO2,15;"},  // U+9AF3
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "15", "FU2,15;"},  // U+9AF4
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "16", "ER2,16;"},  // U+9AF5
-    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "16", "RONG2,16;"},  // U+9AF6
+    {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u3126\u02CB", "16", "ER4,16;"},  // U+9AF6
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "16", "QU1,16;"},  // U+9AF7
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "16", "GONG1,16;"},  // U+9AF8
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "16", "XIU1,16;"},  // U+9AF9
@@ -919,7 +919,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B01
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "17", "BIN4,17;"},  // U+9B02
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "18", "ZONG1,18;"},  // U+9B03
-    {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "18", "DI2,18;"},  // U+9B04
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "18", "TI4,18;"},  // U+9B04
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "18", "PENG2,18;"},  // U+9B05
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "18", "SONG1,18;"},  // U+9B06
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "16", "ZHENG1,16;"},  // U+9B07
@@ -927,7 +927,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B09
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "19", "SHUN4,19;"},  // U+9B0A
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "19", "JIAN3,19;"},  // U+9B0B
-    {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "19", "TUO3,19;"},  // U+9B0C
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "19", "CHUI2,19;"},  // U+9B0C
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "19", "HU2,19;"},  // U+9B0D
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "19", "LA4,19;"},  // U+9B0E
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "19", "JIU1,19;"},  // U+9B0F
@@ -945,7 +945,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "22", "LIE4,22;"},  // U+9B1B
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1D
-    {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+9B1E
+    {L"n\u00E0ng", L"N\u00E0ng", L"N\u00C0NG", L"\u310B\u3124\u02CB", "23", "NANG4,23;"},  // U+9B1E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "23", "HUAN2,23;"},  // U+9B1F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "23", "KUO4,23;"},  // U+9B20
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "24", "NING2,24;"},  // U+9B21
@@ -965,9 +965,9 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "10", "CHANG4,10;"},  // U+9B2F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "27", "YU4,27;"},  // U+9B30
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "29", "YU4,29;"},  // U+9B31
-    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "10", "GE2,10;"},  // U+9B32
+    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "10", "LI4,10;"},  // U+9B32
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "16", "YAN4,16;"},  // U+9B33
-    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "17", "FU3,17;"},  // U+9B34
+    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B34
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+9B35
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "18", "GUI1,18;"},  // U+9B36
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B37
@@ -1060,7 +1060,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "16", "NIAN2,16;"},  // U+9B8E
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "16", "XING1,16;"},  // U+9B8F
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "16", "TAI2,16;"},  // U+9B90
-    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "16", "BAO4,16;"},  // U+9B91
+    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+9B91
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "16", "FU4,16;"},  // U+9B92
     {L"zh\u01CE", L"Zh\u01CE", L"ZH\u01CD", L"\u3113\u311A\u02C7", "16", "ZHA3,16;"},  // U+9B93
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+9B94

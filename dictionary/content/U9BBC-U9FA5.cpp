@@ -91,7 +91,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "20", "YANG2,20;"},  // U+9C11
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "20", "FU4,20;"},  // U+9C12
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "20", "SAI1,20;"},  // U+9C13
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "20", "GAN3,20;"},  // U+9C14
+    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "20", "JIAN1,20;"},  // U+9C14
     {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "20", "XIA1,20;"},  // U+9C15
     {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "20", "TUO3,20;"},  // U+9C16
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "20", "HU2,20;"},  // U+9C17
@@ -540,7 +540,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "22", "TUAN2,22;"},  // U+9DD2
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "22", "ZHE4,22;"},  // U+9DD3
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "21", "AO2,21;"},  // U+9DD4
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "22", "YAO3,22;"},  // U+9DD5
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "22", "XIAO4,22;"},  // U+9DD5
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "22", "YI1,22;"},  // U+9DD6
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "22", "OU1,22;"},  // U+9DD7
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "22", "CHI4,22;"},  // U+9DD8
@@ -805,7 +805,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+9EDB
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+9EDC
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "17", "YOU3,17;"},  // U+9EDD
-    {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "17", "DIAN3,17;"},  // U+9EDE
+    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+9EDE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+9EDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+9EE0
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "18", "YAN3,18;"},  // U+9EE1
@@ -832,7 +832,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "26", "YAN3,26;"},  // U+9EF6
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "27", "DU2,27;"},  // U+9EF7
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "28", "LU2,28;"},  // U+9EF8
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "12", "ZHI3,12;"},  // U+9EF9
+    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "12", "XIAN4,12;"},  // U+9EF9
     {L"f\u011Bn", L"F\u011Bn", L"F\u011AN", L"\u3108\u3123\u02C7", "16", "FEN3,16;"},  // U+9EFA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+9EFB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "19", "FU3,19;"},  // U+9EFC
@@ -934,7 +934,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "21", "CHAI2,21;"},  // U+9F5C
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "20", "CHI1,20;"},  // U+9F5D
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "20", "YAN3,20;"},  // U+9F5E
-    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+9F5F
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "20", "ZHA1,20;"},  // U+9F5F
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "20", "TIAO2,20;"},  // U+9F60
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "20", "LING2,20;"},  // U+9F61
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "17", "LING2,17;"},  // U+9F62
@@ -956,7 +956,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "24", "QU3,24;"},  // U+9F72
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "24", "YUN3,24;"},  // U+9F73
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "24", "YAN3,24;"},  // U+9F74
-    {L"\u00F3u", L"\u00D3u", L"\u00D3U", L"\u3121\u02CA", "24", "OU2,24;"},  // U+9F75
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "24", "YU2,24;"},  // U+9F75
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "24", "E4,24;"},  // U+9F76
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "24", "WO4,24;"},  // U+9F77
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "25", "YI4,25;"},  // U+9F78

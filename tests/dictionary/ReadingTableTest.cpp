@@ -270,9 +270,16 @@ TEST(ReadingTable, ZhuyinIsTheStandardTranscriptionUnlessStatedOtherwise)
     for (const auto& v : Statements().values) {
         if (v.field == 3) exempt.insert(v.cp);
     }
+    // Outside the ranges whose departures are all listed, the published departure counts decide (checked with the
+    // other figures by reading_figures_hold).
+    auto listedCompletely = [](std::uint32_t cp) {
+        const auto& complete = Statements().departuresComplete;
+        return std::any_of(complete.begin(), complete.end(),
+                           [cp](const stated::Ranges& ranges) { return stated::Contains(ranges, cp); });
+    };
     Faults faults;
     for (std::uint32_t cp = kGlossbankFirstChar; cp <= kGlossbankLastChar; ++cp) {
-        if (exempt.count(cp)) continue;
+        if (exempt.count(cp) || !listedCompletely(cp)) continue;
         const auto standard = StandardZhuyin(Field(cp, 0));
         if (!standard || Field(cp, 3) != *standard) {
             faults.Add(cp, "zhuyin \"" + Utf8(Field(cp, 3)) + "\" for \"" + Utf8(Field(cp, 0)) + "\", standard \"" +

@@ -100,7 +100,10 @@ void ParseLine(Statements& out, const std::vector<std::string>& cols, const Wher
     } else if (kind == "same") {
         need(4);
         out.same.push_back({ParseCodePoint(cols[1], where), ParseCodePoint(cols[2], where), ParseFields(cols[3], where), where});
-    } else if (kind != "stat" && kind != "departures-complete") {
+    } else if (kind == "departures-complete") {
+        need(2);
+        out.departuresComplete.push_back(ParseRanges(cols[1], where));
+    } else if (kind != "stat") {
         Fail(where, "unknown kind " + kind);
     }
 }

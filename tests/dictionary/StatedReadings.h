@@ -1,7 +1,7 @@
 #pragma once
 // The statements of dictionary/data/explicit/*.tsv that the reading table must obey, read for the tests:
-// stated values, departures, complete lists, stroke bounds and records stated to be equal. Statistics are
-// a report only and are skipped.
+// stated values, departures and the ranges whose departures are all listed, complete lists, stroke bounds and
+// records stated to be equal. The published figures (stat lines) are checked by scripts/reading_stats.py.
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -54,6 +54,7 @@ struct Same {
 struct Statements {
     std::vector<Value> values;
     std::set<std::uint32_t> departing;
+    std::vector<Ranges> departuresComplete;  // ranges in which every departing zhuyin is listed
     std::vector<CompleteList> lists;
     std::vector<StrokeBound> bounds;
     std::vector<Same> same;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Reruns the reading-table generator into a temporary folder and compares its output with the committed
 # sources byte for byte. Exits 77 (skipped) when the Unicode Han database is not installed.
+# Usage: regenerate_content.sh SOURCE_DIR [PYTHON3]
 set -euo pipefail
 source_dir="$1"
+python="${2:-python3}"
 unihan=/usr/share/unicode/Unihan_Readings.txt.bz2
 if [ ! -f "$unihan" ]; then
   echo "SKIPPED: $unihan is absent (install the Debian package unicode-data to check the generated sources)"
@@ -10,7 +12,7 @@ if [ ! -f "$unihan" ]; then
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-python3 "$source_dir/scripts/gen_readings.py" --out "$work/content" --choices "$work/choices.txt"
+"$python" "$source_dir/scripts/gen_readings.py" --out "$work/content" --choices "$work/choices.txt"
 status=0
 for committed in "$source_dir"/dictionary/content/*.cpp "$source_dir/dictionary/data/choices.txt"; do
   name="$(basename "$committed")"

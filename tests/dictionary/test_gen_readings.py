@@ -1,5 +1,7 @@
-"""The reading-table generator on a small made-up Unihan and a few statements: which value each rule picks,
-that every choice is reported, and that bad input stops it before anything is written."""
+"""The reading-table generator on a small made-up Unihan and a few statements: which value each rule picks, that
+published counts and group figures are met with the fewest moves off Unihan's first values, that a figure no
+choice can meet is reported while the others are met, that every choice is reported, and that bad input stops it
+before anything is written."""
 
 import bz2
 import contextlib
@@ -14,6 +16,7 @@ sys.path.insert(0, SCRIPTS)
 
 import explicit_values  # noqa: E402
 import gen_readings  # noqa: E402
+import reading_stats  # noqa: E402
 
 # Unihan of the fixture: every character reads "yī" with 5 strokes except these.
 UNIHAN = {
@@ -28,6 +31,18 @@ UNIHAN = {
     0x4E09: {"kMandarin": "gǎo", "kTotalStrokes": "15"},
     0x4E0B: {"kMandarin": "lu", "kHanyuPinyin": "10010.010:lǚ"},
     0x4E0C: {"kMandarin": "ḿ", "kXHC1983": "0001.010:wǔ"},
+    # Tone counts: one of the first three must read má; U+4E10 lists it earliest.
+    0x4E10: {"kMandarin": "mā", "kHanyuPinyin": "10001.010:mā,má"},
+    0x4E11: {"kMandarin": "mā", "kHanyuPinyin": "10001.010:mā,mǎ,má"},
+    0x4E12: {"kMandarin": "mā", "kHanyuPinyin": "10001.010:mā,mǎ,má"},
+    0x4E13: {"kMandarin": "mā"},
+    # One distinct syllable: U+4E22 must leave pā.
+    0x4E20: {"kMandarin": "bā"},
+    0x4E21: {"kMandarin": "bā", "kHanyuPinyin": "10001.010:bā,pā"},
+    0x4E22: {"kMandarin": "pā", "kHanyuPinyin": "10001.010:pā,bā"},
+    # No list of departures: one record departs to meet the count, with its other reading.
+    0x4E30: {"kMandarin": "tā", "kHanyuPinyin": "10001.010:tā,tà"},
+    0x4E31: {"kMandarin": "tā"},
 }
 
 STATEMENTS = "\n".join([
@@ -41,6 +56,18 @@ STATEMENTS = "\n".join([
     "value\tU+4E09\t5\tHAO4,08;\tfixture",
     "value\tU+4E0A\t0\tā\tfixture",
     "value\tU+4E0A\t0\tó\tfixture",
+    "",
+])
+
+FIGURES = "\n".join([
+    "# made-up figures",
+    "stat\tU+4E10..U+4E13\ttone1\t3\tfixture",
+    "stat\tU+4E10..U+4E13\ttone2\t1\tfixture",
+    "stat\tU+4E10..U+4E13\ttone3\t0\tfixture",
+    "stat\tU+4E20..U+4E22\tdistinct-syllables\t1\tfixture",
+    "stat\tU+4E30..U+4E31\tdeparts-tone\t1\tfixture",
+    "# no record of the range can have the fourth tone",
+    "stat\tU+4E20..U+4E22\ttone4\t1\tfixture",
     "",
 ])
 
@@ -69,6 +96,8 @@ class GeneratorTest(unittest.TestCase):
         write_unihan(cls.unihan_dir)
         with open(os.path.join(cls.explicit_dir, "U4E00-U4E0F.tsv"), "w", encoding="utf-8") as f:
             f.write(STATEMENTS)
+        with open(os.path.join(cls.explicit_dir, "U4E10-U4E3F.tsv"), "w", encoding="utf-8") as f:
+            f.write(FIGURES)
         cls.report = gen_readings.Report()
         cls.records = gen_readings.TableBuilder(
             gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report).build()
@@ -90,6 +119,12 @@ class GeneratorTest(unittest.TestCase):
             (0x4E06, [None, None, None, None, "9", "YI1,09;"], "above the largest count: Unihan's other count"),
             (0x4E07, ["qiē", None, None, "ㄑㄧㄝˋ", None, None], "departs in tone: Unihan's other tone"),
             (0x4E08, ["zhǎng", None, None, "ㄓㄤˇ", None, None], "departs, Unihan has no such reading"),
+            (0x4E10, ["má", None, None, "ㄇㄚˊ", None, "MA2,05;"], "the count moves the earliest listed má"),
+            (0x4E11, ["mā", None, None, "ㄇㄚ", None, None], "not moved: má comes later"),
+            (0x4E12, ["mā", None, None, None, None, None], "not moved: má comes later"),
+            (0x4E22, ["bā", None, None, "ㄅㄚ", None, "BA1,05;"], "one distinct syllable"),
+            (0x4E30, ["tā", None, None, "ㄊㄚˋ", None, None], "departs in tone to meet the count"),
+            (0x4E31, [None, None, None, "ㄊㄚ", None, None], "no other reading, no departure"),
             (0x4E09, ["hào", "Hào", "HÀO", "ㄏㄠˋ", "8", "HAO4,08;"], "a stated sort code fixes the reading"),
             (0x4E0A, ["ā", None, None, None, None, None], "contradicting statements: the first one"),
             (0x4E0B, ["lǚ", "Lǚ", "LǙ", "ㄌㄩˇ", None, "LV3,05;"], "listed with ü"),
@@ -100,27 +135,74 @@ class GeneratorTest(unittest.TestCase):
                 if want is not None:
                     self.assertEqual(self.records[cp].fields[k], want, "U+%04X field %d: %s" % (cp, k, why))
 
-    def test_every_choice_against_unihan_and_every_contradiction_is_reported(self):
+    def sections(self):
+        """{line start (a code point, or file:line of a figure): {section titles}} of the report."""
         sections = {}
         current = None
         for line in self.choices.splitlines():
             if line.startswith("## "):
-                current = line
-            elif line.startswith("U+"):
-                sections.setdefault(line[:6], set()).add(current.rsplit(" (", 1)[0][3:])
-        self.assertIn("Pinyin or stroke counts moved off Unihan's first value to obey a complete list",
-                      sections["U+4E01"])
-        for cp in ("U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
-            self.assertIn("Pinyin or stroke counts moved off Unihan's first value to obey a complete list",
-                          sections.get(cp, set()), cp)
+                current = line.rsplit(" (", 1)[0][3:]
+            elif current and line.strip():
+                sections.setdefault(line.split(" ", 1)[0].split(":")[0] if line.startswith("U+") else
+                                    line.split(" ", 1)[0], set()).add(current)
+        return sections
+
+    def test_every_choice_against_unihan_and_every_contradiction_is_reported(self):
+        sections = self.sections()
+        listed = "Records moved off Unihan's first value to obey a complete list, a bound or a stated departure"
+        for cp in ("U+4E01", "U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
+            self.assertIn(listed, sections.get(cp, set()), cp)
+        counted = "Records moved off Unihan's first value only to meet a published count or group figure"
+        for cp in ("U+4E10", "U+4E22", "U+4E30"):
+            self.assertIn(counted, sections.get(cp, set()), cp)
+        for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
+            self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
-        self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E08"])
+        unmet = "Published figures, lists and bounds that no table of Unihan's values can meet"
+        self.assertIn(unmet, sections["U+4E08"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
                       sections["U+4E0A"])
-        self.assertNotIn("U+4E00", sections)
-        self.assertIn("## Complete lists or bounds the table still does not obey (0)", self.choices)
+
+    def test_a_figure_no_choice_meets_is_named_and_the_others_are_met(self):
+        unmet = [line for line in self.choices.splitlines() if line.startswith("U4E10-U4E3F.tsv:")]
+        self.assertEqual(len(unmet), 1, unmet)
+        self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among Unihan's values meets it "
+                      "(they allow 0)", unmet[0])
+        self.assertIn("Published figures, complete lists and bounds: 10; the table meets 9, and 1 cannot be met",
+                      self.choices)
+        self.assertIn("Records moved off Unihan's first value: 10, 3 of them only to meet a published count",
+                      self.choices)
+
+    def test_the_figure_check_fails_where_table_and_report_disagree(self):
+        out = os.path.join(self.tmp.name, "out")
+        choices = os.path.join(self.tmp.name, "choices.txt")
+        with contextlib.redirect_stderr(io.StringIO()):
+            self.assertEqual(gen_readings.main(["--unihan", self.unihan_dir, "--explicit", self.explicit_dir,
+                                                "--out", out, "--choices", choices]), 0)
+
+        def check():
+            err = io.StringIO()
+            with contextlib.redirect_stdout(io.StringIO()), contextlib.redirect_stderr(err):
+                status = reading_stats.main(["--explicit", self.explicit_dir, "--content", out, "--check", choices])
+            return status, err.getvalue()
+
+        self.assertEqual(check(), (0, ""))
+        source = os.path.join(out, "U4E00-U52AF.cpp")
+        with open(source, encoding="ascii") as f:
+            text = f.read()
+        met = '{L"m\\u00E1", L"M\\u00E1", L"M\\u00C1", L"\\u3107\\u311A\\u02CA", "5", "MA2,05;"},  // U+4E10'
+        self.assertIn(met, text)
+        with open(source, "w", encoding="ascii") as f:
+            f.write(text.replace(met, '{L"m\\u0101", L"M\\u0101", L"M\\u0100", L"\\u3107\\u311A", "5", '
+                                      '"MA1,05;"},  // U+4E10'))
+        status, message = check()
+        self.assertEqual(status, 1)
+        self.assertIn("U4E10-U4E3F.tsv:2 (fixture) tone1 over U+4E10..U+4E13: the table differs, the generator's "
+                      "report says it is met", message)
+        self.assertIn("tone2 over U+4E10..U+4E13", message)
+        self.assertNotIn("tone4", message)
 
     def test_sources_are_ascii_with_escaped_texts(self):
         source = gen_readings.render_source([(0x4E00, 0x4E01)], self.records)
