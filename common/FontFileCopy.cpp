@@ -1,6 +1,7 @@
 #include "common/FontFileCopy.h"
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 #include <system_error>
 
@@ -127,4 +128,11 @@ FontCopyReport CopyFontFiles(const std::vector<fs::path>& sources, const fs::pat
         report.copied.push_back(destination);
     }
     return report;
+}
+
+void ReportFailedFontCopies(const FontCopyReport& report, const fs::path& folder)
+{
+    for (const auto& [file, why] : report.failed) {
+        std::cerr << "Galleyware: " << file.string() << " was not copied to " << folder.string() << ": " << why << std::endl;
+    }
 }

@@ -34,3 +34,6 @@ std::vector<std::filesystem::path> ExistingFontCopies(const std::vector<std::fil
 FontCopyReport CopyFontFiles(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& folder,
                              ExistingFontFiles existing,
                              const std::function<bool(std::size_t index, std::size_t count)>& progress = {});
+
+// Writes one line to standard error for every source the report names as not copied into `folder`.
+void ReportFailedFontCopies(const FontCopyReport& report, const std::filesystem::path& folder);

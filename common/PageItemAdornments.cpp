@@ -4,7 +4,9 @@
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
 #include "host/document/IHierarchy.h"
+#include "host/document/Utils.h"
 
 void RefreshAdornedItem(const UIDRef& item)
 {
@@ -13,6 +15,29 @@ void RefreshAdornedItem(const UIDRef& item)
     InterfacePtr<IPageItemRefresh> parent(item.GetDataBase(), hierarchy->GetParentUID(), UseDefaultIID());
     if (parent) parent->RefreshItem(item);
 }
+
+namespace {
+
+void AddAdornment(const UIDList& items, const ClassID& adornment)
+{
+    if (items.IsEmpty()) return;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
+    InterfacePtr<IClassIDData> data(command.get(), UseDefaultIID());
+    if (!command || !data) return;
+    command->SetItemList(items);
+    data->Set(adornment);
+    CmdUtils::ProcessCommand(command.get());
+}
+
+void RefreshDocumentOf(IDataBase* db)
+{
+    if (!db) return;
+    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
+    Utils<IAdornmentRefreshUtils> refresh;
+    if (document && refresh) refresh->RefreshDocument(document.get());
+}
+
+}  // namespace
 
 void EnsurePageItemAdornment(const UIDList& items, const ClassID& adornment, int32 drawOrder)
 {
@@ -23,11 +48,6 @@ void EnsurePageItemAdornment(const UIDList& items, const ClassID& adornment, int
         if (list->HasAdornment(adornment, drawOrder)) RefreshAdornedItem(items.GetRef(i));
         else lacking.Append(items.At(i));
     }
-    if (lacking.IsEmpty()) return;
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
-    InterfacePtr<IClassIDData> data(command.get(), UseDefaultIID());
-    if (!command || !data) return;
-    command->SetItemList(lacking);
-    data->Set(adornment);
-    CmdUtils::ProcessCommand(command.get());
+    AddAdornment(lacking, adornment);
+    RefreshDocumentOf(items.GetDataBase());
 }

@@ -6,17 +6,17 @@
 
 class IPMUnknown;
 
-// The tool: says so when no document is open or the document uses no installed fonts; otherwise asks for a folder (opening in the
-// front document's folder), asks before replacing files that are there already, copies with a progress bar
-// that can be cancelled, and tells what was copied, left alone or could not be copied. It never copies a
-// file onto itself and changes nothing in the document.
+// The tool: asks for a folder (opening in the front document's folder), then copies the font files of the
+// front document into it under a progress bar. Files the folder holds already are left as they are; a copy
+// that fails is written to standard error and the next file is tried. It shows no message and changes nothing
+// in the document.
 void ExportDocumentFonts();
 // The same as the tool list's work: it always answers 0 (it changes no document, so there is nothing to roll
-// back; what went wrong was reported to the user).
+// back).
 int32 ExportDocumentFontsWork();
 
-// The same for a given list of font files; `startPath` is a file whose folder the folder dialog opens in.
-void ExportFontFiles(const K2Vector<PMString>& fontFiles, const PMString& startPath);
+// The copying of the tool: each listed file in list order, the bar's position at its index.
+void CopyFontFilesToFolder(const K2Vector<PMString>& fontFiles, const PMString& folder);
 
 // Appends the paths of the files of every font the document uses (family by family, style by style, as the
 // document lists them; a file that holds several used styles once per style). Fonts that are not installed

@@ -1,7 +1,6 @@
 #include "plugin/DocumentResponder.h"
 
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 #include <vector>
 
@@ -55,9 +54,7 @@ void CopyFontsBesideDocument(ISignalMgr* signalMgr)
 
     std::vector<fs::path> sources;
     for (const PMString& file : fontFiles) sources.emplace_back(file.GetUTF8String());
-    for (const auto& [file, why] : CopyFontFiles(sources, folder, ExistingFontFiles::kKeep).failed) {
-        std::cerr << "Galleyware: " << file.string() << " was not copied to " << folder.string() << ": " << why << std::endl;
-    }
+    ReportFailedFontCopies(CopyFontFiles(sources, folder, ExistingFontFiles::kKeep), folder);
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ void EnsureRootStyleAttributeOfDocument(ClassID attrClass, IPMUnknown* document,
     if (!db) return;
     InterfacePtr<IWorkspace> workspace(static_cast<IWorkspace*>(db->Instantiate(workspaceRef.GetUID(), IID_IWORKSPACE)));
     if (!workspace) return;
+    // Defaults a document gains are no change of the user's: one without unsaved changes stays so.
+    struct KeepUnmodified {
+        IDataBase* db;
+        bool unmodified;
+        ~KeepUnmodified()
+        {
+            if (unmodified) db->SetModified(kFalse);
+        }
+    } keep{db, !db->IsModified()};
     InterfacePtr<IStyleGroupManager> group(workspace.get(), styleGroupIID);
     if (!group || !group->GetRootStyleUID().IsValid()) return;
     InterfacePtr<IStyleAttrList> rootList(

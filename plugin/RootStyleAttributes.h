@@ -21,7 +21,7 @@ void EnsureAttributeInList(ClassID attrClass, IStyleAttrList* list);
 
 // EnsureAttributeInList for the root style of the style group `styleGroupIID` of the document's workspace,
 // and for the workspace's own attribute list where the workspace has one. A missing document, workspace,
-// group, root style or list ends the call quietly.
+// group, root style or list ends the call quietly. A document without unsaved changes is left without them.
 void EnsureRootStyleAttributeOfDocument(ClassID attrClass, IPMUnknown* document, PMIID styleGroupIID);
 // The same for the document of a document signal.
 void EnsureRootStyleAttribute(ClassID attrClass, ISignalMgr* signalMgr, PMIID styleGroupIID);

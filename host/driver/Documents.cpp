@@ -376,6 +376,8 @@ IDataBase* Documents::Load(const std::filesystem::path& file)
 
 std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc()); }
 
+bool Documents::IsModified() const { return FrontDoc().IsModified() != 0; }
+
 std::vector<std::string> Documents::History() const { return DocumentsArea::Get().Commands().History(); }
 
 bool Documents::Undo()

@@ -63,6 +63,9 @@ public:
     IDataBase* Load(const std::filesystem::path& file);
     std::string RenderSvg() const;
 
+    // Whether the front document has changes that were not saved (see IDataBase::IsModified).
+    bool IsModified() const;
+
     // The undo history: the names of the steps Undo would take back, oldest first.
     std::vector<std::string> History() const;
     bool Undo();

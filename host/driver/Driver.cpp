@@ -54,6 +54,24 @@ std::vector<ImplementationID> Driver::Implementations(PluginID plugin) const
     return fApp->Model().GetImplementations(plugin);
 }
 
+void Driver::SetSessionFile(const std::filesystem::path& file) { fApp->SetSessionFile(file); }
+
+std::filesystem::path Driver::SessionFile() const { return fApp->SessionFile(); }
+
+std::vector<std::string> Driver::Restart()
+{
+    fApp->SaveSession();
+    const std::filesystem::path file = fApp->SessionFile();
+    std::vector<std::filesystem::path> libraries;
+    for (const auto& p : fApp->Plugins()) libraries.push_back(p.path);
+    std::vector<std::string> problems = UnloadAll();
+    fApp.reset();
+    fApp = std::make_unique<host::Application>();
+    if (!file.empty()) fApp->SetSessionFile(file);
+    for (const auto& library : libraries) fApp->LoadPlugin(library);
+    return problems;
+}
+
 ISession* Driver::Session() const { return fApp->Session(); }
 
 int32_t Driver::SessionReferences() const { return fApp->SessionBoss()->GetRefCount(); }

@@ -36,6 +36,16 @@ public:
 
     std::vector<ImplementationID> Implementations(PluginID plugin) const;
 
+    // The file the session's persistent data is kept in (see host::Application::SetSessionFile); empty for
+    // none, when it lasts only as long as the application.
+    void SetSessionFile(const std::filesystem::path& file);
+    std::filesystem::path SessionFile() const;
+    // Quits the application and starts it again with the same plug-ins and session file, as a person does:
+    // documents, windows and the host's logs are gone, the session's persistent data is read back from the
+    // session file. Throws, changing nothing, when the session file cannot be written. Returns what the
+    // quit left behind (references not released), empty when clean.
+    std::vector<std::string> Restart();
+
     ISession* Session() const;
     // References held on the session boss right now (0 at rest).
     int32_t SessionReferences() const;

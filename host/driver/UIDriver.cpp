@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "core/Application.h"
 #include "document/DocumentsArea.h"
@@ -92,17 +93,91 @@ IControlView* RootView(host::ui::Window* w)
     return view.get();  // the window keeps its view
 }
 
-// A widget a person can see, in a window they can reach.
-IControlView* Locate(Driver& driver, const WidgetRef& ref)
+std::string WindowName(host::ui::Window* w) { return Hex(RootView(w)->GetWidgetID().Get()); }
+
+bool Reachable(UIArea& area, IControlView* view)
 {
-    UIArea& area = AreaOf(driver);
+    IControlView* root = UIArea::WindowRootOf(view);
     for (host::ui::Window* w : ReachableWindows(area)) {
-        if (IControlView* view = FindIn(RootView(w), ref)) return view;
+        if (RootView(w) == root) return true;
     }
+    return false;
+}
+
+// A widget of the reachable windows, front first. An ID that more than one of them holds names none.
+IControlView* FindReachable(UIArea& area, const WidgetRef& ref)
+{
+    IControlView* found = nullptr;
+    std::string holders;
+    int count = 0;
+    for (host::ui::Window* w : ReachableWindows(area)) {
+        IControlView* view = FindIn(RootView(w), ref);
+        if (!view) continue;
+        if (!found) found = view;
+        holders += (count++ ? ", " : "") + WindowName(w);
+        if (!ref.id.IsValid()) break;  // a text: the front window that shows it
+    }
+    if (count > 1) {
+        throw UIError("widget " + ref.Describe() + " is in more than one window (" + holders + "): write WINDOW::" +
+                      ref.Describe());
+    }
+    if (found) return found;
     for (host::ui::Window* w : area.ShownWindows()) {
         if (FindIn(RootView(w), ref)) throw UIError("widget " + ref.Describe() + " is behind a modal dialog");
     }
     throw UIError("no shown window has a widget " + ref.Describe());
+}
+
+// Row `row` of a list widget.
+IControlView* RowOf(IControlView* view, const WidgetRef& list, int32 row)
+{
+    InterfacePtr<ITreeViewMgr> rows(view, UseDefaultIID());
+    if (!rows) throw UIError("widget " + list.Describe() + " is no list");
+    if (row >= rows->GetRowCount()) throw UIError("the list " + list.Describe() + " has no row " + std::to_string(row));
+    return rows->GetRowWidget(row);
+}
+
+// The container a chain of scopes names.
+IControlView* LocateScope(UIArea& area, const std::vector<WidgetScope>& scopes)
+{
+    IControlView* container = nullptr;
+    for (std::size_t i = 0; i < scopes.size(); ++i) {
+        const WidgetScope& scope = scopes[i];
+        const WidgetRef named{scope.id, scope.text};
+        IControlView* view = nullptr;
+        if (container) {
+            view = FindIn(container, named);
+            if (!view) {
+                WidgetRef outer{scopes[i - 1].id, scopes[i - 1].text};
+                outer.scopes.assign(scopes.begin(), scopes.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                throw UIError(named.Describe() + " is not in " + outer.Describe() +
+                              (scopes[i - 1].row >= 0 ? "#" + std::to_string(scopes[i - 1].row) : std::string()));
+            }
+        } else if (scope.row < 0) {
+            for (host::ui::Window* w : area.ShownWindows()) {
+                if (Matches(RootView(w), named)) view = RootView(w);
+                if (view) break;
+            }
+            if (!view) throw UIError("no shown window is " + named.Describe());
+            if (!Reachable(area, view)) throw UIError("window " + named.Describe() + " is behind a modal dialog");
+        } else {
+            view = FindReachable(area, named);
+        }
+        container = scope.row < 0 ? view : RowOf(view, named, scope.row);
+    }
+    return container;
+}
+
+// A widget a person can see, in a window they can reach.
+IControlView* Locate(Driver& driver, const WidgetRef& ref)
+{
+    UIArea& area = AreaOf(driver);
+    const WidgetRef widget{ref.id, ref.text};
+    if (ref.scopes.empty()) return FindReachable(area, widget);
+    IControlView* container = LocateScope(area, ref.scopes);
+    IControlView* view = FindIn(container, widget);
+    if (!view) throw UIError("no widget " + ref.Describe());
+    return view;
 }
 
 void RequireUsable(IControlView* view, const WidgetRef& ref)
@@ -233,20 +308,46 @@ std::string MaskSecrets(const std::string& text)
 WidgetRef WidgetRef::Parse(const std::string& word)
 {
     WidgetRef ref;
+    std::string last = word;
+    for (std::size_t split = last.find("::"); split != std::string::npos && split > 0 && split + 2 < last.size();
+         split = last.find("::")) {
+        std::string scope = last.substr(0, split);
+        last = last.substr(split + 2);
+        WidgetScope s;
+        const std::size_t hash = scope.rfind('#');
+        if (hash != std::string::npos && hash > 0 && hash + 1 < scope.size() && scope.size() - hash <= 9 &&
+            scope.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+            s.row = std::stoi(scope.substr(hash + 1));
+            scope = scope.substr(0, hash);
+        }
+        const WidgetRef named = Parse(scope);
+        s.id = named.id;
+        s.text = named.text;
+        ref.scopes.push_back(s);
+    }
     try {
         std::size_t used = 0;
-        const unsigned long value = std::stoul(word, &used, 0);
-        if (used == word.size() && value > 0 && value <= 0xFFFFFFFFul) {
+        const unsigned long value = std::stoul(last, &used, 0);
+        if (used == last.size() && value > 0 && value <= 0xFFFFFFFFul) {
             ref.id = WidgetID(static_cast<std::uint32_t>(value));
             return ref;
         }
     } catch (const std::exception&) {
     }
-    ref.text = word;
+    ref.text = last;
     return ref;
 }
 
-std::string WidgetRef::Describe() const { return id.IsValid() ? Hex(id.Get()) : "\"" + text + "\""; }
+std::string WidgetRef::Describe() const
+{
+    std::string out;
+    for (const WidgetScope& s : scopes) {
+        out += s.id.IsValid() ? Hex(s.id.Get()) : "\"" + s.text + "\"";
+        if (s.row >= 0) out += "#" + std::to_string(s.row);
+        out += "::";
+    }
+    return out + (id.IsValid() ? Hex(id.Get()) : "\"" + text + "\"");
+}
 
 // ---- settings ----
 
@@ -420,10 +521,16 @@ void ChooseEntry(Driver& driver, const WidgetRef& dropDown, const std::string& e
         index = PMString(entry.substr(1)).GetAsNumber();
         if (index < 0 || index >= list->Length()) throw UIError("the drop-down has no entry " + entry);
     } else {
+        // A drop-down that holds a widget per entry (a style-group list) shows the widget's text.
+        InterfacePtr<IPanelControlData> rows(view, UseDefaultIID());
         for (int32 i = 0; i < list->Length() && index < 0; ++i) {
             PMString shown = list->GetString(i);
+            if (rows && i < rows->Length()) {
+                if (InterfacePtr<ITextControlData> row(rows->GetWidget(i), UseDefaultIID()); row) shown = row->GetString();
+            }
+            const std::string raw = shown.GetUTF8String();
             shown.Translate();
-            if (shown.GetUTF8String() == entry || list->GetString(i).GetUTF8String() == entry) index = i;
+            if (shown.GetUTF8String() == entry || raw == entry) index = i;
         }
         if (index < 0) throw UIError("the drop-down has no entry \"" + entry + "\"");
     }
@@ -631,6 +738,15 @@ std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
     if (!loaded) return {"plug-in " + Hex(plugin.Get()) + " is not loaded"};
     const host::rsrc::ResourceTable& resources = loaded->plugin->GetResourceAccess();
     for (const auto& view : resources.views) {
+        // Widget IDs are unique within a window (other windows may use the same numbers).
+        std::set<std::uint32_t> ids;
+        std::function<void(const host::rsrc::WidgetDef&)> collect = [&](const host::rsrc::WidgetDef& w) {
+            if (w.id.IsValid() && !ids.insert(w.id.Get()).second) {
+                problems.push_back("view " + std::to_string(view.id.Get()) + " declares widget " + Hex(w.id.Get()) + " twice");
+            }
+            for (const auto& child : w.children) collect(child);
+        };
+        collect(view.root);
         try {
             InterfacePtr<IControlView> built(host::ui::BuildView(plugin, view.id));
             if (!built) problems.push_back("view " + std::to_string(view.id.Get()) + " builds nothing");
@@ -641,6 +757,12 @@ std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
     for (const auto& action : resources.actions) {
         InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(action.component));
         if (!component) problems.push_back("action " + Hex(action.id.Get()) + " has no action component");
+    }
+    for (const auto& panel : resources.panels) {
+        const auto view = std::find_if(resources.views.begin(), resources.views.end(), [&](const auto& v) { return v.id == panel.view; });
+        if (view == resources.views.end() || view->root.id != panel.panel) {
+            problems.push_back("listed panel " + Hex(panel.panel.Get()) + " is not the root of view " + std::to_string(panel.view.Get()));
+        }
     }
     for (const auto& menu : resources.menus) {
         if (!AreaOf(driver).FindAction(menu.action)) problems.push_back("menu " + menu.path + " names an undeclared action");

@@ -6,8 +6,11 @@
 //
 // Widgets are named by a WidgetRef: "0x2E4D02" (an ID) or a text the widget shows (its label, cell text or
 // selected entry). They are looked for in the shown windows, front first; while a modal dialog is shown,
-// only in it. A widget that a person could not reach (hidden, disabled, behind a modal dialog) is refused
-// with UIError, and nothing changes.
+// only in it. Widget IDs are unique within a window, not across windows: an ID that more than one window a
+// person can reach holds must be named within its window, "WINDOW::WIDGET" (the window by its root widget's
+// ID or its title). A row of a list is a scope too: "LIST#N::WIDGET" is the widget in row N (counted from 0,
+// as the list counts its rows), and scopes nest ("WINDOW::LIST#N::WIDGET"). A widget that a person could not
+// reach (hidden, disabled, behind a modal dialog) is refused with UIError, and nothing changes.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -25,10 +28,19 @@ struct UIError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "0x2E4D02", "3034370" (IDs) or any other text (matched against what widgets show).
+// Where a widget is looked for: a window (the first scope, unless it names a row) or a row of a list.
+struct WidgetScope {
+    WidgetID id;
+    std::string text;
+    int32_t row = -1;  // a row of the list this names; -1: the widget (window) itself
+};
+
+// "0x2E4D02", "3034370" (IDs) or any other text (matched against what widgets show), after any scopes
+// ("SCOPE::").
 struct WidgetRef {
     WidgetID id;
     std::string text;
+    std::vector<WidgetScope> scopes{};  // outermost first
     static WidgetRef Parse(const std::string& word);
     std::string Describe() const;
 };
@@ -93,8 +105,8 @@ std::vector<std::string> BrowserUrls(Driver& driver);
 // Empties the alert, script, progress, chooser, idle and browser logs and the documents' sequence log.
 void ClearLogs(Driver& driver);
 
-// Builds every view a plug-in declares and makes every action component it names; one line per problem,
-// empty when every declaration holds.
+// Builds every view a plug-in declares and makes every action component it names, and checks that no view
+// declares a widget ID twice; one line per problem, empty when every declaration holds.
 std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin);
 
 }  // namespace host::driver

@@ -10,7 +10,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage:\n"
-                 "  galleyhost [--plugins DIR] run SCENARIO [--out DIR]\n"
+                 "  galleyhost [--plugins DIR] [--session FILE] run SCENARIO [--out DIR]\n"
                  "  galleyhost [--plugins DIR] readings FIRST LAST      (code points as U+XXXX)\n"
                  "  galleyhost [--plugins DIR] implementations [PLUGIN]\n"
                  "  galleyhost steps                                   (the scenario steps)\n";
@@ -26,6 +26,11 @@ int main(int argc, char** argv)
         setenv("GALLEYHOST_PLUGIN_DIR", args[1].c_str(), 1);
         args.erase(args.begin(), args.begin() + 2);
     }
+    std::string sessionFile;
+    if (args.size() >= 2 && args[0] == "--session") {
+        sessionFile = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.empty()) return Usage();
     const std::string command = args[0];
     if (command == "steps") {
@@ -35,6 +40,7 @@ int main(int argc, char** argv)
 
     try {
         host::driver::Driver driver;
+        if (!sessionFile.empty()) driver.SetSessionFile(sessionFile);  // the session's data outlives the run
         driver.LoadAll();
         int status = 0;
         if (command == "run" && (args.size() == 2 || (args.size() == 4 && args[2] == "--out"))) {

@@ -22,3 +22,5 @@ inline constexpr ActionID kActionMenuSeparator{kGalleywarePrefix + 0x1D};
 inline constexpr ActionID kActionPTI{kGalleywarePrefix + 0x21};
 // Actions without a fixed number: from +0x400 upwards.
 inline constexpr ActionID kActionFeedbackForm{kGalleywarePrefix + 0x400};
+// The host's menu entry that shows the word-cloud test panel (the toolbox's code never opens it).
+inline constexpr ActionID kActionWordCloudPanel{kGalleywarePrefix + 0x401};

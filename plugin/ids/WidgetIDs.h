@@ -306,26 +306,27 @@ inline constexpr WidgetID kWordCloudSampleWidgetID{kGalleywarePrefix + 0x2DD};
 inline constexpr WidgetID kWordCloudShowWidgetID{kGalleywarePrefix + 0x2DE};
 
 
-// The batch find/change dialogs (both have the same widgets), clear of the ruby panel's.
+// The batch find/change dialogs (both have the same widgets). Widget IDs are unique within a window: the ruby
+// panel uses some of the same numbers.
 inline constexpr WidgetID kFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E0};
 inline constexpr WidgetID kOneFindChangeDialogWidgetID{kGalleywareFreeWidgetBase + 0x1E1};
-inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywareFreeWidgetBase + 0x1F0};
-inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywareFreeWidgetBase + 0x1F1};
-inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywareFreeWidgetBase + 0x1F4};
-inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywareFreeWidgetBase + 0x1F5};
-inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywareFreeWidgetBase + 0x1F6};  // nine check boxes: 0x1F6..0x1FE
+inline constexpr WidgetID kFindChangeImportWidgetID{kGalleywarePrefix + 0xBB};
+inline constexpr WidgetID kFindChangeListTextWidgetID{kGalleywarePrefix + 0xBC};
+inline constexpr WidgetID kFindChangeTextModeWidgetID{kGalleywarePrefix + 0xBF};
+inline constexpr WidgetID kFindChangeGrepModeWidgetID{kGalleywarePrefix + 0xC0};
+inline constexpr WidgetID kFindChangeFirstOptionWidgetID{kGalleywarePrefix + 0xC1};  // nine check boxes: 0xC1..0xC9
 inline constexpr int32_t kFindChangeOptionCount = 9;
-inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x1FF};
-inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x200};
-inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywareFreeWidgetBase + 0x201};
-inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywareFreeWidgetBase + 0x202};
-inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywareFreeWidgetBase + 0x203};  // the four boxes that switch the lists on
-inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywareFreeWidgetBase + 0x204};
-inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywareFreeWidgetBase + 0x205};
-inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywareFreeWidgetBase + 0x206};
-inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywareFreeWidgetBase + 0x209};
-inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywareFreeWidgetBase + 0x20A};
-inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywareFreeWidgetBase + 0x20B};
+inline constexpr WidgetID kFindChangeFindParaStyleWidgetID{kGalleywarePrefix + 0xCA};
+inline constexpr WidgetID kFindChangeFindCharStyleWidgetID{kGalleywarePrefix + 0xCB};
+inline constexpr WidgetID kFindChangeChangeParaStyleWidgetID{kGalleywarePrefix + 0xCC};
+inline constexpr WidgetID kFindChangeChangeCharStyleWidgetID{kGalleywarePrefix + 0xCD};
+inline constexpr WidgetID kFindChangeUseFindParaWidgetID{kGalleywarePrefix + 0xCE};  // the four boxes that switch the lists on
+inline constexpr WidgetID kFindChangeUseFindCharWidgetID{kGalleywarePrefix + 0xCF};
+inline constexpr WidgetID kFindChangeUseChangeParaWidgetID{kGalleywarePrefix + 0xD0};
+inline constexpr WidgetID kFindChangeUseChangeCharWidgetID{kGalleywarePrefix + 0xD1};
+inline constexpr WidgetID kFindChangeDocumentScopeWidgetID{kGalleywarePrefix + 0xD4};
+inline constexpr WidgetID kFindChangeStoryScopeWidgetID{kGalleywarePrefix + 0xD5};
+inline constexpr WidgetID kFindChangeSelectionScopeWidgetID{kGalleywarePrefix + 0xD6};
 
 // The footnote conversion dialog.
 inline constexpr WidgetID kFootnotesFirstModeWidgetID{kGalleywarePrefix + 0x13B};   // five mode radios: 0x13B..0x13F

@@ -127,6 +127,8 @@ void DeclareWordCloud(ResourceTable& t)
     t.views.push_back({kWordCloudPanelRsrcID, Panel(kWordCloudPanelBoss, kWordCloudPanelWidgetID, "Word cloud", {0, 0, 200, 80},
                                                     {Button(kWordCloudSampleWidgetID, "Sample record", {10, 10, 190, 35}),
                                                      Button(kWordCloudShowWidgetID, "Show record", {10, 45, 190, 70})})});
+    // Nothing of the toolbox opens the panel: the host offers it in its window menu.
+    t.panels.push_back({kWordCloudPanelRsrcID, kWordCloudPanelWidgetID, kActionWordCloudPanel, "Word cloud"});
 }
 
 void DeclarePie(ResourceTable& t)

@@ -130,7 +130,7 @@ TEST_F(ToolboxTest, ChoosingTheToolboxAgainBringsTheOpenWindowForward)
 // kGeometryDialog, kPiePanel, kModelessToolDialog: the tool's window opens (and is closed again by the test).
 enum class Effect {
     kNothing, kVideo, kDonationDialog, kSocialPage, kDownloadPage, kIssuePage, kSequence, kSelectOneAlert, kToolDialog, kToolPanel,
-    kNoDocumentAlert, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel,
+    kFolderDialog, kGeometryDialog, kPiePanel, kSelectShapesAlert, kTableToolbox, kTaggingPanel,
     kMissingStrokeFontAlert, kModelessToolDialog
 };
 
@@ -158,7 +158,7 @@ const DispatchCase kDispatchCases[] = {
     {P(0x0C), "fit overflow", Effect::kSequence, Effect::kVideo, "fit"},
     {P(0x0D), "remove all emptytframe", Effect::kToolDialog, Effect::kVideo},
     {P(0x10), "move item", Effect::kToolDialog, Effect::kVideo},
-    {P(0x0B), "Export Fonts", Effect::kNoDocumentAlert, Effect::kVideo},
+    {P(0x0B), "Export Fonts", Effect::kFolderDialog, Effect::kVideo},
     {P(0x13), "clear override", Effect::kToolDialog, Effect::kVideo},
     {P(0x56), "data merge", Effect::kTaggingPanel, Effect::kVideo},
     {P(0x6E), "add resource", Effect::kToolDialog, Effect::kVideo},
@@ -203,12 +203,13 @@ TEST_F(ToolboxTest, DispatcherActsOnEveryEntryWithAndWithoutAlt)
                 const auto windows = ShownWindows();
                 std::vector<std::string> alerts;
                 if (expected == Effect::kSelectOneAlert) alerts = {"information: Select an object and try"};
-                if (expected == Effect::kNoDocumentAlert) alerts = {"information: Open a document to export its fonts."};
                 if (expected == Effect::kMissingStrokeFontAlert) alerts = {"information: 所需缺少字体文件: song_strokes_1"};
                 if (expected == Effect::kSelectShapesAlert) {
                     alerts = {std::string("information: ") + (language == std::string("zh") ? "请先选择文本框和图形。" : "Select a text frame and the shapes first.")};
                 }
                 EXPECT_EQ(d::AlertLog(driver), alerts);
+                // Export Fonts asks for a folder first, even without a document (the dialog is cancelled here).
+                EXPECT_EQ(d::ChooserLog(driver).size(), expected == Effect::kFolderDialog ? 1u : 0u);
                 if (expected == Effect::kDonationDialog) {
                     EXPECT_EQ(windows.front().rfind("modal dialog 0x2E5102 ", 0), 0u) << windows.front();
                     d::SetModifierKeys(driver, false, false, false);

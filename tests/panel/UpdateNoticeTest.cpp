@@ -2,6 +2,10 @@
 // update-available flag, and the toolbox window's "Update" cell follows the flag while the window is open.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "ToolboxNetworkSupport.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/Dialogs.h"
@@ -132,6 +136,31 @@ TEST_F(UpdateNotice, TheUpdateCellFollowsTheFlagEverySecondWhileTheWindowIsOpen)
     d::ClearLogs(driver);
     d::PumpIdle(driver, 5000);
     for (const auto& line : d::IdleLog(driver)) EXPECT_EQ(line.rfind("GLWRUPDATA2", 0), std::string::npos) << line;
+}
+
+TEST_F(UpdateNotice, TheFlagOutlivesARestartInTheSessionFile)
+{
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / ("update-session-" + std::to_string(getpid()) + ".json");
+    std::filesystem::remove(file);
+    driver.SetSessionFile(file);
+    server->Reply(kVersionFile, 200, "GW20991231");
+    d::PumpIdle(driver, 3000);
+    ASSERT_TRUE(Flag());
+
+    EXPECT_EQ(driver.Restart(), std::vector<std::string>());
+    EXPECT_TRUE(Flag());
+    // Opened before any check of this run, the toolbox window offers the update.
+    d::ChooseAction(driver, kActionOpenToolbox);
+    EXPECT_TRUE(UpdateCellEnabled());
+
+    // A current release clears the flag, and that too is kept.
+    server->Reply(kVersionFile, 200, "GW20240822");
+    d::PumpIdle(driver, 3000);
+    ASSERT_FALSE(Flag());
+    EXPECT_EQ(driver.Restart(), std::vector<std::string>());
+    EXPECT_FALSE(Flag());
+    driver.SetSessionFile({});
+    std::filesystem::remove(file);
 }
 
 }  // namespace

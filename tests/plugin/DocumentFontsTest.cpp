@@ -88,8 +88,31 @@ TEST_F(DocumentFonts, ExportFontsCopiesTheInstalledFontsTheTextUses)
     EXPECT_EQ(Listing(root / "out"), (std::vector<std::string>{"GalleySans.ttc", "GalleySerif-Regular.ttf"}));
     EXPECT_EQ(d::ChooserLog(driver), std::vector<std::string>{"chooser folder \"Choose a Folder\" in " +
                                                               (root / "docs").string() + " -> " + (root / "out").string()});
-    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Copied 2 font files to " + (root / "out").string() + "."});
+    EXPECT_EQ(d::ProgressLog(driver), std::vector<std::string>{"progress \"\" 0..2: 0 1 2"});
+    EXPECT_TRUE(d::AlertLog(driver).empty());
     EXPECT_EQ(documents.Dump(), dump);  // the document is as it was
+}
+
+TEST_F(DocumentFonts, ExportFontsAsksForTheFolderFirstAndSaysNothing)
+{
+    d::ChooseAction(driver, kActionOpenToolbox);
+    const d::WidgetRef tool{WidgetID(kGalleywarePrefix + 0x0B), ""};
+    // A cancelled dialog ends the tool.
+    d::QueueChooserCancel(driver);
+    d::Click(driver, tool);
+    EXPECT_EQ(d::ChooserLog(driver).size(), 1u);
+    EXPECT_TRUE(d::ProgressLog(driver).empty());
+
+    // Without a document the dialog is shown all the same, without a start folder, and nothing is copied.
+    d::ClearLogs(driver);
+    while (documents.OpenCount() > 0) documents.Close();
+    d::ChooseAction(driver, kActionOpenToolbox);
+    d::QueueChooserAnswer(driver, {root / "out"});
+    d::Click(driver, tool);
+    EXPECT_EQ(d::ChooserLog(driver), std::vector<std::string>{"chooser folder \"Choose a Folder\" -> " + (root / "out").string()});
+    EXPECT_EQ(d::ProgressLog(driver), std::vector<std::string>{"progress \"\" 0..-1:"});
+    EXPECT_TRUE(Listing(root / "out").empty());
+    EXPECT_TRUE(d::AlertLog(driver).empty());
 }
 
 TEST_F(DocumentFonts, SavingCopiesMissingFontsIntoDocumentFontsBesideTheFile)

@@ -1,5 +1,6 @@
 // The toolbox's identifiers: within one name space no two names share a number, and every number carries
-// the toolbox's prefix.
+// the toolbox's prefix. Widget IDs are the exception: they are unique within a window, not across windows
+// (the host's check of the declared views holds them to that).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@ TEST(Identifiers, NoTwoNamesShareANumberWithinANameSpace)
         for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
             const std::string type = (*it)[1];
             const std::string name = (*it)[2];
+            if (type == "WidgetID") continue;
             unsigned long value = std::stoul((*it)[4], nullptr, 0);
             if ((*it)[3] == "kGalleywareFreeClassBase") value += 0x400;
             const auto [existing, inserted] = spaces[type].emplace(value, name);

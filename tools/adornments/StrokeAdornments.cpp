@@ -59,7 +59,14 @@ void DrawStrokes(StrokeSide side, GraphicsData* gd, const IComposedTextRun* run,
     port->selectfont(font.get(), matrix);
     const uint16 whole = instance->GetGlyphID(c0);
     for (std::size_t k = 0; k < points.size(); ++k) {
-        const uint16 glyph = side == StrokeSide::kBackground ? whole : static_cast<uint16>(glyphs->GetGlyphID(indices[k]) - strokes);
+        uint16 glyph = whole;
+        if (side == StrokeSide::kForeground) {
+            // A step character's glyph lies `strokes` above the glyph of its stroke. A character typed into
+            // the frame whose glyph is not above the count has no stroke: nothing is drawn over it.
+            const int32 stroke = static_cast<int32>(glyphs->GetGlyphID(indices[k])) - strokes;
+            if (stroke <= 0) continue;
+            glyph = static_cast<uint16>(stroke);
+        }
         port->show(points[k].X(), points[k].Y(), 1, &glyph, 1.0f);
     }
     port->grestore();

@@ -402,22 +402,24 @@ int32 ApplyStrokeOrderPreview(StrokeToolState& state, IPanelControlData* panel, 
     return state.lastResult;
 }
 
-// The corners the steps place: the host's top-left, top-right and bottom-left corners of the bounds.
+// Horizontal frames are placed by their top-left corner, vertical ones by their top-right corner.
 int32 ReorientStepFrames(StrokeToolState& state)
 {
     return ForEachStepFrame(state, "", true, [&](int32 i) -> int32 {
         const UIDRef frame = state.frames.GetRef(i);
         const PMRect& box = state.boxes[static_cast<std::size_t>(i)];
-        const PMPoint b(box.Right() + state.xOffset, box.Bottom() + state.yOffset);
         StepText step;
         if (!GetStepText(state, i, step)) return 1;
         InterfacePtr<IVerticalStory> vertical(step.model.get(), UseDefaultIID());
         if (!vertical || vertical->SetVertical(state.vertical != 0 ? kTrue : kFalse) != kSuccess) return 1;
         if (state.vertical == 0) {
+            // A horizontal frame hangs from the box's top beside it, as a newly built one does.
+            const PMPoint topLeft(box.Right() + state.xOffset, box.Top() + state.yOffset);
             const double w = GetPageItemExtent(frame, 0);
-            if (MovePageItemTo(frame, GetPageItemPoint(frame, PMRect::kBottomLeft), b) != 0) return 1;
-            return ResizePageItem(frame, b, state.size, w) != 0 ? 1 : 0;
+            if (MovePageItemTo(frame, GetPageItemPoint(frame, PMRect::kTopLeft), topLeft) != 0) return 1;
+            return ResizePageItem(frame, topLeft, state.size, w) != 0 ? 1 : 0;
         }
+        const PMPoint b(box.Right() + state.xOffset, box.Bottom() + state.yOffset);
         const double h = GetPageItemExtent(frame, 1);
         if (MovePageItemTo(frame, GetPageItemPoint(frame, PMRect::kTopRight), b) != 0) return 1;
         return ResizePageItem(frame, b, h, state.size) != 0 ? 1 : 0;

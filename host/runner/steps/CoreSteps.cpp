@@ -1,7 +1,10 @@
-// Steps for the host itself: plug-ins, registration, references.
+// Steps for the host itself: plug-ins, registration, references, the session file and restarting.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "Scenario.h"
+#include "steps/ItemNames.h"
 
 namespace host::runner {
 namespace {
@@ -55,6 +58,27 @@ const StepRegistration gReferences("references", "references  -- interface refer
                                        RequireArgs(a, 0, "references");
                                        c.Print("live references " + std::to_string(c.driver.LiveReferences()));
                                    });
+
+const StepRegistration gSessionFile(
+    "session-file", "session-file FILE  -- keep the session's persistent data in FILE (in the output folder), starting empty",
+    [](StepContext& c, const std::vector<std::string>& a) {
+        RequireArgs(a, 1, "session-file FILE");
+        const std::filesystem::path named(a[0]);
+        const std::filesystem::path file = named.is_absolute() ? named : c.outputDir / named;
+        std::error_code ec;
+        std::filesystem::remove(file, ec);  // a run starts from no data, whatever an earlier run left
+        c.driver.SetSessionFile(file);
+        c.Print("session file " + a[0]);
+    });
+
+const StepRegistration gRestart("restart", "restart  -- quit the application and start it again with the same plug-ins and session file",
+                                [](StepContext& c, const std::vector<std::string>& a) {
+                                    RequireArgs(a, 0, "restart");
+                                    const auto problems = c.driver.Restart();
+                                    ItemNames().clear();
+                                    for (const auto& p : problems) c.Print("left behind: " + p);
+                                    c.Print("restarted with " + std::to_string(c.driver.LoadedPlugins().size()) + " plug-ins");
+                                });
 
 }  // namespace
 }  // namespace host::runner

@@ -287,12 +287,13 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
             std::to_string(anchored) + " anchored items");
 });
 
-const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, and the sequences still open",
+const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, the sequences still open and whether the front document has unsaved changes",
                                 [](StepContext& c, const Args& a) {
     RequireArgs(a, 0, 0, "history");
     DOCS;
     for (const auto& name : docs.History()) c.Print("undo step \"" + name + "\"");
     c.Print("open sequences " + std::to_string(docs.OpenSequences()));
+    if (docs.Front()) c.Print(docs.IsModified() ? "front document modified" : "front document unmodified");
 });
 
 const StepRegistration gUndo("undo", "undo  -- undo the last step", [](StepContext& c, const Args& a) {

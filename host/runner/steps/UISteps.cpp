@@ -61,7 +61,7 @@ const StepRegistration gClose("close-window", "close-window WIDGET  -- close the
                                   c.Print("closed the window of " + Ref(a[0]).Describe());
                               });
 
-const StepRegistration gClick("click", "click WIDGET  -- click a button, check box, radio button or list cell (ID or text)",
+const StepRegistration gClick("click", "click WIDGET  -- click a button, check box, radio button or list cell (ID or text; WINDOW::WIDGET within a window)",
                               [](StepContext& c, const std::vector<std::string>& a) {
                                   Need(a, 1, 1, "click WIDGET");
                                   d::Click(c.driver, Ref(a[0]));
@@ -199,7 +199,7 @@ const StepRegistration gWindows("windows", "windows  -- the shown windows, front
                                     PrintAll(c, d::Windows(c.driver), "no window is shown");
                                 });
 
-const StepRegistration gWidget("widget", "widget WIDGET  -- one widget: ID, kind, text, state",
+const StepRegistration gWidget("widget", "widget WIDGET  -- one widget: ID, kind, text, state (WINDOW::WIDGET within a window)",
                                [](StepContext& c, const std::vector<std::string>& a) {
                                    Need(a, 1, 1, "widget WIDGET");
                                    c.Print(d::DescribeWidget(c.driver, Ref(a[0])));

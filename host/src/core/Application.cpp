@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/core/CPMUnknown.h"
 #include "host/core/IApplication.h"
@@ -139,6 +140,8 @@ void Application::Start()
     fModel.AddResources(table);
     fSessionBoss = fModel.NewBoss(kSessionBoss);
     fSessionBoss->SetKeptByHost(true);
+    // Persistent implementations on the session read and write their state through the session store.
+    fSessionBoss->SetPersistentRef(nullptr, kInvalidUID, &fSessionStore);
     fSession = static_cast<ISession*>(fSessionBoss->PeekImplementation(IID_ISESSION));
     if (!fSession) {
         // Make the session object now; the boss keeps it for the whole run.
@@ -166,6 +169,7 @@ Application::~Application()
 {
     DestroyAreas();
     UnloadAllPlugins();
+    KeepSession(PluginID());
     fModel.DestroyBoss(fUtilsBoss);
     fModel.DestroyBoss(fApplicationBoss);
     fUtilsBoss = nullptr;
@@ -177,6 +181,24 @@ Application::~Application()
 }
 
 Application* Application::Current() { return gCurrent; }
+
+void Application::SetSessionFile(const std::filesystem::path& file) { fSessionStore.SetFile(file, *fSessionBoss); }
+
+void Application::SaveSession()
+{
+    fSessionStore.Collect(*fSessionBoss);
+    fSessionStore.Write();
+}
+
+void Application::KeepSession(PluginID plugin)
+{
+    fSessionStore.Collect(*fSessionBoss, plugin);
+    try {
+        fSessionStore.Write();
+    } catch (const HostError& e) {
+        std::fprintf(stderr, "host: %s\n", e.what());  // the run goes on; the data stays in memory
+    }
+}
 
 const LoadedPlugin* Application::FindPlugin(PluginID plugin) const
 {
@@ -259,6 +281,7 @@ std::vector<std::string> Application::UnloadPlugin(PluginID plugin)
     for (auto service = it->services.rbegin(); service != it->services.rend(); ++service) (*service)->Shutdown();
     it->services.clear();
     for (std::size_t i = 0; i < fAreas.size(); ++i) fAreas[i].second->PluginUnloading(plugin);
+    KeepSession(plugin);  // what the plug-in's objects on the session hold, before they go
     fServices.RemoveClasses(fModel.GetClasses(plugin));
     std::vector<std::string> problems = fModel.RemovePlugin(plugin);
     for (auto& problem : problems) problem = it->name + ": " + problem;

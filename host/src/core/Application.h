@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectModel.h"
+#include "SessionStore.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/ISession.h"
 #include "host/plugin/IStartupShutdownService.h"
@@ -71,6 +72,14 @@ public:
     const LoadedPlugin* FindPlugin(PluginID plugin) const;
     const LoadedPlugin* FindPlugin(const std::string& name) const;
 
+    // The session file: the session's persistent data is read from it now (see SessionStore::SetFile) and
+    // written to it whenever a plug-in is unloaded, at the end of the run included. HostError for a file that
+    // is no session file (nothing changes then).
+    void SetSessionFile(const std::filesystem::path& file);
+    const std::filesystem::path& SessionFile() const { return fSessionStore.File(); }
+    // Writes the session's persistent data to the session file now; HostError when it cannot be written.
+    void SaveSession();
+
     // The state of an area, made on first use: T derives from ApplicationArea and is built from the
     // Application.
     template <class T>
@@ -90,8 +99,12 @@ public:
 private:
     void Start();
     void RegisterServices(PluginID plugin);
+    // Collects the session's persistent data (of one plug-in's implementations, or of all) and writes it to
+    // the session file; a failed write is told on standard error.
+    void KeepSession(PluginID plugin);
 
     ObjectModel fModel;
+    SessionStore fSessionStore{fModel};
     ServiceRegistry fServices;
     Boss* fSessionBoss = nullptr;
     ISession* fSession = nullptr;

@@ -279,7 +279,8 @@ IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
     if (it == fRecords.end()) return nullptr;
     IPMUnknown* object = it->second.callbacks.fCreate(const_cast<Boss*>(&boss));
     if (object && boss.fPersistence && it->second.callbacks.fReadWrite) {
-        boss.fPersistence->PersistentObjectMade(boss, slot.implementation, object, it->second.callbacks.fReadWrite);
+        boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object,
+                                                   it->second.callbacks.fReadWrite);
     }
     return object;
 }

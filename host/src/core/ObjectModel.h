@@ -28,6 +28,14 @@ class BossPersistence {
 public:
     virtual void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                                       ReadWriteImplementationProc readWrite) = 0;
+    // The same, knowing the interface the object answers (a boss may carry one implementation under
+    // several interfaces).
+    virtual void PersistentInterfaceMade(const Boss& boss, PMIID interfaceID, ImplementationID impl, IPMUnknown* object,
+                                         ReadWriteImplementationProc readWrite)
+    {
+        (void)interfaceID;
+        PersistentObjectMade(boss, impl, object, readWrite);
+    }
 
 protected:
     ~BossPersistence() = default;
@@ -64,6 +72,14 @@ public:
     {
         for (const Slot& s : fSlots) {
             if (s.object) fn(s.implementation, s.object);
+        }
+    }
+    // Calls fn(interface, implementation, object) for every implementation object made so far.
+    template <class F>
+    void ForEachInterfaceObject(F&& fn) const
+    {
+        for (const Slot& s : fSlots) {
+            if (s.object) fn(s.interfaceID, s.implementation, s.object);
         }
     }
 

@@ -1,6 +1,7 @@
 // Page-item adornments: the list on each item, the command that adds one, the refresh of an item by its
 // parent, and the draw pass that lets every adornment paint.
 #include <algorithm>
+#include <map>
 
 #include "DocImpl.h"
 #include "DocumentsArea.h"
@@ -8,6 +9,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
+#include "host/document/IDocument.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/UIIDs.h"
 
@@ -102,6 +104,33 @@ public:
 };
 HOST_IMPLEMENTATION(PageItemNotifyUtilsImpl, kPageItemNotifyUtilsImpl);
 
+class AdornmentRefreshUtilsImpl final : public CPMUnknown<IAdornmentRefreshUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void RefreshDocument(const IDocument* document) override
+    {
+        // Views are drawn on demand (render): counting the call is all there is to do.
+        if (const host::Boss* boss = BossOf(document)) ++fCounts[boss->Serial()];
+    }
+    int32 GetRefreshCount(const IDocument* document) const override
+    {
+        const host::Boss* boss = BossOf(document);
+        auto it = boss ? fCounts.find(boss->Serial()) : fCounts.end();
+        return it == fCounts.end() ? 0 : it->second;
+    }
+
+private:
+    // Bosses are numbered once in a run, so a count never passes to a later document.
+    static const host::Boss* BossOf(const IDocument* document)
+    {
+        if (!document) return nullptr;
+        InterfacePtr<IPMUnknown> boss(document->QueryInterface(IID_IUNKNOWN));
+        return dynamic_cast<const host::Boss*>(boss.get());
+    }
+    std::map<uint64, int32> fCounts;
+};
+HOST_IMPLEMENTATION(AdornmentRefreshUtilsImpl, kAdornmentRefreshUtilsImpl);
+
 void DrawItem(Document& doc, UID item, IGraphicsPort* port)
 {
     const Record* r = doc.Get(item);
@@ -117,7 +146,8 @@ const bool gAdornmentClasses = [] {
     AddHostAddIn({kSpreadLayerBoss, {{IID_IPAGEITEMREFRESH, kPageItemRefreshImpl}}});
     // Observers of a document attach to its subject.
     AddHostAddIn({kDocBoss, {{IID_ISUBJECT, kSubjectImpl}}});
-    AddHostAddIn({kUtilsBoss, {{IID_IPAGEITEMNOTIFYUTILS, kPageItemNotifyUtilsImpl}}});
+    AddHostAddIn({kUtilsBoss, {{IID_IPAGEITEMNOTIFYUTILS, kPageItemNotifyUtilsImpl},
+                               {IID_IADORNMENTREFRESHUTILS, kAdornmentRefreshUtilsImpl}}});
     return true;
 }();
 

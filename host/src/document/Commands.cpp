@@ -33,6 +33,20 @@ void CommandProcessor::RestoreAll(const DocStates& states)
     }
 }
 
+ModifiedFlags CommandProcessor::ModifiedAll() const
+{
+    ModifiedFlags flags;
+    for (const auto& doc : fArea.Documents()) flags.emplace_back(doc.get(), doc->IsModified() != 0);
+    return flags;
+}
+
+void CommandProcessor::RestoreModified(const ModifiedFlags& flags)
+{
+    for (const auto& [doc, modified] : flags) {
+        if (fArea.IsOpen(doc)) doc->SetModified(modified ? kTrue : kFalse);
+    }
+}
+
 Sequence* CommandProcessor::Find(ICommandSequence* seq)
 {
     for (auto& s : fSequences) {
@@ -71,6 +85,8 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         }
     }
     DocStates before = SnapshotAll();
+    std::vector<uint64> generations;
+    for (const auto& [doc, state] : before) generations.push_back(doc->Generation());
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
@@ -80,6 +96,12 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     if (result != kSuccess) {
         RestoreAll(before);
         return result;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        Document* doc = before[i].first;
+        if (!fArea.IsOpen(doc)) continue;
+        doc->FlushPersistent();  // the data of persistent implementations counts as a change too
+        if (doc->Generation() != generations[i]) doc->SetModified(kTrue);
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
@@ -125,6 +147,7 @@ Sequence* CommandProcessor::Begin(bool abortable)
 {
     auto seq = std::make_unique<Sequence>(abortable, fOpen.empty());
     seq->fBegin = SnapshotAll();
+    seq->fBeginModified = ModifiedAll();
     fSequences.push_back(std::move(seq));
     fOpen.push_back(fSequences.back().get());
     return fOpen.back();
@@ -137,6 +160,7 @@ SequenceMark CommandProcessor::Mark(ICommandSequence* seq)
     auto mark = boost::shared_ptr<SequenceMarkInfo>(new SequenceMarkInfo);
     mark->sequence = s;
     mark->states = SnapshotAll();
+    mark->modified = ModifiedAll();
     mark->madeSteps = fMadeSteps;
     mark->commands = s->fCommands;
     return mark;
@@ -152,6 +176,7 @@ ErrorCode CommandProcessor::End(ICommandSequence* seq)
     for (auto inner = it; inner != fOpen.end(); ++inner) {
         (*inner)->fOpen = false;
         (*inner)->fBegin.clear();  // kept by the undo step; a closed sequence needs it no more
+        (*inner)->fBeginModified.clear();
     }
     fOpen.erase(it, fOpen.end());
     return kSuccess;
@@ -163,9 +188,11 @@ void CommandProcessor::Abort(ICommandSequence* seq)
     if (!s || !s->fOpen) return;
     const uint64 made = fMadeSteps;
     const DocStates begin = s->fBegin;
+    const ModifiedFlags modified = s->fBeginModified;
     End(s);
     fLog.back() = "aborted \"" + s->fName.GetUTF8String() + "\"";
     RestoreAll(begin);
+    RestoreModified(modified);
     std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > made; });
     s->fCommands = 0;
 }
@@ -175,6 +202,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     Sequence* s = Find(seq);
     if (!s || !mark || mark->sequence != s) return kInvalidParameterError;
     RestoreAll(mark->states);
+    RestoreModified(mark->modified);
     // Undo steps made after the mark undo nothing now; the sequence keeps its own only for what it did
     // before the mark.
     const bool keep = !s->fOpen && s->fOutermost && mark->commands > 0;
@@ -190,7 +218,14 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
 bool CommandProcessor::Undo()
 {
     if (!fOpen.empty() || fHistory.empty()) return false;
+    std::vector<std::pair<Document*, uint64>> generations;
+    for (const auto& [doc, state] : fHistory.back().before) {
+        if (fArea.IsOpen(doc)) generations.emplace_back(doc, doc->Generation());
+    }
     RestoreAll(fHistory.back().before);
+    for (const auto& [doc, generation] : generations) {
+        if (fArea.IsOpen(doc) && doc->Generation() != generation) doc->SetModified(kTrue);
+    }
     Log("undid \"" + fHistory.back().name.GetUTF8String() + "\"");
     fHistory.pop_back();
     return true;
@@ -590,6 +625,7 @@ Document& DocumentsArea::Open(std::unique_ptr<Document> opened, const std::files
 void DocumentsArea::Saved(Document& doc, const std::filesystem::path& file)
 {
     doc.SetFile(file);
+    doc.SetModified(kFalse);
     host::responders::SendSignal(kDocumentSavedSignal, UIDRef(&doc, doc.GetRootUID()), IDFile(file));
 }
 

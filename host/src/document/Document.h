@@ -56,6 +56,8 @@ public:
     UID GetRootUID() const override { return fRoot; }
     uint32 GetUIDCount() const override { return fNextUID; }
     PMString GetName() const override { return fName; }
+    bool16 IsModified() const override { return fModified ? kTrue : kFalse; }
+    void SetModified(bool16 modified) override { fModified = modified != 0; }
     void SetName(std::string name) { fName = std::move(name); }
     // The file the document was last read from or written to; empty for a document never saved.
     const std::filesystem::path& File() const { return fFile; }
@@ -228,6 +230,7 @@ private:
     UID fRoot;
     uint32 fNextUID = 1;
     uint64 fGeneration = 1;
+    bool fModified = false;
     mutable std::unordered_map<uint32, Boss*> fBosses;
     mutable std::map<UID, std::pair<uint64, Composition>> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did

@@ -14,6 +14,8 @@
 namespace host::doc {
 
 using DocStates = std::vector<std::pair<Document*, State>>;
+// Whether each document was modified, at a sequence's beginning or mark.
+using ModifiedFlags = std::vector<std::pair<Document*, bool>>;
 
 class Sequence final : public IAbortableCmdSeq {
 public:
@@ -28,6 +30,7 @@ public:
     bool fOpen = true;
     int32 fCommands = 0;
     DocStates fBegin;  // the state when it began (undo of an outermost one, abort)
+    ModifiedFlags fBeginModified;
 };
 
 struct HistoryEntry {
@@ -40,9 +43,11 @@ class CommandProcessor {
 public:
     explicit CommandProcessor(class DocumentsArea& area) : fArea(area) {}
 
-    // Runs a command; on failure every document is as before. Once it succeeded, responders of the page-item
-    // signal are told of each page item whose data of plug-ins it wrote (an item made carrying such data
-    // included), in UID order.
+    // Runs a command; on failure every document is as before. Once it succeeded, a document it changed is
+    // marked modified, and responders of the page-item signal are told of each page item whose data of
+    // plug-ins it wrote (an item made carrying such data included), in UID order. Rolling back or aborting
+    // gives the documents back their modified state of the mark or beginning; an undo that changes a
+    // document marks it modified.
     ErrorCode Process(ICommand* cmd);
     Sequence* Begin(bool abortable);
     SequenceMark Mark(ICommandSequence* seq);
@@ -72,6 +77,8 @@ public:
 private:
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
+    ModifiedFlags ModifiedAll() const;
+    void RestoreModified(const ModifiedFlags& flags);
     // Sends the page-item signal for each page item of an open document whose data of plug-ins differs from
     // `before`.
     void SignalChangedPageItems(const DocStates& before);
@@ -160,6 +167,7 @@ class SequenceMarkInfo {
 public:
     host::doc::Sequence* sequence = nullptr;
     host::doc::DocStates states;
+    host::doc::ModifiedFlags modified;
     uint64 madeSteps = 0;  // undo steps made before the mark
     int32 commands = 0;
 };

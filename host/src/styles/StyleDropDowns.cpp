@@ -186,11 +186,49 @@ private:
 };
 HOST_IMPLEMENTATION(StyleDropDownControllerImpl, kStyleDropDownControllerImpl);
 
+class StyleGroupDropDownTextImpl final : public CPMUnknown<ITextControlData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    // Chooses the row whose widget shows the text.
+    void SetString(const PMString& text, bool16 invalidate, bool16 notify, bool16) override
+    {
+        InterfacePtr<IPanelControlData> rows(this, UseDefaultIID());
+        InterfacePtr<IDropDownListController> controller(this, UseDefaultIID());
+        if (!rows || !controller) return;
+        for (int32 i = 0; i < rows->Length(); ++i) {
+            if (RowText(rows.get(), i).GetUTF8String() == text.GetUTF8String()) return controller->Select(i, invalidate, notify);
+        }
+    }
+    PMString GetString() const override
+    {
+        InterfacePtr<IPanelControlData> rows(this, UseDefaultIID());
+        InterfacePtr<IDropDownListController> controller(this, UseDefaultIID());
+        return rows && controller ? RowText(rows.get(), controller->GetSelected()) : PMString();
+    }
+    PMString GetDisplayString() const override
+    {
+        PMString shown = GetString();
+        shown.Translate();
+        return shown;
+    }
+
+private:
+    static PMString RowText(IPanelControlData* rows, int32 row)
+    {
+        IControlView* view = row >= 0 && row < rows->Length() ? rows->GetWidget(row) : nullptr;
+        InterfacePtr<ITextControlData> text(view, UseDefaultIID());
+        return text ? text->GetString() : PMString();
+    }
+};
+HOST_IMPLEMENTATION(StyleGroupDropDownTextImpl, kStyleGroupDropDownTextImpl);
+
 const bool gDropDownClasses = [] {
     AddHostClass({kStyleDropDownWidgetBoss, kDropDownListWidgetBoss, "kStyleDropDownWidgetBoss",
                   {{IID_ISTYLELISTDATA, kStyleListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});
     AddHostClass({kStyleGroupDropDownWidgetBoss, kStyleDropDownWidgetBoss, "kStyleGroupDropDownWidgetBoss",
-                  {{IID_IPANELCONTROLDATA, kPanelControlDataImpl}, {IID_IUIDDATA, kUIDValueDataImpl}}});
+                  {{IID_IPANELCONTROLDATA, kPanelControlDataImpl},
+                   {IID_IUIDDATA, kUIDValueDataImpl},
+                   {IID_ITEXTCONTROLDATA, kStyleGroupDropDownTextImpl}}});
     AddHostClass({kStyleRowWidgetBoss, kStaticTextWidgetBoss, "kStyleRowWidgetBoss", {{IID_IUIDDATA, kUIDValueDataImpl}}});
     AddHostClass({kSwatchDropDownWidgetBoss, kDropDownListWidgetBoss, "kSwatchDropDownWidgetBoss",
                   {{IID_ISWATCHLISTDATA, kSwatchListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});

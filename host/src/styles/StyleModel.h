@@ -58,6 +58,7 @@ std::vector<UID> StylesOf(const Document& doc, StyleKind kind);  // hierarchy or
 Status CreateStyle(Document& doc, StyleKind kind, const std::string& name, UID basedOn, UID group, UID* made);
 Status CreateGroup(Document& doc, StyleKind kind, const std::string& name, UID parent, UID* made);
 Status SetBasedOn(Document& doc, UID style, UID basedOn);
+// The attribute lists of styles, and the document's own list (its workspace's, which no text inherits from).
 Status SetStyleAttribute(Document& doc, UID style, ClassID attrClass, const std::string& encoded);
 Status RemoveStyleAttribute(Document& doc, UID style, ClassID attrClass);
 // A value's class and type; and for UID values that the UID names an object of the document.

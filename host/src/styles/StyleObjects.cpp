@@ -397,6 +397,7 @@ const bool gStyleClasses = [] {
     AddHostClass({kStrandBoss, kInvalidClass, "kStrandBoss", {{IID_IATTRIBUTESTRAND, kAttributeStrandImpl}}});
     AddHostAddIn({kDocBoss,
                   {{IID_IWORKSPACE, kWorkspaceImpl},
+                   {IID_ISTYLEATTRLIST, kStyleAttrListImpl},  // the workspace's own attributes
                    {IID_ISWATCHLIST, kSwatchListImpl},
                    {kParaStyleGroupIID, kParaStyleGroupManagerImpl},
                    {kCharStyleGroupIID, kCharStyleGroupManagerImpl},

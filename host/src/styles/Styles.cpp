@@ -369,10 +369,15 @@ Status CheckValue(const Document& doc, ClassID attr, const std::string& encoded)
     return CheckHostRange(attr, encoded);
 }
 
+namespace {
+// Styles and the document (its workspace's own list) hold attribute lists.
+bool HoldsAttributeList(const Record* r) { return r && (r->kind == Kind::Style || r->kind == Kind::Document); }
+}  // namespace
+
 Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const std::string& encoded)
 {
     const Record* r = doc.Get(style);
-    if (!r || r->kind != Kind::Style) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
+    if (!HoldsAttributeList(r)) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
     Status check = CheckValue(doc, attr, encoded);
     if (!check.ok()) return check;
     auto it = r->attributes.find(attr.Get());
@@ -383,7 +388,7 @@ Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const std::stri
 Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 {
     const Record* r = doc.Get(style);
-    if (!r || r->kind != Kind::Style) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
+    if (!HoldsAttributeList(r)) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
     if (r->attributes.count(attr.Get())) doc.Edit(style).attributes.erase(attr.Get());
     return {};
 }

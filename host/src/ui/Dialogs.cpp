@@ -6,6 +6,7 @@
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/ui/Actions.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -414,6 +415,29 @@ public:
 };
 HOST_IMPLEMENTATION(PalettePanelUtilsImpl, kPalettePanelUtilsImpl);
 
+// The menu entry of a panel a plug-in lists: the panel is built once, then shown in front.
+class PanelListAction final : public CActionComponent {
+public:
+    using CActionComponent::CActionComponent;
+    void DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*) override
+    {
+        PluginID plugin;
+        const rsrc::PanelListDef* listed = Area().FindListedPanel(actionID, &plugin);
+        InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IPanelMgr> panels(app.get(), UseDefaultIID());
+        if (!listed || !panels) return;
+        if (!panels->DoesPanelExist(listed->panel)) {
+            InterfacePtr<IControlView> view(BuildView(plugin, listed->view));
+            if (!view || view->GetWidgetID() != listed->panel) return;
+            panels->RegisterPanel(0, view.get(), 0, PMString(listed->menuPath), 0, PMString(listed->name), 0, plugin, 0,
+                                  listed->position);
+        }
+        panels->ShowPanelByWidgetID(listed->panel, kTrue);
+        panels->BringPanelToFront(panels->GetPanelFromWidgetID(listed->panel));
+    }
+};
+HOST_IMPLEMENTATION(PanelListAction, kPanelListActionImpl);
+
 void InvalidateTree(IControlView* view)
 {
     if (!view) return;
@@ -460,6 +484,7 @@ const bool gDialogClasses = [] {
                    {IID_IDIALOGCONTROLLER, kDialogControllerImpl},
                    {IID_IOBSERVER, kDialogObserverImpl}}});
     AddHostAddIn({kApplicationBoss, {{IID_IDIALOGMGR, kDialogMgrImpl}, {IID_IPANELMGR, kPanelMgrImpl}}});
+    AddHostClass({kPanelListActionBoss, kInvalidClass, "kPanelListActionBoss", {{IID_IACTIONCOMPONENT, kPanelListActionImpl}}});
     AddHostAddIn({kSessionBoss, {{IID_IK2SERVICEREGISTRY, kServiceRegistryImpl}}});
     AddHostAddIn({kUtilsBoss, {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}, {IID_IWIDGETUTILS, kWidgetUtilsImpl}}});
     return true;

@@ -246,6 +246,7 @@ void UIArea::SyncResourceMenus()
         if (fMenusOf.count(p.id)) continue;
         fMenusOf.insert(p.id);
         for (const auto& m : p.plugin->GetResourceAccess().menus) AddMenuEntry(m.action, m.path, m.position);
+        for (const auto& panel : p.plugin->GetResourceAccess().panels) AddMenuEntry(panel.action, panel.menuPath, panel.position);
     }
 }
 
@@ -347,6 +348,22 @@ const rsrc::ActionDef* UIArea::FindAction(ActionID id, PluginID* owner) const
             if (a.id != id) continue;
             if (owner) *owner = p.id;
             return &a;
+        }
+    }
+    const rsrc::PanelListDef* panel = FindListedPanel(id, owner);
+    if (!panel) return nullptr;
+    auto [it, made] = fPanelActions.try_emplace(id);
+    it->second = {id, kPanelListActionBoss, panel->name};
+    return &it->second;
+}
+
+const rsrc::PanelListDef* UIArea::FindListedPanel(ActionID action, PluginID* owner) const
+{
+    for (const auto& p : fApp.Plugins()) {
+        for (const auto& panel : p.plugin->GetResourceAccess().panels) {
+            if (panel.action != action) continue;
+            if (owner) *owner = p.id;
+            return &panel;
         }
     }
     return nullptr;

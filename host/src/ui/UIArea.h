@@ -168,7 +168,9 @@ public:
 
     // ---- resources of the loaded plug-ins ----
     const rsrc::ViewDef* FindView(PluginID plugin, RsrcID id) const;
+    // An action a plug-in declares, or the host's action of a panel a plug-in lists.
     const rsrc::ActionDef* FindAction(ActionID id, PluginID* owner = nullptr) const;
+    const rsrc::PanelListDef* FindListedPanel(ActionID action, PluginID* owner = nullptr) const;
     const rsrc::OrderedPanelsDef* FindOrderedPanels(PluginID plugin, RsrcID id) const;
     // Translation of a string-table key of a loaded plug-in, or of one of the host's built-in names, in the
     // current interface language.
@@ -195,6 +197,8 @@ private:
     std::uint64_t fMenuOrder = 0;
     std::vector<IdleEntry> fIdle;
     std::uint64_t fIdleOrder = 0;
+    // The actions of listed panels, made when first asked for.
+    mutable std::map<ActionID, rsrc::ActionDef> fPanelActions;
 };
 
 // The running host's user-interface state (made on first use).

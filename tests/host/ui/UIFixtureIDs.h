@@ -45,3 +45,15 @@ inline constexpr WidgetID kSelectionLog{kFix + 0x60};
 
 // An idle task that counts its runs.
 inline constexpr ClassID kCountingTaskBoss{kFix + 0x200};
+
+// Two persistent flags on the session, of one implementation under two interfaces.
+inline constexpr PMIID IID_FIXTUREFLAGA{kFix + 0x70};
+inline constexpr PMIID IID_FIXTUREFLAGB{kFix + 0x71};
+
+// The selection panel, offered in the host's window menu.
+inline constexpr ActionID kSelectionPanelAction{kFix + 4};
+
+// A view that declares one widget ID twice (only the resource check looks at it).
+inline constexpr RsrcID kDuplicateRsrc{400};
+inline constexpr WidgetID kDuplicatePanel{kFix + 0x90};
+inline constexpr WidgetID kDuplicated{kFix + 0x91};

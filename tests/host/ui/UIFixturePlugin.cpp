@@ -276,9 +276,15 @@ void Declare(host::rsrc::ResourceTable& t)
     t.views.push_back({kFirstPageRsrc, Panel(kPanelWidgetBoss, kFirstPage, "First page", {}, {CheckBox(kFirstPageCheck, "one", {})})});
     t.views.push_back({kSecondPageRsrc, Panel(kPanelWidgetBoss, kSecondPage, "Second page", {}, {CheckBox(kSecondPageCheck, "two", {})})});
     t.views.push_back({kSelectionPanelRsrc, Panel(kSelectionPanelBoss, kSelectionPanel, "Selection", {0, 0, 200, 100},
-                                                  {StaticText(kSelectionLog, "", {0, 0, 200, 100})})});
+                                                  {StaticText(kSelectionLog, "", {0, 0, 200, 80}),
+                                                   // The form has a widget of this ID too: IDs are unique within a window.
+                                                   Button(kPush, "Push", {0, 80, 100, 100})})});
     t.views.push_back({kPageRowRsrc, Panel(kPanelWidgetBoss, WidgetID(), "", {}, {StaticText(kPageRowName, "", {})})});
     t.orderedPanels.push_back({kPagedOrderRsrc, {kFirstPageCreatorBoss, kSecondPageCreatorBoss}});
+    t.views.push_back({kDuplicateRsrc, Panel(kPanelWidgetBoss, kDuplicatePanel, "Twice", {},
+                                             {StaticText(kDuplicated, "", {}), Group(WidgetID(), {}, {Button(kDuplicated, "Again", {})})})});
+    t.panels.push_back({kSelectionPanelRsrc, kSelectionPanel, kSelectionPanelAction, "Selection", "Main:Window", 2.0});
+    t.addIns.push_back({kSessionBoss, {{IID_FIXTUREFLAGA, kPersistBoolDataImpl}, {IID_FIXTUREFLAGB, kPersistBoolDataImpl}}});
     // Two actions for the menu tests (nothing performs them).
     t.actions.push_back({ActionID(kFix + 1), kCountingTaskBoss, "First"});
     t.actions.push_back({ActionID(kFix + 2), kCountingTaskBoss, "Second"});

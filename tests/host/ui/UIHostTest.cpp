@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <unistd.h>
 
 #include "Documents.h"
 #include "UIDriver.h"
@@ -176,6 +177,109 @@ TEST(TypedNumbers, BecomeIntegersTowardZeroWithinTheRangeOfAnInteger)
         {std::numeric_limits<double>::infinity(), kMost}, {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.typed), c.integer) << c.typed;
+}
+
+TEST_F(UIHostTest, AnIDTwoWindowsShareIsAddressedWithinItsWindow)
+{
+    d::Documents docs(driver);
+    docs.New("Doc");
+    OpenForm();
+    OpenPanelByRsrc(kFixturePluginID, static_cast<int32>(kSelectionPanelRsrc.Get()), kSelectionPanel);
+    // Both windows have kPush: an ID alone names neither, and nothing happens.
+    EXPECT_THROW(d::Click(driver, {kPush, ""}), d::UIError);
+    EXPECT_EQ(Log(), "");
+    auto windowOf = [&](const d::WidgetRef& ref) {
+        const std::string root = d::DumpWindow(driver, &ref).front();
+        return root.substr(0, root.find(' '));
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"0x7E0001::0x7E0014", "0x7E0001"}, {"Form::Push", "0x7E0001"}, {"Selection::0x7E0014", "0x7E0003"}};
+    for (const auto& [word, window] : cases) EXPECT_EQ(windowOf(d::WidgetRef::Parse(word)), window) << word;
+    EXPECT_EQ(d::WidgetRef::Parse("Form::0x7E0014").Describe(), "\"Form\"::0x7E0014");
+    d::Click(driver, d::WidgetRef::Parse("Form::0x7E0014"));
+    EXPECT_EQ(Log(), Line(kTrueStateMessage, kPush, IID_IBOOLEANCONTROLDATA));
+    // A window that is not shown, or that lacks the widget, is named in the error.
+    EXPECT_THROW(d::ShownWidget(driver, d::WidgetRef::Parse("Paged::Push")), d::UIError);
+    EXPECT_THROW(d::ShownWidget(driver, d::WidgetRef::Parse("Selection::0x7E0010")), d::UIError);
+    // A text is still found in the front window that shows it.
+    EXPECT_EQ(windowOf({WidgetID(), "Push"}), "0x7E0003");
+    d::CloseWindow(driver, {kSelectionPanel, ""});
+    d::Click(driver, {kPush, ""});
+    EXPECT_EQ(Log(), Line(kTrueStateMessage, kPush, IID_IBOOLEANCONTROLDATA) + Line(kTrueStateMessage, kPush, IID_IBOOLEANCONTROLDATA));
+    docs.Close();
+}
+
+TEST_F(UIHostTest, ThePanelsAPlugInListsAreShownFromTheWindowMenu)
+{
+    d::Documents docs(driver);
+    docs.New("Doc");
+    const auto entries = d::MenuEntries(driver, "Main:Window");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().rfind("2 Selection [", 0), 0u) << entries.front();
+    d::ChooseMenu(driver, "Main:Window", "Selection");
+    OpenForm();
+    d::ChooseMenu(driver, "Main:Window", "Selection");  // once more: the same panel, in front
+    const auto windows = d::Windows(driver);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows.front(), "panel 0x7E0003 \"Selection\"");
+    // Shown from the menu, the panel's observer follows the selection as it does when opened by code.
+    InterfacePtr<IPanelMgr> panels(App(), UseDefaultIID());
+    docs.AddSpread(1);
+    docs.SelectItems({docs.AddRectangle(1, PMRect(10, 10, 60, 60))});
+    InterfacePtr<IPanelControlData> shown(panels->GetPanelFromWidgetID(kSelectionPanel), UseDefaultIID());
+    EXPECT_EQ(GetWidgetText(shown.get(), kSelectionLog).GetUTF8String(), "selection\n");
+    shown.reset();
+    docs.Close();
+}
+
+TEST_F(UIHostTest, TheSessionFileKeepsTheSessionsPersistentDataOverARestart)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(GALLEY_TEST_OUTPUT_DIR) / ("session-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto flags = [&] {
+        return std::make_pair(d::GetSessionFlag(driver, IID_FIXTUREFLAGA), d::GetSessionFlag(driver, IID_FIXTUREFLAGB));
+    };
+    // Without a session file the data lasts as long as the application.
+    d::SetSessionFlag(driver, IID_FIXTUREFLAGA, true);
+    EXPECT_EQ(driver.Restart(), std::vector<std::string>());
+    EXPECT_EQ(flags(), std::make_pair(false, false));
+
+    // With one it comes back, each interface with its own value.
+    driver.SetSessionFile(folder / "session.json");
+    d::SetSessionFlag(driver, IID_FIXTUREFLAGB, true);
+    EXPECT_EQ(driver.Restart(), std::vector<std::string>());
+    EXPECT_EQ(flags(), std::make_pair(false, true));
+    d::SetSessionFlag(driver, IID_FIXTUREFLAGA, true);
+    d::SetSessionFlag(driver, IID_FIXTUREFLAGB, false);
+    driver.Restart();
+    EXPECT_EQ(flags(), std::make_pair(true, false));
+
+    // Unloading the plug-in keeps its data in the session; loaded again, its objects read it.
+    ASSERT_EQ(driver.Unload(kFixturePluginID), std::vector<std::string>());
+    driver.Load(UI_FIXTURE_PLUGIN);
+    EXPECT_EQ(flags(), std::make_pair(true, false));
+
+    // A file that is no session file is refused, and the data and the file named stay as they were.
+    std::ofstream(folder / "other.json") << "{\"format\": \"something else\"}";
+    EXPECT_THROW(driver.SetSessionFile(folder / "other.json"), std::exception);
+    EXPECT_EQ(driver.SessionFile(), folder / "session.json");
+    EXPECT_EQ(flags(), std::make_pair(true, false));
+    // A session file that cannot be written stops the restart before anything changes.
+    driver.SetSessionFile(folder / "missing" / "session.json");
+    EXPECT_THROW(driver.Restart(), std::exception);
+    EXPECT_EQ(flags(), std::make_pair(true, false));
+    driver.SetSessionFile({});  // none
+    fs::remove_all(folder);
+}
+
+TEST_F(UIHostTest, AViewThatDeclaresAWidgetIDTwiceIsFound)
+{
+    const auto problems = d::VerifyUIResources(driver, kFixturePluginID);
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), "view 400 declares widget 0x7E0091 twice"), 1)
+        << ::testing::PrintToString(problems);
+    for (const auto& p : problems) EXPECT_EQ(p.find("view 300"), std::string::npos) << p;
 }
 
 TEST_F(UIHostTest, FindsWidgetsAtAnyDepthButNotBeyondTheDepthAsked)

@@ -2,11 +2,14 @@
 // options, OK, Cancel, the delete button and the live preview; and the stroke adornments that then draw the
 // highlights of the step frames.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "AdornmentFixture.h"
 #include "UIDriver.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IKeyValueData.h"
+#include "host/document/IVerticalStory.h"
 #include "plugin/ids/KeyedDataKeys.h"
 #include "tools/adornments/StrokesDialog.h"
 
@@ -43,6 +46,33 @@ protected:
         return frames;
     }
     std::string Text(UID frame) { return docs.Text(docs.StoryOf(frame)); }
+    // A frame of `text` in a font family with both highlights switched on for the base character 永, as
+    // a person who types into a step frame makes one.
+    UID HighlightedFrame(const std::string& text, const std::string& family)
+    {
+        const UID frame = docs.AddTextFrame(1, PMRect(20, 200, 280, 280), text);
+        const UID s = docs.StoryOf(frame);
+        const int32 n = static_cast<int32>(WideString(PMString(text)).CharCount());
+        styles.SetLocal(s, 0, n, "font-family", std::to_string(d::AddDocumentFontFamily(driver, family).Get()));
+        for (ClassID on : {kBGStrokesAdornmentBoss, kFTStrokesAdornmentBoss}) SetAttr(s, 0, n, on, "1");
+        for (ClassID base : {kBGStrokesWSAttrBoss, kFTStrokesWSAttrBoss}) SetAttr(s, 0, n, base, "永");
+        return frame;
+    }
+    static std::vector<std::string> Starting(const std::vector<std::string>& calls, const std::string& word)
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : calls) {
+            if (call.rfind(word + " ", 0) == 0 || call == word) found.push_back(call);
+        }
+        return found;
+    }
+    // The glyphs the calls show, in order.
+    static std::vector<std::string> Shown(const std::vector<std::string>& calls)
+    {
+        std::vector<std::string> glyphs;
+        for (const std::string& call : Starting(calls, "show")) glyphs.push_back(call.substr(call.rfind(' ') + 1));
+        return glyphs;
+    }
     UID source, story;
 };
 
@@ -115,6 +145,67 @@ TEST_F(StrokesDialogTest, HighlightsAreDrawnOnlyForTextInAStrokeFont)
     for (ClassID on : {kBGStrokesAdornmentBoss, kFTStrokesAdornmentBoss}) SetAttr(story, 0, 4, on, "1");
     for (ClassID base : {kBGStrokesWSAttrBoss, kFTStrokesWSAttrBoss}) SetAttr(story, 0, 4, base, "永");
     EXPECT_EQ(Draw(source), std::vector<std::string>{"text 0 4"});
+}
+
+TEST_F(StrokesDialogTest, ACharacterTypedIntoAStepFrameWithoutAStrokeGetsNoForegroundGlyph)
+{
+    // In kai_strokes_1 㔃 is 永's first step character (glyph 16, 永 having five strokes); 㔀 is glyph 4,
+    // which is not above the count: it has no stroke glyph, and nothing is drawn over it.
+    const UID frame = HighlightedFrame("㔃a㔀", "kai_strokes_1");
+    EXPECT_EQ(Shown(Draw(frame)), (std::vector<std::string>{"10", "10", "11"})) << ::testing::PrintToString(Draw(frame));
+}
+
+TEST_F(StrokesDialogTest, ARunWhoseFirstCharacterIsNoIdeographDrawsNoHighlight)
+{
+    const UID frame = HighlightedFrame("A永", "kai_strokes_1");
+    EXPECT_EQ(Draw(frame), std::vector<std::string>{"text 0 2"});
+    // Its ideograph alone in a run is highlighted: the whole character behind it, and over it the glyph the
+    // stroke count below its own.
+    const UID alone = HighlightedFrame("永", "kai_strokes_1");
+    EXPECT_EQ(Shown(Draw(alone)), (std::vector<std::string>{"10", "5"}));
+}
+
+TEST_F(StrokesDialogTest, InVerticalTextTheStrokeGlyphIsTurnedWithTheText)
+{
+    const UID frame = HighlightedFrame("永", "kai_strokes_1");
+    const UID s = docs.StoryOf(frame);
+    styles.SetLocal(s, 0, 1, "point-size", "20");
+    EXPECT_EQ(Starting(Draw(frame), "selectfont"), std::vector<std::string>(2, "selectfont kai_strokes_1 20 0 0 20"));
+    InterfacePtr<IVerticalStory> vertical(Ref(s), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    // The size's matrix turned by -90 degrees: x along the line downwards, y to the left.
+    EXPECT_EQ(Starting(Draw(frame), "selectfont"), std::vector<std::string>(2, "selectfont kai_strokes_1 0 -20 20 0"));
+    // A skew of 10 degrees turns the x axis 10 degrees further (to -100 degrees) and skews the y axis back
+    // onto the line (0 degrees, 20 / cos 10 long).
+    styles.SetLocal(s, 0, 1, "skew", "10");
+    EXPECT_EQ(Starting(Draw(frame), "selectfont"), std::vector<std::string>(2, "selectfont kai_strokes_1 -3.473 -19.696 20.309 0"));
+}
+
+TEST_F(StrokesDialogTest, WithoutTheStrokeFontTheHighlightIsLeftOutAndThePortRestored)
+{
+    // A font that calls itself kaistrokes1-Regular while its family is another: the stroke family it names
+    // is not installed.
+    const fs::path folder = fs::path(GALLEY_TEST_OUTPUT_DIR) / "fonts-with-a-stray-kai";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ifstream in(GALLEY_SOURCE_DIR "/tests/fixtures/fonts/kaistrokes1-Regular.ttf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) bytes.replace(at, from.size(), to);
+    };
+    replaceAll("kai_strokes_1", "kai_strokes_9");
+    replaceAll(std::string("k\0a\0i\0_\0s\0t\0r\0o\0k\0e\0s\0_\0001", 25), std::string("k\0a\0i\0_\0s\0t\0r\0o\0k\0e\0s\0_\0009", 25));
+    std::ofstream(folder / "stray.ttf", std::ios::binary) << bytes;
+    host::driver::SetFontFolder(driver, folder);
+    ASSERT_EQ(host::driver::InstalledFonts(driver).size(), 1u);
+    ASSERT_EQ(host::driver::InstalledFonts(driver).front().family, "kai_strokes_9");
+    ASSERT_EQ(host::driver::InstalledFonts(driver).front().postScriptName, "kaistrokes1-Regular");
+
+    const auto calls = Draw(HighlightedFrame("永", "kai_strokes_9"));
+    EXPECT_TRUE(Shown(calls).empty()) << ::testing::PrintToString(calls);
+    EXPECT_TRUE(Starting(calls, "selectfont").empty());
+    EXPECT_EQ(Starting(calls, "gsave").size(), 2u) << "both sides began to draw";
+    EXPECT_EQ(Starting(calls, "grestore").size(), 2u) << "and gave the port its state back";
 }
 
 TEST_F(StrokesDialogTest, WithoutTextOrStyleOrWithTheSameParagraphStyleTwiceAnAlertSaysWhyAndNothingIsBuilt)
@@ -211,10 +302,20 @@ TEST_F(StrokesDialogTest, ThePreviewAdjustsTheStepFramesInPlaceAndSwitchingItOff
     EXPECT_EQ(Bounds(frames[1]).Width(), 30.0);
     d::TypeText(driver, W(kStrokesSizeWidgetID), "24");
     EXPECT_EQ(Bounds(frames[1]).Width(), 24.0);
+    const PMRect horizontal = Bounds(frames[1]);
     d::SetChecked(driver, W(kStrokesVerticalWidgetID), true);
     const PMRect vertical = Bounds(frames[1]);
     EXPECT_EQ(vertical.RightTop(), PMPoint(130 + 2.5, 62)) << "火's box is (118, 50, 130, 62)";
     EXPECT_EQ(vertical.Height(), 24.0);
+    EXPECT_EQ(vertical.Width(), horizontal.Height()) << "the old height becomes the width";
+    // Back to horizontal: the frame hangs from the box's top beside it again, as a new frame does, its old
+    // width now its height.
+    d::SetChecked(driver, W(kStrokesHorizontalWidgetID), true);
+    const PMRect again = Bounds(frames[1]);
+    EXPECT_EQ(again.LeftTop(), horizontal.LeftTop());
+    EXPECT_EQ(again.Width(), 24.0);
+    EXPECT_EQ(again.Height(), vertical.Width());
+    d::SetChecked(driver, W(kStrokesVerticalWidgetID), true);
 
     // The background switched off: the text keeps its base character.
     const UID steps = docs.StoryOf(frames[0]);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "CommandFaults.h"
 #include "Documents.h"
 #include "Drawing.h"
 #include "Fonts.h"
@@ -24,6 +25,7 @@
 #include "host/document/ICommand.h"
 #include "host/document/ICommandData.h"
 #include "host/document/IDataBase.h"
+#include "host/document/IDocument.h"
 #include "plugin/GalleywareID.h"
 #include "tools/graphics/tool/WordCloud.h"
 
@@ -116,7 +118,8 @@ protected:
         }
         EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
     }
-    void ShowPanel() { OpenPanelByRsrc(kGalleywarePluginID, static_cast<int32>(kWordCloudPanelRsrcID.Get()), kWordCloudPanelWidgetID); }
+    // As a person shows it: from the host's window menu.
+    void ShowPanel() { d::ChooseMenu(driver, "Main:Window", "Word cloud"); }
     WordCloudRecord RecordOf(UID item)
     {
         InterfacePtr<IWordCloudData> data(UIDRef(db, item), UseDefaultIID());
@@ -169,6 +172,22 @@ TEST_F(WordCloudTest, RecordIsSavedWithTheDocument)
     EXPECT_EQ(RecordOf(rect), MakeSampleWordCloudRecord(db));
 }
 
+TEST_F(WordCloudTest, TheWindowMenuShowsThePanelOnceAndInFront)
+{
+    const auto entries = d::MenuEntries(driver, "Main:Window");
+    ASSERT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.find(" Word cloud [") != std::string::npos; }), 1)
+        << ::testing::PrintToString(entries);
+    ShowPanel();
+    d::ChooseAction(driver, kActionOpenToolbox);
+    ShowPanel();
+    const auto windows = d::Windows(driver);
+    ASSERT_EQ(windows.size(), 2u) << ::testing::PrintToString(windows);
+    EXPECT_EQ(windows.front(), "panel 0x2E51AB \"Word cloud\"");
+    d::CloseWindow(driver, {kWordCloudPanelWidgetID, ""});
+    ShowPanel();
+    EXPECT_EQ(d::Windows(driver).front(), "panel 0x2E51AB \"Word cloud\"");
+}
+
 TEST_F(WordCloudTest, PanelWritesTheSampleAndShowsTheFirstRecord)
 {
     ShowPanel();
@@ -214,7 +233,14 @@ TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
 {
     UIDList items(db);
     items.Append(rect);
+    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
+    Utils<IAdornmentRefreshUtils> views;
+    // A failed add-adornment command adds nothing; the document is refreshed all the same, once a call.
+    d::FailCommandAt(driver, kAddPageItemAdornmentCmdBoss, 1);
     EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 1);
+    EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 2);
     InterfacePtr<IPageItemAdornmentList> list(UIDRef(db, rect), UseDefaultIID());
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(list->GetNthAdornmentClass(0), kWordCloudAdornmentBoss);
@@ -226,6 +252,7 @@ TEST_F(WordCloudTest, EnsuringTheAdornmentAddsItOnceThenRefreshesTheItem)
     EXPECT_EQ(list->GetCount(), 1) << "not added twice";
     EXPECT_EQ(docs.History(), history) << "no command the second time";
     EXPECT_EQ(parent->GetRefreshCount(), refreshes + 1);
+    EXPECT_EQ(views->GetRefreshCount(document.get()), 3);
 }
 
 TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)

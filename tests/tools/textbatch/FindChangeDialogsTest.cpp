@@ -71,6 +71,27 @@ protected:
     UID story;
 };
 
+TEST_F(FindChangeDialogsTest, BothDialogsHaveTheirWidgetsUnderTheFixedNumbers)
+{
+    struct Range {
+        uint32 first, last;
+        const char* kind;
+    };
+    const Range ranges[] = {{0x2E4DBB, 0x2E4DBB, "button"},   {0x2E4DBC, 0x2E4DBC, "text"},
+                            {0x2E4DBF, 0x2E4DC9, "toggle"},   {0x2E4DCA, 0x2E4DCD, "drop-down"},
+                            {0x2E4DCE, 0x2E4DD1, "toggle"},   {0x2E4DD4, 0x2E4DD6, "toggle"}};
+    for (WidgetID tool : {kBatchTool, kFirstMatchTool}) {
+        d::Click(driver, W(tool));
+        for (const Range& r : ranges) {
+            for (uint32 id = r.first; id <= r.last; ++id) {
+                const std::string line = d::DescribeWidget(driver, W(WidgetID(id)));
+                EXPECT_EQ(line.substr(0, line.find(' ', 9)), (d::WidgetRef{WidgetID(id), ""}.Describe() + " " + r.kind)) << line;
+            }
+        }
+        d::Click(driver, kCancel);
+    }
+}
+
 TEST_F(FindChangeDialogsTest, OpeningStateAndTheScopesTheSelectionAllows)
 {
     d::Click(driver, W(kBatchTool));

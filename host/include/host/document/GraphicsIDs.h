@@ -57,6 +57,9 @@ inline constexpr ImplementationID kPageItemRefreshImpl{kHostPrefix + 0x3D3};
 // Telling a document's observers that a command changed its page items (utilities boss).
 inline constexpr PMIID IID_IPAGEITEMNOTIFYUTILS{11311};
 inline constexpr ImplementationID kPageItemNotifyUtilsImpl{kHostPrefix + 0x3D4};
+// Bringing a document's views up to date after its items' adornments changed (utilities boss).
+inline constexpr PMIID IID_IADORNMENTREFRESHUTILS{2098};
+inline constexpr ImplementationID kAdornmentRefreshUtilsImpl{kHostPrefix + 0x3D5};
 inline constexpr ClassID kPageItemDataChangedMessage{11471};  // the change: data of page items
 inline constexpr PMIID IID_IPAGEITEMCHANGES{11295};           // the protocol of observers of page-item changes
 

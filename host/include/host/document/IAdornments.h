@@ -65,6 +65,18 @@ public:
     virtual int32 GetRefreshCount() const = 0;
 };
 
+class IDocument;
+
+// The document-level half of giving items adornments (interface 2098 of the utilities boss): the views of
+// the document are brought up to date. The host keeps count of the calls per document.
+class IAdornmentRefreshUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IADORNMENTREFRESHUTILS;
+    virtual void RefreshDocument(const IDocument* document) = 0;
+    // How often a document was refreshed while it was open; 0 for null.
+    virtual int32 GetRefreshCount(const IDocument* document) const = 0;
+};
+
 namespace host::doc {
 class Document;
 // The draw pass over a document's adornments: every page item, spread by spread in z-order, calls its

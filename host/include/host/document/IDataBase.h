@@ -17,6 +17,10 @@ public:
     // One more than the highest UID handed out so far: every object's UID lies in 1 .. GetUIDCount() - 1.
     virtual uint32 GetUIDCount() const = 0;
     virtual PMString GetName() const = 0;
+    // Whether the document has changes that were not saved: a command or an undo that changes it marks it
+    // modified, saving or reading it from a file marks it unmodified.
+    virtual bool16 IsModified() const = 0;
+    virtual void SetModified(bool16 modified) = 0;
 
 protected:
     ~IDataBase() = default;

@@ -71,6 +71,18 @@ struct MenuDef {
     double position = 0.0;
 };
 
+// A floating panel the host itself offers in its menus: choosing the entry (the action `action`, named
+// `name`, in the menu `menuPath`) builds the panel from the 'VIEW' resource `view` the first time and shows
+// it, in front. The plug-in's code never opens such a panel.
+struct PanelListDef {
+    RsrcID view;
+    WidgetID panel;  // the root widget of the view
+    ActionID action;
+    std::string name;
+    std::string menuPath = "Main:Window";
+    double position = 0.0;
+};
+
 // The panel-creator classes of a selectable dialog, in page order.
 struct OrderedPanelsDef {
     RsrcID id;
@@ -92,6 +104,7 @@ struct ResourceTable {
     std::vector<ActionDef> actions{};
     std::vector<MenuDef> menus{};
     std::vector<OrderedPanelsDef> orderedPanels{};
+    std::vector<PanelListDef> panels{};
     std::vector<StringTableDef> stringTables{};
 };
 

@@ -119,6 +119,9 @@ inline constexpr ImplementationID kDialogControllerImpl{kHostPrefix + 0x41B};   
 inline constexpr ImplementationID kDialogObserverImpl{kHostPrefix + 0x41C};     // CDialogObserver as is
 inline constexpr ImplementationID kWidgetParentImpl{kHostPrefix + 0x41D};
 inline constexpr ImplementationID kDropDownTextDataImpl{kHostPrefix + 0x41E};
+// The action component behind the menu entries of the panels the plug-ins list (PanelListDef).
+inline constexpr ClassID kPanelListActionBoss{kHostPrefix + 0x41F};
+inline constexpr ImplementationID kPanelListActionImpl{kHostPrefix + 0x41F};
 
 // Combo boxes: a drop-down with a text of its own (choosing an entry shows it; any text can be set), and the
 // font-family combo box whose entries are the installed font families when it is made.
