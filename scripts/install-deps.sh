@@ -9,10 +9,12 @@ packages=(
   nlohmann-json3-dev                      # JSON: feedback body, document files
   libzip-dev                              # workbooks: ZIP in memory
   libtinyxml2-dev                         # workbook XML
+  libexpat1-dev                           # workbook XML parsed as it is inflated (sheets, shared strings)
   libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev                # coverage-guided fuzzing (libFuzzer) of the input readers
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only
   qrencode                                # the donation dialog's codes, read by their generator only

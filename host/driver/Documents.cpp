@@ -3,11 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "document/DocumentsArea.h"
+#include "document/Limits.h"
 #include "document/Svg.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
@@ -83,6 +89,11 @@ void CheckBounds(const PMRect& b)
     }
 }
 
+void CheckFinite(const PMPoint& p)
+{
+    if (!std::isfinite(p.X().Value()) || !std::isfinite(p.Y().Value())) throw HostDocError("a point's coordinates must be finite");
+}
+
 }  // namespace
 
 Document& FrontDocument()
@@ -94,7 +105,9 @@ Document& FrontDocument()
 
 IDataBase* Documents::New(const std::string& name, double pageWidth, double pageHeight)
 {
-    if (!(pageWidth > 0) || !(pageHeight > 0)) throw HostDocError("the page size must be positive");
+    if (!(pageWidth > 0) || !(pageHeight > 0) || !std::isfinite(pageWidth) || !std::isfinite(pageHeight)) {
+        throw HostDocError("the page size must be positive and finite");
+    }
     SettleUI settle;
     return &DocumentsArea::Get().NewDocument(name, PMRect(0, 0, pageWidth, pageHeight));
 }
@@ -156,6 +169,7 @@ UID Documents::AddEllipse(int32 page, const PMRect& b, const std::string& layer)
 UID Documents::AddPolygon(int32 page, const std::vector<PMPoint>& points, bool closed, const std::string& layer)
 {
     if (points.size() < 2) throw HostDocError("a polygon has at least two points");
+    for (const PMPoint& pt : points) CheckFinite(pt);
     Path p;
     p.closed = closed;
     for (const PMPoint& pt : points) p.points.emplace_back(pt);
@@ -164,6 +178,8 @@ UID Documents::AddPolygon(int32 page, const std::vector<PMPoint>& points, bool c
 
 UID Documents::AddGuide(int32 page, const PMPoint& from, const PMPoint& to, const std::string& layer)
 {
+    CheckFinite(from);
+    CheckFinite(to);
     Path p;
     p.closed = false;
     p.points = {PMPathPoint(from), PMPathPoint(to)};
@@ -340,6 +356,10 @@ void Documents::Deselect()
 void Documents::SetVisibleArea(const PMRect& area)
 {
     FrontDoc();
+    if (!std::isfinite(area.Left().Value()) || !std::isfinite(area.Top().Value()) || !std::isfinite(area.Right().Value()) ||
+        !std::isfinite(area.Bottom().Value())) {
+        throw HostDocError("the visible area's coordinates must be finite");
+    }
     DocumentsArea::Get().SetVisibleArea(area);
 }
 
@@ -350,26 +370,82 @@ std::string Documents::Dump() const
     return doc.ToJson().dump(1) + "\n";
 }
 
+namespace {
+
+// A document file read whole: a regular file no larger than a document may be, checked before it is read.
+std::unique_ptr<Document> ReadDocumentFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) throw HostDocError("cannot read " + file.string() + ": not a file");
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) throw HostDocError("cannot read " + file.string() + ": " + error.message());
+    if (size > host::doc::kMaxDocumentFileBytes) {
+        throw HostDocError(file.string() + " is larger than a document file may be (" +
+                           std::to_string(host::doc::kMaxDocumentFileBytes >> 20) + " MiB)");
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        throw HostDocError("cannot read " + file.string() + " whole");
+    }
+    nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
+    if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
+    try {
+        return Document::FromFileJson(j, file.stem().string());
+    } catch (const HostDocError& e) {
+        throw HostDocError(file.string() + ": " + e.what());
+    }
+}
+
+void WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw HostDocError(std::strerror(n < 0 ? errno : EIO));
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) throw HostDocError(std::strerror(errno));
+}
+
+}  // namespace
+
 void Documents::Save(const std::filesystem::path& file) const
 {
-    const std::string text = FrontDoc().ToFileJson().dump(1) + "\n";
-    std::ofstream out(file, std::ios::binary);
-    if (!out) throw HostDocError("cannot write " + file.string());
-    out << text;
-    if (!out.flush()) throw HostDocError("cannot write " + file.string());
-    out.close();
-    DocumentsArea::Get().Saved(FrontDoc(), file);
+    Document& doc = FrontDoc();
+    const std::string text = doc.ToFileJson().dump(1) + "\n";
+    // Written beside the target, read back as a load would, then renamed over it: a failure on the way leaves
+    // the old file as it was and no temporary file behind.
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + file.filename().string() + ".saving-XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw HostDocError("cannot save " + file.string() + ": " + std::strerror(errno));
+    const std::filesystem::path temporary = pattern;
+    try {
+        try {
+            WriteAll(fd, text);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throw HostDocError(std::strerror(errno));
+        ReadDocumentFile(temporary);
+        std::error_code error;
+        std::filesystem::rename(temporary, file, error);
+        if (error) throw HostDocError(error.message());
+    } catch (const HostDocError& e) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw HostDocError("cannot save " + file.string() + ": " + e.what());
+    }
+    DocumentsArea::Get().Saved(doc, file);
 }
 
 IDataBase* Documents::Load(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostDocError("cannot read " + file.string());
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
-    auto doc = Document::FromFileJson(j, file.stem().string());
+    auto doc = ReadDocumentFile(file);
     SettleUI settle;
     return &DocumentsArea::Get().Open(std::move(doc), file);
 }

@@ -88,7 +88,9 @@ void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
     for (const WideString& path : state.excelFiles) {
         status.Append(ToPM(path));
         K2Vector<WideString> names;
-        if (ListExcelSheets(ToFile(path), names)) {
+        // Read once: an unreadable file is told from one another application wrote without a second reading.
+        const WorkbookKind kind = ReadExcelSheets(ToFile(path), names);
+        if (kind == WorkbookKind::kExcel) {
             if (names.empty()) {
                 status.Append(std::string_view("(null)\r"));
             } else {
@@ -97,7 +99,7 @@ void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
                 state.sheetLists.push_back(names);
             }
         } else {
-            status.Append(std::string_view(OpenExcelWorkbook(ToFile(path)) ? "(fail)\r" : "(Not MS File)\r"));
+            status.Append(std::string_view(kind == WorkbookKind::kNotExcel ? "(Not MS File)\r" : "(fail)\r"));
         }
     }
     SetWidgetText(panel, kStatusText, status);
@@ -166,15 +168,27 @@ int32 ImportExcelSheets(ExcelImportState& state)
     if (!textUtils || !target.IsValid() || !story) return 1;
 
     int32 moved = 0;
+    // A sheet that cannot be imported stops the run with an alert that names it (the command sequence then
+    // undoes what the run did).
+    const auto failed = [](const WideString& path, const WideString& sheet, const char* what) -> int32 {
+        PMString message("Cannot import sheet \"");
+        message.Append(ToPM(sheet));
+        message.Append(std::string_view("\" of "));
+        message.Append(ToPM(path));
+        message.Append(std::string_view(": "));
+        message.Append(std::string_view(what));
+        ShowInformationAlert(message);
+        return 1;
+    };
     const auto importSheet = [&](const WideString& path, const WideString& sheet) -> int32 {
-        if (SetExcelImportSheet(ToPM(sheet)) != 0) return 1;
+        if (SetExcelImportSheet(ToPM(sheet)) != 0) return failed(path, sheet, "the sheet name was not taken");
         UIDRef imported;
-        if (ImportFileIntoFrame(ToFile(path), temporary, &imported) != 0) return 1;
+        if (ImportFileIntoFrame(ToFile(path), temporary, &imported) != 0) return 1;  // the host said why
         if (moved > 0) {
             const WideString cr(std::u32string(1, U'\r'));
-            if (story->Insert(story->GetPrimaryStoryThreadSpan() - 1, &cr) != kSuccess) return 1;
+            if (story->Insert(story->GetPrimaryStoryThreadSpan() - 1, &cr) != kSuccess) return failed(path, sheet, "the text cannot be added");
         }
-        if (AppendStoryText(imported, target) != 0) return 1;
+        if (AppendStoryText(imported, target) != 0) return failed(path, sheet, "the table cannot be moved into the frame");
         ++moved;
         return 0;
     };

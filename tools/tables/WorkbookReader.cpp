@@ -1,7 +1,11 @@
 #include "tools/tables/WorkbookReader.h"
 
+#include <expat.h>
 #include <tinyxml2.h>
 #include <zip.h>
+
+#include <string_view>
+#include <vector>
 
 #include "common/TextFiles.h"
 #include "host/base/IPMStream.h"
@@ -20,33 +24,6 @@ void ReadFileBytes(const IDFile& file, std::string& bytes)
 
 namespace {
 
-// Unpacks every entry; false when any cannot be read or the limits are passed.
-bool Unpack(zip_t* archive, std::unordered_map<std::string, std::string>& entries)
-{
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    if (count <= 0) return false;
-    std::uint64_t total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) return false;
-        if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) return false;
-        if (st.size > kMaxWorkbookEntryBytes || total + st.size > kMaxWorkbookTotalBytes) return false;
-        total += st.size;
-        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!entry) return false;
-        std::string content(static_cast<std::size_t>(st.size), '\0');
-        const zip_int64_t got = content.empty() ? 0 : zip_fread(entry, content.data(), content.size());
-        // One byte more must not come: the entry holds exactly what its record says.
-        char extra = 0;
-        const zip_int64_t more = zip_fread(entry, &extra, 1);
-        zip_fclose(entry);
-        if (got != static_cast<zip_int64_t>(content.size()) || more != 0) return false;
-        entries[st.name] = std::move(content);
-    }
-    return true;
-}
-
 const tinyxml2::XMLElement* Path(const tinyxml2::XMLDocument* doc, std::initializer_list<const char*> names)
 {
     if (!doc) return nullptr;
@@ -58,6 +35,129 @@ const tinyxml2::XMLElement* Path(const tinyxml2::XMLDocument* doc, std::initiali
         at = element;
     }
     return element;
+}
+
+// An entry held whole: at most kMaxWorkbookEntryBytes, exactly as many bytes as its record says.
+bool ReadEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, std::uint64_t& budget, std::string& content)
+{
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxWorkbookEntryBytes || st.size > budget) return false;
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) return false;
+    content.assign(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t got = content.empty() ? 0 : zip_fread(entry, content.data(), content.size());
+    // One byte more must not come: the entry holds exactly what its record says.
+    char extra = 0;
+    const zip_int64_t more = zip_fread(entry, &extra, 1);
+    zip_fclose(entry);
+    budget -= st.size;
+    return got == static_cast<zip_int64_t>(content.size()) && more == 0;
+}
+
+// Whether a worksheet part has worksheet/sheetData/row, found while the part is inflated and parsed a piece at
+// a time; parsing ends at the first row or the end of the first sheetData.
+class RowProbe {
+public:
+    RowProbe() : fParser(XML_ParserCreate(nullptr))
+    {
+        XML_SetUserData(fParser, this);
+        XML_SetElementHandler(fParser, &RowProbe::Start, &RowProbe::End);
+    }
+    ~RowProbe() { XML_ParserFree(fParser); }
+    RowProbe(const RowProbe&) = delete;
+    RowProbe& operator=(const RowProbe&) = delete;
+
+    // False when the entry cannot be read or inflates past the budget; a part that is not well-formed has no row.
+    bool Run(zip_t* archive, zip_uint64_t index, std::uint64_t& budget)
+    {
+        zip_file_t* entry = zip_fopen_index(archive, index, 0);
+        if (!entry) return false;
+        std::vector<char> buffer(64 * 1024);
+        bool good = true, parsing = true;
+        while (!fDone) {
+            const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+            if (n < 0 || static_cast<std::uint64_t>(n) > budget) {
+                good = false;
+                break;
+            }
+            budget -= static_cast<std::uint64_t>(n);
+            // After a syntax error the rest is still inflated (within the budget), so that a damaged entry is
+            // told from a malformed part.
+            if (parsing && XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR && !fDone) {
+                parsing = false;
+                fFound = false;
+            }
+            if (n == 0) break;
+        }
+        zip_fclose(entry);
+        return good;
+    }
+    bool Found() const { return fFound; }
+
+private:
+    static void Start(void* data, const XML_Char* name, const XML_Char**)
+    {
+        auto* self = static_cast<RowProbe*>(data);
+        const int depth = ++self->fDepth;
+        const std::string_view element(name);
+        if (depth == 1 && element != "worksheet") self->Finish(false);
+        else if (depth == 2 && element == "sheetData" && !self->fInData) self->fInData = true;
+        else if (depth == 3 && self->fInData && element == "row") self->Finish(true);
+    }
+    static void End(void* data, const XML_Char*)
+    {
+        auto* self = static_cast<RowProbe*>(data);
+        if (self->fDepth-- == 2 && self->fInData) self->Finish(false);  // the first sheetData had no row
+    }
+    void Finish(bool found)
+    {
+        fFound = found;
+        fDone = true;
+        XML_StopParser(fParser, XML_FALSE);
+    }
+
+    XML_Parser fParser;
+    int fDepth = 0;
+    bool fInData = false;
+    bool fFound = false;
+    bool fDone = false;
+};
+
+// Reads what the reader needs: the properties and workbook parts whole, then each listed sheet's part until its
+// first row. False when an entry it needs cannot be read or a limit is passed.
+bool ReadWorkbook(zip_t* archive, XlsxWorkbook& workbook)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count <= 0 || count > kMaxWorkbookEntries) return false;
+    std::uint64_t budget = kMaxWorkbookTotalBytes;
+    for (const char* name : {"docProps/app.xml", "xl/workbook.xml"}) {
+        const zip_int64_t index = zip_name_locate(archive, name, 0);
+        if (index < 0) continue;  // a missing part is the caller's matter
+        zip_stat_t st;
+        zip_stat_init(&st);
+        std::string content;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+            !ReadEntry(archive, static_cast<zip_uint64_t>(index), st, budget, content)) {
+            return false;
+        }
+        workbook.entries[name] = std::move(content);
+    }
+    const auto part = workbook.GetWorkbookPart("xl/workbook.xml");
+    const tinyxml2::XMLElement* sheets = Path(part.get(), {"workbook", "sheets"});
+    int32 number = 0;
+    for (const tinyxml2::XMLElement* sheet = sheets ? sheets->FirstChildElement("sheet") : nullptr; sheet;
+         sheet = sheet->NextSiblingElement("sheet")) {
+        if (++number > kMaxWorkbookSheets) return false;
+        const std::string name = "xl/worksheets/sheet" + std::to_string(number) + ".xml";
+        const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+        bool rows = false;
+        if (index >= 0) {
+            RowProbe probe;
+            if (!probe.Run(archive, static_cast<zip_uint64_t>(index), budget)) return false;
+            rows = probe.Found();
+        }
+        workbook.sheetRows[number] = rows;
+    }
+    return true;
 }
 
 }  // namespace
@@ -80,8 +180,11 @@ XlsxWorkbook::XlsxWorkbook(const IDFile& file)
         zip_error_fini(&error);
         return;
     }
-    isReadable = Unpack(archive, entries);
-    if (!isReadable) entries.clear();
+    isReadable = ReadWorkbook(archive, *this);
+    if (!isReadable) {
+        entries.clear();
+        sheetRows.clear();
+    }
     zip_discard(archive);
     zip_error_fini(&error);
 }
@@ -107,11 +210,8 @@ bool16 IsExcelMadeWorkbook(const XlsxWorkbook& workbook)
 
 bool16 SheetHasRows(const XlsxWorkbook& workbook, int32 sheet)
 {
-    PMString name("xl/worksheets/sheet");
-    name.AppendNumber(sheet);
-    name.Append(std::string_view(".xml"));
-    const auto part = workbook.GetWorkbookPart(name.GetUTF8String());
-    return Path(part.get(), {"worksheet", "sheetData", "row"}) ? kTrue : kFalse;
+    auto it = workbook.sheetRows.find(sheet);
+    return it != workbook.sheetRows.end() && it->second ? kTrue : kFalse;
 }
 
 K2Vector<WideString> ReadSheetNames(const XlsxWorkbook& workbook)
@@ -130,12 +230,18 @@ K2Vector<WideString> ReadSheetNames(const XlsxWorkbook& workbook)
     return names;
 }
 
-bool16 ListExcelSheets(const IDFile& file, K2Vector<WideString>& names)
+WorkbookKind ReadExcelSheets(const IDFile& file, K2Vector<WideString>& names)
 {
     const XlsxWorkbook workbook(file);
-    if (!workbook.isReadable || !IsExcelMadeWorkbook(workbook)) return kFalse;
+    if (!workbook.isReadable) return WorkbookKind::kUnreadable;
+    if (!IsExcelMadeWorkbook(workbook)) return WorkbookKind::kNotExcel;
     names = ReadSheetNames(workbook);
-    return kTrue;
+    return WorkbookKind::kExcel;
+}
+
+bool16 ListExcelSheets(const IDFile& file, K2Vector<WideString>& names)
+{
+    return ReadExcelSheets(file, names) == WorkbookKind::kExcel ? kTrue : kFalse;
 }
 
 bool16 OpenExcelWorkbook(const IDFile& file)

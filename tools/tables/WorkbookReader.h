@@ -1,10 +1,13 @@
 #pragma once
-// A small reader of .xlsx workbooks held in memory: whether a file can be read as a workbook at all, whether
-// Excel wrote it, and which of its sheets hold a row. It reads the whole file, unpacks every entry of the ZIP
-// container and parses the XML parts it is asked for; it never reads cells, strings, styles or relationships.
+// A small reader of .xlsx workbooks: whether a file can be read as a workbook at all, whether Excel wrote it,
+// and which of its sheets hold a row. It opens the ZIP container once and unpacks only the entries it needs:
+// docProps/app.xml and xl/workbook.xml are held whole (they are small); each listed sheet's part is inflated as
+// a stream and parsed only until its first row, so a sheet of any size costs little and nothing large is held.
+// It never reads cells, strings, styles or relationships.
 //
 // Damaged input makes the reader unreadable and never stops it: a file that cannot be opened, is not a ZIP
-// archive, holds no entry, has an entry that cannot be read, or is larger than the limits below.
+// archive, holds no entry, has an entry it needs that cannot be read, or passes the limits below.
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,10 +20,14 @@ namespace tinyxml2 {
 class XMLDocument;
 }
 
-// Limits against damaged or hostile archives: the file, one entry and all entries unpacked.
+// Limits against damaged or hostile archives, sized for real workbooks: the file; an entry held whole
+// (properties, the workbook part); what is inflated in all while the sheets are tested; the entries of the
+// archive and the sheets of the workbook.
 inline constexpr std::uint64_t kMaxWorkbookFileBytes = 256ull << 20;
-inline constexpr std::uint64_t kMaxWorkbookEntryBytes = 256ull << 20;
-inline constexpr std::uint64_t kMaxWorkbookTotalBytes = 512ull << 20;
+inline constexpr std::uint64_t kMaxWorkbookEntryBytes = 16ull << 20;
+inline constexpr std::uint64_t kMaxWorkbookTotalBytes = 256ull << 20;
+inline constexpr std::int64_t kMaxWorkbookEntries = 65536;
+inline constexpr int32 kMaxWorkbookSheets = 4096;
 
 class XlsxWorkbook {
 public:
@@ -30,21 +37,28 @@ public:
     // gives a document in which no element is found.
     std::shared_ptr<tinyxml2::XMLDocument> GetWorkbookPart(const std::string& name) const;
 
-    // Entry name (as the archive stores it) → its unpacked bytes.
+    // Entry name (as the archive stores it) → its unpacked bytes, for the entries held whole.
     std::unordered_map<std::string, std::string> entries;
+    // Sheet number (from 1, in workbook order) → whether its part has a worksheet/sheetData/row element.
+    std::map<int32, bool> sheetRows;
     bool isReadable = false;
 };
+
+// How a file fared as an Excel workbook, read once.
+enum class WorkbookKind { kUnreadable, kNotExcel, kExcel };
 
 // Appends the whole file (nothing when it cannot be opened or is larger than kMaxWorkbookFileBytes).
 void ReadFileBytes(const IDFile& file, std::string& bytes);
 // docProps/app.xml names "Microsoft Excel" or "Microsoft Macintosh Excel", exactly, as the application.
 bool16 IsExcelMadeWorkbook(const XlsxWorkbook& workbook);
-// xl/worksheets/sheet<N>.xml has a worksheet/sheetData/row element.
+// xl/worksheets/sheet<N>.xml has a worksheet/sheetData/row element (sheet N listed in the workbook).
 bool16 SheetHasRows(const XlsxWorkbook& workbook, int32 sheet);
 // The names of the sheets with rows, in workbook order; sheet N is tested in the part of number N.
 K2Vector<WideString> ReadSheetNames(const XlsxWorkbook& workbook);
 // For a readable, Excel-made workbook: replaces the names with those of its sheets with rows and answers true
 // (also for none); otherwise false, the names left as they were.
 bool16 ListExcelSheets(const IDFile& file, K2Vector<WideString>& names);
+// The same, telling an unreadable file from one another application wrote; the names are replaced only for kExcel.
+WorkbookKind ReadExcelSheets(const IDFile& file, K2Vector<WideString>& names);
 bool16 OpenExcelWorkbook(const IDFile& file);
 WideString SysFileToWideString(const IDFile& file);

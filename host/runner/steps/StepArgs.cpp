@@ -1,5 +1,6 @@
 #include "steps/StepArgs.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "Scenario.h"
@@ -21,6 +22,7 @@ double ParseNumber(const std::string& text)
         used = 0;
     }
     if (used == 0 || used != text.size()) throw ScenarioError("not a number: \"" + text + "\"");
+    if (!std::isfinite(v)) throw ScenarioError("not a finite number: \"" + text + "\"");
     return v;
 }
 

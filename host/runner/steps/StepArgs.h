@@ -13,7 +13,7 @@ using Args = std::vector<std::string>;
 
 // Between `min` and `max` arguments, else "usage: USAGE".
 void RequireArgs(const Args& a, std::size_t min, std::size_t max, const char* usage);
-// A decimal number written whole ("not a number: ...").
+// A finite decimal number written whole ("not a number: ...", "not a finite number: ...").
 double ParseNumber(const std::string& text);
 // A number without a fraction that fits an int32 ("not a whole number: ...").
 int32 ParseWhole(const std::string& text);

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "host/base/IPMStream.h"
@@ -87,6 +88,44 @@ public:
 private:
     std::vector<uint8> fBytes;
     std::size_t fPosition = 0;
+};
+
+// Reads a regular file as it is asked for; its size is known before anything is read, so that a reader can
+// refuse a file that is too large without reading it.
+class FileReadStream final : public StreamBase {
+public:
+    FileReadStream(const std::filesystem::path& path, std::uint64_t size) : fFile(path, std::ios::binary), fSize(size) {}
+    bool IsOpen() const { return fFile.is_open(); }
+    bool16 IsReading() const override { return kTrue; }
+    bool16 IsWriting() const override { return kFalse; }
+    std::size_t XferByte(uint8* bytes, std::size_t count) override
+    {
+        std::size_t taken = 0;
+        if (fState == kStreamStateGood) {
+            fFile.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(count));
+            taken = static_cast<std::size_t>(fFile.gcount());
+            if (fFile.bad()) fState = kStreamStateFailure;
+        }
+        if (taken < count) {
+            std::memset(bytes + taken, 0, count - taken);
+            if (fState == kStreamStateGood) fState = kStreamStateEOF;
+        }
+        fPosition += taken;
+        return taken;
+    }
+    std::uint64_t Tell() const override { return fPosition; }
+    std::uint64_t Size() const override { return fSize; }
+    void Seek(std::uint64_t position) override
+    {
+        fFile.clear();
+        fFile.seekg(static_cast<std::streamoff>(position));
+        fPosition = position;
+    }
+
+private:
+    std::ifstream fFile;
+    std::uint64_t fSize = 0;
+    std::uint64_t fPosition = 0;
 };
 
 class FileWriteStream final : public StreamBase {
@@ -262,11 +301,17 @@ IPMStream* StreamUtil::CreatePointerStreamRead(const void* bytes, std::size_t si
 
 IPMStream* StreamUtil::CreateFileStreamRead(const IDFile& file)
 {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
-    return new PointerReadStream(bytes.data(), bytes.size());
+    // Only regular files: a device or a pipe has no size to check and may never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file.GetPath(), error)) return nullptr;
+    const std::uintmax_t size = std::filesystem::file_size(file.GetPath(), error);
+    if (error) return nullptr;
+    auto* stream = new FileReadStream(file.GetPath(), size);
+    if (!stream->IsOpen()) {
+        stream->Release();
+        return nullptr;
+    }
+    return stream;
 }
 
 IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file)

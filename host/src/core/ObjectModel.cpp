@@ -48,7 +48,8 @@ void Boss::Release() const
                      HexID(fClass.Get()).c_str());
         std::abort();
     }
-    if (--fRefCount == 0 && !fKept) fModel.Dispose(const_cast<Boss*>(this));
+    // A boss being disposed may be released by the objects it destroys; it goes once, where the disposal began.
+    if (--fRefCount == 0 && !fKept && !fDisposing) fModel.Dispose(const_cast<Boss*>(this));
 }
 
 // ---- ObjectModel ----
@@ -183,17 +184,21 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         return it != fRecords.end() && it->second.plugin == plugin;
     };
 
-    // Bosses of the plug-in's own classes must be gone by now.
-    std::vector<Boss*> orphans;
+    // Bosses of the plug-in's own classes must be gone by now. Disposing one may release (and so dispose) another,
+    // so each is looked up again by its serial before it goes.
+    std::vector<std::uint64_t> orphans;
     for (auto& [serial, boss] : fLive) {
         auto cls = fClasses.find(boss->fClass);
         if (cls != fClasses.end() && cls->second.plugin == plugin) {
             problems.push_back("boss of class " + HexID(boss->fClass.Get()) + " still has " +
                                std::to_string(boss->fRefCount) + " reference(s)");
-            orphans.push_back(boss);
+            orphans.push_back(serial);
         }
     }
-    for (Boss* boss : orphans) Dispose(boss);
+    for (std::uint64_t serial : orphans) {
+        auto found = fLive.find(serial);
+        if (found != fLive.end()) Dispose(found->second);
+    }
 
     // Interfaces the plug-in added to other bosses go with it. Destroying an object may release other
     // bosses, so walk a copy of the serials.
@@ -301,9 +306,12 @@ void ObjectModel::DestroyObject(const Boss::Slot& slot)
 
 void ObjectModel::Dispose(Boss* boss)
 {
-    // Implementation objects go in the reverse order of the interface table.
-    for (auto it = boss->fSlots.rbegin(); it != boss->fSlots.rend(); ++it) DestroyObject(*it);
+    if (boss->fDisposing) return;
+    boss->fDisposing = true;
+    // Out of the live list first: what the objects release while they go never finds this boss again.
     fLive.erase(boss->fSerial);
+    // Implementation objects go in the reverse order of the interface table.
+    for (std::size_t i = boss->fSlots.size(); i-- > 0;) DestroyObject(boss->fSlots[i]);
     delete boss;
 }
 

@@ -99,6 +99,7 @@ private:
     std::vector<Slot> fSlots;
     mutable int32 fRefCount = 0;
     bool fKept = false;
+    bool fDisposing = false;
     IDataBase* fDataBase = nullptr;
     UID fUID;
     BossPersistence* fPersistence = nullptr;

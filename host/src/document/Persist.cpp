@@ -7,6 +7,7 @@
 
 #include "Document.h"
 #include "Index.h"
+#include "Limits.h"
 #include "core/Application.h"
 #include "host/document/IGuideData.h"
 #include "host/styles/StyleIDs.h"
@@ -303,6 +304,89 @@ Kind ReadKind(const std::string& name)
 
 uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
 
+// A decimal key of the "keyed" table: an int32 written whole.
+int32 ReadDecimalKey(const std::string& text)
+{
+    std::size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(text, &used, 10);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < INT32_MIN || value > INT32_MAX) {
+        throw HostDocError("bad key \"" + text + "\" (a whole number is expected)");
+    }
+    return static_cast<int32>(value);
+}
+
+// The library's message without its "[json.exception...] " prefix.
+std::string JsonProblem(const json::exception& e)
+{
+    std::string text = e.what();
+    if (!text.empty() && text.front() == '[') {
+        const auto end = text.find("] ");
+        if (end != std::string::npos) text.erase(0, end + 2);
+    }
+    return text;
+}
+
+// Keys whose numbers are UIDs (unsigned 32-bit) or int32 values wherever they occur; a key of another type
+// (the object "table", say) is left to the reading.
+const std::set<std::string>& UIDKeys()
+{
+    static const std::set<std::string> keys = {
+        "uid", "parent", "children", "spreads", "masters", "layers", "stories", "pages", "master", "docLayer", "story",
+        "frames", "tables", "notes", "basedOn", "styleGroups", "rootStyles", "swatches", "tintBase", "objectStyle",
+        "index", "entries", "pageNumberStyle", "rangeStyle", "anchors", "owner", "style", "root", "nextUID", "items",
+        "keyObject", "table"};
+    return keys;
+}
+
+const std::set<std::string>& Int32Keys()
+{
+    static const std::set<std::string> keys = {"length", "row", "col", "rows", "cols", "headerRows", "footerRows", "columns",
+                                               "guideColor", "rangeKind", "rangeCount", "categories", "start", "end",
+                                               "cells", "version"};
+    return keys;
+}
+
+void RequireWhole(const json& v, std::int64_t min, std::int64_t max, const std::string& where)
+{
+    if (v.is_array()) {
+        for (const json& e : v) RequireWhole(e, min, max, where);
+        return;
+    }
+    if (!v.is_number()) return;  // not a number at all: the reading names the type
+    bool good = false;
+    if (v.is_number_unsigned()) {
+        good = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
+    } else if (v.is_number_integer()) {
+        const std::int64_t x = v.get<std::int64_t>();
+        good = x >= min && x <= max;
+    }
+    if (!good) throw HostDocError(where + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+// Before anything is read or allocated: the file is no deeper than a document file, every number is finite and
+// every whole number fits what it is read into.
+void CheckNumbers(const json& v, const std::string& where, int depth)
+{
+    if (depth > 16) throw HostDocError(where + ": nested too deeply for a document file");
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) throw HostDocError(where + ": a number is not finite");
+    if (v.is_object()) {
+        for (const auto& [key, value] : v.items()) {
+            const std::string at = where + "." + key;
+            if (UIDKeys().count(key)) RequireWhole(value, 0, UINT32_MAX, at);
+            if (Int32Keys().count(key)) RequireWhole(value, INT32_MIN, INT32_MAX, at);
+            CheckNumbers(value, at, depth + 1);
+        }
+    } else if (v.is_array()) {
+        std::size_t i = 0;
+        for (const json& e : v) CheckNumbers(e, where + "[" + std::to_string(i++) + "]", depth + 1);
+    }
+}
+
 // A table names a story that lists it, its cells tile its grid in cell order and each has one thread.
 void CheckTable(const Document& doc, UID uid, const Record& r, const std::string& where)
 {
@@ -312,18 +396,27 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
     }
     const TableData& d = r.table;
     if (d.Rows() < 1 || d.Cols() < 1 || static_cast<int32>(d.rowAttributes.size()) != d.Rows() || d.headerRows < 0 ||
-        d.footerRows < 0 || d.headerRows + d.footerRows >= d.Rows()) {
+        d.footerRows < 0 || std::int64_t{d.headerRows} + d.footerRows >= d.Rows()) {
         throw HostDocError(where + ": table rows do not add up");
     }
-    std::vector<int32> covered(static_cast<std::size_t>(d.Rows() * d.Cols()), 0);
+    if (std::int64_t{d.Rows()} * d.Cols() > kMaxTableCells) {
+        throw HostDocError(where + ": a table of " + std::to_string(d.Rows()) + " x " + std::to_string(d.Cols()) +
+                           " cells is larger than " + std::to_string(kMaxTableCells) + " cells");
+    }
+    std::vector<int32> covered(static_cast<std::size_t>(d.Rows()) * static_cast<std::size_t>(d.Cols()), 0);
     for (std::size_t i = 0; i < d.cells.size(); ++i) {
         const TableCell& c = d.cells[i];
-        if (c.rows < 1 || c.cols < 1 || c.row < 0 || c.col < 0 || c.row + c.rows > d.Rows() || c.col + c.cols > d.Cols() ||
+        if (c.rows < 1 || c.cols < 1 || c.row < 0 || c.col < 0 || std::int64_t{c.row} + c.rows > d.Rows() ||
+            std::int64_t{c.col} + c.cols > d.Cols() ||
             (i > 0 && std::pair(d.cells[i - 1].row, d.cells[i - 1].col) >= std::pair(c.row, c.col))) {
             throw HostDocError(where + ": table cells out of order or outside the table");
         }
         for (int32 y = c.row; y < c.row + c.rows; ++y) {
-            for (int32 x = c.col; x < c.col + c.cols; ++x) ++covered[static_cast<std::size_t>(y * d.Cols() + x)];
+            for (int32 x = c.col; x < c.col + c.cols; ++x) {
+                if (++covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.Cols()) + static_cast<std::size_t>(x)] > 1) {
+                    throw HostDocError(where + ": table cells do not tile the table");
+                }
+            }
         }
     }
     if (std::any_of(covered.begin(), covered.end(), [](int32 n) { return n != 1; })) throw HostDocError(where + ": table cells do not tile the table");
@@ -335,17 +428,26 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
 
 std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::string& name)
 {
+    std::string place = "the file";  // where a type or key error lies
     try {
         if (!file.is_object() || file.value("format", "") != kFormat) throw HostDocError("not a document file");
+        CheckNumbers(file, "the file", 0);
         if (file.value("version", 0) != kVersion) throw HostDocError("unsupported document version");
         const uint32 next = file.at("nextUID").get<uint32>();
+        if (next < 1 || next > kMaxDocumentUIDs) {
+            throw HostDocError("nextUID " + std::to_string(next) + " is outside 1 to " + std::to_string(kMaxDocumentUIDs));
+        }
         const json& d = file.at("document");
         auto doc = std::unique_ptr<Document>(new Document(name, PMRect()));
         doc->fState = State{};
-        doc->fState.records.resize(next);
+        // Slots up to the highest UID the file uses, not up to nextUID: a large counter allocates nothing.
+        uint32 highest = 0;
+        for (const json& o : d.at("objects")) highest = std::max(highest, o.at("uid").get<uint32>());
+        doc->fState.records.resize(std::min(highest, next - 1) + std::size_t{1});
         Application* app = Application::Current();
         for (const json& o : d.at("objects")) {
             const uint32 raw = o.at("uid").get<uint32>();
+            place = "object " + std::to_string(raw);
             if (raw == 0 || raw >= next) throw HostDocError("UID " + std::to_string(raw) + " out of range");
             if (doc->fState.records[raw]) throw HostDocError("UID " + std::to_string(raw) + " used twice");
             auto r = std::make_shared<Record>();
@@ -469,13 +571,14 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
             }
             if (o.contains("keyed")) {
-                for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[std::stoi(key)] = Unhex(hex.get<std::string>());
+                for (const auto& [key, hex] : o.at("keyed").items()) r->keyed[ReadDecimalKey(key)] = Unhex(hex.get<std::string>());
             }
             if (o.contains("persist")) {
                 for (const auto& [key, hex] : o.at("persist").items()) r->persist[ReadHexKey(key)] = Unhex(hex.get<std::string>());
             }
             doc->fState.records[raw] = std::move(r);
         }
+        place = "the document";
         doc->fNextUID = next;
         doc->fRoot = UID(d.at("root").get<uint32>());
         const Record* root = doc->Get(doc->fRoot);
@@ -526,16 +629,16 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             if (r->kind == Kind::Story) {
                 const auto total = static_cast<int32>(r->text.size());
                 if (total < 1 || r->text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");
-                int32 threads = 0;
+                std::int64_t threads = 0;
                 for (const auto& t : r->threads) {
                     if (t.length < 1) throw HostDocError(where + ": empty thread");
                     threads += t.length;
+                    if (threads >= total) throw HostDocError(where + ": threads longer than the text");
                 }
-                if (threads >= total) throw HostDocError(where + ": threads longer than the text");
                 // Cell threads come table by table in the order of the story's tables, each ending with a return;
                 // the main thread holds one anchor per table.
                 std::vector<UID> owners;
-                int32 at = total - threads;
+                std::int64_t at = total - threads;
                 for (const auto& t : r->threads) {
                     const Record* owner = doc->Get(t.owner);
                     if ((!owner || owner->kind != Kind::Footnote) && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
@@ -543,13 +646,14 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                     if (r->text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
                 }
                 if (owners != r->tables) throw HostDocError(where + ": cell threads do not follow the story's tables");
-                const auto anchors = std::count(r->text.begin(), r->text.begin() + (total - threads), char32_t(0x16));
+                const auto anchors = std::count(r->text.begin(), r->text.begin() + static_cast<std::ptrdiff_t>(total - threads), char32_t(0x16));
                 if (static_cast<std::size_t>(anchors) != r->tables.size()) throw HostDocError(where + ": one anchor per table");
                 for (const auto& [cls, runs] : r->strands) {
-                    int32 sum = 0;
+                    std::int64_t sum = 0;
                     for (const auto& run : runs) {
                         if (run.length < 1) throw HostDocError(where + ": empty run");
                         sum += run.length;
+                        if (sum > total) break;
                     }
                     if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
                 }
@@ -569,6 +673,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
             }
         }
+        place = "the selection";
         const json& sel = d.at("selection");
         const std::string kind = sel.at("kind").get<std::string>();
         Selection& s = doc->fState.selection;
@@ -581,6 +686,12 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 for (const json& p : sel.at("points")) {
                     s.points.push_back({UID(p.at(0).get<uint32>()), p.at(1).get<int32>(), p.at(2).get<int32>()});
                     require(s.points.back().item, {Kind::PageItem}, "the selection");
+                    const SelectedPathPoint& point = s.points.back();
+                    const auto& paths = doc->Get(point.item)->paths;
+                    if (point.path < 0 || static_cast<std::size_t>(point.path) >= paths.size() || point.point < 0 ||
+                        static_cast<std::size_t>(point.point) >= paths[static_cast<std::size_t>(point.path)].points.size()) {
+                        throw HostDocError("the selection names a path point that item " + std::to_string(point.item.Get()) + " lacks");
+                    }
                 }
             }
         } else if (kind == "text") {
@@ -589,6 +700,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             s.start = sel.at("start").get<int32>();
             s.end = sel.at("end").get<int32>();
             require(s.story, {Kind::Story}, "the selection");
+            if (s.start < 0 || s.start > s.end || static_cast<std::size_t>(s.end) > doc->Get(s.story)->text.size()) {
+                throw HostDocError("the selection's text range lies outside its story");
+            }
         } else if (kind == "table") {
             s.kind = SelectionKind::Table;
             s.table = UID(sel.at("table").get<uint32>());
@@ -599,13 +713,18 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             s.leftCol = cells[1];
             s.bottomRow = cells[2];
             s.rightCol = cells[3];
+            const TableData& t = doc->Get(s.table)->table;
+            if (s.topRow < 0 || s.leftCol < 0 || s.topRow > s.bottomRow || s.leftCol > s.rightCol || s.bottomRow > t.Rows() ||
+                s.rightCol > t.Cols()) {
+                throw HostDocError("the table selection lies outside its table");
+            }
         } else if (kind != "none") {
             throw HostDocError("unknown selection kind \"" + kind + "\"");
         }
         doc->Touch();
         return doc;
     } catch (const json::exception& e) {
-        throw HostDocError(std::string("damaged document: ") + e.what());
+        throw HostDocError("damaged document: " + place + ": " + JsonProblem(e));
     }
 }
 

@@ -1,13 +1,17 @@
-// Placing a workbook sheet as a table: the sheet-name preference and the import command. The workbook is read
-// in memory (ZIP container, XML parts); the sheet is found by name through the workbook's relationships.
+// Placing a workbook sheet as a table: the sheet-name preference and the import command. The workbook's ZIP
+// container is opened once; the workbook part and its relationships are read whole, the sheet is found by name
+// through them, and the shared strings and the sheet are parsed as they are inflated.
 #include "WorkbookImport.h"
 
+#include <expat.h>
 #include <tinyxml2.h>
 #include <zip.h>
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
@@ -15,6 +19,7 @@
 #include "host/core/CPMUnknown.h"
 #include "host/document/ITable.h"
 #include "host/document/IWorkbookImport.h"
+#include "host/ui/CAlert.h"
 
 namespace host::doc {
 namespace {
@@ -31,52 +36,201 @@ ImportPreferencesArea* Preferences()
     return app ? &app->Area<ImportPreferencesArea>() : nullptr;
 }
 
+// Limits sized for workbooks, checked before or while the work is done: the archive and its entries; a part
+// held whole (the workbook and its relationships); what is inflated in all (shared strings and the sheet are
+// parsed as they are inflated, never held); the shared strings by count and by text; the cells of the sheet
+// (a placed table has at most kMaxImportCells cells).
 constexpr std::uint64_t kMaxFile = 256ull << 20;
-constexpr std::uint64_t kMaxPart = 256ull << 20;
+constexpr zip_int64_t kMaxEntries = 65536;
+constexpr std::uint64_t kMaxHeldPart = 16ull << 20;
+constexpr std::uint64_t kMaxInflated = 512ull << 20;
+constexpr std::size_t kMaxSharedStrings = 1u << 20;
+constexpr std::uint64_t kMaxSharedText = 64ull << 20;
+constexpr std::size_t kMaxImportCells = 100000;
 
-// The named parts of the archive, unpacked; empty when the archive or a part cannot be read.
-std::map<std::string, std::string> ReadParts(const IDFile& file, std::initializer_list<std::string> wanted, bool* ok)
+struct ZipArchive {
+    zip_t* archive = nullptr;
+    ~ZipArchive()
+    {
+        if (archive) zip_discard(archive);
+    }
+};
+
+// An entry held whole: at most kMaxHeldPart, exactly as many bytes as its record says; false when missing.
+bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, std::string& content, std::string& problem)
 {
-    std::map<std::string, std::string> parts;
-    *ok = false;
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) return parts;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > kMaxFile) return parts;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-    if (!archive) {
-        if (source) zip_source_free(source);
-        zip_error_fini(&error);
-        return parts;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, name.c_str(), 0, &st) != 0) return false;
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxHeldPart || st.size > budget) {
+        problem = name + " is larger than " + std::to_string(kMaxHeldPart >> 20) + " MiB";
+        return false;
     }
-    bool good = true;
-    for (const std::string& name : wanted) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(archive, name.c_str(), 0, &st) != 0) continue;  // a missing part is the caller's matter
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPart) {
-            good = false;
-            break;
-        }
-        zip_file_t* f = zip_fopen(archive, name.c_str(), 0);
-        std::string content(static_cast<std::size_t>(st.size), '\0');
-        const zip_int64_t got = f && !content.empty() ? zip_fread(f, content.data(), content.size()) : 0;
-        if (f) zip_fclose(f);
-        if (!f || got != static_cast<zip_int64_t>(content.size())) {
-            good = false;
-            break;
-        }
-        parts[name] = std::move(content);
+    zip_file_t* f = zip_fopen(archive, name.c_str(), 0);
+    content.assign(static_cast<std::size_t>(st.size), '\0');
+    const zip_int64_t got = f && !content.empty() ? zip_fread(f, content.data(), content.size()) : 0;
+    char extra = 0;
+    const zip_int64_t more = f ? zip_fread(f, &extra, 1) : 0;
+    if (f) zip_fclose(f);
+    budget -= st.size;
+    if (!f || got != static_cast<zip_int64_t>(content.size()) || more != 0) {
+        problem = name + " cannot be unpacked";
+        return false;
     }
-    zip_discard(archive);
-    zip_error_fini(&error);
-    *ok = good;
-    if (!good) parts.clear();
-    return parts;
+    return true;
 }
+
+// Receives the elements and text of a part as it is inflated; Stop() ends the parse with `problem` set.
+class XmlStream {
+public:
+    XmlStream() : fParser(XML_ParserCreate(nullptr))
+    {
+        XML_SetUserData(fParser, this);
+        XML_SetElementHandler(fParser, &XmlStream::OnStart, &XmlStream::OnEnd);
+        XML_SetCharacterDataHandler(fParser, &XmlStream::OnText);
+    }
+    virtual ~XmlStream() { XML_ParserFree(fParser); }
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    // Inflates and parses the entry; false (with `problem`) when it cannot be read, is not well-formed,
+    // inflates past the budget or a handler stopped it.
+    bool Run(zip_t* archive, const std::string& name, std::uint64_t& budget)
+    {
+        zip_file_t* f = zip_fopen(archive, name.c_str(), 0);
+        if (!f) return Fail(name + " cannot be unpacked");
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
+            if (n < 0) {
+                Fail(name + " cannot be unpacked");
+                break;
+            }
+            if (static_cast<std::uint64_t>(n) > budget) {
+                Fail("the workbook inflates to more than " + std::to_string(kMaxInflated >> 20) + " MiB");
+                break;
+            }
+            budget -= static_cast<std::uint64_t>(n);
+            if (XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR) {
+                if (problem.empty()) problem = name + " is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(fParser)) + ")";
+                break;
+            }
+            if (n == 0) break;
+        }
+        zip_fclose(f);
+        return problem.empty();
+    }
+
+    std::string problem;
+
+protected:
+    virtual void Start(std::string_view name, const XML_Char** attributes) = 0;
+    virtual void End(std::string_view name) = 0;
+    virtual void Text(std::string_view text) = 0;
+    int Depth() const { return fDepth; }
+    bool Fail(std::string why)
+    {
+        if (problem.empty()) problem = std::move(why);
+        XML_StopParser(fParser, XML_FALSE);
+        return false;
+    }
+    static const char* Attribute(const XML_Char** attributes, std::string_view name)
+    {
+        for (const XML_Char** a = attributes; a && *a; a += 2) {
+            if (name == a[0]) return a[1];
+        }
+        return nullptr;
+    }
+
+private:
+    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto* self = static_cast<XmlStream*>(data);
+        ++self->fDepth;
+        self->Start(name, attributes);
+    }
+    static void OnEnd(void* data, const XML_Char* name)
+    {
+        auto* self = static_cast<XmlStream*>(data);
+        self->End(name);
+        --self->fDepth;
+    }
+    static void OnText(void* data, const XML_Char* text, int length)
+    {
+        static_cast<XmlStream*>(data)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+
+    XML_Parser fParser;
+    int fDepth = 0;
+};
+
+// Rich or plain text at `base` depth (a shared string's si, a cell's is): its first t, then the first t of each
+// r, concatenated.
+class RichText {
+public:
+    void Start(std::string_view name, int depth, int base)
+    {
+        if (depth == base + 1 && name == "t" && !fSeenT) {
+            fSeenT = fInT = true;
+        } else if (depth == base + 1 && name == "r") {
+            fInR = true;
+            fRunT = false;
+        } else if (depth == base + 2 && fInR && name == "t" && !fRunT) {
+            fRunT = fInT = true;
+        }
+    }
+    void End(int depth, int base)
+    {
+        fInT = false;
+        if (depth == base + 1) fInR = false;
+    }
+    bool Collecting() const { return fInT; }
+    void Reset() { fSeenT = fInT = fInR = fRunT = false; }
+
+private:
+    bool fSeenT = false, fInT = false, fInR = false, fRunT = false;
+};
+
+class SharedStrings final : public XmlStream {
+public:
+    std::vector<std::string> strings;
+
+private:
+    void Start(std::string_view name, const XML_Char**) override
+    {
+        if (Depth() == 2 && name == "si") {
+            if (strings.size() >= kMaxSharedStrings) {
+                Fail("the workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings");
+                return;
+            }
+            strings.emplace_back();
+            fText.Reset();
+            fInSi = true;
+        } else if (fInSi) {
+            fText.Start(name, Depth(), 2);
+        }
+    }
+    void End(std::string_view name) override
+    {
+        (void)name;
+        if (Depth() == 2) fInSi = false;
+        else if (fInSi) fText.End(Depth(), 2);
+    }
+    void Text(std::string_view text) override
+    {
+        if (!fInSi || !fText.Collecting()) return;
+        fBytes += text.size();
+        if (fBytes > kMaxSharedText) {
+            Fail("the shared strings hold more than " + std::to_string(kMaxSharedText >> 20) + " MiB of text");
+            return;
+        }
+        strings.back().append(text);
+    }
+
+    RichText fText;
+    bool fInSi = false;
+    std::uint64_t fBytes = 0;
+};
 
 // Column index of a cell reference ("C12" → 2); -1 when malformed.
 int32 ColumnOf(const char* ref, int32* row)
@@ -100,30 +254,127 @@ int32 ColumnOf(const char* ref, int32* row)
     return col - 1;
 }
 
-std::string TextOf(const tinyxml2::XMLElement* e)
-{
-    std::string out;
-    if (!e) return out;
-    // A rich string holds runs (<r><t>); a plain one a single <t>.
-    if (const tinyxml2::XMLElement* t = e->FirstChildElement("t")) {
-        if (t->GetText()) out += t->GetText();
-    }
-    for (const tinyxml2::XMLElement* r = e->FirstChildElement("r"); r; r = r->NextSiblingElement("r")) {
-        const tinyxml2::XMLElement* t = r->FirstChildElement("t");
-        if (t && t->GetText()) out += t->GetText();
-    }
-    return out;
-}
+// The cells of a worksheet part: sheetData/row/c of its root, each as text.
+class SheetCells final : public XmlStream {
+public:
+    explicit SheetCells(const std::vector<std::string>& shared) : fShared(shared) {}
+    std::map<std::pair<int32, int32>, std::string> cells;
 
-// The sheet's cells as text by (row, column); false when the workbook or the sheet cannot be read.
-bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells)
+private:
+    void Start(std::string_view name, const XML_Char** attributes) override
+    {
+        const int depth = Depth();
+        if (depth == 2 && name == "sheetData" && !fDataSeen) {
+            fDataSeen = fInData = true;
+        } else if (depth == 3 && fInData && name == "row") {
+            fInRow = true;
+        } else if (depth == 4 && fInRow && name == "c") {
+            const char* ref = Attribute(attributes, "r");
+            fCol = ColumnOf(ref, &fRow);
+            if (fCol < 0 || fRow < 0) {
+                Fail(std::string("a cell has a bad reference \"") + (ref ? ref : "") + "\"");
+                return;
+            }
+            const char* type = Attribute(attributes, "t");
+            fType = type ? type : "";
+            fValue.clear();
+            fText.Reset();
+            fInCell = true;
+        } else if (fInCell && depth == 5 && name == "v") {
+            fInValue = true;
+        } else if (fInCell && depth == 5 && name == "is") {
+            fInInline = true;
+        } else if (fInInline) {
+            fText.Start(name, depth, 5);
+        }
+    }
+    void End(std::string_view) override
+    {
+        const int depth = Depth();
+        if (depth == 2 && fInData) {
+            fInData = false;
+        } else if (depth == 3) {
+            fInRow = false;
+        } else if (depth == 4 && fInCell) {
+            fInCell = false;
+            Finish();
+        } else if (depth == 5) {
+            fInValue = fInInline = false;
+        } else if (fInInline) {
+            fText.End(depth, 5);
+        }
+    }
+    void Text(std::string_view text) override
+    {
+        if (fInValue || (fInInline && fText.Collecting())) fValue.append(text);
+    }
+    void Finish()
+    {
+        std::string text;
+        if (fType == "s") {
+            const long k = std::strtol(fValue.c_str(), nullptr, 10);
+            if (k < 0 || k >= static_cast<long>(fShared.size())) {
+                Fail("a cell names shared string " + fValue + ", which the workbook lacks");
+                return;
+            }
+            text = fShared[static_cast<std::size_t>(k)];
+        } else if (fType == "b") {
+            text = fValue == "1" ? "TRUE" : "FALSE";
+        } else {
+            text = fValue;  // a number, or an inline string's text
+        }
+        cells[{fRow, fCol}] = std::move(text);
+        if (cells.size() > kMaxImportCells) Fail("the sheet has more than " + std::to_string(kMaxImportCells) + " cells");
+    }
+
+    const std::vector<std::string>& fShared;
+    RichText fText;
+    bool fDataSeen = false, fInData = false, fInRow = false, fInCell = false, fInValue = false, fInInline = false;
+    int32 fRow = 0, fCol = 0;
+    std::string fType, fValue;
+};
+
+// The sheet's cells as text by (row, column); false with `problem` when the workbook or the sheet cannot be read.
+bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells,
+               std::string& problem)
 {
-    bool ok = false;
-    auto parts = ReadParts(file, {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml"}, &ok);
-    if (!ok || !parts.count("xl/workbook.xml") || !parts.count("xl/_rels/workbook.xml.rels")) return false;
+    std::error_code error;
+    const std::filesystem::path& path = file.GetPath();
+    if (!std::filesystem::is_regular_file(path, error)) {
+        problem = "not a file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxFile) {
+        problem = error ? error.message() : size == 0 ? "the file is empty" : "the file is larger than " + std::to_string(kMaxFile >> 20) + " MiB";
+        return false;
+    }
+    // The archive is read from the file as its entries are needed, each once.
+    int code = 0;
+    ZipArchive zip;
+    zip.archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip.archive) {
+        problem = "not a ZIP archive";
+        return false;
+    }
+    const zip_int64_t entries = zip_get_num_entries(zip.archive, 0);
+    if (entries <= 0 || entries > kMaxEntries) {
+        problem = entries <= 0 ? "the archive is empty" : "the archive has more than " + std::to_string(kMaxEntries) + " entries";
+        return false;
+    }
+    std::uint64_t budget = kMaxInflated;
+    std::string workbookXml, relsXml;
+    if (!ReadPart(zip.archive, "xl/workbook.xml", budget, workbookXml, problem) ||
+        !ReadPart(zip.archive, "xl/_rels/workbook.xml.rels", budget, relsXml, problem)) {
+        if (problem.empty()) problem = "not a workbook (no xl/workbook.xml or its relationships)";
+        return false;
+    }
     tinyxml2::XMLDocument workbook, rels;
-    if (workbook.Parse(parts["xl/workbook.xml"].data(), parts["xl/workbook.xml"].size()) != tinyxml2::XML_SUCCESS) return false;
-    if (rels.Parse(parts["xl/_rels/workbook.xml.rels"].data(), parts["xl/_rels/workbook.xml.rels"].size()) != tinyxml2::XML_SUCCESS) return false;
+    if (workbook.Parse(workbookXml.data(), workbookXml.size()) != tinyxml2::XML_SUCCESS ||
+        rels.Parse(relsXml.data(), relsXml.size()) != tinyxml2::XML_SUCCESS) {
+        problem = "the workbook part is not well-formed XML";
+        return false;
+    }
     const tinyxml2::XMLElement* sheets = workbook.RootElement() ? workbook.RootElement()->FirstChildElement("sheets") : nullptr;
     std::string id;
     for (const tinyxml2::XMLElement* s = sheets ? sheets->FirstChildElement("sheet") : nullptr; s; s = s->NextSiblingElement("sheet")) {
@@ -134,7 +385,10 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::p
             break;
         }
     }
-    if (id.empty()) return false;
+    if (id.empty()) {
+        problem = "the workbook has no sheet \"" + sheetName + "\"";
+        return false;
+    }
     std::string target;
     for (const tinyxml2::XMLElement* r = rels.RootElement() ? rels.RootElement()->FirstChildElement("Relationship") : nullptr; r;
          r = r->NextSiblingElement("Relationship")) {
@@ -143,45 +397,29 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::p
         if (rid && t && id == rid) target = t;
     }
     // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
-    if (target.empty() || target.find("..") != std::string::npos) return false;
+    if (target.empty() || target.find("..") != std::string::npos) {
+        problem = "the sheet's part is not named within the archive";
+        return false;
+    }
     const std::string part = target.front() == '/' ? target.substr(1) : "xl/" + target;
-    auto sheetParts = ReadParts(file, {part}, &ok);
-    if (!ok || !sheetParts.count(part)) return false;
-    std::vector<std::string> shared;
-    if (parts.count("xl/sharedStrings.xml")) {
-        tinyxml2::XMLDocument sst;
-        if (sst.Parse(parts["xl/sharedStrings.xml"].data(), parts["xl/sharedStrings.xml"].size()) == tinyxml2::XML_SUCCESS && sst.RootElement()) {
-            for (const tinyxml2::XMLElement* si = sst.RootElement()->FirstChildElement("si"); si; si = si->NextSiblingElement("si")) {
-                shared.push_back(TextOf(si));
-            }
-        }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip.archive, part.c_str(), 0, &st) != 0) {
+        problem = "the archive has no " + part;
+        return false;
     }
-    tinyxml2::XMLDocument sheet;
-    if (sheet.Parse(sheetParts[part].data(), sheetParts[part].size()) != tinyxml2::XML_SUCCESS || !sheet.RootElement()) return false;
-    const tinyxml2::XMLElement* data = sheet.RootElement()->FirstChildElement("sheetData");
-    for (const tinyxml2::XMLElement* row = data ? data->FirstChildElement("row") : nullptr; row; row = row->NextSiblingElement("row")) {
-        for (const tinyxml2::XMLElement* c = row->FirstChildElement("c"); c; c = c->NextSiblingElement("c")) {
-            int32 r = 0;
-            const int32 col = ColumnOf(c->Attribute("r"), &r);
-            if (col < 0 || r < 0) return false;
-            const char* type = c->Attribute("t");
-            const tinyxml2::XMLElement* v = c->FirstChildElement("v");
-            const std::string value = v && v->GetText() ? v->GetText() : "";
-            std::string text;
-            if (type && std::string(type) == "s") {
-                const long k = std::strtol(value.c_str(), nullptr, 10);
-                if (k < 0 || k >= static_cast<long>(shared.size())) return false;
-                text = shared[static_cast<std::size_t>(k)];
-            } else if (type && std::string(type) == "inlineStr") {
-                text = TextOf(c->FirstChildElement("is"));
-            } else if (type && std::string(type) == "b") {
-                text = value == "1" ? "TRUE" : "FALSE";
-            } else {
-                text = value;
-            }
-            cells[{r, col}] = text;
-        }
+    SharedStrings shared;
+    zip_stat_init(&st);
+    if (zip_stat(zip.archive, "xl/sharedStrings.xml", 0, &st) == 0 && !shared.Run(zip.archive, "xl/sharedStrings.xml", budget)) {
+        problem = shared.problem;
+        return false;
     }
+    SheetCells sheet(shared.strings);
+    if (!sheet.Run(zip.archive, part, budget)) {
+        problem = sheet.problem;
+        return false;
+    }
+    cells = std::move(sheet.cells);
     return true;
 }
 
@@ -200,7 +438,12 @@ public:
         const Record* r = doc->Get(frame.GetUID());
         if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
         std::map<std::pair<int32, int32>, std::string> cells;
-        if (!ReadSheet(file, Preferences() ? Preferences()->sheetName : std::string(), cells) || cells.empty()) {
+        std::string problem;
+        const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
+        if (!ReadSheet(file, sheetName, cells, problem) || cells.empty()) {
+            // The user is told what went wrong; the caller only learns that it did.
+            if (problem.empty()) problem = "the sheet has no cells";
+            CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " + problem));
             return kInvalidParameterError;
         }
         int32 rows = 0, cols = 0;
@@ -208,7 +451,12 @@ public:
             rows = std::max(rows, at.first + 1);
             cols = std::max(cols, at.second + 1);
         }
-        if (static_cast<std::int64_t>(rows) * cols > 100000) return kInvalidParameterError;
+        if (static_cast<std::int64_t>(rows) * cols > static_cast<std::int64_t>(kMaxImportCells)) {
+            CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " +
+                                          std::to_string(rows) + " x " + std::to_string(cols) + " cells are more than " +
+                                          std::to_string(kMaxImportCells) + " in one table"));
+            return kInvalidParameterError;
+        }
         const UID frameUID = frame.GetUID();
         UID made;
         const ErrorCode result = ProcessHostCommand(kPlaceWorkbookCmdBoss, "Place", [&](ICommand&) -> ErrorCode {

@@ -1,0 +1,15 @@
+#pragma once
+// What one document may hold, checked before the work or the allocation that would exceed it: by files as they
+// are loaded and by the commands that make many objects at once.
+#include <cstdint>
+
+namespace host::doc {
+
+// UIDs of a document (nextUID of a file); the loader allocates a slot per UID up to the highest one used.
+inline constexpr std::uint32_t kMaxDocumentUIDs = 1u << 24;
+// Cells of one table (rows x columns): 2000 x 2000 and more.
+inline constexpr std::int64_t kMaxTableCells = 4'000'000;
+// Bytes of a document file.
+inline constexpr std::uint64_t kMaxDocumentFileBytes = 512ull << 20;
+
+}  // namespace host::doc
