@@ -1,0 +1,19 @@
+// Font files (single fonts and collections) through the font reader: names and character maps.
+#include <cstdint>
+
+#include "FuzzFiles.h"
+#include "fonts/FontFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& path = fuzz::WriteScratch(data, size, ".ttf");
+    const host::fonts::FontFileContents contents = host::fonts::ReadFontFile(path);
+    // A file gives faces or an error, never both.
+    if (!contents.faces.empty() && !contents.error.empty()) __builtin_trap();
+    for (const auto& face : contents.faces) {
+        if (face.characters) {
+            for (const auto& [c, glyph] : *face.characters) (void)glyph;
+        }
+    }
+    return 0;
+}
