@@ -14,7 +14,6 @@ packages=(
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev                # coverage-guided fuzzing (libFuzzer) of the input readers
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only
   qrencode                                # the donation dialog's codes, read by their generator only

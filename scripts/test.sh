@@ -6,3 +6,5 @@ bash scripts/install-deps.sh
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize -j "$(nproc)"
+# Fuzzing: each input reader over its corpus and fresh mutations for a bounded time; a crash fails the run.
+bash scripts/fuzz.sh build/sanitize 20

@@ -482,8 +482,9 @@ UID Document::AddSpread(int32 pages, int32 at)
     auto& list = Edit(fRoot).spreads;
     if (at < 0 || at > static_cast<int32>(list.size())) at = static_cast<int32>(list.size());
     list.insert(list.begin() + at, spread);
-    for (int32 i = 0; i < pages; ++i) AddPage(spread);
-    Relayout();
+    // Pages are laid out once, with the spreads from this one on: the cost is that of what is added and moved.
+    for (int32 i = 0; i < pages; ++i) NewPage(spread);
+    Relayout(static_cast<std::size_t>(at));
     return spread;
 }
 
@@ -499,27 +500,43 @@ UID Document::AddMasterSpread(const std::string& name, int32 pages)
         Edit(spread).children.push_back(sl);
     }
     Edit(fRoot).masters.push_back(spread);
-    for (int32 i = 0; i < pages; ++i) AddPage(spread);
+    for (int32 i = 0; i < pages; ++i) NewPage(spread);
     Relayout();
     return spread;
 }
 
-UID Document::AddPage(UID spread)
+UID Document::NewPage(UID spread)
 {
     const UID page = NewRecord(Kind::Page, kPageBoss);
     Record& r = Edit(page);
     r.parent = spread;
     r.bounds = PMRect(0, 0, Root().pageSize.Width(), Root().pageSize.Height());
     Edit(spread).pages.push_back(page);
+    return page;
+}
+
+UID Document::AddPage(UID spread)
+{
+    const UID page = NewPage(spread);
     Relayout();
     return page;
 }
 
-void Document::Relayout()
+void Document::Relayout(std::size_t fromSpread)
 {
-    auto layout = [&](const std::vector<UID>& spreads) {
+    auto layout = [&](const std::vector<UID>& spreads, std::size_t from) {
         double y = 0;
-        for (UID spread : spreads) {
+        if (from > 0 && from < spreads.size()) {
+            // The spreads before `from` are laid out already: go on below the one before it.
+            const Record* before = Get(spreads[from - 1]);
+            double height = 0;
+            for (UID page : before->pages) height = std::max(height, Get(page)->bounds.Height().Value());
+            y = before->matrix.Ty().Value() + height + kSpreadGap;
+        } else {
+            from = 0;
+        }
+        for (std::size_t i = from; i < spreads.size(); ++i) {
+            const UID spread = spreads[i];
             double x = 0, height = 0;
             for (UID page : Get(spread)->pages) {
                 const Record* p = Get(page);
@@ -534,8 +551,8 @@ void Document::Relayout()
             y += height + kSpreadGap;
         }
     };
-    layout(Root().spreads);
-    layout(Root().masters);
+    layout(Root().spreads, fromSpread);
+    layout(Root().masters, 0);
 }
 
 UID Document::SpreadLayerFor(UID spread, UID layer) const

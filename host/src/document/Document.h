@@ -86,7 +86,8 @@ public:
     UID AddSpread(int32 pages, int32 at = -1);
     UID AddMasterSpread(const std::string& name, int32 pages);
     UID AddPage(UID spread);
-    void Relayout();
+    // Lays out the spreads from `fromSpread` on (those before it are laid out) and every master spread.
+    void Relayout(std::size_t fromSpread = 0);
     UID SpreadLayerFor(UID spread, UID layer) const;
     UID SpreadOf(UID uid) const;
     UID SpreadLayerOf(UID uid) const;
@@ -210,6 +211,7 @@ private:
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
+    UID NewPage(UID spread);  // a page at the end of the spread, not laid out
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     std::vector<TableTexts> ReadTableTexts(const Record& story) const;
     // Rewrites the threads after the main thread from `tables` (the story's table list follows their order).

@@ -1,5 +1,7 @@
 // The workbook reader over the test workbooks (good, foreign, empty and damaged ones), the sheet-name script
 // and the host's placing of a sheet, and the Excel import's paths that change nothing.
+#include <zip.h>
+
 #include <fstream>
 
 #include "Tables.h"
@@ -20,6 +22,45 @@ namespace d = host::driver;
 IDFile Fixture(const std::string& name)
 {
     return IDFile(std::filesystem::path(GALLEY_SOURCE_DIR) / "tests" / "fixtures" / "workbooks" / name);
+}
+
+// A workbook made of the given parts (name, XML), compressed, in the test output folder.
+IDFile MakeWorkbook(const std::string& file, const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "workbooks";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / file;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    for (const auto& [name, xml] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+        EXPECT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    return IDFile(path);
+}
+
+const std::string kExcelApp = "<Properties><Application>Microsoft Excel</Application></Properties>";
+
+// One sheet "S" with the given shared strings and sheet data.
+IDFile OneSheetWorkbook(const std::string& file, const std::string& sharedStrings, const std::string& sheetData)
+{
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"docProps/app.xml", kExcelApp},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    if (!sharedStrings.empty()) parts.emplace_back("xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>");
+    return MakeWorkbook(file, parts);
+}
+
+std::string Repeat(const std::string& piece, std::size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
 }
 
 std::vector<std::string> Names(const K2Vector<WideString>& names)
@@ -76,6 +117,43 @@ TEST(WorkbookReader, DamagedArchivesAreUnreadableWhole)
     EXPECT_EQ(good.GetWorkbookPart("xl/missing.xml"), nullptr);
     EXPECT_TRUE(SheetHasRows(good, 1));
     EXPECT_FALSE(SheetHasRows(good, 2));
+}
+
+TEST(WorkbookReader, ArchivesPastTheLimitsAreUnreadableAndSheetsAreProbedOnlyToTheirFirstRow)
+{
+    const std::string workbookStart = "<workbook><sheets>";
+    std::string manySheets = workbookStart;
+    for (int32 i = 0; i <= kMaxWorkbookSheets; ++i) manySheets += "<sheet name=\"s" + std::to_string(i) + "\"/>";
+    manySheets += "</sheets></workbook>";
+    struct Case {
+        const char* name;
+        IDFile file;
+        bool listed;
+        std::vector<std::string> sheets;
+    };
+    const std::vector<Case> cases = {
+        {"more sheets than a workbook may list", MakeWorkbook("many_sheets.xlsx", {{"docProps/app.xml", kExcelApp}, {"xl/workbook.xml", manySheets}}),
+         false, {"kept"}},
+        {"properties larger than a part held whole",
+         MakeWorkbook("huge_app.xlsx", {{"docProps/app.xml", "<Properties>" + std::string(kMaxWorkbookEntryBytes, ' ') +
+                                                                 "<Application>Microsoft Excel</Application></Properties>"}}),
+         false, {"kept"}},
+        // The sheet's part is large, but its first row comes early: it is listed without the rest being parsed
+        // (the rest is not even well-formed).
+        {"a row before a large rest",
+         OneSheetWorkbook("early_row.xlsx", "", "<row r=\"1\"/>" + std::string(8u << 20, '<')), true, {"S"}},
+        // Only the first sheetData counts, as in the sheet's own reading.
+        {"rows in a second sheetData", MakeWorkbook("second_data.xlsx", {{"docProps/app.xml", kExcelApp},
+             {"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\"/></sheets></workbook>"},
+             {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/><sheetData><row/></sheetData></worksheet>"}}), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        K2Vector<WideString> names;
+        names.push_back(WideString("kept"));
+        EXPECT_EQ(ListExcelSheets(c.file, names) != 0, c.listed);
+        EXPECT_EQ(Names(names), c.sheets);
+    }
 }
 
 TEST(WorkbookReader, SheetNameScriptsKeepTheNameInsideTheString)
@@ -138,6 +216,76 @@ TEST_F(WorkbookImportTest, TheHostPlacesTheNamedSheetAsATable)
     EXPECT_NE(RunScript(PMString("myengine"), ScriptData(PMString("app.excelImportPreferences.sheetName =\"x\"; app.quit();")),
                         arguments, result),
               0);
+}
+
+TEST_F(WorkbookImportTest, TheHostReadsRichSharedStringsInlineStringsAndBooleans)
+{
+    const IDFile file = OneSheetWorkbook(
+        "rich.xlsx",
+        "<si><t>plain</t></si><si><r><t>ri</t></r><r><rPr/><t>ch</t></r><rPh><t>phonetic</t></rPh></si><si/>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>in&amp;line</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\"><v>3.5</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>");
+    ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
+    Utils<IWorkbookImportUtils> import;
+    UIDRef made;
+    ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+    d::Tables tables(driver);
+    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"plain|rich|in&line", "TRUE|3.5|"}));
+}
+
+TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
+{
+    ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
+    struct Case {
+        const char* name;
+        IDFile file;
+        const char* alert;
+    };
+    const std::vector<Case> cases = {
+        {"a bomb of empty shared strings", OneSheetWorkbook("empty_strings.xlsx", Repeat("<si/>", (1u << 20) + 1), "<row><c r=\"A1\"><v>1</v></c></row>"),
+         "more than 1048576 shared strings"},
+        {"more cells than a table may have",
+         OneSheetWorkbook("many_cells.xlsx", "", "<row>" + [] {
+             std::string cells;
+             for (int32 r = 1; r <= 100001; ++r) cells += "<c r=\"A" + std::to_string(r) + "\"><v>1</v></c>";
+             return cells;
+         }() + "</row>"),
+         "more than 100000 cells"},
+        {"a shared string the workbook lacks", OneSheetWorkbook("no_string.xlsx", "<si><t>a</t></si>", "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>"),
+         "shared string 7"},
+        {"a sheet that is not well-formed", OneSheetWorkbook("bad_xml.xlsx", "", "<row><c r=\"A1\"><v>1</c></row>"), "not well-formed"},
+        {"a device", IDFile(std::filesystem::path("/dev/zero")), "not a file"},
+    };
+    Utils<IWorkbookImportUtils> import;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = docs.Dump();
+        d::ClearLogs(driver);
+        UIDRef made;
+        EXPECT_EQ(import->ImportWorkbook(c.file, Ref(rect), &made), kInvalidParameterError);
+        EXPECT_EQ(docs.Dump(), before);
+        const auto alerts = d::AlertLog(driver);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find("Cannot place sheet \"S\""), std::string::npos) << alerts[0];
+        EXPECT_NE(alerts[0].find(c.alert), std::string::npos) << alerts[0];
+    }
+}
+
+TEST_F(WorkbookImportTest, AListedSheetThatCannotBeImportedStopsTheRunWithAnAlert)
+{
+    docs.SelectItems({frame});
+    const std::string before = docs.Dump();
+    ExcelImportState state;
+    state.sheetFiles = {SysFileToWideString(Fixture("three_sheets.xlsx"))};
+    state.sheetLists = {{WideString("Alpha"), WideString("Nowhere")}};
+    state.sheetsListed = kTrue;
+    RunInCommandSequence([&] { return static_cast<int>(ImportExcelSheets(state)); }, PMString("Table"));
+    EXPECT_EQ(docs.Dump(), before);
+    const auto alerts = d::AlertLog(driver);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("Cannot place sheet \"Nowhere\" of"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("three_sheets.xlsx"), std::string::npos) << alerts[0];
 }
 
 TEST_F(WorkbookImportTest, FailedAndCancelledImportsLeaveTheDocumentAsItWas)
