@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "document/DocumentsArea.h"
+#include "document/Limits.h"
 #include "host/base/WideString.h"
 #include "host/document/ITable.h"
 
@@ -47,6 +48,10 @@ void Rewrite(Document& doc, UID table, const std::function<void(host::doc::Table
 
 UID Tables::Insert(UID story, int32 at, int32 rows, int32 cols, double columnWidth)
 {
+    if (rows >= 1 && cols >= 1 && std::int64_t{rows} * cols > host::doc::kMaxTableCells) {
+        throw HostDocError("a table of " + std::to_string(rows) + " x " + std::to_string(cols) + " cells is larger than " +
+                           std::to_string(host::doc::kMaxTableCells) + " cells");
+    }
     const UID table = FrontDoc().NewTable(story, at, rows, cols, 12.0, columnWidth);
     if (!table.IsValid()) throw HostDocError("a table cannot be made there");
     return table;

@@ -351,10 +351,12 @@ const std::set<std::string>& Int32Keys()
     return keys;
 }
 
-void RequireWhole(const json& v, std::int64_t min, std::int64_t max, const std::string& where)
+std::string PathText(const std::vector<std::string>& path);
+
+void RequireWhole(const json& v, std::int64_t min, std::int64_t max, const std::vector<std::string>& path)
 {
     if (v.is_array()) {
-        for (const json& e : v) RequireWhole(e, min, max, where);
+        for (const json& e : v) RequireWhole(e, min, max, path);
         return;
     }
     if (!v.is_number()) return;  // not a number at all: the reading names the type
@@ -365,25 +367,37 @@ void RequireWhole(const json& v, std::int64_t min, std::int64_t max, const std::
         const std::int64_t x = v.get<std::int64_t>();
         good = x >= min && x <= max;
     }
-    if (!good) throw HostDocError(where + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    if (!good) throw HostDocError(PathText(path) + " is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+std::string PathText(const std::vector<std::string>& path)
+{
+    std::string out = "the file";
+    for (const std::string& part : path) out += part.front() == '[' ? part : "." + part;
+    return out;
 }
 
 // Before anything is read or allocated: the file is no deeper than a document file, every number is finite and
-// every whole number fits what it is read into.
-void CheckNumbers(const json& v, const std::string& where, int depth)
+// every whole number fits what it is read into. `path` names where it is (for the message only).
+void CheckNumbers(const json& v, std::vector<std::string>& path)
 {
-    if (depth > 16) throw HostDocError(where + ": nested too deeply for a document file");
-    if (v.is_number_float() && !std::isfinite(v.get<double>())) throw HostDocError(where + ": a number is not finite");
+    if (path.size() > 16) throw HostDocError(PathText(path) + ": nested too deeply for a document file");
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) throw HostDocError(PathText(path) + ": a number is not finite");
     if (v.is_object()) {
         for (const auto& [key, value] : v.items()) {
-            const std::string at = where + "." + key;
-            if (UIDKeys().count(key)) RequireWhole(value, 0, UINT32_MAX, at);
-            if (Int32Keys().count(key)) RequireWhole(value, INT32_MIN, INT32_MAX, at);
-            CheckNumbers(value, at, depth + 1);
+            path.push_back(key);
+            if (UIDKeys().count(key)) RequireWhole(value, 0, UINT32_MAX, path);
+            if (Int32Keys().count(key)) RequireWhole(value, INT32_MIN, INT32_MAX, path);
+            CheckNumbers(value, path);
+            path.pop_back();
         }
     } else if (v.is_array()) {
         std::size_t i = 0;
-        for (const json& e : v) CheckNumbers(e, where + "[" + std::to_string(i++) + "]", depth + 1);
+        for (const json& e : v) {
+            path.push_back("[" + std::to_string(i++) + "]");
+            CheckNumbers(e, path);
+            path.pop_back();
+        }
     }
 }
 
@@ -431,7 +445,8 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
     std::string place = "the file";  // where a type or key error lies
     try {
         if (!file.is_object() || file.value("format", "") != kFormat) throw HostDocError("not a document file");
-        CheckNumbers(file, "the file", 0);
+        std::vector<std::string> path;
+        CheckNumbers(file, path);
         if (file.value("version", 0) != kVersion) throw HostDocError("unsupported document version");
         const uint32 next = file.at("nextUID").get<uint32>();
         if (next < 1 || next > kMaxDocumentUIDs) {

@@ -6,6 +6,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "Limits.h"
 #include "core/Application.h"
 #include "host/document/ITable.h"
 #include "host/document/Utils.h"
@@ -137,6 +138,7 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
 {
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story || rows < 1 || cols < 1 || at < 0 || at >= MainLength(*story)) return kInvalidUID;
+    if (std::int64_t{rows} * cols > kMaxTableCells) return kInvalidUID;
     if (!(rowHeight >= 3.0 - 1e-9) || !(colWidth >= 3.0 - 1e-9) || !std::isfinite(rowHeight) || !std::isfinite(colWidth)) {
         return kInvalidUID;
     }
