@@ -15,9 +15,9 @@ namespace {
 const std::set<std::string>& DocumentSteps()
 {
     static const std::set<std::string> steps = {
-        "new-document", "close-document", "add-spread", "add-master", "add-layer", "rectangle", "ellipse", "polygon",
-        "guide", "text-frame", "table-insert", "table-grid", "table-cell", "visible-area", "select", "select-text",
-        "deselect", "undo", "dump", "text", "type", "insert-text", "delete-text"};
+        "new-document", "close-document", "add-spread", "add-master", "add-layer", "hide-layer", "rectangle", "ellipse",
+        "polygon", "guide", "text-frame", "link", "group", "fill", "stroke", "name", "lock", "table-insert", "table-grid",
+        "table-cell", "visible-area", "select", "select-text", "select-table", "deselect", "undo", "text", "history"};
     return steps;
 }
 
