@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -425,6 +426,17 @@ void Documents::Save(const std::filesystem::path& file) const
     const std::filesystem::path temporary = pattern;
     try {
         try {
+            // The file keeps the permissions it had; a new one gets those a new file gets.
+            struct stat st;
+            mode_t mode = 0;
+            if (::stat(file.c_str(), &st) == 0) {
+                mode = st.st_mode & 07777;
+            } else {
+                mode = ::umask(0);
+                ::umask(mode);
+                mode = 0666 & ~mode;
+            }
+            if (::fchmod(fd, mode) != 0) throw HostDocError(std::strerror(errno));
             WriteAll(fd, text);
         } catch (...) {
             ::close(fd);

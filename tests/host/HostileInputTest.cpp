@@ -2,6 +2,7 @@
 // does not hold, non-finite numbers, files that are devices or too large, and a save that must never lose the
 // old file or report a file that cannot be read back.
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -176,6 +177,10 @@ TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
     docs.Save(file);
     const std::string saved = Read(file);
     ASSERT_FALSE(saved.empty());
+    // Written as a new file is written (not with the temporary file's private permissions).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(file).permissions()), 0666 & ~mask);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     // A number the file cannot hold (JSON has no NaN): the save fails and the old file stays as it was.

@@ -149,6 +149,25 @@ void UIArea::HideWindow(Window& window)
     DeferRelease(boss);
 }
 
+void UIArea::PluginUnloading(PluginID plugin)
+{
+    std::vector<IPMUnknown*> bosses;
+    for (const Window& w : fWindows) {
+        if (w.plugin == plugin) bosses.push_back(w.boss);
+    }
+    for (IPMUnknown* boss : bosses) {
+        auto it = std::find_if(fWindows.begin(), fWindows.end(), [&](const Window& w) { return w.boss == boss; });
+        if (it == fWindows.end()) continue;
+        HideWindow(*it);  // a shown dialog goes from the list here
+        it = std::find_if(fWindows.begin(), fWindows.end(), [&](const Window& w) { return w.boss == boss; });
+        if (it != fWindows.end()) {
+            fWindows.erase(it);
+            DeferRelease(boss);
+        }
+    }
+    Settle();
+}
+
 void UIArea::BringToFront(const IPMUnknown* boss)
 {
     auto it = std::find_if(fWindows.begin(), fWindows.end(), [&](const Window& w) { return w.boss == boss; });

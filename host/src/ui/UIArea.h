@@ -156,8 +156,9 @@ public:
     void RemoveMenuEntry(const std::string& path, ActionID action);
 
     // ---- idle tasks ----
-    // Releases what waits to be released while the plug-in's code is still there.
-    void PluginUnloading(PluginID) override { Settle(); }
+    // Closes the plug-in's windows (their observers detach) and releases what waits to be released, while the
+    // plug-in's code is still there.
+    void PluginUnloading(PluginID plugin) override;
     void InstallIdleTask(IIdleTask* task, uint32 delay);
     void UninstallIdleTask(IIdleTask* task);
     bool IsIdleTaskInstalled(IIdleTask* task) const;
