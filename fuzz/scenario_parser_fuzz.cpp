@@ -2,6 +2,7 @@
 // reads the front document (steps that touch files, plug-ins, windows or the network are not run: a mutated
 // path could name any file). Failures are the step's errors; anything else is a fault.
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (words.empty() || !DocumentSteps().count(words[0])) continue;
+        // Tables up to the host's limit are allowed but take seconds under the sanitizers: keep inputs quick.
+        if (words[0] == "table-insert" && words.size() >= 5 &&
+            std::strtod(words[3].c_str(), nullptr) * std::strtod(words[4].c_str(), nullptr) > 10000) {
+            continue;
+        }
         ++ran;
         try {
             host::runner::RunStep(context, words);

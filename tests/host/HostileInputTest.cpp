@@ -157,13 +157,13 @@ TEST_F(HostileInputTest, TablesLargerThanTheLimitAreRefusedBeforeAnyWork)
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "x"));
     const std::string before = docs.Dump();
     host::driver::Tables tables(driver);
-    for (const auto& [rows, cols] : {std::pair(2001, 2000), std::pair(2147483647, 2147483647), std::pair(65536, 65536)}) {
+    for (const auto& [rows, cols] : {std::pair(1001, 1000), std::pair(2147483647, 2147483647), std::pair(65536, 65536)}) {
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
         try {
             tables.Insert(story, 0, rows, cols);
             ADD_FAILURE() << "inserted";
         } catch (const host::doc::HostDocError& e) {
-            EXPECT_NE(std::string(e.what()).find("is larger than 4000000 cells"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("is larger than 1000000 cells"), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(docs.Dump(), before);

@@ -7,8 +7,9 @@ namespace host::doc {
 
 // UIDs of a document (nextUID of a file); the loader allocates a slot per UID up to the highest one used.
 inline constexpr std::uint32_t kMaxDocumentUIDs = 1u << 24;
-// Cells of one table (rows x columns): 2000 x 2000 and more.
-inline constexpr std::int64_t kMaxTableCells = 4'000'000;
+// Cells of one table (rows x columns). A cell costs about 1.6 KB (its thread, text and runs; measured by
+// bench/many_objects.sh), so a million cells take some 1.6 GB and 2000 x 2000 would take over 6 GB.
+inline constexpr std::int64_t kMaxTableCells = 1'000'000;
 // Bytes of a document file.
 inline constexpr std::uint64_t kMaxDocumentFileBytes = 512ull << 20;
 
