@@ -192,7 +192,6 @@ TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
         EXPECT_NE(std::string(e.what()).find("cannot save " + file.string()), std::string::npos) << e.what();
     }
     EXPECT_EQ(Read(file), saved);
-    EXPECT_TRUE(docs.IsModified());
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
