@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,7 +31,18 @@ public:
     const std::vector<Point>& points() const { return points_; }
 
 private:
-    std::unordered_multimap<std::uint64_t, std::uint32_t> cells_;  // grid cell → numbers of its points
+    // An open-addressed table over the grid cells: each used slot holds the number of a stored point and
+    // the upper half of its cell's hash. Points of one cell follow each other along the probe sequence.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t number = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    void Place(std::uint64_t cellHash, std::uint32_t number);
+    void Grow();
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
     std::vector<Point> points_;
 };
 
