@@ -60,9 +60,19 @@ void PointSet::Place(std::uint64_t cellHash, std::uint32_t number)
     slots_[at] = {TagOf(cellHash), number};
 }
 
-void PointSet::Grow()
+void PointSet::Grow() { Rehash(std::max<std::size_t>(16, slots_.size() * 2)); }
+
+void PointSet::reserve(std::size_t n)
 {
-    slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), Slot{});
+    points_.reserve(n);
+    std::size_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+}
+
+void PointSet::Rehash(std::size_t slots)
+{
+    slots_.assign(slots, Slot{});
     for (std::uint32_t number = 0; number < points_.size(); ++number)
         Place(CellHash(CellOf(points_[number].x), CellOf(points_[number].y)), number);
 }

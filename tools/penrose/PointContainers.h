@@ -23,6 +23,8 @@ public:
     std::optional<Point> find(const Point& p) const;
     void clear();
     std::size_t size() const { return points_.size(); }
+    // Room for n points without growing the table.
+    void reserve(std::size_t n);
 
     // The number of the stored point equal to p, if any.
     std::optional<std::uint32_t> indexOf(const Point& p) const;
@@ -41,6 +43,7 @@ private:
 
     void Place(std::uint64_t cellHash, std::uint32_t number);
     void Grow();
+    void Rehash(std::size_t slots);
 
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     std::vector<Point> points_;
