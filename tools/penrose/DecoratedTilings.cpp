@@ -70,10 +70,19 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
-struct PieceMaps {
-    PointMultimap<Piece> boat, star, centre, pairA, pairB, rhomb;
+// A piece by the number of its triangle and its index among the triangle's pieces: the pieces are made
+// again from the triangle when their group is joined, which gives the same points, so that the maps hold
+// eight bytes per piece instead of the piece.
+struct PieceRef {
+    std::uint32_t triangle;
+    std::uint32_t piece;
+};
+using PieceMultimap = PointMultimap<PieceRef>;
 
-    PointMultimap<Piece>& operator[](PieceMap map)
+struct PieceMaps {
+    PieceMultimap boat, star, centre, pairA, pairB, rhomb;
+
+    PieceMultimap& operator[](PieceMap map)
     {
         switch (map) {
         case PieceMap::Boat: return boat;
@@ -87,10 +96,10 @@ struct PieceMaps {
     }
 };
 
-template <class Emit>
-void JoinBoats(PointMultimap<Piece>& map, Emit&& emit)
+template <class ForEachRun, class Emit>
+void JoinBoats(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&emit](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 6) return;
         emit(Outline{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
     });
@@ -98,10 +107,10 @@ void JoinBoats(PointMultimap<Piece>& map, Emit&& emit)
 
 // Ten tenths of a star around its centre: the inner corner and the tip of each, in angular order. The
 // outline runs along the edges from a tip to the next inner corner three times.
-template <class Emit>
-void JoinStars(PointMultimap<Piece>& map, Emit&& emit)
+template <class ForEachRun, class Emit>
+void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&emit](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 10) return;
         std::array<Piece, 10> pieces;
         std::copy(g.begin(), g.end(), pieces.begin());
@@ -117,12 +126,12 @@ void JoinStars(PointMultimap<Piece>& map, Emit&& emit)
 }
 
 // The corners of a pentagon from the pieces around its centre (whole groups have 6, 8 or 10 pieces).
-template <class Emit>
-void JoinCentres(PointMultimap<Piece>& map, Emit&& emit)
+template <class ForEachRun, class Emit>
+void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
 {
     std::vector<Piece> pieces;
     std::vector<Point> taken;
-    map.ForEachRun([&](const Point& key, std::span<Piece> g) {
+    forEachRun([&](const Point& key, std::span<Piece> g) {
         if (g.size() == 2 || g.size() == 4) return;
         pieces.assign(g.begin(), g.end());
         SortPiecesByDirection(pieces);
@@ -151,19 +160,19 @@ void JoinCentres(PointMultimap<Piece>& map, Emit&& emit)
 }
 
 // Two halves of a pentagon joined along its axis.
-template <class Emit>
-void JoinPairs(PointMultimap<Piece>& map, Emit&& emit)
+template <class ForEachRun, class Emit>
+void JoinPairs(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&emit](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 2) return;
         emit(Outline{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
     });
 }
 
-template <class Emit>
-void JoinRhombi(PointMultimap<Piece>& map, Emit&& emit)
+template <class ForEachRun, class Emit>
+void JoinRhombi(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&emit](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 4) return;
         emit(Outline{g[0][0], g[1][1], g[1][0], g[3][1]});
     });
@@ -176,12 +185,16 @@ public:
     void Add(const TriangleRecord& t)
     {
         const std::span<const Route> routes = RoutesOf(t.kind);
+        const auto number = static_cast<std::uint32_t>(triangles_.size());
+        triangles_.push_back({t.a, t.b, t.c, IsRed(t)});
         if (IsRed(t)) {
             const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
+            for (const Route& r : routes)
+                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
         } else {
             const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
+            for (const Route& r : routes)
+                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
         }
     }
 
@@ -189,16 +202,41 @@ public:
     template <class Into>
     void Emit(const std::array<Into, 6>& emit)
     {
-        JoinRhombi(maps_.rhomb, emit[0]);
-        JoinCentres(maps_.centre, emit[1]);
-        JoinPairs(maps_.pairA, emit[2]);
-        JoinPairs(maps_.pairB, emit[3]);
-        JoinBoats(maps_.boat, emit[4]);
-        JoinStars(maps_.star, emit[5]);
+        JoinRhombi(Runs(maps_.rhomb), emit[0]);
+        JoinCentres(Runs(maps_.centre), emit[1]);
+        JoinPairs(Runs(maps_.pairA), emit[2]);
+        JoinPairs(Runs(maps_.pairB), emit[3]);
+        JoinBoats(Runs(maps_.boat), emit[4]);
+        JoinStars(Runs(maps_.star), emit[5]);
     }
 
 private:
+    struct Corners {
+        Point a, b, c;
+        bool red;
+    };
+
+    Piece Make(const PieceRef& ref) const
+    {
+        const Corners& t = triangles_[ref.triangle];
+        return t.red ? DecorateRedTriangle(t.a, t.c, t.b)[ref.piece] : DecorateBlueTriangle(t.a, t.c, t.b)[ref.piece];
+    }
+
+    // Walks the map's runs as runs of pieces: visit(key, pieces).
+    auto Runs(PieceMultimap& map)
+    {
+        return [this, &map](auto&& visit) {
+            map.ForEachRun([&](const Point& key, std::span<PieceRef> refs) {
+                pieces_.clear();
+                for (const PieceRef& ref : refs) pieces_.push_back(Make(ref));
+                visit(key, std::span<Piece>(pieces_));
+            });
+        };
+    }
+
+    std::vector<Corners> triangles_;
     PieceMaps maps_;
+    std::vector<Piece> pieces_;  // the run being joined
 };
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
@@ -218,12 +256,16 @@ Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const Pi
             if (OutlineList* list = lists[firstList + j]) list->push_back(std::move(outline));
         }
     };
-    ForEachDeflatedTriangle(frame.triangles, frame.deflation.count, [&](const TriangleRecord& t) {
-        if (IsRed(t))
-            emit(DecorateRedTriangle(t.a, t.c, t.b), 0);
-        else
-            emit(DecorateBlueTriangle(t.a, t.c, t.b), 4);
-    });
+    const FrameWindow window(frame, bounds, s, kTriangleReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count,
+        [&](const TriangleRecord& t) {
+            if (IsRed(t))
+                emit(DecorateRedTriangle(t.a, t.c, t.b), 0);
+            else
+                emit(DecorateBlueTriangle(t.a, t.c, t.b), 4);
+        },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     return tiling;
 }
 
@@ -235,7 +277,11 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     if (!prepared.frame) return prepared.status;
     const RobinsonFrame& frame = *prepared.frame;
     DecoratedJoin join;
-    ForEachDeflatedTriangle(frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); });
+    // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
+    const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     const BoundsKeepTest keep(bounds);
     using Offer = std::function<void(Outline&&)>;
     std::array<Offer, 6> offers;

@@ -1,5 +1,6 @@
 #include "tools/penrose/RobinsonFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -183,6 +184,24 @@ PreparedFrame PlanRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan
 void ScaleAbout(Outline& outline, const Point& centre, double f)
 {
     for (Point& p : outline) p = {centre.x - (centre.x - p.x) * f, centre.y - (centre.y - p.y) * f};
+}
+
+FrameWindow::FrameWindow(const RobinsonFrame& frame, const Rect& bounds, double s, double reach)
+{
+    // Scaling by f about the centre maps the frame onto the page; its inverse maps the bounds into the frame.
+    const double f = s / frame.deflation.length;
+    const Point& c = frame.centre;
+    const double margin = reach * frame.deflation.length;
+    left_ = c.x + (std::min(bounds.left, bounds.right) - c.x) / f - margin;
+    right_ = c.x + (std::max(bounds.left, bounds.right) - c.x) / f + margin;
+    top_ = c.y + (std::min(bounds.top, bounds.bottom) - c.y) / f - margin;
+    bottom_ = c.y + (std::max(bounds.top, bounds.bottom) - c.y) / f + margin;
+}
+
+bool FrameWindow::Misses(const TriangleRecord& t) const
+{
+    return std::max({t.a.x, t.b.x, t.c.x}) < left_ || std::min({t.a.x, t.b.x, t.c.x}) > right_ ||
+           std::max({t.a.y, t.b.y, t.c.y}) < top_ || std::min({t.a.y, t.b.y, t.c.y}) > bottom_;
 }
 
 TileKeeper::TileKeeper(const RobinsonFrame& frame, double s, const BoundsKeepTest& keep, OutlineList* kindList,

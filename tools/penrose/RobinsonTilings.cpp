@@ -141,14 +141,18 @@ Tiling GenerateTriangles(const Rect& bounds, double s, DeflationPlan plan, Outli
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
     const double f = s / frame.deflation.length;
-    ForEachDeflatedTriangle(frame.triangles, frame.deflation.count, [&](const TriangleRecord& t) {
-        Outline outline{t.a, t.b, t.c};
-        ScaleAbout(outline, frame.centre, f);
-        if (!keep.Keeps(outline)) return;
-        OutlineList* kindList = IsRed(t) ? red : blue;
-        if (kindList) kindList->push_back(outline);
-        tiling.tiles.push_back(std::move(outline));
-    });
+    const FrameWindow window(frame, bounds, s, kTriangleReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count,
+        [&](const TriangleRecord& t) {
+            Outline outline{t.a, t.b, t.c};
+            ScaleAbout(outline, frame.centre, f);
+            if (!keep.Keeps(outline)) return;
+            OutlineList* kindList = IsRed(t) ? red : blue;
+            if (kindList) kindList->push_back(outline);
+            tiling.tiles.push_back(std::move(outline));
+        },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     return tiling;
 }
 
@@ -161,7 +165,12 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     if (!prepared.frame) return tiling;
     const RobinsonFrame& frame = *prepared.frame;
     Join join;
-    ForEachDeflatedTriangle(frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); });
+    // Triangles far enough outside the bounds belong only to tiles that the keep test drops: they are
+    // never made, and the tiles that are kept keep their order.
+    const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     const BoundsKeepTest keep(bounds);
     const TileKeeper keepFirst(frame, s, keep, first, &tiling.tiles);
     const TileKeeper keepSecond(frame, s, keep, second, &tiling.tiles);
