@@ -1,14 +1,25 @@
-// Penrose generators at about 100,000 candidate tiles over a 1000 x 1000 item: kept tiles per second and
-// the peak heap of one run. The baseline is the bare deflation of the start wheel to the same triangle
-// count, and the keep test is timed alone over the same candidate triangles.
+// Penrose generators over a 1000 x 1000 item as a growth series: each tiling at three sizes (deflation
+// levels 8, 10 and 12 for the triangle-based tilings, the same candidate counts for the decorated and P1
+// ones), so that the cost per candidate shows how a generator grows. Counters per run:
+//   candidates, kept       the generator's candidate count and the tiles it returned
+//   ns/cand                CPU time of the generator call per candidate
+//   kept/s                 kept tiles per CPU second
+//   peakB/kept             peak heap of the call per kept tile, the returned lists included
+//   workB/kept             peak heap above what the call returns, per kept tile (its working memory)
+//   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
+// Baselines in the same run: the bare deflation of the start wheel to each level, and the keep test alone
+// over the same candidate triangles. Every figure is reported as min and median of five repetitions
+// (PENROSE_BENCH_REPETITIONS=n for another number).
 //
-//   cmake --preset bench && cmake --build --preset bench --target penrose_bench -j4
+//   cmake --preset bench && cmake --build --preset bench --target penrose_bench -j3
 //   build/bench/bin/penrose_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/P1Tiles.h"
@@ -51,61 +62,88 @@ namespace penrose {
 namespace {
 
 const Rect kBounds{0, 0, 1000, 1000};
-constexpr std::uint64_t kTarget = 100'000;
 
-// The edge length at which `plan` gives the candidate count nearest to kTarget (pieces per triangle as
-// given), found by walking the deflation counts.
-double EdgeForPlan(DeflationPlan plan, std::uint64_t perRed, std::uint64_t perBlue)
+// The edge length at which `plan` deflates exactly `level` times (the largest such edge).
+double EdgeForLevel(DeflationPlan plan, int level)
 {
     const double radius = PenroseDecagon(kBounds).radius;
-    double best = radius, bestMiss = 1e300;
-    for (double s = radius; s > 1e-3; s /= 1.02) {
+    for (double s = radius; s > 1e-6; s /= 1.01) {
         const Deflation d = PlanDeflation(plan, radius, s);
-        const TriangleCounts n = RobinsonTriangleCounts(d.count);
-        const double candidates = double(perRed * n.red + perBlue * n.blue);
-        const double miss = std::fabs(std::log(candidates / double(kTarget)));
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            best = d.length;  // the largest edge that still gives this count
-        }
+        if (d.count == level) return d.length;
+        if (d.count > level) break;
     }
-    return best;
+    std::abort();
 }
 
-double EdgeForP1()
+// The edge length at which the P1 estimate first reaches the candidates of `level` Robinson deflations.
+double EdgeForP1(int level)
 {
+    const TriangleCounts n = RobinsonTriangleCounts(level);
     double s = 100;
-    while (EstimateP1Tiles(kBounds, s) < kTarget) s /= 1.01;
+    while (EstimateP1Tiles(kBounds, s) < n.red + n.blue) s /= 1.005;
     return s;
 }
 
-template <class Run>
+struct RunFigures {
+    std::size_t kept = 0;
+    std::size_t candidates = 0;
+    std::size_t points = 0;  // points of the kept tiles
+};
+
+std::size_t PointsOf(const OutlineList& tiles)
+{
+    std::size_t n = 0;
+    for (const Outline& tile : tiles) n += tile.size();
+    return n;
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// `run` makes the tiling and returns its figures; the lists it fills live in `Lists` so that the heap they
+// hold when the call returns can be told from the peak inside it.
+template <class Lists, class Run>
 void Measure(benchmark::State& state, Run run)
 {
-    std::size_t kept = 0, candidates = 0, peak = 0;
+    RunFigures figures;
+    std::size_t peak = 0, retained = 0;
     for (auto _ : state) {
-        const std::size_t before = gHeapNow;
-        gHeapPeak = gHeapNow;
-        const auto [keptNow, candidatesNow] = run();
-        kept = keptNow;
-        candidates = candidatesNow;
-        peak = gHeapPeak - before;
+        state.PauseTiming();
+        {
+            Lists lists;
+            const std::size_t before = gHeapNow;
+            gHeapPeak = gHeapNow;
+            state.ResumeTiming();
+            figures = run(lists);
+            state.PauseTiming();
+            peak = gHeapPeak - before;
+            retained = gHeapNow - before;
+        }
+        state.ResumeTiming();
     }
-    state.counters["kept"] = double(kept);
-    state.counters["candidates"] = double(candidates);
-    state.counters["kept/s"] = benchmark::Counter(double(kept), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peakMiB"] = double(peak) / (1024.0 * 1024.0);
+    const double kept = double(std::max<std::size_t>(figures.kept, 1));
+    state.counters["candidates"] = double(figures.candidates);
+    state.counters["kept"] = double(figures.kept);
+    state.counters["ns/cand"] = benchmark::Counter(double(figures.candidates) * 1e-9,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+    state.counters["kept/s"] = benchmark::Counter(double(figures.kept), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peakB/kept"] = double(peak) / kept;
+    state.counters["workB/kept"] = double(peak - retained) / kept;
+    state.counters["ptB/kept"] = double(figures.points * sizeof(Point)) / kept;
 }
+
+struct TwoLists {
+    OutlineList a, b;
+    Tiling t;
+};
 
 template <Tiling (*generate)(const Rect&, double, OutlineList*, OutlineList*)>
 void TwoKinds(benchmark::State& state, DeflationPlan plan)
 {
-    const double s = EdgeForPlan(plan, 1, 1);
-    Measure(state, [&] {
-        OutlineList a, b;
-        const Tiling t = generate(kBounds, s, &a, &b);
-        benchmark::DoNotOptimize(t.tiles.data());
-        return std::pair{t.tiles.size(), std::size_t(t.status.candidateTiles)};
+    const double s = EdgeForLevel(plan, int(state.range(0)));
+    Measure<TwoLists>(state, [&](TwoLists& l) {
+        l.t = generate(kBounds, s, &l.a, &l.b);
+        return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
 
@@ -116,62 +154,83 @@ void RobinsonTriangles(benchmark::State& state)
 void KitesAndDarts(benchmark::State& state) { TwoKinds<GenerateKiteDartTilingEven>(state, DeflationPlan::TilesEven); }
 void Rhombs(benchmark::State& state) { TwoKinds<GenerateRhombTilingEven>(state, DeflationPlan::TilesEven); }
 
+struct PieceRun {
+    Tiling t;
+};
+
+// Decoration pieces and the tilings joined from them: four or five pieces per triangle, so the levels two
+// below the triangle tilings' give comparable candidate counts.
 void DecorationPieces(benchmark::State& state)
 {
-    const DeflationPlan plan = DeflationPlan::DecoratedEven;
-    const double s = EdgeForPlan(plan, 4, 5);
-    Measure(state, [&] {
-        const Tiling t = GenerateDecorationPiecesEven(kBounds, s);
-        return std::pair{t.tiles.size(), std::size_t(t.status.candidateTiles)};
+    const double s = EdgeForLevel(DeflationPlan::DecoratedEven, int(state.range(0)));
+    Measure<PieceRun>(state, [&](PieceRun& l) {
+        l.t = GenerateDecorationPiecesEven(kBounds, s);
+        return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
+
+struct FourLists {
+    OutlineList stars, pentagons, boats, rhombi;
+    Tiling t;
+};
 
 void DecoratedTiling(benchmark::State& state)
 {
-    const double s = EdgeForPlan(DeflationPlan::DecoratedEven, 4, 5);
-    Measure(state, [&] {
-        OutlineList stars, pentagons, boats, rhombi;
-        const Tiling t = GenerateDecoratedTilingEven(kBounds, s, &stars, &pentagons, &boats, &rhombi);
-        return std::pair{t.tiles.size(), std::size_t(t.status.candidateTiles)};
+    const double s = EdgeForLevel(DeflationPlan::DecoratedEven, int(state.range(0)));
+    Measure<FourLists>(state, [&](FourLists& l) {
+        l.t = GenerateDecoratedTilingEven(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
 
+struct SixLists {
+    OutlineList l[6];
+};
+
 void DecoratedColoured(benchmark::State& state)
 {
-    const double s = EdgeForPlan(DeflationPlan::DecoratedEven, 4, 5);
-    Measure(state, [&] {
-        OutlineList l[6];
-        const TilingStatus status = GenerateDecoratedTilingColoured(true, kBounds, s, &l[0], &l[1], &l[2], &l[3], &l[4], &l[5]);
-        std::size_t kept = 0;
-        for (const OutlineList& list : l) kept += list.size();
-        return std::pair{kept, std::size_t(status.candidateTiles)};
+    const double s = EdgeForLevel(DeflationPlan::DecoratedEven, int(state.range(0)));
+    Measure<SixLists>(state, [&](SixLists& l) {
+        const TilingStatus status =
+            GenerateDecoratedTilingColoured(true, kBounds, s, &l.l[0], &l.l[1], &l.l[2], &l.l[3], &l.l[4], &l.l[5]);
+        RunFigures figures{0, std::size_t(status.candidateTiles), 0};
+        for (const OutlineList& list : l.l) {
+            figures.kept += list.size();
+            figures.points += PointsOf(list);
+        }
+        return figures;
     });
 }
 
 template <Tiling (*generate)(const Rect&, double, OutlineList*, OutlineList*, OutlineList*, OutlineList*)>
 void P1(benchmark::State& state)
 {
-    const double s = EdgeForP1();
-    Measure(state, [&] {
-        const Tiling t = generate(kBounds, s, nullptr, nullptr, nullptr, nullptr);
-        return std::pair{t.tiles.size(), std::size_t(t.status.candidateTiles)};
+    const double s = EdgeForP1(int(state.range(0)));
+    Measure<FourLists>(state, [&](FourLists& l) {
+        l.t = generate(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
 
 // Baseline: the deflation alone, to the triangle count of RobinsonTriangles.
+struct FrameRun {
+    PreparedFrame prepared;
+};
+
 void Deflation(benchmark::State& state)
 {
-    const double s = EdgeForPlan(DeflationPlan::RobinsonEven, 1, 1);
-    Measure(state, [&] {
-        const PreparedFrame prepared = PrepareRobinsonFrame(kBounds, s, DeflationPlan::RobinsonEven, 1, 1);
-        return std::pair{prepared.frame->triangles.size(), prepared.frame->triangles.size()};
+    const double s = EdgeForLevel(DeflationPlan::RobinsonEven, int(state.range(0)));
+    Measure<FrameRun>(state, [&](FrameRun& l) {
+        l.prepared = PrepareRobinsonFrame(kBounds, s, DeflationPlan::RobinsonEven, 1, 1);
+        const std::size_t n = l.prepared.frame->triangles.size();
+        return RunFigures{n, n, 3 * n};
     });
 }
 
 // The keep test alone over the scaled candidate triangles of RobinsonTriangles.
 void KeepTest(benchmark::State& state)
 {
-    const double s = EdgeForPlan(DeflationPlan::RobinsonEven, 1, 1);
+    const double s = EdgeForLevel(DeflationPlan::RobinsonEven, int(state.range(0)));
     const PreparedFrame prepared = PrepareRobinsonFrame(kBounds, s, DeflationPlan::RobinsonEven, 1, 1);
     OutlineList candidates;
     for (const TriangleRecord& t : prepared.frame->triangles) {
@@ -180,23 +239,41 @@ void KeepTest(benchmark::State& state)
         candidates.push_back(std::move(outline));
     }
     const BoundsKeepTest keep(kBounds);
-    Measure(state, [&] {
+    Measure<FrameRun>(state, [&](FrameRun&) {
         std::size_t kept = 0;
         for (const Outline& tile : candidates) kept += keep.Keeps(tile);
-        return std::pair{kept, candidates.size()};
+        return RunFigures{kept, candidates.size(), 3 * kept};
     });
 }
 
-BENCHMARK(Deflation)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeepTest)->Unit(benchmark::kMillisecond);
-BENCHMARK(RobinsonTriangles)->Unit(benchmark::kMillisecond);
-BENCHMARK(KitesAndDarts)->Unit(benchmark::kMillisecond);
-BENCHMARK(Rhombs)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecorationPieces)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecoratedTiling)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecoratedColoured)->Unit(benchmark::kMillisecond);
-BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Unit(benchmark::kMillisecond);
-BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Unit(benchmark::kMillisecond);
+// Repetitions per size: five, or PENROSE_BENCH_REPETITIONS for a quicker look.
+int Repetitions()
+{
+    const char* text = std::getenv("PENROSE_BENCH_REPETITIONS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 5;
+}
+
+void Series(benchmark::internal::Benchmark* b, int first)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(Repetitions())->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", Min);
+    for (int level = first; level <= first + 4; level += 2) b->Arg(level);
+}
+
+void TriangleLevels(benchmark::internal::Benchmark* b) { Series(b, 8); }
+void PieceLevels(benchmark::internal::Benchmark* b) { Series(b, 6); }
+
+BENCHMARK(Deflation)->Apply(TriangleLevels);
+BENCHMARK(KeepTest)->Apply(TriangleLevels);
+BENCHMARK(RobinsonTriangles)->Apply(TriangleLevels);
+BENCHMARK(KitesAndDarts)->Apply(TriangleLevels);
+BENCHMARK(Rhombs)->Apply(TriangleLevels);
+BENCHMARK(DecorationPieces)->Apply(PieceLevels);
+BENCHMARK(DecoratedTiling)->Apply(PieceLevels);
+BENCHMARK(DecoratedColoured)->Apply(PieceLevels);
+BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Apply(TriangleLevels);
+BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Apply(TriangleLevels);
 
 }  // namespace
 }  // namespace penrose

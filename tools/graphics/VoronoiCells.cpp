@@ -69,7 +69,9 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         }
         const std::uint64_t allowed = kDrawsPerPoint * static_cast<std::uint64_t>(count);
         std::uint64_t draws = 0;
-        for (int placed = 0; placed < count;) {
+        std::vector<KPoint> inside;
+        inside.reserve(static_cast<std::size_t>(count));
+        while (inside.size() < static_cast<std::size_t>(count)) {
             if (++draws > allowed) {
                 out.scattered = false;
                 return out;
@@ -78,9 +80,12 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
             const double y = random(bounds.top, bounds.bottom);
             const KPoint p(x, y);
             if (CGAL::bounded_side_2(outline.begin(), outline.end(), p, Kernel()) != CGAL::ON_BOUNDED_SIDE) continue;
-            triangulation.insert(p);
-            ++placed;
+            inside.push_back(p);
         }
+        // As one range, which the triangulation sorts along a space-filling curve before inserting: each
+        // point is then located from its predecessor's neighbourhood instead of by a walk across the whole
+        // triangulation.
+        triangulation.insert(inside.begin(), inside.end());
     }
 
     if (triangulation.dimension() < 2) return out;

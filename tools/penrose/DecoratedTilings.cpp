@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -69,10 +70,19 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
-struct PieceMaps {
-    PointMultimap<Piece> boat, star, centre, pairA, pairB, rhomb;
+// A piece by the number of its triangle and its index among the triangle's pieces: the pieces are made
+// again from the triangle when their group is joined, which gives the same points, so that the maps hold
+// eight bytes per piece instead of the piece.
+struct PieceRef {
+    std::uint32_t triangle;
+    std::uint32_t piece;
+};
+using PieceMultimap = PointMultimap<PieceRef>;
 
-    PointMultimap<Piece>& operator[](PieceMap map)
+struct PieceMaps {
+    PieceMultimap boat, star, centre, pairA, pairB, rhomb;
+
+    PieceMultimap& operator[](PieceMap map)
     {
         switch (map) {
         case PieceMap::Boat: return boat;
@@ -86,19 +96,21 @@ struct PieceMaps {
     }
 };
 
-void JoinBoats(PointMultimap<Piece>& map, OutlineList& into)
+template <class ForEachRun, class Emit>
+void JoinBoats(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 6) return;
-        into.push_back({g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
+        emit(Outline{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
     });
 }
 
 // Ten tenths of a star around its centre: the inner corner and the tip of each, in angular order. The
 // outline runs along the edges from a tip to the next inner corner three times.
-void JoinStars(PointMultimap<Piece>& map, OutlineList& into)
+template <class ForEachRun, class Emit>
+void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 10) return;
         std::array<Piece, 10> pieces;
         std::copy(g.begin(), g.end(), pieces.begin());
@@ -109,16 +121,17 @@ void JoinStars(PointMultimap<Piece>& map, OutlineList& into)
             star.push_back(piece[1]);
             star.push_back(piece[2]);
         }
-        into.push_back(std::move(star));
+        emit(std::move(star));
     });
 }
 
 // The corners of a pentagon from the pieces around its centre (whole groups have 6, 8 or 10 pieces).
-void JoinCentres(PointMultimap<Piece>& map, OutlineList& into)
+template <class ForEachRun, class Emit>
+void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
 {
     std::vector<Piece> pieces;
     std::vector<Point> taken;
-    map.ForEachRun([&](const Point& key, std::span<Piece> g) {
+    forEachRun([&](const Point& key, std::span<Piece> g) {
         if (g.size() == 2 || g.size() == 4) return;
         pieces.assign(g.begin(), g.end());
         SortPiecesByDirection(pieces);
@@ -142,30 +155,93 @@ void JoinCentres(PointMultimap<Piece>& map, OutlineList& into)
         // A corner straight left of the centre can sort both first and last (atan2 of ±π).
         if (corners.size() > 1 && PointEqual(corners.front(), corners.back())) corners.pop_back();
         if (corners.size() < 3) return;  // encloses nothing
-        into.push_back(std::move(corners));
+        emit(std::move(corners));
     });
 }
 
 // Two halves of a pentagon joined along its axis.
-void JoinPairs(PointMultimap<Piece>& map, OutlineList& into)
+template <class ForEachRun, class Emit>
+void JoinPairs(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 2) return;
-        into.push_back({g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
+        emit(Outline{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
     });
 }
 
-void JoinRhombi(PointMultimap<Piece>& map, OutlineList& into)
+template <class ForEachRun, class Emit>
+void JoinRhombi(ForEachRun&& forEachRun, Emit&& emit)
 {
-    map.ForEachRun([&into](const Point&, std::span<Piece> g) {
+    forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 4) return;
-        into.push_back({g[0][0], g[1][1], g[1][0], g[3][1]});
+        emit(Outline{g[0][0], g[1][1], g[1][0], g[3][1]});
     });
 }
+
+// Every piece of every triangle filed under its key point as the deflation yields the triangles; the
+// tiles are joined from the maps afterwards.
+class DecoratedJoin {
+public:
+    void Add(const TriangleRecord& t)
+    {
+        const std::span<const Route> routes = RoutesOf(t.kind);
+        const auto number = static_cast<std::uint32_t>(triangles_.size());
+        triangles_.push_back({t.a, t.b, t.c, IsRed(t)});
+        if (IsRed(t)) {
+            const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes)
+                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+        } else {
+            const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes)
+                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+        }
+    }
+
+    // Hands on the joined tiles kind by kind: rhombi, centre, pair A and pair B pentagons, boats, stars.
+    template <class Into>
+    void Emit(const std::array<Into, 6>& emit)
+    {
+        JoinRhombi(Runs(maps_.rhomb), emit[0]);
+        JoinCentres(Runs(maps_.centre), emit[1]);
+        JoinPairs(Runs(maps_.pairA), emit[2]);
+        JoinPairs(Runs(maps_.pairB), emit[3]);
+        JoinBoats(Runs(maps_.boat), emit[4]);
+        JoinStars(Runs(maps_.star), emit[5]);
+    }
+
+private:
+    struct Corners {
+        Point a, b, c;
+        bool red;
+    };
+
+    Piece Make(const PieceRef& ref) const
+    {
+        const Corners& t = triangles_[ref.triangle];
+        return t.red ? DecorateRedTriangle(t.a, t.c, t.b)[ref.piece] : DecorateBlueTriangle(t.a, t.c, t.b)[ref.piece];
+    }
+
+    // Walks the map's runs as runs of pieces: visit(key, pieces).
+    auto Runs(PieceMultimap& map)
+    {
+        return [this, &map](auto&& visit) {
+            map.ForEachRun([&](const Point& key, std::span<PieceRef> refs) {
+                pieces_.clear();
+                for (const PieceRef& ref : refs) pieces_.push_back(Make(ref));
+                visit(key, std::span<Piece>(pieces_));
+            });
+        };
+    }
+
+    std::vector<Corners> triangles_;
+    PieceMaps maps_;
+    std::vector<Piece> pieces_;  // the run being joined
+};
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
 {
-    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 4, 5);
+    const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 4, 5);
     Tiling tiling{prepared.status, {}};
     if (!prepared.frame) return tiling;
     const RobinsonFrame& frame = *prepared.frame;
@@ -180,70 +256,54 @@ Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const Pi
             if (OutlineList* list = lists[firstList + j]) list->push_back(std::move(outline));
         }
     };
-    for (const TriangleRecord& t : frame.triangles) {
-        if (IsRed(t))
-            emit(DecorateRedTriangle(t.a, t.c, t.b), 0);
-        else
-            emit(DecorateBlueTriangle(t.a, t.c, t.b), 4);
-    }
+    const FrameWindow window(frame, bounds, s, kTriangleReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count,
+        [&](const TriangleRecord& t) {
+            if (IsRed(t))
+                emit(DecorateRedTriangle(t.a, t.c, t.b), 0);
+            else
+                emit(DecorateBlueTriangle(t.a, t.c, t.b), 4);
+        },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     return tiling;
 }
 
-struct JoinedFrame {
-    TilingStatus status;
-    std::optional<RobinsonFrame> frame;
-    DecoratedTiles tiles;
-};
-
-JoinedFrame PrepareDecorated(const Rect& bounds, double s, DeflationPlan plan)
+// Deflates and joins; then every joined tile goes through the keeper of its kind (indexed as in Emit).
+TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
+                            const std::array<OutlineList*, 6>& kindLists, OutlineList* result)
 {
-    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 4, 5);
-    JoinedFrame joined{prepared.status, std::move(prepared.frame), {}};
-    if (!joined.frame) return joined;
-    joined.tiles = JoinDecoratedTiles(joined.frame->triangles);
-    joined.frame->triangles = {};
-    return joined;
-}
-
-Tiling GenerateDecorated(const Rect& bounds, double s, DeflationPlan plan, OutlineList* stars,
-                         OutlineList* pentagons, OutlineList* boats, OutlineList* rhombi)
-{
-    JoinedFrame joined = PrepareDecorated(bounds, s, plan);
-    Tiling tiling{joined.status, {}};
-    if (!joined.frame) return tiling;
+    const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 4, 5);
+    if (!prepared.frame) return prepared.status;
+    const RobinsonFrame& frame = *prepared.frame;
+    DecoratedJoin join;
+    // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
+    const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     const BoundsKeepTest keep(bounds);
-    DecoratedTiles& t = joined.tiles;
-    KeepScaledTiles(t.rhombi, *joined.frame, s, keep, rhombi, &tiling.tiles);
-    KeepScaledTiles(t.centrePentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
-    KeepScaledTiles(t.pairAPentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
-    KeepScaledTiles(t.pairBPentagons, *joined.frame, s, keep, pentagons, &tiling.tiles);
-    KeepScaledTiles(t.boats, *joined.frame, s, keep, boats, &tiling.tiles);
-    KeepScaledTiles(t.stars, *joined.frame, s, keep, stars, &tiling.tiles);
-    return tiling;
+    using Offer = std::function<void(Outline&&)>;
+    std::array<Offer, 6> offers;
+    for (std::size_t k = 0; k < offers.size(); ++k)
+        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](Outline&& tile) {
+            keeper.Offer(std::move(tile));
+        };
+    join.Emit(offers);
+    return prepared.status;
 }
 
 }  // namespace
 
 DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
 {
-    PieceMaps maps;
-    for (const TriangleRecord& t : triangles) {
-        const std::span<const Route> routes = RoutesOf(t.kind);
-        if (IsRed(t)) {
-            const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
-        } else {
-            const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps[r.map].insert(KeyOf(pieces[r.piece], r.key), pieces[r.piece]);
-        }
-    }
+    DecoratedJoin join;
+    for (const TriangleRecord& t : triangles) join.Add(t);
     DecoratedTiles tiles;
-    JoinBoats(maps.boat, tiles.boats);
-    JoinStars(maps.star, tiles.stars);
-    JoinCentres(maps.centre, tiles.centrePentagons);
-    JoinPairs(maps.pairA, tiles.pairAPentagons);
-    JoinPairs(maps.pairB, tiles.pairBPentagons);
-    JoinRhombi(maps.rhomb, tiles.rhombi);
+    using Into = std::function<void(Outline&&)>;
+    const auto into = [](OutlineList& list) -> Into { return [&list](Outline&& tile) { list.push_back(std::move(tile)); }; };
+    join.Emit(std::array<Into, 6>{into(tiles.rhombi), into(tiles.centrePentagons), into(tiles.pairAPentagons),
+                                  into(tiles.pairBPentagons), into(tiles.boats), into(tiles.stars)});
     return tiles;
 }
 
@@ -260,13 +320,19 @@ Tiling GenerateDecorationPiecesEven(const Rect& bounds, double s, const PieceLis
 Tiling GenerateDecoratedTilingOdd(const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
                                   OutlineList* boats, OutlineList* rhombi)
 {
-    return GenerateDecorated(bounds, s, DeflationPlan::DecoratedOdd, stars, pentagons, boats, rhombi);
+    Tiling tiling;
+    tiling.status = GenerateJoined(bounds, s, DeflationPlan::DecoratedOdd,
+                                   {rhombi, pentagons, pentagons, pentagons, boats, stars}, &tiling.tiles);
+    return tiling;
 }
 
 Tiling GenerateDecoratedTilingEven(const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
                                    OutlineList* boats, OutlineList* rhombi)
 {
-    return GenerateDecorated(bounds, s, DeflationPlan::DecoratedEven, stars, pentagons, boats, rhombi);
+    Tiling tiling;
+    tiling.status = GenerateJoined(bounds, s, DeflationPlan::DecoratedEven,
+                                   {rhombi, pentagons, pentagons, pentagons, boats, stars}, &tiling.tiles);
+    return tiling;
 }
 
 TilingStatus GenerateDecoratedTilingColoured(bool even, const Rect& bounds, double s, OutlineList* stars,
@@ -274,17 +340,8 @@ TilingStatus GenerateDecoratedTilingColoured(bool even, const Rect& bounds, doub
                                              OutlineList* pairBPentagons, OutlineList* boats,
                                              OutlineList* rhombi)
 {
-    JoinedFrame joined = PrepareDecorated(bounds, s, even ? DeflationPlan::DecoratedEven : DeflationPlan::DecoratedOdd);
-    if (!joined.frame) return joined.status;
-    const BoundsKeepTest keep(bounds);
-    DecoratedTiles& t = joined.tiles;
-    KeepScaledTiles(t.rhombi, *joined.frame, s, keep, rhombi, nullptr);
-    KeepScaledTiles(t.centrePentagons, *joined.frame, s, keep, centrePentagons, nullptr);
-    KeepScaledTiles(t.pairAPentagons, *joined.frame, s, keep, pairAPentagons, nullptr);
-    KeepScaledTiles(t.pairBPentagons, *joined.frame, s, keep, pairBPentagons, nullptr);
-    KeepScaledTiles(t.boats, *joined.frame, s, keep, boats, nullptr);
-    KeepScaledTiles(t.stars, *joined.frame, s, keep, stars, nullptr);
-    return joined.status;
+    return GenerateJoined(bounds, s, even ? DeflationPlan::DecoratedEven : DeflationPlan::DecoratedOdd,
+                          {rhombi, centrePentagons, pairAPentagons, pairBPentagons, boats, stars}, nullptr);
 }
 
 }  // namespace penrose

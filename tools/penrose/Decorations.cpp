@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace penrose {
 namespace {
@@ -68,17 +70,23 @@ std::array<Piece, 5> DecorateBlueTriangle(const Point& x, const Point& y, const 
             MakePiece({u, qyz, w, xPrime}), MakePiece({z, u, qyz})};
 }
 
-void SortPiecesByDirection(std::span<Piece> pieces)
+// Sorts `items` by a key computed once per item. std::sort makes the same moves for the same comparison
+// outcomes, so the order is the one that comparing freshly computed keys gives.
+template <class T, class Key>
+void SortByKey(std::span<T> items, Key&& key)
 {
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece& a, const Piece& b) { return PieceDirection(a) < PieceDirection(b); });
+    std::vector<std::pair<double, T>> keyed;
+    keyed.reserve(items.size());
+    for (const T& item : items) keyed.emplace_back(key(item), item);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
 }
+
+void SortPiecesByDirection(std::span<Piece> pieces) { SortByKey(pieces, PieceDirection); }
 
 void SortPointsByAngle(std::span<Point> points, const Point& centre)
 {
-    std::sort(points.begin(), points.end(), [&centre](const Point& a, const Point& b) {
-        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
-    });
+    SortByKey(points, [&centre](const Point& p) { return std::atan2(p.y - centre.y, p.x - centre.x); });
 }
 
 }  // namespace penrose

@@ -15,7 +15,8 @@ constexpr double kP1TilesPerSquareEdge = 0.65;
 constexpr double kP1ReachBeyondBounds = 2.8;
 
 
-void Deliver(const PenrosePic& tile, OutlineList& result, OutlineList* stars, OutlineList* pentagons,
+// Hands the finished tile's outline on: a copy to its kind list, the outline itself to the result.
+void Deliver(PenrosePic& tile, OutlineList& result, OutlineList* stars, OutlineList* pentagons,
              OutlineList* boats, OutlineList* rhombi)
 {
     OutlineList* kindList = nullptr;
@@ -26,8 +27,8 @@ void Deliver(const PenrosePic& tile, OutlineList& result, OutlineList* stars, Ou
     case kRhombusTile: kindList = rhombi; break;
     default: break;
     }
-    result.push_back(tile.points);
     if (kindList) kindList->push_back(tile.points);
+    result.push_back(std::move(tile.points));
 }
 
 enum class Seed { Star, Pentagon };
@@ -48,6 +49,8 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
     }
 
     TileGrowth growth(bounds);
+    // A tile adds about two vertices that no earlier tile placed.
+    growth.placedVertices.reserve(2 * tiling.status.candidateTiles);
     const Point centre{(bounds.left + bounds.right) * 0.5, (bounds.top + bounds.bottom) * 0.5};
     std::vector<std::shared_ptr<PenrosePic>> finished;
     if (seedKind == Seed::Star) {
@@ -77,7 +80,10 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
     }
 
     tiling.tiles.reserve(finished.size());
-    for (const auto& tile : finished) Deliver(*tile, tiling.tiles, stars, pentagons, boats, rhombi);
+    for (auto& tile : finished) {
+        Deliver(*tile, tiling.tiles, stars, pentagons, boats, rhombi);
+        tile.reset();
+    }
     return tiling;
 }
 

@@ -35,11 +35,6 @@ std::uint64_t Combine(std::uint64_t h, std::int64_t v)
 
 }  // namespace
 
-bool PointEqual(const Point& p, const Point& q)
-{
-    return std::fabs(p.x - q.x) < kGeometryEpsilon && std::fabs(p.y - q.y) < kGeometryEpsilon;
-}
-
 std::uint64_t PointHash(const Point& p)
 {
     const std::int64_t ix = TruncToInt64(p.x);
@@ -52,18 +47,6 @@ std::uint64_t PointHash(const Point& p)
     h = Combine(h, fx);
     h = Combine(h, fy);
     return h;
-}
-
-Point GoldenSection(const Point& u, const Point& v)
-{
-    return {(v.x - u.x) / kGoldenRatio + u.x, (v.y - u.y) / kGoldenRatio + u.y};
-}
-
-double Length(const Point& v)
-{
-    if (v.x == 0.0) return std::fabs(v.y);
-    if (v.y == 0.0) return std::fabs(v.x);
-    return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 Outline RegularPolygonPoints(const Point& centre, double s, int n)

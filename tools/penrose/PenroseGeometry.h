@@ -2,6 +2,7 @@
 // Plain geometry shared by every Penrose generator: points, the bounds rectangle, outlines, the golden
 // ratio and the comparison tolerance. Nothing here knows the host; the host-facing step converts its
 // PMPoint/PMRect values to these at the edge.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,10 @@ inline constexpr double kGeometryEpsilon = 1e-8;
 inline constexpr double kPi = 3.141592653589793;
 
 // Both coordinate differences strictly below kGeometryEpsilon.
-bool PointEqual(const Point& p, const Point& q);
+inline bool PointEqual(const Point& p, const Point& q)
+{
+    return std::fabs(p.x - q.x) < kGeometryEpsilon && std::fabs(p.y - q.y) < kGeometryEpsilon;
+}
 
 // The hash of a point's 1e-9 cell: the truncated integer part and the truncated fraction times 1e9 of
 // each coordinate (x, y, x fraction, y fraction), combined in that order with a fixed 64-bit mixing.
@@ -45,10 +49,18 @@ bool PointEqual(const Point& p, const Point& q);
 std::uint64_t PointHash(const Point& p);
 
 // u + (v - u) / φ, evaluated per coordinate as ((v - u) / φ) + u: the golden section of u–v nearer to v.
-Point GoldenSection(const Point& u, const Point& v);
+inline Point GoldenSection(const Point& u, const Point& v)
+{
+    return {(v.x - u.x) / kGoldenRatio + u.x, (v.y - u.y) / kGoldenRatio + u.y};
+}
 
 // Euclidean length; exact for axis-parallel vectors.
-double Length(const Point& v);
+inline double Length(const Point& v)
+{
+    if (v.x == 0.0) return std::fabs(v.y);
+    if (v.y == 0.0) return std::fabs(v.x);
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // The n vertices of the regular n-gon of side s about `centre`: vertex 1 straight above the centre on the
 // page, the others following counter-clockwise as seen on the page (for n = 5: upper right, top, upper

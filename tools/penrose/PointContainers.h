@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,8 @@ public:
     std::optional<Point> find(const Point& p) const;
     void clear();
     std::size_t size() const { return points_.size(); }
+    // Room for n points without growing the table.
+    void reserve(std::size_t n);
 
     // The number of the stored point equal to p, if any.
     std::optional<std::uint32_t> indexOf(const Point& p) const;
@@ -32,75 +33,85 @@ public:
     const std::vector<Point>& points() const { return points_; }
 
 private:
-    std::unordered_multimap<std::uint64_t, std::uint32_t> cells_;  // grid cell → numbers of its points
+    // An open-addressed table over the grid cells: each used slot holds the number of a stored point and
+    // the upper half of its cell's hash. Points of one cell follow each other along the probe sequence.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t number = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    void Place(std::uint64_t cellHash, std::uint32_t number);
+    void Grow();
+    void Rehash(std::size_t slots);
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
     std::vector<Point> points_;
 };
 
 // A multimap from a point key to values. The values of one key form a run in the order in which they were
-// inserted; runs come in the order in which their keys were first inserted.
+// inserted; runs come in the order in which their keys were first inserted. Values stay where they were
+// inserted, each linked to the next value of its key, so that no second copy of them is ever made.
 template <class V>
 class PointMultimap {
 public:
     void insert(const Point& key, V value)
     {
-        keyOf_.push_back(keys_.add(key));
+        const std::uint32_t number = keys_.add(key);
+        const auto at = static_cast<std::uint32_t>(values_.size());
+        if (number == runs_.size()) {
+            runs_.push_back({at, at, 1});
+        } else {
+            next_[runs_[number].last] = at;
+            runs_[number].last = at;
+            ++runs_[number].count;
+        }
         values_.push_back(std::move(value));
-        grouped_ = false;
+        next_.push_back(kEnd);
     }
 
     std::size_t size() const { return values_.size(); }
     std::size_t keyCount() const { return keys_.size(); }
 
     // The run of `key` (empty when the key is absent); its first element is the first value inserted.
+    // The run is a copy, valid until the next call of find or ForEachRun that finds a run.
     std::span<V> find(const Point& key)
     {
         const auto number = keys_.indexOf(key);
         if (!number) return {};
-        Group();
-        return Run(*number);
+        return Gather(*number);
     }
 
-    // Calls visit(key, run) for every key, runs in order of first insertion.
+    // Calls visit(key, run) for every key, runs in order of first insertion (each run a copy, as in find).
     template <class Visit>
     void ForEachRun(Visit&& visit)
     {
-        Group();
         const auto& keys = keys_.points();
-        for (std::uint32_t number = 0; number < keys.size(); ++number) visit(keys[number], Run(number));
+        for (std::uint32_t number = 0; number < keys.size(); ++number) visit(keys[number], Gather(number));
     }
 
 private:
-    std::span<V> Run(std::uint32_t number)
-    {
-        return {values_.data() + offsets_[number], values_.data() + offsets_[number + 1]};
-    }
+    static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 
-    // A stable counting sort by key number: runs adjacent, insertion order kept within each run.
-    void Group()
+    struct Run {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::uint32_t count;
+    };
+
+    std::span<V> Gather(std::uint32_t number)
     {
-        if (grouped_) return;
-        const std::size_t keys = keys_.size();
-        offsets_.assign(keys + 1, 0);
-        for (std::uint32_t k : keyOf_) ++offsets_[k + 1];
-        for (std::size_t k = 0; k < keys; ++k) offsets_[k + 1] += offsets_[k];
-        std::vector<std::size_t> next(offsets_.begin(), offsets_.end() - 1);
-        std::vector<V> sorted(values_.size());
-        std::vector<std::uint32_t> sortedKeys(values_.size());
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            const std::size_t to = next[keyOf_[i]]++;
-            sorted[to] = std::move(values_[i]);
-            sortedKeys[to] = keyOf_[i];
-        }
-        values_ = std::move(sorted);
-        keyOf_ = std::move(sortedKeys);
-        grouped_ = true;
+        run_.clear();
+        run_.reserve(runs_[number].count);
+        for (std::uint32_t at = runs_[number].first; at != kEnd; at = next_[at]) run_.push_back(values_[at]);
+        return run_;
     }
 
     PointSet keys_;
-    std::vector<std::uint32_t> keyOf_;  // key number of each value
-    std::vector<V> values_;
-    std::vector<std::size_t> offsets_;  // run of key k: values_[offsets_[k], offsets_[k + 1])
-    bool grouped_ = false;
+    std::vector<Run> runs_;             // per key number: its first and last value, and how many
+    std::vector<V> values_;             // in insertion order
+    std::vector<std::uint32_t> next_;   // the next value of the same key, or kEnd
+    std::vector<V> run_;                // the run last gathered
 };
 
 }  // namespace penrose

@@ -1,5 +1,6 @@
 #include "tools/penrose/RobinsonFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,25 +84,29 @@ std::vector<TriangleRecord> PenroseStartWheel(const Rect& bounds)
     return wheel;
 }
 
+int SplitRobinsonTriangle(const TriangleRecord& t, TriangleRecord* children)
+{
+    if (IsRed(t)) {
+        const Point p = GoldenSection(t.a, t.b);
+        children[0] = {0, t.c, p, t.b, p};
+        children[1] = {1, p, t.c, t.a, p};
+        return 2;
+    }
+    const Point q = GoldenSection(t.b, t.a);
+    const Point s = GoldenSection(t.b, t.c);
+    children[0] = {3, s, t.c, t.a, s};
+    children[1] = {2, s, q, t.a, q};
+    children[2] = {4, q, s, t.b, q};
+    return 3;
+}
+
 std::vector<TriangleRecord> SubdivideRobinsonTriangles(const std::vector<TriangleRecord>& triangles)
 {
     std::size_t childCount = 0;
     for (const TriangleRecord& t : triangles) childCount += IsRed(t) ? 2 : 3;
-    std::vector<TriangleRecord> children;
-    children.reserve(childCount);
-    for (const TriangleRecord& t : triangles) {
-        if (IsRed(t)) {
-            const Point p = GoldenSection(t.a, t.b);
-            children.push_back({0, t.c, p, t.b, p});
-            children.push_back({1, p, t.c, t.a, p});
-        } else {
-            const Point q = GoldenSection(t.b, t.a);
-            const Point s = GoldenSection(t.b, t.c);
-            children.push_back({3, s, t.c, t.a, s});
-            children.push_back({2, s, q, t.a, q});
-            children.push_back({4, q, s, t.b, q});
-        }
-    }
+    std::vector<TriangleRecord> children(childCount);
+    std::size_t at = 0;
+    for (const TriangleRecord& t : triangles) at += static_cast<std::size_t>(SplitRobinsonTriangle(t, &children[at]));
     return children;
 }
 
@@ -144,6 +149,17 @@ TriangleCounts RobinsonTriangleCounts(int deflations)
 PreparedFrame PrepareRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan, std::uint64_t perRed,
                                    std::uint64_t perBlue)
 {
+    PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, perRed, perBlue);
+    if (prepared.frame) {
+        RobinsonFrame& frame = *prepared.frame;
+        for (int i = 0; i < frame.deflation.count; ++i) frame.triangles = SubdivideRobinsonTriangles(frame.triangles);
+    }
+    return prepared;
+}
+
+PreparedFrame PlanRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan, std::uint64_t perRed,
+                                std::uint64_t perBlue)
+{
     PreparedFrame prepared;
     if (!IsValidEdgeLength(s)) {
         prepared.status.refusal = TilingRefusal::InvalidEdgeLength;
@@ -161,9 +177,7 @@ PreparedFrame PrepareRobinsonFrame(const Rect& bounds, double s, DeflationPlan p
         return prepared;
     }
 
-    RobinsonFrame frame{decagon.centre, deflation, PenroseStartWheel(bounds)};
-    for (int i = 0; i < deflation.count; ++i) frame.triangles = SubdivideRobinsonTriangles(frame.triangles);
-    prepared.frame = std::move(frame);
+    prepared.frame = RobinsonFrame{decagon.centre, deflation, PenroseStartWheel(bounds)};
     return prepared;
 }
 
@@ -172,18 +186,47 @@ void ScaleAbout(Outline& outline, const Point& centre, double f)
     for (Point& p : outline) p = {centre.x - (centre.x - p.x) * f, centre.y - (centre.y - p.y) * f};
 }
 
+FrameWindow::FrameWindow(const RobinsonFrame& frame, const Rect& bounds, double s, double reach)
+{
+    // Scaling by f about the centre maps the frame onto the page; its inverse maps the bounds into the frame.
+    const double f = s / frame.deflation.length;
+    const Point& c = frame.centre;
+    const double margin = reach * frame.deflation.length;
+    left_ = c.x + (std::min(bounds.left, bounds.right) - c.x) / f - margin;
+    right_ = c.x + (std::max(bounds.left, bounds.right) - c.x) / f + margin;
+    top_ = c.y + (std::min(bounds.top, bounds.bottom) - c.y) / f - margin;
+    bottom_ = c.y + (std::max(bounds.top, bounds.bottom) - c.y) / f + margin;
+}
+
+bool FrameWindow::Misses(const TriangleRecord& t) const
+{
+    return std::max({t.a.x, t.b.x, t.c.x}) < left_ || std::min({t.a.x, t.b.x, t.c.x}) > right_ ||
+           std::max({t.a.y, t.b.y, t.c.y}) < top_ || std::min({t.a.y, t.b.y, t.c.y}) > bottom_;
+}
+
+TileKeeper::TileKeeper(const RobinsonFrame& frame, double s, const BoundsKeepTest& keep, OutlineList* kindList,
+                       OutlineList* result)
+    : centre_(frame.centre),
+      f_(s / frame.deflation.length),
+      keep_(keep),
+      copyTo_(result ? kindList : nullptr),
+      moveTo_(result ? result : kindList)
+{
+}
+
+void TileKeeper::Offer(Outline&& tile) const
+{
+    ScaleAbout(tile, centre_, f_);
+    if (!keep_.Keeps(tile)) return;
+    if (copyTo_) copyTo_->push_back(tile);
+    if (moveTo_) moveTo_->push_back(std::move(tile));
+}
+
 void KeepScaledTiles(OutlineList& candidates, const RobinsonFrame& frame, double s, const BoundsKeepTest& keep,
                      OutlineList* kindList, OutlineList* result)
 {
-    const double f = s / frame.deflation.length;
-    OutlineList* copyTo = result ? kindList : nullptr;
-    OutlineList* moveTo = result ? result : kindList;
-    for (Outline& outline : candidates) {
-        ScaleAbout(outline, frame.centre, f);
-        if (!keep.Keeps(outline)) continue;
-        if (copyTo) copyTo->push_back(outline);
-        if (moveTo) moveTo->push_back(std::move(outline));
-    }
+    const TileKeeper keeper(frame, s, keep, kindList, result);
+    for (Outline& outline : candidates) keeper.Offer(std::move(outline));
     candidates = {};
 }
 

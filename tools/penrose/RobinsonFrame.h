@@ -4,6 +4,7 @@
 // edge length; the finished tiles are then scaled about the centre to that length.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "tools/penrose/PenroseGeometry.h"
@@ -48,6 +49,34 @@ std::vector<TriangleRecord> PenroseStartWheel(const Rect& bounds);
 // One deflation step: red → (kind 0, kind 1), blue → (kind 3, kind 2, kind 4), in list order.
 std::vector<TriangleRecord> SubdivideRobinsonTriangles(const std::vector<TriangleRecord>& triangles);
 
+// The children of one triangle in that order; returns how many (2 or 3) it wrote.
+int SplitRobinsonTriangle(const TriangleRecord& t, TriangleRecord* children);
+
+// Calls visit(triangle) for every triangle of `count` deflations of `triangles`, in the order in which
+// `count` rounds of SubdivideRobinsonTriangles list them, depth first: no level is ever held whole.
+// skip(triangle) may pass over a triangle and every triangle its deflation would make.
+template <class Visit, class Skip>
+void ForEachDeflatedTriangle(std::span<const TriangleRecord> triangles, int count, Visit&& visit, Skip&& skip)
+{
+    for (const TriangleRecord& t : triangles) {
+        if (skip(t)) continue;
+        if (count == 0) {
+            visit(t);
+            continue;
+        }
+        TriangleRecord children[3];
+        const int n = SplitRobinsonTriangle(t, children);
+        ForEachDeflatedTriangle(std::span<const TriangleRecord>(children, static_cast<std::size_t>(n)), count - 1, visit,
+                                skip);
+    }
+}
+
+template <class Visit>
+void ForEachDeflatedTriangle(std::span<const TriangleRecord> triangles, int count, Visit&& visit)
+{
+    ForEachDeflatedTriangle(triangles, count, visit, [](const TriangleRecord&) { return false; });
+}
+
 // How each family chooses its number of deflations from the decagon radius R and the edge length s.
 enum class DeflationPlan {
     RobinsonOdd,    // start R/φ, 1 step, test before the first division
@@ -86,6 +115,44 @@ struct PreparedFrame {
 };
 PreparedFrame PrepareRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan, std::uint64_t perRed,
                                    std::uint64_t perBlue);
+// The same checks and plan, but the triangles are the start wheel, still to be deflated `deflation.count`
+// times (ForEachDeflatedTriangle walks them without holding a level).
+PreparedFrame PlanRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan, std::uint64_t perRed,
+                                std::uint64_t perBlue);
+
+// The bounds as seen in the unscaled frame, widened by `reach` final edge lengths: a triangle that lies
+// wholly outside has no point in common with any tile that reaches less far than that from it, nor has
+// any triangle that its deflation makes (they lie within it).
+class FrameWindow {
+public:
+    FrameWindow(const RobinsonFrame& frame, const Rect& bounds, double s, double reach);
+    bool Misses(const TriangleRecord& t) const;
+
+private:
+    double left_, top_, right_, bottom_;
+};
+
+// Reaches in final edge lengths: a triangle or piece lies within its own triangle; every joined tile
+// (kite, dart, rhomb, pentagon, star, boat) is less than six edge lengths across, so a triangle that
+// gives it a part lies within that distance of all of it.
+inline constexpr double kTriangleReach = 1.0;
+inline constexpr double kJoinedTileReach = 6.0;
+
+// Scales a tile about the frame's centre so that its edge becomes s and hands it on when the keep test
+// keeps it: a copy to `kindList`, then the tile itself to `result` (either may be null).
+class TileKeeper {
+public:
+    TileKeeper(const RobinsonFrame& frame, double s, const BoundsKeepTest& keep, OutlineList* kindList,
+               OutlineList* result);
+    void Offer(Outline&& tile) const;
+
+private:
+    Point centre_;
+    double f_;
+    const BoundsKeepTest& keep_;
+    OutlineList* copyTo_;
+    OutlineList* moveTo_;
+};
 
 // Edge lengths the generators accept: finite and above kGeometryEpsilon.
 bool IsValidEdgeLength(double s);

@@ -1,5 +1,6 @@
 #include "tools/penrose/RobinsonTilings.h"
 
+#include <array>
 #include <utility>
 
 #include "tools/penrose/ClosedPolygon.h"
@@ -9,96 +10,180 @@
 namespace penrose {
 namespace {
 
+// Per-key accumulators of the joins, kept in the order in which their keys first came: each holds only
+// the points that the finished tile takes from its triangles, and how many triangles came.
+template <class Slot>
+class PointSlots {
+public:
+    Slot& operator[](const Point& key)
+    {
+        const std::uint32_t number = keys_.add(key);
+        if (number == slots_.size()) slots_.emplace_back();
+        return slots_[number];
+    }
+    const std::vector<Slot>& slots() const { return slots_; }
+
+private:
+    PointSet keys_;
+    std::vector<Slot> slots_;
+};
+
+// Kites: four triangles of kinds 0, 1, 2 and 4 under one group point; the distinct points that they
+// bring, in the order they bring them (the red triangles' apex and c, the blue ones' b and c).
+struct KiteSlot {
+    std::array<Point, 4> points{};
+    std::uint8_t distinct = 0;
+    std::uint8_t triangles = 0;
+    bool tooManyPoints = false;
+
+    void Append(const Point& p)
+    {
+        for (std::uint8_t i = 0; i < distinct; ++i)
+            if (PointEqual(points[i], p)) return;
+        if (distinct == points.size())
+            tooManyPoints = true;
+        else
+            points[distinct++] = p;
+    }
+};
+
+// Darts and rhombs: two triangles; the two points each of them brings.
+struct PairSlot {
+    std::array<Point, 4> points{};
+    std::uint8_t triangles = 0;
+
+    void Add(const Point& p, const Point& q, const Point& second1, const Point& second2)
+    {
+        if (triangles == 0) {
+            points[0] = p;
+            points[1] = q;
+        } else if (triangles == 1) {
+            points[2] = second1;
+            points[3] = second2;
+        }
+        if (triangles < 255) ++triangles;
+    }
+};
+
+class KiteDartJoin {
+public:
+    void Add(const TriangleRecord& t)
+    {
+        if (t.kind == 3) {
+            // The reflex vertex, a corner, the tip, the other corner.
+            darts_[t.groupPoint].Add(t.a, t.c, t.b, t.c);
+            return;
+        }
+        KiteSlot& kite = kites_[t.groupPoint];
+        if (kite.triangles < 255) ++kite.triangles;
+        kite.Append(IsRed(t) ? t.a : t.b);
+        kite.Append(t.c);
+    }
+
+    template <class EmitFirst, class EmitSecond>
+    void Emit(EmitFirst&& first, EmitSecond&& second) const
+    {
+        for (const KiteSlot& kite : kites_.slots()) {
+            // Half a kite at the rim of the wheel gives nothing.
+            if (kite.triangles != 4 || kite.tooManyPoints || kite.distinct != 4) continue;
+            // The third point taken is the tip and the fourth a side vertex: exchanging them gives the cycle.
+            first(Outline{kite.points[0], kite.points[1], kite.points[3], kite.points[2]});
+        }
+        for (const PairSlot& dart : darts_.slots())
+            if (dart.triangles == 2) second(Outline(dart.points.begin(), dart.points.end()));
+    }
+
+private:
+    PointSlots<KiteSlot> kites_;
+    PointSlots<PairSlot> darts_;
+};
+
+// Two triangles of one colour that share their base: the two apexes alternate with the two base ends.
+class RhombJoin {
+public:
+    void Add(const TriangleRecord& t)
+    {
+        const Point baseMiddle{(t.b.x + t.c.x) * 0.5, (t.b.y + t.c.y) * 0.5};
+        (IsRed(t) ? thin_ : thick_)[baseMiddle].Add(t.a, t.b, t.a, t.c);
+    }
+
+    template <class EmitFirst, class EmitSecond>
+    void Emit(EmitFirst&& first, EmitSecond&& second) const
+    {
+        // Half a rhomb at the rim of the wheel gives nothing.
+        for (const PairSlot& rhomb : thin_.slots())
+            if (rhomb.triangles == 2) first(Outline(rhomb.points.begin(), rhomb.points.end()));
+        for (const PairSlot& rhomb : thick_.slots())
+            if (rhomb.triangles == 2) second(Outline(rhomb.points.begin(), rhomb.points.end()));
+    }
+
+private:
+    PointSlots<PairSlot> thin_;
+    PointSlots<PairSlot> thick_;
+};
+
+template <class Join>
+TilePair JoinAll(const std::vector<TriangleRecord>& triangles)
+{
+    Join join;
+    for (const TriangleRecord& t : triangles) join.Add(t);
+    TilePair tiles;
+    join.Emit([&](Outline&& tile) { tiles.first.push_back(std::move(tile)); },
+              [&](Outline&& tile) { tiles.second.push_back(std::move(tile)); });
+    return tiles;
+}
+
 Tiling GenerateTriangles(const Rect& bounds, double s, DeflationPlan plan, OutlineList* red, OutlineList* blue)
 {
-    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 1, 1);
+    const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 1, 1);
     Tiling tiling{prepared.status, {}};
     if (!prepared.frame) return tiling;
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
     const double f = s / frame.deflation.length;
-    for (const TriangleRecord& t : frame.triangles) {
-        Outline outline{t.a, t.b, t.c};
-        ScaleAbout(outline, frame.centre, f);
-        if (!keep.Keeps(outline)) continue;
-        OutlineList* kindList = IsRed(t) ? red : blue;
-        if (kindList) kindList->push_back(outline);
-        tiling.tiles.push_back(std::move(outline));
-    }
+    const FrameWindow window(frame, bounds, s, kTriangleReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count,
+        [&](const TriangleRecord& t) {
+            Outline outline{t.a, t.b, t.c};
+            ScaleAbout(outline, frame.centre, f);
+            if (!keep.Keeps(outline)) return;
+            OutlineList* kindList = IsRed(t) ? red : blue;
+            if (kindList) kindList->push_back(outline);
+            tiling.tiles.push_back(std::move(outline));
+        },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     return tiling;
 }
 
-Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, TilePair (*build)(const std::vector<TriangleRecord>&),
-                     OutlineList* first, OutlineList* second)
+// The triangles are joined as the deflation yields them; only the join's accumulators are held.
+template <class Join>
+Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineList* first, OutlineList* second)
 {
-    PreparedFrame prepared = PrepareRobinsonFrame(bounds, s, plan, 1, 1);
+    const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 1, 1);
     Tiling tiling{prepared.status, {}};
     if (!prepared.frame) return tiling;
-    TilePair tiles = build(prepared.frame->triangles);
-    prepared.frame->triangles = {};
+    const RobinsonFrame& frame = *prepared.frame;
+    Join join;
+    // Triangles far enough outside the bounds belong only to tiles that the keep test drops: they are
+    // never made, and the tiles that are kept keep their order.
+    const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
     const BoundsKeepTest keep(bounds);
-    KeepScaledTiles(tiles.first, *prepared.frame, s, keep, first, &tiling.tiles);
-    KeepScaledTiles(tiles.second, *prepared.frame, s, keep, second, &tiling.tiles);
+    const TileKeeper keepFirst(frame, s, keep, first, &tiling.tiles);
+    const TileKeeper keepSecond(frame, s, keep, second, &tiling.tiles);
+    join.Emit([&](Outline&& tile) { keepFirst.Offer(std::move(tile)); },
+              [&](Outline&& tile) { keepSecond.Offer(std::move(tile)); });
     return tiling;
-}
-
-// Appends p unless the outline already holds it.
-void AppendDistinct(Outline& outline, const Point& p)
-{
-    for (const Point& q : outline)
-        if (PointEqual(q, p)) return;
-    outline.push_back(p);
 }
 
 }  // namespace
 
-TilePair BuildKitesAndDarts(const std::vector<TriangleRecord>& triangles)
-{
-    PointMultimap<TriangleRecord> kiteMap;
-    PointMultimap<TriangleRecord> dartMap;
-    for (const TriangleRecord& t : triangles) (t.kind == 3 ? dartMap : kiteMap).insert(t.groupPoint, t);
+TilePair BuildKitesAndDarts(const std::vector<TriangleRecord>& triangles) { return JoinAll<KiteDartJoin>(triangles); }
 
-    TilePair tiles;
-    kiteMap.ForEachRun([&](const Point&, std::span<TriangleRecord> run) {
-        if (run.size() != 4) return;  // half a kite at the rim of the wheel
-        Outline kite;
-        for (const TriangleRecord& t : run) {
-            AppendDistinct(kite, IsRed(t) ? t.a : t.b);
-            AppendDistinct(kite, t.c);
-        }
-        // The third point taken is the tip and the fourth a side vertex: exchanging them gives the cycle.
-        if (kite.size() != 4) return;
-        std::swap(kite[2], kite[3]);
-        tiles.first.push_back(std::move(kite));
-    });
-    dartMap.ForEachRun([&](const Point&, std::span<TriangleRecord> run) {
-        if (run.size() != 2) return;
-        // The reflex vertex, a corner, the tip, the other corner.
-        tiles.second.push_back({run[0].a, run[0].c, run[1].b, run[1].c});
-    });
-    return tiles;
-}
-
-TilePair BuildRhombs(const std::vector<TriangleRecord>& triangles)
-{
-    PointMultimap<TriangleRecord> thinMap;
-    PointMultimap<TriangleRecord> thickMap;
-    for (const TriangleRecord& t : triangles) {
-        const Point baseMiddle{(t.b.x + t.c.x) * 0.5, (t.b.y + t.c.y) * 0.5};
-        (IsRed(t) ? thinMap : thickMap).insert(baseMiddle, t);
-    }
-    TilePair tiles;
-    const auto join = [](OutlineList& into) {
-        return [&into](const Point&, std::span<TriangleRecord> run) {
-            if (run.size() != 2) return;  // half a rhomb at the rim of the wheel
-            // The two apexes alternate with the two base ends.
-            into.push_back({run[0].a, run[0].b, run[1].a, run[1].c});
-        };
-    };
-    thinMap.ForEachRun(join(tiles.first));
-    thickMap.ForEachRun(join(tiles.second));
-    return tiles;
-}
+TilePair BuildRhombs(const std::vector<TriangleRecord>& triangles) { return JoinAll<RhombJoin>(triangles); }
 
 Tiling GenerateRobinsonTrianglesOdd(const Rect& bounds, double s, OutlineList* red, OutlineList* blue)
 {
@@ -112,22 +197,22 @@ Tiling GenerateRobinsonTrianglesEven(const Rect& bounds, double s, OutlineList* 
 
 Tiling GenerateKiteDartTilingEven(const Rect& bounds, double s, OutlineList* kites, OutlineList* darts)
 {
-    return GeneratePairs(bounds, s, DeflationPlan::TilesEven, BuildKitesAndDarts, kites, darts);
+    return GeneratePairs<KiteDartJoin>(bounds, s, DeflationPlan::TilesEven, kites, darts);
 }
 
 Tiling GenerateKiteDartTilingOdd(const Rect& bounds, double s, OutlineList* kites, OutlineList* darts)
 {
-    return GeneratePairs(bounds, s, DeflationPlan::TilesOdd, BuildKitesAndDarts, kites, darts);
+    return GeneratePairs<KiteDartJoin>(bounds, s, DeflationPlan::TilesOdd, kites, darts);
 }
 
 Tiling GenerateRhombTilingEven(const Rect& bounds, double s, OutlineList* thin, OutlineList* thick)
 {
-    return GeneratePairs(bounds, s, DeflationPlan::TilesEven, BuildRhombs, thin, thick);
+    return GeneratePairs<RhombJoin>(bounds, s, DeflationPlan::TilesEven, thin, thick);
 }
 
 Tiling GenerateRhombTilingOdd(const Rect& bounds, double s, OutlineList* thin, OutlineList* thick)
 {
-    return GeneratePairs(bounds, s, DeflationPlan::TilesOdd, BuildRhombs, thin, thick);
+    return GeneratePairs<RhombJoin>(bounds, s, DeflationPlan::TilesOdd, thin, thick);
 }
 
 }  // namespace penrose

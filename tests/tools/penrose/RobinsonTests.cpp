@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "TilingChecks.h"
+#include "tools/penrose/ClosedPolygon.h"
+#include "tools/penrose/DecoratedTilings.h"
+#include "tools/penrose/Decorations.h"
 #include "tools/penrose/RobinsonFrame.h"
 #include "tools/penrose/RobinsonTilings.h"
 
@@ -192,6 +195,82 @@ TEST(BuildRhombs, PairsTrianglesAcrossTheirBase)
         // Points 0 and 2 are the apexes of the two triangles.
         for (const Outline& thin : tiles.first) ExpectShape(thin, leg, {1, 1, 1, 1}, {36, 144, 36, 144});
         for (const Outline& thick : tiles.second) ExpectShape(thick, leg, {1, 1, 1, 1}, {108, 72, 108, 72});
+    }
+}
+
+// The generators deflate depth first, pass over triangles far outside the bounds and join as they go. The
+// result must be exactly what keeping the joined tiles of the whole deflated wheel gives, tile for tile and
+// point for point, also where most of the wheel lies outside the bounds (a thin rule, a far corner).
+OutlineList KeepAll(std::vector<OutlineList*> kinds, const RobinsonFrame& frame, const Rect& bounds, double s)
+{
+    const BoundsKeepTest keep(bounds);
+    OutlineList result, kindList;
+    for (OutlineList* candidates : kinds) KeepScaledTiles(*candidates, frame, s, keep, &kindList, &result);
+    return result;
+}
+
+TEST(RobinsonGenerators, KeepWhatJoiningTheWholeWheelKeeps)
+{
+    struct Scene {
+        Rect bounds;
+        double s;
+    };
+    const Scene scenes[] = {{{0, 0, 300, 200}, 9}, {{-40, 10, -39, 400}, 3}, {{1000, 1000, 1400, 1010}, 2.5}};
+    using Generate = Tiling (*)(const Rect&, double, OutlineList*, OutlineList*);
+    struct Pairs {
+        const char* name;
+        Generate generate;
+        DeflationPlan plan;
+        TilePair (*build)(const std::vector<TriangleRecord>&);
+    };
+    const Pairs pairs[] = {
+        {"kites and darts, even", GenerateKiteDartTilingEven, DeflationPlan::TilesEven, BuildKitesAndDarts},
+        {"kites and darts, odd", GenerateKiteDartTilingOdd, DeflationPlan::TilesOdd, BuildKitesAndDarts},
+        {"rhombs, even", GenerateRhombTilingEven, DeflationPlan::TilesEven, BuildRhombs},
+        {"rhombs, odd", GenerateRhombTilingOdd, DeflationPlan::TilesOdd, BuildRhombs},
+    };
+    for (const Scene& scene : scenes) {
+        for (const Pairs& g : pairs) {
+            PreparedFrame prepared = PrepareRobinsonFrame(scene.bounds, scene.s, g.plan, 1, 1);
+            ASSERT_TRUE(prepared.frame) << g.name;
+            TilePair all = g.build(prepared.frame->triangles);
+            const OutlineList expected = KeepAll({&all.first, &all.second}, *prepared.frame, scene.bounds, scene.s);
+            const Tiling tiling = g.generate(scene.bounds, scene.s, nullptr, nullptr);
+            EXPECT_FALSE(expected.empty()) << g.name;
+            EXPECT_EQ(tiling.tiles, expected) << g.name << " over " << scene.bounds.left << ", " << scene.bounds.top;
+        }
+        for (const bool even : {false, true}) {
+            const DeflationPlan plan = even ? DeflationPlan::DecoratedEven : DeflationPlan::DecoratedOdd;
+            PreparedFrame prepared = PrepareRobinsonFrame(scene.bounds, scene.s, plan, 4, 5);
+            ASSERT_TRUE(prepared.frame);
+            DecoratedTiles all = JoinDecoratedTiles(prepared.frame->triangles);
+            const OutlineList expected =
+                KeepAll({&all.rhombi, &all.centrePentagons, &all.pairAPentagons, &all.pairBPentagons, &all.boats, &all.stars},
+                        *prepared.frame, scene.bounds, scene.s);
+            const Tiling tiling = (even ? GenerateDecoratedTilingEven : GenerateDecoratedTilingOdd)(
+                scene.bounds, scene.s, nullptr, nullptr, nullptr, nullptr);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(tiling.tiles, expected) << "decorated tiling, even " << even;
+
+            // The pieces and the triangles themselves: each kept or dropped on its own.
+            OutlineList pieces;
+            for (const TriangleRecord& t : prepared.frame->triangles) {
+                if (IsRed(t))
+                    for (const Piece& piece : DecorateRedTriangle(t.a, t.c, t.b)) pieces.push_back(piece.ToOutline());
+                else
+                    for (const Piece& piece : DecorateBlueTriangle(t.a, t.c, t.b)) pieces.push_back(piece.ToOutline());
+            }
+            const OutlineList keptPieces = KeepAll({&pieces}, *prepared.frame, scene.bounds, scene.s);
+            EXPECT_EQ((even ? GenerateDecorationPiecesEven : GenerateDecorationPiecesOdd)(scene.bounds, scene.s, {}).tiles,
+                      keptPieces)
+                << "decoration pieces, even " << even;
+        }
+        PreparedFrame triangles = PrepareRobinsonFrame(scene.bounds, scene.s, DeflationPlan::RobinsonOdd, 1, 1);
+        ASSERT_TRUE(triangles.frame);
+        OutlineList outlines;
+        for (const TriangleRecord& t : triangles.frame->triangles) outlines.push_back({t.a, t.b, t.c});
+        EXPECT_EQ(GenerateRobinsonTrianglesOdd(scene.bounds, scene.s, nullptr, nullptr).tiles,
+                  KeepAll({&outlines}, *triangles.frame, scene.bounds, scene.s));
     }
 }
 
