@@ -133,7 +133,7 @@ def check_gallery(out, sections=()):
     for name in sections:
         if name not in refs.sections:
             faults.append(f"no section for {name}")
-    for ref in refs.files:
+    for ref in dict.fromkeys(refs.files):
         path = os.path.join(out, ref)
         if not os.path.isfile(path):
             faults.append(f"missing: {ref}")
