@@ -20,7 +20,7 @@ TEAS = [["茶名", "产地", "每斤价格"],
 # Common misspellings of a style sheet: the text to find, a tab, its replacement.
 FIND_CHANGE = [("按装", "安装"), ("帐号", "账号"), ("登陆", "登录"), ("做为", "作为")]
 # A ruby user dictionary: the readings of words, a tab between word and reading.
-RUBY_WORDS = [("春眠", "chūn mián"), ("不觉", "bù jué"), ("处处", "chù chù"), ("啼鸟", "tí niǎo"), ("风雨", "fēng yǔ")]
+RUBY_WORDS = [("春眠", "chūn mián"), ("不觉", "bù jué"), ("处处", "chù chù"), ("啼鸟", "tí niǎo"), ("风雨", "fēng yǔ"), ("花落", "huā luò")]
 
 
 def png(width, height, pixel):
