@@ -24,6 +24,25 @@ import xml.etree.ElementTree as ET
 from html.parser import HTMLParser
 
 SIGNATURES = {".png": b"\x89PNG\r\n\x1a\n", ".pdf": b"%PDF-"}
+# Steps whose output tells what a tool made that a page does not show: it goes into the section too.
+REPORT_STEPS = {"text", "table-show", "index", "ruby-runs", "footnotes", "alerts", "effective", "page-number"}
+
+
+def reports(log_path):
+    """The report steps of a scenario's log, each with what it printed."""
+    out, keep = [], False
+    if not os.path.exists(log_path):
+        return out
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("> "):
+                keep = line[2:].split(" ", 1)[0] in REPORT_STEPS
+                if keep:
+                    out.append(line)
+            elif keep:
+                out.append("  " + line)
+    return out
 
 
 class Scenario:
@@ -77,7 +96,7 @@ def run_scenarios(host, examples, out):
 
 
 def write_index(scenarios, out):
-    parts = ["<!DOCTYPE html>", '<html lang="zh">', "<head>", '<meta charset="utf-8">', "<title>Galleyware demo</title>",
+    parts = ["<!DOCTYPE html>", '<html lang="en">', "<head>", '<meta charset="utf-8">', "<title>Galleyware demo</title>",
              "<style>body{font-family:sans-serif;margin:2em}figure{display:inline-block;margin:0 1em 1em 0;vertical-align:top}"
              "img{border:1px solid #999;max-width:420px}</style>", "</head>", "<body>", "<h1>Galleyware demo</h1>",
              "<p>Each section shows what a scenario of <code>examples/</code> did through the toolbox window, and the "
@@ -96,6 +115,9 @@ def write_index(scenarios, out):
             links = f'<a href="{e(svg)}">SVG</a>' + (f' · <a href="{e(png)}">PNG</a>' if has_png else "")
             parts.append(f"<figcaption>{e(page)}: {links}</figcaption>")
             parts.append("</figure>")
+        reported = reports(os.path.join(out, s.name + ".log"))
+        if reported:
+            parts.append("<details><summary>What the tools reported</summary><pre>" + e("\n".join(reported)) + "</pre></details>")
         for export in s.exports:
             parts.append(f'<p>Exported: <a href="{e(s.name)}/{e(export)}">{e(export)}</a></p>')
         parts.append(f'<p><a href="{e(s.name)}.log">What each step printed</a></p>')
