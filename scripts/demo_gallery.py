@@ -10,7 +10,7 @@ A scenario's leading comment lines are its section: the first names the tool fam
 what was done. Its pages are the files of its `render` steps, in order; its exports the files its
 `choose-output-file` steps name. PNG copies are made with rsvg-convert where it is installed.
 
-The check fails when index.html does not parse, a file it references is missing or damaged (an SVG that is
+The check fails when index.html does not parse, a file or section it references is missing or damaged (an SVG that is
 not well-formed XML with an <svg> root, a PNG or PDF without its signature), or a page of a section's folder
 is not referenced."""
 import argparse
@@ -100,7 +100,9 @@ def write_index(scenarios, out):
              "<style>body{font-family:sans-serif;margin:2em}figure{display:inline-block;margin:0 1em 1em 0;vertical-align:top}"
              "img{border:1px solid #999;max-width:420px}</style>", "</head>", "<body>", "<h1>Galleyware demo</h1>",
              "<p>Each section shows what a scenario of <code>examples/</code> did through the toolbox window, and the "
-             "pages it rendered.</p>"]
+             "pages it rendered.</p>", "<nav><ol>"]
+    parts += [f'<li><a href="#{html.escape(s.name)}">{html.escape(s.title)}</a></li>' for s in scenarios]
+    parts.append("</ol></nav>")
     for s in scenarios:
         e = html.escape
         parts.append(f'<section id="{e(s.name)}">')
@@ -156,6 +158,10 @@ def check_gallery(out, sections=()):
         if name not in refs.sections:
             faults.append(f"no section for {name}")
     for ref in dict.fromkeys(refs.files):
+        if ref.startswith("#"):
+            if ref[1:] not in refs.sections:
+                faults.append(f"no such section: {ref}")
+            continue
         path = os.path.join(out, ref)
         if not os.path.isfile(path):
             faults.append(f"missing: {ref}")
@@ -173,7 +179,7 @@ def check_gallery(out, sections=()):
             with open(path, "rb") as f:
                 if not f.read(len(SIGNATURES[ext])) == SIGNATURES[ext]:
                     faults.append(f"damaged: {ref}")
-    referenced = {os.path.normpath(r) for r in refs.files}
+    referenced = {os.path.normpath(r) for r in refs.files if not r.startswith("#")}
     for name in refs.sections:
         folder = os.path.join(out, name)
         if not os.path.isdir(folder):

@@ -9,7 +9,7 @@ from demo_gallery import check_gallery  # noqa: E402
 
 SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><path d="M0 0 L10 10"/></svg>'
 PNG = b"\x89PNG\r\n\x1a\n" + b"\x00" * 16
-INDEX = ('<!DOCTYPE html><html><body><section id="pies"><img src="pies/pie.png" alt="pie">'
+INDEX = ('<!DOCTYPE html><html><body><a href="#pies">Pies</a><section id="pies"><img src="pies/pie.png" alt="pie">'
          '<a href="pies/pie.svg">SVG</a><a href="pies/page.pdf">PDF</a></section></body></html>')
 
 
@@ -37,6 +37,7 @@ class GalleryCheckTest(unittest.TestCase):
             ("PNG that is text", {"pies/pie.png": "PNG"}, "damaged: pies/pie.png"),
             ("PDF that is empty", {"pies/page.pdf": b""}, "damaged: pies/page.pdf"),
             ("page nobody shows", {"pies/again.svg": SVG}, "not referenced: pies/again.svg"),
+            ("link to no section", {"index.html": INDEX.replace('href="#pies"', 'href="#tables"')}, "no such section: #tables"),
         ]
         for what, changes, fault in cases:
             with self.subTest(what):
