@@ -245,6 +245,7 @@ TEST_F(FrameCommandsTest, AnchoringMovesTheItemIntoTheStoryAndItGoesWithItsChara
     // Saved and loaded, the anchor and the keyed value hold; the inline object follows its character as text is
     // inserted and deleted before it.
     const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "anchored.doc";
+    fs::create_directories(file.parent_path());
     docs.Save(file);
     docs.Load(file);
     IDataBase* loaded = docs.Front();
