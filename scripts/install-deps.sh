@@ -17,6 +17,7 @@ packages=(
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only
   qrencode                                # the donation dialog's codes, read by their generator only
+  librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
 )
 
 missing=()

@@ -78,11 +78,11 @@ def put(z, name, text):
     z.writestr(info, text)
 
 
-def workbook(name, sheets, application="Microsoft Excel", with_app=True, part_order=None):
+def workbook(name, sheets, application="Microsoft Excel", with_app=True, part_order=None, out=OUT):
     """sheets: list of (sheet name, rows); part_order maps sheet position to the number of its part."""
     shared = []
     numbers = part_order or list(range(1, len(sheets) + 1))
-    with zipfile.ZipFile(os.path.join(OUT, name), "w", zipfile.ZIP_DEFLATED) as z:
+    with zipfile.ZipFile(os.path.join(out, name), "w", zipfile.ZIP_DEFLATED) as z:
         put(z, "[Content_Types].xml", CONTENT_TYPES)
         if with_app:
             put(z, "docProps/app.xml", app_xml(application))

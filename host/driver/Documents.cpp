@@ -284,6 +284,13 @@ void Documents::SetKeyedInt16(UID item, int32 key, int16 value)
     doc.Edit(item).keyed[key] = std::vector<uint8>(b, b + sizeof value);
 }
 
+void Documents::SetVertical(UID frame, bool vertical)
+{
+    Document& doc = FrontDoc();
+    const UID story = StoryOf(frame);
+    doc.Edit(story).vertical = vertical;
+}
+
 void Documents::SelectItems(const std::vector<UID>& items, UID keyObject)
 {
     Document& doc = FrontDoc();

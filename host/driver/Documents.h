@@ -44,6 +44,8 @@ public:
     void SetName(UID item, const std::string& name);
     void SetLocked(UID item, bool locked);
     void SetKeyedInt16(UID item, int32 key, int16 value);
+    // Sets the frame's story top to bottom (lines from right to left) or back to left to right.
+    void SetVertical(UID frame, bool vertical);
     // The story of a text frame (or of a text container).
     UID StoryOf(UID frame) const;
     std::string Text(UID story) const;  // UTF-8

@@ -68,6 +68,19 @@ protected:
         InterfacePtr<IGeometry> g(Ref(item), UseDefaultIID());
         return g->GetPathBoundingBox(g->GetInnerToPasteboardMatrix());
     }
+    // Places the file into the frame, as the place command is asked to.
+    ErrorCode Place(UID frame, const fs::path& file)
+    {
+        return Process(kImportAndPlaceCmdBoss, UIDList(), [&](ICommand* cmd) {
+            InterfacePtr<IPlaceData> where(cmd, UseDefaultIID());
+            InterfacePtr<IImportResourceCmdData> what(cmd, UseDefaultIID());
+            Utils<IURIUtils> uris;
+            URI uri;
+            uris->IDFileToURI(IDFile(file), uri);
+            where->Set(Ref(frame), {Bounds(frame).LeftTop(), Bounds(frame).RightBottom()}, 0, 1);
+            what->Set(db, uri, 0, 0, 0, 0, 0);
+        });
+    }
     UIDList lastItems;
 };
 
@@ -232,6 +245,7 @@ TEST_F(FrameCommandsTest, AnchoringMovesTheItemIntoTheStoryAndItGoesWithItsChara
     // Saved and loaded, the anchor and the keyed value hold; the inline object follows its character as text is
     // inserted and deleted before it.
     const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "anchored.doc";
+    fs::create_directories(file.parent_path());
     docs.Save(file);
     docs.Load(file);
     IDataBase* loaded = docs.Front();
@@ -264,25 +278,14 @@ TEST_F(FrameCommandsTest, PlacingAFileLinksItAndFitsByMode)
 {
     const fs::path png = WriteFile("placed.png", kPng);
     const fs::path junk = WriteFile("junk.bin", {1, 2, 3, 4, 5, 6, 7, 8});
-    auto place = [&](UID frame, const fs::path& file) {
-        return Process(kImportAndPlaceCmdBoss, UIDList(), [&](ICommand* cmd) {
-            InterfacePtr<IPlaceData> where(cmd, UseDefaultIID());
-            InterfacePtr<IImportResourceCmdData> what(cmd, UseDefaultIID());
-            Utils<IURIUtils> uris;
-            URI uri;
-            uris->IDFileToURI(IDFile(file), uri);
-            where->Set(Ref(frame), {Bounds(frame).LeftTop(), Bounds(frame).RightBottom()}, 0, 1);
-            what->Set(db, uri, 0, 0, 0, 0, 0);
-        });
-    };
     host::driver::Graphics graphics(driver);
     const UID first = docs.AddRectangle(1, PMRect(10, 10, 110, 80));
     const std::string before = docs.Dump();
-    EXPECT_NE(place(first, junk), kSuccess);
-    EXPECT_NE(place(first, png.string() + ".missing"), kSuccess);
+    EXPECT_NE(Place(first, junk), kSuccess);
+    EXPECT_NE(Place(first, png.string() + ".missing"), kSuccess);
     EXPECT_EQ(docs.Dump(), before);
 
-    ASSERT_EQ(place(first, png), kSuccess);
+    ASSERT_EQ(Place(first, png), kSuccess);
     EXPECT_EQ(lastItems.At(0), first) << "the command names the frame";
     const auto inside = graphics.GraphicsIn(first);
     ASSERT_EQ(inside.size(), 1u);
@@ -302,7 +305,7 @@ TEST_F(FrameCommandsTest, PlacingAFileLinksItAndFitsByMode)
                           Case{&IFrameContentUtils::CenterContentInFrame, PMRect(40, 35, 80, 55), PMRect(10, 10, 110, 80)},
                           Case{&IFrameContentUtils::FitFrameToContent, PMRect(10, 10, 50, 30), PMRect(10, 10, 50, 30)}}) {
         const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 80));
-        ASSERT_EQ(place(frame, png), kSuccess);
+        ASSERT_EQ(Place(frame, png), kSuccess);
         ASSERT_EQ((fitting.get()->*c.fit)(UIDList(Ref(frame))), kSuccess);
         ExpectNear(Bounds(graphics.GraphicsIn(frame).at(0)), c.content);
         ExpectNear(Bounds(frame), c.frame);
@@ -325,6 +328,28 @@ TEST_F(FrameCommandsTest, EmbeddedGraphicsHandTheirBytesToAStream)
     in->XferByte(read.data(), read.size());
     EXPECT_EQ(read, kPng);
     EXPECT_EQ(StreamUtil::CreateDBStreamRead(db, frame), nullptr);
+}
+
+TEST_F(FrameCommandsTest, PicturesAreRenderedInTheirBoxAndOtherGraphicsAreNot)
+{
+    host::driver::Graphics graphics(driver);
+    const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 60));
+    graphics.Embed(frame, kPng);
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("x=\"0\" y=\"0\" width=\"40\" height=\"20\" preserveAspectRatio=\"none\" "
+                       "href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAAA=\""),
+              std::string::npos)
+        << svg;
+
+    // A picture known only by its link is read from the file; a PDF graphic shows no picture.
+    const UID linked = docs.AddRectangle(1, PMRect(10, 100, 110, 160));
+    ASSERT_EQ(Place(linked, WriteFile("linked.png", kPng)), kSuccess);
+    const UID pdf = docs.AddRectangle(1, PMRect(10, 200, 110, 260));
+    graphics.Embed(pdf, {'%', 'P', 'D', 'F', '-', '1'});
+    const std::string all = docs.RenderSvg();
+    std::size_t pictures = 0;
+    for (std::size_t at = all.find("<image "); at != std::string::npos; at = all.find("<image ", at + 1)) ++pictures;
+    EXPECT_EQ(pictures, 2u) << all;
 }
 
 TEST_F(FrameCommandsTest, PdfProviderWritesOnePagePerPageWithAValidCrossReference)

@@ -154,6 +154,17 @@ const StepRegistration gFrame("text-frame",
                                   c.Print("story " + std::to_string(docs.StoryOf(frame).Get()));
                               });
 
+const StepRegistration gDirection("text-direction", "text-direction FRAME vertical|horizontal  -- the direction of the frame's story",
+                                  [](StepContext& c, const Args& a) {
+                                      RequireArgs(a, 2, 2, "text-direction FRAME vertical|horizontal");
+                                      if (a[1] != "vertical" && a[1] != "horizontal") {
+                                          throw ScenarioError("write vertical or horizontal, not \"" + a[1] + "\"");
+                                      }
+                                      DOCS;
+                                      docs.SetVertical(Item(a[0]), a[1] == "vertical");
+                                      c.Print("story of " + a[0] + " " + a[1]);
+                                  });
+
 const StepRegistration gLink("link", "link FRAME NEXT  -- thread NEXT after the last frame of FRAME's story",
                              [](StepContext& c, const Args& a) {
                                  RequireArgs(a, 2, 2, "link FRAME NEXT");

@@ -6,6 +6,7 @@
 
 #include "Documents.h"
 #include "FindChange.h"
+#include "Fonts.h"
 #include "Scenario.h"
 #include "Styles.h"
 #include "steps/ItemNames.h"
@@ -13,6 +14,17 @@
 
 namespace host::runner {
 namespace {
+
+// A font family or swatch may be named: its UID in the front document stands for the name (a font family is
+// added to the document when it has none of that name). Every other value is passed on as written.
+std::string AttributeValue(StepContext& c, const std::string& attribute, const std::string& value)
+{
+    const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (number) return value;
+    if (attribute == "font-family") return std::to_string(host::driver::AddDocumentFontFamily(c.driver, value).Get());
+    if (attribute == "fill-swatch" || attribute == "stroke-swatch") return std::to_string(host::driver::Styles(c.driver).FindSwatch(value).Get());
+    return value;
+}
 
 StyleKind Kind(const std::string& text)
 {
@@ -66,12 +78,12 @@ const StepRegistration gGroup("style-group", "style-group KIND NAME [in GROUP]  
                                   c.Print(a[0] + " style group " + std::to_string(uid.Get()) + " (" + a[1] + ")");
                               });
 
-const StepRegistration gStyleAttr("style-attr", "style-attr KIND NAME ATTRIBUTE VALUE  -- set an attribute of a style",
+const StepRegistration gStyleAttr("style-attr", "style-attr KIND NAME ATTRIBUTE VALUE  -- set an attribute of a style (a font family or swatch by name or UID)",
                                   [](StepContext& c, const Args& a) {
                                       RequireArgs(a, 4, 4, "style-attr KIND NAME ATTRIBUTE VALUE");
                                       host::driver::Styles styles(c.driver);
                                       const UID style = styles.Find(Kind(a[0]), a[1]);
-                                      styles.SetAttribute(style, a[2], a[3]);
+                                      styles.SetAttribute(style, a[2], AttributeValue(c, a[2], a[3]));
                                       c.Print(a[1] + ": " + a[2] + " " + styles.StyleValue(style, a[2]));
                                   });
 
@@ -87,7 +99,7 @@ const StepRegistration gApply("apply-style", "apply-style FRAME START END KIND N
                                   c.Print("applied " + a[4] + " to " + Range(start, end) + (clear ? ", overrides cleared" : ""));
                               });
 
-const StepRegistration gTextAttr("text-attr", "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]  -- a local attribute",
+const StepRegistration gTextAttr("text-attr", "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]  -- a local attribute (a font family or swatch by name or UID)",
                                  [](StepContext& c, const Args& args) {
                                      Args a = args;
                                      const bool paragraph = !a.empty() && a.back() == "paragraph";
@@ -95,7 +107,7 @@ const StepRegistration gTextAttr("text-attr", "text-attr FRAME START END ATTRIBU
                                      RequireArgs(a, 5, 5, "text-attr FRAME START END ATTRIBUTE VALUE [paragraph]");
                                      host::driver::Styles styles(c.driver);
                                      const int32 start = ParseAtLeast(a[1], -1, "text index"), end = ParseAtLeast(a[2], -1, "text index");
-                                     styles.SetLocal(StoryOf(c, a[0]), start, end, a[3], a[4], paragraph);
+                                     styles.SetLocal(StoryOf(c, a[0]), start, end, a[3], AttributeValue(c, a[3], a[4]), paragraph);
                                      c.Print(a[3] + " " + a[4] + " on " + Range(start, end));
                                  });
 

@@ -139,6 +139,18 @@ const StepRegistration gChooseFile("choose-file", "choose-file PATH...  -- answe
                                        c.Print("next chooser answered");
                                    });
 
+const StepRegistration gChooseOutputFile("choose-output-file",
+                                         "choose-output-file FILE  -- answer the next file chooser with a file in the output folder",
+                                         [](StepContext& c, const std::vector<std::string>& a) {
+                                             Need(a, 1, 1, "choose-output-file FILE");
+                                             const std::filesystem::path name(a[0]);
+                                             if (name.empty() || name.is_absolute() || name.has_parent_path()) {
+                                                 throw ScenarioError("choose-output-file takes a plain file name, not \"" + a[0] + "\"");
+                                             }
+                                             d::QueueChooserAnswer(c.driver, {c.outputDir / name});
+                                             c.Print("next chooser answered with " + a[0] + " in the output folder");
+                                         });
+
 const StepRegistration gCancelChooser("cancel-chooser", "cancel-chooser  -- cancel the next file or folder chooser",
                                       [](StepContext& c, const std::vector<std::string>& a) {
                                           Need(a, 0, 0, "cancel-chooser");

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "PageNumbers.h"
 #include "RubyStrand.h"
@@ -84,6 +86,35 @@ std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
     return d;
 }
 
+// The bytes of a graphic item, embedded or read from its link; empty when neither is there.
+std::vector<uint8> GraphicBytes(const Record& r)
+{
+    if (!r.data.empty() || r.link.empty()) return r.data;
+    std::ifstream in(r.link, std::ios::binary);
+    return std::vector<uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A picture a viewer can show, as a data URI; empty for other kinds of graphic.
+std::string PictureDataUri(const std::vector<uint8>& bytes)
+{
+    auto startsWith = [&](std::initializer_list<uint8> head) { return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin()); };
+    const char* type = startsWith({0x89, 'P', 'N', 'G'}) ? "image/png"
+                       : startsWith({0xFF, 0xD8})         ? "image/jpeg"
+                       : startsWith({'G', 'I', 'F', '8'}) ? "image/gif"
+                                                          : nullptr;
+    if (!type) return {};
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out = std::string("data:") + type + ";base64,";
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        uint32 v = static_cast<uint32>(bytes[i]) << 16;
+        if (n > 1) v |= static_cast<uint32>(bytes[i + 1]) << 8;
+        if (n > 2) v |= bytes[i + 2];
+        for (std::size_t k = 0; k < 4; ++k) out.push_back(k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=');
+    }
+    return out;
+}
+
 class Writer {
 public:
     explicit Writer(const Document& doc) : fDoc(doc) {}
@@ -118,12 +149,30 @@ public:
             if (stroke != "none") fOut += " stroke-width=\"" + Num(weight) + "\"";
             fOut += "/>\n";
         }
+        if (r->cls == kImageItemBoss) Picture(*r, m, indent);
         Adornments(uid, moved, indent);
         for (UID c : r->children) {
             const Record* child = fDoc.Get(c);
             if (child && child->cls == kMultiColumnItemBoss) Text(c, m, depth);
             else Item(c, depth, moved);
         }
+    }
+
+    // A placed picture over its item's box (inner coordinates), so that the page shows it.
+    void Picture(const Record& r, const PMMatrix& m, const std::string& indent)
+    {
+        const std::string uri = PictureDataUri(GraphicBytes(r));
+        if (uri.empty() || r.paths.empty() || r.paths[0].points.empty()) return;
+        double left = r.paths[0].points[0].anchor.X().Value(), top = r.paths[0].points[0].anchor.Y().Value();
+        double right = left, bottom = top;
+        for (const PMPathPoint& p : r.paths[0].points) {
+            left = std::min(left, p.anchor.X().Value());
+            right = std::max(right, p.anchor.X().Value());
+            top = std::min(top, p.anchor.Y().Value());
+            bottom = std::max(bottom, p.anchor.Y().Value());
+        }
+        fOut += indent + "<image transform=\"" + Transform(m) + "\" x=\"" + Num(left) + "\" y=\"" + Num(top) + "\" width=\"" +
+                Num(right - left) + "\" height=\"" + Num(bottom - top) + "\" preserveAspectRatio=\"none\" href=\"" + uri + "\"/>\n";
     }
 
     // What the item's page-item adornments paint (pasteboard coordinates), after the item, before its children.
