@@ -391,9 +391,11 @@ private:
         auto advance = [&](char32_t c) { return vertical ? size : AdvanceOf(c, TextMetrics{size, 1.0}); };
         double natural = 0;
         for (char32_t c : ruby) natural += advance(c);
-        const double squeeze = natural > length && natural > 0 ? length / natural : 1.0;
-        const double gap = natural < length ? (length - natural) / static_cast<double>(ruby.size()) : 0.0;
-        double at = from + gap / 2;
+        // Condensed ruby keeps a twentieth of its size free at each end, clear of its neighbours' ruby.
+        const double margin = size / 20;
+        const double squeeze = natural > length - 2 * margin && natural > 0 ? std::max(length - 2 * margin, 0.0) / natural : 1.0;
+        const double gap = squeeze == 1.0 ? (length - natural) / static_cast<double>(ruby.size()) : 0.0;
+        double at = squeeze == 1.0 ? from + gap / 2 : from + margin;
         for (char32_t c : ruby) {
             place(c, at, advance(c) * squeeze, squeeze);
             at += advance(c) * squeeze + gap;

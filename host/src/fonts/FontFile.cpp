@@ -244,7 +244,7 @@ struct PathWriter {
     void Point(const FT_Vector* p)
     {
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "%.4g %.4g", double(p->x) * scale, -double(p->y) * scale);
+        std::snprintf(buffer, sizeof buffer, "%.4g %.4g", double(p->x) * scale + 0.0, -double(p->y) * scale + 0.0);
         d += buffer;
     }
     static PathWriter& Of(void* user) { return *static_cast<PathWriter*>(user); }
