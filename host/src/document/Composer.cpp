@@ -105,6 +105,8 @@ double RubySizeAt(const Document& doc, const Record& story, int32 index)
 
 double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span)
 {
+    // Ruby is drawn from the story's ruby strand: a story without one shows none.
+    if (!story.strands.count(kRubyStrandBoss.Get())) return 0;
     double room = 0;
     for (int32 i = start; i < start + span && i < static_cast<int32>(story.text.size()); ++i) room = std::max(room, RubySizeAt(doc, story, i));
     return room;
