@@ -129,9 +129,10 @@ TEST_F(TextRenderingTest, RubySitsOverItsBaseInTheRoomOfItsLineClearOfTheLineAbo
     AddRubyStrand(story);
     SetRuby(story, 0, 2, "yín háng");
     SetRuby(story, 2, 4, "háng zhǎng");
+    styles.SetLocal(story, 0, 4, "ruby-type", "0");  // spread over each word
     SetRuby(story, 4, 6, "zhōng guó");
     styles.SetLocal(story, 4, 6, "ruby-type", "1");  // per character: "zhōng" over 中, "guó" over 国
-    SetRuby(story, 6, 8, "rén mín");
+    SetRuby(story, 6, 8, "rén mín");                 // no type, a part per character: per character
     styles.SetLocal(story, 6, 8, "ruby-size", "4");
     const std::string svg = docs.RenderSvg();
     const auto ruby = Ruby(svg);

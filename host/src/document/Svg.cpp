@@ -403,9 +403,10 @@ private:
     }
 
     // The ruby of the runs on a line, set in the room the composer keeps above the line (in a vertical line: to
-    // its right). A run whose ruby type is per character and whose ruby has one part (separated by spaces) per
-    // base character sets each part over its character; any other run spreads its ruby over its characters on
-    // the line (a run broken across lines gives each line its share of the ruby).
+    // its right). A run whose ruby has one part (parts are separated by spaces) per base character sets each
+    // part over its character, unless its ruby type says to spread; any other run, and a run whose type says
+    // so, spreads its ruby over its characters on the line (a run broken across lines gives each line its share
+    // of the ruby's parts).
     std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, TextFonts& fonts,
                          const std::string& indent)
     {
@@ -428,20 +429,16 @@ private:
             if (bases.empty()) continue;
             const auto value = styles::TextValue(fDoc, story, run.start, kTextAttrRubyStringBoss);
             const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
-            std::u32string ruby;
-            for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
-                if (c >= 0x20) ruby.push_back(c);
-            }
+            // The ruby's parts, one between each two spaces; a part of control characters alone is a placeholder
+            // (its character has no ruby).
+            const std::u32string raw = decoded ? decoded->GetUTF32() : std::u32string();
             std::vector<std::u32string> parts(1);
-            for (char32_t c : ruby) {
-                if (c == U' ' || c == U'\u3000') {
-                    if (!parts.back().empty()) parts.emplace_back();
-                } else {
-                    parts.back().push_back(c);
-                }
+            for (char32_t c : raw) {
+                if (c == U' ' || c == U'\u3000') parts.emplace_back();
+                else if (c >= 0x20) parts.back().push_back(c);
             }
-            if (parts.back().empty()) parts.pop_back();
-            if (parts.empty()) continue;
+            if (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a closing space
+            if (std::all_of(parts.begin(), parts.end(), [](const std::u32string& p) { return p.empty(); })) continue;
             const TextFont& font = fonts.At(run.start);
             auto place = [&](char32_t c, double along, double advance, double squeeze) {
                 if (c == U' ' || c == U'\u3000') return;
@@ -452,22 +449,27 @@ private:
                                             : PMMatrix(size * squeeze, 0, 0, size, along, (line.origin.Y() - line.pointSize).Value());
                 out += RubyGlyph(c, font, matrix, indent + "  ");
             };
+            // Per character when the ruby type says so or, without one, when the ruby has a part for every
+            // character of the run; else spread over the run.
             const auto type = styles::TextValue(fDoc, story, run.start, kTextAttrRubyTypeBoss);
-            const bool perCharacter = type && styles::DecodeInt16(*type).value_or(0) == 1;
+            const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
             const int32 baseCount = run.end - run.start;
-            if (perCharacter && static_cast<int32>(parts.size()) == baseCount) {
+            if (typeValue != 0 && static_cast<int32>(parts.size()) == baseCount) {
                 for (const Base& b : bases) Spread(parts[static_cast<std::size_t>(b.index - run.start)], size, line.vertical, b.from, b.length, place);
                 continue;
             }
-            // The line's share of the run's ruby, in proportion to its characters.
-            std::u32string joined;
-            for (const auto& part : parts) joined += part;
-            const std::size_t first = joined.size() * static_cast<std::size_t>(bases.front().index - run.start) / static_cast<std::size_t>(baseCount);
-            const std::size_t last = joined.size() * static_cast<std::size_t>(bases.back().index + 1 - run.start) / static_cast<std::size_t>(baseCount);
-            const std::u32string share = bases.size() == static_cast<std::size_t>(baseCount) ? ruby : joined.substr(first, last - first);
-            std::u32string trimmed = share;
-            while (!trimmed.empty() && (trimmed.front() == U' ' || trimmed.front() == U'\u3000')) trimmed.erase(trimmed.begin());
-            while (!trimmed.empty() && (trimmed.back() == U' ' || trimmed.back() == U'\u3000')) trimmed.pop_back();
+            // The line's share of the run's parts, in proportion to its characters.
+            const std::size_t count = parts.size();
+            const auto k0 = static_cast<std::size_t>(bases.front().index - run.start), k1 = static_cast<std::size_t>(bases.back().index + 1 - run.start);
+            const bool whole = line.textStart <= run.start && run.end <= line.textStart + line.span;
+            const std::size_t first = whole ? 0 : count * k0 / static_cast<std::size_t>(baseCount);
+            const std::size_t last = whole ? count : count * k1 / static_cast<std::size_t>(baseCount);
+            std::u32string trimmed;
+            for (std::size_t i = first; i < last; ++i) {
+                if (parts[i].empty()) continue;
+                if (!trimmed.empty()) trimmed.push_back(U' ');
+                trimmed += parts[i];
+            }
             const Base& end = bases.back();
             Spread(trimmed, size, line.vertical, bases.front().from, end.from + end.length - bases.front().from, place);
         }
