@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes
+  libfreetype-dev                         # font files: names, character maps, glyph outlines
+  python3-fonttools fonts-noto-cjk        # the fixture and demo fonts (a subset of the CJK font is made at build time)
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only

@@ -1,8 +1,17 @@
 #!/usr/bin/python3
-"""Writes the small font files under tests/fixtures/fonts that the host's font manager is tested with.
+"""Writes the small font files under tests/fixtures/fonts that the host's font manager is tested with, and the
+fonts of the demo.
 
-The files are committed; run this again (needs python3-fonttools) only to change them:
+The test fonts are committed; run this again (needs python3-fonttools) only to change them:
     scripts/make-font-fixtures.py [OUTPUT_FOLDER]
+
+The demo fonts are made at build time (the build's `demo_fonts` step writes them to build/<preset>/fonts/demo,
+so a demo scenario of examples/ names the folder as `fonts ../build/default/fonts/demo`):
+    scripts/make-font-fixtures.py --demo OUTPUT_FOLDER [TEXT_FILE ...]
+They are the six stroke families with the stroke steps of 一 二 中 人 永 火 drawn as real strokes, and
+"Noto Serif CJK SC" cut down (with fontTools' subsetter) from Debian's fonts-noto-cjk to the characters a
+Chinese text needs: ASCII, pinyin letters, bopomofo, CJK and fullwidth punctuation, the 3755 ideographs of
+GB 2312 level 1 and every character of the TEXT_FILEs. No font comes from anywhere else.
 
 Each font holds a handful of box glyphs and the name records the font manager reads (family, style,
 PostScript name). The set covers:
@@ -17,6 +26,7 @@ PostScript name). The set covers:
 """
 import os
 import sys
+import time
 
 # Fixed timestamps in the head table, so that running the script again gives the same bytes.
 os.environ.setdefault("SOURCE_DATE_EPOCH", "1577836800")
@@ -91,6 +101,48 @@ STROKE_FONTS = {
 STEP_BASE = {"song": 0x3400, "kai": 0x3500}
 
 
+# The strokes of the characters the stroke fonts draw: each a centre line in a 1000-unit em box, x to the right
+# and y down from the em box's top (drawn 880 units above the baseline).
+STROKE_LINES = {
+    0x4E00: [[(100, 450), (900, 450)]],
+    0x4E8C: [[(200, 260), (800, 260)], [(100, 700), (900, 700)]],
+    0x4EBA: [[(520, 90), (500, 380), (400, 640), (140, 880)], [(510, 420), (660, 660), (900, 860)]],
+    0x4E2D: [[(200, 290), (200, 660)], [(200, 290), (800, 290), (800, 660)], [(200, 630), (800, 630)],
+             [(500, 70), (500, 950)]],
+    0x6C38: [[(430, 60), (540, 170)], [(290, 270), (560, 270), (560, 900), (470, 830)],
+             [(160, 430), (400, 430), (130, 740)], [(840, 330), (640, 540)], [(600, 500), (780, 700), (930, 880)]],
+    0x706B: [[(240, 300), (330, 470)], [(790, 280), (680, 460)], [(500, 90), (480, 520), (170, 900)],
+             [(500, 540), (900, 900)]],
+}
+STROKES.update({0x4EBA: 2, 0x4E2D: 4})
+
+
+def stroke_outline(pen, lines, weight):
+    """Each stroke a band along its centre line: one quadrilateral per segment and a square at every joint,
+    all wound the same way so that overlaps stay filled."""
+    def polygon(points):
+        area = sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]))
+        if area < 0:
+            points = points[::-1]
+        pen.moveTo(points[0])
+        for p in points[1:]:
+            pen.lineTo(p)
+        pen.closePath()
+
+    half = weight / 2
+    for line in lines:
+        pts = [(x, 880 - y) for x, y in line]
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            dx, dy = x1 - x0, y1 - y0
+            length = (dx * dx + dy * dy) ** 0.5 or 1
+            nx, ny = -dy / length * half, dx / length * half
+            polygon([(round(x0 + nx), round(y0 + ny)), (round(x1 + nx), round(y1 + ny)),
+                     (round(x1 - nx), round(y1 - ny)), (round(x0 - nx), round(y0 - ny))])
+        for x, y in pts[1:-1]:
+            polygon([(round(x - half), round(y - half)), (round(x + half), round(y - half)),
+                     (round(x + half), round(y + half)), (round(x - half), round(y + half))])
+
+
 def build_strokes(names, kind, covered):
     """A stroke font: for a character c with S strokes, glyph g = c, then S stroke highlights (g+1..g+S, not
     mapped) and S step characters (g+S+1..g+2S, mapped to ideographs of STEP_BASE[kind] upwards)."""
@@ -114,13 +166,21 @@ def build_strokes(names, kind, covered):
     fb.setupGlyphOrder(order)
     fb.setupCharacterMap(cmap)
     glyphs = {}
+    weight = 70 if kind == "song" else 95
     for g in order:
         pen = TTGlyphPen(None)
-        if g != "space":
-            # The whole character a square; stroke k a bar at height k; a step a smaller square.
-            k = int(g.rsplit("stroke", 1)[1]) if ".stroke" in g else 0
-            box = (100, 100 * k, 900, 100 * k + 60) if k else (300, 300, 700, 700) if ".step" in g else (50, 50, 950, 850)
-            pen.moveTo(box[:2]); pen.lineTo((box[0], box[3])); pen.lineTo(box[2:]); pen.lineTo((box[2], box[1])); pen.closePath()
+        if g.startswith("uni"):
+            # The whole character: every stroke; stroke k: that stroke alone; step k: strokes 1 to k.
+            lines = STROKE_LINES[int(g[3:7], 16)]
+            if ".stroke" in g:
+                k = int(g.rsplit("stroke", 1)[1])
+                lines = lines[k - 1:k]
+            elif ".step" in g:
+                lines = lines[:int(g.rsplit("step", 1)[1])]
+            stroke_outline(pen, lines, weight)
+        elif g != "space":
+            # .notdef and the Latin letter: a square.
+            pen.moveTo((50, 50)); pen.lineTo((50, 850)); pen.lineTo((950, 850)); pen.lineTo((950, 50)); pen.closePath()
         glyphs[g] = pen.glyph()
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({g: (0 if g == ".notdef" else 1000, 0) for g in order})
@@ -140,8 +200,68 @@ def names(family, style, ps, typographic=None):
     return n
 
 
+# The characters each stroke family of the demo covers (by the code point ranges the stroke tool serves).
+DEMO_STROKE_FONTS = {
+    "song_strokes_1": [0x4E00, 0x4E8C, 0x4E2D, 0x4EBA, 0x6C38], "song_strokes_2": [0x706B], "song_strokes_3": [],
+    "kai_strokes_1": [0x4E00, 0x4E8C, 0x4E2D, 0x4EBA, 0x6C38, 0x706B], "kai_strokes_2": [], "kai_strokes_3": [],
+}
+NOTO_SERIF_CJK = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"
+NOTO_FACE = "Noto Serif CJK SC"
+
+
+def text_characters(files):
+    """The 3755 ideographs of GB 2312 level 1, the letters and punctuation of Chinese text, and every
+    character of the files."""
+    chars = set(range(0x20, 0x7F)) | set(range(0xA0, 0x180)) | set(range(0x1CD, 0x1DD)) | set(range(0x3000, 0x3040))
+    chars |= set(range(0x3100, 0x3130)) | set(range(0xFF01, 0xFF5F)) | {0x2C7, 0x2C9, 0x2CA, 0x2CB, 0x2D9}
+    chars |= {0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026}
+    for hi in range(0xB0, 0xD8):
+        for lo in range(0xA1, 0xFF):
+            try:
+                chars.add(ord(bytes([hi, lo]).decode("gb2312")))
+            except UnicodeDecodeError:
+                pass
+    for name in files:
+        with open(name, encoding="utf-8", errors="replace") as f:
+            chars |= {ord(c) for c in f.read() if ord(c) >= 0x20}
+    return chars
+
+
+def cjk_text_font(files):
+    """Noto Serif CJK SC of fonts-noto-cjk, cut down to the characters of text_characters."""
+    from fontTools import subset
+    from fontTools.ttLib import TTCollection, TTFont
+    index = [f["name"].getDebugName(1) for f in TTCollection(NOTO_SERIF_CJK, lazy=True).fonts].index(NOTO_FACE)
+    font = TTFont(NOTO_SERIF_CJK, fontNumber=index)
+    options = subset.Options()
+    options.layout_features = []
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.hinting = False
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=text_characters(files))
+    subsetter.subset(font)
+    return font
+
+
+def demo(out, files):
+    os.makedirs(out, exist_ok=True)
+    for kind in ("song", "kai"):
+        for i in (1, 2, 3):
+            ps = f"{kind}strokes{i}-Regular"
+            family = f"{kind}_strokes_{i}"
+            build_strokes(names(family, "Regular", ps), kind, DEMO_STROKE_FONTS[family]).save(os.path.join(out, ps + ".ttf"))
+    started = time.time()
+    cjk_text_font(files).save(os.path.join(out, "NotoSerifCJKsc-Regular-subset.otf"))
+    print(f"demo fonts in {out} (the CJK subset took {time.time() - started:.0f} s)")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
+    if len(sys.argv) > 2 and sys.argv[1] == "--demo":
+        demo(sys.argv[2], sys.argv[3:])
+        return
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "tests", "fixtures", "fonts")
     os.makedirs(out, exist_ok=True)
 

@@ -1,6 +1,10 @@
 // Steps for the host's fonts.
+#include "Documents.h"
 #include "Fonts.h"
 #include "Scenario.h"
+#include "Styles.h"
+#include "steps/ItemNames.h"
+#include "steps/StepArgs.h"
 
 namespace host::runner {
 namespace {
@@ -15,6 +19,20 @@ const StepRegistration gFonts(
                     font.file.filename().string());
         }
         for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + problem);
+    });
+
+UID StoryOf(StepContext& c, const std::string& frame) { return host::driver::Documents(c.driver).StoryOf(ResolveItem(frame)); }
+
+const StepRegistration gTextFont(
+    "text-font", "text-font FRAME START END FAMILY [STYLE]  -- set text in a font family (and style, else Regular)",
+    [](StepContext& c, const Args& a) {
+        RequireArgs(a, 4, 5, "text-font FRAME START END FAMILY [STYLE]");
+        const int32 start = ParseAtLeast(a[1], -1, "text index"), end = ParseAtLeast(a[2], -1, "text index");
+        const UID family = host::driver::AddDocumentFontFamily(c.driver, a[3]);
+        host::driver::Styles styles(c.driver);
+        styles.SetLocal(StoryOf(c, a[0]), start, end, "font-family", std::to_string(family.Get()));
+        styles.SetLocal(StoryOf(c, a[0]), start, end, "font-style", a.size() > 4 ? a[4] : "Regular");
+        c.Print("font " + a[3] + (a.size() > 4 ? " / " + a[4] : "") + " on " + std::to_string(start) + ".." + std::to_string(end));
     });
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The composer. Its metrics, the only ones the host uses:
 //   advance     one em (the point size) for East Asian wide and fullwidth characters, half an em for every
 //               other character, times the horizontal scale; a return or forced line break has none;
-//   leading     1.2 × the largest point size on the line: the line's height;
-//   baseline    one em (the largest point size) below the line's top;
+//   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
+//   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
+//               right), as deep as the largest ruby size on the line, so that the ruby touches neither the
+//               line before nor the text under it;
+//   baseline    one em (the largest point size) below the line's top and its ruby room;
 //   breaks      after a space (U+0020, U+3000), before and after a wide character; a word longer than
 //               the column breaks where it overflows; a space that overflows hangs at the line's end;
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
@@ -41,6 +44,7 @@
 #include "HostCommands.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"
+#include "styles/AttrValue.h"
 #include "styles/StyleModel.h"
 
 namespace host::doc {
@@ -84,6 +88,28 @@ PMMatrix InlinePlacement(const Document& doc, UID inlineObject, const ComposedLi
     const PMPoint at = GlyphOrigin(line, glyph);
     if (line.vertical) return PMMatrix(1, 0, 0, 1, at.X() - b.Left(), at.Y() - line.pointSize - b.Top());
     return PMMatrix(1, 0, 0, 1, at.X() - b.Left(), at.Y() - b.Bottom());
+}
+
+double RubySizeAt(const Document& doc, const Record& story, int32 index)
+{
+    const auto flag = styles::TextValue(doc, story, index, kTextAttrRubyFlagBoss);
+    if (!flag || styles::DecodeInt16(*flag).value_or(0) == 0) return 0;
+    const auto text = styles::TextValue(doc, story, index, kTextAttrRubyStringBoss);
+    const auto ruby = text ? styles::DecodeString(*text) : std::nullopt;
+    const std::u32string chars = ruby ? ruby->GetUTF32() : std::u32string();
+    if (std::none_of(chars.begin(), chars.end(), [](char32_t c) { return c > 0x20 && c != U'\u3000'; })) return 0;
+    const auto size = styles::TextValue(doc, story, index, kTextAttrRubySizeBoss);
+    if (const auto points = size ? styles::DecodeReal(*size) : std::nullopt; points && *points > 0) return *points;
+    return MetricsAt(doc, story, index).pointSize / 2;
+}
+
+double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span)
+{
+    // Ruby is drawn from the story's ruby strand: a story without one shows none.
+    if (!story.strands.count(kRubyStrandBoss.Get())) return 0;
+    double room = 0;
+    for (int32 i = start; i < start + span && i < static_cast<int32>(story.text.size()); ++i) room = std::max(room, RubySizeAt(doc, story, i));
+    return room;
 }
 
 namespace {
@@ -363,7 +389,8 @@ void ComposeVertical(const Document& doc, const Record& story, Composition& c)
         }
         const PMRect& b = bounds[fi];
         BrokenLine bl = BreakLine(doc, story, pos, RunEnd(story, pos, mainLength), b.Height().Value());
-        const double h = LeadingOf(bl.pointSize);
+        const double room = RubyRoom(doc, story, pos, bl.span);
+        const double h = LeadingOf(bl.pointSize) + room;
         if (x - h < b.Left().Value() - 1e-6 || bl.span <= 0) {
             if (!advance()) break;
             continue;
@@ -372,7 +399,7 @@ void ComposeVertical(const Document& doc, const Record& story, Composition& c)
         line.frame = containers[fi];
         line.textStart = pos;
         line.span = bl.span;
-        line.origin = PMPoint(x - bl.pointSize, b.Top().Value() + bl.pointSize);
+        line.origin = PMPoint(x - room - bl.pointSize, b.Top().Value() + bl.pointSize);
         line.width = bl.width;
         line.columnWidth = b.Height();
         line.height = h;
@@ -396,16 +423,17 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
     while (pos < end) {
         BrokenLine bl = BreakLine(doc, story, pos, end, width);
         if (bl.span <= 0) break;
+        const double room = RubyRoom(doc, story, pos, bl.span);
         ComposedLine line;
         line.textStart = pos;
         line.span = bl.span;
-        line.origin = PMPoint(left, top + bl.pointSize);
+        line.origin = PMPoint(left, top + room + bl.pointSize);
         line.width = bl.width;
         line.columnWidth = width;
-        line.height = LeadingOf(bl.pointSize);
+        line.height = LeadingOf(bl.pointSize) + room;
         line.pointSize = bl.pointSize;
         line.glyphs = std::move(bl.glyphs);
-        top += LeadingOf(bl.pointSize);
+        top += line.height.Value();
         pos += bl.span;
         lines.push_back(std::move(line));
     }
@@ -483,7 +511,8 @@ const Composition& Document::Compose(UID storyUID) const
                 continue;
             }
             BrokenLine bl = BreakLine(*this, *story, pos, RunEnd(*story, pos, mainLength), slot.columnWidth);
-            const double h = LeadingOf(bl.pointSize);
+            const double room = RubyRoom(*this, *story, pos, bl.span);
+            const double h = LeadingOf(bl.pointSize) + room;
             if (y + h > bottom + 1e-6 || bl.span <= 0) {
                 if (!advance()) break;
                 continue;
@@ -493,7 +522,7 @@ const Composition& Document::Compose(UID storyUID) const
             line.column = col;
             line.textStart = pos;
             line.span = bl.span;
-            line.origin = PMPoint(x0(), y + bl.pointSize);
+            line.origin = PMPoint(x0(), y + room + bl.pointSize);
             line.width = bl.width;
             line.columnWidth = slot.columnWidth;
             line.height = h;

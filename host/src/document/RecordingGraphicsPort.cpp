@@ -23,6 +23,35 @@ std::string Hex(double r, double g, double b)
 
 }  // namespace
 
+std::optional<std::string> SvgGlyphs::Use(const IPMUnknown* font, uint16 glyph)
+{
+    const std::string fontKey = host::fonts::FontKeyOf(font);
+    if (fontKey.empty()) return std::nullopt;
+    const std::string key = fontKey + ":" + std::to_string(glyph);
+    if (auto known = fIds.find(key); known != fIds.end()) return known->second;
+    std::optional<std::string> id;
+    if (const auto path = host::fonts::GlyphPathOf(font, glyph)) {
+        id.emplace();
+        if (!path->empty()) {
+            id = "glyph-" + std::to_string(fIds.size() + 1);
+            fPaths += "    <path id=\"" + *id + "\" d=\"" + *path + "\"/>\n";
+        }
+    }
+    fIds.emplace(key, id);
+    return id;
+}
+
+std::string SvgGlyphs::Defs(const std::string& indent) const
+{
+    return fPaths.empty() ? std::string() : indent + "<defs>\n" + fPaths + indent + "</defs>\n";
+}
+
+void RecordingGraphicsPort::SetGlyphTurn(double degrees)
+{
+    fGlyphTurn = PMMatrix();
+    fGlyphTurn.Rotate(degrees);
+}
+
 IPMUnknown* RecordingGraphicsPort::QueryInterface(PMIID iid) const
 {
     return iid == IID_IGRAPHICSPORT || iid == IID_IUNKNOWN ? const_cast<RecordingGraphicsPort*>(this) : nullptr;
@@ -115,7 +144,7 @@ std::vector<std::string> RecordingGraphicsPort::Describe() const
     return lines;
 }
 
-std::string RecordingGraphicsPort::ToSvg(const std::string& indent) const
+std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* glyphs) const
 {
     struct State {
         double r = 0, g = 0, b = 0, tint = 1;
@@ -154,11 +183,18 @@ std::string RecordingGraphicsPort::ToSvg(const std::string& indent) const
             if (!state.font) break;
             const IPMUnknown* font = state.font->font.get();
             const std::string family = font ? host::fonts::FamilyNameOf(font) : std::string();
-            const PMMatrix& m = state.font->matrix;
+            const PMMatrix m = state.font->matrix.Concat(fGlyphTurn);
             // The glyph at a font size of one unit, scaled by the font matrix, its origin at the point shown.
             const std::string transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " +
                                           Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(v[0]) + " " + Num(v[1]) + ")\"";
             for (uint16 g : op.glyphs) {
+                if (const auto id = glyphs ? glyphs->Use(font, g) : std::nullopt) {
+                    if (!id->empty()) {
+                        out += indent + "<use data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +
+                               "\" xlink:href=\"#" + *id + "\" " + transform + " fill=\"" + paint() + "\"/>\n";
+                    }
+                    continue;
+                }
                 const char32_t c = font ? host::fonts::CharacterOfGlyph(font, g) : 0;
                 if (c < 0x20) {
                     // A glyph no character maps to (a stroke of a stroke font, say) cannot be written as text: its

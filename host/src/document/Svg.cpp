@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "PageNumbers.h"
+#include "fonts/GlyphLookup.h"
 #include "RubyStrand.h"
 #include "styles/AttrValue.h"
 #include "styles/Numbering.h"
@@ -184,10 +185,10 @@ public:
         DrawItemAdornments(fDoc, uid, &port);
         const PMMatrix placed = fDoc.InnerToPasteboard(uid);
         if (!moved || *moved == placed || !placed.IsInvertible()) {
-            fOut += port.ToSvg(indent);
+            fOut += port.ToSvg(indent, &fGlyphs);
             return;
         }
-        const std::string drawn = port.ToSvg(indent + "  ");
+        const std::string drawn = port.ToSvg(indent + "  ", &fGlyphs);
         if (drawn.empty()) return;
         fOut += indent + "<g transform=\"" + Transform(placed.Inverse().Concat(*moved)) + "\">\n" + drawn + indent + "</g>\n";
     }
@@ -219,6 +220,34 @@ public:
         }
     }
 
+    // A character a line shows: the character, the text index whose attributes it takes, its origin.
+    struct Shown {
+        char32_t c;
+        int32 index;
+        PMPoint at;
+    };
+
+    // The characters of a line: as glyph outlines where the host has the font their attributes name, the others
+    // as a text element (a vertical line gives each character its y, a horizontal one its x).
+    std::string Glyphs(const std::vector<Shown>& shown, const ComposedLine& line, TextFonts& fonts, const std::string& indent)
+    {
+        std::string out, text, positions;
+        for (const Shown& s : shown) {
+            const TextFont& font = fonts.At(s.index);
+            const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), s.c) : 0;
+            if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
+                if (!id->empty()) out += indent + "<use data-char=\"" + Character(s.c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(Placed(font.matrix, s.at)) + "\"/>\n";
+                continue;
+            }
+            host::unicode::AppendUTF8(text, s.c);
+            positions += (positions.empty() ? "" : " ") + Num((line.vertical ? s.at.Y() : s.at.X()).Value());
+        }
+        if (text.empty()) return out;
+        const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
+                                                : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
+        return out + indent + "<text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+    }
+
     void Text(UID mc, const PMMatrix& m, int depth)
     {
         const Record* frame = fDoc.Get(mc);
@@ -227,31 +256,34 @@ public:
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
         const Composition& c = fDoc.Compose(frame->story);
         const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
+        TextFonts fonts(fDoc, *story);
         std::vector<PlacedInline> inlines;
         std::string lines;
         for (const ComposedLine& line : c.lines) {
             if (line.frame != mc) continue;
-            // Text adornments draw behind the line's text and over it.
+            // Text adornments draw behind the line's text and over it; in a vertical line their glyphs are
+            // turned with the line's glyph space.
             RecordingGraphicsPort behind, over;
+            if (line.vertical) {
+                behind.SetGlyphTurn(90);
+                over.SetGlyphTurn(90);
+            }
             DrawLineAdornments(fDoc, frame->story, line, &behind, false);
             DrawLineAdornments(fDoc, frame->story, line, &over, true);
-            lines += behind.ToSvg(indent + "  ");
-            std::string text, positions;
+            lines += behind.ToSvg(indent + "  ", &fGlyphs);
+            std::vector<Shown> shown;
             for (const ComposedGlyph& g : line.glyphs) {
                 const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
                 const PMPoint at = GlyphOrigin(line, g);
-                const std::string position = Num((line.vertical ? at.Y() : at.X()).Value());
                 // A page-number marker shows the number of the page it is composed on.
                 if (ch == kPageNumberMarker) {
                     for (char32_t n : unicode::DecodeUTF8(PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex)))) {
-                        host::unicode::AppendUTF8(text, n);
-                        positions += (positions.empty() ? "" : " ") + position;
+                        shown.push_back({n, g.textIndex, at});
                     }
                     continue;
                 }
                 if (ch == U'\r' || ch == U'\n' || ch < 0x20 || PlaceInline(*story, line, g, m, inlines)) continue;
-                host::unicode::AppendUTF8(text, ch);
-                positions += (positions.empty() ? "" : " ") + position;
+                shown.push_back({ch, g.textIndex, at});
             }
             const std::string size = Num(line.pointSize.Value());
             const bool paragraphStart = line.textStart == 0 || story->text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
@@ -261,16 +293,11 @@ public:
                          "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" + size + "\" text-anchor=\"end\">" +
                          Escape(number + ".") + "</text>\n";
             }
-            lines += RubyText(*story, ruby, line, indent);
-            if (!text.empty()) {
-                // A vertical line gives each character its y; a horizontal one its x.
-                const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
-                                                        : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
-                lines += indent + "  <text " + place + " font-size=\"" + size + "\">" + Escape(text) + "</text>\n";
-            }
-            lines += over.ToSvg(indent + "  ");
+            lines += RubyText(*story, ruby, line, fonts, indent);
+            lines += Glyphs(shown, line, fonts, indent + "  ");
+            lines += over.ToSvg(indent + "  ", &fGlyphs);
         }
-        lines += Tables(c, *story, mc, m, inlines, indent + "  ");
+        lines += Tables(c, *story, mc, m, inlines, fonts, indent + "  ");
         if (lines.empty()) return;
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"" + Transform(m) +
                 "\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
@@ -279,7 +306,7 @@ public:
 
     // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
     std::string Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, std::vector<PlacedInline>& inlines,
-                       const std::string& indent)
+                       TextFonts& fonts, const std::string& indent)
     {
         std::string out;
         for (const ComposedTablePart& part : c.tableParts) {
@@ -322,19 +349,13 @@ public:
                            Num(box.Left().Value()) + "\" y=\"" + Num(box.Top().Value()) + "\" width=\"" + Num(box.Width().Value()) +
                            "\" height=\"" + Num(box.Height().Value()) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
                     for (const ComposedLine& line : cellLines) {
-                        std::string text, positions;
+                        std::vector<Shown> shown;
                         for (const ComposedGlyph& g : line.glyphs) {
                             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
                             if (ch < 0x20 || PlaceInline(story, line, g, m, inlines)) continue;
-                            host::unicode::AppendUTF8(text, ch);
-                            if (!positions.empty()) positions += ' ';
-                            const PMPoint at = GlyphOrigin(line, g);
-                            positions += Num((line.vertical ? at.Y() : at.X()).Value());
+                            shown.push_back({ch, g.textIndex, GlyphOrigin(line, g)});
                         }
-                        if (text.empty()) continue;
-                        const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
-                                                                : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
-                        out += indent + "  <text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+                        out += Glyphs(shown, line, fonts, indent + "  ");
                     }
                 }
                 along += part.rows[k].second;
@@ -376,46 +397,137 @@ public:
             fOut += "  </g>\n";
             body += fOut;
         }
-        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + Num(all.Left().Value()) + " " + Num(all.Top().Value()) + " " +
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"" + Num(all.Left().Value()) + " " + Num(all.Top().Value()) + " " +
                Num(all.Width().Value()) + " " + Num(all.Height().Value()) + "\" width=\"" + Num(all.Width().Value()) +
                "\" height=\"" + Num(all.Height().Value()) + "\">\n  <rect x=\"" + Num(all.Left().Value()) + "\" y=\"" +
                Num(all.Top().Value()) + "\" width=\"" + Num(all.Width().Value()) + "\" height=\"" + Num(all.Height().Value()) +
-               "\" fill=\"#E8E8E8\"/>\n" + body + "</svg>\n";
+               "\" fill=\"#E8E8E8\"/>\n" + fGlyphs.Defs("  ") + body + "</svg>\n";
     }
 
 private:
-    // The ruby of the runs on a line, centred over the run's characters on that line at half the size.
-    std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, const std::string& indent) const
+    // A glyph at a font size of one unit placed: the glyph matrix, then moved to the origin.
+    static PMMatrix Placed(const PMMatrix& glyph, PMPoint at)
+    {
+        return PMMatrix(glyph.A(), glyph.B(), glyph.C(), glyph.D(), at.X(), at.Y());
+    }
+    static std::string Character(char32_t c)
+    {
+        std::string text;
+        host::unicode::AppendUTF8(text, c);
+        return Escape(text);
+    }
+
+    // One ruby character: its outline where the base text's font has it, else a text element; at a font size
+    // of one unit under `matrix`.
+    std::string RubyGlyph(char32_t c, const TextFont& font, const PMMatrix& matrix, const std::string& indent)
+    {
+        const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
+        if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
+            if (id->empty()) return {};
+            return indent + "<use class=\"ruby\" data-char=\"" + Character(c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(matrix) + "\"/>\n";
+        }
+        return indent + "<text class=\"ruby\" font-size=\"1\" transform=\"" + Transform(matrix) + "\">" + Character(c) + "</text>\n";
+    }
+
+    // Ruby characters spread evenly over [from, from + length) along the line: a space of the same size between
+    // each two and half of it before the first and after the last; ruby longer than its place is condensed to
+    // it. Each is placed by `place`(character, where its box begins along the line, its advance, the condensing).
+    template <class Place>
+    static void Spread(const std::u32string& ruby, double size, bool vertical, double from, double length, Place place)
+    {
+        if (ruby.empty()) return;
+        // Set upright down a vertical line, every ruby character takes a full em of the ruby.
+        auto advance = [&](char32_t c) { return vertical ? size : AdvanceOf(c, TextMetrics{size, 1.0}); };
+        double natural = 0;
+        for (char32_t c : ruby) natural += advance(c);
+        // Condensed ruby keeps a twentieth of its size free at each end, clear of its neighbours' ruby.
+        const double margin = size / 20;
+        const double squeeze = natural > length - 2 * margin && natural > 0 ? std::max(length - 2 * margin, 0.0) / natural : 1.0;
+        const double gap = squeeze == 1.0 ? (length - natural) / static_cast<double>(ruby.size()) : 0.0;
+        double at = squeeze == 1.0 ? from + gap / 2 : from + margin;
+        for (char32_t c : ruby) {
+            place(c, at, advance(c) * squeeze, squeeze);
+            at += advance(c) * squeeze + gap;
+        }
+    }
+
+    // The ruby of the runs on a line, set in the room the composer keeps above the line (in a vertical line: to
+    // its right). A run whose ruby has one part (parts are separated by spaces) per base character sets each
+    // part over its character, unless its ruby type says to spread; any other run, and a run whose type says
+    // so, spreads its ruby over its characters on the line (a run broken across lines gives each line its share
+    // of the ruby's parts).
+    std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, TextFonts& fonts,
+                         const std::string& indent)
     {
         std::string out;
         for (const RubyRun& run : runs) {
             if (!run.hasRuby) continue;
-            double left = 0, right = 0;
-            bool any = false;
+            const double size = RubySizeAt(fDoc, story, run.start);
+            if (size <= 0) continue;
+            // The run's characters on the line: where each begins along the line and its advance.
+            struct Base {
+                int32 index;
+                double from, length;
+            };
+            std::vector<Base> bases;
             for (const ComposedGlyph& g : line.glyphs) {
                 if (g.textIndex < run.start || g.textIndex >= run.end || g.advance.Value() <= 0) continue;
-                const double x = (line.origin.X() + g.x).Value();
-                left = any ? std::min(left, x) : x;
-                right = std::max(any ? right : x, x + g.advance.Value());
-                any = true;
+                const double from = line.vertical ? (line.origin.Y() + g.x - line.pointSize).Value() : (line.origin.X() + g.x).Value();
+                bases.push_back({g.textIndex, from, g.advance.Value()});
             }
-            if (!any) continue;
+            if (bases.empty()) continue;
             const auto value = styles::TextValue(fDoc, story, run.start, kTextAttrRubyStringBoss);
             const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
-            std::string ruby;
-            for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
-                if (c >= 0x20) host::unicode::AppendUTF8(ruby, c);
+            // The ruby's parts, one between each two spaces; a part of control characters alone is a placeholder
+            // (its character has no ruby).
+            const std::u32string raw = decoded ? decoded->GetUTF32() : std::u32string();
+            std::vector<std::u32string> parts(1);
+            for (char32_t c : raw) {
+                if (c == U' ' || c == U'\u3000') parts.emplace_back();
+                else if (c >= 0x20) parts.back().push_back(c);
             }
-            if (ruby.empty()) continue;
-            out += indent + "  <text class=\"ruby\" x=\"" + Num((left + right) / 2) + "\" y=\"" +
-                   Num(line.origin.Y().Value() - line.pointSize.Value()) + "\" font-size=\"" + Num(line.pointSize.Value() / 2) +
-                   "\" text-anchor=\"middle\">" + Escape(ruby) + "</text>\n";
+            if (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a closing space
+            if (std::all_of(parts.begin(), parts.end(), [](const std::u32string& p) { return p.empty(); })) continue;
+            const TextFont& font = fonts.At(run.start);
+            auto place = [&](char32_t c, double along, double advance, double squeeze) {
+                if (c == U' ' || c == U'\u3000') return;
+                // Horizontal: the ruby's baseline on the top of the line's em; vertical: its em column right of
+                // the line's, each character's box from `along` down.
+                const PMMatrix matrix = line.vertical
+                                            ? PMMatrix(size, 0, 0, size * squeeze, (line.origin.X() + line.pointSize).Value(), along + advance)
+                                            : PMMatrix(size * squeeze, 0, 0, size, along, (line.origin.Y() - line.pointSize).Value());
+                out += RubyGlyph(c, font, matrix, indent + "  ");
+            };
+            // Per character when the ruby type says so or, without one, when the ruby has a part for every
+            // character of the run; else spread over the run.
+            const auto type = styles::TextValue(fDoc, story, run.start, kTextAttrRubyTypeBoss);
+            const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
+            const int32 baseCount = run.end - run.start;
+            if (typeValue != 0 && static_cast<int32>(parts.size()) == baseCount) {
+                for (const Base& b : bases) Spread(parts[static_cast<std::size_t>(b.index - run.start)], size, line.vertical, b.from, b.length, place);
+                continue;
+            }
+            // The line's share of the run's parts, in proportion to its characters.
+            const std::size_t count = parts.size();
+            const auto k0 = static_cast<std::size_t>(bases.front().index - run.start), k1 = static_cast<std::size_t>(bases.back().index + 1 - run.start);
+            const bool whole = line.textStart <= run.start && run.end <= line.textStart + line.span;
+            const std::size_t first = whole ? 0 : count * k0 / static_cast<std::size_t>(baseCount);
+            const std::size_t last = whole ? count : count * k1 / static_cast<std::size_t>(baseCount);
+            std::u32string trimmed;
+            for (std::size_t i = first; i < last; ++i) {
+                if (parts[i].empty()) continue;
+                if (!trimmed.empty()) trimmed.push_back(U' ');
+                trimmed += parts[i];
+            }
+            const Base& end = bases.back();
+            Spread(trimmed, size, line.vertical, bases.front().from, end.from + end.length - bases.front().from, place);
         }
         return out;
     }
 
     const Document& fDoc;
     std::string fOut;
+    SvgGlyphs fGlyphs;
 };
 
 }  // namespace

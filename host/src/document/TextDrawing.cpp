@@ -59,6 +59,34 @@ HOST_IMPLEMENTATION(StringValueData, kStringValueDataImpl);
 
 // ---- Draw styles ----
 
+// The family and style that text with these attribute values names (an empty family when it names none).
+std::pair<std::string, std::string> NamedFamilyAndStyle(const Document& doc, const std::map<uint32, std::string>& values)
+{
+    std::string family, style = "Regular";
+    if (auto it = values.find(kTextAttrFontFamilyBoss.Get()); it != values.end()) {
+        if (auto uid = styles::DecodeUID(it->second)) {
+            if (const Record* r = doc.Get(*uid)) family = r->name;
+        }
+    }
+    if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
+        if (auto name = styles::DecodeString(it->second)) style = name->GetUTF8String();
+    }
+    return {family, style};
+}
+
+double RealValue(const std::map<uint32, std::string>& values, ClassID cls, double fallback)
+{
+    auto it = values.find(cls.Get());
+    return it == values.end() ? fallback : styles::DecodeReal(it->second).value_or(fallback);
+}
+
+PMMatrix GlyphMatrixOf(double pointSize, double xScale, double yScale, double skew)
+{
+    PMMatrix matrix(pointSize * xScale, 0, 0, pointSize * yScale, 0, 0);
+    matrix.SkewTo(skew);
+    return matrix;
+}
+
 class DrawingStyleImpl final : public CPMUnknown<IDrawingStyle> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -66,23 +94,11 @@ public:
     // Takes the drawing values from the text's attribute values.
     void Take(const Document& doc, const std::map<uint32, std::string>& values)
     {
-        auto real = [&](ClassID cls, double fallback) {
-            auto it = values.find(cls.Get());
-            return it == values.end() ? fallback : styles::DecodeReal(it->second).value_or(fallback);
-        };
-        fPointSize = real(kTextAttrPointSizeBoss, kDefaultPointSize);
-        fXScale = real(kTextAttrXScaleBoss, 1.0);
-        fYScale = real(kTextAttrYScaleBoss, 1.0);
-        fSkew = real(kTextAttrSkewBoss, 0.0);
-        std::string family, style = "Regular";
-        if (auto it = values.find(kTextAttrFontFamilyBoss.Get()); it != values.end()) {
-            if (auto uid = styles::DecodeUID(it->second)) {
-                if (const Record* r = doc.Get(*uid)) family = r->name;
-            }
-        }
-        if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
-            if (auto name = styles::DecodeString(it->second)) style = name->GetUTF8String();
-        }
+        fPointSize = RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize);
+        fXScale = RealValue(values, kTextAttrXScaleBoss, 1.0);
+        fYScale = RealValue(values, kTextAttrYScaleBoss, 1.0);
+        fSkew = RealValue(values, kTextAttrSkewBoss, 0.0);
+        const auto [family, style] = NamedFamilyAndStyle(doc, values);
         fFont.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
     }
 
@@ -90,11 +106,7 @@ public:
     PMReal GetXScale() const override { return fXScale; }
     PMReal GetYScale() const override { return fYScale; }
     PMReal GetSkewAngle() const override { return fSkew; }
-    void FillOutGlyphMatrix(PMMatrix& matrix) const override
-    {
-        matrix = PMMatrix(fPointSize * fXScale, 0, 0, fPointSize * fYScale, 0, 0);
-        matrix.SkewTo(fSkew);
-    }
+    void FillOutGlyphMatrix(PMMatrix& matrix) const override { matrix = GlyphMatrixOf(fPointSize, fXScale, fYScale, fSkew); }
     PMString GetPostScriptName() const override { return PMString(fFont ? fonts::PostScriptNameOf(fFont.get()) : std::string()); }
     IPMFont* QueryFont() const override { return fFont ? static_cast<IPMFont*>(fFont->QueryInterface(IID_IPMFONT)) : nullptr; }
     const IPMUnknown* Font() const { return fFont.get(); }
@@ -278,6 +290,19 @@ const bool gTextDrawingClasses = [] {
 }();
 
 }  // namespace
+
+const TextFont& TextFonts::At(int32 index)
+{
+    auto values = styles::TextValues(fDoc, fStory, index);
+    auto known = fKnown.find(values);
+    if (known != fKnown.end()) return known->second;
+    TextFont font;
+    const auto [family, style] = NamedFamilyAndStyle(fDoc, values);
+    if (!family.empty()) font.font.reset(fonts::QueryInstalledFont(family, style));
+    font.matrix = GlyphMatrixOf(RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
+                                RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0));
+    return fKnown.emplace(std::move(values), std::move(font)).first->second;
+}
 
 IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
 {

@@ -1,28 +1,29 @@
+// Font files read with FreeType. FreeType loads what it can of a damaged file: it drops tables that run past
+// the end of the file and name records that lie outside the name table. The font manager refuses such files
+// instead, so a short check of the table directory and the name records comes before the names are taken.
 #include "FontFile.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <optional>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
 
 #include "host/base/WideString.h"
 
 namespace host::fonts {
 namespace {
 
-constexpr std::uint32_t Tag(const char (&t)[5])
-{
-    return (std::uint32_t(std::uint8_t(t[0])) << 24) | (std::uint32_t(std::uint8_t(t[1])) << 16) |
-           (std::uint32_t(std::uint8_t(t[2])) << 8) | std::uint32_t(std::uint8_t(t[3]));
-}
-
-constexpr std::uint32_t kTrueTypeVersion = 0x00010000;
-constexpr std::uint32_t kCollectionTag = Tag("ttcf");
-constexpr std::uint32_t kCffTag = Tag("OTTO");
-constexpr std::uint32_t kAppleTrueTypeTag = Tag("true");
-constexpr std::uint32_t kNameTableTag = Tag("name");
-constexpr std::uint32_t kCmapTableTag = Tag("cmap");
+constexpr std::uint32_t kCollectionTag = 0x74746366;  // "ttcf"
 constexpr std::uint32_t kMaxFontsInCollection = 1024;
 
 // Mac Roman bytes 0x80..0xFF as code points.
@@ -43,45 +44,94 @@ struct FormatError {
     std::string what;
 };
 
-// Big-endian reads from ranges of the file, every range checked against the file's size.
-class Reader {
-public:
-    explicit Reader(const std::filesystem::path& file) : fIn(file, std::ios::binary)
-    {
-        if (!fIn) throw FormatError{"cannot be opened"};
-        fIn.seekg(0, std::ios::end);
-        fSize = static_cast<std::uint64_t>(fIn.tellg());
-    }
-
-    std::vector<std::uint8_t> Bytes(std::uint64_t offset, std::uint64_t count)
-    {
-        if (offset > fSize || count > fSize - offset) throw FormatError{"is cut short"};
-        std::vector<std::uint8_t> bytes(count);
-        fIn.seekg(static_cast<std::streamoff>(offset));
-        if (count && !fIn.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) {
-            throw FormatError{"cannot be read"};
-        }
-        return bytes;
-    }
-
-private:
-    std::ifstream fIn;
-    std::uint64_t fSize = 0;
-};
-
-std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at)
+// The FreeType library, made once; every face holds it, so that it outlives them.
+std::shared_ptr<FT_LibraryRec_> Library()
 {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+    static const std::shared_ptr<FT_LibraryRec_> library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) return std::shared_ptr<FT_LibraryRec_>();
+        return std::shared_ptr<FT_LibraryRec_>(made, [](FT_Library l) { FT_Done_FreeType(l); });
+    }();
+    return library;
 }
 
-std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
+// FreeType's faces and the library are not safe to use from two threads at once.
+std::mutex& FreeTypeLock()
 {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
-           std::uint32_t(b[at + 3]);
+    static std::mutex lock;
+    return lock;
+}
+
+// An open face that closes itself, keeping the library alive until then.
+class OpenFace {
+public:
+    OpenFace() = default;
+    OpenFace(const OpenFace&) = delete;
+    OpenFace& operator=(const OpenFace&) = delete;
+    ~OpenFace() { Close(); }
+
+    FT_Error Open(const std::filesystem::path& file, FT_Long index)
+    {
+        Close();
+        fLibrary = Library();
+        if (!fLibrary) return FT_Err_Cannot_Open_Resource;
+        return FT_New_Face(fLibrary.get(), file.c_str(), index, &fFace);
+    }
+    void Close()
+    {
+        if (fFace) FT_Done_Face(fFace);
+        fFace = nullptr;
+        fLibrary.reset();
+    }
+    FT_Face Get() const { return fFace; }
+
+private:
+    std::shared_ptr<FT_LibraryRec_> fLibrary;
+    FT_Face fFace = nullptr;
+};
+
+std::uint16_t U16(const std::vector<FT_Byte>& b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
+std::uint32_t U32(const std::vector<FT_Byte>& b, std::size_t at) { return (std::uint32_t(U16(b, at)) << 16) | U16(b, at + 2); }
+
+// Bytes of a table of the face (tag 0: of the whole file) as FreeType reads them; empty when there are none.
+std::vector<FT_Byte> TableBytes(FT_Face face, FT_ULong tag, FT_Long offset, FT_ULong count)
+{
+    std::vector<FT_Byte> bytes(count);
+    FT_ULong length = count;
+    if (count == 0 || FT_Load_Sfnt_Table(face, tag, offset, bytes.data(), &length) != 0) return {};
+    return bytes;
+}
+
+FT_ULong TableLength(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 ? length : 0;
+}
+
+// Every table of the face's table directory lies inside the file.
+void CheckTableDirectory(FT_Face face, bool collection, int index, FT_ULong fileSize)
+{
+    std::uint64_t start = 0;
+    if (collection) {
+        const auto offset = TableBytes(face, 0, 12 + 4 * index, 4);
+        if (offset.empty()) throw FormatError{"is cut short"};
+        start = U32(offset, 0);
+    }
+    if (start + 12 > fileSize) throw FormatError{"is cut short"};
+    const auto header = TableBytes(face, 0, static_cast<FT_Long>(start), 12);
+    if (header.empty()) throw FormatError{"is cut short"};
+    const std::uint16_t tables = U16(header, 4);
+    if (start + 12 + std::uint64_t(tables) * 16 > fileSize) throw FormatError{"is cut short"};
+    const auto directory = TableBytes(face, 0, static_cast<FT_Long>(start + 12), FT_ULong(tables) * 16);
+    if (directory.size() < std::size_t(tables) * 16) throw FormatError{"is cut short"};
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::uint64_t at = U32(directory, i * 16 + 8), length = U32(directory, i * 16 + 12);
+        if (at > fileSize || length > fileSize - at) throw FormatError{"is cut short"};
+    }
 }
 
 struct NameRecord {
-    std::uint16_t platform, encoding, language, nameID, length, offset;
+    std::uint16_t platform, encoding, language, nameID;
 };
 
 // Lower is better: Windows Unicode in US English, Windows Unicode in any language, Unicode platform,
@@ -94,146 +144,182 @@ std::optional<int> Rank(const NameRecord& r)
     return std::nullopt;
 }
 
-std::string DecodeName(const NameRecord& r, const std::vector<std::uint8_t>& bytes)
+constexpr std::uint16_t kNamesRead = 18;  // name IDs 0..17
+
+// The records of the names read lie inside the name table (FreeType would drop those that do not).
+void CheckNameTable(FT_Face face)
+{
+    const FT_ULong length = TableLength(face, TTAG_name);
+    if (length == 0) throw FormatError{"has no name table"};
+    const auto table = TableBytes(face, TTAG_name, 0, length);
+    if (table.size() < 6) throw FormatError{"has a damaged name table"};
+    const std::uint16_t count = U16(table, 2), storage = U16(table, 4);
+    if (6 + std::size_t(count) * 12 > table.size()) throw FormatError{"has a damaged name table"};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 6 + i * 12;
+        const NameRecord r{U16(table, at), U16(table, at + 2), U16(table, at + 4), U16(table, at + 6)};
+        if (r.nameID >= kNamesRead || !Rank(r)) continue;
+        if (std::size_t(storage) + U16(table, at + 10) + U16(table, at + 8) > table.size()) {
+            throw FormatError{"has a damaged name table"};
+        }
+    }
+}
+
+std::string DecodeName(const FT_SfntName& name)
 {
     std::u32string text;
-    if (r.platform == 1) {
-        for (std::uint8_t b : bytes) text.push_back(b < 0x80 ? b : kMacRomanHigh[b - 0x80]);
+    if (name.platform_id == TT_PLATFORM_MACINTOSH) {
+        for (FT_UInt i = 0; i < name.string_len; ++i) {
+            const FT_Byte b = name.string[i];
+            text.push_back(b < 0x80 ? b : kMacRomanHigh[b - 0x80]);
+        }
     } else {
-        if (bytes.size() % 2 != 0) throw FormatError{"has a name record of odd length"};
+        if (name.string_len % 2 != 0) throw FormatError{"has a name record of odd length"};
         std::u16string units;
-        for (std::size_t i = 0; i < bytes.size(); i += 2) units.push_back(static_cast<char16_t>(U16(bytes, i)));
+        for (FT_UInt i = 0; i < name.string_len; i += 2) {
+            units.push_back(static_cast<char16_t>((name.string[i] << 8) | name.string[i + 1]));
+        }
         text = WideString(std::move(units)).GetUTF32();
     }
     return host::unicode::EncodeUTF8(text);
 }
 
-// The Unicode character map of a cmap table: the subtable of format 12 (full Unicode) when there is one, else
-// that of format 4 (the Basic Multilingual Plane), from the Unicode or the Windows Unicode platform.
-std::map<char32_t, std::uint16_t> ReadCharacterMap(const std::vector<std::uint8_t>& cmap)
+FontFace ReadFace(FT_Face face)
 {
-    auto need = [&](std::size_t at, std::size_t count) {
-        if (at > cmap.size() || count > cmap.size() - at) throw FormatError{"has a damaged character map"};
-    };
-    need(0, 4);
-    const std::uint16_t count = U16(cmap, 2);
-    need(4, std::size_t(count) * 8);
-    std::optional<std::uint32_t> format4, format12;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t platform = U16(cmap, 4 + i * 8), encoding = U16(cmap, 6 + i * 8);
-        const std::uint32_t at = U32(cmap, 8 + i * 8);
-        const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
-        if (!unicode) continue;
-        need(at, 2);
-        const std::uint16_t format = U16(cmap, at);
-        if (format == 12 && !format12) format12 = at;
-        if (format == 4 && !format4) format4 = at;
-    }
-    std::map<char32_t, std::uint16_t> characters;
-    if (format12) {
-        const std::size_t at = *format12;
-        need(at, 16);
-        const std::uint32_t groups = U32(cmap, at + 12);
-        need(at + 16, std::size_t(groups) * 12);
-        std::uint64_t mapped = 0;  // groups may not overlap: more characters than Unicode has is damage
-        for (std::size_t g = 0; g < groups; ++g) {
-            const std::size_t row = at + 16 + g * 12;
-            const std::uint32_t first = U32(cmap, row), last = U32(cmap, row + 4), glyph = U32(cmap, row + 8);
-            mapped += std::uint64_t(last) - first + 1;
-            if (last < first || last > 0x10FFFF || mapped > 0x110000) throw FormatError{"has a damaged character map"};
-            for (std::uint32_t c = first; c <= last; ++c) {
-                const std::uint32_t id = glyph + (c - first);
-                if (id != 0 && id <= 0xFFFF) characters.emplace(c, static_cast<std::uint16_t>(id));
-            }
-        }
-        return characters;
-    }
-    if (!format4) return characters;
-    const std::size_t at = *format4;
-    need(at, 14);
-    const std::size_t segments = U16(cmap, at + 6) / 2;
-    const std::size_t ends = at + 14, starts = ends + segments * 2 + 2, deltas = starts + segments * 2,
-                      rangeOffsets = deltas + segments * 2;
-    need(ends, segments * 8 + 2);
-    for (std::size_t s = 0; s < segments; ++s) {
-        const std::uint16_t first = U16(cmap, starts + s * 2), last = U16(cmap, ends + s * 2);
-        const std::uint16_t delta = U16(cmap, deltas + s * 2), rangeOffset = U16(cmap, rangeOffsets + s * 2);
-        if (last < first) throw FormatError{"has a damaged character map"};
-        for (std::uint32_t c = first; c <= last && c != 0xFFFF; ++c) {
-            std::uint32_t id = 0;
-            if (rangeOffset == 0) {
-                id = (c + delta) & 0xFFFF;
-            } else {
-                const std::size_t slot = rangeOffsets + s * 2 + rangeOffset + (c - first) * 2;
-                need(slot, 2);
-                id = U16(cmap, slot);
-                if (id != 0) id = (id + delta) & 0xFFFF;
-            }
-            if (id != 0) characters.emplace(c, static_cast<std::uint16_t>(id));
-        }
-    }
-    return characters;
-}
-
-// The name table of the font whose table directory starts at `offset`.
-FontFace ReadFace(Reader& reader, std::uint64_t offset)
-{
-    const auto header = reader.Bytes(offset, 12);
-    const std::uint32_t version = U32(header, 0);
-    if (version != kTrueTypeVersion && version != kCffTag && version != kAppleTrueTypeTag) {
-        throw FormatError{"is not an OpenType or TrueType font"};
-    }
-    const std::uint16_t numTables = U16(header, 4);
-    const auto directory = reader.Bytes(offset + 12, std::uint64_t(numTables) * 16);
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> nameTable, cmapTable;
-    for (std::size_t i = 0; i < numTables; ++i) {
-        if (U32(directory, i * 16) == kNameTableTag) nameTable.emplace(U32(directory, i * 16 + 8), U32(directory, i * 16 + 12));
-        if (U32(directory, i * 16) == kCmapTableTag) cmapTable.emplace(U32(directory, i * 16 + 8), U32(directory, i * 16 + 12));
-    }
-    if (!nameTable) throw FormatError{"has no name table"};
-    const auto [tableOffset, tableLength] = *nameTable;
-    const auto table = reader.Bytes(tableOffset, tableLength);
-    if (table.size() < 6) throw FormatError{"has a damaged name table"};
-    const std::uint16_t count = U16(table, 2);
-    const std::uint16_t storage = U16(table, 4);
-    if (6 + std::size_t(count) * 12 > table.size()) throw FormatError{"has a damaged name table"};
-
-    // nameID -> (rank, record) of the best record seen.
-    std::array<std::optional<std::pair<int, NameRecord>>, 18> best;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = 6 + i * 12;
-        NameRecord r{U16(table, at), U16(table, at + 2), U16(table, at + 4), U16(table, at + 6), U16(table, at + 8),
-                     U16(table, at + 10)};
-        if (r.nameID >= best.size()) continue;
-        const auto rank = Rank(r);
-        if (!rank) continue;
-        if (std::size_t(storage) + r.offset + r.length > table.size()) throw FormatError{"has a damaged name table"};
-        auto& slot = best[r.nameID];
-        if (!slot || *rank < slot->first) slot.emplace(*rank, r);
+    if (!FT_IS_SFNT(face)) throw FormatError{"is not an OpenType or TrueType font"};
+    CheckNameTable(face);
+    // nameID -> (rank, record index) of the best record.
+    std::array<std::optional<std::pair<int, FT_UInt>>, kNamesRead> best;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id >= kNamesRead) continue;
+        const auto rank = Rank({name.platform_id, name.encoding_id, name.language_id, name.name_id});
+        auto& slot = best[name.name_id];
+        if (rank && (!slot || *rank < slot->first)) slot.emplace(*rank, i);
     }
     auto name = [&](std::uint16_t id) -> std::string {
-        if (!best[id]) return {};
-        const NameRecord& r = best[id]->second;
-        const std::size_t start = std::size_t(storage) + r.offset;
-        return DecodeName(r, std::vector<std::uint8_t>(table.begin() + static_cast<std::ptrdiff_t>(start),
-                                                       table.begin() + static_cast<std::ptrdiff_t>(start + r.length)));
+        FT_SfntName record;
+        if (!best[id] || FT_Get_Sfnt_Name(face, best[id]->second, &record) != 0 || !record.string) return {};
+        return DecodeName(record);
     };
 
-    FontFace face;
-    face.family = name(16);
-    if (face.family.empty()) face.family = name(1);
-    face.style = name(17);
-    if (face.style.empty()) face.style = name(2);
-    if (face.style.empty()) face.style = "Regular";
-    face.postScriptName = name(6);
-    face.fullName = name(4);
-    if (face.family.empty()) throw FormatError{"has no family name"};
-    face.characters = std::make_shared<const std::map<char32_t, std::uint16_t>>(
-        cmapTable ? ReadCharacterMap(reader.Bytes(cmapTable->first, cmapTable->second)) : std::map<char32_t, std::uint16_t>());
-    return face;
+    FontFace result;
+    result.family = name(16);
+    if (result.family.empty()) result.family = name(1);
+    result.style = name(17);
+    if (result.style.empty()) result.style = name(2);
+    if (result.style.empty()) result.style = "Regular";
+    result.postScriptName = name(6);
+    result.fullName = name(4);
+    if (result.family.empty()) throw FormatError{"has no family name"};
+
+    std::map<char32_t, std::uint16_t> characters;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+            if (c <= 0x10FFFF && glyph <= 0xFFFF) characters.emplace(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+        }
+    }
+    result.characters = std::make_shared<const std::map<char32_t, std::uint16_t>>(std::move(characters));
+    return result;
 }
 
+std::string ErrorOfOpening(FT_Error error, bool collection)
+{
+    if (error == FT_Err_Cannot_Open_Resource) return "cannot be opened";
+    if (collection) return "is a damaged font collection";
+    if (error == FT_Err_Unknown_File_Format) return "is not an OpenType or TrueType font";
+    if (error == FT_Err_Invalid_Stream_Operation || error == FT_Err_Invalid_Stream_Read || error == FT_Err_Invalid_Stream_Seek) {
+        return "is cut short";
+    }
+    return "is damaged (FreeType error " + std::to_string(error) + ")";
+}
+
+// SVG path data from a FreeType outline in font units, scaled to one unit per em and turned y down.
+struct PathWriter {
+    std::string d;
+    double scale = 1;
+
+    void Point(const FT_Vector* p)
+    {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%.4g %.4g", double(p->x) * scale + 0.0, -double(p->y) * scale + 0.0);
+        d += buffer;
+    }
+    static PathWriter& Of(void* user) { return *static_cast<PathWriter*>(user); }
+    static int Move(const FT_Vector* to, void* user)
+    {
+        auto& w = Of(user);
+        if (!w.d.empty()) w.d += "Z";
+        w.d += "M";
+        w.Point(to);
+        return 0;
+    }
+    static int Line(const FT_Vector* to, void* user)
+    {
+        Of(user).d += "L";
+        Of(user).Point(to);
+        return 0;
+    }
+    static int Conic(const FT_Vector* control, const FT_Vector* to, void* user)
+    {
+        auto& w = Of(user);
+        w.d += "Q";
+        w.Point(control);
+        w.d += " ";
+        w.Point(to);
+        return 0;
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+    {
+        auto& w = Of(user);
+        w.d += "C";
+        w.Point(c1);
+        w.d += " ";
+        w.Point(c2);
+        w.d += " ";
+        w.Point(to);
+        return 0;
+    }
+};
+
 }  // namespace
+
+// The face opened for its outlines when first asked, and the paths made so far.
+class GlyphSource {
+public:
+    GlyphSource(std::filesystem::path file, int index) : fFile(std::move(file)), fIndex(index) {}
+
+    std::optional<std::string> Path(std::uint16_t glyph)
+    {
+        const std::lock_guard<std::mutex> lock(FreeTypeLock());
+        if (auto known = fPaths.find(glyph); known != fPaths.end()) return known->second;
+        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fFile, fIndex) != 0;
+        FT_Face face = fFace.Get();
+        std::optional<std::string> path;
+        if (face && glyph < face->num_glyphs &&
+            FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            PathWriter writer;
+            writer.scale = face->units_per_EM > 0 ? 1.0 / face->units_per_EM : 1.0 / 1000;
+            const FT_Outline_Funcs funcs = {&PathWriter::Move, &PathWriter::Line, &PathWriter::Conic, &PathWriter::Cubic, 0, 0};
+            if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &writer) == 0) {
+                if (!writer.d.empty()) writer.d += "Z";
+                path = std::move(writer.d);
+            }
+        }
+        fPaths.emplace(glyph, path);
+        return path;
+    }
+
+private:
+    std::filesystem::path fFile;
+    int fIndex;
+    OpenFace fFace;
+    bool fFailed = false;
+    std::map<std::uint16_t, std::optional<std::string>> fPaths;
+};
 
 bool HasFontFileExtension(const std::filesystem::path& file)
 {
@@ -245,30 +331,55 @@ bool HasFontFileExtension(const std::filesystem::path& file)
 FontFileContents ReadFontFile(const std::filesystem::path& file)
 {
     FontFileContents result;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        result.error = "cannot be opened";
+        return result;
+    }
+    const std::lock_guard<std::mutex> lock(FreeTypeLock());
     try {
-        Reader reader(file);
-        const auto head = reader.Bytes(0, 4);
-        std::vector<std::uint64_t> offsets;
-        if (U32(head, 0) == kCollectionTag) {
-            const auto header = reader.Bytes(0, 12);
-            const std::uint32_t numFonts = U32(header, 8);
-            if (numFonts == 0 || numFonts > kMaxFontsInCollection) throw FormatError{"is a damaged font collection"};
-            const auto table = reader.Bytes(12, std::uint64_t(numFonts) * 4);
-            for (std::uint32_t i = 0; i < numFonts; ++i) offsets.push_back(U32(table, i * 4));
+        if (size < 12) throw FormatError{"is cut short"};
+        OpenFace first;
+        FT_Error error = first.Open(file, 0);
+        bool collection = false;
+        if (error == 0) {
+            collection = TableBytes(first.Get(), 0, 0, 4) == std::vector<FT_Byte>{'t', 't', 'c', 'f'};
         } else {
-            offsets.push_back(0);
+            // FreeType says little about a collection it cannot open: its header tells.
+            FILE* in = std::fopen(file.c_str(), "rb");
+            unsigned char head[4] = {0, 0, 0, 0};
+            if (in) {
+                collection = std::fread(head, 1, 4, in) == 4 &&
+                             ((std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3]) == kCollectionTag;
+                std::fclose(in);
+            }
+            throw FormatError{ErrorOfOpening(error, collection)};
         }
-        for (std::size_t i = 0; i < offsets.size(); ++i) {
-            FontFace face = ReadFace(reader, offsets[i]);
-            face.file = file;
-            face.indexInFile = static_cast<int>(i);
-            result.faces.push_back(std::move(face));
+        const FT_Long count = first.Get()->num_faces;
+        if (count <= 0 || count > FT_Long(kMaxFontsInCollection)) throw FormatError{"is a damaged font collection"};
+        for (FT_Long i = 0; i < count; ++i) {
+            OpenFace other;
+            if (i > 0 && (error = other.Open(file, i)) != 0) throw FormatError{ErrorOfOpening(error, collection)};
+            FT_Face face = i == 0 ? first.Get() : other.Get();
+            CheckTableDirectory(face, collection, static_cast<int>(i), static_cast<FT_ULong>(size));
+            FontFace read = ReadFace(face);
+            read.file = file;
+            read.indexInFile = static_cast<int>(i);
+            read.glyphs = std::make_shared<GlyphSource>(file, static_cast<int>(i));
+            result.faces.push_back(std::move(read));
         }
     } catch (const FormatError& e) {
         result.faces.clear();
         result.error = e.what;
     }
     return result;
+}
+
+std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
+{
+    if (!face.glyphs) return std::nullopt;
+    return face.glyphs->Path(glyph);
 }
 
 }  // namespace host::fonts

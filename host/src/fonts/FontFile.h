@@ -1,24 +1,30 @@
 #pragma once
-// Reading the names of the fonts in an OpenType / TrueType file or collection.
+// Reading OpenType / TrueType files and collections through FreeType: the fonts' names, character maps and
+// glyph outlines.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace host::fonts {
+
+class GlyphSource;
 
 struct FontFace {
     std::string family;          // typographic family (name 16), else the family (name 1); UTF-8
     std::string style;           // typographic style (name 17), else the style (name 2); "Regular" if absent
     std::string postScriptName;  // name 6; may be empty
     std::string fullName;        // name 4; may be empty
-    // The character map (cmap: Unicode to glyph ID), shared by the copies of the face; empty without a
-    // Unicode subtable of format 4 or 12.
+    // The Unicode character map (character to glyph ID), shared by the copies of the face; empty without a
+    // Unicode character map.
     std::shared_ptr<const std::map<char32_t, std::uint16_t>> characters;
     std::filesystem::path file;
     int indexInFile = 0;         // position of the font in a collection, 0 otherwise
+    // Where the face's outlines come from, opened when first asked; shared by the copies of the face.
+    std::shared_ptr<GlyphSource> glyphs;
 };
 
 struct FontFileContents {
@@ -27,10 +33,15 @@ struct FontFileContents {
 };
 
 // Reads every font of the file: its names and its character map. A file that is not a font, is cut short or
-// whose name or cmap table is damaged gives no faces and an error; nothing is guessed.
+// whose name table is damaged gives no faces and an error; nothing is guessed.
 FontFileContents ReadFontFile(const std::filesystem::path& file);
 
 // True for the extensions of the files the font manager reads (.ttf, .otf, .ttc, .otc; any case).
 bool HasFontFileExtension(const std::filesystem::path& file);
+
+// A glyph's outline as SVG path data at a font size of one unit: x to the right and y down from the glyph's
+// origin on the baseline. An empty string for a glyph that draws nothing (a space); nullopt when the face has
+// no such glyph or its file can no longer be read.
+std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph);
 
 }  // namespace host::fonts

@@ -284,4 +284,16 @@ uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(Fac
 
 char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph) { return CharacterIn(FaceOf(font), glyph); }
 
+std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? GlyphPath(*face, glyph) : std::nullopt;
+}
+
+std::string FontKeyOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? face->file.string() + "#" + std::to_string(face->indexInFile) : std::string();
+}
+
 }  // namespace host::fonts

@@ -3,6 +3,7 @@
 // glyph of a character (cmap) and the character of a glyph.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/base/Types.h"
@@ -22,5 +23,10 @@ std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IP
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c);
 // The character the font's character map gives the glyph (the lowest one when several); 0 when none.
 char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
+// The glyph's outline as SVG path data at a font size of one unit, y down from the origin on the baseline
+// (empty for a glyph that draws nothing); nullopt when the font is not installed or has no such glyph.
+std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
+// What tells the installed font apart from every other (its file and place in it); empty for no font.
+std::string FontKeyOf(const IPMUnknown* font);
 
 }  // namespace host::fonts

@@ -83,6 +83,8 @@ const bool gAttributeClasses = [] {
     AddHostClass({kTextAttrYScaleBoss, kRealTextAttrBoss, "kTextAttrYScaleBoss", {}});
     AddHostClass({kTextAttrSkewBoss, kRealTextAttrBoss, "kTextAttrSkewBoss", {}});
     AddHostClass({kTextAttrVerticalBoss, kBoolTextAttrBoss, "kTextAttrVerticalBoss", {}});
+    AddHostClass({kTextAttrRubyTypeBoss, kBoolTextAttrBoss, "kTextAttrRubyTypeBoss", {}});
+    AddHostClass({kTextAttrRubySizeBoss, kRealTextAttrBoss, "kTextAttrRubySizeBoss", {}});
     AddHostClass({kGraphicAttrFillSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrFillSwatchBoss", {}});
     AddHostClass({kGraphicAttrStrokeSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrStrokeSwatchBoss", {}});
     AddHostClass({kGraphicAttrStrokeWeightBoss, kRealTextAttrBoss, "kGraphicAttrStrokeWeightBoss", {}});
@@ -291,6 +293,7 @@ const NamedAttribute kNamedAttributes[] = {
     {"point-size", kTextAttrPointSizeBoss}, {"x-scale", kTextAttrXScaleBoss},       {"y-scale", kTextAttrYScaleBoss},
     {"skew", kTextAttrSkewBoss},            {"vertical", kTextAttrVerticalBoss},    {"ruby", kTextAttrRubyFlagBoss},
     {"ruby-string", kTextAttrRubyStringBoss}, {"font-family", kTextAttrFontFamilyBoss}, {"font-style", kTextAttrFontStyleBoss},
+    {"ruby-type", kTextAttrRubyTypeBoss},   {"ruby-size", kTextAttrRubySizeBoss},
     {"fill-swatch", kGraphicAttrFillSwatchBoss}, {"stroke-swatch", kGraphicAttrStrokeSwatchBoss},
     {"stroke-weight", kGraphicAttrStrokeWeightBoss}, {"numbering", kTextAttrListNumberingBoss},
 };

@@ -77,6 +77,7 @@ Status CheckHostRange(ClassID attr, const std::string& encoded)
         const char* what;
     };
     static const Limit kLimits[] = {{kTextAttrPointSizeBoss, 0.1, 1296.0, "a point size"},
+                                    {kTextAttrRubySizeBoss, 0.1, 1296.0, "a ruby size"},
                                     {kTextAttrXScaleBoss, 0.01, 10.0, "a horizontal scale"},
                                     {kTextAttrYScaleBoss, 0.01, 10.0, "a vertical scale"},
                                     {kTextAttrSkewBoss, -85.0, 85.0, "a skew angle"},

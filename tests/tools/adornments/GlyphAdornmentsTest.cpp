@@ -57,10 +57,11 @@ TEST_F(GlyphAdornmentsTest, BackgroundGlyphsGoBehindEveryCharacterThatIsNotWhite
     const std::vector<std::string> expected{"gsave",         "setrgbcolor 0 1 1", "settint 0.5", "selectfont Galley Serif 12 0 0 12",
                                             "show 22 29 glyph 2", "show 34 29 glyph 2", "grestore",    "text 0 3"};
     EXPECT_EQ(Draw(frame), expected);
-    // The picture: the glyph's character in its font, cyan at half tint, before the line's text.
+    // The picture: the glyph's outline in its font, cyan at half tint, before the line's text.
     const std::string svg = docs.RenderSvg();
-    const auto glyph = svg.find("data-glyph=\"2\" font-family=\"Galley Serif\" font-size=\"1\" transform=\"matrix(12 0 0 12 22 29)\" fill=\"#80FFFF\">A</text>");
+    const auto glyph = svg.find("<use data-glyph=\"2\" data-font-family=\"Galley Serif\" xlink:href=\"#");
     ASSERT_NE(glyph, std::string::npos) << svg;
+    EXPECT_NE(svg.find("transform=\"matrix(12 0 0 12 22 29)\" fill=\"#80FFFF\"/>", glyph), std::string::npos) << svg;
     EXPECT_LT(glyph, svg.find(">a b</text>"));
 }
 

@@ -125,20 +125,20 @@ TEST_F(StrokesDialogTest, OKBuildsAStepFrameForEveryCharacterOfTheSelectionInOne
         if (call.rfind("show ", 0) == 0) shown.push_back(call.substr(call.rfind(' ') + 1));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "11", "10", "12", "10", "13", "10", "14", "10", "15"}));
-    // In the rendering the whole character is text; a stroke glyph, which no character maps to, shows as its
-    // em box in the foreground's colour (black at the half tint set above).
+    // In the rendering every glyph is its outline in the stroke font: the whole character, and each stroke in
+    // the foreground's colour (black at the half tint set above).
     const std::string svg = docs.RenderSvg();
-    EXPECT_NE(svg.find("font-family=\"kai_strokes_1\" font-size=\"1\" transform=\"matrix(12 0 0 12 "), std::string::npos) << svg;
-    EXPECT_NE(svg.find(">永</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<use data-glyph=\"10\" data-font-family=\"kai_strokes_1\" xlink:href=\"#"), std::string::npos) << svg;
     for (int stroke = 11; stroke <= 15; ++stroke) {
-        const std::size_t box = svg.find("<rect data-glyph=\"" + std::to_string(stroke) + "\" data-font-family=\"kai_strokes_1\"");
-        ASSERT_NE(box, std::string::npos) << stroke << svg;
-        const std::string element = svg.substr(box, svg.find('\n', box) - box);
-        EXPECT_NE(element.find("x=\"0\" y=\"-1\" width=\"1\" height=\"1\" transform=\"matrix(12 0 0 12 "), std::string::npos) << element;
-        EXPECT_NE(element.find("fill=\"#808080\" fill-opacity=\"0.5\""), std::string::npos) << element;
+        const std::size_t use = svg.find("<use data-glyph=\"" + std::to_string(stroke) + "\" data-font-family=\"kai_strokes_1\"");
+        ASSERT_NE(use, std::string::npos) << stroke << svg;
+        const std::string element = svg.substr(use, svg.find('\n', use) - use);
+        EXPECT_NE(element.find("transform=\"matrix(12 0 0 12 "), std::string::npos) << element;
+        EXPECT_NE(element.find("fill=\"#808080\"/>"), std::string::npos) << element;
     }
-    EXPECT_EQ(svg.find("data-glyph=\"11\" font-family"), std::string::npos) << "no empty text element for a stroke";
+    EXPECT_EQ(svg.find("<rect data-glyph="), std::string::npos) << "no stand-in boxes";
 }
+
 TEST_F(StrokesDialogTest, HighlightsAreDrawnOnlyForTextInAStrokeFont)
 {
     // Ideographs in an ordinary font carry both sides switched on: nothing is drawn.
@@ -175,6 +175,17 @@ TEST_F(StrokesDialogTest, InVerticalTextTheStrokeGlyphIsTurnedWithTheText)
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     // The size's matrix turned by -90 degrees: x along the line downwards, y to the left.
     EXPECT_EQ(Starting(Draw(frame), "selectfont"), std::vector<std::string>(2, "selectfont kai_strokes_1 0 -20 20 0"));
+    // Drawn, the highlight stands upright on its character: the whole character (the glyph 永 maps to) lies
+    // exactly on the text's own glyph, whose em column runs down from the frame's top right (280, 200).
+    const std::string svg = docs.RenderSvg();
+    const std::size_t text = svg.find("<use data-char=\"永\" xlink:href=\"#");
+    ASSERT_NE(text, std::string::npos) << svg;
+    const std::string id = svg.substr(text + 34, svg.find('"', text + 34) - text - 34);
+    EXPECT_NE(svg.find("<use data-char=\"永\" xlink:href=\"#" + id + "\" transform=\"matrix(20 0 0 20 260 220)\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<use data-glyph=\"10\" data-font-family=\"kai_strokes_1\" xlink:href=\"#" + id +
+                       "\" transform=\"matrix(20 0 0 20 260 220)\""),
+              std::string::npos)
+        << svg;
     // A skew of 10 degrees turns the x axis 10 degrees further (to -100 degrees) and skews the y axis back
     // onto the line (0 degrees, 20 / cos 10 long).
     styles.SetLocal(s, 0, 1, "skew", "10");

@@ -314,10 +314,12 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "settint 1 1", "selectfont 12 12",
                                                                     "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
                                                                     "show 200 150 3 glyphs 1000", "grestore"}));
-    // The picture shows the same painting, the first word's letter in its font at the item's centre.
+    // The picture shows the same painting, the first word's letter as its outline in its font at the item's
+    // centre.
     const std::string svg = docs.RenderSvg();
-    EXPECT_NE(svg.find("font-family=\"" + font->family + "\" font-size=\"1\" transform=\"matrix(12 0 0 12 200 150)\" fill=\"#000000\">A</text>"),
-              std::string::npos) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex("<use data-glyph=\"\\d+\" data-font-family=\"" + font->family +
+                                                  "\" xlink:href=\"#[^\"]+\" transform=\"matrix\\(12 0 0 12 200 150\\)\" fill=\"#000000\"/>")))
+        << svg;
 
     // A font that is not installed: nothing is shown and the port's state comes back.
     record.fontNames = {WideString("Not installed")};
@@ -339,7 +341,7 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     const std::string anchored = docs.RenderSvg();
     const std::regex drawn("<g data-inline=\"\\d+\">\\s*<path data-uid=\"" + std::to_string(rect.Get()) +
                            "\" d=\"M([-\\d.]+) ([-\\d.]+) L([-\\d.]+) [-\\d.]+ L[-\\d.]+ ([-\\d.]+)[^>]*>\\s*"
-                           "<g transform=\"matrix\\(([^)]*)\\)\">\\s*<text data-glyph=[^>]*transform=\"matrix\\(([^)]*)\\)\"[^>]*>A<");
+                           "<g transform=\"matrix\\(([^)]*)\\)\">\\s*<use data-glyph=[^>]*transform=\"matrix\\(([^)]*)\\)\"[^>]*/>");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(anchored, m, drawn)) << anchored;
     const double left = std::stod(m[1]), top = std::stod(m[2]), right = std::stod(m[3]), bottom = std::stod(m[4]);

@@ -1,6 +1,8 @@
 #pragma once
 // A graphics port that keeps every call, so that a drawing can be looked at (as lines of text) and rendered
 // (the SVG writer turns the calls into SVG elements).
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,21 @@ struct RecordedDrawOp {
     PMMatrix matrix;                 // kFont
     InterfacePtr<IPMUnknown> font;   // kFont: the font object, one reference (null when none was given)
     std::vector<uint16> glyphs;      // kShow
+};
+
+// Glyph outlines shared by the elements of one SVG picture: each glyph is defined once (in <defs>) and used
+// wherever it shows.
+class SvgGlyphs {
+public:
+    // The id of the glyph's definition, made when first asked; an empty id for a glyph that draws nothing (a
+    // space); nullopt when the host has no outline for it (the font is not installed or lacks the glyph).
+    std::optional<std::string> Use(const IPMUnknown* font, uint16 glyph);
+    // The <defs> element holding every glyph used so far; empty when none was.
+    std::string Defs(const std::string& indent) const;
+
+private:
+    std::map<std::string, std::optional<std::string>> fIds;  // font key and glyph -> id
+    std::string fPaths;
 };
 
 class RecordingGraphicsPort final : public IGraphicsPort {
@@ -42,12 +59,20 @@ public:
     // "show 10 20 glyph 37", "moveto 0 0", "curveto ...", "closepath", "fill", ...
     std::vector<std::string> Describe() const;
     // The calls as SVG elements, each line indented by `indent`: filled paths and rectangles in the current
-    // colour mixed with white by the tint, and each glyph as a text element holding the character the font
-    // maps to it (with its glyph ID and font family as attributes). A glyph that no character maps to is shown
+    // colour mixed with white by the tint, and each glyph as a use of its outline defined in `glyphs` (with its
+    // glyph ID and font family as data attributes). Without `glyphs`, or where the host has no outline, a glyph
+    // is a text element holding the character the font maps to it; a glyph that no character maps to is shown
     // by its em box (a rect with the glyph ID and font family as data attributes), half covered in the colour.
-    std::string ToSvg(const std::string& indent) const;
+    std::string ToSvg(const std::string& indent, SvgGlyphs* glyphs = nullptr) const;
+
+    // The turn of the glyph space against the port's space, in degrees clockwise: a glyph shown is drawn with
+    // the font matrix, then turned by it about its origin. Text adornments of a vertical line draw their glyphs
+    // in the line's glyph space, turned -90 degrees against the frame (a font matrix turned by -90 degrees
+    // draws upright), while their points are the frame's: the port of such a line turns glyphs by 90 degrees.
+    void SetGlyphTurn(double degrees);
 
 private:
     void Add(RecordedDrawOp::Kind kind, std::initializer_list<double> values);
     std::vector<RecordedDrawOp> fOps;
+    PMMatrix fGlyphTurn;
 };

@@ -56,6 +56,10 @@ inline constexpr ClassID kTextAttrXScaleBoss{kHostPrefix + 0x721};      // horiz
 inline constexpr ClassID kTextAttrYScaleBoss{kHostPrefix + 0x722};      // vertical scale, 1.0 = 100%
 inline constexpr ClassID kTextAttrSkewBoss{kHostPrefix + 0x723};        // degrees
 inline constexpr ClassID kTextAttrVerticalBoss{kHostPrefix + 0x724};    // 1: set upright in vertical text
+// Ruby type: 0 (or absent) spreads a run's ruby evenly over the run; 1 gives each base character its own part
+// of the ruby (the parts are separated by spaces), centred over it.
+inline constexpr ClassID kTextAttrRubyTypeBoss{kHostPrefix + 0x725};
+inline constexpr ClassID kTextAttrRubySizeBoss{kHostPrefix + 0x726};    // ruby point size; absent: half the text's
 // Graphic attributes of object styles.
 inline constexpr ClassID kGraphicAttrFillSwatchBoss{kHostPrefix + 0x728};
 inline constexpr ClassID kGraphicAttrStrokeSwatchBoss{kHostPrefix + 0x729};
