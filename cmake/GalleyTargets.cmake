@@ -1,17 +1,24 @@
-# Helpers that assemble the two plug-ins from the object libraries their areas declare.
+# Helpers that build each module once and assemble the two plug-ins from them.
 #
-#   galleyware_objects(<name> [PURE] SOURCES ... [LIBS ...])  an object library of the toolbox
-#   glossbank_objects(<name> [PURE] SOURCES ... [LIBS ...])   an object library of the dictionary
+#   galleyware_objects(<name> [PURE] SOURCES ... [LIBS ...])  a module of the toolbox
+#   glossbank_objects(<name> [PURE] SOURCES ... [LIBS ...])   a module of the dictionary
 #   galley_test(<name> SOURCES ... [LIBS ...])                 a GoogleTest executable registered with ctest
 #
-# PURE object libraries hold code that needs nothing of the host (geometry, tables, text codecs); they do not
-# link the host library, so their unit tests run without it.
+# Each module is compiled once, into the object library <name>. The plug-in links every object library of its
+# modules, so it keeps every translation unit (and so every static registration). The same objects are also
+# archived as the static library <name>_lib, which tests and benchmarks link: they take only the objects they
+# use, with the modules those need, and compile no module source of their own.
 #
-# Object libraries keep every translation unit (and so every static registration); unit tests of pure
-# code link the same object libraries, and the plug-ins are linked from all of them as modules.
+# LIBS names what a module's code calls: other modules (by <name>) and outside libraries. <name>_lib links
+# the <module>_lib of every module named there, whichever order the areas are added in.
+#
+# PURE modules hold code that needs nothing of the host (geometry, tables, text codecs); they do not link the
+# host library, so their unit tests run without it.
 
 define_property(GLOBAL PROPERTY GALLEYWARE_OBJECTS BRIEF_DOCS "toolbox object libraries" FULL_DOCS "x")
 define_property(GLOBAL PROPERTY GLOSSBANK_OBJECTS BRIEF_DOCS "dictionary object libraries" FULL_DOCS "x")
+define_property(GLOBAL PROPERTY GALLEY_MODULES BRIEF_DOCS "every module of both plug-ins" FULL_DOCS "x")
+define_property(TARGET PROPERTY GALLEY_MODULE_LIBS BRIEF_DOCS "what a module's code calls" FULL_DOCS "x")
 
 function(_galley_objects property name)
   cmake_parse_arguments(ARG "PURE" "" "SOURCES;LIBS" ${ARGN})
@@ -23,6 +30,17 @@ function(_galley_objects property name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   galley_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY ${property} ${name})
+
+  # The archive of the same objects: nothing is compiled again.
+  add_library(${name}_lib STATIC)
+  target_link_libraries(${name}_lib PUBLIC ${name})
+  if(NOT ARG_PURE)
+    # An archive member may be taken for any symbol it defines (a template instance too), and with it the
+    # registrations it makes: they need the frame's registration list.
+    target_link_libraries(${name}_lib PUBLIC host_pluginframe_lib)
+  endif()
+  set_property(TARGET ${name}_lib PROPERTY GALLEY_MODULE_LIBS ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY GALLEY_MODULES ${name})
 endfunction()
 
 function(galleyware_objects name)
@@ -31,6 +49,19 @@ endfunction()
 
 function(glossbank_objects name)
   _galley_objects(GLOSSBANK_OBJECTS ${name} ${ARGN})
+endfunction()
+
+# Links each module's archive to the archives of the modules it calls, once every module is declared.
+function(_galley_link_module_archives)
+  get_property(modules GLOBAL PROPERTY GALLEY_MODULES)
+  foreach(module ${modules})
+    get_property(libs TARGET ${module}_lib PROPERTY GALLEY_MODULE_LIBS)
+    foreach(lib ${libs})
+      if(lib IN_LIST modules)
+        target_link_libraries(${module}_lib PUBLIC ${lib}_lib)
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 function(_galley_plugin target property)
@@ -45,6 +76,7 @@ function(_galley_plugin target property)
 endfunction()
 
 function(galley_assemble_plugins)
+  _galley_link_module_archives()
   _galley_plugin(Galleyware2020 GALLEYWARE_OBJECTS)
   _galley_plugin(Glossbank2020 GLOSSBANK_OBJECTS)
 endfunction()
