@@ -72,6 +72,13 @@ double PeakMiB()
     return 0;
 }
 
+// Starts the process's peak resident memory afresh from what it holds now, so that one case's peak is not
+// another's.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // One measurement: the case, whose figure it is, the size, the step's times, what it made and the process's
 // peak (none for a peer that runs inside this process).
 void Report(const std::string& name, const std::string& side, double size, const Clock& from, const Clock& to,
@@ -384,7 +391,10 @@ int main(int argc, char** argv)
         if (which == "all" && !sizes.empty()) throw std::invalid_argument("--sizes needs one --case");
         for (const auto& [name, c] : Cases()) {
             if (which != "all" && which != name) continue;
-            for (double size : sizes.empty() ? std::vector<double>{c.smallest} : sizes) c.run(size);
+            for (double size : sizes.empty() ? std::vector<double>{c.smallest} : sizes) {
+                ResetPeak();
+                c.run(size);
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "book_scale_bench: %s\n", e.what());
