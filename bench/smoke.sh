@@ -38,11 +38,8 @@ benches=("$build"/bin/*_bench)
 [ ${#benches[@]} -gt 0 ] || { echo "no benchmark in $build/bin" >&2; exit 1; }
 for bench in "${benches[@]}"; do
   name=$(basename "$bench")
-  if [ "$name" = book_scale_bench ]; then
-    run "$name" "$bench"
-  else
-    run "$name" "$bench" --benchmark_min_time=0 "--benchmark_filter=${smallest[$name]:-.}"
-  fi
+  [ "$name" = book_scale_bench ] && continue  # book_scale.py runs it below
+  run "$name" "$bench" --benchmark_min_time=0 "--benchmark_filter=${smallest[$name]:-.}"
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
