@@ -127,7 +127,8 @@ def main():
             step = f"x{size / last_size:g} size" if case not in ("penrose", "penrose_undo") else f"x{items / max(last_items, 1):.2f} tiles"
             growth = f"x{median / last_median:.2f} ({step})" if last_median > 0 else "-"
         previous[case] = (size, median, items)
-        print(f"| {case} | {size:g} | {fmt(min(cpu), 2)} / {fmt(median, 2)}{extra} | {fmt(peak)} | {items:,} | {peer_name} "
+        shown = f"{size:,.0f}" if size == int(size) else f"{size:g}"
+        print(f"| {case} | {shown} | {fmt(min(cpu), 2)} / {fmt(median, 2)}{extra} | {fmt(peak)} | {items:,} | {peer_name} "
               f"| {peer_cpu} | {peer_peak} | {ratio} | {growth} |")
     return 0
 
