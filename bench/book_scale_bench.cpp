@@ -1,0 +1,404 @@
+// Book-scale work, one case at one or more sizes per run, each printed as one JSON line:
+//
+//   ruby        per-character ruby over one story of N pseudo-random characters of U+4E00..U+9FA5, through
+//               the ruby panel's worker in its named sequence (scope document, pinyin), then the undo of
+//               that step ("ruby_undo");
+//   find        find-all of a literal and of a GREP pattern over a story of N characters through the find
+//               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
+//               over the same UTF-32 buffer directly ("peer": "pcre2");
+//   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence), beside one
+//               pcre2_substitute pass over the same buffer;
+//   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
+//               plug-in, the size being the edge length (each tile a page item, one undo step).
+//
+// Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
+// process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
+//
+//   book_scale_bench [--case ruby|find|change|penrose|all] [--sizes 10000,100000,1000000]
+//   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Documents.h"
+#include "UIDriver.h"
+#include "common/CommandSequence.h"
+#include "common/FindEngine.h"
+#include "dictionary/IGlossbankData.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDataBase.h"
+#include "host/document/IHierarchy.h"
+#include "host/document/ITextModel.h"
+#include "host/ui/UIIDs.h"
+#include "plugin/GalleywareID.h"
+#include "tools/chinese/RubyAddRemove.h"
+#include "tools/chinese/RubyDictionaries.h"
+
+namespace d = host::driver;
+
+namespace {
+
+struct Clock {
+    double cpu = 0;
+    double wall = 0;
+};
+
+Clock Now()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    return {cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6, std::chrono::duration<double, std::milli>(wall).count()};
+}
+
+double PeakMiB()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the process's peak resident memory afresh from what it holds now, so that one case's peak is not
+// another's.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// One measurement: the case, whose figure it is, the size, the step's times, what it made and the process's
+// peak (none for a peer that runs inside this process).
+void Report(const std::string& name, const std::string& side, double size, const Clock& from, const Clock& to,
+            std::size_t items, const std::map<std::string, std::string>& extra = {})
+{
+    const std::string peak = side == "ours" ? std::to_string(PeakMiB()) : "null";
+    std::printf("{\"case\": \"%s\", \"side\": \"%s\", \"size\": %.10g, \"cpu_ms\": %.3f, \"wall_ms\": %.3f, "
+                "\"items\": %zu, \"peak_mib\": %s",
+                name.c_str(), side.c_str(), size, to.cpu - from.cpu, to.wall - from.wall, items, peak.c_str());
+    for (const auto& [key, value] : extra) std::printf(", \"%s\": %s", key.c_str(), value.c_str());
+    std::printf("}\n");
+    std::fflush(stdout);
+}
+
+void Require(bool condition, const std::string& what)
+{
+    if (!condition) throw std::runtime_error(what);
+}
+
+// The same pseudo-random CJK text as bench/peers/pinyin_pro.js makes (32-bit LCG, one character per step).
+std::u32string RubyText(std::size_t n)
+{
+    std::u32string text;
+    text.reserve(n);
+    std::uint32_t seed = 20200101u;
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += static_cast<char32_t>(0x4E00 + (seed >> 8) % (0x9FA5 - 0x4E00 + 1));
+    }
+    return text;
+}
+
+// FNV-1a over the code points, so that a peer can show it converted the same text.
+std::string TextHash(const std::u32string& text)
+{
+    std::uint32_t h = 2166136261u;
+    for (char32_t c : text) h = (h ^ static_cast<std::uint32_t>(c)) * 16777619u;
+    return "\"" + std::to_string(h) + "\"";
+}
+
+// Mixed Chinese and Latin paragraphs of n characters (the final return included) in which the word 汉字
+// occurs every 33 1/3 characters: n * 3 / 100 times.
+std::u32string MixedText(std::size_t n)
+{
+    const std::u32string pieces[] = {U"排版中文字符", U" ruby text ", U"文章", U"12345", U"，", U"Typesetting "};
+    std::u32string out;
+    out.reserve(n);
+    const std::size_t hits = n * 3 / 100;
+    std::size_t placed = 0;
+    std::uint32_t seed = 12345;
+    while (out.size() + 1 < n) {
+        if (placed < hits && out.size() * 100 >= placed * 10000 / 3) {
+            out += U"汉字";
+            ++placed;
+            continue;
+        }
+        seed = seed * 1103515245u + 12345u;
+        out += pieces[(seed >> 16) % 6];
+        if ((seed >> 8) % 13 == 0) out += U'\r';
+    }
+    out.resize(n - 1);
+    out += U'\r';
+    return out;
+}
+
+// A host with one document holding `text` in one story (its final return is the story's own).
+struct StoryDocument {
+    explicit StoryDocument(const std::u32string& text, bool dictionary)
+    {
+        if (dictionary) driver.Load("Glossbank2020");
+        docs.New("Book", 612, 792);
+        docs.AddSpread(1);
+        const std::u32string_view body = std::u32string_view(text).substr(0, text.size() - (text.back() == U'\r'));
+        const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 600, 780), host::unicode::EncodeUTF8(body));
+        story = InterfacePtr<ITextModel>(UIDRef(docs.Front(), docs.StoryOf(frame)), UseDefaultIID());
+        Require(story && story->TotalLength() == static_cast<int32>(text.size()), "the story was not made");
+    }
+    d::Driver driver;
+    d::Documents docs{driver};
+    InterfacePtr<ITextModel> story;
+};
+
+void Ruby(std::size_t n)
+{
+    std::u32string text = RubyText(n);
+    const std::string hash = TextHash(text);
+    text += U'\r';
+    StoryDocument doc(text, true);
+    InterfacePtr<IGlossbankData> dictionary(GetExecutionContextSession(), IID_IGLOSSBANKDATA);
+    Require(dictionary != nullptr, "no reading dictionary");
+    RubyDictionaries maps;
+    const std::size_t steps = doc.docs.History().size();
+
+    const Clock start = Now();
+    RunInCommandSequence([&] { return static_cast<int>(RubyCharDocument(maps, dictionary.get(), RubyAddOptions{})); },
+                         PMString("AddRuby"));
+    const Clock done = Now();
+    Require(doc.docs.History().size() == steps + 1 && doc.docs.History().back() == "AddRuby", "the ruby step failed");
+    Report("ruby", "ours", double(n), start, done, n, {{"text_hash", hash}});
+
+    const Clock undoStart = Now();
+    Require(doc.docs.Undo(), "the undo failed");
+    const Clock undone = Now();
+    Require(doc.docs.History().size() == steps, "the ruby step was not undone");
+    Report("ruby_undo", "ours", double(n), undoStart, undone, n);
+}
+
+// PCRE2 over the buffer as the find engine compiles it: UTF, Unicode properties, multiline, any newline.
+struct Pcre2 {
+    explicit Pcre2(const std::u32string& pattern)
+    {
+        pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
+        pcre2_set_newline(cc, PCRE2_NEWLINE_ANY);
+        int code = 0;
+        PCRE2_SIZE offset = 0;
+        re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                           PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE | PCRE2_MATCH_INVALID_UTF, &code, &offset, cc);
+        pcre2_compile_context_free(cc);
+        Require(re != nullptr, "PCRE2 refused the pattern");
+        pcre2_jit_compile(re, PCRE2_JIT_COMPLETE);
+        md = pcre2_match_data_create_from_pattern(re, nullptr);
+    }
+    ~Pcre2()
+    {
+        pcre2_match_data_free(md);
+        pcre2_code_free(re);
+    }
+    std::size_t FindAll(const std::u32string& text) const
+    {
+        std::vector<std::pair<PCRE2_SIZE, PCRE2_SIZE>> hits;
+        const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+        PCRE2_SIZE at = 0;
+        while (pcre2_match(re, subject, text.size(), at, PCRE2_NOTEMPTY, md, nullptr) >= 0) {
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+            hits.emplace_back(ov[0], ov[1]);
+            at = ov[1];
+        }
+        return hits.size();
+    }
+    pcre2_code* re = nullptr;
+    pcre2_match_data* md = nullptr;
+};
+
+void Find(std::size_t n)
+{
+    const std::u32string text = MixedText(n);
+    StoryDocument doc(text, false);
+    const TextRangeRecord whole(0, doc.story->TotalLength());
+    struct Search {
+        const char* name;
+        std::string ours;
+        std::u32string pcre;
+        bool grep;
+    };
+    const Search searches[] = {{"find_literal", "汉字", U"\\x{6C49}\\x{5B57}", false},
+                               {"find_grep", "~K+", U"\\p{Han}+", true}};
+    for (const Search& s : searches) {
+        const WideString pattern{std::string_view(s.ours)};
+        TextRangeList hits;
+        const Clock start = Now();
+        const int32 result = s.grep ? FindAllGrep(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1)
+                                    : FindAllText(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1,
+                                                  1, 0, 1, 1, 1);
+        const Clock done = Now();
+        Require(result == 0, std::string(s.name) + " failed");
+        Report(s.name, "ours", double(n), start, done, hits.size());
+
+        const Pcre2 direct(s.pcre);
+        const Clock peerStart = Now();
+        const std::size_t peerHits = direct.FindAll(text);
+        const Clock peerDone = Now();
+        Require(peerHits == hits.size(), std::string(s.name) + ": PCRE2 found " + std::to_string(peerHits) +
+                                             " hits, the find engine " + std::to_string(hits.size()));
+        Report(s.name, "pcre2", double(n), peerStart, peerDone, peerHits);
+    }
+}
+
+void Change(std::size_t n)
+{
+    const std::u32string text = MixedText(n);
+    StoryDocument doc(text, false);
+    const WideString find{std::string_view("汉字")};
+    const WideString change{std::string_view("汉语文字")};
+    const std::size_t expected = n * 3 / 100;
+    const std::size_t steps = doc.docs.History().size();
+
+    const Clock start = Now();
+    RunInCommandSequence(
+        [&] {
+            ResetFindChangeOptions();
+            SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
+            SetFindChangeStrings(0, &find, &change);
+            const TextRangeRecord whole(0, doc.story->TotalLength());
+            const int32 result = ChangeAllInRange(doc.story.get(), &whole);
+            ResetFindChangeOptions();
+            return static_cast<int>(result);
+        },
+        PMString("Change All"));
+    const Clock done = Now();
+    Require(doc.docs.History().size() == steps + 1, "the change-all failed");
+    Require(doc.story->TotalLength() == static_cast<int32>(n + 2 * expected), "the change-all changed " +
+                                                                                  std::to_string(doc.story->TotalLength() - int32(n)) +
+                                                                                  " characters too many");
+    Report("change_all", "ours", double(n), start, done, expected);
+
+    const Pcre2 direct(U"\\x{6C49}\\x{5B57}");
+    const std::u32string literal = U"汉语文字";
+    std::u32string out(text.size() + 2 * expected + 16, U'\0');
+    PCRE2_SIZE outLength = out.size();
+    const Clock peerStart = Now();
+    const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                       PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
+                                       reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
+                                       reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+    const Clock peerDone = Now();
+    Require(count == static_cast<int>(expected), "pcre2_substitute changed " + std::to_string(count) + " hits");
+    Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
+}
+
+void Penrose(double edge)
+{
+    d::Driver driver;
+    d::Documents docs{driver};
+    driver.LoadAll();
+    IDataBase* db = docs.New("Tiles", 1200, 1000);
+    docs.AddSpread(1);
+    const UID rect = docs.AddRectangle(1, PMRect(100, 100, 1100, 900));
+    InterfacePtr<IHierarchy> item(UIDRef(db, rect), UseDefaultIID());
+    const UID layer = item->GetSpreadLayerUID();
+    docs.SelectItems({rect});
+    auto ref = [](WidgetID id) { return d::WidgetRef{id, ""}; };
+    d::ChooseAction(driver, kActionOpenToolbox);
+    d::Click(driver, ref(WidgetID(kGalleywarePrefix + 0x323)));
+    d::CloseWindow(driver, ref(kToolListWidgetID));
+    d::SelectRow(driver, ref(kSelectionListWidgetID), "#1");
+    d::SetChecked(driver, ref(WidgetID(kPenroseVariant1WidgetID.Get() + 2)), true);  // kites and darts
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%g", edge);
+    d::TypeText(driver, ref(kPenroseEdgeWidgetID), typed);
+    const std::size_t steps = docs.History().size();
+
+    const Clock start = Now();
+    d::Click(driver, ref(kPenroseTilingButtonWidgetID));
+    const Clock done = Now();
+    Require(docs.History().size() == steps + 1 && docs.History().back() == "Penrose Tiling", "the tiling failed");
+    InterfacePtr<IHierarchy> items(db, layer, UseDefaultIID());
+    const std::size_t tiles = items->GetChildCount() - 1;
+    const double seconds = (done.cpu - start.cpu) / 1e3;
+    Report("penrose", "ours", edge, start, done, tiles, {{"tiles_per_cpu_s", std::to_string(tiles / seconds)}});
+
+    const Clock undoStart = Now();
+    Require(docs.Undo(), "the undo failed");
+    const Clock undone = Now();
+    Report("penrose_undo", "ours", edge, undoStart, undone, tiles);
+    d::CloseWindow(driver, ref(kSelectionListWidgetID));
+    driver.UnloadAll();
+}
+
+struct Case {
+    std::function<void(double)> run;
+    double smallest;
+};
+
+const std::map<std::string, Case>& Cases()
+{
+    static const std::map<std::string, Case> cases = {
+        {"ruby", {[](double n) { Ruby(static_cast<std::size_t>(n)); }, 10'000}},
+        {"find", {[](double n) { Find(static_cast<std::size_t>(n)); }, 10'000}},
+        {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
+        {"penrose", {[](double edge) { Penrose(edge); }, 5}},
+    };
+    return cases;
+}
+
+std::vector<double> ParseSizes(const std::string& list)
+{
+    std::vector<double> sizes;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string word = list.substr(at, comma - at);
+        std::size_t used = 0;
+        const double size = std::stod(word, &used);
+        if (used != word.size() || !(size > 0)) throw std::invalid_argument("bad size: " + word);
+        sizes.push_back(size);
+        at = comma + 1;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string which = "all";
+    std::vector<double> sizes;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--case" && i + 1 < argc) {
+                which = argv[++i];
+            } else if (arg == "--sizes" && i + 1 < argc) {
+                sizes = ParseSizes(argv[++i]);
+            } else {
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|all] [--sizes N,N,...]\n", argv[0]);
+                return 2;
+            }
+        }
+        if (which != "all" && !Cases().count(which)) throw std::invalid_argument("no case " + which);
+        if (which == "all" && !sizes.empty()) throw std::invalid_argument("--sizes needs one --case");
+        for (const auto& [name, c] : Cases()) {
+            if (which != "all" && which != name) continue;
+            for (double size : sizes.empty() ? std::vector<double>{c.smallest} : sizes) {
+                ResetPeak();
+                c.run(size);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "book_scale_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

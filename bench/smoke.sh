@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a bench build once at its smallest size, so that one that no longer builds or runs
+# fails. Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and
+# its scripts run at their smallest sizes.
+#
+#   bash bench/smoke.sh [BUILD_DIR]        (default build/bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+# The smallest arguments of the programs that take several (a Google Benchmark filter).
+declare -A smallest=(
+  [ruby_bench]='/1000$'
+  [fonts_bench]='/1$'
+  [tables_bench]='/100$'
+  [voronoi_bench]='/1000$'
+)
+
+status=0
+# Runs a command, its output kept in BUILD_DIR/NAME.smoke.log. A Google Benchmark run that skips with an error
+# still exits with 0: its log says so.
+run() {
+  local name=$1 start=$SECONDS
+  shift
+  if "$@" > "$build/$name.smoke.log" 2>&1 && ! grep -q "ERROR OCCURRED" "$build/$name.smoke.log"; then
+    echo "ok   $name ($((SECONDS - start)) s)"
+  else
+    echo "FAIL $name ($((SECONDS - start)) s):"
+    tail -n 30 "$build/$name.smoke.log"
+    status=1
+  fi
+}
+
+shopt -s nullglob
+benches=("$build"/bin/*_bench)
+[ ${#benches[@]} -gt 0 ] || { echo "no benchmark in $build/bin" >&2; exit 1; }
+for bench in "${benches[@]}"; do
+  name=$(basename "$bench")
+  [ "$name" = book_scale_bench ] && continue  # book_scale.py runs it below
+  run "$name" "$bench" --benchmark_min_time=0 "--benchmark_filter=${smallest[$name]:-.}"
+done
+run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
+run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
+exit $status
