@@ -11,7 +11,8 @@ so a demo scenario of examples/ names the folder as `fonts ../build/default/font
 They are the six stroke families with the stroke steps of 一 二 中 人 永 火 drawn as real strokes, and
 "Noto Serif CJK SC" cut down (with fontTools' subsetter) from Debian's fonts-noto-cjk to the characters a
 Chinese text needs: ASCII, pinyin letters, bopomofo, CJK and fullwidth punctuation, the 3755 ideographs of
-GB 2312 level 1 and every character of the TEXT_FILEs. No font comes from anywhere else.
+GB 2312 level 1 and every character of the TEXT_FILEs (the build passes examples/*.scn). A scenario sets its
+text in it with `text-font @FRAME START END "Noto Serif CJK SC"`. No font comes from anywhere else.
 
 Each font holds a handful of box glyphs and the name records the font manager reads (family, style,
 PostScript name). The set covers:

@@ -108,6 +108,35 @@ TEST_F(TextRenderingTest, TextInAnInstalledFontIsDrawnAsItsOutlinesEachDefinedOn
     EXPECT_NE(svg.find(">AB</text>"), std::string::npos);
 }
 
+TEST_F(TextRenderingTest, OutlinesComeFromTrueTypeCffAndCollectionFonts)
+{
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const struct {
+        const char* family;
+        const char* style;
+    } fonts[] = {{"Galley Serif", "Bold"}, {"Galley Mono", "Regular"}, {"Galley Sans", "Bold"}};  // glyf, CFF, 2nd of a .ttc
+    double top = 10;
+    for (const auto& f : fonts) {
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, top, 290, top + 50), "一"));
+        Family(story, 0, 1, f.family);
+        styles.SetLocal(story, 0, 1, "font-style", f.style);
+        top += 100;
+    }
+    const std::string svg = docs.RenderSvg();
+    const auto outlines = Outlines(svg);
+    ASSERT_EQ(outlines.size(), std::size(fonts)) << svg;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        SCOPED_TRACE(fonts[i].family);
+        EXPECT_EQ(outlines[i].y, 22 + 100.0 * static_cast<double>(i));
+        // The box (50, 350)..(950, 450) of the fixture's 一, at a size of one, y down; one definition per font.
+        EXPECT_NE(svg.find("<path id=\"" + outlines[i].glyph + "\" d=\"M0.05 -0.35L0.05 -0.45L0.95 -0.45L0.95 -0.35"), std::string::npos)
+            << svg;
+        if (i > 0) {
+            EXPECT_NE(outlines[i].glyph, outlines[i - 1].glyph);
+        }
+    }
+}
+
 // Per line: where its base characters' ems lie and where its ruby characters' boxes lie.
 struct RubyBox {
     double left, top, right, bottom;

@@ -81,6 +81,10 @@ protected:
 };
 
 // A run: characters of one line with one draw style. Positions are in the inner coordinates of the frame.
+// Glyphs that an adornment shows through the graphics port are placed at such positions; in a vertical line
+// their font matrix is given in the line's glyph space, turned -90 degrees against the frame (a font matrix
+// turned by -90 degrees draws upright glyphs, their origin at the point shown), and the host turns them back
+// when it draws.
 class IComposedTextRun {
 public:
     virtual const IComposedTextLine* GetLine() const = 0;
