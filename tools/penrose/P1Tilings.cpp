@@ -49,8 +49,10 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
     }
 
     TileGrowth growth(bounds);
-    // A tile adds about two vertices that no earlier tile placed.
+    // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
+    // little above the tile count: room for both up front spares the tables their regrowth.
     growth.placedVertices.reserve(2 * tiling.status.candidateTiles);
+    growth.placedPentagons.reserve(tiling.status.candidateTiles);
     const Point centre{(bounds.left + bounds.right) * 0.5, (bounds.top + bounds.bottom) * 0.5};
     std::vector<std::shared_ptr<PenrosePic>> finished;
     if (seedKind == Seed::Star) {

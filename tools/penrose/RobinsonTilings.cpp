@@ -1,6 +1,7 @@
 #include "tools/penrose/RobinsonTilings.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "tools/penrose/ClosedPolygon.h"
@@ -11,21 +12,37 @@ namespace penrose {
 namespace {
 
 // Per-key accumulators of the joins, kept in the order in which their keys first came: each holds only
-// the points that the finished tile takes from its triangles, and how many triangles came.
+// the points that the finished tile takes from its triangles, and how many triangles came. The slots lie
+// in fixed-size blocks, so that adding one never moves the others.
 template <class Slot>
 class PointSlots {
 public:
     Slot& operator[](const Point& key)
     {
         const std::uint32_t number = keys_.add(key);
-        if (number == slots_.size()) slots_.emplace_back();
-        return slots_[number];
+        if (number == count_) {
+            if (count_ % kBlock == 0) blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+            ++count_;
+        }
+        return blocks_[number / kBlock][number % kBlock];
     }
-    const std::vector<Slot>& slots() const { return slots_; }
+
+    // Calls visit(slot) for every slot, in the order of the keys.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t i = 0; i < count_; ++i) visit(blocks_[i / kBlock][i % kBlock]);
+    }
+
+    // Frees the key index once every value has come (the slots stay, in their order).
+    void ReleaseKeys() { keys_ = PointSet(); }
 
 private:
+    static constexpr std::size_t kBlock = 1024;
+
     PointSet keys_;
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    std::size_t count_ = 0;
 };
 
 // Kites: four triangles of kinds 0, 1, 2 and 4 under one group point; the distinct points that they
@@ -80,17 +97,21 @@ public:
         kite.Append(t.c);
     }
 
+    // Once every triangle has come: the finished tiles, kites first.
     template <class EmitFirst, class EmitSecond>
-    void Emit(EmitFirst&& first, EmitSecond&& second) const
+    void Emit(EmitFirst&& first, EmitSecond&& second)
     {
-        for (const KiteSlot& kite : kites_.slots()) {
+        kites_.ReleaseKeys();
+        darts_.ReleaseKeys();
+        kites_.ForEach([&](const KiteSlot& kite) {
             // Half a kite at the rim of the wheel gives nothing.
-            if (kite.triangles != 4 || kite.tooManyPoints || kite.distinct != 4) continue;
+            if (kite.triangles != 4 || kite.tooManyPoints || kite.distinct != 4) return;
             // The third point taken is the tip and the fourth a side vertex: exchanging them gives the cycle.
             first(Outline{kite.points[0], kite.points[1], kite.points[3], kite.points[2]});
-        }
-        for (const PairSlot& dart : darts_.slots())
+        });
+        darts_.ForEach([&](const PairSlot& dart) {
             if (dart.triangles == 2) second(Outline(dart.points.begin(), dart.points.end()));
+        });
     }
 
 private:
@@ -107,14 +128,20 @@ public:
         (IsRed(t) ? thin_ : thick_)[baseMiddle].Add(t.a, t.b, t.a, t.c);
     }
 
+    // Once every triangle has come: the finished rhombs, thin ones first.
     template <class EmitFirst, class EmitSecond>
-    void Emit(EmitFirst&& first, EmitSecond&& second) const
+    void Emit(EmitFirst&& first, EmitSecond&& second)
     {
+        thin_.ReleaseKeys();
+        thick_.ReleaseKeys();
         // Half a rhomb at the rim of the wheel gives nothing.
-        for (const PairSlot& rhomb : thin_.slots())
-            if (rhomb.triangles == 2) first(Outline(rhomb.points.begin(), rhomb.points.end()));
-        for (const PairSlot& rhomb : thick_.slots())
-            if (rhomb.triangles == 2) second(Outline(rhomb.points.begin(), rhomb.points.end()));
+        const auto join = [](auto& emit) {
+            return [&emit](const PairSlot& rhomb) {
+                if (rhomb.triangles == 2) emit(Outline(rhomb.points.begin(), rhomb.points.end()));
+            };
+        };
+        thin_.ForEach(join(first));
+        thick_.ForEach(join(second));
     }
 
 private:

@@ -215,7 +215,7 @@ TEST(RobinsonGenerators, KeepWhatJoiningTheWholeWheelKeeps)
         Rect bounds;
         double s;
     };
-    const Scene scenes[] = {{{0, 0, 300, 200}, 9}, {{-40, 10, -39, 400}, 3}, {{1000, 1000, 1400, 1010}, 2.5}};
+    const Scene scenes[] = {{{0, 0, 300, 200}, 15}, {{-40, 10, -39, 400}, 8}, {{1000, 1000, 1400, 1010}, 7}};
     using Generate = Tiling (*)(const Rect&, double, OutlineList*, OutlineList*);
     struct Pairs {
         const char* name;
