@@ -29,6 +29,7 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 namespace {
 
 std::vector<std::uint8_t> gCurrent;  // the input being run
+volatile bool gRunning = false;      // while the target runs an input
 std::string gArtifactPrefix = "./";
 
 std::uint64_t Hash(const std::vector<std::uint8_t>& bytes)
@@ -41,6 +42,7 @@ std::uint64_t Hash(const std::vector<std::uint8_t>& bytes)
 // Writes the current input where the user is told; only async-signal-safe calls.
 void SaveCurrent(const char* why)
 {
+    if (!gRunning) return;  // a report after the runs (a leak at exit) belongs to no input
     char name[4096];
     std::snprintf(name, sizeof name, "%scrash-%016llx", gArtifactPrefix.c_str(), static_cast<unsigned long long>(Hash(gCurrent)));
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -62,9 +64,13 @@ void OnDeath() { SaveCurrent("the target crashed"); }
 
 void OnSignal(int signal)
 {
-    SaveCurrent("an input ran past the timeout");
+    if (signal == SIGALRM) {
+        SaveCurrent("an input ran past the timeout");
+        std::_Exit(70);
+    }
+    SaveCurrent("the target aborted");  // an uncaught exception, a failed assertion
     std::signal(signal, SIG_DFL);
-    std::_Exit(70);
+    std::raise(signal);
 }
 
 // A fixed-seed generator (splitmix64): the same seed gives the same mutations on every machine.
@@ -163,7 +169,9 @@ void Run(const std::vector<std::uint8_t>& input, unsigned timeout)
 {
     gCurrent = input;
     if (timeout) ::alarm(timeout);
+    gRunning = true;
     LLVMFuzzerTestOneInput(gCurrent.data(), gCurrent.size());
+    gRunning = false;
     if (timeout) ::alarm(0);
 }
 
@@ -190,6 +198,7 @@ int main(int argc, char** argv)
     }
     __sanitizer_set_death_callback(OnDeath);
     std::signal(SIGALRM, OnSignal);
+    std::signal(SIGABRT, OnSignal);
 
     std::vector<std::vector<std::uint8_t>> corpus;
     for (const auto& folder : folders) {

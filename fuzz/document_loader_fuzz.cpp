@@ -9,10 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // One host for the whole run, with both plug-ins; it goes at exit.
     static host::driver::Driver* driver = [] {
-        auto* d = new host::driver::Driver();
-        d->LoadAll();
-        return d;
+        static host::driver::Driver d;
+        d.LoadAll();
+        return &d;
     }();
     (void)driver;
     const nlohmann::json file = nlohmann::json::parse(data, data + size, nullptr, false);

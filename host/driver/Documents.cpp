@@ -124,15 +124,28 @@ void Documents::Close()
 
 int32 Documents::OpenCount() const { return static_cast<int32>(DocumentsArea::Get().Documents().size()); }
 
-UID Documents::AddSpread(int32 pages)
+namespace {
+
+void CheckSpreadPages(int32 pages)
 {
     if (pages < 1) throw HostDocError("a spread has at least one page");
+    if (pages > host::doc::kMaxSpreadPages) {
+        throw HostDocError("a spread of " + std::to_string(pages) + " pages is more than " +
+                           std::to_string(host::doc::kMaxSpreadPages) + " pages");
+    }
+}
+
+}  // namespace
+
+UID Documents::AddSpread(int32 pages)
+{
+    CheckSpreadPages(pages);
     return FrontDoc().AddSpread(pages);
 }
 
 UID Documents::AddMasterSpread(const std::string& name, int32 pages)
 {
-    if (pages < 1) throw HostDocError("a spread has at least one page");
+    CheckSpreadPages(pages);
     return FrontDoc().AddMasterSpread(name, pages);
 }
 

@@ -83,8 +83,13 @@ std::vector<std::string> SplitScenarioLine(const std::string& line)
                 case 't': word.push_back('\t'); break;
                 case 'r': word.push_back('\r'); break;
                 case 'u': {
-                    if (i + 4 > n) throw ScenarioError("bad \\u escape");
-                    const std::uint32_t cp = static_cast<std::uint32_t>(std::stoul(line.substr(i, 4), nullptr, 16));
+                    // Four hex digits, not a surrogate half.
+                    const std::string hex = i + 4 <= n ? line.substr(i, 4) : std::string();
+                    if (hex.size() != 4 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                        throw ScenarioError("bad \\u escape (write \\u and four hex digits)");
+                    }
+                    const auto cp = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+                    if (cp >= 0xD800 && cp <= 0xDFFF) throw ScenarioError("bad \\u escape (a surrogate half)");
                     host::unicode::AppendUTF8(word, cp);
                     i += 4;
                     break;

@@ -169,6 +169,22 @@ TEST_F(HostileInputTest, TablesLargerThanTheLimitAreRefusedBeforeAnyWork)
     EXPECT_EQ(docs.Dump(), before);
 }
 
+TEST_F(HostileInputTest, SpreadsOfMorePagesThanTheLimitAreRefusedBeforeAnyWork)
+{
+    const std::string before = docs.Dump();
+    for (int32 pages : {100001, 2147483647}) {
+        SCOPED_TRACE(pages);
+        try {
+            docs.AddSpread(pages);
+            ADD_FAILURE() << "added";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_NE(std::string(e.what()).find("pages is more than 100000 pages"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(docs.AddMasterSpread("M", pages), host::doc::HostDocError);
+    }
+    EXPECT_EQ(docs.Dump(), before);
+}
+
 TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
 {
     const auto folder = Folder("save");
