@@ -627,7 +627,10 @@ void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>
     const Record& story = *doc.Get(storyUID);
     const std::u32string& was = doc.FlatText(storyUID);
     const auto total = static_cast<int32>(was.size());
+    std::size_t size = was.size();
+    for (std::size_t i = 0; i < matches.size(); ++i) size += replacements[i].size() - static_cast<std::size_t>(matches[i][0].end - matches[i][0].start);
     std::u32string text;
+    text.reserve(size);
     int32 from = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         text.append(was, static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i][0].start - from));
