@@ -1,7 +1,8 @@
 // Find-all and change-all over stories of 100,000, 300,000 and 1,000,000 characters, against PCRE2 run
 // directly over the same UTF-32 buffer with the same compile options:
 //   StoryFindAll      the toolbox's find engine (FindAllText, FindAllGrep) over a story of a document: the
-//                     session's options, the find/change service and one find command per match;
+//                     session's options, the find/change service and one find command per match (with
+//                     `literal_folded`, kana and width folding on);
 //   EngineFindAll     the host's text search alone over the buffer;
 //   DirectFindAll     PCRE2 itself;
 //   StoryChangeAll    the toolbox's change-all (ChangeAllInRange: one change-all command, one undo step) of
@@ -152,7 +153,7 @@ ITextModel* StoryModel(int64_t length)
     return model;
 }
 
-void StoryFindAll(benchmark::State& state, std::string find, SearchMode mode)
+void StoryFindAll(benchmark::State& state, std::string find, SearchMode mode, bool16 sensitive = 1)
 {
     ITextModel* story = StoryModel(state.range(0));
     const TextRangeRecord range(0, story->TotalLength());
@@ -161,8 +162,8 @@ void StoryFindAll(benchmark::State& state, std::string find, SearchMode mode)
     for (auto _ : state) {
         TextRangeList list;
         const int32 result = mode == SearchMode::kText
-                                 ? FindAllText(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1)
-                                 : FindAllGrep(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1);
+                                 ? FindAllText(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 0, 1, sensitive, sensitive)
+                                 : FindAllGrep(list, text, story, &range, nullptr, nullptr, 1, 1, 1, 1, 1, 1, sensitive, sensitive);
         if (result != 0) state.SkipWithError("the find failed");
         hits = list.size();
     }
@@ -189,6 +190,8 @@ void StoryChangeAll(benchmark::State& state)
 }
 
 BENCHMARK_CAPTURE(StoryFindAll, literal, "汉字", SearchMode::kText)->Apply(Sizes);
+// Kana and width folding on: the story's folded copy is made once for all the find commands.
+BENCHMARK_CAPTURE(StoryFindAll, literal_folded, "汉字", SearchMode::kText, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(EngineFindAll, literal, U"汉字", SearchMode::kText)->Apply(Sizes);
 BENCHMARK_CAPTURE(DirectFindAll, literal, U"\\x{6C49}\\x{5B57}")->Apply(Sizes);
 BENCHMARK_CAPTURE(StoryFindAll, grep_K, "~K+", SearchMode::kGrep)->Apply(Sizes);
