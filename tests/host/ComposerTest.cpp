@@ -1,9 +1,19 @@
-// The composer: line breaks and metrics, columns, threads, overset, fitting frames to their text.
+// The composer: line breaks and metrics, columns, threads, overset, fitting frames to their text, and
+// recomposition after edits agreeing with a composition from scratch.
+#include <functional>
+#include <random>
+#include <sstream>
+
 #include "DocumentFixture.h"
+#include "Tables.h"
+#include "document/Document.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/ICommandData.h"
 #include "host/document/IGeometry.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
 
 namespace {
@@ -110,6 +120,195 @@ TEST_F(ComposerTest, FitFrameToContentGivesTheFrameTheHeightOfItsLines)
     EXPECT_EQ(g->GetPathBoundingBox().Width(), 24.0);
     InterfacePtr<IComposedLines> lines(db, docs.StoryOf(frame), UseDefaultIID());
     EXPECT_FALSE(lines->IsOverset());
+}
+
+// ---- Recomposition ----
+
+using host::doc::Composition;
+
+// Where two compositions first differ, or "" when they agree in every line, glyph, table part and frame range.
+std::string FirstDifference(const Composition& a, const Composition& b)
+{
+    std::ostringstream out;
+    auto lines = [&](const char* what, const std::vector<ComposedLine>& x, const std::vector<ComposedLine>& y) {
+        if (x.size() != y.size()) {
+            out << what << ": " << x.size() << " lines, not " << y.size();
+            return false;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const ComposedLine& l = x[i];
+            const ComposedLine& m = y[i];
+            bool same = l.frame == m.frame && l.column == m.column && l.textStart == m.textStart && l.span == m.span &&
+                        l.origin == m.origin && l.width == m.width && l.columnWidth == m.columnWidth &&
+                        l.height == m.height && l.pointSize == m.pointSize && l.vertical == m.vertical &&
+                        l.glyphs.Length() == m.glyphs.Length();
+            for (int32 g = 0; same && g < l.glyphs.Length(); ++g) {
+                same = l.glyphs[g].textIndex == m.glyphs[g].textIndex && l.glyphs[g].x == m.glyphs[g].x &&
+                       l.glyphs[g].advance == m.glyphs[g].advance;
+            }
+            if (!same) {
+                out << what << " " << i << " (text " << l.textStart << "+" << l.span << " at " << l.origin.X().Value() << ","
+                    << l.origin.Y().Value() << "; afresh text " << m.textStart << "+" << m.span << " at "
+                    << m.origin.X().Value() << "," << m.origin.Y().Value() << ")";
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!lines("line", a.lines, b.lines) || !lines("cell line", a.cellLines, b.cellLines)) return out.str();
+    if (a.tableParts.size() != b.tableParts.size()) return "the number of table parts";
+    for (std::size_t i = 0; i < a.tableParts.size(); ++i) {
+        const auto& p = a.tableParts[i];
+        const auto& q = b.tableParts[i];
+        if (p.table != q.table || p.frame != q.frame || p.column != q.column || !(p.bounds == q.bounds) || p.rows != q.rows) {
+            return "table part " + std::to_string(i);
+        }
+    }
+    if (a.frames != b.frames) return "the frames' text ranges";
+    if (a.composedSpan != b.composedSpan || a.overset != b.overset) return "the composed span";
+    return "";
+}
+
+class RecomposeTest : public ComposerTest {
+protected:
+    host::doc::Document& Doc() const { return *host::doc::AsDocument(db); }
+    int32 MainLength(UID story) const { return Doc().MainLength(*Doc().Get(story)); }
+    void Process(ICommand* cmd)
+    {
+        InterfacePtr<ICommand> owned(cmd);
+        ASSERT_TRUE(owned);
+        ASSERT_EQ(CmdUtils::ProcessCommand(owned.get()), kSuccess);
+    }
+    // Anchors a 20 × 10 box on the U+FFFC at `at` of the story.
+    void AnchorBox(UID story, int32 at)
+    {
+        const UID box = docs.AddRectangle(1, PMRect(150, 300, 170, 310));
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+        InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
+        InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
+        range->Set(at, at);
+        object->Set(Ref(box));
+        cmd->SetItemList(UIDList(Ref(story)));
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    }
+    // Random edits of the story's main text (inserts, deletes, point sizes, undo), each followed most of the
+    // time by a composition that must agree with one made from scratch.
+    void EditAtRandom(UID story, std::uint32_t seed, int steps)
+    {
+        static const char* const kPieces[] = {"ab ", "cdefg ", "\xE4\xB8\x80\xE4\xBA\x8C", "\xE4\xB8\x89", " ", "\r", "\n",
+                                              "hijklmnopq", "\xE3\x81\x82\xE3\x81\x84 ", "x"};
+        static const char* const kSizes[] = {"8", "12", "18", "30"};
+        std::mt19937 random(seed);
+        auto below = [&](int32 n) { return n <= 0 ? 0 : static_cast<int32>(random() % static_cast<std::uint32_t>(n)); };
+        InterfacePtr<ITextModelCmds> cmds(db, story, UseDefaultIID());
+        ASSERT_TRUE(cmds);
+        for (int step = 0; step < steps; ++step) {
+            const int32 editable = MainLength(story) - 1;  // before the closing return
+            const int32 op = below(10);
+            std::string what;
+            if (op < 4 || editable < 2) {
+                std::string text;
+                for (int32 n = below(4); n >= 0; --n) text += kPieces[below(10)];
+                const int32 at = below(editable + 1);
+                what = "insert at " + std::to_string(at);
+                Process(cmds->InsertCmd(at, WideString(std::string_view(text))));
+            } else if (op < 7) {
+                const int32 at = below(editable);
+                const int32 count = 1 + below(std::min(editable - at, 12));
+                what = "delete " + std::to_string(at) + "+" + std::to_string(count);
+                Process(cmds->DeleteCmd(at, count));
+            } else if (op < 9) {
+                const int32 at = below(editable);
+                const int32 end = at + 1 + below(std::min(editable - at, 20));
+                what = "point size over " + std::to_string(at) + ".." + std::to_string(end);
+                styles.SetLocal(story, at, end, "point-size", kSizes[below(4)]);
+            } else {
+                what = "undo";
+                docs.Undo();
+            }
+            if (::testing::Test::HasFatalFailure()) return;
+            if (below(4) == 0) continue;  // several edits between two compositions now and then
+            ASSERT_EQ(FirstDifference(Doc().Compose(story), Doc().ComposeAfresh(story)), "")
+                << "seed " << seed << ", step " << step << ": " << what;
+        }
+        EXPECT_EQ(FirstDifference(Doc().Compose(story), Doc().ComposeAfresh(story)), "") << "seed " << seed;
+    }
+    std::string Text(int32 words)
+    {
+        std::string text;
+        for (int32 i = 0; i < words; ++i) text += i % 7 == 6 ? "\r" : i % 3 == 0 ? "\xE6\xB1\x89\xE5\xAD\x97 " : "word ";
+        return text;
+    }
+};
+
+TEST_F(RecomposeTest, RecomposingAfterRandomEditsAgreesWithComposingFromScratch)
+{
+    struct Case {
+        const char* name;
+        bool vertical;
+        bool table;
+        bool anchored;
+    };
+    for (const Case c : {Case{"columns and threaded frames", false, false, true}, Case{"vertical", true, false, true},
+                         Case{"a table in the text", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        // Two columns and a second frame: the text flows across both and is overset at the end.
+        const UID first = docs.AddTextFrame(1, PMRect(10, 10, 130, 110), Text(60), 2);
+        const UID second = docs.AddTextFrame(1, PMRect(150, 10, 210, 90), "");
+        docs.Link(first, second);
+        const UID story = docs.StoryOf(first);
+        if (c.vertical) {
+            InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+            ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+        }
+        if (c.anchored) {
+            InterfacePtr<ITextModelCmds> cmds(db, story, UseDefaultIID());
+            Process(cmds->InsertCmd(40, WideString(std::string_view("\xEF\xBF\xBC"))));
+            AnchorBox(story, 40);
+        }
+        if (c.table) {
+            host::driver::Tables tables(driver);
+            const UID table = tables.Insert(story, 30, 2, 2, 25);
+            tables.SetCellText(table, 0, 0, "cell text that wraps");
+        }
+        ASSERT_EQ(FirstDifference(Doc().Compose(story), Doc().ComposeAfresh(story)), "");
+        EditAtRandom(story, 20261214, 150);
+        db = docs.New("Next", 300, 400);
+        docs.AddSpread(1);
+    }
+}
+
+TEST_F(RecomposeTest, ChangesOutsideTheStoryRecomposeIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UID frame, UID story)> change;
+    };
+    const Case cases[] = {
+        {"the root paragraph style's point size",
+         [&](UID, UID) { styles.SetAttribute(styles.Root(kParagraphStyle), "point-size", "9"); }},
+        {"a style applied to the text",
+         [&](UID, UID story) {
+             const UID big = styles.Create(kCharacterStyle, "Big");
+             styles.Apply(story, 3, 30, big, false);
+             Doc().Compose(story);
+             styles.SetAttribute(big, "point-size", "20");
+         }},
+        {"the frame's size",
+         [&](UID frame, UID) { ASSERT_EQ(Utils<IFrameContentUtils>()->FitFrameToContent(UIDList(Ref(frame))), kSuccess); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), Text(40), 1);
+        const UID story = docs.StoryOf(frame);
+        const Composition before = Doc().Compose(story);
+        c.change(frame, story);
+        const Composition& after = Doc().Compose(story);
+        EXPECT_NE(FirstDifference(after, before), "") << "the change should move the text";
+        EXPECT_EQ(FirstDifference(after, Doc().ComposeAfresh(story)), "");
+        db = docs.New("Next", 300, 400);
+        docs.AddSpread(1);
+    }
 }
 
 }  // namespace

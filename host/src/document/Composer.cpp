@@ -33,11 +33,21 @@
 //               is overset with the rest.
 // Point size and horizontal scale are the text's effective attribute values (the root paragraph style gives
 // 12 pt and 100%).
+//
+// A story's composition is kept with what it was made from: the story's record and the records of its frames,
+// their items, its anchored objects, tables and styles. When only the story changed since, the lines before
+// the paragraph where the change starts stay, the flow goes on from there, and as soon as a line past the
+// change starts where the old composition had the same text in the same place (frame, column, offset), the
+// old lines from there on are taken, shifted by what the change added or took away. A change of anything else
+// it read, of the frame list, the threads, the tables or the cells' text composes the story from scratch.
 #include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "Document.h"
@@ -190,7 +200,8 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
 
 namespace {
 
-// One column of a frame that lines and table parts fill.
+// One frame of the story that lines and table parts fill: its text container, bounds, columns and their width
+// (a vertical story's frames have one column as long as the frame is high).
 struct Slot {
     UID mc;
     PMRect bounds;
@@ -328,89 +339,402 @@ void FinishComposition(const Document& doc, const Record& story, const std::vect
     ComposeCellLines(doc, story, c);
 }
 
-// The end of the text run from `pos` up to the next table anchor.
-int32 RunEnd(const Record& story, int32 pos, int32 mainLength)
-{
-    const auto anchor = story.text.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
-    return anchor == std::u32string::npos ? mainLength : std::min<int32>(mainLength, static_cast<int32>(anchor));
-}
+// The table anchors of the main thread, met in text order: the next one at or after a position.
+class TableAnchors {
+public:
+    TableAnchors(const std::u32string& text, int32 mainLength) : fText(text), fMainLength(mainLength) {}
+    // The end of the text run from `pos` up to the next table anchor (the main thread's end without one).
+    int32 RunEnd(int32 pos)
+    {
+        if (pos > fNext) {
+            const auto anchor = fText.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
+            fNext = anchor == std::u32string::npos ? fMainLength : std::min<int32>(fMainLength, static_cast<int32>(anchor));
+        }
+        return fNext;
+    }
+
+private:
+    const std::u32string& fText;
+    int32 fMainLength;
+    int32 fNext = -1;
+};
 
 // Where the text goes on after the table anchored at `anchor`: the story's final return right after a table
 // ends the story there and is set with the table's last part, taking no line of its own.
-int32 PastTable(const Record& story, int32 anchor, int32 mainLength)
+int32 PastTable(const std::u32string& text, int32 anchor, int32 mainLength)
 {
     const int32 next = anchor + 1;
-    return next == mainLength - 1 && story.text[static_cast<std::size_t>(next)] == U'\r' ? mainLength : next;
+    return next == mainLength - 1 && text[static_cast<std::size_t>(next)] == U'\r' ? mainLength : next;
 }
 
-// A vertical story: lines and table parts fill its frames from the right edge leftwards.
-void ComposeVertical(const Document& doc, const Record& story, Composition& c)
-{
-    const int32 mainLength = doc.MainLength(story);
-    std::vector<UID> containers;
-    std::vector<PMRect> bounds;
-    for (UID mc : story.frames) {
-        const Record* frame = doc.Get(mc);
-        if (!frame) continue;
-        containers.push_back(mc);
-        bounds.push_back(doc.InnerBounds(frame->parent));
+// What a recomposition may take from the story's previous composition: its lines before `resume` (placed as
+// they were), and, once a line past the change starts `delta` characters after a line of the old
+// composition in the same place, that line and all after it shifted by `delta`.
+struct Reuse {
+    ComposedStory* old = nullptr;
+    std::optional<std::size_t> resume;  // none: from the start
+    std::size_t search = 0;             // old lines before this one are not taken again
+    int32 delta = 0;
+    int32 changeEnd = 0;  // from here on the text and its attributes are the old ones shifted by `delta`
+};
+
+// The main thread set into the story's frames: lines and table parts fill the columns of the frames in thread
+// order, top to bottom; a vertical story's lines fill its frames from the right edge leftwards.
+class Flow {
+public:
+    Flow(const Document& doc, const Record& story, ComposedStory& out)
+        : fDoc(doc), fStory(story), fText(story.text), fOut(out), fC(out.composition), fVertical(story.vertical)
+    {
+        for (UID mc : story.frames) {
+            const Record* frame = doc.Get(mc);
+            if (!frame) continue;
+            const PMRect b = doc.InnerBounds(frame->parent);
+            if (fVertical) {
+                fSlots.push_back({mc, b, 1, b.Height().Value(), 0});
+            } else {
+                const int32 n = std::max<int32>(1, frame->columns);
+                fSlots.push_back({mc, b, n, (b.Width().Value() - (n - 1) * frame->gutter) / n, frame->gutter});
+            }
+        }
     }
-    std::vector<int32> frameStart(containers.size(), -1);
-    std::size_t fi = 0;
-    double x = bounds.empty() ? 0 : bounds[0].Right().Value();
-    auto advance = [&] {
-        if (++fi >= containers.size()) return false;
-        x = bounds[fi].Right().Value();
+
+    void Run(Reuse reuse)
+    {
+        const int32 mainLength = fDoc.MainLength(fStory);
+        std::vector<int32>& frameStart = fOut.frameStarts;
+        frameStart.assign(fSlots.size(), -1);
+        FlowPoint at;
+        at.along = fSlots.empty() ? 0 : Start(0);
+        int32 pos = 0;
+        if (reuse.old && reuse.resume) {
+            Composition& was = reuse.old->composition;
+            at = reuse.old->points[*reuse.resume];
+            pos = was.lines[*reuse.resume].textStart;
+            reuse.search = *reuse.resume;
+            const auto kept = static_cast<std::ptrdiff_t>(*reuse.resume);
+            fC.lines.assign(std::make_move_iterator(was.lines.begin()), std::make_move_iterator(was.lines.begin() + kept));
+            fOut.points.assign(reuse.old->points.begin(), reuse.old->points.begin() + kept);
+            fC.tableParts.assign(was.tableParts.begin(), was.tableParts.begin() + static_cast<std::ptrdiff_t>(at.parts));
+            for (std::size_t k = 0; k <= at.frame && k < frameStart.size(); ++k) frameStart[k] = reuse.old->frameStarts[k];
+        }
+        TableAnchors tables(fText, mainLength);
+        while (at.frame < fSlots.size() && pos < mainLength) {
+            if (frameStart[at.frame] < 0) frameStart[at.frame] = pos;
+            if (fText[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
+                if (!SetTable(at, pos)) break;
+                pos = PastTable(fText, pos, mainLength);
+                ++at.tables;
+                continue;
+            }
+            if (reuse.old && pos >= reuse.changeEnd && TakeRest(reuse, at, pos)) break;
+            const Slot& slot = fSlots[at.frame];
+            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth);
+            const double room = RubyRoom(fDoc, fStory, pos, bl.span);
+            const double h = LeadingOf(bl.pointSize) + room;
+            const bool fits = fVertical ? !(at.along - h < slot.bounds.Left().Value() - 1e-6)
+                                        : !(at.along + h > slot.bounds.Bottom().Value() + 1e-6);
+            if (!fits || bl.span <= 0) {
+                if (!Advance(at)) break;
+                continue;
+            }
+            at.parts = fC.tableParts.size();
+            fOut.points.push_back(at);
+            ComposedLine line;
+            line.frame = slot.mc;
+            line.column = at.column;
+            line.textStart = pos;
+            line.span = bl.span;
+            if (fVertical) {
+                line.origin = PMPoint(at.along - room - bl.pointSize, slot.bounds.Top().Value() + bl.pointSize);
+                line.columnWidth = slot.bounds.Height();
+                line.vertical = kTrue;
+            } else {
+                line.origin = PMPoint(ColumnLeft(at), at.along + room + bl.pointSize);
+                line.columnWidth = slot.columnWidth;
+            }
+            line.width = bl.width;
+            line.height = h;
+            line.pointSize = bl.pointSize;
+            line.glyphs = std::move(bl.glyphs);
+            fC.lines.push_back(std::move(line));
+            pos += bl.span;
+            at.along += fVertical ? -h : h;
+        }
+        std::vector<UID> containers;
+        for (const Slot& slot : fSlots) containers.push_back(slot.mc);
+        FinishComposition(fDoc, fStory, containers, frameStart, pos, fC);
+    }
+
+private:
+    // Where lines start in a frame: its top (a vertical story: its right edge).
+    double Start(std::size_t frame) const
+    {
+        return fVertical ? fSlots[frame].bounds.Right().Value() : fSlots[frame].bounds.Top().Value();
+    }
+    double ColumnLeft(const FlowPoint& at) const
+    {
+        const Slot& slot = fSlots[at.frame];
+        return slot.bounds.Left().Value() + at.column * (slot.columnWidth + slot.gutter);
+    }
+    // On to the next column or frame; false when there is none.
+    bool Advance(FlowPoint& at) const
+    {
+        if (++at.column >= fSlots[at.frame].columns) {
+            at.column = 0;
+            if (++at.frame >= fSlots.size()) return false;
+        }
+        at.along = Start(at.frame);
         return true;
-    };
-    int32 pos = 0;
-    int32 anchorOrdinal = 0;
-    while (fi < containers.size() && pos < mainLength) {
-        if (frameStart[fi] < 0) frameStart[fi] = pos;
-        if (story.text[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
-            const auto ordinal = static_cast<std::size_t>(anchorOrdinal);
-            const UID table = ordinal < story.tables.size() ? story.tables[ordinal] : kInvalidUID;
-            if (!doc.Get(table)) break;
-            const TableMeasure m = MeasureTable(doc, story, table);
-            bool first = true;
-            const bool placed = SplitTable(
-                doc.Get(table)->table, m, [&] { return x - bounds[fi].Left().Value(); }, advance,
-                [&](PartRows rows, double depth) {
-                    if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
-                    first = false;
-                    const double top = bounds[fi].Top().Value();
-                    c.tableParts.push_back({table, containers[fi], 0, PMRect(x - depth, top, x, top + m.width), std::move(rows)});
-                    x -= depth;
-                });
-            if (!placed) break;
-            pos = PastTable(story, pos, mainLength);
-            ++anchorOrdinal;
-            continue;
-        }
-        const PMRect& b = bounds[fi];
-        BrokenLine bl = BreakLine(doc, story, pos, RunEnd(story, pos, mainLength), b.Height().Value());
-        const double room = RubyRoom(doc, story, pos, bl.span);
-        const double h = LeadingOf(bl.pointSize) + room;
-        if (x - h < b.Left().Value() - 1e-6 || bl.span <= 0) {
-            if (!advance()) break;
-            continue;
-        }
-        ComposedLine line;
-        line.frame = containers[fi];
-        line.textStart = pos;
-        line.span = bl.span;
-        line.origin = PMPoint(x - room - bl.pointSize, b.Top().Value() + bl.pointSize);
-        line.width = bl.width;
-        line.columnWidth = b.Height();
-        line.height = h;
-        line.pointSize = bl.pointSize;
-        line.glyphs = std::move(bl.glyphs);
-        line.vertical = kTrue;
-        c.lines.push_back(std::move(line));
-        pos += bl.span;
-        x -= h;
     }
-    FinishComposition(doc, story, containers, std::move(frameStart), pos, c);
+
+    // The table anchored at `pos` in parts across the columns or frames; false when it does not fit (or is gone).
+    bool SetTable(FlowPoint& at, int32 pos)
+    {
+        const auto ordinal = static_cast<std::size_t>(at.tables);
+        const UID table = ordinal < fStory.tables.size() ? fStory.tables[ordinal] : kInvalidUID;
+        const Record* t = fDoc.Get(table);
+        if (!t) return false;
+        const TableMeasure m = MeasureTable(fDoc, fStory, table);
+        std::vector<int32>& frameStart = fOut.frameStarts;
+        bool first = true;
+        return SplitTable(
+            t->table, m,
+            [&] {
+                const PMRect& b = fSlots[at.frame].bounds;
+                return fVertical ? at.along - b.Left().Value() : b.Bottom().Value() - at.along;
+            },
+            [&] { return Advance(at); },
+            [&](PartRows rows, double depth) {
+                if (frameStart[at.frame] < 0) frameStart[at.frame] = first ? pos : pos + 1;
+                first = false;
+                const Slot& slot = fSlots[at.frame];
+                if (fVertical) {
+                    const double top = slot.bounds.Top().Value();
+                    fC.tableParts.push_back({table, slot.mc, 0, PMRect(at.along - depth, top, at.along, top + m.width), std::move(rows)});
+                    at.along -= depth;
+                } else {
+                    const double left = ColumnLeft(at);
+                    fC.tableParts.push_back({table, slot.mc, at.column, PMRect(left, at.along, left + m.width, at.along + depth), std::move(rows)});
+                    at.along += depth;
+                }
+            });
+    }
+
+    // When the old composition has a line at `pos` (in its own indices) placed where the flow stands now, the
+    // rest of the flow is the old one shifted: its lines, table parts and frame starts are taken and `pos`
+    // becomes the end of the flow.
+    bool TakeRest(Reuse& reuse, const FlowPoint& at, int32& pos)
+    {
+        ComposedStory& old = *reuse.old;
+        std::vector<ComposedLine>& lines = old.composition.lines;
+        const int32 oldPos = pos - reuse.delta;
+        const auto it = std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(reuse.search), lines.end(), oldPos,
+                                         [](const ComposedLine& l, int32 i) { return l.textStart < i; });
+        reuse.search = static_cast<std::size_t>(it - lines.begin());  // later searches start here
+        if (it == lines.end() || it->textStart != oldPos) return false;
+        const FlowPoint& was = old.points[reuse.search];
+        if (was.frame != at.frame || was.column != at.column || was.along != at.along || was.tables != at.tables) return false;
+        const std::size_t oldParts = was.parts, newParts = fC.tableParts.size();
+        for (std::size_t k = reuse.search; k < lines.size(); ++k) {
+            ComposedLine& line = lines[k];
+            if (reuse.delta != 0) {
+                line.textStart += reuse.delta;
+                for (int32 g = 0; g < line.glyphs.Length(); ++g) line.glyphs[g].textIndex += reuse.delta;
+            }
+            fC.lines.push_back(std::move(line));
+            FlowPoint p = old.points[k];
+            p.parts = p.parts - oldParts + newParts;
+            fOut.points.push_back(p);
+        }
+        const auto& parts = old.composition.tableParts;
+        fC.tableParts.insert(fC.tableParts.end(), parts.begin() + static_cast<std::ptrdiff_t>(oldParts), parts.end());
+        std::vector<int32>& frameStart = fOut.frameStarts;
+        for (std::size_t k = at.frame + 1; k < frameStart.size(); ++k) {
+            const int32 start = old.frameStarts[k];
+            frameStart[k] = start < 0 ? -1 : start + reuse.delta;
+        }
+        pos = old.composition.composedSpan + reuse.delta;
+        return true;
+    }
+
+    const Document& fDoc;
+    const Record& fStory;
+    const std::u32string& fText;
+    ComposedStory& fOut;
+    Composition& fC;
+    bool fVertical;
+    std::vector<Slot> fSlots;
+};
+
+// ---- What a composition was made from ----
+
+std::shared_ptr<const Record> RecordPointer(const Document& doc, UID uid)
+{
+    const auto& records = doc.CurrentState().records;
+    const auto i = static_cast<std::size_t>(uid.Get());
+    return i < records.size() ? records[i] : nullptr;
+}
+
+std::vector<UID> RootStyles(const Document& doc)
+{
+    return {styles::RootStyle(doc, kParagraphStyle), styles::RootStyle(doc, kCharacterStyle)};
+}
+
+// The records the composer reads besides the story: the frames with their items, the anchored objects with
+// what they hold, the tables, and the styles of the text with the styles they are based on.
+std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Document& doc, const Record& story,
+                                                                    const std::vector<UID>& rootStyles)
+{
+    std::vector<UID> uids;
+    std::function<void(UID)> tree = [&](UID uid) {
+        uids.push_back(uid);
+        if (const Record* r = doc.Get(uid)) {
+            for (UID child : r->children) tree(child);
+        }
+    };
+    for (UID mc : story.frames) {
+        uids.push_back(mc);
+        if (const Record* frame = doc.Get(mc)) tree(frame->parent);
+    }
+    for (UID item : story.anchors) {
+        if (item.IsValid()) tree(item);
+    }
+    uids.insert(uids.end(), story.tables.begin(), story.tables.end());
+    std::set<UID> used(rootStyles.begin(), rootStyles.end());
+    for (ClassID strand : {kParaAttrStrandBoss, kCharAttrStrandBoss}) {
+        auto it = story.strands.find(strand.Get());
+        if (it == story.strands.end()) continue;
+        UID last;
+        for (const Run& run : it->second) {
+            if (run.style != last) used.insert(run.style);
+            last = run.style;
+        }
+    }
+    std::set<UID> seen;
+    for (UID style : used) {
+        // A style and the styles it is based on, up to the first that is not a style (or met before).
+        for (const Record* r = doc.Get(style); style.IsValid() && seen.insert(style).second; r = doc.Get(style)) {
+            uids.push_back(style);
+            if (!r || r->kind != Kind::Style) break;
+            style = r->basedOn;
+        }
+    }
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    std::vector<std::pair<UID, std::shared_ptr<const Record>>> inputs;
+    inputs.reserve(uids.size());
+    for (UID uid : uids) inputs.emplace_back(uid, RecordPointer(doc, uid));
+    return inputs;
+}
+
+bool InputsUnchanged(const Document& doc, const ComposedStory& composed)
+{
+    if (RootStyles(doc) != composed.rootStyles) return false;
+    return std::all_of(composed.inputs.begin(), composed.inputs.end(),
+                       [&](const auto& input) { return RecordPointer(doc, input.first) == input.second; });
+}
+
+// ---- What an edit changed ----
+
+bool SameAttributes(const Run& a, const Run& b) { return a.style == b.style && a.overrides == b.overrides; }
+
+// How many characters from the start (with `Reverse`, from the end) two run lists give the same attributes.
+template <class Iterator>
+int32 AgreeingLength(Iterator a, Iterator aEnd, Iterator b, Iterator bEnd)
+{
+    int32 agreed = 0;  // characters behind both cursors
+    int32 aLeft = 0, bLeft = 0;  // what is left of the runs under the cursors
+    while (true) {
+        while (aLeft == 0 && a != aEnd) aLeft = (a++)->length;
+        while (bLeft == 0 && b != bEnd) bLeft = (b++)->length;
+        if (aLeft <= 0 || bLeft <= 0 || !SameAttributes(*std::prev(a), *std::prev(b))) return agreed;
+        const int32 step = std::min(aLeft, bLeft);
+        agreed += step;
+        aLeft -= step;
+        bLeft -= step;
+    }
+}
+
+// Where the story changed since it was composed: text, attributes and anchored objects agree before `start`
+// and, shifted by `delta`, from `end` on (indices of the text now).
+struct StoryChange {
+    int32 start = 0, end = 0, delta = 0;
+};
+
+// Narrows a change so that the marker entries (anchored objects) outside it agree too.
+void NarrowToMarkers(const std::vector<UID>& was, const std::vector<UID>& now, const std::u32string& text, char32_t marker,
+                     int32& prefix, int32& suffix)
+{
+    if (was == now) return;
+    const auto size = static_cast<int32>(text.size());
+    const auto front = static_cast<int32>(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
+    if (front < MarkerCount(text, 0, prefix, marker)) prefix = MarkerIndex(text, static_cast<std::size_t>(front), marker);
+    const auto back = static_cast<int32>(std::mismatch(was.rbegin(), was.rend(), now.rbegin(), now.rend()).first - was.rbegin());
+    if (back < MarkerCount(text, size - suffix, size, marker)) {
+        const int32 at = MarkerIndex(text, now.size() - 1 - static_cast<std::size_t>(back), marker);
+        suffix = size - at - 1;
+    }
+}
+
+// The change from `was` to `now`, or nothing when it reaches what only a composition from scratch redoes
+// (frames, threads, tables or the cells' text).
+std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was, const Record& now)
+{
+    if (was.vertical != now.vertical || was.frames != now.frames || was.threads != now.threads || was.tables != now.tables) {
+        return std::nullopt;
+    }
+    const std::u32string& a = was.text;
+    const std::u32string& b = now.text;
+    const auto common = static_cast<int32>(std::min(a.size(), b.size()));
+    auto prefix = static_cast<int32>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+    auto suffix = static_cast<int32>(std::mismatch(a.rbegin(), a.rbegin() + (common - prefix), b.rbegin()).first - a.rbegin());
+    if (was.strands.size() != now.strands.size()) return std::nullopt;
+    for (auto ia = was.strands.begin(), ib = now.strands.begin(); ia != was.strands.end(); ++ia, ++ib) {
+        if (ia->first != ib->first) return std::nullopt;
+        const RunList& ra = ia->second;
+        const RunList& rb = ib->second;
+        prefix = std::min(prefix, AgreeingLength(ra.begin(), ra.end(), rb.begin(), rb.end()));
+        suffix = std::min(suffix, AgreeingLength(ra.rbegin(), ra.rend(), rb.rbegin(), rb.rend()));
+    }
+    suffix = std::max(0, std::min(suffix, common - prefix));
+    NarrowToMarkers(was.anchors, now.anchors, b, kAnchorMarker, prefix, suffix);
+    StoryChange change{prefix, static_cast<int32>(b.size()) - suffix, static_cast<int32>(b.size()) - static_cast<int32>(a.size())};
+    // The cells' text lies after the main thread: a change there changes the tables' rows.
+    if (!now.tables.empty() && change.end > doc.MainLength(now)) return std::nullopt;
+    return change;
+}
+
+// Composes the story (null: not a story) into `out`, reusing what it can of `reuse.old`.
+void SetStory(const Document& doc, const Record* story, ComposedStory& out, Reuse reuse)
+{
+    if (!story) return;
+    Flow(doc, *story, out).Run(reuse);
+}
+
+// Recomposes the story after a change: the lines before the paragraph where it starts stay, and the flow
+// goes on from there until it meets the old lines again past the change. False when it cannot.
+bool Recompose(const Document& doc, const Record& story, ComposedStory& old, ComposedStory& out)
+{
+    if (!old.story || old.story->kind != Kind::Story) return false;
+    const std::optional<StoryChange> change = ChangeBetween(doc, *old.story, story);
+    if (!change) return false;
+    const std::u32string& text = story.text;
+    if (change->delta == 0 && change->start >= static_cast<int32>(text.size())) {
+        out.composition = std::move(old.composition);  // nothing the composer reads changed
+        out.points = std::move(old.points);
+        out.frameStarts = std::move(old.frameStarts);
+        return true;
+    }
+    int32 paragraph = std::min(change->start, doc.MainLength(story));
+    while (paragraph > 0 && text[static_cast<std::size_t>(paragraph - 1)] != U'\r') --paragraph;
+    const std::vector<ComposedLine>& lines = old.composition.lines;
+    const auto after = std::upper_bound(lines.begin(), lines.end(), paragraph,
+                                        [](int32 i, const ComposedLine& l) { return i < l.textStart; });
+    Reuse reuse{&old, std::nullopt, 0, change->delta, change->end};
+    // From the last line that starts at the paragraph or before it (none: from the start).
+    if (after != lines.begin()) reuse.resume = static_cast<std::size_t>(after - lines.begin()) - 1;
+    SetStory(doc, &story, out, reuse);
+    return true;
 }
 
 }  // namespace
@@ -456,89 +780,29 @@ std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record&
 
 const Composition& Document::Compose(UID storyUID) const
 {
-    auto cached = fCompositions.find(storyUID);
-    if (cached != fCompositions.end() && cached->second.first == fGeneration) return cached->second.second;
-    Composition c;
-    const Record* story = Get(storyUID);
-    if (story && story->kind == Kind::Story && story->vertical) {
-        ComposeVertical(*this, *story, c);
-    } else if (story && story->kind == Kind::Story) {
-        const int32 mainLength = MainLength(*story);
-        std::vector<Slot> slots;
-        for (UID mc : story->frames) {
-            const Record* frame = Get(mc);
-            if (!frame) continue;
-            const PMRect b = InnerBounds(frame->parent);
-            const int32 n = std::max<int32>(1, frame->columns);
-            slots.push_back({mc, b, n, (b.Width().Value() - (n - 1) * frame->gutter) / n, frame->gutter});
-        }
-        std::vector<int32> frameStart(slots.size(), -1);
-        std::size_t fi = 0;
-        int32 col = 0;
-        double y = slots.empty() ? 0 : slots[0].bounds.Top().Value();
-        auto advance = [&]() {
-            if (++col >= slots[fi].columns) {
-                col = 0;
-                if (++fi >= slots.size()) return false;
-            }
-            y = slots[fi].bounds.Top().Value();
-            return true;
-        };
-        auto x0 = [&] { return slots[fi].bounds.Left().Value() + col * (slots[fi].columnWidth + slots[fi].gutter); };
-        int32 pos = 0;
-        int32 anchorOrdinal = 0;
-        while (fi < slots.size() && pos < mainLength) {
-            if (frameStart[fi] < 0) frameStart[fi] = pos;
-            const Slot& slot = slots[fi];
-            const double bottom = slot.bounds.Bottom().Value();
-            if (story->text[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
-                const UID table = anchorOrdinal < static_cast<int32>(story->tables.size()) ? story->tables[static_cast<std::size_t>(anchorOrdinal)] : kInvalidUID;
-                const Record* t = Get(table);
-                if (!t) break;
-                const TableMeasure m = MeasureTable(*this, *story, table);
-                bool first = true;
-                const bool placed = SplitTable(
-                    t->table, m, [&] { return slots[fi].bounds.Bottom().Value() - y; }, advance,
-                    [&](PartRows rows, double depth) {
-                        if (frameStart[fi] < 0) frameStart[fi] = first ? pos : pos + 1;
-                        first = false;
-                        c.tableParts.push_back({table, slots[fi].mc, col, PMRect(x0(), y, x0() + m.width, y + depth), std::move(rows)});
-                        y += depth;
-                    });
-                if (!placed) break;
-                pos = PastTable(*story, pos, mainLength);
-                ++anchorOrdinal;
-                continue;
-            }
-            BrokenLine bl = BreakLine(*this, *story, pos, RunEnd(*story, pos, mainLength), slot.columnWidth);
-            const double room = RubyRoom(*this, *story, pos, bl.span);
-            const double h = LeadingOf(bl.pointSize) + room;
-            if (y + h > bottom + 1e-6 || bl.span <= 0) {
-                if (!advance()) break;
-                continue;
-            }
-            ComposedLine line;
-            line.frame = slot.mc;
-            line.column = col;
-            line.textStart = pos;
-            line.span = bl.span;
-            line.origin = PMPoint(x0(), y + room + bl.pointSize);
-            line.width = bl.width;
-            line.columnWidth = slot.columnWidth;
-            line.height = h;
-            line.pointSize = bl.pointSize;
-            line.glyphs = std::move(bl.glyphs);
-            c.lines.push_back(std::move(line));
-            pos += bl.span;
-            y += h;
-        }
-        std::vector<UID> containers;
-        for (const Slot& slot : slots) containers.push_back(slot.mc);
-        FinishComposition(*this, *story, containers, std::move(frameStart), pos, c);
+    ComposedStory& cached = fCompositions[storyUID];
+    if (cached.generation == fGeneration) return cached.composition;
+    const std::shared_ptr<const Record> now = RecordPointer(*this, storyUID);
+    const Record* story = now && now->kind == Kind::Story ? now.get() : nullptr;
+    const bool inputsKept = cached.generation != 0 && InputsUnchanged(*this, cached);
+    if (!inputsKept || now != cached.story) {
+        ComposedStory next;
+        if (!inputsKept || !story || !Recompose(*this, *story, cached, next)) SetStory(*this, story, next, {});
+        next.story = now;
+        next.rootStyles = RootStyles(*this);
+        if (story) next.inputs = InputsOf(*this, *story, next.rootStyles);
+        cached = std::move(next);
     }
-    auto& slot = fCompositions[storyUID];
-    slot = {fGeneration, std::move(c)};
-    return slot.second;
+    cached.generation = fGeneration;
+    return cached.composition;
+}
+
+Composition Document::ComposeAfresh(UID storyUID) const
+{
+    ComposedStory fresh;
+    const Record* story = Get(storyUID);
+    SetStory(*this, story && story->kind == Kind::Story ? story : nullptr, fresh, {});
+    return std::move(fresh.composition);
 }
 
 }  // namespace host::doc

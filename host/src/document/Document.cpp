@@ -770,6 +770,13 @@ int32 Document::MainLength(const Record& story) const
     return static_cast<int32>(story.text.size()) - others;
 }
 
+const std::u32string& Document::FlatText(UID storyUID) const
+{
+    static const std::u32string kNone;
+    const Record* story = Get(storyUID);
+    return story && story->kind == Kind::Story ? story->text : kNone;
+}
+
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
 {
     const int32 total = static_cast<int32>(story.text.size());

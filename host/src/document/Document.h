@@ -38,6 +38,29 @@ struct Composition {
     bool overset = false;
 };
 
+// Where the flow of a story's main thread stood when a line was placed: its frame (index in the story's frame
+// list), column, the line's top (a vertical story: its right side), and the tables and table parts before it.
+struct FlowPoint {
+    std::size_t frame = 0;
+    int32 column = 0;
+    double along = 0;
+    int32 tables = 0;
+    std::size_t parts = 0;
+};
+
+// A story's composition with what it was made from, so that a later edit recomposes only what it touched.
+struct ComposedStory {
+    uint64 generation = 0;
+    std::shared_ptr<const Record> story;  // the story as composed (kept, so never changed in place)
+    // The other records the composer read (frames, their items, anchored objects, tables, styles) and the
+    // root styles it fell back on.
+    std::vector<std::pair<UID, std::shared_ptr<const Record>>> inputs;
+    std::vector<UID> rootStyles;
+    std::vector<FlowPoint> points;   // one per line of the main thread
+    std::vector<int32> frameStarts;  // per frame: where the flow entered it, -1 for a frame it never entered
+    Composition composition;
+};
+
 inline constexpr double kSpreadGap = 36.0;
 inline constexpr double kDefaultPointSize = 12.0;
 
@@ -116,6 +139,8 @@ public:
     // ---- Text ----
     UID NewStory();
     int32 MainLength(const Record& story) const;
+    // The story's text as one contiguous string (empty for anything but a story).
+    const std::u32string& FlatText(UID story) const;
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
     ErrorCode DeleteText(UID story, int32 at, int32 count);
@@ -148,6 +173,8 @@ public:
     // nothing yet): the copied references and anchors get copies of their footnotes and anchored objects.
     static void CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory);
     const Composition& Compose(UID story) const;
+    // A composition of the story made from scratch, without the cache (what Compose must always agree with).
+    Composition ComposeAfresh(UID story) const;
 
     // ---- Tables ----
     // One cell's text (its closing return included) with its runs per strand.
@@ -234,7 +261,7 @@ private:
     uint64 fGeneration = 1;
     bool fModified = false;
     mutable std::unordered_map<uint32, Boss*> fBosses;
-    mutable std::map<UID, std::pair<uint64, Composition>> fCompositions;
+    mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.
     std::map<uint32, std::vector<uint8>> fDefaultPersist;

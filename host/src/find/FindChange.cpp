@@ -1,6 +1,7 @@
 // Find/change: the session's options, the find/change service with its search state, search targets and
 // the find, change and change-all commands.
 #include <algorithm>
+#include <span>
 
 #include "FindChangeArea.h"
 #include "document/DocImpl.h"
@@ -8,6 +9,7 @@
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ICommand.h"
+#include "host/document/ITable.h"
 #include "host/document/ITextModel.h"
 #include "host/find/IFindChange.h"
 #include "host/plugin/IK2ServiceProvider.h"
@@ -19,6 +21,7 @@ using doc::Document;
 using doc::DocumentsArea;
 using doc::Kind;
 using doc::Record;
+using doc::RunList;
 
 FindChangeArea& FindChangeArea::Get()
 {
@@ -58,10 +61,7 @@ bool StoryExcluded(const Document& doc, const Record& story, const bool16 includ
     return (!include[0] && allLocked) || (!include[2] && allHidden) || (!include[3] && allMaster);
 }
 
-struct Segment {
-    int32 threadStart, threadEnd;  // the thread, closing character included: the text a pattern sees
-    int32 start, end;              // where matches may lie
-};
+using Segment = SearchSegment;
 
 using Ranges = std::vector<std::pair<int32, int32>>;
 
@@ -155,14 +155,29 @@ bool Prepare(Search& s, std::string& error)
 }
 
 // The text a pattern sees: the story's, or its folded copy (kept until the document changes).
-std::u32string_view Subject(Search& s, const Record& story)
+std::u32string_view Subject(Search& s)
 {
-    if (!s.pattern || !s.pattern->NeedsFolding()) return story.text;
-    if (s.foldedGeneration != s.doc->Generation() || s.folded.size() != story.text.size()) {
-        s.folded = s.pattern->Fold(story.text);
+    const std::u32string& text = s.doc->FlatText(s.story);
+    if (!s.pattern || !s.pattern->NeedsFolding()) return text;
+    if (s.foldedGeneration != s.doc->Generation() || s.folded.size() != text.size()) {
+        s.folded = s.pattern->Fold(text);
         s.foldedGeneration = s.doc->Generation();
     }
     return s.folded;
+}
+
+// The pieces of the target the search looks in from its position on (kept until the document changes, so that
+// finding match after match costs no more than the search itself).
+std::span<const Segment> SegmentsFrom(Search& s, const Record& story)
+{
+    if (s.segmentsGeneration != s.doc->Generation() || s.segmentsEnd != s.end) {
+        s.segments = Segments(*s.doc, story, s.start, s.end, s.options, s.skipFootnotes);
+        s.segmentsGeneration = s.doc->Generation();
+        s.segmentsEnd = s.end;
+    }
+    const auto first = std::upper_bound(s.segments.begin(), s.segments.end(), s.position,
+                                        [](int32 position, const Segment& seg) { return position < seg.end; });
+    return {first, s.segments.end()};
 }
 
 MatchGroups Shifted(MatchGroups m, int32 by)
@@ -182,9 +197,9 @@ bool FindMatches(Search& s, bool all, std::vector<MatchGroups>& out, std::string
     if (!Prepare(s, error)) return false;
     const Record* story = s.doc->Get(s.story);
     if (!story || s.excluded) return true;
-    const std::u32string_view subject = Subject(s, *story);
+    const std::u32string_view subject = Subject(s);
     const bool folded = s.pattern && s.pattern->NeedsFolding();
-    for (const Segment& seg : Segments(*s.doc, *story, s.position, s.end, s.options, s.skipFootnotes)) {
+    for (const Segment& seg : SegmentsFrom(s, *story)) {
         const int32 from = std::max(seg.start, s.position);
         if (from >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
@@ -488,7 +503,7 @@ bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, 
 {
     const std::u32string change = s.options.change.GetUTF32();
     if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
-    out = s.pattern ? s.pattern->Replacement(s.doc->Get(s.story)->text, m, change) : change;
+    out = s.pattern ? s.pattern->Replacement(s.doc->FlatText(s.story), m, change) : change;
     return true;
 }
 
@@ -524,6 +539,138 @@ protected:
 };
 HOST_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
 
+// ---- Changing all matches in one pass ----
+
+// Characters that own something (a footnote, an anchored object, a table) which goes or comes with them.
+bool OwnsSomething(char32_t c) { return c == doc::kFootnoteMarker || c == doc::kAnchorMarker || c == char32_t(kTextChar_Table); }
+bool IsStorable(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+// A run list read once from left to right.
+class RunCursor {
+public:
+    explicit RunCursor(const RunList& runs) : fRuns(runs) {}
+    // The run holding character `at` (at or after the characters asked for before).
+    const doc::Run& At(int32 at)
+    {
+        while (fIndex + 1 < fRuns.size() && fStart + fRuns[fIndex].length <= at) fStart += fRuns[fIndex++].length;
+        return fRuns[fIndex];
+    }
+    // Appends the runs of [from, to).
+    void Copy(int32 from, int32 to, RunList& out)
+    {
+        while (from < to) {
+            const doc::Run& run = At(from);
+            const int32 end = fIndex + 1 < fRuns.size() ? std::min(to, fStart + run.length) : to;
+            Append(run, end - from, out);
+            from = end;
+        }
+    }
+    // Appends `length` characters with the attributes of `run`, merged with the last run when they agree.
+    static void Append(const doc::Run& run, int32 length, RunList& out)
+    {
+        if (length <= 0) return;
+        if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
+            out.back().length += length;
+            return;
+        }
+        out.push_back(run);
+        out.back().length = length;
+    }
+
+private:
+    const RunList& fRuns;
+    std::size_t fIndex = 0;
+    int32 fStart = 0;
+};
+
+// True when the matches can be changed in one pass with the result of changing them one by one, last to first
+// (each replacement taking the attributes of the first character it replaces): no match and no replacement
+// holds a character that owns something, no match starts a footnote's thread, and no paragraph style is to be
+// applied (its paragraphs depend on the order of the changes).
+bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& s, const std::vector<MatchGroups>& matches,
+                        const std::vector<std::u32string>& replacements)
+{
+    if (s.options.changePara.GetUID().IsValid()) return false;
+    const UID chars = s.options.changeChar.GetUID();
+    if (chars.IsValid() && (!story.strands.count(kCharAttrStrandBoss.Get()) ||
+                            !styles::CheckStyleForStrand(doc, chars, kCharAttrStrandBoss).ok())) {
+        return false;
+    }
+    for (const auto& [cls, runs] : story.strands) {
+        if (runs.empty()) return false;
+    }
+    const std::u32string& text = doc.FlatText(s.story);
+    const int32 mainLength = doc.MainLength(story);
+    int32 previous = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i][0].start, me = matches[i][0].end;
+        if (ms < previous || me <= ms || me > static_cast<int32>(text.size())) return false;
+        previous = me;
+        if (std::any_of(text.begin() + ms, text.begin() + me, OwnsSomething)) return false;
+        if (!std::all_of(replacements[i].begin(), replacements[i].end(), [](char32_t c) { return IsStorable(c) && !OwnsSomething(c); })) {
+            return false;
+        }
+        if (ms >= mainLength) {
+            int32 ts = 0, te = 0;
+            UID owner;
+            if (!doc.ThreadRange(story, ms, &ts, &te, &owner) || (ms == ts && doc.IsFootnote(owner))) return false;
+        }
+    }
+    return true;
+}
+
+// Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
+// one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives).
+void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>& matches,
+                     const std::vector<std::u32string>& replacements, UID charStyle)
+{
+    const Record& story = *doc.Get(storyUID);
+    const std::u32string& was = doc.FlatText(storyUID);
+    const auto total = static_cast<int32>(was.size());
+    std::size_t size = was.size();
+    for (std::size_t i = 0; i < matches.size(); ++i) size += replacements[i].size() - static_cast<std::size_t>(matches[i][0].end - matches[i][0].start);
+    std::u32string text;
+    text.reserve(size);
+    int32 from = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        text.append(was, static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i][0].start - from));
+        text += replacements[i];
+        from = matches[i][0].end;
+    }
+    text.append(was, static_cast<std::size_t>(from));
+    std::map<uint32, RunList> strands;
+    for (const auto& [cls, runs] : story.strands) {
+        RunList out;
+        RunCursor cursor(runs);
+        from = 0;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            cursor.Copy(from, matches[i][0].start, out);
+            doc::Run taken = cursor.At(matches[i][0].start);
+            if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
+            RunCursor::Append(taken, static_cast<int32>(replacements[i].size()), out);
+            from = matches[i][0].end;
+        }
+        cursor.Copy(from, total, out);
+        strands.emplace(cls, std::move(out));
+    }
+    // The threads after the main one that hold matches change their lengths.
+    std::vector<doc::Thread> threads = story.threads;
+    const int32 mainLength = doc.MainLength(story);
+    int32 threadStart = mainLength;
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i][0].start;
+        while (t < threads.size() && ms >= threadStart + story.threads[t].length) threadStart += story.threads[t++].length;
+        if (ms >= mainLength && t < threads.size()) {
+            threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i][0].end - ms);
+        }
+    }
+    Record& r = doc.Edit(storyUID);
+    r.text = std::move(text);
+    r.strands = std::move(strands);
+    r.threads = std::move(threads);
+}
+
 class ChangeAllCmd final : public FindChangeCommand {
 public:
     explicit ChangeAllCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Change All"; }
@@ -541,8 +688,10 @@ protected:
         for (std::size_t i = 0; i < matches.size(); ++i) {
             if (!ReplacementFor(*s, matches[i], replacements[i], error)) return Fail(error);
         }
-        // Last to first, so that the earlier matches keep their places.
-        for (std::size_t i = matches.size(); i-- > 0;) {
+        const bool onePass = !matches.empty() && CanChangeInOnePass(*s->doc, *s->doc->Get(s->story), *s, matches, replacements);
+        if (onePass) ChangeInOnePass(*s->doc, s->story, matches, replacements, s->options.changeChar.GetUID());
+        // Else one by one, last to first, so that the earlier matches keep their places.
+        for (std::size_t i = onePass ? 0 : matches.size(); i-- > 0;) {
             const int32 ms = matches[i][0].start, me = matches[i][0].end;
             ErrorCode err = Replace(*s->doc, s->story, ms, me, replacements[i]);
             if (err == kSuccess) err = ApplyChangeStyles(*s->doc, *s, ms, static_cast<int32>(replacements[i].size()));

@@ -3,6 +3,7 @@
 // in progress, with what it caches between commands (the compiled pattern, the folded text).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Application.h"
 #include "document/Document.h"
@@ -18,6 +19,13 @@ struct OptionSet {
     // Included: locked layers, locked stories, hidden layers, master pages, footnotes, hidden text.
     bool16 include[6] = {kTrue, kTrue, kTrue, kTrue, kTrue, kTrue};
     bool16 wholeWord = kFalse, caseSensitive = kFalse, kanaSensitive = kTrue, widthSensitive = kTrue;
+};
+
+// A piece of a story a search looks in: within one thread, without its closing character, and in text of the
+// find styles.
+struct SearchSegment {
+    int32 threadStart, threadEnd;  // the thread, closing character included: the text a pattern sees
+    int32 start, end;              // where matches may lie
 };
 
 struct Search {
@@ -41,6 +49,9 @@ struct Search {
     std::string patternError;
     uint64 foldedGeneration = 0;
     std::u32string folded;
+    uint64 segmentsGeneration = 0;       // the document's state the segments were made for
+    int32 segmentsEnd = 0;               // and the target's end then
+    std::vector<SearchSegment> segments;  // of the whole target, in text order
 
     bool InProgress() const { return begun && position < end; }
 };

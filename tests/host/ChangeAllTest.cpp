@@ -1,0 +1,124 @@
+// Change-all: every match changed by one command, with the result of replacing the matches one by one from
+// the last to the first, each replacement taking the attributes of the first character it replaces.
+#include "DocumentFixture.h"
+#include "FindChange.h"
+#include "Tables.h"
+#include "document/Document.h"
+#include "host/find/TextSearch.h"
+
+namespace {
+
+using host::doc::Document;
+using host::find::MatchGroups;
+using host::find::SearchPattern;
+
+class ChangeAllTest : public DocumentFixture {
+protected:
+    Document& Doc() const { return *host::doc::AsDocument(db); }
+
+    // A story of mixed text with point sizes and a character style over pieces of it, and a table whose cells
+    // hold text too.
+    UID MakeStory(int32 page)
+    {
+        std::string text;
+        for (int i = 0; i < 6; ++i) text += "汉字abc 汉字 de汉字fg word汉字\rsome words 汉字汉字 abc\r";
+        const UID story = docs.StoryOf(docs.AddTextFrame(page, PMRect(0, 0, 200, 300), text));
+        styles.SetLocal(story, 3, 40, "point-size", "18");
+        styles.SetLocal(story, 60, 61, "point-size", "9");
+        styles.Apply(story, 20, 90, styles.Find(kCharacterStyle, "Em"), false);
+        host::driver::Tables tables(driver);
+        const UID table = tables.Insert(story, 50, 1, 2);
+        tables.SetCellText(table, 0, 0, "abc 汉字 words");
+        tables.SetCellText(table, 0, 1, "word");
+        return story;
+    }
+
+    // The same change made one match at a time through the document's own edits, last to first.
+    void ChangeOneByOne(UID story, const host::find::SearchOptions& options, const std::u32string& find,
+                        const std::u32string& change, UID charStyle)
+    {
+        std::string error;
+        auto pattern = SearchPattern::Compile(find, options, error);
+        ASSERT_TRUE(pattern) << error;
+        const std::u32string text = Doc().FlatText(story);
+        std::vector<MatchGroups> matches;
+        for (int32 at = 0; at < static_cast<int32>(text.size());) {
+            int32 ts = 0, te = 0;
+            UID owner;
+            ASSERT_TRUE(Doc().ThreadRange(*Doc().Get(story), at, &ts, &te, &owner));
+            std::vector<MatchGroups> found;
+            ASSERT_TRUE(pattern->FindAllGroups(std::u32string_view(text).substr(ts, te - ts), 0, te - 1 - ts, found, error));
+            for (MatchGroups& m : found) {
+                for (auto& g : m) {
+                    if (g.start >= 0) g.start += ts, g.end += ts;
+                }
+                matches.push_back(m);
+            }
+            at = te;
+        }
+        ASSERT_FALSE(matches.empty());
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const std::u32string with = pattern->Replacement(text, matches[i], change);
+            const int32 ms = matches[i][0].start, me = matches[i][0].end;
+            const auto length = static_cast<int32>(with.size());
+            if (with.empty()) {
+                ASSERT_EQ(Doc().DeleteText(story, ms, me - ms), kSuccess);
+                continue;
+            }
+            ASSERT_EQ(Doc().InsertText(story, ms + 1, with), kSuccess);
+            ASSERT_EQ(Doc().DeleteText(story, ms, 1), kSuccess);
+            ASSERT_EQ(Doc().DeleteText(story, ms + length, me - ms - 1), kSuccess);
+            if (charStyle.IsValid()) {
+                ASSERT_EQ(Doc().ApplyStyle(story, ms, length, charStyle, kCharAttrStrandBoss, false), kSuccess);
+            }
+        }
+    }
+};
+
+TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
+{
+    styles.Create(kCharacterStyle, "Em");
+    styles.Create(kCharacterStyle, "Changed");
+    struct Case {
+        int32 mode;
+        const char* find;
+        const char* change;
+        const char* charStyle;
+    };
+    const Case cases[] = {
+        {0, "汉字", "中文字", ""},          // longer, across attribute runs and in a cell
+        {1, "(\\w+) (\\w+)", "$2 $1", ""},  // groups
+        {1, "[a-z]+", "", ""},              // deletions
+        {0, "abc", "X", "Changed"},         // shorter, with a character style
+        {1, "字\\r", "~e\\r", ""},           // across paragraph ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        const UID changed = MakeStory(1);
+        const UID reference = MakeStory(2);
+        host::driver::FindRequest request;
+        request.mode = c.mode;
+        request.find = c.find;
+        request.change = c.change;
+        request.changeCharacterStyle = c.charStyle;
+        const std::string before = docs.Text(changed);
+        EXPECT_GT(host::driver::ChangeAll(driver, changed, request), 0);
+
+        host::find::SearchOptions options;
+        options.mode = c.mode == 1 ? host::find::SearchMode::kGrep : host::find::SearchMode::kText;
+        ChangeOneByOne(reference, options, host::unicode::DecodeUTF8(c.find), host::unicode::DecodeUTF8(c.change),
+                       *c.charStyle ? styles.Find(kCharacterStyle, c.charStyle) : kInvalidUID);
+        const auto& a = *Doc().Get(changed);
+        const auto& b = *Doc().Get(reference);
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.text), host::unicode::EncodeUTF8(b.text));
+        EXPECT_TRUE(a.strands == b.strands);
+        EXPECT_EQ(a.threads.size(), b.threads.size());
+        for (std::size_t t = 0; t < a.threads.size() && t < b.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
+
+        // One undo step puts the text back.
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Text(changed), before);
+    }
+}
+
+}  // namespace
