@@ -62,7 +62,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("xl/_rels/workbook.xml.rels", rels)
     z.writestr("xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + " " * (mib << 20) + '<row><c r="A1"><v>1</v></c></row></sheetData></worksheet>')
 PY
-    measure "workbook sheet of ${mib} MiB ($(($(stat -c %s "$work/sheet.xlsx") / 1024)) KiB)" "" "$reader" -runs=1 "$work/sheet.xlsx"
+    measure "workbook sheet of ${mib} MiB ($(($(stat -c %s "$work/sheet.xlsx") / 1024)) KiB)" "" "$reader" -runs=1 -timeout=0 -artifact_prefix="$work/" "$work/sheet.xlsx"
   done
   for count in 100000 1000000 2000000; do
     python3 - "$work/strings.xlsx" "$count" <<'PY'
@@ -75,7 +75,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("xl/sharedStrings.xml", "<sst>" + "<si/>" * count + "</sst>")
     z.writestr("xl/worksheets/sheet1.xml", '<worksheet><sheetData><row><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>')
 PY
-    measure "shared strings: ${count} empty ($(($(stat -c %s "$work/strings.xlsx") / 1024)) KiB)" "" "$reader" -runs=1 "$work/strings.xlsx"
+    measure "shared strings: ${count} empty ($(($(stat -c %s "$work/strings.xlsx") / 1024)) KiB)" "" "$reader" -runs=1 -timeout=0 -artifact_prefix="$work/" "$work/strings.xlsx"
   done
 else
   echo "no $reader: the workbook figures need a build with the tests"
