@@ -996,6 +996,14 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     return kSuccess;
 }
 
+const std::u32string& Document::FlatText(UID storyUID) const
+{
+    static const std::u32string kNone;
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kNone;
+    return story->text;
+}
+
 // ---- Lookups ----
 
 Document* AsDocument(IDataBase* db) { return static_cast<Document*>(db); }

@@ -147,6 +147,9 @@ public:
     // nothing yet): the copied references and anchors get copies of their footnotes and anchored objects.
     static void CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 end, Document& dst, UID dstStory);
     const Composition& Compose(UID story) const;
+    // The whole text of a story (every thread) as one buffer, for searching; valid until the story changes.
+    // Empty for anything but a story.
+    const std::u32string& FlatText(UID story) const;
 
     // ---- Tables ----
     // One cell's text (its closing return included) with its runs per strand.
