@@ -2,10 +2,12 @@
 // copies untouched by later edits, and positions by measure.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "document/Model.h"
 #include "document/Persistent.h"
 
 namespace host::doc {
@@ -131,8 +133,98 @@ TEST(PersistentVectorTest, SlotsCopyOnlyWhatIsShared)
     EXPECT_EQ(kept.size(), 2000u);
     EXPECT_FALSE(v[2050]);
     for (int i = 0; i < 2000; i += 111) {
-        if (i != 1500) EXPECT_EQ(*v[static_cast<std::size_t>(i)], i);
+        if (i != 1500) {
+            EXPECT_EQ(*v[static_cast<std::size_t>(i)], i);
+        }
     }
+}
+
+// Runs as (length, style) pairs, with the overrides of each run spelled out.
+struct Plain {
+    int32 length;
+    uint32 style;
+    OverrideMap overrides;
+    friend bool operator==(const Plain&, const Plain&) = default;
+};
+std::vector<Plain> PlainRuns(const RunList& runs)
+{
+    std::vector<Plain> out;
+    for (const Run& r : runs) out.push_back({r.length, r.style.Get(), r.overrides.Map()});
+    return out;
+}
+RunList Runs(const std::vector<std::pair<int32, uint32>>& runs)
+{
+    std::vector<Run> list;
+    for (auto [length, style] : runs) list.push_back(Run{length, UID(style), {}});
+    return RunList(list);
+}
+
+TEST(RunListTest, EditsSplitChangeAndMergeOnlyWhatBecameAlike)
+{
+    using Pairs = std::vector<std::pair<int32, uint32>>;
+    auto pairs = [](const RunList& runs) {
+        Pairs out;
+        for (const host::doc::Run& r : runs) out.emplace_back(r.length, r.style.Get());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RunList&)> edit;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"apply inside a run splits it in three", [](RunList& r) { RunsApply(r, 2, 3, UID(9), false); },
+         {{2, 1}, {3, 9}, {5, 1}, {4, 2}, {6, 3}}},
+        {"apply the neighbour's style joins it", [](RunList& r) { RunsApply(r, 10, 4, UID(1), false); }, {{14, 1}, {6, 3}}},
+        {"apply across runs makes one", [](RunList& r) { RunsApply(r, 5, 12, UID(3), false); }, {{5, 1}, {15, 3}}},
+        {"delete a whole run joins the two around it if alike", [](RunList& r) {
+             RunsApply(r, 14, 6, UID(1), false);
+             RunsDelete(r, 10, 4);
+         }, {{16, 1}}},
+        {"delete inside keeps the rest", [](RunList& r) { RunsDelete(r, 1, 10); }, {{1, 1}, {3, 2}, {6, 3}}},
+        {"insert grows the run before the point", [](RunList& r) { RunsInsert(r, 10, 5); }, {{15, 1}, {4, 2}, {6, 3}}},
+        {"insert at 0 grows the first run", [](RunList& r) { RunsInsert(r, 0, 2); }, {{12, 1}, {4, 2}, {6, 3}}},
+        {"inserted runs merge at both ends", [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 1}, {1, 5}, {3, 2}})); },
+         {{12, 1}, {1, 5}, {7, 2}, {6, 3}}},
+        {"append merges the seam", [](RunList& r) { RunsAppend(r, Runs({{2, 3}, {2, 4}})); }, {{10, 1}, {4, 2}, {8, 3}, {2, 4}}},
+    };
+    for (const Case& c : cases) {
+        RunList runs = Runs({{10, 1}, {4, 2}, {6, 3}});
+        const RunList before = runs;
+        c.edit(runs);
+        EXPECT_EQ(pairs(runs), c.expected) << c.name;
+        EXPECT_TRUE(runs.CheckInvariants()) << c.name;
+        EXPECT_EQ(pairs(before), (Pairs{{10, 1}, {4, 2}, {6, 3}})) << c.name << ": the kept copy changed";
+    }
+    const RunList runs = Runs({{10, 1}, {4, 2}, {6, 3}});
+    EXPECT_EQ(pairs(RunsSlice(runs, 8, 9)), (Pairs{{2, 1}, {4, 2}, {3, 3}}));
+    EXPECT_EQ(RunsStyleAt(runs, 13), UID(2));
+    EXPECT_EQ(RunsStyleAt(runs, 20), kInvalidUID);
+    int32 start = -1;
+    ASSERT_NE(RunAt(runs, 15, &start), nullptr);
+    EXPECT_EQ(start, 14);
+}
+
+TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
+{
+    // One override per character over a long run: each character becomes a run of its own, the neighbours
+    // that end up alike join again, and every equal set is one object.
+    const int32 n = 3000;
+    RunList runs{host::doc::Run{n, UID(1), {}}};
+    for (int32 i = 0; i < n; ++i) {
+        RunsModify(runs, i, 1, [&](RunAttrs& a) { a.overrides[7] = std::to_string(i % 2 == 0 ? i : i - 1); });
+    }
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(n / 2));
+    EXPECT_TRUE(runs.CheckInvariants());
+    EXPECT_EQ(runs.Measure().length, n);
+    EXPECT_EQ(runs[10].length, 2);
+    EXPECT_EQ(runs[10].overrides.Map(), (OverrideMap{{7, "20"}}));
+    EXPECT_EQ(runs[10].overrides, Overrides::Intern(OverrideMap{{7, "20"}}));
+    EXPECT_FALSE(runs[10].overrides == runs[11].overrides);
+    // Clearing the override makes the whole list one run again.
+    RunsModify(runs, 0, n, [](RunAttrs& a) { a.overrides.clear(); });
+    EXPECT_EQ(PlainRuns(runs), (std::vector<Plain>{{n, 1, {}}}));
+    EXPECT_TRUE(Overrides::Intern({}).empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -79,6 +81,13 @@ public:
     void Restore(const State& state);
     Selection& EditSelection();
     const Selection& GetSelection() const { return fState.selection; }
+
+    // ---- Change log ----
+    // The records made, changed, removed or put back since the log was last cleared (in UID order); none when
+    // the log gave up (anything may have changed).
+    std::optional<std::vector<UID>> Touched() const;
+    bool ChangedSinceClear(UID uid) const;
+    void ClearChangeLog();
 
     // ---- Structure ----
     UID AddLayer(const std::string& name);
@@ -213,6 +222,7 @@ private:
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
+    void NoteChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     std::vector<TableTexts> ReadTableTexts(const Record& story) const;
     // Rewrites the threads after the main thread from `tables` (the story's table list follows their order).
@@ -235,6 +245,11 @@ private:
     uint64 fGeneration = 1;
     bool fModified = false;
     mutable std::unordered_map<uint32, Boss*> fBosses;
+    // The bosses that made persistent implementation objects (the only ones with state to write back).
+    std::set<uint32> fPersistentBosses;
+    static constexpr std::size_t kChangeLogLimit = 1 << 16;
+    std::vector<UID> fChangeLog;
+    bool fChangeLogFull = false;
     mutable std::map<UID, std::pair<uint64, Composition>> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

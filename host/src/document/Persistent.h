@@ -785,8 +785,45 @@ public:
     }
     // Vectors sharing their root are the same.
     bool SharesWith(const PersistentVector& other) const { return fRoot == other.fRoot && fSize == other.fSize; }
+    // Calls f(i) for every index whose elements differ (by ==; past a vector's end: T{}), in order. Subtrees
+    // the two share are skipped, so the cost follows what changed between them, not their size.
+    template <class F>
+    static void Diff(const PersistentVector& a, const PersistentVector& b, F&& f)
+    {
+        DiffNodes(a.fRoot.get(), a.fDepth, b.fRoot.get(), b.fDepth, 0, f);
+    }
 
 private:
+    static std::size_t Span(std::size_t depth) { return std::size_t(1) << (kBits * depth); }
+    template <class F>
+    static void DiffNodes(const Node* a, std::size_t da, const Node* b, std::size_t db, std::size_t base, F& f)
+    {
+        if ((a == b && da == db) || (!a && !b)) return;
+        if (da < db) {
+            DiffNodes(b, db, a, da, base, f);
+            return;
+        }
+        if (da > db) {
+            // The deeper trie's first child covers what the other one holds.
+            for (std::size_t k = 0; k < kWidth; ++k) {
+                DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, k == 0 ? b : nullptr, db, base + k * Span(da), f);
+            }
+            return;
+        }
+        if (da == 0) {
+            static const T kNone{};
+            for (std::size_t k = 0; k < kWidth; ++k) {
+                const T& x = a ? a->items[k] : kNone;
+                const T& y = b ? b->items[k] : kNone;
+                if (!(x == y)) f(base + k);
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, b ? b->kids[k].get() : nullptr, db - 1, base + k * Span(da), f);
+        }
+    }
+
     Ref fRoot;
     std::size_t fSize = 0;
     std::size_t fDepth = 0;
