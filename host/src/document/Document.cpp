@@ -382,7 +382,9 @@ void Document::Remove(UID uid)
 State Document::Snapshot()
 {
     FlushPersistent();
-    return fState;
+    State state = fState;
+    state.changeMark = fChangeEpoch;
+    return state;
 }
 
 Selection& Document::EditSelection()
@@ -478,13 +480,21 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
     FlushPersistent();
     std::vector<UID> changed;
     static const std::map<uint32, std::vector<uint8>> kNone;
-    // Only the records not shared with the earlier state can have changed.
-    PersistentVector<std::shared_ptr<Record>>::Diff(before.records, fState.records, [&](std::size_t i) {
+    auto check = [&](std::size_t i) {
         const Record* now = i < fState.records.size() ? fState.records[i].get() : nullptr;
         const Record* then = i < before.records.size() ? before.records[i].get() : nullptr;
-        if (!now || now->kind != Kind::PageItem) return;
+        // A record shared with the earlier state was not changed at all.
+        if (!now || now == then || now->kind != Kind::PageItem) return;
         if (now->persist != (then ? then->persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
-    });
+    };
+    // A snapshot taken since the change log was last cleared: the log names every record changed after it.
+    // Otherwise (or when the log gave up) only the records not shared with the earlier state are looked at.
+    const auto touched = before.changeMark == fChangeEpoch ? Touched() : std::nullopt;
+    if (touched) {
+        for (UID uid : *touched) check(uid.Get());
+    } else {
+        PersistentVector<std::shared_ptr<Record>>::Diff(before.records, fState.records, check);
+    }
     return changed;
 }
 
@@ -1085,6 +1095,7 @@ void Document::ClearChangeLog()
 {
     fChangeLog.clear();
     fChangeLogFull = false;
+    ++fChangeEpoch;
 }
 
 const std::u32string& Document::FlatText(UID storyUID) const

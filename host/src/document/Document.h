@@ -200,6 +200,7 @@ public:
     void FlushPersistent();
     // The page items whose data of plug-ins (persistent implementations) differs from what they held in
     // `before` (items made since count when they carry any), in UID order; live objects are written back first.
+    // For a snapshot taken since the change log was last cleared, only the records the log names are read.
     std::vector<UID> PageItemsWithChangedPluginData(const State& before);
 
     // ---- Bosses ----
@@ -250,6 +251,7 @@ private:
     static constexpr std::size_t kChangeLogLimit = 1 << 16;
     std::vector<UID> fChangeLog;
     bool fChangeLogFull = false;
+    uint64 fChangeEpoch = 1;  // counts the clearings of the change log
     mutable std::map<UID, std::pair<uint64, Composition>> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

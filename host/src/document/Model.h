@@ -296,6 +296,8 @@ struct Selection {
 struct State {
     PersistentVector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
     Selection selection;
+    // Which clearing of the document's change log the state was taken after (a snapshot's, 0 otherwise).
+    uint64 changeMark = 0;
 };
 
 }  // namespace host::doc
