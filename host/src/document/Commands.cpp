@@ -73,6 +73,17 @@ void CommandProcessor::Log(std::string line)
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
+    // The documents' change logs cover the outermost command: they are cleared once it is over.
+    struct Depth {
+        CommandProcessor& p;
+        explicit Depth(CommandProcessor& processor) : p(processor) { ++p.fDepth; }
+        ~Depth()
+        {
+            if (--p.fDepth == 0) {
+                for (const auto& doc : p.fArea.Documents()) doc->ClearChangeLog();
+            }
+        }
+    } depth(*this);
     if (!fFaults.empty()) {
         InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
         const auto* boss = dynamic_cast<const Boss*>(unknown.get());

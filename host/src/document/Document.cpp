@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "DocumentsArea.h"
 #include "core/Application.h"
@@ -39,41 +41,87 @@ const char* KindName(Kind kind)
 
 // ---- Runs ----
 
+Overrides Overrides::Intern(const OverrideMap& map)
+{
+    if (map.empty()) return Overrides();
+    // Node-based: an entry never moves, so a handle stays valid for the life of the process.
+    static std::mutex lock;
+    static std::set<OverrideMap> table;
+    std::lock_guard<std::mutex> hold(lock);
+    return Overrides(&*table.insert(map).first);
+}
+
+const OverrideMap& Overrides::Map() const
+{
+    static const OverrideMap kNone;
+    return fSet ? *fSet : kNone;
+}
+
 namespace {
 
-void MergeRuns(RunList& runs)
+int64 RunLength(const RunMeasure& m) { return m.length; }
+
+// Adds `run` to `out`, joined with the last run when they are alike; empty runs go.
+void PushMerged(std::vector<Run>& out, const Run& run)
 {
-    RunList out;
-    for (auto& r : runs) {
-        if (r.length <= 0) continue;
-        if (!out.empty() && out.back().style == r.style && out.back().overrides == r.overrides) {
-            out.back().length += r.length;
-        } else {
-            out.push_back(std::move(r));
-        }
+    if (run.length <= 0) return;
+    if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
+        out.back().length += run.length;
+    } else {
+        out.push_back(run);
     }
-    runs = std::move(out);
+}
+
+void Collect(const RunList& runs, std::size_t from, std::size_t to, std::vector<Run>& out)
+{
+    runs.ForEachChunk(from, to, [&](const Run* r, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) PushMerged(out, r[k]);
+    });
 }
 
 // Splits so that a run starts at `at`; returns the index of that run (runs.size() at the end).
 std::size_t SplitAt(RunList& runs, int32 at)
 {
-    int32 pos = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (pos == at) return i;
-        if (at < pos + runs[i].length) {
-            Run tail = runs[i];
-            tail.length = pos + runs[i].length - at;
-            runs[i].length = at - pos;
-            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
-            return i + 1;
-        }
-        pos += runs[i].length;
-    }
-    return runs.size();
+    int32 start = 0;
+    const std::size_t i = RunIndexAt(runs, at, &start);
+    if (i == runs.size() || start == at) return i;
+    Run head = runs[i];
+    Run tail = head;
+    head.length = at - start;
+    tail.length -= head.length;
+    const Run both[2] = {head, tail};
+    runs.Replace(i, 1, both, 2);
+    return i + 1;
+}
+
+// Rewrites runs [from, to) as `with`, merged with the neighbours on either side where they are alike.
+void RewriteRange(RunList& runs, std::size_t from, std::size_t to, const std::vector<Run>& with)
+{
+    const std::size_t lo = from > 0 ? from - 1 : 0;
+    const std::size_t hi = std::min(runs.size(), to + 1);
+    std::vector<Run> merged;
+    merged.reserve(with.size() + 2);
+    Collect(runs, lo, from, merged);
+    for (const Run& r : with) PushMerged(merged, r);
+    Collect(runs, to, hi, merged);
+    runs.Replace(lo, hi - lo, merged.data(), merged.size());
 }
 
 }  // namespace
+
+std::size_t RunIndexAt(const RunList& runs, int32 at, int32* start)
+{
+    RunMeasure before;
+    const std::size_t i = at < 0 ? runs.size() : runs.FindSum(at, RunLength, &before);
+    if (start) *start = static_cast<int32>(before.length);
+    return i;
+}
+
+const Run* RunAt(const RunList& runs, int32 at, int32* start)
+{
+    const std::size_t i = RunIndexAt(runs, at, start);
+    return i < runs.size() ? &runs[i] : nullptr;
+}
 
 void RunsInsert(RunList& runs, int32 at, int32 count)
 {
@@ -83,16 +131,9 @@ void RunsInsert(RunList& runs, int32 at, int32 count)
         return;
     }
     // The run of the character before the insertion point takes the text; at 0, the run of the first one.
-    const int32 owner = at > 0 ? at - 1 : 0;
-    int32 pos = 0;
-    for (auto& r : runs) {
-        if (owner < pos + r.length) {
-            r.length += count;
-            return;
-        }
-        pos += r.length;
-    }
-    runs.back().length += count;
+    std::size_t i = RunIndexAt(runs, at > 0 ? at - 1 : 0);
+    if (i == runs.size()) i = runs.size() - 1;
+    runs.Update(i, [&](Run& r) { r.length += count; });
 }
 
 void RunsDelete(RunList& runs, int32 at, int32 count)
@@ -100,72 +141,78 @@ void RunsDelete(RunList& runs, int32 at, int32 count)
     if (count <= 0) return;
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = SplitAt(runs, at + count);
-    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.begin() + static_cast<std::ptrdiff_t>(last));
-    MergeRuns(runs);
+    RewriteRange(runs, first, last, {});
 }
 
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides)
 {
-    RunsModify(runs, at, count, [&](Run& run) {
+    RunsModify(runs, at, count, [&](RunAttrs& run) {
         run.style = style;
         if (clearOverrides) run.overrides.clear();
     });
 }
 
-void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change)
+void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change)
 {
     if (count <= 0) return;
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = SplitAt(runs, at + count);
-    for (std::size_t i = first; i < last; ++i) change(runs[i]);
-    MergeRuns(runs);
+    std::vector<Run> changed;
+    Collect(runs, first, last, changed);
+    // Runs alike before are alike after: each distinct set is changed once.
+    std::map<std::pair<uint32, const void*>, Run> done;
+    for (Run& r : changed) {
+        auto [it, made] = done.try_emplace({r.style.Get(), r.overrides.Id()});
+        if (made) {
+            RunAttrs attrs{r.style, r.overrides.Map()};
+            change(attrs);
+            it->second = Run{0, attrs.style, Overrides::Intern(attrs.overrides)};
+        }
+        r.style = it->second.style;
+        r.overrides = it->second.overrides;
+    }
+    RewriteRange(runs, first, last, changed);
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
 {
     const std::size_t i = SplitAt(runs, at);
-    runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i), inserted.begin(), inserted.end());
-    MergeRuns(runs);
+    std::vector<Run> with;
+    Collect(inserted, 0, inserted.size(), with);
+    RewriteRange(runs, i, i, with);
 }
 
 UID RunsStyleAt(const RunList& runs, int32 at)
 {
-    int32 pos = 0;
-    for (const auto& r : runs) {
-        if (at < pos + r.length) return r.style;
-        pos += r.length;
-    }
-    return kInvalidUID;
+    const Run* run = RunAt(runs, at);
+    return run ? run->style : kInvalidUID;
 }
 
 RunList RunsSlice(const RunList& runs, int32 at, int32 count)
 {
-    RunList sub;
+    std::vector<Run> sub;
     const int32 end = at + count;
     int32 pos = 0;
-    for (const Run& r : runs) {
-        if (pos >= end) break;
-        const int32 s = std::max(pos, at), e = std::min(pos + r.length, end);
-        if (e > s) {
-            Run piece = r;
-            piece.length = e - s;
-            sub.push_back(std::move(piece));
+    const std::size_t first = RunIndexAt(runs, std::max(at, 0), &pos);
+    runs.ForEachChunk(first, runs.size(), [&](const Run* r, std::size_t n) {
+        for (std::size_t k = 0; k < n && pos < end; ++k) {
+            const int32 s = std::max(pos, at), e = std::min(pos + r[k].length, end);
+            if (e > s) {
+                Run piece = r[k];
+                piece.length = e - s;
+                sub.push_back(piece);
+            }
+            pos += r[k].length;
         }
-        pos += r.length;
-    }
-    return sub;
+    });
+    return RunList(sub);
 }
 
 void RunsAppend(RunList& runs, const RunList& tail)
 {
-    for (const Run& r : tail) {
-        if (r.length <= 0) continue;
-        if (!runs.empty() && runs.back().style == r.style && runs.back().overrides == r.overrides) {
-            runs.back().length += r.length;
-        } else {
-            runs.push_back(r);
-        }
-    }
+    std::vector<Run> with;
+    Collect(tail, 0, tail.size(), with);
+    RewriteRange(runs, runs.size(), runs.size(), with);
 }
 
 int32 TableData::CellAt(int32 row, int32 col) const
@@ -264,7 +311,7 @@ void PathBounds(const Path& path, const PMMatrix& m, PMRect& r, bool& any)
 
 Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
 {
-    fState.records.emplace_back();  // UID 0 is nil
+    fState.records.push_back(nullptr);  // UID 0 is nil
     fRoot = NewRecord(Kind::Document, kDocBoss);
     Edit(fRoot).pageSize = pageSize;
     AddLayer("Layer 1");
@@ -303,10 +350,11 @@ const Record* Document::Get(UID uid) const
 
 Record& Document::Edit(UID uid)
 {
-    auto& slot = fState.records.at(static_cast<std::size_t>(uid.Get()));
-    if (!slot) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
+    if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
+    auto& slot = fState.records.Slot(static_cast<std::size_t>(uid.Get()));
     if (slot.use_count() > 1) slot = std::make_shared<Record>(*slot);
     Touch();
+    NoteChange(uid);
     return *slot;
 }
 
@@ -317,22 +365,26 @@ UID Document::NewRecord(Kind kind, ClassID cls)
     auto record = std::make_shared<Record>();
     record->kind = kind;
     record->cls = cls;
-    fState.records[uid.Get()] = std::move(record);
+    fState.records.Slot(uid.Get()) = std::move(record);
     Touch();
+    NoteChange(uid);
     return uid;
 }
 
 void Document::Remove(UID uid)
 {
     const auto i = static_cast<std::size_t>(uid.Get());
-    if (i < fState.records.size()) fState.records[i].reset();
+    if (i < fState.records.size() && fState.records[i]) fState.records.Slot(i).reset();
     Touch();
+    NoteChange(uid);
 }
 
 State Document::Snapshot()
 {
     FlushPersistent();
-    return fState;
+    State state = fState;
+    state.changeMark = fChangeEpoch;
+    return state;
 }
 
 Selection& Document::EditSelection()
@@ -344,12 +396,19 @@ Selection& Document::EditSelection()
 void Document::Restore(const State& state)
 {
     // Records shared with the state are the same records: when all are, nothing needs composing again.
-    const bool same = fState.records == state.records;
+    bool same = true;
+    PersistentVector<std::shared_ptr<Record>>::Diff(fState.records, state.records, [&](std::size_t i) {
+        same = false;
+        NoteChange(UID(static_cast<uint32>(i)));
+    });
     fState = state;
     if (!same) Touch();
     Application* app = Application::Current();
     if (!app) return;
-    for (auto& [raw, boss] : fBosses) {
+    for (uint32 raw : fPersistentBosses) {
+        auto found = fBosses.find(raw);
+        if (found == fBosses.end()) continue;
+        Boss* boss = found->second;
         const Record* record = Get(UID(raw));
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
             ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
@@ -373,6 +432,7 @@ void Document::Restore(const State& state)
 void Document::PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                                     ReadWriteImplementationProc readWrite)
 {
+    fPersistentBosses.insert(boss.GetUID().Get());
     if (!fDefaultPersist.count(impl.Get())) {
         InterfacePtr<IPMStream> out(StreamUtil::CreateMemoryStreamWrite());
         readWrite(object, out.get(), impl);
@@ -390,9 +450,11 @@ void Document::FlushPersistent()
 {
     Application* app = Application::Current();
     if (!app) return;
-    for (auto& [raw, boss] : fBosses) {
+    for (uint32 raw : fPersistentBosses) {
         const UID uid(raw);
-        if (!Get(uid)) continue;
+        auto found = fBosses.find(raw);
+        if (found == fBosses.end() || !Get(uid)) continue;
+        Boss* boss = found->second;
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
             ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
             if (!rw) return;
@@ -418,12 +480,20 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
     FlushPersistent();
     std::vector<UID> changed;
     static const std::map<uint32, std::vector<uint8>> kNone;
-    for (std::size_t i = 1; i < fState.records.size(); ++i) {
-        const auto& now = fState.records[i];
-        const auto* then = i < before.records.size() ? before.records[i].get() : nullptr;
+    auto check = [&](std::size_t i) {
+        const Record* now = i < fState.records.size() ? fState.records[i].get() : nullptr;
+        const Record* then = i < before.records.size() ? before.records[i].get() : nullptr;
         // A record shared with the earlier state was not changed at all.
-        if (!now || now.get() == then || now->kind != Kind::PageItem) continue;
+        if (!now || now == then || now->kind != Kind::PageItem) return;
         if (now->persist != (then ? then->persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
+    };
+    // A snapshot taken since the change log was last cleared: the log names every record changed after it.
+    // Otherwise (or when the log gave up) only the records not shared with the earlier state are looked at.
+    const auto touched = before.changeMark == fChangeEpoch ? Touched() : std::nullopt;
+    if (touched) {
+        for (UID uid : *touched) check(uid.Get());
+    } else {
+        PersistentVector<std::shared_ptr<Record>>::Diff(before.records, fState.records, check);
     }
     return changed;
 }
@@ -770,13 +840,6 @@ int32 Document::MainLength(const Record& story) const
     return static_cast<int32>(story.text.size()) - others;
 }
 
-const std::u32string& Document::FlatText(UID storyUID) const
-{
-    static const std::u32string kNone;
-    const Record* story = Get(storyUID);
-    return story && story->kind == Kind::Story ? story->text : kNone;
-}
-
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
 {
     const int32 total = static_cast<int32>(story.text.size());
@@ -826,8 +889,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
         // Page references of the index start where they are anchored: text put in front of the story's
         // first character stays outside a reference that starts there.
         if (at == 0 && cls == kIndexReferenceStrandBoss.Get()) {
-            runs.insert(runs.begin(), Run{count, {}, {}});
-            MergeRuns(runs);
+            RunsInsertRuns(runs, 0, RunList{Run{count, {}, {}}});
         } else {
             RunsInsert(runs, at, count);
         }
@@ -1018,6 +1080,47 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
         Edit(to).children.push_back(item);
     }
     return kSuccess;
+}
+
+void Document::NoteChange(UID uid)
+{
+    if (fChangeLogFull || (!fChangeLog.empty() && fChangeLog.back() == uid)) return;
+    // A log nobody clears gives way to "anything may have changed" instead of growing without end.
+    if (fChangeLog.size() >= kChangeLogLimit) {
+        fChangeLogFull = true;
+        fChangeLog.clear();
+        return;
+    }
+    fChangeLog.push_back(uid);
+}
+
+std::optional<std::vector<UID>> Document::Touched() const
+{
+    if (fChangeLogFull) return std::nullopt;
+    std::vector<UID> uids = fChangeLog;
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return uids;
+}
+
+bool Document::ChangedSinceClear(UID uid) const
+{
+    return fChangeLogFull || std::find(fChangeLog.begin(), fChangeLog.end(), uid) != fChangeLog.end();
+}
+
+void Document::ClearChangeLog()
+{
+    fChangeLog.clear();
+    fChangeLogFull = false;
+    ++fChangeEpoch;
+}
+
+const std::u32string& Document::FlatText(UID storyUID) const
+{
+    static const std::u32string kNone;
+    const Record* story = Get(storyUID);
+    if (!story || story->kind != Kind::Story) return kNone;
+    return story->text.Str();
 }
 
 // ---- Lookups ----

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -103,6 +105,13 @@ public:
     Selection& EditSelection();
     const Selection& GetSelection() const { return fState.selection; }
 
+    // ---- Change log ----
+    // The records made, changed, removed or put back since the log was last cleared (in UID order); none when
+    // the log gave up (anything may have changed).
+    std::optional<std::vector<UID>> Touched() const;
+    bool ChangedSinceClear(UID uid) const;
+    void ClearChangeLog();
+
     // ---- Structure ----
     UID AddLayer(const std::string& name);
     // A spread with `pages` pages of the document's page size, at `at` (-1: at the end).
@@ -139,8 +148,6 @@ public:
     // ---- Text ----
     UID NewStory();
     int32 MainLength(const Record& story) const;
-    // The story's text as one contiguous string (empty for anything but a story).
-    const std::u32string& FlatText(UID story) const;
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
     ErrorCode DeleteText(UID story, int32 at, int32 count);
@@ -175,6 +182,9 @@ public:
     const Composition& Compose(UID story) const;
     // A composition of the story made from scratch, without the cache (what Compose must always agree with).
     Composition ComposeAfresh(UID story) const;
+    // The whole text of a story (every thread) as one buffer, for searching; valid until the story changes.
+    // Empty for anything but a story.
+    const std::u32string& FlatText(UID story) const;
 
     // ---- Tables ----
     // One cell's text (its closing return included) with its runs per strand.
@@ -216,6 +226,7 @@ public:
     void FlushPersistent();
     // The page items whose data of plug-ins (persistent implementations) differs from what they held in
     // `before` (items made since count when they carry any), in UID order; live objects are written back first.
+    // For a snapshot taken since the change log was last cleared, only the records the log names are read.
     std::vector<UID> PageItemsWithChangedPluginData(const State& before);
 
     // ---- Bosses ----
@@ -239,6 +250,7 @@ private:
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
+    void NoteChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     std::vector<TableTexts> ReadTableTexts(const Record& story) const;
     // Rewrites the threads after the main thread from `tables` (the story's table list follows their order).
@@ -261,6 +273,12 @@ private:
     uint64 fGeneration = 1;
     bool fModified = false;
     mutable std::unordered_map<uint32, Boss*> fBosses;
+    // The bosses that made persistent implementation objects (the only ones with state to write back).
+    std::set<uint32> fPersistentBosses;
+    static constexpr std::size_t kChangeLogLimit = 1 << 16;
+    std::vector<UID> fChangeLog;
+    bool fChangeLogFull = false;
+    uint64 fChangeEpoch = 1;  // counts the clearings of the change log
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

@@ -93,6 +93,7 @@ private:
     uint64 fMadeSteps = 0;
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
+    int32 fDepth = 0;          // commands being processed (commands run commands of their own)
     struct Fault {
         ClassID cls;
         int32 countdown;

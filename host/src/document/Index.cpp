@@ -145,7 +145,7 @@ void RemoveReferences(Document& doc, const std::vector<UID>& entries)
         });
         if (!holds) continue;
         RunList& edit = doc.Edit(s).strands[kIndexReferenceStrandBoss.Get()];
-        RunsModify(edit, 0, static_cast<int32>(story->text.size()), [&](Run& run) {
+        RunsModify(edit, 0, static_cast<int32>(story->text.size()), [&](RunAttrs& run) {
             for (UID e : entries) run.overrides.erase(e.Get());
         });
     }
@@ -543,7 +543,7 @@ protected:
         Record& s = doc->Edit(storyUID);
         RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
         if (runs.empty()) runs.push_back(Run{total, {}, {}});
-        RunsModify(runs, start, end - start, [&](Run& run) { run.overrides[entry.Get()] = "i:1"; });
+        RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = "i:1"; });
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }

@@ -2,6 +2,7 @@
 // The document as plain data: one record per UID. A state is a vector of shared records, so that copying a
 // state (a sequence mark, an undo step) copies pointers, and a record is cloned only when it is changed
 // while a copy still shares it.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "host/base/PMMatrix.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
+#include "Persistent.h"
+#include "StoryText.h"
 
 namespace host::doc {
 
@@ -26,23 +29,63 @@ struct Path {
     friend bool operator==(const Path&, const Path&) = default;
 };
 
-// A run of a strand: `length` characters with an applied style and local overrides (attribute class →
-// encoded value). Strands are the hook for character and paragraph attributes.
+// Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
+// a handle, equal sets are the same object, and comparing two sets compares the handles.
+using OverrideMap = std::map<uint32, std::string>;
+class Overrides {
+public:
+    Overrides() = default;
+    static Overrides Intern(const OverrideMap& map);
+    const OverrideMap& Map() const;
+    operator const OverrideMap&() const { return Map(); }
+    OverrideMap::const_iterator begin() const { return Map().begin(); }
+    OverrideMap::const_iterator end() const { return Map().end(); }
+    OverrideMap::const_iterator find(uint32 cls) const { return Map().find(cls); }
+    std::size_t count(uint32 cls) const { return Map().count(cls); }
+    bool empty() const { return fSet == nullptr; }
+    std::size_t size() const { return fSet ? fSet->size() : 0; }
+    const void* Id() const { return fSet; }
+    friend bool operator==(Overrides a, Overrides b) { return a.fSet == b.fSet; }
+
+private:
+    explicit Overrides(const OverrideMap* set) : fSet(set) {}
+    const OverrideMap* fSet = nullptr;  // null: none
+};
+
+// A run of a strand: `length` characters with an applied style and local overrides. Strands are the hook
+// for character and paragraph attributes.
 struct Run {
     int32 length = 0;
     UID style;
-    std::map<uint32, std::string> overrides;
+    Overrides overrides;
     friend bool operator==(const Run&, const Run&) = default;
 };
-using RunList = std::vector<Run>;
+// What a run list counts: characters, and the highest style UID (the ruby strand numbers its groups there).
+struct RunMeasure {
+    int64 length = 0;
+    uint32 topStyle = 0;
+    static RunMeasure Of(const Run& run) { return {run.length, run.style.Get()}; }
+    friend RunMeasure operator+(RunMeasure a, RunMeasure b) { return {a.length + b.length, std::max(a.topStyle, b.topStyle)}; }
+    friend bool operator==(RunMeasure, RunMeasure) = default;
+};
+using RunList = PersistentSeq<Run, RunMeasure>;
+// What a change of runs may change: the style and the overrides as a plain map.
+struct RunAttrs {
+    UID style;
+    OverrideMap overrides;
+};
 
 // Run list edits keep the total length equal to the story length.
 void RunsInsert(RunList& runs, int32 at, int32 count);
 void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
-void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(Run&)>& change);
+void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
+// The run holding character `at` (null past the end), and where it starts.
+const Run* RunAt(const RunList& runs, int32 at, int32* start = nullptr);
+// Index of the run holding character `at` (runs.size() past the end), and where it starts.
+std::size_t RunIndexAt(const RunList& runs, int32 at, int32* start = nullptr);
 // The runs of [at, at + count), and a list with `tail` appended (equal neighbours merged).
 RunList RunsSlice(const RunList& runs, int32 at, int32 count);
 void RunsAppend(RunList& runs, const RunList& tail);
@@ -157,7 +200,7 @@ struct Record {
     UID story;
     int32 columns = 1;
     double gutter = 12.0;
-    std::u32string text;
+    StoryText text;
     std::vector<Thread> threads;
     std::map<uint32, RunList> strands;
     std::vector<UID> frames;
@@ -251,8 +294,10 @@ struct Selection {
 };
 
 struct State {
-    std::vector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
+    PersistentVector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
     Selection selection;
+    // Which clearing of the document's change log the state was taken after (a snapshot's, 0 otherwise).
+    uint64 changeMark = 0;
 };
 
 }  // namespace host::doc

@@ -527,13 +527,13 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             }
             if (o.contains("strands")) {
                 for (const auto& [key, runs] : o.at("strands").items()) {
-                    RunList list;
+                    std::vector<Run> list;
                     for (const json& run : runs) {
-                        Run x{run.at("length").get<int32>(), UID(run.at("style").get<uint32>()), {}};
-                        for (const auto& [k, v] : run.at("overrides").items()) x.overrides[ReadHexKey(k)] = v.get<std::string>();
-                        list.push_back(std::move(x));
+                        OverrideMap overrides;
+                        for (const auto& [k, v] : run.at("overrides").items()) overrides[ReadHexKey(k)] = v.get<std::string>();
+                        list.push_back(Run{run.at("length").get<int32>(), UID(run.at("style").get<uint32>()), Overrides::Intern(overrides)});
                     }
-                    r->strands[ReadHexKey(key)] = std::move(list);
+                    r->strands[ReadHexKey(key)] = RunList(list);
                 }
             }
             r->frames = ReadUIDs(o, "frames");
@@ -591,7 +591,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             if (o.contains("persist")) {
                 for (const auto& [key, hex] : o.at("persist").items()) r->persist[ReadHexKey(key)] = Unhex(hex.get<std::string>());
             }
-            doc->fState.records[raw] = std::move(r);
+            doc->fState.records.Slot(raw) = std::move(r);
         }
         place = "the document";
         doc->fNextUID = next;

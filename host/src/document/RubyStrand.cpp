@@ -33,12 +33,7 @@ std::string RubyText(const Document& doc, const Record& story, int32 index)
     return styles::TextValue(doc, story, index, kTextAttrRubyStringBoss).value_or("");
 }
 
-uint32 NextGroup(const RunList& runs)
-{
-    uint32 top = 0;
-    for (const Run& r : runs) top = std::max(top, r.style.Get());
-    return top + 1;
-}
+uint32 NextGroup(const RunList& runs) { return runs.Measure().topStyle + 1; }
 
 // Start indices where an attribute or group may change: the run boundaries of the three strands.
 std::vector<int32> Boundaries(const Record& story)
@@ -97,7 +92,7 @@ void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, const
     const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
     RunList& runs = doc.Edit(storyUID).strands[kRubyStrandBoss.Get()];
     const UID group = off ? kInvalidUID : UID(NextGroup(runs));
-    RunsModify(runs, at, count, [&](Run& run) { run.style = group; });
+    RunsModify(runs, at, count, [&](RunAttrs& run) { run.style = group; });
 }
 
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)
@@ -106,13 +101,13 @@ void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, c
     if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
     const bool ruby = cleared.empty() || std::any_of(cleared.begin(), cleared.end(), [](ClassID c) { return IsRubyClass(c.Get()); });
     if (!ruby) return;
-    RunsModify(doc.Edit(storyUID).strands[kRubyStrandBoss.Get()], at, count, [](Run& run) { run.style = kInvalidUID; });
+    RunsModify(doc.Edit(storyUID).strands[kRubyStrandBoss.Get()], at, count, [](RunAttrs& run) { run.style = kInvalidUID; });
 }
 
 namespace {
 
-// The strand is reached through a transient object that names its story; its runs are worked out once per
-// state of the document.
+// The strand is reached through a transient object that names its story; a run is worked out around the
+// index asked for, from the runs of the strands.
 class RubyStrandImpl final : public CPMUnknown<IRubyStrand> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -126,24 +121,51 @@ public:
         if (runStart) *runStart = index;
         if (lengthFromIndex) *lengthFromIndex = 0;
         if (!fDoc || !DocumentsArea::Get().IsOpen(fDoc)) return kFalse;
-        if (fGeneration != fDoc->Generation()) {
-            fRuns = RubyRunsOf(*fDoc, fStory);
-            fGeneration = fDoc->Generation();
-        }
-        auto it = std::upper_bound(fRuns.begin(), fRuns.end(), index, [](int32 i, const RubyRun& r) { return i < r.start; });
-        if (index < 0 || it == fRuns.begin()) return kFalse;
-        --it;
-        if (index >= it->end) return kFalse;
-        if (runStart) *runStart = it->start;
-        if (lengthFromIndex) *lengthFromIndex = it->end - index;
-        return it->hasRuby ? kTrue : kFalse;
+        const Record* story = fDoc->Get(fStory);
+        if (!story) return kFalse;
+        auto strand = story->strands.find(kRubyStrandBoss.Get());
+        const auto total = static_cast<int32>(story->text.size());
+        if (strand == story->strands.end() || index < 0 || index >= total) return kFalse;
+        // The run is the stretch of segments (between run boundaries of the three strands) around the index
+        // that agree on having ruby and, with ruby, on the group.
+        const bool on = RubyOn(*fDoc, *story, index);
+        const UID group = GroupAt(strand->second, index);
+        auto alike = [&](int32 i) { return RubyOn(*fDoc, *story, i) == on && (!on || GroupAt(strand->second, i) == group); };
+        int32 start = SegmentStart(*story, index);
+        while (start > 0 && alike(start - 1)) start = SegmentStart(*story, start - 1);
+        int32 end = SegmentEnd(*story, index, total);
+        while (end < total && alike(end)) end = SegmentEnd(*story, end, total);
+        if (runStart) *runStart = start;
+        if (lengthFromIndex) *lengthFromIndex = end - index;
+        return on ? kTrue : kFalse;
     }
 
 private:
+    // Where the segment holding `index` starts and ends.
+    static int32 SegmentStart(const Record& story, int32 index)
+    {
+        int32 start = 0;
+        for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
+            auto it = story.strands.find(cls);
+            int32 s = 0;
+            if (it != story.strands.end() && RunAt(it->second, index, &s)) start = std::max(start, s);
+        }
+        return start;
+    }
+    static int32 SegmentEnd(const Record& story, int32 index, int32 total)
+    {
+        int32 end = total;
+        for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
+            auto it = story.strands.find(cls);
+            int32 s = 0;
+            if (it == story.strands.end()) continue;
+            if (const Run* run = RunAt(it->second, index, &s)) end = std::min(end, s + run->length);
+        }
+        return end;
+    }
+
     Document* fDoc = nullptr;
     UID fStory;
-    mutable std::vector<RubyRun> fRuns;
-    mutable uint64 fGeneration = 0;
 };
 HOST_IMPLEMENTATION(RubyStrandImpl, kRubyStrandImpl);
 
@@ -167,7 +189,7 @@ protected:
         fItems = UIDList(ref);
         if (story->strands.count(kRubyStrandBoss.Get())) return kSuccess;
         // One group per stretch of characters with ruby that share their ruby text.
-        RunList runs;
+        std::vector<Run> runs;
         uint32 group = 0;
         bool lastOn = false;
         std::string lastText;
@@ -181,7 +203,7 @@ protected:
             lastOn = on;
             lastText = text;
         }
-        doc->Edit(ref.GetUID()).strands[kRubyStrandBoss.Get()] = std::move(runs);
+        doc->Edit(ref.GetUID()).strands[kRubyStrandBoss.Get()] = RunList(runs);
         return kSuccess;
     }
 };

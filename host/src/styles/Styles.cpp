@@ -28,16 +28,6 @@ constexpr BuiltInName kBuiltInNames[] = {{"[No paragraph style]", "[无段落样
 
 std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
 
-const Run* RunAt(const RunList& runs, int32 index)
-{
-    int32 pos = 0;
-    for (const Run& r : runs) {
-        if (index < pos + r.length) return &r;
-        pos += r.length;
-    }
-    return nullptr;
-}
-
 const RunList* Strand(const Record& story, ClassID strand)
 {
     auto it = story.strands.find(strand.Get());
@@ -492,7 +482,7 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         count = e - s;
     }
     if (count == 0 || values.empty()) return {};
-    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](Run& run) {
+    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](doc::RunAttrs& run) {
         for (const auto& [cls, value] : values) run.overrides[cls] = value;
     });
     if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
@@ -510,7 +500,7 @@ Status ClearOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         count = e - s;
     }
     if (count == 0) return {};
-    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](Run& run) {
+    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](doc::RunAttrs& run) {
         if (classes.empty()) {
             run.overrides.clear();
         } else {
@@ -789,21 +779,11 @@ bool MetricsCursor::Locate(ClassID strand, int32 index, RunSpan& span) const
 {
     const RunList* runs = Strand(fStory, strand);
     if (!runs) return false;
-    std::size_t i = 0;
-    int32 pos = 0;
-    if (span.run < runs->size() && index >= span.start) {
-        i = span.run;
-        pos = span.start;
-    }
-    for (; i < runs->size(); ++i) {
-        const int32 end = pos + (*runs)[i].length;
-        if (index < end) {
-            span = {pos, end, i};
-            return true;
-        }
-        pos = end;
-    }
-    return false;
+    int32 start = 0;
+    const std::size_t i = doc::RunIndexAt(*runs, index, &start);
+    if (i >= runs->size()) return false;
+    span = {start, start + (*runs)[i].length, i};
+    return true;
 }
 
 doc::TextMetrics MetricsCursor::At(int32 index)

@@ -1,0 +1,832 @@
+#pragma once
+// Persistent (structurally shared) containers for document state. Copying one is O(1): the copy shares the
+// nodes, and an edit copies only the nodes on its path that another copy still shares. Reference counts are
+// not atomic: a document and its kept states belong to one thread.
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace host::doc {
+
+namespace persistent_detail {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooling = false;
+#else
+inline constexpr bool kPooling = true;
+#endif
+#else
+inline constexpr bool kPooling = true;
+#endif
+
+// Freed nodes of one size kept for reuse (per thread); under the address sanitizer every node is its own
+// allocation so that use after free is caught.
+template <std::size_t Size>
+class Pool {
+public:
+    static void* Allocate()
+    {
+        if constexpr (kPooling) {
+            auto& list = Free();
+            if (!list.items.empty()) {
+                void* p = list.items.back();
+                list.items.pop_back();
+                return p;
+            }
+        }
+        return ::operator new(Size);
+    }
+    static void Release(void* p)
+    {
+        if constexpr (kPooling) {
+            auto& list = Free();
+            if (list.items.size() < kKeep) {
+                list.items.push_back(p);
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+
+private:
+    static constexpr std::size_t kKeep = 4096;
+    struct List {
+        std::vector<void*> items;
+        ~List()
+        {
+            for (void* p : items) ::operator delete(p);
+        }
+    };
+    static List& Free()
+    {
+        thread_local List list;
+        return list;
+    }
+};
+
+}  // namespace persistent_detail
+
+// An intrusive reference to a node with a `refs` count and a static `Destroy(N*)`.
+template <class N>
+class NodeRef {
+public:
+    NodeRef() = default;
+    explicit NodeRef(N* node) : fNode(node)
+    {
+        if (fNode) ++fNode->refs;
+    }
+    NodeRef(const NodeRef& other) : fNode(other.fNode)
+    {
+        if (fNode) ++fNode->refs;
+    }
+    NodeRef(NodeRef&& other) noexcept : fNode(other.fNode) { other.fNode = nullptr; }
+    NodeRef& operator=(NodeRef other) noexcept
+    {
+        std::swap(fNode, other.fNode);
+        return *this;
+    }
+    ~NodeRef()
+    {
+        if (fNode && --fNode->refs == 0) N::Destroy(fNode);
+    }
+    N* get() const { return fNode; }
+    N* operator->() const { return fNode; }
+    N& operator*() const { return *fNode; }
+    explicit operator bool() const { return fNode != nullptr; }
+    bool Shared() const { return fNode && fNode->refs > 1; }
+    friend bool operator==(const NodeRef& a, const NodeRef& b) { return a.fNode == b.fNode; }
+
+private:
+    N* fNode = nullptr;
+};
+
+// A measure that counts nothing beyond the elements.
+template <class T>
+struct NoMeasure {
+    static NoMeasure Of(const T&) { return {}; }
+    friend NoMeasure operator+(NoMeasure, NoMeasure) { return {}; }
+    friend bool operator==(NoMeasure, NoMeasure) = default;
+};
+
+// A copy-on-write B+tree sequence of trivially copyable T. Every node keeps its element count and the sum of
+// the measure M of its elements (M: default-constructed zero, `+`, static `M::Of(const T&)`), so that
+// positions by index or by measure are found in O(log n).
+template <class T, class M = NoMeasure<T>>
+class PersistentSeq {
+    static_assert(std::is_trivially_copyable_v<T>, "elements are copied as raw arrays");
+
+public:
+    static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, 1024 / sizeof(T));
+    static constexpr std::size_t kFan = 16;
+
+private:
+    struct Node {
+        uint32_t refs = 0;
+        bool leaf = true;
+        uint16_t n = 0;  // elements (leaf) or children (inner)
+        std::size_t count = 0;
+        M measure{};
+        static void Destroy(Node* node);
+    };
+    struct Leaf : Node {
+        T items[kLeafMax];
+        void Sum()
+        {
+            M m{};
+            for (std::size_t i = 0; i < this->n; ++i) m = m + M::Of(items[i]);
+            this->measure = m;
+            this->count = this->n;
+        }
+    };
+    struct Inner : Node {
+        NodeRef<Node> child[kFan];
+        std::size_t counts[kFan];
+        M measures[kFan];
+        void Sum()
+        {
+            M m{};
+            std::size_t c = 0;
+            for (std::size_t i = 0; i < this->n; ++i) {
+                m = m + measures[i];
+                c += counts[i];
+            }
+            this->measure = m;
+            this->count = c;
+        }
+        void SetChild(std::size_t i, NodeRef<Node> node)
+        {
+            counts[i] = node->count;
+            measures[i] = node->measure;
+            child[i] = std::move(node);
+        }
+    };
+    using Ref = NodeRef<Node>;
+
+    static Leaf* NewLeaf()
+    {
+        void* p = persistent_detail::Pool<sizeof(Leaf)>::Allocate();
+        auto* leaf = new (p) Leaf();
+        leaf->leaf = true;
+        return leaf;
+    }
+    static Inner* NewInner()
+    {
+        void* p = persistent_detail::Pool<sizeof(Inner)>::Allocate();
+        auto* inner = new (p) Inner();
+        inner->leaf = false;
+        return inner;
+    }
+    static Node* Clone(const Node* node)
+    {
+        if (node->leaf) {
+            Leaf* copy = NewLeaf();
+            const auto* src = static_cast<const Leaf*>(node);
+            std::copy(src->items, src->items + src->n, copy->items);
+            copy->n = src->n;
+            copy->count = src->count;
+            copy->measure = src->measure;
+            return copy;
+        }
+        Inner* copy = NewInner();
+        const auto* src = static_cast<const Inner*>(node);
+        for (std::size_t i = 0; i < src->n; ++i) {
+            copy->child[i] = src->child[i];
+            copy->counts[i] = src->counts[i];
+            copy->measures[i] = src->measures[i];
+        }
+        copy->n = src->n;
+        copy->count = src->count;
+        copy->measure = src->measure;
+        return copy;
+    }
+    // The node to change in place: copied first when another reference shares it.
+    static Node* Mutable(Ref& ref)
+    {
+        if (ref.Shared()) ref = Ref(Clone(ref.get()));
+        return ref.get();
+    }
+
+    // Leaves (or inner nodes) made from a run of items (children), filled evenly.
+    static void MakeLeaves(const T* data, std::size_t n, std::vector<Ref>& out)
+    {
+        if (n == 0) return;
+        const std::size_t pieces = (n + kLeafMax - 1) / kLeafMax;
+        std::size_t done = 0;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t take = (n - done) / (pieces - p);
+            Leaf* leaf = NewLeaf();
+            std::copy(data + done, data + done + take, leaf->items);
+            leaf->n = static_cast<uint16_t>(take);
+            leaf->Sum();
+            out.emplace_back(leaf);
+            done += take;
+        }
+    }
+    static void MakeInners(std::vector<Ref>& nodes, std::vector<Ref>& out)
+    {
+        const std::size_t n = nodes.size();
+        const std::size_t pieces = (n + kFan - 1) / kFan;
+        std::size_t done = 0;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t take = (n - done) / (pieces - p);
+            Inner* inner = NewInner();
+            for (std::size_t i = 0; i < take; ++i) inner->SetChild(i, std::move(nodes[done + i]));
+            inner->n = static_cast<uint16_t>(take);
+            inner->Sum();
+            out.emplace_back(inner);
+            done += take;
+        }
+    }
+    // A root over nodes of equal height.
+    static Ref Build(std::vector<Ref> level)
+    {
+        if (level.empty()) return Ref();
+        while (level.size() > 1) {
+            std::vector<Ref> up;
+            MakeInners(level, up);
+            level = std::move(up);
+        }
+        return std::move(level.front());
+    }
+
+    static std::size_t Height(const Node* node)
+    {
+        std::size_t h = 0;
+        while (!node->leaf) {
+            node = static_cast<const Inner*>(node)->child[0].get();
+            ++h;
+        }
+        return h;
+    }
+
+    // Replaces [at, at + erase) below `ref` by data[0, n); the result is one or more nodes of the same height
+    // (none when the subtree becomes empty).
+    static void Splice(Ref& ref, std::size_t at, std::size_t erase, const T* data, std::size_t n, std::vector<Ref>& out)
+    {
+        Node* node = ref.get();
+        if (node->leaf) {
+            const auto* leaf = static_cast<const Leaf*>(node);
+            const std::size_t size = leaf->n - erase + n;
+            if (size == 0) return;
+            if (size <= kLeafMax) {
+                auto* m = static_cast<Leaf*>(Mutable(ref));
+                std::move(m->items + at + erase, m->items + m->n, m->items + at + n);
+                std::copy(data, data + n, m->items + at);
+                m->n = static_cast<uint16_t>(size);
+                m->Sum();
+                out.push_back(std::move(ref));
+                return;
+            }
+            std::vector<T> all;
+            all.reserve(size);
+            all.insert(all.end(), leaf->items, leaf->items + at);
+            all.insert(all.end(), data, data + n);
+            all.insert(all.end(), leaf->items + at + erase, leaf->items + leaf->n);
+            MakeLeaves(all.data(), all.size(), out);
+            return;
+        }
+        auto* inner = static_cast<Inner*>(Mutable(ref));
+        // The children the range touches; an insertion at a boundary goes into the child before it.
+        std::size_t first = 0, start = 0;
+        while (first + 1 < inner->n && start + inner->counts[first] < at + (erase == 0 ? 0 : 1)) {
+            start += inner->counts[first];
+            ++first;
+        }
+        std::vector<Ref> made;
+        std::size_t last = first;
+        std::size_t remaining = erase;
+        std::size_t local = at - start;
+        bool inserted = false;
+        for (;;) {
+            const std::size_t c = inner->counts[last];
+            const std::size_t take = std::min(remaining, c - local);
+            if (take == c && !(n > 0 && !inserted)) {
+                // Wholly erased.
+            } else {
+                Ref child = std::move(inner->child[last]);
+                Splice(child, local, take, inserted ? nullptr : data, inserted ? 0 : n, made);
+                inserted = true;
+            }
+            remaining -= take;
+            if (remaining == 0 || last + 1 >= inner->n) break;
+            ++last;
+            local = 0;
+        }
+        // Children [first, last] become `made`, then small neighbours are joined.
+        std::vector<Ref> kids;
+        kids.reserve(inner->n - (last - first + 1) + made.size());
+        for (std::size_t i = 0; i < first; ++i) kids.push_back(std::move(inner->child[i]));
+        const std::size_t madeAt = kids.size();
+        for (auto& m : made) kids.push_back(std::move(m));
+        for (std::size_t i = last + 1; i < inner->n; ++i) kids.push_back(std::move(inner->child[i]));
+        Rebalance(kids, madeAt, madeAt + made.size());
+        if (kids.empty()) return;
+        if (kids.size() <= kFan) {
+            for (std::size_t i = 0; i < kids.size(); ++i) inner->SetChild(i, std::move(kids[i]));
+            for (std::size_t i = kids.size(); i < inner->n; ++i) inner->child[i] = Ref();
+            inner->n = static_cast<uint16_t>(kids.size());
+            inner->Sum();
+            out.push_back(std::move(ref));
+            return;
+        }
+        for (std::size_t i = 0; i < inner->n; ++i) inner->child[i] = Ref();
+        inner->n = 0;
+        MakeInners(kids, out);
+    }
+
+    static std::size_t Width(const Node* node) { return node->n; }
+    static std::size_t MaxWidth(const Node* node) { return node->leaf ? kLeafMax : kFan; }
+    // Joins the nodes around [from, to) that fell under a quarter of their capacity with a neighbour.
+    static void Rebalance(std::vector<Ref>& kids, std::size_t from, std::size_t to)
+    {
+        std::size_t i = from > 0 ? from - 1 : 0;
+        std::size_t end = std::min(kids.size(), to + 1);
+        while (i < end && i < kids.size()) {
+            Node* node = kids[i].get();
+            const std::size_t cap = MaxWidth(node);
+            if (Width(node) >= cap / 4 || kids.size() == 1) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i + 1 < kids.size() ? i + 1 : i - 1;
+            const std::size_t a = std::min(i, j), b = std::max(i, j);
+            std::vector<Ref> joined;
+            Join(kids[a], kids[b], joined);
+            kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(a), kids.begin() + static_cast<std::ptrdiff_t>(b) + 1);
+            kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(a), std::make_move_iterator(joined.begin()),
+                        std::make_move_iterator(joined.end()));
+            end = std::min(kids.size(), end);
+            i = a + joined.size();
+        }
+    }
+    // Two neighbours of one height as one node, or two halves when they do not fit in one.
+    static void Join(Ref& left, Ref& right, std::vector<Ref>& out)
+    {
+        if (left->leaf) {
+            const auto* l = static_cast<const Leaf*>(left.get());
+            const auto* r = static_cast<const Leaf*>(right.get());
+            std::vector<T> all(l->items, l->items + l->n);
+            all.insert(all.end(), r->items, r->items + r->n);
+            MakeLeaves(all.data(), all.size(), out);
+            return;
+        }
+        std::vector<Ref> kids;
+        for (const Ref* side : {&left, &right}) {
+            const auto* in = static_cast<const Inner*>(side->get());
+            for (std::size_t i = 0; i < in->n; ++i) kids.push_back(in->child[i]);
+        }
+        MakeInners(kids, out);
+    }
+
+    void SetRoot(std::vector<Ref> made)
+    {
+        fRoot = Build(std::move(made));
+        // A root with one child gives way to it.
+        while (fRoot && !fRoot->leaf && fRoot->n == 1) {
+            Ref only = static_cast<Inner*>(fRoot.get())->child[0];
+            fRoot = std::move(only);
+        }
+    }
+
+public:
+    PersistentSeq() = default;
+    PersistentSeq(std::initializer_list<T> items) : PersistentSeq(items.begin(), items.size()) {}
+    explicit PersistentSeq(const std::vector<T>& items) : PersistentSeq(items.data(), items.size()) {}
+    PersistentSeq(const T* data, std::size_t n)
+    {
+        std::vector<Ref> leaves;
+        MakeLeaves(data, n, leaves);
+        fRoot = Build(std::move(leaves));
+    }
+    template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
+    PersistentSeq(It first, It last)
+    {
+        std::vector<T> items(first, last);
+        *this = PersistentSeq(items.data(), items.size());
+    }
+
+    std::size_t size() const { return fRoot ? fRoot->count : 0; }
+    bool empty() const { return size() == 0; }
+    // The measure of all elements.
+    M Measure() const { return fRoot ? fRoot->measure : M{}; }
+
+    // The leaf holding element i: its items and the index of its first element.
+    struct Chunk {
+        const T* items = nullptr;
+        std::size_t size = 0;
+        std::size_t start = 0;
+    };
+    Chunk Find(std::size_t i) const
+    {
+        assert(i < size());
+        const Node* node = fRoot.get();
+        std::size_t start = 0;
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t c = 0;
+            while (c + 1 < in->n && i >= start + in->counts[c]) start += in->counts[c++];
+            node = in->child[c].get();
+        }
+        const auto* leaf = static_cast<const Leaf*>(node);
+        return {leaf->items, leaf->n, start};
+    }
+    const T& operator[](std::size_t i) const
+    {
+        const Chunk c = Find(i);
+        return c.items[i - c.start];
+    }
+    const T& front() const { return (*this)[0]; }
+    const T& back() const { return (*this)[size() - 1]; }
+
+    // The measure of elements [0, i).
+    M Prefix(std::size_t i) const
+    {
+        M m{};
+        const Node* node = fRoot.get();
+        if (!node || i == 0) return m;
+        if (i >= size()) return Measure();
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t c = 0;
+            while (c + 1 < in->n && i >= in->counts[c]) {
+                i -= in->counts[c];
+                m = m + in->measures[c];
+                ++c;
+            }
+            node = in->child[c].get();
+        }
+        const auto* leaf = static_cast<const Leaf*>(node);
+        for (std::size_t k = 0; k < i; ++k) m = m + M::Of(leaf->items[k]);
+        return m;
+    }
+
+    // The first element at which `key` of the measure prefix passes k (the element holding unit k of that
+    // measure), with the measure of the elements before it; size() when the total does not pass k.
+    template <class Key>
+    std::size_t FindSum(int64_t k, Key key, M* before = nullptr) const
+    {
+        M m{};
+        std::size_t index = 0;
+        const Node* node = fRoot.get();
+        if (!node || key(node->measure) <= k) {
+            if (before) *before = Measure();
+            return size();
+        }
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t c = 0;
+            while (c + 1 < in->n && key(m + in->measures[c]) <= k) {
+                m = m + in->measures[c];
+                index += in->counts[c];
+                ++c;
+            }
+            node = in->child[c].get();
+        }
+        const auto* leaf = static_cast<const Leaf*>(node);
+        std::size_t c = 0;
+        while (c + 1 < leaf->n && key(m + M::Of(leaf->items[c])) <= k) {
+            m = m + M::Of(leaf->items[c]);
+            ++c;
+        }
+        if (before) *before = m;
+        return index + c;
+    }
+
+    // Replaces [at, at + erase) by data[0, n). Within one leaf that keeps its size in bounds, one descent.
+    void Replace(std::size_t at, std::size_t erase, const T* data, std::size_t n)
+    {
+        assert(at + erase <= size());
+        if (erase == 0 && n == 0) return;
+        if (!fRoot) {
+            std::vector<Ref> leaves;
+            MakeLeaves(data, n, leaves);
+            fRoot = Build(std::move(leaves));
+            return;
+        }
+        if (FastReplace(at, erase, data, n)) return;
+        std::vector<Ref> made;
+        Splice(fRoot, at, erase, data, n, made);
+        SetRoot(std::move(made));
+    }
+    void Insert(std::size_t at, const T* data, std::size_t n) { Replace(at, 0, data, n); }
+    void Insert(std::size_t at, const T& item) { Replace(at, 0, &item, 1); }
+    void Erase(std::size_t at, std::size_t n) { Replace(at, n, nullptr, 0); }
+    void Set(std::size_t i, const T& item) { Replace(i, 1, &item, 1); }
+    template <class F>
+    void Update(std::size_t i, F&& change)
+    {
+        T item = (*this)[i];
+        change(item);
+        Set(i, item);
+    }
+    void push_back(const T& item) { Replace(size(), 0, &item, 1); }
+    void clear() { fRoot = Ref(); }
+
+    // Calls f(items, count) for the contiguous spans of [from, to), in order.
+    template <class F>
+    void ForEachChunk(std::size_t from, std::size_t to, F&& f) const
+    {
+        if (fRoot && from < to) Visit(fRoot.get(), 0, from, std::min(to, size()), f);
+    }
+    template <class F>
+    void ForEachChunk(F&& f) const
+    {
+        ForEachChunk(0, size(), std::forward<F>(f));
+    }
+    std::vector<T> ToVector() const
+    {
+        std::vector<T> out;
+        out.reserve(size());
+        ForEachChunk([&](const T* p, std::size_t n) { out.insert(out.end(), p, p + n); });
+        return out;
+    }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+        const_iterator() = default;
+        const_iterator(const PersistentSeq* seq, std::size_t i) : fSeq(seq), fIndex(i) { Load(); }
+        reference operator*() const { return fChunk.items[fIndex - fChunk.start]; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++()
+        {
+            ++fIndex;
+            if (fIndex >= fChunk.start + fChunk.size) Load();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        std::size_t Index() const { return fIndex; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.fIndex == b.fIndex; }
+
+    private:
+        void Load()
+        {
+            if (fSeq && fIndex < fSeq->size()) fChunk = fSeq->Find(fIndex);
+        }
+        const PersistentSeq* fSeq = nullptr;
+        std::size_t fIndex = 0;
+        Chunk fChunk;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    // Sequences sharing their root are equal without looking further.
+    friend bool operator==(const PersistentSeq& a, const PersistentSeq& b)
+    {
+        if (a.fRoot == b.fRoot) return true;
+        if (a.size() != b.size()) return false;
+        auto i = a.begin();
+        for (auto j = b.begin(); j != b.end(); ++i, ++j) {
+            if (!(*i == *j)) return false;
+        }
+        return true;
+    }
+    bool SharesWith(const PersistentSeq& other) const { return fRoot == other.fRoot; }
+
+    // For tests: every node's count and measure agree with what it holds, leaves at one depth.
+    bool CheckInvariants() const { return !fRoot || Check(fRoot.get(), Height(fRoot.get())); }
+
+private:
+    template <class F>
+    static void Visit(const Node* node, std::size_t start, std::size_t from, std::size_t to, F& f)
+    {
+        if (node->leaf) {
+            const auto* leaf = static_cast<const Leaf*>(node);
+            const std::size_t s = std::max(from, start) - start, e = std::min(to, start + leaf->n) - start;
+            if (e > s) f(leaf->items + s, e - s);
+            return;
+        }
+        const auto* in = static_cast<const Inner*>(node);
+        for (std::size_t c = 0; c < in->n && start < to; ++c) {
+            if (start + in->counts[c] > from) Visit(in->child[c].get(), start, from, to, f);
+            start += in->counts[c];
+        }
+    }
+
+    static bool Check(const Node* node, std::size_t height)
+    {
+        if (node->leaf) {
+            if (height != 0 || node->n == 0) return false;
+            const auto* leaf = static_cast<const Leaf*>(node);
+            M m{};
+            for (std::size_t i = 0; i < leaf->n; ++i) m = m + M::Of(leaf->items[i]);
+            return leaf->count == leaf->n && m == leaf->measure;
+        }
+        if (height == 0 || node->n == 0) return false;
+        const auto* in = static_cast<const Inner*>(node);
+        M m{};
+        std::size_t c = 0;
+        for (std::size_t i = 0; i < in->n; ++i) {
+            const Node* child = in->child[i].get();
+            if (!child || child->count != in->counts[i] || !(child->measure == in->measures[i])) return false;
+            if (!Check(child, height - 1)) return false;
+            m = m + in->measures[i];
+            c += in->counts[i];
+        }
+        return c == in->count && m == in->measure;
+    }
+
+    bool FastReplace(std::size_t at, std::size_t erase, const T* data, std::size_t n)
+    {
+        // Look first, without copying anything: the range must lie in one leaf that stays within bounds.
+        const Node* node = fRoot.get();
+        std::size_t pos = at;
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t c = 0;
+            while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
+            node = in->child[c].get();
+        }
+        const std::size_t size = node->n - erase + n;
+        if (pos + erase > node->n || size == 0 || size > kLeafMax) return false;
+        if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
+        EditLeaf(fRoot, at, erase, data, n);
+        return true;
+    }
+    static void EditLeaf(Ref& ref, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+    {
+        Node* node = Mutable(ref);
+        if (node->leaf) {
+            auto* m = static_cast<Leaf*>(node);
+            std::move(m->items + pos + erase, m->items + m->n, m->items + pos + n);
+            std::copy(data, data + n, m->items + pos);
+            m->n = static_cast<uint16_t>(m->n - erase + n);
+            m->Sum();
+            return;
+        }
+        auto* in = static_cast<Inner*>(node);
+        std::size_t c = 0;
+        while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
+        EditLeaf(in->child[c], pos, erase, data, n);
+        in->counts[c] = in->child[c]->count;
+        in->measures[c] = in->child[c]->measure;
+        in->Sum();
+    }
+
+    Ref fRoot;
+};
+
+template <class T, class M>
+void PersistentSeq<T, M>::Node::Destroy(Node* node)
+{
+    if (node->leaf) {
+        auto* leaf = static_cast<Leaf*>(node);
+        leaf->~Leaf();
+        persistent_detail::Pool<sizeof(Leaf)>::Release(leaf);
+    } else {
+        auto* inner = static_cast<Inner*>(node);
+        inner->~Inner();
+        persistent_detail::Pool<sizeof(Inner)>::Release(inner);
+    }
+}
+
+// A copy-on-write vector of 32-way tries for tables indexed by small integers (any copyable T). Copying is
+// O(1); Set and Slot copy the nodes on their path that another copy shares.
+template <class T>
+class PersistentVector {
+    static constexpr std::size_t kBits = 5;
+    static constexpr std::size_t kWidth = std::size_t(1) << kBits;
+    struct Node {
+        uint32_t refs = 0;
+        bool leaf = true;
+        std::array<T, kWidth> items{};
+        std::array<NodeRef<Node>, kWidth> kids{};
+        static void Destroy(Node* node) { delete node; }
+    };
+    using Ref = NodeRef<Node>;
+
+    static Node* Mutable(Ref& ref)
+    {
+        if (ref.Shared()) ref = Ref(new Node(CopyOf(*ref)));
+        return ref.get();
+    }
+    static Node CopyOf(const Node& node)
+    {
+        Node copy;
+        copy.leaf = node.leaf;
+        copy.items = node.items;
+        copy.kids = node.kids;
+        return copy;
+    }
+    std::size_t Capacity() const { return std::size_t(1) << (kBits * (fDepth + 1)); }
+
+public:
+    PersistentVector() = default;
+    std::size_t size() const { return fSize; }
+    bool empty() const { return fSize == 0; }
+    const T& operator[](std::size_t i) const
+    {
+        assert(i < fSize);
+        const Node* node = fRoot.get();
+        for (std::size_t d = fDepth; d > 0; --d) node = node->kids[(i >> (kBits * d)) & (kWidth - 1)].get();
+        return node->items[i & (kWidth - 1)];
+    }
+    // The element to change in place (its path copied first where shared).
+    T& Slot(std::size_t i)
+    {
+        assert(i < fSize);
+        Ref* ref = &fRoot;
+        for (std::size_t d = fDepth; d > 0; --d) {
+            Node* node = Mutable(*ref);
+            ref = &node->kids[(i >> (kBits * d)) & (kWidth - 1)];
+        }
+        return Mutable(*ref)->items[i & (kWidth - 1)];
+    }
+    void Set(std::size_t i, T value) { Slot(i) = std::move(value); }
+    void push_back(T value)
+    {
+        if (!fRoot) fRoot = Ref(new Node());
+        if (fSize == Capacity()) {
+            Ref up(new Node());
+            up->leaf = false;
+            up->kids[0] = std::move(fRoot);
+            fRoot = std::move(up);
+            ++fDepth;
+        }
+        // Make the path to the new slot.
+        const std::size_t i = fSize;
+        Ref* ref = &fRoot;
+        for (std::size_t d = fDepth; d > 0; --d) {
+            Node* node = Mutable(*ref);
+            ref = &node->kids[(i >> (kBits * d)) & (kWidth - 1)];
+            if (!*ref) {
+                *ref = Ref(new Node());
+                (*ref)->leaf = d == 1;
+            }
+        }
+        ++fSize;
+        Mutable(*ref)->items[i & (kWidth - 1)] = std::move(value);
+    }
+    // Grows to n elements (default values); never shrinks.
+    void resize(std::size_t n)
+    {
+        while (fSize < n) push_back(T{});
+    }
+    // Vectors sharing their root are the same.
+    bool SharesWith(const PersistentVector& other) const { return fRoot == other.fRoot && fSize == other.fSize; }
+    // Calls f(i) for every index whose elements differ (by ==; past a vector's end: T{}), in order. Subtrees
+    // the two share are skipped, so the cost follows what changed between them, not their size.
+    template <class F>
+    static void Diff(const PersistentVector& a, const PersistentVector& b, F&& f)
+    {
+        DiffNodes(a.fRoot.get(), a.fDepth, b.fRoot.get(), b.fDepth, 0, f);
+    }
+
+private:
+    static std::size_t Span(std::size_t depth) { return std::size_t(1) << (kBits * depth); }
+    template <class F>
+    static void DiffNodes(const Node* a, std::size_t da, const Node* b, std::size_t db, std::size_t base, F& f)
+    {
+        if ((a == b && da == db) || (!a && !b)) return;
+        if (da < db) {
+            DiffNodes(b, db, a, da, base, f);
+            return;
+        }
+        if (da > db) {
+            // The deeper trie's first child covers what the other one holds.
+            for (std::size_t k = 0; k < kWidth; ++k) {
+                DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, k == 0 ? b : nullptr, db, base + k * Span(da), f);
+            }
+            return;
+        }
+        if (da == 0) {
+            static const T kNone{};
+            for (std::size_t k = 0; k < kWidth; ++k) {
+                const T& x = a ? a->items[k] : kNone;
+                const T& y = b ? b->items[k] : kNone;
+                if (!(x == y)) f(base + k);
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, b ? b->kids[k].get() : nullptr, db - 1, base + k * Span(da), f);
+        }
+    }
+
+    Ref fRoot;
+    std::size_t fSize = 0;
+    std::size_t fDepth = 0;
+};
+
+}  // namespace host::doc

@@ -1,0 +1,170 @@
+// Long random mixes of edits, nested sequences, marks, failing commands and undos: every rollback, abort,
+// failure and undo must give back exactly the document recorded at its mark.
+#include <cstdio>
+#include <random>
+
+#include "CommandFaults.h"
+#include "DocumentFixture.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
+#include "host/document/IGeometry.h"
+#include "host/document/ITextModel.h"
+#include "host/document/Utils.h"
+
+namespace {
+
+class RollbackRandomTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "第一段文字\r第二段\rabc");
+        story = InterfacePtr<ITextModel>(Ref(docs.StoryOf(frame)), UseDefaultIID());
+        commands = InterfacePtr<ITextModelCmds>(story.get(), IID_ITEXTMODELCMDS);
+        emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    }
+
+    int32 Length() const { return story->TotalLength(); }
+
+    ErrorCode Process(ICommand* made)
+    {
+        InterfacePtr<ICommand> cmd(made);
+        return cmd ? CmdUtils::ProcessCommand(cmd.get()) : kFailure;
+    }
+
+    // One random edit through commands; false when it failed (which must have changed nothing).
+    bool Edit(std::mt19937& rng)
+    {
+        const int32 n = Length();
+        const auto pick = [&](int32 below) { return below > 0 ? static_cast<int32>(rng() % static_cast<uint32>(below)) : 0; };
+        const int32 at = pick(n);  // never past the closing return
+        const int32 count = std::min(n - 1 - at, 1 + pick(4));
+        static const char32_t kChars[] = U"文字段落注音abc \r";
+        std::u32string text;
+        for (int32 k = 1 + pick(3); k > 0; --k) text += kChars[pick(sizeof kChars / sizeof kChars[0] - 1)];
+        const WideString wide(text);
+        switch (rng() % 9) {
+        case 0:
+        case 1: return Process(commands->InsertCmd(at, wide)) == kSuccess;
+        case 2: return count > 0 && Process(commands->DeleteCmd(at, count)) == kSuccess;
+        case 3: {
+            // A replacement as one sequence.
+            ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+            bool ok = count <= 0 || Process(commands->DeleteCmd(at, count)) == kSuccess;
+            ok = ok && Process(commands->InsertCmd(at, wide)) == kSuccess;
+            CmdUtils::EndCommandSequence(seq);
+            return ok;
+        }
+        case 4:
+            styles.SetLocal(story->GetStoryRef().GetUID(), at, at + std::max(count, 1), "point-size", std::to_string(6 + pick(4)));
+            return true;
+        case 5:
+            styles.Apply(story->GetStoryRef().GetUID(), at, at + std::max(count, 1), rng() % 2 ? emphasis : kInvalidUID, false);
+            return true;
+        case 6: {
+            const double x = 10 + pick(200), y = 10 + pick(300);
+            items.push_back(docs.AddRectangle(1 + pick(3), PMRect(x, y, x + 20, y + 30)));
+            return true;
+        }
+        case 7:
+            if (items.empty()) return false;
+            docs.SetFill(items[static_cast<std::size_t>(pick(static_cast<int32>(items.size())))], rng() % 2 ? "Black" : "None");
+            return true;
+        default:
+            docs.SelectText(story->GetStoryRef().GetUID(), at, at + std::max(count, 0));
+            return true;
+        }
+    }
+
+    UID frame;
+    UID emphasis;
+    InterfacePtr<ITextModel> story;
+    InterfacePtr<ITextModelCmds> commands;
+    std::vector<UID> items;
+};
+
+TEST_F(RollbackRandomTest, EveryRollbackGivesBackTheDocumentAtItsMark)
+{
+    const uint32 seed = 20261214;
+    std::printf("random rollback seed %u\n", seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    struct Open {
+        IAbortableCmdSeq* seq;
+        SequenceMark mark;
+        std::string atMark;
+        std::string atBegin;
+    };
+    std::vector<Open> open;
+    std::vector<std::string> undoable;  // the dump before each undo step made here, oldest first
+    int32 rollbacks = 0, aborts = 0, failures = 0, undos = 0;
+
+    for (int32 step = 0; step < 400; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // Undo steps stay fewer than the history keeps, so that each one is known here.
+        const uint32 what = open.empty() && docs.History().size() >= 40 ? 19 : rng() % 20;
+        if (what < 9) {
+            const std::string before = docs.Dump();
+            const std::size_t history = docs.History().size();
+            // Items the rolled-back steps made are gone: forget them all when they may be.
+            try {
+                Edit(rng);
+            } catch (const std::exception&) {
+                ASSERT_EQ(docs.Dump(), before) << "a failed edit changed the document";
+            }
+            if (open.empty() && docs.History().size() > history) undoable.push_back(before);
+        } else if (what < 12 && open.size() < 4) {
+            const std::string now = docs.Dump();
+            IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+            open.push_back({seq, CmdUtils::SetSequenceMark(seq), now, now});
+        } else if (what == 12 && !open.empty()) {
+            open.back().mark = CmdUtils::SetSequenceMark(open.back().seq);
+            open.back().atMark = docs.Dump();
+        } else if (what == 13 && !open.empty()) {
+            // Back to the mark, the sequence still open.
+            ASSERT_EQ(CmdUtils::RollBackCommandSequence(open.back().seq, open.back().mark), kSuccess);
+            ASSERT_EQ(docs.Dump(), open.back().atMark) << "rollback to a mark";
+            ++rollbacks;
+        } else if (what == 14 && !open.empty()) {
+            CmdUtils::AbortCommandSequence(open.back().seq);
+            ASSERT_EQ(docs.Dump(), open.back().atBegin) << "abort";
+            open.pop_back();
+            ++aborts;
+        } else if (what < 17 && !open.empty()) {
+            const Open done = open.back();
+            open.pop_back();
+            const std::size_t history = docs.History().size();
+            ASSERT_EQ(CmdUtils::EndCommandSequence(done.seq), kSuccess);
+            if (open.empty() && docs.History().size() > history) undoable.push_back(done.atBegin);
+        } else if (what == 17) {
+            // A command that fails before it runs leaves everything as it was.
+            const std::string before = docs.Dump();
+            host::driver::FailCommandAt(driver, kApplyTextAttrCmdBoss, 1);
+            EXPECT_ANY_THROW(styles.SetLocal(story->GetStoryRef().GetUID(), 0, 1, "point-size", "20"));
+            ASSERT_EQ(docs.Dump(), before) << "failed command";
+            ++failures;
+        } else if (open.empty() && !undoable.empty()) {
+            const std::size_t steps = docs.History().size();
+            if (steps < undoable.size()) undoable.erase(undoable.begin(), undoable.end() - static_cast<std::ptrdiff_t>(steps));
+            if (steps == 0) continue;
+            ASSERT_TRUE(docs.Undo());
+            ASSERT_EQ(docs.Dump(), undoable.back()) << "undo";
+            undoable.pop_back();
+            ++undos;
+        }
+        std::erase_if(items, [&](UID u) { return !db->IsValidUID(u); });
+    }
+    while (!open.empty()) {
+        CmdUtils::AbortCommandSequence(open.back().seq);
+        ASSERT_EQ(docs.Dump(), open.back().atBegin) << "final abort";
+        open.pop_back();
+    }
+    // Every kind of rollback came up.
+    EXPECT_GT(rollbacks, 0);
+    EXPECT_GT(aborts, 0);
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(undos, 0);
+}
+
+}  // namespace
