@@ -693,8 +693,11 @@ std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was,
         if (ia->first != ib->first) return std::nullopt;
         const RunList& ra = ia->second;
         const RunList& rb = ib->second;
+        if (ra == rb) continue;  // shared: nothing changed in this strand
         prefix = std::min(prefix, AgreeingLength(ra.begin(), ra.end(), rb.begin(), rb.end()));
-        suffix = std::min(suffix, AgreeingLength(ra.rbegin(), ra.rend(), rb.rbegin(), rb.rend()));
+        // The run lists iterate forward only: compare from the end over flat copies.
+        const std::vector<Run> va = ra.ToVector(), vb = rb.ToVector();
+        suffix = std::min(suffix, AgreeingLength(va.rbegin(), va.rend(), vb.rbegin(), vb.rend()));
     }
     suffix = std::max(0, std::min(suffix, common - prefix));
     NarrowToMarkers(was.anchors, now.anchors, b, kAnchorMarker, prefix, suffix);

@@ -556,7 +556,7 @@ public:
         return fRuns[fIndex];
     }
     // Appends the runs of [from, to).
-    void Copy(int32 from, int32 to, RunList& out)
+    void Copy(int32 from, int32 to, std::vector<doc::Run>& out)
     {
         while (from < to) {
             const doc::Run& run = At(from);
@@ -566,7 +566,7 @@ public:
         }
     }
     // Appends `length` characters with the attributes of `run`, merged with the last run when they agree.
-    static void Append(const doc::Run& run, int32 length, RunList& out)
+    static void Append(const doc::Run& run, int32 length, std::vector<doc::Run>& out)
     {
         if (length <= 0) return;
         if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
@@ -640,7 +640,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>
     text.append(was, static_cast<std::size_t>(from));
     std::map<uint32, RunList> strands;
     for (const auto& [cls, runs] : story.strands) {
-        RunList out;
+        std::vector<doc::Run> out;  // built flat, then made a run list once
         RunCursor cursor(runs);
         from = 0;
         for (std::size_t i = 0; i < matches.size(); ++i) {
@@ -651,7 +651,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>
             from = matches[i][0].end;
         }
         cursor.Copy(from, total, out);
-        strands.emplace(cls, std::move(out));
+        strands.emplace(cls, RunList(out));
     }
     // The threads after the main one that hold matches change their lengths.
     std::vector<doc::Thread> threads = story.threads;
