@@ -153,8 +153,10 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     }
 
     if (triangulation.dimension() < 2) return out;
+    out.triangles.reserve(triangulation.number_of_faces());
     for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face) {
         PointList triangle;
+        triangle.reserve(3);
         for (int i = 0; i < 3; ++i) triangle.push_back({face->vertex(i)->point().x(), face->vertex(i)->point().y()});
         out.triangles.push_back(std::move(triangle));
     }
@@ -173,6 +175,7 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         FaceHandle face = startFace;
         int i = startIndex;
         PointList cell;
+        cell.reserve(8);
         do {
             const FaceHandle before = face->neighbor(i);
             if (!triangulation.is_infinite(before)) {
