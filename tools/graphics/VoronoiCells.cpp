@@ -1,28 +1,92 @@
 #include "tools/graphics/VoronoiCells.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
-#include <CGAL/Delaunay_triangulation_adaptation_policies_2.h>
-#include <CGAL/Delaunay_triangulation_adaptation_traits_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2_algorithms.h>
-#include <CGAL/Voronoi_diagram_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace graphics {
 
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Triangulation = CGAL::Delaunay_triangulation_2<Kernel>;
-using AdaptationTraits = CGAL::Delaunay_triangulation_adaptation_traits_2<Triangulation>;
-using AdaptationPolicy = CGAL::Delaunay_triangulation_caching_degeneracy_removal_policy_2<Triangulation>;
-using Diagram = CGAL::Voronoi_diagram_2<Triangulation, AdaptationTraits, AdaptationPolicy>;
 using KPoint = Kernel::Point_2;
 
+// Per face: its Voronoi vertex (shared by every face of a co-circular group) and which of its three edges
+// join it to a face on the same circle.
+struct FaceInfo {
+    KPoint centre;
+    unsigned char flat = 0;  // bit i: edge i has zero dual length
+    bool grouped = false;
+};
+using FaceBase = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Kernel>;
+using Triangulation =
+    CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<Kernel>, FaceBase>>;
+using FaceHandle = Triangulation::Face_handle;
+
 double Clamp(double v, double low, double high) { return std::min(high, std::max(low, v)); }
+
+// Whether the Voronoi edge dual to (face, i) has zero length: both faces beside it are finite and their four
+// points lie on one circle.
+bool FlatEdge(const Triangulation& t, FaceHandle face, int i)
+{
+    if (t.is_infinite(face, i)) return false;
+    const auto opposite = t.tds().mirror_vertex(face, i);
+    if (t.is_infinite(face->vertex(i)) || t.is_infinite(opposite)) return false;
+    return t.geom_traits().side_of_oriented_circle_2_object()(face->vertex(Triangulation::ccw(i))->point(),
+                                                              face->vertex(Triangulation::cw(i))->point(),
+                                                              face->vertex(i)->point(), opposite->point()) ==
+           CGAL::ON_ORIENTED_BOUNDARY;
+}
+
+// Gives every finite face its Voronoi vertex. Faces joined through flat edges share one vertex, the
+// circumcentre of the group's first face (in handle order) that has an edge of non-zero length, so that a
+// group's members never disagree by a rounding difference.
+void PlaceVoronoiVertices(Triangulation& t)
+{
+    for (auto face = t.finite_faces_begin(); face != t.finite_faces_end(); ++face) {
+        FaceInfo& info = face->info();
+        info.flat = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (FlatEdge(t, face, i)) info.flat |= static_cast<unsigned char>(1u << i);
+        }
+        if (info.flat == 0) info.centre = t.dual(face);
+    }
+    std::vector<FaceHandle> group;
+    std::vector<FaceHandle> pending;
+    for (auto face = t.finite_faces_begin(); face != t.finite_faces_end(); ++face) {
+        if (face->info().flat == 0 || face->info().grouped) continue;
+        group.clear();
+        pending.assign(1, face);
+        face->info().grouped = true;
+        FaceHandle chosen;
+        while (!pending.empty()) {
+            const FaceHandle current = pending.back();
+            pending.pop_back();
+            group.push_back(current);
+            if (current->info().flat != 7 && (chosen == FaceHandle() || current < chosen)) chosen = current;
+            for (int i = 0; i < 3; ++i) {
+                const FaceHandle next = current->neighbor(i);
+                if ((current->info().flat & (1u << i)) != 0 && !next->info().grouped) {
+                    next->info().grouped = true;
+                    pending.push_back(next);
+                }
+            }
+        }
+        const KPoint centre = t.dual(chosen);
+        for (const FaceHandle& member : group) member->info().centre = centre;
+    }
+}
+
+bool IsFlat(const Triangulation& t, FaceHandle face, int i)
+{
+    return !t.is_infinite(face) && (face->info().flat & (1u << i)) != 0;
+}
 
 // Twice the area enclosed by the joined outline (shoelace over consecutive points).
 double TwiceArea(const std::vector<KPoint>& outline)
@@ -89,23 +153,44 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     }
 
     if (triangulation.dimension() < 2) return out;
+    out.triangles.reserve(triangulation.number_of_faces());
     for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face) {
         PointList triangle;
+        triangle.reserve(3);
         for (int i = 0; i < 3; ++i) triangle.push_back({face->vertex(i)->point().x(), face->vertex(i)->point().y()});
         out.triangles.push_back(std::move(triangle));
     }
 
-    const Diagram diagram(triangulation);
-    for (auto face = diagram.faces_begin(); face != diagram.faces_end(); ++face) {
+    // Each vertex's cell walks its Voronoi edges counter-clockwise: the Delaunay edges around the vertex,
+    // passing over the flat ones (a co-circular group gives one Voronoi vertex) and those to the infinite
+    // vertex. An edge (face, i) has the cell's site at face->vertex(ccw(i)); its Voronoi edge starts at the
+    // vertex of the face across it, which is missing where that face is infinite (the cell is unbounded).
+    PlaceVoronoiVertices(triangulation);
+    out.cells.reserve(triangulation.number_of_vertices());
+    for (auto vertex = triangulation.finite_vertices_begin(); vertex != triangulation.finite_vertices_end(); ++vertex) {
+        auto incident = triangulation.incident_edges(vertex);
+        while (IsFlat(triangulation, incident->first, incident->second) || triangulation.is_infinite(*incident)) ++incident;
+        const FaceHandle startFace = incident->first->neighbor(incident->second);
+        const int startIndex = triangulation.tds().mirror_index(incident->first, incident->second);
+        FaceHandle face = startFace;
+        int i = startIndex;
         PointList cell;
-        const auto start = face->ccb();
-        auto edge = start;
+        cell.reserve(8);
         do {
-            if (edge->has_source()) {
-                const KPoint& v = edge->source()->point();
+            const FaceHandle before = face->neighbor(i);
+            if (!triangulation.is_infinite(before)) {
+                const KPoint& v = before->info().centre;
                 cell.push_back({Clamp(v.x(), bounds.left, bounds.right), Clamp(v.y(), bounds.top, bounds.bottom)});
             }
-        } while (++edge != start);
+            do {
+                do {
+                    const int side = Triangulation::cw(i);
+                    const FaceHandle next = face->neighbor(side);
+                    i = triangulation.tds().mirror_index(face, side);
+                    face = next;
+                } while (IsFlat(triangulation, face, i));
+            } while (triangulation.is_infinite(face, i));
+        } while (face != startFace || i != startIndex);
         out.cells.push_back(std::move(cell));
     }
     return out;

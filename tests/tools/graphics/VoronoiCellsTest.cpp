@@ -1,6 +1,12 @@
 // Delaunay triangles and clamped Voronoi cells of a shape, with a scripted random source.
 #include <gtest/gtest.h>
 
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_adaptation_policies_2.h>
+#include <CGAL/Delaunay_triangulation_adaptation_traits_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Voronoi_diagram_2.h>
+
 #include <cmath>
 
 #include <algorithm>
@@ -72,6 +78,76 @@ TEST(GenerateDelaunayVoronoi, FewerThanThreeDistinctPointsGiveNothing)
     const DelaunayVoronoi result = GenerateDelaunayVoronoi({{{5, 5}, {5, 5}}}, {5, 5, 5, 5}, 0, Scripted({}));
     EXPECT_TRUE(result.triangles.empty());
     EXPECT_TRUE(result.cells.empty());
+}
+
+// CGAL's own Voronoi diagram (which merges the vertices of co-circular faces) over the same outline
+// points, inserted in the same order, its cells clamped the same way.
+PolygonList DiagramCells(const PolygonList& polygons, const Box& bounds)
+{
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Triangulation = CGAL::Delaunay_triangulation_2<Kernel>;
+    using Diagram = CGAL::Voronoi_diagram_2<Triangulation, CGAL::Delaunay_triangulation_adaptation_traits_2<Triangulation>,
+                                            CGAL::Delaunay_triangulation_caching_degeneracy_removal_policy_2<Triangulation>>;
+    std::vector<Kernel::Point_2> outline;
+    for (const PointList& polygon : polygons) {
+        for (const Point& p : polygon) outline.emplace_back(p.x, p.y);
+        outline.emplace_back(polygon.front().x, polygon.front().y);
+    }
+    Triangulation triangulation;
+    triangulation.insert(outline.begin(), outline.end());
+    const Diagram diagram(triangulation);
+    PolygonList cells;
+    for (auto face = diagram.faces_begin(); face != diagram.faces_end(); ++face) {
+        PointList cell;
+        auto edge = face->ccb();
+        const auto start = edge;
+        do {
+            if (edge->has_source()) {
+                const auto& v = edge->source()->point();
+                cell.push_back({std::clamp(v.x(), bounds.left, bounds.right), std::clamp(v.y(), bounds.top, bounds.bottom)});
+            }
+        } while (++edge != start);
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+TEST(GenerateDelaunayVoronoi, CoCircularPointsShareOneVoronoiVertexAsInCgalsDiagram)
+{
+    // A 6 x 6 grid (each row an outline), so every unit square's corners lie on one circle; a regular
+    // octagon, whose six triangles all share one circle; the octagon with its centre.
+    PolygonList grid;
+    for (int row = 0; row < 6; ++row) {
+        PointList line;
+        for (int column = 0; column < 6; ++column) line.push_back({10.0 * column, 10.0 * row});
+        grid.push_back(std::move(line));
+    }
+    PointList octagon;
+    for (int k = 0; k < 8; ++k) octagon.push_back({50 + 40 * std::cos(k * M_PI / 4), 50 + 40 * std::sin(k * M_PI / 4)});
+    PointList octagonAndCentre = octagon;
+    octagonAndCentre.push_back({50, 50});
+    const struct {
+        const char* name;
+        PolygonList polygons;
+        Box bounds;
+    } cases[] = {{"grid", grid, {0, 0, 50, 50}}, {"octagon", {octagon}, {10, 10, 90, 90}}, {"octagon and centre", {octagonAndCentre}, {10, 10, 90, 90}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DelaunayVoronoi result = GenerateDelaunayVoronoi(c.polygons, c.bounds, 0, Scripted({}));
+        const PolygonList expected = DiagramCells(c.polygons, c.bounds);
+        ASSERT_EQ(result.cells.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(result.cells[i].size(), expected[i].size()) << "cell " << i;
+            for (std::size_t k = 0; k < expected[i].size(); ++k) {
+                EXPECT_EQ(result.cells[i][k].x, expected[i][k].x) << "cell " << i << " vertex " << k;
+                EXPECT_EQ(result.cells[i][k].y, expected[i][k].y) << "cell " << i << " vertex " << k;
+            }
+        }
+    }
+    // The grid's inner cells are its unit squares: four corners each, not eight.
+    const DelaunayVoronoi gridResult = GenerateDelaunayVoronoi(grid, {0, 0, 50, 50}, 0, Scripted({}));
+    EXPECT_TRUE(std::any_of(gridResult.cells.begin(), gridResult.cells.end(), [](const PointList& cell) { return cell.size() == 4; }));
+    for (const PointList& cell : gridResult.cells) EXPECT_LE(cell.size(), 4u);
 }
 
 TEST(RandomInRange, StaysInTheHalfOpenRange)
