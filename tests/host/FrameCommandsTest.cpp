@@ -429,7 +429,8 @@ TEST_F(FrameCommandsTest, PdfDrawsTextAsGlyphOutlinesWhereTheFontIsInstalledAndK
     // A at 10 and 一 at 16 on the baseline 22, at 12 points, in red: 一 is the box (0.05, -0.35)..(0.95, -0.45)
     // of the em, y down. The font has no x: it is set as text where it stands, at 28.
     const std::string red = "1.00 0.00 0.00 rg\n";
-    const std::string yi = at(16.6, 17.8) + " m\n" + at(16.6, 16.6) + " l\n" + at(27.4, 16.6) + " l\n" + at(27.4, 17.8) + " l\n" + at(16.6, 17.8) + " l\nh\nf\n";
+    const std::string yi = at(16.6, 17.8) + " m\n" + at(16.6, 16.6) + " l\n" + at(27.4, 16.6) + " l\n" + at(27.4, 17.8) + " l\n" +
+                           at(16.6, 17.8) + " l\nh\nf\n";
     ASSERT_NE(content.find(red), std::string::npos) << content;
     EXPECT_NE(content.find(yi, content.find(red)), std::string::npos) << content;
     const std::regex fill(R"(\nf\n)");

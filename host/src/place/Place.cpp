@@ -18,9 +18,6 @@
 #include "document/PageNumbers.h"
 #include "document/TextDrawing.h"
 #include "fonts/GlyphLookup.h"
-#include "place/PdfPaths.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
 #include "host/base/WideString.h"
 #include "host/core/CreateObject.h"
 #include "host/document/IDocument.h"
@@ -30,6 +27,9 @@
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/CAlert.h"
+#include "place/PdfPaths.h"
+#include "styles/AttrValue.h"
+#include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
