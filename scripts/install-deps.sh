@@ -20,6 +20,7 @@ packages=(
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only
   qrencode                                # the donation dialog's codes, read by their generator only
   librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
+  qpdf                                    # checks the structure of exported PDF files (tests only)
 )
 
 missing=()
