@@ -137,8 +137,8 @@ void BM_DeepCopy(benchmark::State& state)
     for (auto _ : state) {
         std::vector<host::doc::Record> copy;
         copy.reserve(records.size());
-        for (const auto& r : records) {
-            if (r) copy.push_back(*r);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (const auto& r = records[i]) copy.push_back(*r);
         }
         benchmark::DoNotOptimize(copy);
     }

@@ -644,10 +644,17 @@ int32 AgreeingLength(Iterator a, Iterator aEnd, Iterator b, Iterator bEnd)
 {
     int32 agreed = 0;  // characters behind both cursors
     int32 aLeft = 0, bLeft = 0;  // what is left of the runs under the cursors
+    Run aRun{}, bRun{};  // the runs under the cursors (the run lists' iterators go forward only)
     while (true) {
-        while (aLeft == 0 && a != aEnd) aLeft = (a++)->length;
-        while (bLeft == 0 && b != bEnd) bLeft = (b++)->length;
-        if (aLeft <= 0 || bLeft <= 0 || !SameAttributes(*std::prev(a), *std::prev(b))) return agreed;
+        while (aLeft == 0 && a != aEnd) {
+            aRun = *a++;
+            aLeft = aRun.length;
+        }
+        while (bLeft == 0 && b != bEnd) {
+            bRun = *b++;
+            bLeft = bRun.length;
+        }
+        if (aLeft <= 0 || bLeft <= 0 || !SameAttributes(aRun, bRun)) return agreed;
         const int32 step = std::min(aLeft, bLeft);
         agreed += step;
         aLeft -= step;
