@@ -38,6 +38,7 @@ public:
     static void* Allocate()
     {
         if constexpr (kPooling) {
+            if (Gone()) return ::operator new(Size);
             auto& list = Free();
             if (!list.items.empty()) {
                 void* p = list.items.back();
@@ -50,6 +51,10 @@ public:
     static void Release(void* p)
     {
         if constexpr (kPooling) {
+            if (Gone()) {
+                ::operator delete(p);
+                return;
+            }
             auto& list = Free();
             if (list.items.size() < kKeep) {
                 list.items.push_back(p);
@@ -65,9 +70,17 @@ private:
         std::vector<void*> items;
         ~List()
         {
+            Gone() = true;
             for (void* p : items) ::operator delete(p);
         }
     };
+    // True once the thread's list is destroyed: nodes freed later (by objects that outlive it, such as
+    // statics destroyed at exit) go straight back to the heap. A plain flag, so it outlives the list.
+    static bool& Gone()
+    {
+        thread_local bool gone = false;
+        return gone;
+    }
     static List& Free()
     {
         thread_local List list;
