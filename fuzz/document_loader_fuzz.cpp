@@ -5,16 +5,12 @@
 #include <cstdint>
 
 #include "Driver.h"
+#include "FuzzHost.h"
 #include "document/Document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // One host for the whole run, with both plug-ins; it goes at exit.
-    static host::driver::Driver* driver = [] {
-        static host::driver::Driver d;
-        d.LoadAll();
-        return &d;
-    }();
+    static host::driver::Driver* const driver = &FuzzHost();
     (void)driver;
     const nlohmann::json file = nlohmann::json::parse(data, data + size, nullptr, false);
     if (file.is_discarded()) return 0;

@@ -9,6 +9,7 @@
 
 #include "Documents.h"
 #include "Driver.h"
+#include "FuzzHost.h"
 #include "Scenario.h"
 
 namespace {
@@ -26,12 +27,7 @@ const std::set<std::string>& DocumentSteps()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // One host for the whole run, with both plug-ins; it goes at exit.
-    static host::driver::Driver* driver = [] {
-        static host::driver::Driver d;
-        d.LoadAll();
-        return &d;
-    }();
+    static host::driver::Driver* const driver = &FuzzHost();
     host::runner::StepContext context{*driver, std::filesystem::temp_directory_path(), std::filesystem::temp_directory_path(), {}, {}};
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
     std::string line;

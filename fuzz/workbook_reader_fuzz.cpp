@@ -11,6 +11,7 @@
 
 #include "Documents.h"
 #include "Driver.h"
+#include "FuzzHost.h"
 #include "FuzzFiles.h"
 #include "document/WorkbookImport.h"
 #include "host/core/InterfacePtr.h"
@@ -55,12 +56,7 @@ bool WriteArchive(const std::string& text, const std::filesystem::path& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // One host for the whole run, with both plug-ins; it goes at exit.
-    static host::driver::Driver* driver = [] {
-        static host::driver::Driver d;
-        d.LoadAll();
-        return &d;
-    }();
+    static host::driver::Driver* const driver = &FuzzHost();
     static UID frame = [] {
         host::driver::Documents docs(*driver);
         docs.New("fuzz");
