@@ -158,6 +158,7 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
 
     for (const auto& cls : table.classes) fClasses.emplace(cls.id, ClassEntry{plugin, cls});
     for (const auto& addIn : table.addIns) fAddIns.push_back({plugin, addIn});
+    fSlotCache.clear();
 
     // Bosses alive already (the session, for one) gain the added interfaces.
     for (auto& [serial, boss] : fLive) {
@@ -218,6 +219,7 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         }
     }
 
+    fSlotCache.clear();
     std::erase_if(fAddIns, [&](const AddInEntry& a) { return a.plugin == plugin; });
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.plugin == plugin; });
     std::erase_if(fRecords, [&](const auto& entry) { return entry.second.plugin == plugin; });
@@ -261,9 +263,18 @@ Boss* ObjectModel::NewBoss(ClassID cls)
     if (!fClasses.count(cls)) return nullptr;
     const std::uint64_t serial = fNextSerial++;
     Boss* boss = new Boss(*this, cls, serial);
-    for (const auto& b : ResolveBindings(cls)) boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
+    boss->fSlots = SlotsOf(cls);
     fLive.emplace(serial, boss);
     return boss;
+}
+
+const std::vector<Boss::Slot>& ObjectModel::SlotsOf(ClassID cls)
+{
+    auto [it, made] = fSlotCache.try_emplace(cls);
+    if (made) {
+        for (const auto& b : ResolveBindings(cls)) it->second.push_back({b.interfaceID, b.implementation, nullptr});
+    }
+    return it->second;
 }
 
 void ObjectModel::DestroyBoss(Boss* boss)

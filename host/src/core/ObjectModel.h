@@ -155,6 +155,9 @@ private:
     };
 
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
+    // The interface table a new boss of the class starts with (resolved once per class until the classes or
+    // add-ins change).
+    const std::vector<Boss::Slot>& SlotsOf(ClassID cls);
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
@@ -164,6 +167,7 @@ private:
     std::vector<AddInEntry> fAddIns;
     std::map<std::uint64_t, Boss*> fLive;
     std::uint64_t fNextSerial = 1;
+    std::unordered_map<ClassID, std::vector<Boss::Slot>> fSlotCache;
 };
 
 }  // namespace host
