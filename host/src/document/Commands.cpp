@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <boost/container/small_vector.hpp>
+
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "host/responders/ResponderIDs.h"
@@ -19,6 +21,7 @@ namespace host::doc {
 DocStates CommandProcessor::SnapshotAll()
 {
     DocStates states;
+    states.reserve(fArea.Documents().size());
     for (const auto& doc : fArea.Documents()) states.emplace_back(doc.get(), doc->Snapshot());
     return states;
 }
@@ -96,7 +99,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         }
     }
     DocStates before = SnapshotAll();
-    std::vector<uint64> generations;
+    boost::container::small_vector<uint64, 4> generations;
     for (const auto& [doc, state] : before) generations.push_back(doc->Generation());
     ErrorCode result = kFailure;
     try {
@@ -118,7 +121,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     // and raise no signal.
     const bool responding = fResponding;
     if (!responding) SignalChangedPageItems(before);
-    std::vector<Document*> selectionChanged;
+    boost::container::small_vector<Document*, 4> selectionChanged;
     for (const auto& [doc, state] : before) {
         if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
     }
