@@ -180,7 +180,7 @@ std::span<const Segment> SegmentsFrom(Search& s, const Record& story)
     return {first, s.segments.end()};
 }
 
-MatchGroups Shifted(MatchGroups m, int32 by)
+void Shift(MatchGroups& m, int32 by)
 {
     for (TextMatch& g : m) {
         if (g.start >= 0) {
@@ -188,12 +188,13 @@ MatchGroups Shifted(MatchGroups m, int32 by)
             g.end += by;
         }
     }
-    return m;
 }
 
-// The next match at or after the search's position (all of them with `all`).
-bool FindMatches(Search& s, bool all, std::vector<MatchGroups>& out, std::string& error)
+// With `all`, every match from the search's position on, appended to it; without, the next match into
+// `next` (its storage reused), `found` telling whether there is one.
+bool FindMatches(Search& s, std::vector<MatchGroups>* all, MatchGroups& next, bool& found, std::string& error)
 {
+    found = false;
     if (!Prepare(s, error)) return false;
     const Record* story = s.doc->Get(s.story);
     if (!story || s.excluded) return true;
@@ -203,22 +204,24 @@ bool FindMatches(Search& s, bool all, std::vector<MatchGroups>& out, std::string
         const int32 from = std::max(seg.start, s.position);
         if (from >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
-            out.push_back({{from, seg.end}});
-            if (!all) return true;
-            continue;
+            if (all) {
+                all->push_back({{from, seg.end}});
+                continue;
+            }
+            next.assign(1, TextMatch{from, seg.end});
+            found = true;
+            return true;
         }
         const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
                                                           static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
         if (all) {
-            std::vector<MatchGroups> found;
-            if (!s.pattern->FindAllGroups(thread, from - seg.threadStart, seg.end - seg.threadStart, found, error, folded)) return false;
-            for (auto& m : found) out.push_back(Shifted(std::move(m), seg.threadStart));
+            const std::size_t first = all->size();
+            if (!s.pattern->FindAllGroups(thread, from - seg.threadStart, seg.end - seg.threadStart, *all, error, folded)) return false;
+            for (std::size_t i = first; i < all->size(); ++i) Shift((*all)[i], seg.threadStart);
         } else {
-            MatchGroups m;
-            bool found = false;
-            if (!s.pattern->FindFirst(thread, from - seg.threadStart, seg.end - seg.threadStart, m, found, error, folded)) return false;
+            if (!s.pattern->FindFirst(thread, from - seg.threadStart, seg.end - seg.threadStart, next, found, error, folded)) return false;
             if (found) {
-                out.push_back(Shifted(std::move(m), seg.threadStart));
+                Shift(next, seg.threadStart);
                 return true;
             }
         }
@@ -443,10 +446,14 @@ public:
 
 protected:
     ~FindChangeCommand() = default;
+    // The command's data (on the same boss, so it lives as long as the command).
     FindChangeCmdDataImpl& Data()
     {
-        InterfacePtr<IFindChangeCmdData> data(this, UseDefaultIID());
-        return *static_cast<FindChangeCmdDataImpl*>(data.get());
+        if (!fData) {
+            InterfacePtr<IFindChangeCmdData> data(this, UseDefaultIID());
+            fData = static_cast<FindChangeCmdDataImpl*>(data.get());
+        }
+        return *fData;
     }
     ErrorCode Fail(const std::string& message, ErrorCode code = kFailure)
     {
@@ -463,6 +470,9 @@ protected:
         if (!IsOpen(s.doc) || !s.doc->Get(s.story)) return nullptr;
         return &s;
     }
+
+private:
+    FindChangeCmdDataImpl* fData = nullptr;
 };
 
 class FindCmd final : public FindChangeCommand {
@@ -473,26 +483,26 @@ public:
 protected:
     ErrorCode Do() override
     {
-        Data().Clear();
+        FindChangeCmdDataImpl& data = Data();
+        data.Clear();
         Search* s = Current(true);
         if (!s || !s->InProgress()) return Fail("no search is in progress");
-        std::vector<MatchGroups> found;
         std::string error;
-        if (!FindMatches(*s, false, found, error)) return Fail(error);
-        if (found.empty()) {
+        bool found = false;
+        if (!FindMatches(*s, nullptr, s->match, found, error)) return Fail(error);
+        if (!found) {
             *s = Search{};
-            Data().fStatus = IFindChangeCmdData::kNotFound;
+            data.fStatus = IFindChangeCmdData::kNotFound;
             return kSuccess;
         }
-        const TextMatch m = found.front().front();
+        const TextMatch m = s->match.front();
         s->position = m.end;
         s->hasMatch = true;
-        s->match = found.front();
         s->matchGeneration = s->doc->Generation();
-        Data().fStatus = IFindChangeCmdData::kFound;
-        Data().fStory = UIDRef(s->doc, s->story);
-        Data().fStart = m.start;
-        Data().fEnd = m.end;
+        data.fStatus = IFindChangeCmdData::kFound;
+        data.fStory = UIDRef(s->doc, s->story);
+        data.fStart = m.start;
+        data.fEnd = m.end;
         return kSuccess;
     }
 };
@@ -683,7 +693,9 @@ protected:
         if (!s) return Fail("no search is in progress");
         std::vector<MatchGroups> matches;
         std::string error;
-        if (s->InProgress() && !FindMatches(*s, true, matches, error)) return Fail(error);
+        MatchGroups unused;
+        bool any = false;
+        if (s->InProgress() && !FindMatches(*s, &matches, unused, any, error)) return Fail(error);
         std::vector<std::u32string> replacements(matches.size());
         for (std::size_t i = 0; i < matches.size(); ++i) {
             if (!ReplacementFor(*s, matches[i], replacements[i], error)) return Fail(error);

@@ -332,19 +332,19 @@ bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, st
 }
 
 namespace {
-MatchGroups GroupsOf(const PCRE2_SIZE* ovector, int count)
+// Writes the groups into `groups` (its storage reused).
+void GroupsOf(const PCRE2_SIZE* ovector, int count, MatchGroups& groups)
 {
-    MatchGroups groups;
+    groups.resize(static_cast<std::size_t>(count));
     for (int g = 0; g < count; ++g) {
         const PCRE2_SIZE a = ovector[2 * g];
         const PCRE2_SIZE b = ovector[2 * g + 1];
         if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-            groups.push_back({-1, -1});
+            groups[g] = {-1, -1};
         } else {
-            groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
+            groups[g] = {static_cast<int32>(a), static_cast<int32>(b)};
         }
     }
-    return groups;
 }
 }  // namespace
 
@@ -352,7 +352,11 @@ bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 e
                                   std::string& error, bool folded) const
 {
     return Run(
-        text, start, end, false, folded, [&](const PCRE2_SIZE* ovector, int count) { matches.push_back(GroupsOf(ovector, count)); },
+        text, start, end, false, folded,
+        [&](const PCRE2_SIZE* ovector, int count) {
+            matches.emplace_back();
+            GroupsOf(ovector, count, matches.back());
+        },
         error);
 }
 
@@ -363,7 +367,7 @@ bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, 
     return Run(
         text, start, end, true, folded,
         [&](const PCRE2_SIZE* ovector, int count) {
-            match = GroupsOf(ovector, count);
+            GroupsOf(ovector, count, match);
             found = true;
         },
         error);
