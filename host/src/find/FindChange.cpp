@@ -180,7 +180,7 @@ std::span<const Segment> SegmentsFrom(Search& s, const Record& story)
     return {first, s.segments.end()};
 }
 
-void Shift(MatchGroups& m, int32 by)
+void Shift(std::span<TextMatch> m, int32 by)
 {
     for (TextMatch& g : m) {
         if (g.start >= 0) {
@@ -190,9 +190,20 @@ void Shift(MatchGroups& m, int32 by)
     }
 }
 
+// Matches with their groups, one after the other in one array (`groups` entries a match).
+struct Hits {
+    std::size_t groups = 1;
+    std::vector<TextMatch> flat;
+    std::size_t size() const { return flat.size() / groups; }
+    bool empty() const { return flat.empty(); }
+    // The whole match i.
+    const TextMatch& operator[](std::size_t i) const { return flat[i * groups]; }
+    std::span<const TextMatch> Groups(std::size_t i) const { return {flat.data() + i * groups, groups}; }
+};
+
 // With `all`, every match from the search's position on, appended to it; without, the next match into
 // `next` (its storage reused), `found` telling whether there is one.
-bool FindMatches(Search& s, std::vector<MatchGroups>* all, MatchGroups& next, bool& found, std::string& error)
+bool FindMatches(Search& s, Hits* all, MatchGroups& next, bool& found, std::string& error)
 {
     found = false;
     if (!Prepare(s, error)) return false;
@@ -205,7 +216,7 @@ bool FindMatches(Search& s, std::vector<MatchGroups>* all, MatchGroups& next, bo
         if (from >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
             if (all) {
-                all->push_back({{from, seg.end}});
+                all->flat.push_back({from, seg.end});
                 continue;
             }
             next.assign(1, TextMatch{from, seg.end});
@@ -215,9 +226,12 @@ bool FindMatches(Search& s, std::vector<MatchGroups>* all, MatchGroups& next, bo
         const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
                                                           static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
         if (all) {
-            const std::size_t first = all->size();
-            if (!s.pattern->FindAllGroups(thread, from - seg.threadStart, seg.end - seg.threadStart, *all, error, folded)) return false;
-            for (std::size_t i = first; i < all->size(); ++i) Shift((*all)[i], seg.threadStart);
+            const std::size_t first = all->flat.size();
+            all->groups = static_cast<std::size_t>(s.pattern->GroupCount());
+            if (!s.pattern->FindAllGroupsFlat(thread, from - seg.threadStart, seg.end - seg.threadStart, all->flat, error, folded)) {
+                return false;
+            }
+            Shift(std::span<TextMatch>(all->flat).subspan(first), seg.threadStart);
         } else {
             if (!s.pattern->FindFirst(thread, from - seg.threadStart, seg.end - seg.threadStart, next, found, error, folded)) return false;
             if (found) {
@@ -551,6 +565,38 @@ HOST_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
 
 // ---- Changing all matches in one pass ----
 
+// The texts that replace the matches, one after the other in one buffer.
+struct Replacements {
+    std::u32string chars;
+    std::vector<std::size_t> ends;  // where each one ends in `chars`
+    std::size_t size() const { return ends.size(); }
+    std::u32string_view operator[](std::size_t i) const
+    {
+        const std::size_t start = i ? ends[i - 1] : 0;
+        return std::u32string_view(chars).substr(start, ends[i] - start);
+    }
+    std::u32string_view back() const { return (*this)[ends.size() - 1]; }
+};
+
+// The replacement of every match; an error for a change text that is not sound (when there is a match).
+bool ReplacementsFor(const Search& s, const Hits& matches, Replacements& out, std::string& error)
+{
+    if (matches.empty()) return true;
+    const std::u32string change = s.options.change.GetUTF32();
+    if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
+    const std::u32string& text = s.doc->FlatText(s.story);
+    out.ends.reserve(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (s.pattern) {
+            s.pattern->AppendReplacement(out.chars, text, matches.Groups(i), change);
+        } else {
+            out.chars += change;
+        }
+        out.ends.push_back(out.chars.size());
+    }
+    return true;
+}
+
 // Characters that own something (a footnote, an anchored object, a table) which goes or comes with them.
 bool OwnsSomething(char32_t c) { return c == doc::kFootnoteMarker || c == doc::kAnchorMarker || c == char32_t(kTextChar_Table); }
 bool IsStorable(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
@@ -597,8 +643,8 @@ private:
 // (each replacement taking the attributes of the first character it replaces): no match and no replacement
 // holds a character that owns something, no match starts a footnote's thread, and no paragraph style is to be
 // applied (its paragraphs depend on the order of the changes).
-bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& s, const std::vector<MatchGroups>& matches,
-                        const std::vector<std::u32string>& replacements)
+bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& s, const Hits& matches,
+                        const Replacements& replacements)
 {
     if (s.options.changePara.GetUID().IsValid()) return false;
     const UID chars = s.options.changeChar.GetUID();
@@ -613,7 +659,7 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
     const int32 mainLength = doc.MainLength(story);
     int32 previous = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        const int32 ms = matches[i][0].start, me = matches[i][0].end;
+        const int32 ms = matches[i].start, me = matches[i].end;
         if (ms < previous || me <= ms || me > static_cast<int32>(text.size())) return false;
         previous = me;
         if (std::any_of(text.begin() + ms, text.begin() + me, OwnsSomething)) return false;
@@ -631,21 +677,20 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
 
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
 // one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives).
-void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>& matches,
-                     const std::vector<std::u32string>& replacements, UID charStyle)
+void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Replacements& replacements, UID charStyle)
 {
     const Record& story = *doc.Get(storyUID);
     const std::u32string& was = doc.FlatText(storyUID);
     const auto total = static_cast<int32>(was.size());
     std::size_t size = was.size();
-    for (std::size_t i = 0; i < matches.size(); ++i) size += replacements[i].size() - static_cast<std::size_t>(matches[i][0].end - matches[i][0].start);
+    for (std::size_t i = 0; i < matches.size(); ++i) size += replacements[i].size() - static_cast<std::size_t>(matches[i].end - matches[i].start);
     std::u32string text;
     text.reserve(size);
     int32 from = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        text.append(was, static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i][0].start - from));
+        text.append(was, static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i].start - from));
         text += replacements[i];
-        from = matches[i][0].end;
+        from = matches[i].end;
     }
     text.append(was, static_cast<std::size_t>(from));
     std::map<uint32, RunList> strands;
@@ -654,11 +699,11 @@ void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>
         RunCursor cursor(runs);
         from = 0;
         for (std::size_t i = 0; i < matches.size(); ++i) {
-            cursor.Copy(from, matches[i][0].start, out);
-            doc::Run taken = cursor.At(matches[i][0].start);
+            cursor.Copy(from, matches[i].start, out);
+            doc::Run taken = cursor.At(matches[i].start);
             if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
             RunCursor::Append(taken, static_cast<int32>(replacements[i].size()), out);
-            from = matches[i][0].end;
+            from = matches[i].end;
         }
         cursor.Copy(from, total, out);
         strands.emplace(cls, RunList(out));
@@ -669,10 +714,10 @@ void ChangeInOnePass(Document& doc, UID storyUID, const std::vector<MatchGroups>
     int32 threadStart = mainLength;
     std::size_t t = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        const int32 ms = matches[i][0].start;
+        const int32 ms = matches[i].start;
         while (t < threads.size() && ms >= threadStart + story.threads[t].length) threadStart += story.threads[t++].length;
         if (ms >= mainLength && t < threads.size()) {
-            threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i][0].end - ms);
+            threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
         }
     }
     Record& r = doc.Edit(storyUID);
@@ -691,21 +736,19 @@ protected:
         Data().Clear();
         Search* s = Current(true);
         if (!s) return Fail("no search is in progress");
-        std::vector<MatchGroups> matches;
+        Hits matches;
         std::string error;
         MatchGroups unused;
         bool any = false;
         if (s->InProgress() && !FindMatches(*s, &matches, unused, any, error)) return Fail(error);
-        std::vector<std::u32string> replacements(matches.size());
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            if (!ReplacementFor(*s, matches[i], replacements[i], error)) return Fail(error);
-        }
+        Replacements replacements;
+        if (!ReplacementsFor(*s, matches, replacements, error)) return Fail(error);
         const bool onePass = !matches.empty() && CanChangeInOnePass(*s->doc, *s->doc->Get(s->story), *s, matches, replacements);
         if (onePass) ChangeInOnePass(*s->doc, s->story, matches, replacements, s->options.changeChar.GetUID());
         // Else one by one, last to first, so that the earlier matches keep their places.
         for (std::size_t i = onePass ? 0 : matches.size(); i-- > 0;) {
-            const int32 ms = matches[i][0].start, me = matches[i][0].end;
-            ErrorCode err = Replace(*s->doc, s->story, ms, me, replacements[i]);
+            const int32 ms = matches[i].start, me = matches[i].end;
+            ErrorCode err = Replace(*s->doc, s->story, ms, me, std::u32string(replacements[i]));
             if (err == kSuccess) err = ApplyChangeStyles(*s->doc, *s, ms, static_cast<int32>(replacements[i].size()));
             if (err != kSuccess) return Fail("a match could not be changed", err);
         }
@@ -716,11 +759,11 @@ protected:
         } else {
             int32 shift = 0;
             for (std::size_t i = 0; i + 1 < matches.size(); ++i) {
-                shift += static_cast<int32>(replacements[i].size()) - (matches[i][0].end - matches[i][0].start);
+                shift += static_cast<int32>(replacements[i].size()) - (matches[i].end - matches[i].start);
             }
             Data().fStatus = IFindChangeCmdData::kFound;
-            Data().fStart = matches.front()[0].start;
-            Data().fEnd = matches.back()[0].start + shift + static_cast<int32>(replacements.back().size());
+            Data().fStart = matches[0].start;
+            Data().fEnd = matches[matches.size() - 1].start + shift + static_cast<int32>(replacements.back().size());
             SetItemList(UIDList(Data().fStory));
         }
         *s = Search{};

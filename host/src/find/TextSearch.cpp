@@ -360,6 +360,27 @@ bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 e
         error);
 }
 
+bool SearchPattern::FindAllGroupsFlat(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& groups,
+                                      std::string& error, bool folded) const
+{
+    return Run(
+        text, start, end, false, folded,
+        [&](const PCRE2_SIZE* ovector, int count) {
+            for (int g = 0; g < count; ++g) {
+                const PCRE2_SIZE a = ovector[2 * g];
+                const PCRE2_SIZE b = ovector[2 * g + 1];
+                if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
+                    groups.push_back({-1, -1});
+                } else {
+                    groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
+                }
+            }
+        },
+        error);
+}
+
+int SearchPattern::GroupCount() const { return fCompiled->groups; }
+
 bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
                               std::string& error, bool folded) const
 {
@@ -407,8 +428,18 @@ bool SearchPattern::CheckChangeText(std::u32string_view changeText, std::string&
 std::u32string SearchPattern::Replacement(std::u32string_view text, const MatchGroups& match,
                                           std::u32string_view changeText) const
 {
-    if (fOptions.mode == SearchMode::kText) return std::u32string(changeText);
     std::u32string out;
+    AppendReplacement(out, text, match, changeText);
+    return out;
+}
+
+void SearchPattern::AppendReplacement(std::u32string& out, std::u32string_view text, std::span<const TextMatch> match,
+                                      std::u32string_view changeText) const
+{
+    if (fOptions.mode == SearchMode::kText) {
+        out.append(changeText);
+        return;
+    }
     const std::size_t n = changeText.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char32_t c = changeText[i];
@@ -435,7 +466,6 @@ std::u32string SearchPattern::Replacement(std::u32string_view text, const MatchG
             out.push_back(c);
         }
     }
-    return out;
 }
 
 }  // namespace host::find

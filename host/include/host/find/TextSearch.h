@@ -36,6 +36,7 @@
 // character that is not a letter or digit gives that character; everything else is literal. In text mode the
 // change text is literal.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,11 @@ public:
     // The same with the groups of every match (for changing).
     bool FindAllGroups(std::u32string_view text, int32 start, int32 end, std::vector<MatchGroups>& matches,
                        std::string& error, bool folded = false) const;
+    // The same with the groups of every match appended one after the other, GroupCount() entries a match.
+    bool FindAllGroupsFlat(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& groups,
+                           std::string& error, bool folded = false) const;
+    // The whole match and the capture groups: the entries a match has.
+    int GroupCount() const;
     // The first non-empty match inside [start, end): `found` tells whether there is one.
     bool FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
                    std::string& error, bool folded = false) const;
@@ -91,6 +97,9 @@ public:
     // expanded (check it first with CheckChangeText), in text mode the change text as it stands.
     std::u32string Replacement(std::u32string_view text, const MatchGroups& match,
                                std::u32string_view changeText) const;
+    // The same appended to `out`, the match given as its groups.
+    void AppendReplacement(std::u32string& out, std::u32string_view text, std::span<const TextMatch> match,
+                           std::u32string_view changeText) const;
     // Checks a change text for GREP mode; false with `error` set for a malformed one.
     static bool CheckChangeText(std::u32string_view changeText, std::string& error);
 
