@@ -3,6 +3,7 @@
 
 #include "Driver.h"
 #include "core/Application.h"
+#include "core/ObjectModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
@@ -109,6 +110,50 @@ TEST(ObjectModel, BossesLiveAsLongAsTheirReferences)
     EXPECT_EQ(CreateObject(ClassID(0x12345), IID_IUNKNOWN), nullptr);
     EXPECT_EQ(CreateObject(kTestValueBoss, IID_ITESTCOUNTER), nullptr);
     EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
+// A boss of a class answers the interfaces its class has when it is made: an add-in loaded or removed after
+// bosses of the class were made shows in the bosses made after it.
+TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
+{
+    struct Object final : IPMUnknown {
+        IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+        void AddRef() const override {}
+        void Release() const override {}
+    };
+    static Object object;
+    host::ObjectModel model;
+    const auto record = [](uint32 id) {
+        InterfaceFactoryRecord r;
+        r.fImplementationID = ImplementationID(id);
+        r.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
+        r.fDestroy = [](IPMUnknown*) {};
+        return r;
+    };
+    const PluginID base(0x7100), extra(0x7200);
+    const ClassID cls(0x7101);
+    const PMIID own(0x7102), added(0x7202);
+    model.RegisterImplementation(base, record(0x7103));
+    model.AddResources({base, "base", {{cls, kInvalidClass, "cls", {{own, ImplementationID(0x7103)}}}}});
+    const auto answers = [&](PMIID iid) {
+        host::Boss* boss = model.NewBoss(cls);
+        const bool answered = boss->QueryInterface(iid) != nullptr;
+        model.DestroyBoss(boss);
+        return answered;
+    };
+    EXPECT_TRUE(answers(own));
+    EXPECT_FALSE(answers(added));
+
+    model.RegisterImplementation(extra, record(0x7203));
+    host::rsrc::ResourceTable addIn{extra, "extra"};
+    addIn.addIns.push_back({cls, {{added, ImplementationID(0x7203)}}});
+    model.AddResources(addIn);
+    EXPECT_TRUE(answers(own));
+    EXPECT_TRUE(answers(added));
+
+    EXPECT_TRUE(model.RemovePlugin(extra).empty());
+    EXPECT_TRUE(answers(own));
+    EXPECT_FALSE(answers(added));
 }
 
 TEST(ObjectModel, OnlyOneHostPerProcess)

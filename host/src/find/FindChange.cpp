@@ -23,11 +23,23 @@ using doc::Kind;
 using doc::Record;
 using doc::RunList;
 
+namespace {
+FindChangeArea* gArea = nullptr;  // the area of the host running now, once asked for
+}
+
+FindChangeArea::FindChangeArea(Application& app) : fApp(app) {}
+
+FindChangeArea::~FindChangeArea()
+{
+    if (gArea == this) gArea = nullptr;
+}
+
 FindChangeArea& FindChangeArea::Get()
 {
     Application* app = Application::Current();
     if (!app) throw HostError("no host is running");
-    return app->Area<FindChangeArea>();
+    if (!gArea || &gArea->fApp != app) gArea = &app->Area<FindChangeArea>();
+    return *gArea;
 }
 
 void FindChangeArea::ResetOptions()

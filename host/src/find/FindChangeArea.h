@@ -58,7 +58,9 @@ struct Search {
 
 class FindChangeArea final : public ApplicationArea {
 public:
-    explicit FindChangeArea(Application&) {}
+    explicit FindChangeArea(Application& app);
+    ~FindChangeArea() override;
+    // The running host's area (remembered, as every find command asks for it).
     static FindChangeArea& Get();
 
     int32 mode = 0;
@@ -68,6 +70,9 @@ public:
 
     OptionSet& Set(int32 m) { return sets[m == 1 ? 1 : 0]; }
     void ResetOptions();
+
+private:
+    Application& fApp;
 };
 
 }  // namespace host::find
