@@ -332,19 +332,24 @@ bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, st
 }
 
 namespace {
-// Writes the groups into `groups` (its storage reused).
-void GroupsOf(const PCRE2_SIZE* ovector, int count, MatchGroups& groups)
+// Appends the groups of a match to `groups`.
+void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& groups)
 {
-    groups.resize(static_cast<std::size_t>(count));
     for (int g = 0; g < count; ++g) {
         const PCRE2_SIZE a = ovector[2 * g];
         const PCRE2_SIZE b = ovector[2 * g + 1];
         if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-            groups[g] = {-1, -1};
+            groups.push_back({-1, -1});
         } else {
-            groups[g] = {static_cast<int32>(a), static_cast<int32>(b)};
+            groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
         }
     }
+}
+// Writes the groups into `groups` (its storage reused).
+void GroupsOf(const PCRE2_SIZE* ovector, int count, MatchGroups& groups)
+{
+    groups.clear();
+    AppendGroups(ovector, count, groups);
 }
 }  // namespace
 
@@ -365,17 +370,7 @@ bool SearchPattern::FindAllGroupsFlat(std::u32string_view text, int32 start, int
 {
     return Run(
         text, start, end, false, folded,
-        [&](const PCRE2_SIZE* ovector, int count) {
-            for (int g = 0; g < count; ++g) {
-                const PCRE2_SIZE a = ovector[2 * g];
-                const PCRE2_SIZE b = ovector[2 * g + 1];
-                if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-                    groups.push_back({-1, -1});
-                } else {
-                    groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
-                }
-            }
-        },
+        [&](const PCRE2_SIZE* ovector, int count) { AppendGroups(ovector, count, groups); },
         error);
 }
 
