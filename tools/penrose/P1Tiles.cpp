@@ -1,5 +1,6 @@
 #include "tools/penrose/P1Tiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace penrose {
@@ -138,15 +139,25 @@ Rhombus::Rhombus(const Point& centre, double size) : PenrosePic(centre, size, kR
     WriteRhombus(centre, size, 36.0, true, points);
 }
 
-bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices)
+TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds), placedPentagons(bounds), keep_(bounds) {}
+
+namespace {
+
+// The bounds widened by the farthest that a vertex or centre of a tile that overlaps them can lie outside
+// (a star is less than 2.8 edges across).
+Rect ReachOf(const Rect& bounds, double s)
 {
-    if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
-    for (const Point& p : tile.points)
-        if (placedVertices.contains(p)) return false;
-    return true;
+    const double r = 3.0 * s;
+    return {std::min(bounds.left, bounds.right) - r, std::min(bounds.top, bounds.bottom) - r,
+            std::max(bounds.left, bounds.right) + r, std::max(bounds.top, bounds.bottom) + r};
 }
 
-TileGrowth::TileGrowth(const Rect& bounds) : keep_(bounds) {}
+}  // namespace
+
+TileGrowth::TileGrowth(const Rect& bounds, double s)
+    : placedVertices(ReachOf(bounds, s), s), placedPentagons(ReachOf(bounds, s), s), keep_(bounds)
+{
+}
 
 bool TileGrowth::Overlaps(const PenrosePic& tile) const { return keep_.Keeps(tile.points); }
 

@@ -172,12 +172,21 @@ private:
 };
 
 // True for a pentagon; for a star, boat or rhombus, true when none of its vertices is placed.
-bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices);
+template <class Points>
+bool IsNewTile(const PenrosePic& tile, const Points& placedVertices)
+{
+    if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
+    for (const Point& p : tile.points)
+        if (placedVertices.contains(p)) return false;
+    return true;
+}
 
 // The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed.
 class TileGrowth {
 public:
     explicit TileGrowth(const Rect& bounds);
+    // For tiles of edge s: the placed points are bucketed in cells of about one edge.
+    TileGrowth(const Rect& bounds, double s);
 
     bool Overlaps(const PenrosePic& tile) const;
     bool IsNew(const PenrosePic& tile) const { return IsNewTile(tile, placedVertices); }
@@ -199,8 +208,8 @@ public:
     }
 
     TileQueue queue;
-    PointSet placedVertices;   // vertices of the stars, boats and rhombi accepted so far
-    PointSet placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
+    PointGrid placedVertices;   // vertices of the stars, boats and rhombi accepted so far
+    PointGrid placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
 
 private:
     BoundsKeepTest keep_;

@@ -45,11 +45,11 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
-    TileGrowth growth(bounds);
+    TileGrowth growth(bounds, s);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
-    // little above the tile count: room for both up front spares the tables their regrowth.
-    growth.placedVertices.reserve(2 * tiling.status.candidateTiles);
-    growth.placedPentagons.reserve(tiling.status.candidateTiles);
+    // little above the tile count: room for both up front spares the lists their regrowth.
+    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
+    growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
     tiling.tiles.reserve(tiling.status.candidateTiles);
     std::vector<std::int8_t> kinds;
     kinds.reserve(tiling.status.candidateTiles);
