@@ -102,6 +102,14 @@ public:
 
     std::size_t size() const { return values_.size(); }
     std::size_t keyCount() const { return keys_.size(); }
+    // Room for `values` values under `keys` keys.
+    void reserve(std::size_t values, std::size_t keys)
+    {
+        keys_.reserve(keys);
+        runs_.reserve(keys);
+        values_.reserve(values);
+        next_.reserve(values);
+    }
 
     // The run of `key` (empty when the key is absent); its first element is the first value inserted.
     // The run is a copy, valid until the next call of find or ForEachRun that finds a run.
