@@ -16,6 +16,8 @@ declare -A smallest=(
   [fonts_bench]='/1$'
   [tables_bench]='/100$'
   [voronoi_bench]='/1000$'
+  [wordcloud_bench]='/1000$'
+  [charpattern_bench]='/1000$'
 )
 
 status=0
