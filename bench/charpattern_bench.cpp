@@ -19,6 +19,8 @@
 
 #include "tools/graphics/CharPatternGeometry.h"
 
+#include "GrowthSeries.h"
+
 namespace {
 
 using graphics::Point;
@@ -56,8 +58,7 @@ struct Shapes {
 void PerGlyph(benchmark::State& state, int n, std::size_t placed)
 {
     state.counters["placed"] = double(placed);
-    state.counters["ns/glyph"] =
-        benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/glyph"] = bench::NanosecondsPer(double(n));
 }
 
 // The tool's test: the first shape that holds the glyph's centre, as the pattern run asks it per glyph.
@@ -109,16 +110,8 @@ void BoostWithin(benchmark::State& state)
     PerGlyph(state, int(state.range(0)), placed);
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min);
-    for (int n : {1000, 10000, 100000}) b->Arg(n);
-}
-
-BENCHMARK(PlacementTest)->Apply(Sizes);
-BENCHMARK(BoostWithin)->Apply(Sizes);
+BENCHMARK(PlacementTest)->Apply(bench::GrowthSizes);
+BENCHMARK(BoostWithin)->Apply(bench::GrowthSizes);
 
 }  // namespace
 

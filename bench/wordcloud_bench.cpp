@@ -16,6 +16,8 @@
 #include "host/core/InterfacePtr.h"
 #include "tools/graphics/tool/WordCloud.h"
 
+#include "GrowthSeries.h"
+
 namespace {
 
 WordCloudRecord Record(int n)
@@ -47,8 +49,7 @@ std::vector<uint8> Store(WordCloudRecord& record)
 void PerWord(benchmark::State& state, int n, std::size_t bytes)
 {
     state.counters["bytes/word"] = double(bytes) / n;
-    state.counters["ns/word"] =
-        benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/word"] = bench::NanosecondsPer(double(n));
 }
 
 void StoreAndLoad(benchmark::State& state)
@@ -83,16 +84,8 @@ void MemcpyFloor(benchmark::State& state)
     PerWord(state, n, stored.size());
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min);
-    for (int n : {1000, 10000, 100000}) b->Arg(n);
-}
-
-BENCHMARK(StoreAndLoad)->Apply(Sizes);
-BENCHMARK(MemcpyFloor)->Apply(Sizes);
+BENCHMARK(StoreAndLoad)->Apply(bench::GrowthSizes);
+BENCHMARK(MemcpyFloor)->Apply(bench::GrowthSizes);
 
 }  // namespace
 
