@@ -7,8 +7,8 @@
 //   peakB/kept             peak heap of the call per kept tile, the returned lists included
 //   workB/kept             peak heap above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
-// Baselines in the same run: the bare deflation of the start wheel to each level, and the keep test alone
-// over the same candidate triangles. Every figure is reported as min and median of five repetitions
+// Baselines in the same run: the bare deflation of the start wheel to each level, the keep test alone
+// over the same candidate triangles, and building the P1 output alone (its lists of outlines, copied). Every figure is reported as min and median of five repetitions
 // (PENROSE_BENCH_REPETITIONS=n for another number).
 //
 //   cmake --preset bench && cmake --build --preset bench --target penrose_bench -j3
@@ -246,6 +246,23 @@ void KeepTest(benchmark::State& state)
     });
 }
 
+// The floor under P1FromStar: only building its output, the same outlines copied into a result list and
+// into one list per kind, as the generator's caller receives them.
+void P1OutputAlone(benchmark::State& state)
+{
+    OutlineList stars, pentagons, boats, rhombi;
+    const Tiling made = GeneratePenroseP1FromStar(kBounds, EdgeForP1(int(state.range(0))), &stars, &pentagons, &boats, &rhombi);
+    Measure<FourLists>(state, [&](FourLists& l) {
+        l.t.tiles.reserve(made.tiles.size());
+        for (const Outline& tile : made.tiles) l.t.tiles.emplace_back(tile.begin(), tile.end());
+        for (auto [from, to] : {std::pair{&stars, &l.stars}, {&pentagons, &l.pentagons}, {&boats, &l.boats}, {&rhombi, &l.rhombi}}) {
+            to->reserve(from->size());
+            for (const Outline& tile : *from) to->emplace_back(tile.begin(), tile.end());
+        }
+        return RunFigures{l.t.tiles.size(), std::size_t(made.status.candidateTiles), PointsOf(l.t.tiles)};
+    });
+}
+
 // Repetitions per size: five, or PENROSE_BENCH_REPETITIONS for a quicker look.
 int Repetitions()
 {
@@ -274,6 +291,7 @@ BENCHMARK(DecoratedTiling)->Apply(PieceLevels);
 BENCHMARK(DecoratedColoured)->Apply(PieceLevels);
 BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Apply(TriangleLevels);
 BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Apply(TriangleLevels);
+BENCHMARK(P1OutputAlone)->Apply(TriangleLevels);
 
 }  // namespace
 }  // namespace penrose

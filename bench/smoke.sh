@@ -15,16 +15,18 @@ declare -A smallest=(
   [ruby_bench]='/1000$'
   [fonts_bench]='/1$'
   [tables_bench]='/100$'
-  [voronoi_bench]='/1000$'
+  [voronoi_bench]='/1000/'
+  [wordcloud_bench]='/1000/'
+  [charpattern_bench]='/1000/'
 )
 
 status=0
-# Runs a command, its output kept in BUILD_DIR/NAME.smoke.log. A Google Benchmark run that skips with an error
-# still exits with 0: its log says so.
+# Runs a command, its output kept in BUILD_DIR/NAME.smoke.log. A Google Benchmark run that skips with an error,
+# or whose filter matches nothing, still exits with 0: its log says so.
 run() {
   local name=$1 start=$SECONDS
   shift
-  if "$@" > "$build/$name.smoke.log" 2>&1 && ! grep -q "ERROR OCCURRED" "$build/$name.smoke.log"; then
+  if "$@" > "$build/$name.smoke.log" 2>&1 && ! grep -qE "ERROR OCCURRED|Failed to match any benchmarks" "$build/$name.smoke.log"; then
     echo "ok   $name ($((SECONDS - start)) s)"
   else
     echo "FAIL $name ($((SECONDS - start)) s):"

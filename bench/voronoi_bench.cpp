@@ -16,6 +16,8 @@
 
 #include "tools/graphics/VoronoiCells.h"
 
+#include "GrowthSeries.h"
+
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -34,8 +36,7 @@ graphics::RandomRange Seeded()
 void PerPoint(benchmark::State& state, int n)
 {
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns/point"] =
-        benchmark::Counter(double(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/point"] = bench::NanosecondsPer(double(n));
 }
 
 void BM_VoronoiCells(benchmark::State& state)
@@ -95,16 +96,8 @@ void BM_CgalDirect(benchmark::State& state)
     PerPoint(state, n);
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min);
-    for (int n : {1000, 10000, 100000}) b->Arg(n);
-}
-
-BENCHMARK(BM_VoronoiCells)->Apply(Sizes);
-BENCHMARK(BM_CgalDirect)->Apply(Sizes);
+BENCHMARK(BM_VoronoiCells)->Apply(bench::GrowthSizes);
+BENCHMARK(BM_CgalDirect)->Apply(bench::GrowthSizes);
 
 }  // namespace
 

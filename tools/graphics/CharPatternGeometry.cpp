@@ -2,15 +2,17 @@
 
 #include <boost/geometry/algorithms/area.hpp>
 #include <boost/geometry/algorithms/within.hpp>
+#include <boost/geometry/geometries/register/point.hpp>
+#include <boost/geometry/geometries/register/ring.hpp>
 #include <boost/geometry/strategies/strategies.hpp>
 
 #include "tools/penrose/ClosedPolygon.h"
 
-namespace graphics {
+// A point list is asked as the ring it is, in its own order, without a copy.
+BOOST_GEOMETRY_REGISTER_POINT_2D(graphics::Point, double, boost::geometry::cs::cartesian, x, y)
+BOOST_GEOMETRY_REGISTER_RING(graphics::PointList)
 
-namespace {
-using BoostPoint = boost::geometry::model::d2::point_xy<double>;
-}
+namespace graphics {
 
 double PolygonArea(const PointList& points)
 {
@@ -23,11 +25,8 @@ double PolygonArea(const PointList& points)
 bool PointInPolygon(const PointList& ring, const Point& q)
 {
     if (ring.size() < 4) return false;
-    penrose::ClosedPolygon polygon;
-    for (const Point& p : ring) polygon.outer().emplace_back(p.x, p.y);
-    const BoostPoint point(q.x, q.y);
     // Winding-number test, strict: points on the ring are outside.
-    return boost::geometry::within(point, polygon, boost::geometry::strategy::within::winding<BoostPoint>());
+    return boost::geometry::within(q, ring, boost::geometry::strategy::within::winding<Point>());
 }
 
 bool PolygonContainsGlyph(const PolygonList& rings, const std::vector<double>& areas, const Point& q)

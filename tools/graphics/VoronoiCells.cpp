@@ -17,10 +17,11 @@ namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using KPoint = Kernel::Point_2;
 
-// Per face: its Voronoi vertex (shared by every face of a co-circular group) and which of its three edges
-// join it to a face on the same circle.
+// Per face: the number of its Voronoi vertex (shared by every face of a co-circular group) in a list kept
+// beside the triangulation, and which of its three edges join it to a face on the same circle. The faces
+// stay small: the vertices take one block of their own instead of widening every face.
 struct FaceInfo {
-    KPoint centre;
+    std::uint32_t number = 0;
     unsigned char flat = 0;  // bit i: edge i has zero dual length
     bool grouped = false;
 };
@@ -47,15 +48,18 @@ bool FlatEdge(const Triangulation& t, FaceHandle face, int i)
 // Gives every finite face its Voronoi vertex. Faces joined through flat edges share one vertex, the
 // circumcentre of the group's first face (in handle order) that has an edge of non-zero length, so that a
 // group's members never disagree by a rounding difference.
-void PlaceVoronoiVertices(Triangulation& t)
+std::vector<KPoint> PlaceVoronoiVertices(Triangulation& t)
 {
+    std::vector<KPoint> centres(t.tds().number_of_faces());  // the infinite ones too: room to spare
+    std::uint32_t number = 0;
     for (auto face = t.finite_faces_begin(); face != t.finite_faces_end(); ++face) {
         FaceInfo& info = face->info();
+        info.number = number++;
         info.flat = 0;
         for (int i = 0; i < 3; ++i) {
             if (FlatEdge(t, face, i)) info.flat |= static_cast<unsigned char>(1u << i);
         }
-        if (info.flat == 0) info.centre = t.dual(face);
+        if (info.flat == 0) centres[info.number] = t.dual(face);
     }
     std::vector<FaceHandle> group;
     std::vector<FaceHandle> pending;
@@ -79,8 +83,9 @@ void PlaceVoronoiVertices(Triangulation& t)
             }
         }
         const KPoint centre = t.dual(chosen);
-        for (const FaceHandle& member : group) member->info().centre = centre;
+        for (const FaceHandle& member : group) centres[member->info().number] = centre;
     }
+    return centres;
 }
 
 bool IsFlat(const Triangulation& t, FaceHandle face, int i)
@@ -165,8 +170,9 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     // passing over the flat ones (a co-circular group gives one Voronoi vertex) and those to the infinite
     // vertex. An edge (face, i) has the cell's site at face->vertex(ccw(i)); its Voronoi edge starts at the
     // vertex of the face across it, which is missing where that face is infinite (the cell is unbounded).
-    PlaceVoronoiVertices(triangulation);
+    const std::vector<KPoint> centres = PlaceVoronoiVertices(triangulation);
     out.cells.reserve(triangulation.number_of_vertices());
+    PointList cell;  // the cell being walked; each goes out at its own size
     for (auto vertex = triangulation.finite_vertices_begin(); vertex != triangulation.finite_vertices_end(); ++vertex) {
         auto incident = triangulation.incident_edges(vertex);
         while (IsFlat(triangulation, incident->first, incident->second) || triangulation.is_infinite(*incident)) ++incident;
@@ -174,12 +180,11 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         const int startIndex = triangulation.tds().mirror_index(incident->first, incident->second);
         FaceHandle face = startFace;
         int i = startIndex;
-        PointList cell;
-        cell.reserve(8);
+        cell.clear();
         do {
             const FaceHandle before = face->neighbor(i);
             if (!triangulation.is_infinite(before)) {
-                const KPoint& v = before->info().centre;
+                const KPoint& v = centres[before->info().number];
                 cell.push_back({Clamp(v.x(), bounds.left, bounds.right), Clamp(v.y(), bounds.top, bounds.bottom)});
             }
             do {
@@ -191,7 +196,7 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
                 } while (IsFlat(triangulation, face, i));
             } while (triangulation.is_infinite(face, i));
         } while (face != startFace || i != startIndex);
-        out.cells.push_back(std::move(cell));
+        out.cells.emplace_back(cell.begin(), cell.end());
     }
     return out;
 }

@@ -14,7 +14,9 @@ namespace penrose {
 namespace bg = boost::geometry;
 using RingPoint = bg::model::d2::point_xy<double>;
 
-ClosedPolygon BuildClosedPolygon(const Outline& outline)
+namespace {
+
+ClosedPolygon ClosedRing(std::span<const Point> outline)
 {
     ClosedPolygon polygon;
     if (outline.empty()) return polygon;
@@ -24,6 +26,10 @@ ClosedPolygon BuildClosedPolygon(const Outline& outline)
     if (!PointEqual(outline.front(), outline.back())) ring.emplace_back(outline.front().x, outline.front().y);
     return polygon;
 }
+
+}  // namespace
+
+ClosedPolygon BuildClosedPolygon(const Outline& outline) { return ClosedRing(outline); }
 
 bool PolygonsOverlap(const ClosedPolygon& a, const ClosedPolygon& b)
 {
@@ -49,7 +55,7 @@ BoundsKeepTest::BoundsKeepTest(const Rect& bounds)
 {
 }
 
-bool BoundsKeepTest::Keeps(const Outline& tile) const
+bool BoundsKeepTest::Keeps(std::span<const Point> tile) const
 {
     if (tile.empty()) return false;
     double minX = tile[0].x, maxX = tile[0].x, minY = tile[0].y, maxY = tile[0].y;
@@ -63,7 +69,7 @@ bool BoundsKeepTest::Keeps(const Outline& tile) const
     if (maxX < left_ || minX > right_ || maxY < top_ || minY > bottom_) return false;
     // Every point strictly inside the (convex) rectangle: the tile lies within it.
     if (minX > left_ && maxX < right_ && minY > top_ && maxY < bottom_) return true;
-    return PolygonsOverlap(BuildClosedPolygon(tile), bounds_);
+    return PolygonsOverlap(ClosedRing(tile), bounds_);
 }
 
 }  // namespace penrose

@@ -1,6 +1,8 @@
 #pragma once
 // The keep test of the Penrose generators: a tile is kept when it has a point in common with the bounds
 // rectangle (outlines crossing or touching, or one inside the other). Tiles are taken or dropped whole.
+#include <span>
+
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
@@ -25,7 +27,7 @@ bool PolygonsOverlap(const ClosedPolygon& a, const ClosedPolygon& b);
 class BoundsKeepTest {
 public:
     explicit BoundsKeepTest(const Rect& bounds);
-    bool Keeps(const Outline& tile) const;
+    bool Keeps(std::span<const Point> tile) const;
 
 private:
     double left_, top_, right_, bottom_;

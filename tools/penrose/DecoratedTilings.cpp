@@ -198,16 +198,42 @@ public:
         }
     }
 
+    // Room for the pieces of the triangles that will be added, counted by triangle kind, so that no list
+    // grows (and holds its old and new room at once) on the way.
+    void Reserve(const std::array<std::size_t, 5>& trianglesOfKind)
+    {
+        std::size_t triangles = 0;
+        std::array<std::size_t, 6> values{};
+        for (std::int16_t kind = 0; kind < 5; ++kind) {
+            const std::size_t n = trianglesOfKind[static_cast<std::size_t>(kind)];
+            triangles += n;
+            for (const Route& r : RoutesOf(kind)) values[static_cast<std::size_t>(r.map)] += n;
+        }
+        triangles_.reserve(triangles);
+        // Keys from the pieces of a whole group (at the rim groups are partial: a little more room).
+        constexpr std::array<std::size_t, 6> kPiecesPerKey = {5, 8, 5, 2, 2, 3};  // in PieceMap order
+        for (std::size_t m = 0; m < values.size(); ++m)
+            maps_[static_cast<PieceMap>(m)].reserve(values[m], values[m] / kPiecesPerKey[m] + 16);
+    }
+
     // Hands on the joined tiles kind by kind: rhombi, centre, pair A and pair B pentagons, boats, stars.
+    // Each map is let go once its tiles are out, so that the tiles handed on take the room it held.
     template <class Into>
     void Emit(const std::array<Into, 6>& emit)
     {
         JoinRhombi(Runs(maps_.rhomb), emit[0]);
+        maps_.rhomb = {};
         JoinCentres(Runs(maps_.centre), emit[1]);
+        maps_.centre = {};
         JoinPairs(Runs(maps_.pairA), emit[2]);
+        maps_.pairA = {};
         JoinPairs(Runs(maps_.pairB), emit[3]);
+        maps_.pairB = {};
         JoinBoats(Runs(maps_.boat), emit[4]);
+        maps_.boat = {};
         JoinStars(Runs(maps_.star), emit[5]);
+        maps_.star = {};
+        triangles_ = {};
     }
 
 private:
@@ -279,9 +305,15 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     DecoratedJoin join;
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    const auto misses = [&window](const TriangleRecord& t) { return window.Misses(t); };
+    // A first walk only counts the triangles, so that the maps are made at their size.
+    std::array<std::size_t, 5> trianglesOfKind{};
     ForEachDeflatedTriangle(
-        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
-        [&window](const TriangleRecord& t) { return window.Misses(t); });
+        frame.triangles, frame.deflation.count,
+        [&trianglesOfKind](const TriangleRecord& t) { ++trianglesOfKind[static_cast<std::size_t>(t.kind)]; }, misses);
+    join.Reserve(trianglesOfKind);
+    ForEachDeflatedTriangle(
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); }, misses);
     const BoundsKeepTest keep(bounds);
     using Offer = std::function<void(Outline&&)>;
     std::array<Offer, 6> offers;

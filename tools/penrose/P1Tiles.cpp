@@ -1,5 +1,6 @@
 #include "tools/penrose/P1Tiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace penrose {
@@ -31,11 +32,11 @@ double SubtractionReduction(double angle) { return angle >= 359.99999999 ? angle
 // A candidate neighbour: made at the parent's centre with its edge length, turned, and moved so that its
 // vertex `vertex` lands on `target`.
 template <class Tile>
-std::shared_ptr<Tile> Candidate(const PenrosePic& parent, double turn, std::size_t vertex, const Point& target)
+Tile Candidate(const PenrosePic& parent, double turn, std::size_t vertex, const Point& target)
 {
-    auto tile = std::make_shared<Tile>(parent.centre, parent.size);
-    tile->Rotate(turn);
-    tile->MoveVertexTo(vertex, target);
+    Tile tile(parent.centre, parent.size);
+    tile.Rotate(turn);
+    tile.MoveVertexTo(vertex, target);
     return tile;
 }
 
@@ -45,41 +46,64 @@ Point Step(const Point& from, double s, double degrees)
     return {from.x + s * std::cos(Radians(degrees)), from.y - s * std::sin(Radians(degrees))};
 }
 
-}  // namespace
-
-Outline StarPoints(const Point& centre, double s)
+void WriteStar(const Point& centre, double s, TilePoints& star)
 {
-    const Outline tips = RegularPolygonPoints(centre, kGoldenRatio * s, 5);
-    Outline star;
-    star.reserve(10);
-    for (int i = 0; i < 5; ++i) {
-        star.push_back(tips[i]);
-        star.push_back(LineIntersection(tips[i], tips[(i + 2) % 5], tips[(i + 1) % 5], tips[(i + 4) % 5]));
+    Point tips[5];
+    WriteRegularPolygon(centre, kGoldenRatio * s, tips);
+    star.resize(10);
+    for (std::size_t i = 0; i < 5; ++i) {
+        star[2 * i] = tips[i];
+        star[2 * i + 1] = LineIntersection(tips[i], tips[(i + 2) % 5], tips[(i + 1) % 5], tips[(i + 4) % 5]);
     }
-    return star;
 }
 
-Outline BoatPoints(const Point& centre, double s)
+void WriteBoat(const Point& centre, double s, TilePoints& boat)
 {
-    const Outline star = StarPoints(centre, s);
-    return {star[0], star[1], star[2], star[3], star[4], star[5], star[9]};
+    WriteStar(centre, s, boat);
+    boat[6] = boat[9];
+    boat.resize(7);
 }
 
-Outline RhombusPoints(const Point& centre, double s, double angle, bool rightBottomLeftTop)
+void WriteRhombus(const Point& centre, double s, double angle, bool rightBottomLeftTop, TilePoints& rhombus)
 {
     const double a = angle > 90.00000001 ? 180.0 - angle : angle;
     const double half = a * kPi / 360.0;
     const double w = s * std::sin(half);
     const double l = s * std::cos(half);
-    if (rightBottomLeftTop)
-        return {{centre.x + w, centre.y}, {centre.x, centre.y + l}, {centre.x - w, centre.y}, {centre.x, centre.y - l}};
-    return {{centre.x + w, centre.y}, {centre.x, centre.y - l}, {centre.x - w, centre.y}, {centre.x, centre.y + l}};
+    const double sign = rightBottomLeftTop ? 1.0 : -1.0;
+    rhombus.resize(4);
+    rhombus[0] = {centre.x + w, centre.y};
+    rhombus[1] = {centre.x, centre.y + sign * l};
+    rhombus[2] = {centre.x - w, centre.y};
+    rhombus[3] = {centre.x, centre.y - sign * l};
 }
 
-PenrosePic::PenrosePic(const Point& centre, double size, Outline points, std::int16_t kind)
-    : centre(centre), size(size), points(std::move(points)), kind(kind)
+template <class Write>
+Outline OutlineOf(Write&& write)
 {
+    TilePoints points;
+    write(points);
+    return points;
 }
+
+}  // namespace
+
+Outline StarPoints(const Point& centre, double s)
+{
+    return OutlineOf([&](TilePoints& p) { WriteStar(centre, s, p); });
+}
+
+Outline BoatPoints(const Point& centre, double s)
+{
+    return OutlineOf([&](TilePoints& p) { WriteBoat(centre, s, p); });
+}
+
+Outline RhombusPoints(const Point& centre, double s, double angle, bool rightBottomLeftTop)
+{
+    return OutlineOf([&](TilePoints& p) { WriteRhombus(centre, s, angle, rightBottomLeftTop, p); });
+}
+
+PenrosePic::PenrosePic(const Point& centre, double size, std::int16_t kind) : centre(centre), size(size), kind(kind) {}
 
 void PenrosePic::Rotate(double theta)
 {
@@ -100,29 +124,40 @@ void PenrosePic::MoveVertexTo(std::size_t k, const Point& target)
     centre = centre + d;
 }
 
-Pentagon::Pentagon(const Point& centre, double size)
-    : PenrosePic(centre, size, RegularPolygonPoints(centre, size, 5), kPentagonTile)
+Pentagon::Pentagon(const Point& centre, double size) : PenrosePic(centre, size, kPentagonTile)
 {
+    points.resize(5);
+    WriteRegularPolygon(centre, size, points);
 }
 
-Star::Star(const Point& centre, double size) : PenrosePic(centre, size, StarPoints(centre, size), kStarTile) {}
+Star::Star(const Point& centre, double size) : PenrosePic(centre, size, kStarTile) { WriteStar(centre, size, points); }
 
-Boat::Boat(const Point& centre, double size) : PenrosePic(centre, size, BoatPoints(centre, size), kBoatTile) {}
+Boat::Boat(const Point& centre, double size) : PenrosePic(centre, size, kBoatTile) { WriteBoat(centre, size, points); }
 
-Rhombus::Rhombus(const Point& centre, double size)
-    : PenrosePic(centre, size, RhombusPoints(centre, size, 36.0, true), kRhombusTile)
+Rhombus::Rhombus(const Point& centre, double size) : PenrosePic(centre, size, kRhombusTile)
 {
+    WriteRhombus(centre, size, 36.0, true, points);
 }
 
-bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices)
+TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds), placedPentagons(bounds), keep_(bounds) {}
+
+namespace {
+
+// The bounds widened by the farthest that a vertex or centre of a tile that overlaps them can lie outside
+// (a star is less than 2.8 edges across).
+Rect ReachOf(const Rect& bounds, double s)
 {
-    if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
-    for (const Point& p : tile.points)
-        if (placedVertices.contains(p)) return false;
-    return true;
+    const double r = 3.0 * s;
+    return {std::min(bounds.left, bounds.right) - r, std::min(bounds.top, bounds.bottom) - r,
+            std::max(bounds.left, bounds.right) + r, std::max(bounds.top, bounds.bottom) + r};
 }
 
-TileGrowth::TileGrowth(const Rect& bounds) : keep_(bounds) {}
+}  // namespace
+
+TileGrowth::TileGrowth(const Rect& bounds, double s)
+    : placedVertices(ReachOf(bounds, s), s), placedPentagons(ReachOf(bounds, s), s), keep_(bounds)
+{
+}
 
 bool TileGrowth::Overlaps(const PenrosePic& tile) const { return keep_.Keeps(tile.points); }
 
@@ -131,18 +166,10 @@ void TileGrowth::Record(const PenrosePic& tile)
     for (const Point& p : tile.points) placedVertices.insert(p);
 }
 
-bool TileGrowth::PlacePentagon(const std::shared_ptr<Pentagon>& pentagon)
+bool TileGrowth::PlacePentagon(const Pentagon& pentagon)
 {
-    if (!Overlaps(*pentagon)) return false;
-    if (placedPentagons.insert(pentagon->centre)) queue.push_back(pentagon);
-    return true;
-}
-
-bool TileGrowth::PlaceNew(const std::shared_ptr<PenrosePic>& tile)
-{
-    if (!Overlaps(*tile) || !IsNew(*tile)) return false;
-    Record(*tile);
-    queue.push_back(tile);
+    if (!Overlaps(pentagon)) return false;
+    if (placedPentagons.insert(pentagon.centre)) queue.push_back(pentagon);
     return true;
 }
 
@@ -155,7 +182,7 @@ void Star::SeedStarTiling(TileGrowth& growth)
         const int turn = 36 * i >= 252 ? 36 * i + 108 - 360 : 36 * i + 108;
         const auto pentagon = Candidate<Pentagon>(*this, turn, 1, points[i]);
         if (!growth.PlacePentagon(pentagon) || i % 2 == 0) continue;
-        growth.PlaceNew(Candidate<Boat>(*this, 36.0 * i - 72.0, 5, pentagon->points[4]));
+        growth.PlaceNew(Candidate<Boat>(*this, 36.0 * i - 72.0, 5, pentagon.points[4]));
     }
 }
 
@@ -164,7 +191,7 @@ void Star::GrowStarTiling(TileGrowth& growth)
     for (int i = 0; i < 10; ++i) {
         const auto pentagon = Candidate<Pentagon>(*this, RemainderReduction(36.0 * i + (angle + 108.0)), 1, points[i]);
         if (!growth.PlacePentagon(pentagon) || (i != 1 && i != 7 && i != 9)) continue;
-        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 5, pentagon->points[4]));
+        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 5, pentagon.points[4]));
     }
 }
 
@@ -173,7 +200,7 @@ void Star::GrowPentagonTiling(TileGrowth& growth)
     for (int i = 0; i < 10; ++i) {
         const auto pentagon = Candidate<Pentagon>(*this, RemainderReduction(36.0 * i + (angle + 108.0)), 1, points[i]);
         if (!growth.PlacePentagon(pentagon) || i % 2 == 0) continue;
-        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 6, pentagon->points[3]));
+        growth.PlaceNew(Candidate<Boat>(*this, SubtractionReduction((36.0 * i - 72.0) + angle), 6, pentagon.points[3]));
     }
 }
 
@@ -184,7 +211,7 @@ void Pentagon::SeedPentagonTiling(TileGrowth& growth)
     if (!growth.Overlaps(*this)) return;
     for (int j = 0; j < 5; ++j) {
         const auto guide = Candidate<Pentagon>(*this, 72.0 * j - 36.0, 4, points[j]);
-        growth.PlaceNew(Candidate<Boat>(*this, 72.0 * j + 144.0, 2, guide->points[1]));
+        growth.PlaceNew(Candidate<Boat>(*this, 72.0 * j + 144.0, 2, guide.points[1]));
     }
 }
 
@@ -197,17 +224,17 @@ void Boat::GrowStarTiling(TileGrowth& growth)
         const auto pentagon = Candidate<Pentagon>(*this, SubtractionReduction(a + 36.0 * k), 3, points[k + 1]);
         if (!growth.PlacePentagon(pentagon) || k == 1) continue;
         const bool upper = k == 0;
-        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon->points[1])
-                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon->points[0]);
-        if (!growth.Overlaps(*rhombus)) continue;
-        if (growth.IsNew(*rhombus)) {
-            growth.Record(*rhombus);
+        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon.points[1])
+                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon.points[0]);
+        if (!growth.Overlaps(rhombus)) continue;
+        if (growth.IsNew(rhombus)) {
+            growth.Record(rhombus);
             growth.queue.push_back(rhombus);
-            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus->points[0], size, a + 36.0)));
+            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus.points[0], size, a + 36.0)));
             continue;
         }
-        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle + 36.0, 3, rhombus->points[3]));
-        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle, 1, rhombus->points[1]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus.angle + 36.0, 3, rhombus.points[3]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus.angle, 1, rhombus.points[1]));
     }
 }
 
@@ -223,17 +250,17 @@ void Boat::GrowPentagonTiling(TileGrowth& growth)
         growth.PlaceNew(Candidate<Star>(*this, a + 36.0, 2, bottomStarTarget));
         if (i == 1) continue;
         const bool upper = i == 0;
-        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon->points[1])
-                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon->points[0]);
-        if (!growth.Overlaps(*rhombus)) continue;
-        if (growth.IsNew(*rhombus)) {
-            growth.Record(*rhombus);
+        const auto rhombus = upper ? Candidate<Rhombus>(*this, a + 36.0, 2, pentagon.points[1])
+                                   : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon.points[0]);
+        if (!growth.Overlaps(rhombus)) continue;
+        if (growth.IsNew(rhombus)) {
+            growth.Record(rhombus);
             growth.queue.push_back(rhombus);
-            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus->points[0], size, a + 36.0)));
+            if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus.points[0], size, a + 36.0)));
             continue;
         }
-        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle + 36.0, 3, rhombus->points[3]));
-        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus->angle, 1, rhombus->points[1]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus.angle + 36.0, 3, rhombus.points[3]));
+        growth.PlacePentagon(Candidate<Pentagon>(*this, rhombus.angle, 1, rhombus.points[1]));
     }
 }
 

@@ -4,9 +4,12 @@
 // seed: every candidate neighbour is made at its parent's centre with its parent's edge length, turned,
 // moved so that one of its vertices lands on a given point, and kept when it overlaps the bounds and,
 // for stars, boats and rhombi, none of its vertices is already placed.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <span>
+#include <variant>
 
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/PenroseGeometry.h"
@@ -25,6 +28,36 @@ Outline BoatPoints(const Point& centre, double s);
 // its supplement. Flag set: right, bottom, left, top; flag clear: right, top, left, bottom.
 Outline RhombusPoints(const Point& centre, double s, double angle, bool rightBottomLeftTop);
 
+// The vertices of one P1 tile (ten at most), held in place so that making a candidate costs no heap.
+class TilePoints {
+public:
+    using value_type = Point;
+    using iterator = Point*;
+    using const_iterator = const Point*;
+    static constexpr std::size_t kCapacity = 10;
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Point& operator[](std::size_t i) { return points_[i]; }
+    const Point& operator[](std::size_t i) const { return points_[i]; }
+    Point* begin() { return points_.data(); }
+    Point* end() { return points_.data() + count_; }
+    const Point* begin() const { return points_.data(); }
+    const Point* end() const { return points_.data() + count_; }
+    // Sets the number of points (at most kCapacity); the points themselves are written by the caller.
+    void resize(std::size_t n) { count_ = static_cast<std::uint8_t>(std::min(n, kCapacity)); }
+
+    operator std::span<const Point>() const { return {begin(), end()}; }
+    operator Outline() const { return Outline(begin(), end()); }
+
+    friend bool operator==(const TilePoints& a, const TilePoints& b) { return std::ranges::equal(a, b); }
+    friend bool operator==(const TilePoints& a, const Outline& b) { return std::ranges::equal(a, b); }
+
+private:
+    std::array<Point, kCapacity> points_{};
+    std::uint8_t count_ = 0;
+};
+
 enum TileKind : std::int16_t { kPentagonTile = 0, kStarTile = 1, kBoatTile = 2, kRhombusTile = 3 };
 
 class TileGrowth;
@@ -32,7 +65,6 @@ class TileGrowth;
 class PenrosePic {
 public:
     virtual ~PenrosePic() = default;
-    PenrosePic(const PenrosePic&) = delete;
     PenrosePic& operator=(const PenrosePic&) = delete;
 
     // Seed steps (run once on the seed) and growth steps (run on every tile taken from the queue) of the
@@ -50,12 +82,14 @@ public:
 
     Point centre;
     double size;    // edge length
-    Outline points; // open outline in the vertex order of the tile's shape
+    TilePoints points; // open outline in the vertex order of the tile's shape
     double angle = 0.0;
     std::int16_t kind;
 
 protected:
-    PenrosePic(const Point& centre, double size, Outline points, std::int16_t kind);
+    PenrosePic(const Point& centre, double size, std::int16_t kind);
+    // Copied only as the tile it is (a queued candidate), never through the base.
+    PenrosePic(const PenrosePic&) = default;
 };
 
 class Pentagon final : public PenrosePic {
@@ -84,15 +118,75 @@ public:
     Rhombus(const Point& centre, double size);
 };
 
-using TileQueue = std::deque<std::shared_ptr<PenrosePic>>;
+// The tiles still to grow, in the order they were placed, each held in place.
+class TileQueue {
+public:
+    using Tile = std::variant<Pentagon, Star, Boat, Rhombus>;
+
+    class const_iterator {
+    public:
+        using value_type = const PenrosePic*;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        explicit const_iterator(std::deque<Tile>::const_iterator at) : at_(at) {}
+        const PenrosePic* operator*() const { return Base(*at_); }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        std::deque<Tile>::const_iterator at_;
+    };
+
+    std::size_t size() const { return tiles_.size(); }
+    bool empty() const { return tiles_.empty(); }
+    const PenrosePic* operator[](std::size_t i) const { return Base(tiles_[i]); }
+    const_iterator begin() const { return const_iterator(tiles_.begin()); }
+    const_iterator end() const { return const_iterator(tiles_.end()); }
+
+    template <class T>
+    void push_back(const T& tile)
+    {
+        tiles_.emplace_back(std::in_place_type<T>, tile);
+    }
+    // The oldest tile; it stays where it is while tiles are added behind it.
+    PenrosePic& front() { return *std::visit([](PenrosePic& t) { return &t; }, tiles_.front()); }
+    void pop_front() { tiles_.pop_front(); }
+
+private:
+    static const PenrosePic* Base(const Tile& tile)
+    {
+        return std::visit([](const PenrosePic& t) { return &t; }, tile);
+    }
+
+    std::deque<Tile> tiles_;
+};
 
 // True for a pentagon; for a star, boat or rhombus, true when none of its vertices is placed.
-bool IsNewTile(const PenrosePic& tile, const PointSet& placedVertices);
+template <class Points>
+bool IsNewTile(const PenrosePic& tile, const Points& placedVertices)
+{
+    if (tile.kind < kStarTile || tile.kind > kRhombusTile) return true;
+    for (const Point& p : tile.points)
+        if (placedVertices.contains(p)) return false;
+    return true;
+}
 
 // The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed.
 class TileGrowth {
 public:
     explicit TileGrowth(const Rect& bounds);
+    // For tiles of edge s: the placed points are bucketed in cells of about one edge.
+    TileGrowth(const Rect& bounds, double s);
 
     bool Overlaps(const PenrosePic& tile) const;
     bool IsNew(const PenrosePic& tile) const { return IsNewTile(tile, placedVertices); }
@@ -102,13 +196,20 @@ public:
     // A pentagon that overlaps the bounds fills its place: true. It is queued unless a pentagon already
     // stands on the same centre (pentagons are reached from several neighbours), so that no two are
     // stacked.
-    bool PlacePentagon(const std::shared_ptr<Pentagon>& pentagon);
+    bool PlacePentagon(const Pentagon& pentagon);
     // A star, boat or rhombus that overlaps the bounds and is new is recorded and queued: true.
-    bool PlaceNew(const std::shared_ptr<PenrosePic>& tile);
+    template <class Tile>
+    bool PlaceNew(const Tile& tile)
+    {
+        if (!Overlaps(tile) || !IsNew(tile)) return false;
+        Record(tile);
+        queue.push_back(tile);
+        return true;
+    }
 
     TileQueue queue;
-    PointSet placedVertices;   // vertices of the stars, boats and rhombi accepted so far
-    PointSet placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
+    PointGrid placedVertices;   // vertices of the stars, boats and rhombi accepted so far
+    PointGrid placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
 
 private:
     BoundsKeepTest keep_;

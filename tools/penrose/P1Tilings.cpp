@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -15,20 +16,16 @@ constexpr double kP1TilesPerSquareEdge = 0.65;
 constexpr double kP1ReachBeyondBounds = 2.8;
 
 
-// Hands the finished tile's outline on: a copy to its kind list, the outline itself to the result.
-void Deliver(PenrosePic& tile, OutlineList& result, OutlineList* stars, OutlineList* pentagons,
-             OutlineList* boats, OutlineList* rhombi)
+// Copies every tile to the list of its kind, in output order; each list grows once.
+void DeliverKinds(const OutlineList& tiles, const std::vector<std::int8_t>& kinds,
+                  const std::array<OutlineList*, 4>& lists)
 {
-    OutlineList* kindList = nullptr;
-    switch (tile.kind) {
-    case kStarTile: kindList = stars; break;
-    case kPentagonTile: kindList = pentagons; break;
-    case kBoatTile: kindList = boats; break;
-    case kRhombusTile: kindList = rhombi; break;
-    default: break;
-    }
-    if (kindList) kindList->push_back(tile.points);
-    result.push_back(std::move(tile.points));
+    std::array<std::size_t, 4> counts{};
+    for (const std::int8_t kind : kinds) ++counts[static_cast<std::size_t>(kind)];
+    for (std::size_t k = 0; k < lists.size(); ++k)
+        if (lists[k]) lists[k]->reserve(lists[k]->size() + counts[k]);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        if (OutlineList* list = lists[static_cast<std::size_t>(kinds[i])]) list->push_back(tiles[i]);
 }
 
 enum class Seed { Star, Pentagon };
@@ -48,44 +45,50 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
-    TileGrowth growth(bounds);
+    TileGrowth growth(bounds, s);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
-    // little above the tile count: room for both up front spares the tables their regrowth.
-    growth.placedVertices.reserve(2 * tiling.status.candidateTiles);
-    growth.placedPentagons.reserve(tiling.status.candidateTiles);
+    // little above the tile count: room for both up front spares the lists their regrowth.
+    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
+    growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
+    tiling.tiles.reserve(tiling.status.candidateTiles);
+    std::vector<std::int8_t> kinds;
+    kinds.reserve(tiling.status.candidateTiles);
+    // A tile goes out when it is taken from the queue to grow: the seed first, then the tiles in the order
+    // they were placed. Only the queue holds tiles as such.
+    const auto deliver = [&](const PenrosePic& tile) {
+        tiling.tiles.emplace_back(tile.points.begin(), tile.points.end());
+        kinds.push_back(static_cast<std::int8_t>(tile.kind));
+    };
     const Point centre{(bounds.left + bounds.right) * 0.5, (bounds.top + bounds.bottom) * 0.5};
-    std::vector<std::shared_ptr<PenrosePic>> finished;
     if (seedKind == Seed::Star) {
-        auto seed = std::make_shared<Star>(centre, s);
-        seed->SeedStarTiling(growth);
-        finished.push_back(std::move(seed));
+        Star seed(centre, s);
+        deliver(seed);
+        seed.SeedStarTiling(growth);
     } else {
-        auto seed = std::make_shared<Pentagon>(centre, s);
+        Pentagon seed(centre, s);
         growth.placedPentagons.insert(centre);
-        finished.push_back(seed);
-        seed->SeedPentagonTiling(growth);
+        deliver(seed);
+        seed.SeedPentagonTiling(growth);
     }
     while (!growth.queue.empty()) {
         // The estimate bounds the run up front; this stops one that outgrows it all the same.
-        if (finished.size() + growth.queue.size() > kMaxTilesPerRun) {
+        if (tiling.tiles.size() + growth.queue.size() > kMaxTilesPerRun) {
             tiling.status.refusal = TilingRefusal::TooManyTiles;
-            tiling.status.candidateTiles = finished.size() + growth.queue.size();
+            tiling.status.candidateTiles = tiling.tiles.size() + growth.queue.size();
+            tiling.tiles = {};
             return tiling;
         }
-        const std::shared_ptr<PenrosePic> tile = growth.queue.front();
-        finished.push_back(tile);
+        PenrosePic& tile = growth.queue.front();
+        deliver(tile);
         if (seedKind == Seed::Star)
-            tile->GrowStarTiling(growth);
+            tile.GrowStarTiling(growth);
         else
-            tile->GrowPentagonTiling(growth);
+            tile.GrowPentagonTiling(growth);
         growth.queue.pop_front();
     }
 
-    tiling.tiles.reserve(finished.size());
-    for (auto& tile : finished) {
-        Deliver(*tile, tiling.tiles, stars, pentagons, boats, rhombi);
-        tile.reset();
-    }
+    // Indexed by TileKind.
+    DeliverKinds(tiling.tiles, kinds, {pentagons, stars, boats, rhombi});
     return tiling;
 }
 

@@ -53,16 +53,22 @@ Outline RegularPolygonPoints(const Point& centre, double s, int n)
 {
     Outline points;
     if (n < 3) return points;
+    points.resize(static_cast<std::size_t>(n));
+    WriteRegularPolygon(centre, s, points);
+    return points;
+}
+
+void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out)
+{
+    const int n = static_cast<int>(out.size());
     const double radius = s / (2.0 * std::sin(kPi / n));
     // The cosine of the central angle by the law of cosines; a = π/2 − 2π/n.
     const double c = 1.0 - (s * s) / (2.0 * radius * radius);
     const double a = std::atan2(c, std::sqrt(std::fmax(0.0, 1.0 - c * c)));
-    points.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const double phi = -a + 2.0 * k * (-kPi) / n;
-        points.push_back({centre.x + radius * std::cos(phi), centre.y + radius * std::sin(phi)});
+        out[static_cast<std::size_t>(k)] = {centre.x + radius * std::cos(phi), centre.y + radius * std::sin(phi)};
     }
-    return points;
 }
 
 }  // namespace penrose

@@ -4,6 +4,7 @@
 // PMPoint/PMRect values to these at the edge.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace penrose {
@@ -66,5 +67,7 @@ inline double Length(const Point& v)
 // page, the others following counter-clockwise as seen on the page (for n = 5: upper right, top, upper
 // left, lower left, lower right). Empty for n < 3.
 Outline RegularPolygonPoints(const Point& centre, double s, int n);
+// The same vertices written to out[0..n) (n = out.size(), at least 3).
+void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out);
 
 }  // namespace penrose

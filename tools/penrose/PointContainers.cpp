@@ -109,4 +109,78 @@ void PointSet::clear()
     points_.clear();
 }
 
+namespace {
+
+// Cells per side: about extent / cell, at least 1, at most `most`.
+std::size_t CellsAlong(double extent, double cell, std::size_t most)
+{
+    const double n = std::ceil(extent / cell);
+    if (!(n >= 1.0)) return 1;
+    return n >= static_cast<double>(most) ? most : static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+PointGrid::PointGrid(const Rect& region)
+    : PointGrid(region, std::max(std::fabs(region.right - region.left), std::fabs(region.bottom - region.top)) / 256.0)
+{
+}
+
+PointGrid::PointGrid(const Rect& region, double cell)
+{
+    const double width = std::fabs(region.right - region.left);
+    const double height = std::fabs(region.bottom - region.top);
+    left_ = std::min(region.left, region.right);
+    top_ = std::min(region.top, region.bottom);
+    constexpr std::size_t kMostCells = std::size_t{1} << 22;
+    const double side = cell > 0.0 ? cell : 1.0;
+    columns_ = CellsAlong(width, side, kMostCells);
+    rows_ = CellsAlong(height, side, kMostCells / columns_);
+    cellWidth_ = width > 0.0 ? width / static_cast<double>(columns_) : 1.0;
+    cellHeight_ = height > 0.0 ? height / static_cast<double>(rows_) : 1.0;
+    heads_.assign(columns_ * rows_, kEnd);
+}
+
+std::size_t PointGrid::ColumnOf(double x) const
+{
+    const double c = std::floor((x - left_) / cellWidth_);
+    if (!(c > 0.0)) return 0;  // NaN included
+    return c >= static_cast<double>(columns_ - 1) ? columns_ - 1 : static_cast<std::size_t>(c);
+}
+
+std::size_t PointGrid::RowOf(double y) const
+{
+    const double r = std::floor((y - top_) / cellHeight_);
+    if (!(r > 0.0)) return 0;
+    return r >= static_cast<double>(rows_ - 1) ? rows_ - 1 : static_cast<std::size_t>(r);
+}
+
+bool PointGrid::contains(const Point& p) const
+{
+    // The points within the tolerance lie in the cells of p ± tolerance: one or two on each axis.
+    const std::size_t c0 = ColumnOf(p.x - kGeometryEpsilon), c1 = ColumnOf(p.x + kGeometryEpsilon);
+    const std::size_t r0 = RowOf(p.y - kGeometryEpsilon), r1 = RowOf(p.y + kGeometryEpsilon);
+    for (std::size_t r = r0; r <= r1; ++r)
+        for (std::size_t c = c0; c <= c1; ++c)
+            for (std::uint32_t at = heads_[r * columns_ + c]; at != kEnd; at = next_[at])
+                if (PointEqual(points_[at], p)) return true;
+    return false;
+}
+
+bool PointGrid::insert(const Point& p)
+{
+    if (contains(p)) return false;
+    const std::size_t cell = RowOf(p.y) * columns_ + ColumnOf(p.x);
+    next_.push_back(heads_[cell]);
+    heads_[cell] = static_cast<std::uint32_t>(points_.size());
+    points_.push_back(p);
+    return true;
+}
+
+void PointGrid::reserve(std::size_t n)
+{
+    points_.reserve(n);
+    next_.reserve(n);
+}
+
 }  // namespace penrose

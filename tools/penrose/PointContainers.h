@@ -49,6 +49,36 @@ private:
     std::vector<Point> points_;
 };
 
+// A set of points over a region, bucketed by a grid of square cells in row order, so that points near
+// each other are stored near each other: growth that works along a front looks them up without leaving
+// the cache. Points may lie outside the region (they share its border cells). Equality as in PointSet.
+class PointGrid {
+public:
+    // A grid of 256 cells along the region's longer side.
+    explicit PointGrid(const Rect& region);
+    // Cells of about `cell` on a side (never fewer than one per side, nor more than 2^22 in all).
+    PointGrid(const Rect& region, double cell);
+
+    // Adds the point unless a stored point is PointEqual to it; true when it was added.
+    bool insert(const Point& p);
+    bool contains(const Point& p) const;
+    std::size_t size() const { return points_.size(); }
+    // Room for n points.
+    void reserve(std::size_t n);
+
+private:
+    static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+
+    std::size_t ColumnOf(double x) const;
+    std::size_t RowOf(double y) const;
+
+    double left_, top_, cellWidth_, cellHeight_;
+    std::size_t columns_, rows_;
+    std::vector<std::uint32_t> heads_;  // per cell: its most recent point, or kEnd
+    std::vector<std::uint32_t> next_;   // per point: the point stored before it in its cell, or kEnd
+    std::vector<Point> points_;
+};
+
 // A multimap from a point key to values. The values of one key form a run in the order in which they were
 // inserted; runs come in the order in which their keys were first inserted. Values stay where they were
 // inserted, each linked to the next value of its key, so that no second copy of them is ever made.
@@ -72,6 +102,14 @@ public:
 
     std::size_t size() const { return values_.size(); }
     std::size_t keyCount() const { return keys_.size(); }
+    // Room for `values` values under `keys` keys.
+    void reserve(std::size_t values, std::size_t keys)
+    {
+        keys_.reserve(keys);
+        runs_.reserve(keys);
+        values_.reserve(values);
+        next_.reserve(values);
+    }
 
     // The run of `key` (empty when the key is absent); its first element is the first value inserted.
     // The run is a copy, valid until the next call of find or ForEachRun that finds a run.

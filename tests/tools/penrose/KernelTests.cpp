@@ -77,6 +77,38 @@ TEST(PointSet, FindsPointsWithinTheToleranceWhereverTheyLie)
     EXPECT_FALSE(set.contains({1, 2}));
 }
 
+TEST(PointGrid, FindsPointsWithinTheToleranceAcrossCellBordersAndOutsideTheRegion)
+{
+    // Cells of 1 x 1 over 0..10; 3 and 7 are cell borders.
+    PointGrid grid({0, 0, 10, 10}, 1.0);
+    EXPECT_TRUE(grid.insert({2.9999999999, 4.5}));
+    EXPECT_TRUE(grid.insert({5.5, 7.0000000001}));
+    EXPECT_TRUE(grid.insert({-40, 25}));  // outside: stored in a border cell
+    EXPECT_TRUE(grid.insert({-40, 25.5}));
+    struct Case {
+        Point p;
+        bool found;
+    };
+    const Case cases[] = {
+        {{3.0000000001, 4.5}, true},  // the next column, the same place
+        {{5.5, 6.9999999999}, true},  // the row above
+        {{3.00000002, 4.5}, false},
+        {{-40, 25.0000000001}, true},
+        {{-40.00000002, 25}, false},
+        {{0, 10}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(grid.contains(c.p), c.found) << c.p.x << ", " << c.p.y;
+    EXPECT_FALSE(grid.insert({3.0000000001, 4.5}));
+    EXPECT_EQ(grid.size(), 4u);
+
+    // A region without extent still holds points.
+    PointGrid line({2, 0, 2, 0});
+    EXPECT_TRUE(line.insert({2, 0}));
+    EXPECT_TRUE(line.insert({5, 1}));
+    EXPECT_TRUE(line.contains({5.000000001, 1}));
+    EXPECT_FALSE(line.insert({2, 0.000000001}));
+}
+
 TEST(PointMultimap, KeepsEachKeysValuesTogetherInInsertionOrder)
 {
     PointMultimap<std::string> map;

@@ -1,0 +1,25 @@
+#pragma once
+// The growth series shared by the benchmarks that run at 1,000, 10,000 and 100,000 items: five repetitions
+// reported as min and median (and mean), times in milliseconds, and a per-item counter.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+inline void GrowthSizes(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min);
+    for (int n : {1000, 10000, 100000}) b->Arg(n);
+}
+
+// CPU nanoseconds per item, for n items per iteration.
+inline benchmark::Counter NanosecondsPer(double n)
+{
+    return benchmark::Counter(n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace bench
