@@ -9,7 +9,9 @@
 //   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence), beside one
 //               pcre2_substitute pass over the same buffer;
 //   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
-//               plug-in, the size being the edge length (each tile a page item, one undo step).
+//               plug-in, the size being the edge length (each tile a page item, one undo step), beside the
+//               generator the dialog calls, run alone over the same selection ("generator": the same tiles
+//               as outlines, no page items).
 //
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
@@ -45,6 +47,7 @@
 #include "plugin/GalleywareID.h"
 #include "tools/chinese/RubyAddRemove.h"
 #include "tools/chinese/RubyDictionaries.h"
+#include "tools/penrose/PenroseSelection.h"
 
 namespace d = host::driver;
 
@@ -320,12 +323,25 @@ void Penrose(double edge)
     d::TypeText(driver, ref(kPenroseEdgeWidgetID), typed);
     const std::size_t steps = docs.History().size();
 
+    std::size_t generated = 0;
+    {
+        penrose::TilingStatus status;
+        const Clock from = Now();
+        const PenrosePolygonList outlines = GenerateKiteDartTilingEven(edge, nullptr, nullptr, &status);
+        const Clock to = Now();
+        Require(status.ok() && !outlines.empty(), "the generator refused the run");
+        generated = outlines.size();
+        Report("penrose", "generator", edge, from, to, generated,
+               {{"tiles_per_cpu_s", std::to_string(generated / ((to.cpu - from.cpu) / 1e3))}});
+    }
+
     const Clock start = Now();
     d::Click(driver, ref(kPenroseTilingButtonWidgetID));
     const Clock done = Now();
     Require(docs.History().size() == steps + 1 && docs.History().back() == "Penrose Tiling", "the tiling failed");
     InterfacePtr<IHierarchy> items(db, layer, UseDefaultIID());
     const std::size_t tiles = items->GetChildCount() - 1;
+    Require(tiles == generated, "the dialog made " + std::to_string(tiles) + " tiles, the generator " + std::to_string(generated));
     const double seconds = (done.cpu - start.cpu) / 1e3;
     Report("penrose", "ours", edge, start, done, tiles, {{"tiles_per_cpu_s", std::to_string(tiles / seconds)}});
 

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/DocumentHelpers.h"
 #include "common/FontFileCopy.h"
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
+#include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDataBase.h"
 #include "host/files/IDocumentFile.h"
@@ -14,7 +16,9 @@
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
 #include "host/fonts/IUsedFontList.h"
+#include "host/responders/IResponder.h"
 #include "host/ui/RangeProgressBar.h"
+#include "plugin/GalleywareID.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +67,45 @@ void ListDocumentFontFiles(IPMUnknown* document, K2Vector<PMString>& fontFiles)
         }
     }
 }
+
+namespace {
+
+// Copies the font files of a saved document into "Document fonts" beside its file. Files already there are
+// left as they are; nothing is written anywhere else: the folder must be a real folder (not a link), and each
+// copy goes into it under its own file name.
+void CopyFontsBesideDocument(ISignalMgr* signalMgr)
+{
+    InterfacePtr<IDocumentSignalData> data(signalMgr, IID_IDOCUMENTSIGNALDATA);
+    if (!data || data->GetFile().IsEmpty()) return;
+    const UIDRef docRef = data->GetDocument();
+    if (!docRef.GetDataBase()) return;
+    InterfacePtr<IPMUnknown> document(docRef.GetDataBase()->Instantiate(docRef.GetUID(), IID_IUNKNOWN));
+    if (!document) return;
+
+    K2Vector<PMString> fontFiles;
+    ListDocumentFontFiles(document.get(), fontFiles);
+    if (fontFiles.empty()) return;
+
+    const fs::path folder = data->GetFile().GetPath().parent_path() / "Document fonts";
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return;
+    if (!fs::exists(status) && !fs::create_directory(folder, ec)) return;
+
+    std::vector<fs::path> sources;
+    for (const PMString& file : fontFiles) sources.emplace_back(file.GetUTF8String());
+    ReportFailedFontCopies(CopyFontFiles(sources, folder, ExistingFontFiles::kKeep), folder);
+}
+
+// The document-saved signal as the toolbox's responder hands it on.
+class DocumentFontsSignalResponder final : public CResponder {
+public:
+    explicit DocumentFontsSignalResponder(IPMUnknown* boss) : CResponder(boss) {}
+    void Respond(ISignalMgr* signalMgr) override { CopyFontsBesideDocument(signalMgr); }
+};
+CREATE_PMINTERFACE(DocumentFontsSignalResponder, kDocumentFontsSignalImpl);
+
+}  // namespace
 
 void CollectDocumentFontFiles(K2Vector<PMString>& fontFiles) { ListDocumentFontFiles(GetFrontDocument(), fontFiles); }
 

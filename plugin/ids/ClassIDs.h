@@ -148,3 +148,6 @@ inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0
 inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0x1ED};  // five: 0x1ED..0x1F1
 inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0x1F2};
 inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0x1F3};
+// What tools answer to signals that the toolbox's responder hands on to them (IResponder, no service).
+inline constexpr ClassID kWordCloudSignalBoss{kGalleywareFreeClassBase + 0x1F4};
+inline constexpr ClassID kDocumentFontsSignalBoss{kGalleywareFreeClassBase + 0x1F5};

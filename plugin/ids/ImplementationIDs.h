@@ -190,3 +190,5 @@ inline constexpr ImplementationID kStyleListTreeViewAdapterImpl{kGalleywarePrefi
 inline constexpr ImplementationID kClearOverRidebuttonObserverImpl{kGalleywarePrefix + 0xB3};
 inline constexpr ImplementationID kClearOverRideRadioObserverImpl{kGalleywarePrefix + 0xB4};
 inline constexpr ImplementationID kClearOverRidePanelProviderImpl{kGalleywarePrefix + 0xEC};
+inline constexpr ImplementationID kWordCloudSignalImpl{kGalleywarePrefix + 0xFE};
+inline constexpr ImplementationID kDocumentFontsSignalImpl{kGalleywarePrefix + 0xFF};

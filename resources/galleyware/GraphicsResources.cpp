@@ -4,6 +4,7 @@
 #include "host/document/IAdornments.h"
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
+#include "host/responders/ResponderIDs.h"
 #include "host/styles/IStyleListData.h"
 #include "host/ui/WidgetListData.h"
 #include "plugin/GalleywareID.h"
@@ -123,6 +124,7 @@ void DeclareWordCloud(ResourceTable& t)
     t.classes.push_back({kWordCloudDataCmdBoss, kInvalidClass, "kWordCloudDataCmdBoss",
                          {{IID_ICOMMAND, kWordCloudDataCmdImpl}, {IID_IWORDCLOUDDATA, kMYWordCloudDataImpl}}});
     t.classes.push_back({kWordCloudAdornmentBoss, kInvalidClass, "kWordCloudAdornmentBoss", {{IID_IADORNMENTSHAPE, kWordCloudAdornmentImpl}}});
+    t.classes.push_back({kWordCloudSignalBoss, kInvalidClass, "kWordCloudSignalBoss", {{IID_IRESPONDER, kWordCloudSignalImpl}}});
     t.classes.push_back({kWordCloudPanelBoss, kPaletteBoss, "kWordCloudPanelBoss", {{IID_IOBSERVER, kWordCloudPanelObserverImpl}}});
     t.views.push_back({kWordCloudPanelRsrcID, Panel(kWordCloudPanelBoss, kWordCloudPanelWidgetID, "Word cloud", {0, 0, 200, 80},
                                                     {Button(kWordCloudSampleWidgetID, "Sample record", {10, 10, 190, 35}),

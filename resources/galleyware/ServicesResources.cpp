@@ -48,6 +48,8 @@ void DeclareResponder(ResourceTable& t)
                          {{IID_IK2SERVICEPROVIDER, kHBQServiceProviderImpl},
                           {IID_IRESPONDER, kHBQDefaultResponderImpl},
                           {IID_IOBSERVER, kGlobleObserverImpl}}});
+    t.classes.push_back({kDocumentFontsSignalBoss, kInvalidClass, "kDocumentFontsSignalBoss",
+                         {{IID_IRESPONDER, kDocumentFontsSignalImpl}}});
 }
 
 void DeclareServices(ResourceTable& t)

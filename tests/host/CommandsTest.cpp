@@ -10,6 +10,7 @@
 #include "host/document/IGeometry.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/IKeyValueData.h"
+#include "host/document/IPageItemUtils.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
 
@@ -163,6 +164,50 @@ TEST_F(CommandsTest, SequenceThatCreatesGroupsAndDeletesRollsBackWithTheSameUIDs
     // UIDs handed out inside the rolled-back sequence stay unused.
     const UID after = docs.AddRectangle(1, PMRect(0, 0, 5, 5));
     EXPECT_GT(after.Get(), group.Get());
+}
+
+TEST_F(CommandsTest, ALayerOfManyItemsKeepsItsStackingOrderThroughMovesDeletesAndGroupsAndUndoesExactly)
+{
+    InterfacePtr<IHierarchy> rectItem(Ref(rect), UseDefaultIID());
+    const UID layer = rectItem->GetParentUID();
+    std::vector<UID> expected;
+    for (int32 i = 0; i < 90; ++i) docs.AddRectangle(1, PMRect(i, i, i + 10, i + 10));
+    InterfacePtr<IHierarchy> stack(Ref(layer), UseDefaultIID());
+    const auto children = [&] {
+        std::vector<UID> now;
+        for (int32 n = 0; n < stack->GetChildCount(); ++n) now.push_back(stack->GetChildUID(n));
+        return now;
+    };
+    expected = children();
+    ASSERT_EQ(expected.size(), 92u);
+    const std::string before = docs.Dump();
+
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName("Restack");
+    Utils<IPageItemUtils> utils;
+    for (const auto& [from, to] : {std::pair{80, 3}, std::pair{2, 70}, std::pair{50, -1}, std::pair{91, 0}}) {
+        const UID item = expected[static_cast<std::size_t>(from)];
+        ASSERT_EQ(utils->MoveUnder(Ref(item), Ref(layer), to), kSuccess);
+        expected.erase(expected.begin() + from);
+        expected.insert(to < 0 ? expected.end() : expected.begin() + to, item);
+    }
+    const UID gone = expected[40];
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(gone))), kSuccess);
+    std::erase(expected, gone);
+    UIDList members(db);
+    for (std::size_t i : {10u, 60u, 61u}) members.Append(expected[i]);
+    UID group;
+    ASSERT_EQ(Group(members, &group), kSuccess);
+    // The group takes the topmost member's place.
+    expected.insert(expected.begin() + 62, group);
+    for (UID m : members) std::erase(expected, m);
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(children(), expected);
+    EXPECT_EQ(stack->GetChildIndex(group), 59);
+    EXPECT_EQ(stack->GetChildIndex(gone), -1);
+
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 TEST_F(CommandsTest, DeletedUIDsResolveToNilAndAreNeverHandedOutAgain)

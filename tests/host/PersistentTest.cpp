@@ -2,6 +2,7 @@
 // copies untouched by later edits, and positions by measure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,6 +117,54 @@ TEST(PersistentSeqTest, CopiesShareUntilChanged)
     EXPECT_FALSE(a == b);
     b.Set(5000, 1);
     EXPECT_TRUE(a == b);
+}
+
+TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
+{
+    // Ids repeat (1..60), so that finding and erasing by value meet duplicates; the list grows past kSmall,
+    // is cleared and grows again.
+    std::mt19937 rng(7);
+    ChildList list;
+    std::vector<UID> ref;
+    std::vector<std::pair<ChildList, std::vector<UID>>> kept;
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t n = ref.size();
+        const int op = static_cast<int>(rng() % (n > 200 ? 8 : 5));
+        const UID id(1 + rng() % 60);
+        if (op <= 1) {
+            list.push_back(id);
+            ref.push_back(id);
+        } else if (op == 2) {
+            const std::size_t at = rng() % (n + 1);
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), id);
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), id);
+        } else if (op == 3 || op >= 5) {
+            EXPECT_EQ(list.Erase(id), static_cast<std::size_t>(std::erase(ref, id)));
+        } else if (n > 0) {
+            const std::size_t from = rng() % n;
+            const auto found = std::find(ref.begin() + static_cast<std::ptrdiff_t>(from), ref.end(), id);
+            EXPECT_EQ(list.IndexOf(id, from), found == ref.end() ? -1 : found - ref.begin());
+        }
+        if (step % 97 == 0) kept.emplace_back(list, ref);
+        if (step % 1000 == 500) {
+            list.clear();
+            ref.clear();
+        }
+        if (step % 1000 == 999) {
+            list = ref;  // assigned back from a vector
+            EXPECT_TRUE(list == ChildList(ref));
+        }
+        ASSERT_EQ(list.size(), ref.size());
+    }
+    EXPECT_GT(kept.size(), 10u);
+    for (const auto& [copy, expected] : kept) {
+        EXPECT_EQ(copy.ToVector(), expected);
+        EXPECT_EQ(std::vector<UID>(copy.begin(), copy.end()), expected);
+        EXPECT_EQ(std::vector<UID>(copy.rbegin(), copy.rend()), std::vector<UID>(expected.rbegin(), expected.rend()));
+        if (!expected.empty()) {
+            EXPECT_EQ(copy.back(), expected.back());
+        }
+    }
 }
 
 TEST(PersistentVectorTest, SlotsCopyOnlyWhatIsShared)

@@ -6,7 +6,9 @@
 //
 // Every generator refuses, before it computes or touches a list:
 // - an edge length that is not a finite number above 1e-8;
-// - a run that would build more than kMaxTilesPerRun candidate tiles (the caller is told how many).
+// - a run that would build more candidate tiles than its cap (the caller is told how many): the triangle-based
+//   tilings stream their candidate triangles and hold only what they keep, so they allow
+//   kMaxStreamedTrianglesPerRun; the P1 tilings hold every candidate tile and allow kMaxTilesPerRun.
 // Bounds without extent (zero width and height) or with non-finite coordinates give an empty result.
 #include <array>
 #include <cstdint>
@@ -16,11 +18,14 @@
 namespace penrose {
 
 inline constexpr std::uint64_t kMaxTilesPerRun = 2'000'000;
+// One more deflation multiplies the candidates by about φ⁴ ≈ 6.9: this admits edge 1.25 over a 1000 x 800
+// item (5.1 million triangles) and refuses the next level.
+inline constexpr std::uint64_t kMaxStreamedTrianglesPerRun = 8'000'000;
 
 enum class TilingRefusal : std::uint8_t {
     None,
     InvalidEdgeLength,  // s is not a finite number above 1e-8
-    TooManyTiles,       // the run would build more than kMaxTilesPerRun candidate tiles
+    TooManyTiles,       // the run would build more candidate tiles than its cap
 };
 
 struct TilingStatus {

@@ -172,7 +172,7 @@ PreparedFrame PlanRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan
     const TriangleCounts counts = RobinsonTriangleCounts(deflation.count);
     prepared.status.candidateTiles =
         SaturatingAdd(SaturatingMul(perRed, counts.red), SaturatingMul(perBlue, counts.blue));
-    if (prepared.status.candidateTiles > kMaxTilesPerRun) {
+    if (prepared.status.candidateTiles > kMaxStreamedTrianglesPerRun) {
         prepared.status.refusal = TilingRefusal::TooManyTiles;
         return prepared;
     }

@@ -786,11 +786,7 @@ void Document::DeleteItem(UID uid)
     if (!r || r->kind != Kind::PageItem) throw HostDocError("object " + std::to_string(uid.Get()) + " is not a page item");
     std::vector<UID> all;
     CollectDescendants(uid, all);
-    if (const Record* parent = Get(r->parent)) {
-        auto children = parent->children;
-        std::erase(children, uid);
-        Edit(r->parent).children = std::move(children);
-    }
+    if (Get(r->parent)) Edit(r->parent).children.Erase(uid);
     for (UID u : all) {
         const Record* rec = Get(u);
         if (!rec) continue;
@@ -1068,7 +1064,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
         s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
         for (UID item : moved) {
-            if (item.IsValid()) std::erase(s.children, item);
+            if (item.IsValid()) s.children.Erase(item);
         }
     }
     WriteTableTexts(from, left);

@@ -344,9 +344,7 @@ void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID t
     if (from == to) return;
     for (UID item : anchors) {
         if (!item.IsValid() || !doc.Get(item)) continue;
-        auto children = doc.Get(from)->children;
-        std::erase(children, item);
-        doc.Edit(from).children = std::move(children);
+        doc.Edit(from).children.Erase(item);
         doc.Edit(item).parent = to;
         doc.Edit(to).children.push_back(item);
     }

@@ -233,9 +233,7 @@ protected:
             for (const MovedItem& m : items) {
                 const UID from = doc->Get(m.item)->parent;
                 const UID to = doc->SpreadLayerFor(fresh, m.docLayer);
-                auto children = doc->Get(from)->children;
-                std::erase(children, m.item);
-                doc->Edit(from).children = children;
+                doc->Edit(from).children.Erase(m.item);
                 doc->Edit(to).children.push_back(m.item);
                 doc->Edit(m.item).parent = to;
                 ShiftItem(*doc, m.item, dx);
@@ -399,9 +397,7 @@ protected:
         const std::vector<UID> here = AnchorsOf(*story, at, at + 1);
         if (here.size() != 1 || here[0].IsValid()) return kInvalidParameterError;
         const PMMatrix placed = doc->InnerToPasteboard(item);
-        auto siblings = doc->Get(r->parent)->children;
-        std::erase(siblings, item);
-        doc->Edit(r->parent).children = siblings;
+        doc->Edit(r->parent).children.Erase(item);
         const UID inlineItem = doc->NewRecord(Kind::PageItem, kInlineBoss);
         {
             Record& in = doc->Edit(inlineItem);

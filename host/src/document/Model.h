@@ -12,6 +12,7 @@
 #include "host/base/PMMatrix.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
+#include "ChildList.h"
 #include "Persistent.h"
 #include "StoryText.h"
 
@@ -174,7 +175,7 @@ struct Record {
     // Hierarchy: spreads hold spread layers, spread layers and groups hold page items, a text frame holds
     // its text container.
     UID parent;
-    std::vector<UID> children;
+    ChildList children;
     std::string name;
     bool locked = false;
     bool visible = true;

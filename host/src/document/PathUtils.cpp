@@ -99,7 +99,7 @@ public:
         return ProcessHostCommand(kMoveItemUnderCmdBoss, "Move Under", [=](ICommand&) {
             const PMMatrix toPasteboard = doc->InnerToPasteboard(uid);
             const UID oldParent = doc->Get(uid)->parent;
-            std::erase(doc->Edit(oldParent).children, uid);
+            doc->Edit(oldParent).children.Erase(uid);
             auto& children = doc->Edit(parent).children;
             const auto at = position < 0 || position > static_cast<int32>(children.size()) ? children.end() : children.begin() + position;
             children.insert(at, uid);

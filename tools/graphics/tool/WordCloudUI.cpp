@@ -216,3 +216,15 @@ void EnsureWordCloudAdornment(ISignalMgr* signalMgr)
     if (!record || IsEmptyWordCloudRecord(record->GetRecord())) return;
     EnsurePageItemAdornment(UIDList(item), kWordCloudAdornmentBoss, 0x1000);
 }
+
+namespace {
+
+// The page-item signal as the toolbox's responder hands it on.
+class WordCloudSignalResponder final : public CResponder {
+public:
+    explicit WordCloudSignalResponder(IPMUnknown* boss) : CResponder(boss) {}
+    void Respond(ISignalMgr* signalMgr) override { EnsureWordCloudAdornment(signalMgr); }
+};
+CREATE_PMINTERFACE(WordCloudSignalResponder, kWordCloudSignalImpl);
+
+}  // namespace

@@ -1,0 +1,210 @@
+#pragma once
+// The ordered children of a record. Few children are a plain vector; past kSmall they move into a persistent
+// sequence, so that copying the record (a kept state shares it) costs O(1) and adding, inserting or removing
+// one child O(log n) however many children the parent holds.
+#include <compare>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
+#include "host/base/UIDRef.h"
+#include "Persistent.h"
+
+namespace host::doc {
+
+class ChildList {
+public:
+    static constexpr std::size_t kSmall = 32;
+
+    ChildList() = default;
+    ChildList(std::initializer_list<UID> items) { Assign(items.begin(), items.size()); }
+    explicit ChildList(const std::vector<UID>& items) { Assign(items.data(), items.size()); }
+    ChildList& operator=(const std::vector<UID>& items)
+    {
+        Assign(items.data(), items.size());
+        return *this;
+    }
+    ChildList& operator=(std::initializer_list<UID> items)
+    {
+        Assign(items.begin(), items.size());
+        return *this;
+    }
+    operator std::vector<UID>() const { return ToVector(); }
+    std::vector<UID> ToVector() const { return fLarge ? fSeq.ToVector() : fSmall; }
+
+    std::size_t size() const { return fLarge ? fSeq.size() : fSmall.size(); }
+    bool empty() const { return size() == 0; }
+    UID operator[](std::size_t i) const { return fLarge ? fSeq[i] : fSmall[i]; }
+    UID front() const { return (*this)[0]; }
+    UID back() const { return (*this)[size() - 1]; }
+
+    // The contiguous stretch holding child i: its items, their count and the index of the first.
+    struct Span {
+        const UID* items = nullptr;
+        std::size_t size = 0;
+        std::size_t start = 0;
+    };
+    Span SpanAt(std::size_t i) const
+    {
+        if (!fLarge) return {fSmall.data(), fSmall.size(), 0};
+        const auto chunk = fSeq.Find(i);
+        return {chunk.items, chunk.size, chunk.start};
+    }
+
+    void push_back(UID child) { Insert(size(), child); }
+    void Insert(std::size_t at, UID child)
+    {
+        if (fLarge) {
+            fSeq.Insert(at, child);
+            return;
+        }
+        fSmall.insert(fSmall.begin() + static_cast<std::ptrdiff_t>(at), child);
+        if (fSmall.size() > kSmall) Grow();
+    }
+    void EraseAt(std::size_t at)
+    {
+        if (fLarge) fSeq.Erase(at, 1);
+        else fSmall.erase(fSmall.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // Removes every occurrence of `child`; the number removed.
+    std::size_t Erase(UID child)
+    {
+        std::size_t removed = 0;
+        for (std::ptrdiff_t at = IndexOf(child); at >= 0; at = IndexOf(child, static_cast<std::size_t>(at))) {
+            EraseAt(static_cast<std::size_t>(at));
+            ++removed;
+        }
+        return removed;
+    }
+    void clear()
+    {
+        fSmall.clear();
+        fSeq.clear();
+        fLarge = false;
+    }
+    // The index of the first `child` at or after `from`, or -1.
+    std::ptrdiff_t IndexOf(UID child, std::size_t from = 0) const
+    {
+        std::ptrdiff_t found = -1;
+        const auto scan = [&](const UID* items, std::size_t n, std::size_t start) {
+            for (std::size_t k = 0; k < n && found < 0; ++k) {
+                if (items[k] == child) found = static_cast<std::ptrdiff_t>(start + k);
+            }
+        };
+        if (!fLarge) {
+            if (from < fSmall.size()) scan(fSmall.data() + from, fSmall.size() - from, from);
+            return found;
+        }
+        std::size_t start = from;
+        fSeq.ForEachChunk(from, fSeq.size(), [&](const UID* items, std::size_t n) {
+            if (found < 0) scan(items, n, start);
+            start += n;
+        });
+        return found;
+    }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = UID;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const UID*;
+        using reference = const UID&;
+        const_iterator() = default;
+        const_iterator(const ChildList* list, std::size_t i) : fList(list), fIndex(i) {}
+        reference operator*() const
+        {
+            if (fIndex < fSpan.start || fIndex >= fSpan.start + fSpan.size) fSpan = fList->SpanAt(fIndex);
+            return fSpan.items[fIndex - fSpan.start];
+        }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++()
+        {
+            ++fIndex;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++fIndex;
+            return old;
+        }
+        const_iterator& operator--()
+        {
+            --fIndex;
+            return *this;
+        }
+        const_iterator operator--(int)
+        {
+            const_iterator old = *this;
+            --fIndex;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n)
+        {
+            fIndex = static_cast<std::size_t>(static_cast<difference_type>(fIndex) + n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b)
+        {
+            return static_cast<difference_type>(a.fIndex) - static_cast<difference_type>(b.fIndex);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.fIndex == b.fIndex; }
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.fIndex <=> b.fIndex; }
+        std::size_t Index() const { return fIndex; }
+
+    private:
+        const ChildList* fList = nullptr;
+        std::size_t fIndex = 0;
+        mutable Span fSpan;
+    };
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    // Inserts before `at` (end(): appends).
+    void insert(const_iterator at, UID child) { Insert(at.Index(), child); }
+
+    friend bool operator==(const ChildList& a, const ChildList& b)
+    {
+        if (a.fLarge && b.fLarge) return a.fSeq == b.fSeq;
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
+private:
+    void Assign(const UID* items, std::size_t n)
+    {
+        clear();
+        if (n > kSmall) {
+            fSeq = PersistentSeq<UID>(items, n);
+            fLarge = true;
+        } else {
+            fSmall.assign(items, items + n);
+        }
+    }
+    void Grow()
+    {
+        fSeq = PersistentSeq<UID>(fSmall);
+        fSmall.clear();
+        fSmall.shrink_to_fit();
+        fLarge = true;
+    }
+
+    std::vector<UID> fSmall;
+    PersistentSeq<UID> fSeq;
+    bool fLarge = false;
+};
+
+}  // namespace host::doc
