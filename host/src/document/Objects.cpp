@@ -444,7 +444,7 @@ public:
         const auto total = static_cast<int32>(r->text.size());
         start = std::clamp(start, 0, total);
         count = std::clamp(count, 0, total - start);
-        return WideString(std::u32string_view(r->text.Str()).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+        return WideString(r->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     }
     ErrorCode Insert(int32 position, const WideString* text, int32) override
     {
