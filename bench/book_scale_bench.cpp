@@ -304,12 +304,14 @@ void Change(std::size_t n)
     Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
 }
 
-// The minimum and the median of per-step times, as JSON fields.
+// The minimum, median and maximum of per-step times, as JSON fields.
 std::map<std::string, std::string> PerStep(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-    return {{"per_step_us_min", std::to_string(ms.empty() ? 0 : ms.front() * 1e3)}, {"per_step_us_median", std::to_string(median * 1e3)}};
+    return {{"per_step_us_min", std::to_string(ms.empty() ? 0 : ms.front() * 1e3)},
+            {"per_step_us_median", std::to_string(median * 1e3)},
+            {"per_step_us_max", std::to_string(ms.empty() ? 0 : ms.back() * 1e3)}};
 }
 
 void Type(std::size_t n)
