@@ -53,16 +53,15 @@ std::size_t StoryText::find(char32_t c, std::size_t pos) const
 {
     if (pos >= size()) return npos;
     if (TextMeasure::Counts(c)) return Nth(c, static_cast<std::size_t>(CountsBefore(pos).Count(c)));
-    std::size_t found = npos, start = pos;
-    // Chunks are visited in order; the first hit ends the search (the rest is passed over cheaply).
-    ForEachChunk(pos, size(), [&](const char32_t* p, std::size_t n) {
-        if (found == npos) {
-            const char32_t* hit = std::find(p, p + n, c);
-            if (hit != p + n) found = start + static_cast<std::size_t>(hit - p);
-        }
-        start += n;
-    });
-    return found;
+    // Leaf by leaf from pos; the first hit ends the search.
+    for (std::size_t i = pos; i < size();) {
+        const Seq::Chunk chunk = fSeq.Find(i);
+        const char32_t* end = chunk.items + chunk.size;
+        const char32_t* hit = std::find(chunk.items + (i - chunk.start), end, c);
+        if (hit != end) return chunk.start + static_cast<std::size_t>(hit - chunk.items);
+        i = chunk.start + chunk.size;
+    }
+    return npos;
 }
 
 std::size_t StoryText::rfind(char32_t c, std::size_t pos) const
