@@ -10,7 +10,7 @@ the npm package pinyin-pro (bench/peers/pinyin_pro.js) for ruby, skipped with a 
 installed.
 
   bench/book_scale.py                       every case at its smallest size (what CI runs)
-  bench/book_scale.py --full                ruby, find, change at 10,000 / 100,000 / 1,000,000 characters,
+  bench/book_scale.py --full                ruby, find, change, type at 10,000 / 100,000 / 1,000,000 characters,
                                             Penrose at edges 5 / 2.5 / 1.25
   bench/book_scale.py --cases ruby --sizes 10000,20000 --repeats 5
 """
@@ -26,7 +26,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 TEXT_SIZES = [10_000, 100_000, 1_000_000]
 EDGES = [5, 2.5, 1.25]
-CASES = ["ruby", "find", "change", "penrose"]
+CASES = ["ruby", "find", "change", "penrose", "type"]
 
 
 def run_json(command, env=None):
@@ -53,7 +53,7 @@ def main():
     parser.add_argument("--build", default=str(HERE.parent / "build" / "bench"), help="the bench preset's build folder")
     parser.add_argument("--cases", default=",".join(CASES), help="comma-separated: " + ", ".join(CASES))
     parser.add_argument("--full", action="store_true", help="three sizes per case (slow on a quadratic model)")
-    parser.add_argument("--sizes", help="character counts for ruby, find and change (comma-separated)")
+    parser.add_argument("--sizes", help="character counts for ruby, find, change and type (comma-separated)")
     parser.add_argument("--edges", help="edge lengths for penrose (comma-separated)")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--peer-dir", default=os.environ.get("PINYIN_PRO_DIR", "/work/scratch/peer"),
@@ -111,13 +111,15 @@ def main():
         peak = max(m["peak_mib"] for m in ours)
         items = ours[0]["items"]
         extra = f" ({fmt(statistics.median(m['tiles_per_cpu_s'] for m in ours))} tiles/s)" if "tiles_per_cpu_s" in ours[0] else ""
+        per_step = lambda ms: f" ({fmt(statistics.median(m['per_step_us_median'] for m in ms), 2)} us/step)" if "per_step_us_median" in ms[0] else ""
+        extra += per_step(ours)
         peer_name, peer_cpu, peer_peak, ratio = "-", "-", "-", "-"
         for side, ms in sides.items():
             if side == "ours":
                 continue
             pc = [m["cpu_ms"] for m in ms]
             peer_name = side
-            peer_cpu = f"{fmt(min(pc), 2)} / {fmt(statistics.median(pc), 2)}"
+            peer_cpu = f"{fmt(min(pc), 2)} / {fmt(statistics.median(pc), 2)}{per_step(ms)}"
             peaks = [m["peak_mib"] for m in ms if m.get("peak_mib") is not None]
             peer_peak = fmt(max(peaks)) if peaks else "(same process)"
             ratio = f"{median / statistics.median(pc):.2f}" if statistics.median(pc) > 0 else "-"

@@ -8,6 +8,10 @@
 //               over the same UTF-32 buffer directly ("peer": "pcre2");
 //   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence), beside one
 //               pcre2_substitute pass over the same buffer;
+//   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
+//               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
+//               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
+//               places ("peer": "memmove"), the cost of moving the story's tail once;
 //   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
 //               plug-in, the size being the edge length (each tile a page item, one undo step), beside the
 //               generator the dialog calls, run alone over the same selection ("generator": the same tiles
@@ -16,13 +20,14 @@
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
 //
-//   book_scale_bench [--case ruby|find|change|penrose|all] [--sizes 10000,100000,1000000]
+//   book_scale_bench [--case ruby|find|change|penrose|type|all] [--sizes 10000,100000,1000000]
 //   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +45,7 @@
 #include "dictionary/IGlossbankData.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/ITextModel.h"
@@ -301,6 +307,69 @@ void Change(std::size_t n)
     Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
 }
 
+// The minimum, median and maximum of per-step times, as JSON fields.
+std::map<std::string, std::string> PerStep(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    return {{"per_step_us_min", std::to_string(ms.empty() ? 0 : ms.front() * 1e3)},
+            {"per_step_us_median", std::to_string(median * 1e3)},
+            {"per_step_us_max", std::to_string(ms.empty() ? 0 : ms.back() * 1e3)}};
+}
+
+void Type(std::size_t n)
+{
+    const std::u32string text = MixedText(n);
+    StoryDocument doc(text, false);
+    InterfacePtr<ITextModelCmds> commands(doc.story.get(), IID_ITEXTMODELCMDS);
+    Require(commands != nullptr, "no text commands");
+    constexpr std::size_t kEdits = 200;
+    std::vector<int32> places;
+    std::uint32_t seed = 424242u;
+    for (std::size_t k = 0; k < kEdits; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        places.push_back(static_cast<int32>((seed >> 4) % static_cast<std::uint32_t>(n + k - 1)));  // before the last return
+    }
+    const WideString typed{std::string_view("字")};
+    const std::size_t steps = doc.docs.History().size();
+    std::vector<double> each;
+    const Clock start = Now();
+    for (int32 at : places) {
+        const Clock before = Now();
+        InterfacePtr<ICommand> cmd(commands->InsertCmd(at, typed));
+        Require(cmd && CmdUtils::ProcessCommand(cmd.get()) == kSuccess, "an insert failed");
+        each.push_back(Now().cpu - before.cpu);
+    }
+    const Clock done = Now();
+    Require(doc.story->TotalLength() == static_cast<int32>(n + kEdits), "the inserts went missing");
+    Report("type", "ours", double(n), start, done, kEdits, PerStep(each));
+
+    const std::size_t undos = std::min(kEdits, doc.docs.History().size() - std::min(steps, doc.docs.History().size()));
+    each.clear();
+    const Clock undoStart = Now();
+    for (std::size_t k = 0; k < undos; ++k) {
+        const Clock before = Now();
+        Require(doc.docs.Undo(), "an undo failed");
+        each.push_back(Now().cpu - before.cpu);
+    }
+    const Clock undone = Now();
+    Require(doc.story->TotalLength() == static_cast<int32>(n + kEdits - undos), "the undos did not take the inserts back");
+    Report("type_undo", "ours", double(n), undoStart, undone, undos, PerStep(each));
+
+    // One flat-string insert per edit at the same places: the tail of the story moved once each time.
+    std::u32string flat = text;
+    each.clear();
+    const Clock peerStart = Now();
+    for (int32 at : places) {
+        const Clock before = Now();
+        flat.insert(static_cast<std::size_t>(at), 1, U'字');
+        each.push_back(Now().cpu - before.cpu);
+    }
+    const Clock peerDone = Now();
+    Require(flat.size() == n + kEdits, "the flat inserts went missing");
+    Report("type", "memmove", double(n), peerStart, peerDone, kEdits, PerStep(each));
+}
+
 void Penrose(double edge)
 {
     d::Driver driver;
@@ -365,6 +434,7 @@ const std::map<std::string, Case>& Cases()
         {"find", {[](double n) { Find(static_cast<std::size_t>(n)); }, 10'000}},
         {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
         {"penrose", {[](double edge) { Penrose(edge); }, 5}},
+        {"type", {[](double n) { Type(static_cast<std::size_t>(n)); }, 10'000}},
     };
     return cases;
 }
@@ -399,7 +469,7 @@ int main(int argc, char** argv)
             } else if (arg == "--sizes" && i + 1 < argc) {
                 sizes = ParseSizes(argv[++i]);
             } else {
-                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|all] [--sizes N,N,...]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|type|all] [--sizes N,N,...]\n", argv[0]);
                 return 2;
             }
         }

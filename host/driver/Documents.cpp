@@ -231,7 +231,9 @@ std::string Documents::Text(UID story) const
 {
     const host::doc::Record* r = FrontDoc().Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
-    return host::unicode::EncodeUTF8(r->text);
+    std::string text;
+    host::doc::AppendUtf8(text, r->text);
+    return text;
 }
 
 void Documents::Link(UID frame, UID next)

@@ -278,3 +278,170 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
 
 }  // namespace
 }  // namespace host::doc
+
+namespace host::doc {
+namespace {
+
+// Characters that the text counts, and some it does not.
+const std::u32string kAlphabet = {U'a', U'b', U'\u4E00', kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker};
+
+void ExpectSameText(const StoryText& text, const std::u32string& ref, std::mt19937& rng)
+{
+    ASSERT_TRUE(text.Tree().CheckInvariants());
+    ASSERT_EQ(text.size(), ref.size());
+    ASSERT_EQ(text.substr(), ref);
+    EXPECT_EQ(text.Str(), ref);
+    EXPECT_TRUE(text == ref);
+    EXPECT_EQ(std::u32string(text.begin(), text.end()), ref);
+    for (int probe = 0; probe < 8 && !ref.empty(); ++probe) {
+        const std::size_t i = rng() % (ref.size() + 1);
+        const char32_t c = kAlphabet[rng() % kAlphabet.size()];
+        if (i < ref.size()) {
+            EXPECT_EQ(text[i], ref[i]);
+        }
+        // Counts before a position, the k-th marker and the last one before a position.
+        const TextMeasure before = text.CountsBefore(i);
+        const auto count = static_cast<int32_t>(std::count(ref.begin(), ref.begin() + static_cast<std::ptrdiff_t>(i), c));
+        EXPECT_EQ(static_cast<int32_t>(text.Count(c, 0, i)), count);
+        if (TextMeasure::Counts(c)) {
+            EXPECT_EQ(before.Count(c), count);
+        }
+        const std::size_t k = rng() % 8;
+        std::size_t nth = std::u32string::npos;
+        for (std::size_t at = ref.find(c), seen = 0; at != std::u32string::npos; at = ref.find(c, at + 1), ++seen) {
+            if (seen == k) {
+                nth = at;
+                break;
+            }
+        }
+        EXPECT_EQ(text.Nth(c, k), nth) << k;
+        EXPECT_EQ(text.FindBefore(c, i), i == 0 ? std::u32string::npos : ref.rfind(c, i - 1));
+        EXPECT_EQ(text.find(c, i), ref.find(c, i));
+        EXPECT_EQ(text.rfind(c, i), ref.rfind(c, i));
+        const std::u32string needle = ref.substr(rng() % ref.size(), 1 + rng() % 3);
+        EXPECT_EQ(text.find(needle, i), ref.find(needle, i));
+        EXPECT_EQ(text.rfind(needle, i), ref.rfind(needle, i));
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(text.compare(i, needle.size(), needle)), sign(ref.compare(i, needle.size(), needle)));
+    }
+}
+
+std::size_t CommonPrefixOf(const std::u32string& a, const std::u32string& b)
+{
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first -
+                                    a.begin());
+}
+
+std::size_t CommonSuffixOf(const std::u32string& a, const std::u32string& b)
+{
+    return static_cast<std::size_t>(
+        std::mismatch(a.rbegin(), a.rbegin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.rbegin()).first - a.rbegin());
+}
+
+TEST(StoryTextTest, RandomEditsMatchAStringAndLeaveKeptCopiesAlone)
+{
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        StoryText text;
+        std::u32string ref;
+        std::vector<std::pair<StoryText, std::u32string>> kept;
+        for (int step = 0; step < 2000; ++step) {
+            const std::size_t n = ref.size();
+            const std::size_t at = n ? rng() % (n + 1) : 0;
+            std::u32string data(rng() % 8 == 0 ? 700 : 1 + rng() % 4, U'a');
+            for (auto& c : data) c = kAlphabet[rng() % kAlphabet.size()];
+            const int op = static_cast<int>(rng() % 6);
+            if (op <= 1 || n == 0) {
+                text.insert(at, data);
+                ref.insert(at, data);
+            } else if (op == 2) {
+                const std::size_t count = rng() % (rng() % 10 == 0 ? 3000 : 6);
+                text.erase(at, count);
+                ref.erase(std::min(at, n), count);
+            } else if (op == 3) {
+                const std::size_t count = rng() % 4;
+                text.replace(at, count, data);
+                ref.replace(at, count, data);
+            } else if (op == 4) {
+                text += data;
+                ref += data;
+            } else if (rng() % 8 == 0) {
+                kept.emplace_back(text, ref);
+            }
+            if (step % 80 == 0) {
+                ExpectSameText(text, ref, rng);
+                // Against a kept state that shares most of the tree with this one.
+                if (!kept.empty()) {
+                    const auto& [copy, copyRef] = kept[rng() % kept.size()];
+                    EXPECT_EQ(StoryText::CommonPrefix(text, copy), CommonPrefixOf(ref, copyRef));
+                    EXPECT_EQ(StoryText::CommonSuffix(text, copy), CommonSuffixOf(ref, copyRef));
+                    EXPECT_EQ(text == copy, ref == copyRef);
+                }
+            }
+        }
+        ExpectSameText(text, ref, rng);
+        for (const auto& [copy, copyRef] : kept) ExpectSameText(copy, copyRef, rng);
+    }
+}
+
+TEST(StoryTextTest, FlatCopyFollowsEditsAndCopiesShareIt)
+{
+    StoryText text(std::u32string(5000, U'x') + U"\r");
+    const std::u32string& flat = text.Str();
+    StoryText copy = text;
+    EXPECT_EQ(copy.Str().data(), flat.data());  // made once for the state and its copy
+    text.insert(2500, U"\uFFFC");
+    EXPECT_EQ(text.Str().size(), 5002u);
+    EXPECT_EQ(text.Str()[2500], kAnchorMarker);
+    EXPECT_EQ(copy.Str().size(), 5001u);
+    text.resize(3);
+    EXPECT_EQ(text.Str(), U"xxx");
+    text.resize(5, U'\r');
+    EXPECT_EQ(text.Counts().returns, 2);
+    EXPECT_THROW(text.insert(6, U"y"), std::out_of_range);
+    EXPECT_EQ(text.Str(), U"xxx\r\r");
+}
+
+TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)
+{
+    // A long text edited while a copy keeps the state before: both stay intact and still share the rest.
+    std::u32string ref(200000, U'a');
+    for (std::size_t i = 0; i < ref.size(); i += 1000) ref[i] = kReturnMarker;
+    StoryText text(ref);
+    const StoryText before = text;
+    text.insert(100000, U"\u0004");
+    EXPECT_EQ(before.Counts().notes, 0);
+    EXPECT_EQ(text.Counts().notes, 1);
+    EXPECT_EQ(text.Nth(kFootnoteMarker, 0), 100000u);
+    EXPECT_EQ(StoryText::CommonPrefix(before, text), 100000u);
+    EXPECT_EQ(StoryText::CommonSuffix(before, text), 100000u);
+    EXPECT_EQ(text.FindBefore(kReturnMarker, 100000), 99000u);
+    EXPECT_EQ(text.Nth(kReturnMarker, 150), 150001u);
+    EXPECT_EQ(before.substr(), ref);
+}
+
+TEST(MarkerListTest, EntriesFollowTheMarkersOfTheText)
+{
+    const UID one(1), two(2), three(3);
+    StoryText text(U"a\uFFFCb\uFFFCc\uFFFC\r");
+    MarkerList list;
+    // A list that lacks entries (from an older file) is filled with invalid ones as it is used.
+    EXPECT_EQ(MarkersOf(list, text, 0, 8, kAnchorMarker), (std::vector<UID>{kInvalidUID, kInvalidUID, kInvalidUID}));
+    MarkersInsertEntries(list, text, 0, {one}, kAnchorMarker);
+    text.insert(0, U"\uFFFC");
+    EXPECT_EQ(list.ToVector(), (std::vector<UID>{one, kInvalidUID, kInvalidUID, kInvalidUID}));
+    MarkersInsertEntries(list, text, 5, {two, three}, kAnchorMarker);
+    text.insert(5, U"\uFFFC\uFFFC");
+    EXPECT_EQ(MarkersOf(list, text, 4, 8, kAnchorMarker), (std::vector<UID>{kInvalidUID, two, three}));
+    EXPECT_EQ(MarkerIndex(text, 3, kAnchorMarker), 5);
+    EXPECT_EQ(MarkerIndex(text, 9, kAnchorMarker), -1);
+    const MarkerList kept = list;
+    EXPECT_EQ(MarkersErase(list, text, 1, 5, kAnchorMarker), (std::vector<UID>{kInvalidUID, kInvalidUID, two}));
+    text.erase(1, 5);
+    EXPECT_EQ(list.ToVector(), (std::vector<UID>{one, three, kInvalidUID}));
+    EXPECT_EQ(kept.size(), 6u);
+    EXPECT_EQ(MarkerCount(text, 0, static_cast<int32>(text.size()), kAnchorMarker), 3);
+}
+
+}  // namespace
+}  // namespace host::doc

@@ -8,7 +8,9 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IGeometry.h"
+#include "host/document/FootnoteIDs.h"
 #include "host/document/ITextModel.h"
+#include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
 
 namespace {
@@ -43,6 +45,7 @@ protected:
         std::u32string text;
         for (int32 k = 1 + pick(3); k > 0; --k) text += kChars[pick(sizeof kChars / sizeof kChars[0] - 1)];
         const WideString wide(text);
+        if (withMarkers && rng() % 4 == 0) return AddFootnote(rng);
         switch (rng() % 9) {
         case 0:
         case 1: return Process(commands->InsertCmd(at, wide)) == kSuccess;
@@ -76,6 +79,28 @@ protected:
         }
     }
 
+    // A footnote reference typed into the main text and its footnote made, as one sequence.
+    bool AddFootnote(std::mt19937& rng)
+    {
+        InterfacePtr<ITextStoryThread> main(story->QueryStoryThread(0));
+        const int32 at = static_cast<int32>(rng() % static_cast<uint32>(main->GetTextEnd()));
+        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+        bool ok = Process(commands->InsertCmd(at, WideString(std::u32string(1, U'\u0004')))) == kSuccess;
+        if (ok) {
+            InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCreateFootnoteCmdBoss));
+            InterfacePtr<ITextRangeData>(cmd.get(), UseDefaultIID())->Set(at, at);
+            cmd->SetItemList(UIDList(Ref(story->GetStoryRef().GetUID())));
+            ok = CmdUtils::ProcessCommand(cmd.get()) == kSuccess;
+        }
+        CmdUtils::EndCommandSequence(seq);
+        footnotesMade += ok ? 1 : 0;
+        return ok;
+    }
+
+    void Run(uint32 seed);
+
+    bool withMarkers = false;
+    int32 footnotesMade = 0;
     UID frame;
     UID emphasis;
     InterfacePtr<ITextModel> story;
@@ -83,9 +108,17 @@ protected:
     std::vector<UID> items;
 };
 
-TEST_F(RollbackRandomTest, EveryRollbackGivesBackTheDocumentAtItsMark)
+TEST_F(RollbackRandomTest, EveryRollbackGivesBackTheDocumentAtItsMark) { Run(20261214); }
+
+// The same with footnotes made and deleted among the edits, so that the marker lists take part.
+TEST_F(RollbackRandomTest, RollbacksGiveBackFootnoteReferencesToo)
 {
-    const uint32 seed = 20261214;
+    withMarkers = true;
+    Run(20261215);
+}
+
+void RollbackRandomTest::Run(uint32 seed)
+{
     std::printf("random rollback seed %u\n", seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -165,6 +198,9 @@ TEST_F(RollbackRandomTest, EveryRollbackGivesBackTheDocumentAtItsMark)
     EXPECT_GT(aborts, 0);
     EXPECT_GT(failures, 0);
     EXPECT_GT(undos, 0);
+    if (withMarkers) {
+        EXPECT_GT(footnotesMade, 0);
+    }
 }
 
 }  // namespace

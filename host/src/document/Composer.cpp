@@ -137,7 +137,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
 {
     BrokenLine line;
     styles::MetricsCursor metrics(doc, story);
-    const std::u32string& text = story.text;
+    const StoryText& text = story.text;
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
@@ -342,26 +342,26 @@ void FinishComposition(const Document& doc, const Record& story, const std::vect
 // The table anchors of the main thread, met in text order: the next one at or after a position.
 class TableAnchors {
 public:
-    TableAnchors(const std::u32string& text, int32 mainLength) : fText(text), fMainLength(mainLength) {}
+    TableAnchors(const StoryText& text, int32 mainLength) : fText(text), fMainLength(mainLength) {}
     // The end of the text run from `pos` up to the next table anchor (the main thread's end without one).
     int32 RunEnd(int32 pos)
     {
         if (pos > fNext) {
             const auto anchor = fText.find(char32_t(kTextChar_Table), static_cast<std::size_t>(pos));
-            fNext = anchor == std::u32string::npos ? fMainLength : std::min<int32>(fMainLength, static_cast<int32>(anchor));
+            fNext = anchor == StoryText::npos ? fMainLength : std::min<int32>(fMainLength, static_cast<int32>(anchor));
         }
         return fNext;
     }
 
 private:
-    const std::u32string& fText;
+    const StoryText& fText;
     int32 fMainLength;
     int32 fNext = -1;
 };
 
 // Where the text goes on after the table anchored at `anchor`: the story's final return right after a table
 // ends the story there and is set with the table's last part, taking no line of its own.
-int32 PastTable(const std::u32string& text, int32 anchor, int32 mainLength)
+int32 PastTable(const StoryText& text, int32 anchor, int32 mainLength)
 {
     const int32 next = anchor + 1;
     return next == mainLength - 1 && text[static_cast<std::size_t>(next)] == U'\r' ? mainLength : next;
@@ -559,7 +559,7 @@ private:
 
     const Document& fDoc;
     const Record& fStory;
-    const std::u32string& fText;
+    const StoryText& fText;
     ComposedStory& fOut;
     Composition& fC;
     bool fVertical;
@@ -669,42 +669,70 @@ struct StoryChange {
 };
 
 // Narrows a change so that the marker entries (anchored objects) outside it agree too.
-void NarrowToMarkers(const std::vector<UID>& was, const std::vector<UID>& now, const std::u32string& text, char32_t marker,
-                     int32& prefix, int32& suffix)
+void NarrowToMarkers(const MarkerList& was, const MarkerList& now, const StoryText& text, char32_t marker, int32& prefix,
+                     int32& suffix)
 {
     if (was == now) return;
     const auto size = static_cast<int32>(text.size());
-    const auto front = static_cast<int32>(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
+    const auto front = static_cast<int32>(MarkerList::CommonPrefix(was, now));
     if (front < MarkerCount(text, 0, prefix, marker)) prefix = MarkerIndex(text, static_cast<std::size_t>(front), marker);
-    const auto back = static_cast<int32>(std::mismatch(was.rbegin(), was.rend(), now.rbegin(), now.rend()).first - was.rbegin());
+    const auto back = static_cast<int32>(MarkerList::CommonSuffix(was, now));
     if (back < MarkerCount(text, size - suffix, size, marker)) {
         const int32 at = MarkerIndex(text, now.size() - 1 - static_cast<std::size_t>(back), marker);
         suffix = size - at - 1;
     }
 }
 
+// Run list elements read backwards by index, from element `i` down.
+class RunsBackward {
+public:
+    RunsBackward(const RunList& runs, std::size_t i) : fRuns(&runs), fIndex(i) {}
+    const Run& operator*() const { return (*fRuns)[fIndex - 1]; }
+    RunsBackward& operator++()
+    {
+        --fIndex;
+        return *this;
+    }
+    RunsBackward operator++(int)
+    {
+        RunsBackward old = *this;
+        --fIndex;
+        return old;
+    }
+    friend bool operator==(const RunsBackward& a, const RunsBackward& b) { return a.fIndex == b.fIndex; }
+
+private:
+    const RunList* fRuns;
+    std::size_t fIndex;
+};
+
 // The change from `was` to `now`, or nothing when it reaches what only a composition from scratch redoes
-// (frames, threads, tables or the cells' text).
+// (frames, threads, tables or the cells' text). Parts of the text and runs the two share are passed over.
 std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was, const Record& now)
 {
     if (was.vertical != now.vertical || was.frames != now.frames || was.threads != now.threads || was.tables != now.tables) {
         return std::nullopt;
     }
-    const std::u32string& a = was.text;
-    const std::u32string& b = now.text;
+    const StoryText& a = was.text;
+    const StoryText& b = now.text;
     const auto common = static_cast<int32>(std::min(a.size(), b.size()));
-    auto prefix = static_cast<int32>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
-    auto suffix = static_cast<int32>(std::mismatch(a.rbegin(), a.rbegin() + (common - prefix), b.rbegin()).first - a.rbegin());
+    auto prefix = static_cast<int32>(StoryText::CommonPrefix(a, b));
+    auto suffix = std::min(static_cast<int32>(StoryText::CommonSuffix(a, b)), common - prefix);
     if (was.strands.size() != now.strands.size()) return std::nullopt;
     for (auto ia = was.strands.begin(), ib = now.strands.begin(); ia != was.strands.end(); ++ia, ++ib) {
         if (ia->first != ib->first) return std::nullopt;
         const RunList& ra = ia->second;
         const RunList& rb = ib->second;
         if (ra == rb) continue;  // shared: nothing changed in this strand
-        prefix = std::min(prefix, AgreeingLength(ra.begin(), ra.end(), rb.begin(), rb.end()));
-        // The run lists iterate forward only: compare from the end over flat copies.
-        const std::vector<Run> va = ra.ToVector(), vb = rb.ToVector();
-        suffix = std::min(suffix, AgreeingLength(va.rbegin(), va.rend(), vb.rbegin(), vb.rend()));
+        // The runs both lists hold alike, then how far the attributes agree on from there.
+        const std::size_t front = RunList::CommonPrefix(ra, rb);
+        const auto frontLength = static_cast<int32>(ra.Prefix(front).length);
+        prefix = std::min(prefix, frontLength + AgreeingLength(RunList::const_iterator(&ra, front), ra.end(),
+                                                               RunList::const_iterator(&rb, front), rb.end()));
+        const std::size_t back = RunList::CommonSuffix(ra, rb);
+        const auto backLength = static_cast<int32>(ra.Measure().length - ra.Prefix(ra.size() - back).length);
+        suffix = std::min(suffix, backLength + AgreeingLength(RunsBackward(ra, ra.size() - back), RunsBackward(ra, 0),
+                                                              RunsBackward(rb, rb.size() - back), RunsBackward(rb, 0)));
     }
     suffix = std::max(0, std::min(suffix, common - prefix));
     NarrowToMarkers(was.anchors, now.anchors, b, kAnchorMarker, prefix, suffix);
@@ -728,7 +756,7 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
     if (!old.story || old.story->kind != Kind::Story) return false;
     const std::optional<StoryChange> change = ChangeBetween(doc, *old.story, story);
     if (!change) return false;
-    const std::u32string& text = story.text;
+    const StoryText& text = story.text;
     if (change->delta == 0 && change->start >= static_cast<int32>(text.size())) {
         out.composition = std::move(old.composition);  // nothing the composer reads changed
         out.points = std::move(old.points);
@@ -736,7 +764,8 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
         return true;
     }
     int32 paragraph = std::min(change->start, doc.MainLength(story));
-    while (paragraph > 0 && text[static_cast<std::size_t>(paragraph - 1)] != U'\r') --paragraph;
+    const std::size_t lastReturn = text.FindBefore(U'\r', static_cast<std::size_t>(paragraph));
+    paragraph = lastReturn == StoryText::npos ? 0 : static_cast<int32>(lastReturn) + 1;
     const std::vector<ComposedLine>& lines = old.composition.lines;
     const auto after = std::upper_bound(lines.begin(), lines.end(), paragraph,
                                         [](int32 i, const ComposedLine& l) { return i < l.textStart; });

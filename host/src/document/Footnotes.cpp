@@ -22,10 +22,25 @@ namespace host::doc {
 namespace {
 
 // The list with one entry per marker of the text (a list read from an older file may lack some).
-void EnsureMarkers(std::vector<UID>& list, const std::u32string& text, char32_t marker)
+void EnsureMarkers(MarkerList& list, const StoryText& text, char32_t marker)
 {
     const auto n = static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), marker));
-    if (list.size() != n) list.resize(n, kInvalidUID);
+    if (list.size() < n) {
+        const std::vector<UID> missing(n - list.size(), kInvalidUID);
+        list.Insert(list.size(), missing.data(), missing.size());
+    } else if (list.size() > n) {
+        list.Erase(n, list.size() - n);
+    }
+}
+
+// Entries [k, k + m) of the list (those it lacks: kInvalidUID).
+std::vector<UID> EntriesOf(const MarkerList& list, std::size_t k, std::size_t m)
+{
+    std::vector<UID> out;
+    out.reserve(m);
+    list.ForEachChunk(k, k + m, [&](const UID* p, std::size_t n) { out.insert(out.end(), p, p + n); });
+    out.resize(m, kInvalidUID);
+    return out;
 }
 
 }  // namespace
@@ -38,49 +53,50 @@ int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t m
     return static_cast<int32>(std::count(text.begin() + start, text.begin() + end, marker));
 }
 
-void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted, char32_t marker)
+int32 MarkerCount(const StoryText& text, int32 start, int32 end, char32_t marker)
 {
-    EnsureMarkers(list, text, marker);
-    const int32 k = MarkerCount(text, 0, at, marker);
-    const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
-    list.insert(list.begin() + k, static_cast<std::size_t>(m), kInvalidUID);
+    const auto total = static_cast<int32>(text.size());
+    start = std::clamp(start, 0, total);
+    end = std::clamp(end, start, total);
+    return static_cast<int32>(text.Count(marker, static_cast<std::size_t>(start), static_cast<std::size_t>(end)));
 }
 
-void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+void MarkersInsert(MarkerList& list, const StoryText& text, int32 at, const std::u32string& inserted, char32_t marker)
+{
+    const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
+    MarkersInsertEntries(list, text, at, std::vector<UID>(static_cast<std::size_t>(m), kInvalidUID), marker);
+}
+
+void MarkersInsertEntries(MarkerList& list, const StoryText& text, int32 at, const std::vector<UID>& entries,
                           char32_t marker)
 {
     EnsureMarkers(list, text, marker);
     const int32 k = MarkerCount(text, 0, at, marker);
-    list.insert(list.begin() + k, entries.begin(), entries.end());
+    list.Insert(static_cast<std::size_t>(k), entries.data(), entries.size());
 }
 
-std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker)
+std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, int32 at, int32 count, char32_t marker)
 {
+    const auto k = static_cast<std::size_t>(MarkerCount(text, 0, at, marker));
+    const auto m = static_cast<std::size_t>(MarkerCount(text, at, at + count, marker));
     EnsureMarkers(list, text, marker);
-    const int32 k = MarkerCount(text, 0, at, marker);
-    const int32 m = MarkerCount(text, at, at + count, marker);
-    std::vector<UID> erased(list.begin() + k, list.begin() + k + m);
-    list.erase(list.begin() + k, list.begin() + k + m);
+    if (m == 0) return {};
+    std::vector<UID> erased = EntriesOf(list, k, m);
+    list.Erase(k, m);
     return erased;
 }
 
-std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker)
+std::vector<UID> MarkersOf(const MarkerList& list, const StoryText& text, int32 start, int32 end, char32_t marker)
 {
-    std::vector<UID> all = list;
-    EnsureMarkers(all, text, marker);
-    const int32 k = MarkerCount(text, 0, start, marker);
-    const int32 m = MarkerCount(text, start, end, marker);
-    return std::vector<UID>(all.begin() + k, all.begin() + k + m);
+    const auto k = static_cast<std::size_t>(MarkerCount(text, 0, start, marker));
+    const auto m = static_cast<std::size_t>(MarkerCount(text, start, end, marker));
+    return EntriesOf(list, k, m);
 }
 
-int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker)
+int32 MarkerIndex(const StoryText& text, std::size_t n, char32_t marker)
 {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != marker) continue;
-        if (seen++ == n) return static_cast<int32>(i);
-    }
-    return -1;
+    const std::size_t at = text.Nth(marker, n);
+    return at == StoryText::npos ? -1 : static_cast<int32>(at);
 }
 
 // ---- Pieces of text ----
@@ -246,7 +262,7 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     Edit(note).parent = storyUID;
     Record& r = Edit(storyUID);
     EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    r.notes[static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker))] = note;
+    r.notes.Set(static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker)), note);
     TextPiece thread;
     thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
     thread.notes.assign(1, kInvalidUID);
@@ -395,7 +411,7 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
         } else if (!IsFootnote(entry)) {
             entry = kInvalidUID;
         }
-        r.notes[first + i] = entry;
+        r.notes.Set(first + i, entry);
     }
     for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
 }
@@ -448,7 +464,7 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     if (start == end) return kSuccess;
     const auto count = end - start;
     // Text with table anchors goes from one main thread to another, the tables with it.
-    if (std::find(a->text.begin() + start, a->text.begin() + end, char32_t(0x16)) != a->text.begin() + end) {
+    if (a->text.Count(kTableMarker, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) > 0) {
         if (sourceOwner.IsValid() || destOwner.IsValid()) return kInvalidParameterError;
         if (keepSource) return CopyMainRange(from, start, end, to, at);
         return from == to ? kInvalidParameterError : MoveMainRange(from, start, end, to, at);
@@ -509,8 +525,9 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
     Record& r = dst.Edit(dstStory);
     EnsureMarkers(r.notes, r.text, kFootnoteMarker);
     EnsureMarkers(r.anchors, r.text, kAnchorMarker);
-    std::copy(noteCopies.begin(), noteCopies.end(), r.notes.begin());
-    std::copy(anchorCopies.begin(), anchorCopies.end(), r.anchors.begin());
+    r.notes.Replace(0, std::min(noteCopies.size(), r.notes.size()), noteCopies.data(), std::min(noteCopies.size(), r.notes.size()));
+    r.anchors.Replace(0, std::min(anchorCopies.size(), r.anchors.size()), anchorCopies.data(),
+                      std::min(anchorCopies.size(), r.anchors.size()));
     for (const auto& [note, piece] : threads) AttachThread(dst, dst.Edit(dstStory), note, piece);
 }
 
@@ -589,15 +606,18 @@ OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, i
     const Record* story = doc.Get(storyUID);
     if (!story || length <= 0) return out;
     const int32 end = start + length;
-    std::size_t notes = 0, anchors = 0;
-    for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
+    const int32 from = std::max<int32>(0, start), to = std::min(end, static_cast<int32>(story->text.size()));
+    if (from >= to) return out;
+    const TextMeasure before = story->text.CountsBefore(static_cast<std::size_t>(from));
+    auto notes = static_cast<std::size_t>(before.notes), anchors = static_cast<std::size_t>(before.anchors);
+    for (int32 i = from; i < to; ++i) {
         const char32_t ch = story->text[static_cast<std::size_t>(i)];
         if (ch != kFootnoteMarker && ch != kAnchorMarker) continue;
-        const std::vector<UID>& list = ch == kFootnoteMarker ? story->notes : story->anchors;
+        const MarkerList& list = ch == kFootnoteMarker ? story->notes : story->anchors;
         std::size_t& n = ch == kFootnoteMarker ? notes : anchors;
         const UID item = n < list.size() ? list[n] : kInvalidUID;
         ++n;
-        if (i < start || i >= end || !item.IsValid() || !doc.Get(item)) continue;
+        if (!item.IsValid() || !doc.Get(item)) continue;
         out.push_back({i, item, doc.GetClass(item)});
     }
     return out;

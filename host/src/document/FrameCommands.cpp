@@ -407,9 +407,7 @@ protected:
         Record& s = doc->Edit(storyUID);
         AnchorsErase(s, at, 1);
         AnchorsInsert(s, at, std::u32string(1, U'\uFFFC'));
-        std::vector<UID> before = AnchorsOf(s, 0, at);
-        std::size_t k = before.size();
-        s.anchors[k] = inlineItem;
+        s.anchors.Set(static_cast<std::size_t>(MarkerCount(s.text, 0, at, kAnchorMarker)), inlineItem);
         s.children.push_back(inlineItem);
         Record& a = doc->Edit(item);
         a.parent = inlineItem;

@@ -156,8 +156,8 @@ void RemoveReferences(Document& doc, const std::vector<UID>& entries)
 // The end of the paragraph holding `index` (its return), within the story's main thread.
 int32 ParagraphLast(const Record& story, int32 mainLength, int32 index)
 {
-    while (index < mainLength - 1 && story.text[static_cast<std::size_t>(index)] != U'\r') ++index;
-    return index;
+    const std::size_t next = story.text.find(U'\r', static_cast<std::size_t>(index));
+    return next == StoryText::npos ? std::max(index, mainLength - 1) : std::min(std::max(index, mainLength - 1), static_cast<int32>(next));
 }
 
 UID ParagraphStyleAt(const Document& doc, const Record& story, int32 index)

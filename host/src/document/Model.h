@@ -95,20 +95,20 @@ void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
 
 // Lists kept beside a story's text with one entry per marker character (U+0004, U+FFFC) in text order: the
 // object the marker anchors, or kInvalidUID. Edits of the list are made before the text changes, so that
-// `at` and the ranges are text indices of the text as it is then.
-inline constexpr char32_t kFootnoteMarker = U'\u0004';
-inline constexpr char32_t kAnchorMarker = U'\uFFFC';
+// `at` and the ranges are text indices of the text as it is then. Entries are found through the text's
+// marker counts in O(log n).
+using MarkerList = PersistentSeq<UID>;
 int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker);
-void MarkersInsert(std::vector<UID>& list, const std::u32string& text, int32 at, const std::u32string& inserted,
-                   char32_t marker);
+int32 MarkerCount(const StoryText& text, int32 start, int32 end, char32_t marker);
+void MarkersInsert(MarkerList& list, const StoryText& text, int32 at, const std::u32string& inserted, char32_t marker);
 // The same with the entries of the inserted markers given (as many as it holds).
-void MarkersInsertEntries(std::vector<UID>& list, const std::u32string& text, int32 at, const std::vector<UID>& entries,
+void MarkersInsertEntries(MarkerList& list, const StoryText& text, int32 at, const std::vector<UID>& entries,
                           char32_t marker);
 // Drops the entries of the range's markers and returns them (invalid ones included), in text order.
-std::vector<UID> MarkersErase(std::vector<UID>& list, const std::u32string& text, int32 at, int32 count, char32_t marker);
-std::vector<UID> MarkersOf(const std::vector<UID>& list, const std::u32string& text, int32 start, int32 end, char32_t marker);
+std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, int32 at, int32 count, char32_t marker);
+std::vector<UID> MarkersOf(const MarkerList& list, const StoryText& text, int32 start, int32 end, char32_t marker);
 // The text index of marker entry n, or -1.
-int32 MarkerIndex(const std::u32string& text, std::size_t n, char32_t marker);
+int32 MarkerIndex(const StoryText& text, std::size_t n, char32_t marker);
 
 // A piece of a story: its text, runs and marker entries.
 struct TextPiece {
@@ -212,13 +212,13 @@ struct Record {
     bool vertical = false;  // story: set top to bottom, lines from right to left
     // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
     // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
-    std::vector<UID> notes;
+    MarkerList notes;
     // Document: the footnote options' separator (empty: the default).
     std::u32string footnoteSeparator;
 
     // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
     // Anchored items are the story's children.
-    std::vector<UID> anchors;
+    MarkerList anchors;
 
     // Spread: whether its pages may shuffle onto other spreads.
     bool shuffle = true;

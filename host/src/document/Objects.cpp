@@ -444,7 +444,7 @@ public:
         const auto total = static_cast<int32>(r->text.size());
         start = std::clamp(start, 0, total);
         count = std::clamp(count, 0, total - start);
-        return WideString(std::u32string_view(r->text.Str()).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+        return WideString(r->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     }
     ErrorCode Insert(int32 position, const WideString* text, int32) override
     {
@@ -499,17 +499,17 @@ public:
             if (length) *length = 0;
             return -1;
         }
-        int32 s = index;
-        while (s > ts && r->text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
-        int32 e = index;
-        while (e < te - 1 && r->text[static_cast<std::size_t>(e)] != U'\r') ++e;
+        const std::size_t before = r->text.FindBefore(U'\r', static_cast<std::size_t>(index));
+        const int32 s = before == StoryText::npos ? ts : std::max(ts, static_cast<int32>(before) + 1);
+        const std::size_t next = r->text.find(U'\r', static_cast<std::size_t>(index));
+        const int32 e = next == StoryText::npos ? te - 1 : std::min(te - 1, static_cast<int32>(next));
         if (length) *length = e + 1 - s;
         return s;
     }
     int32 GetParagraphCount() const override
     {
         const Record* r = Rec();
-        return r ? static_cast<int32>(std::count(r->text.begin(), r->text.end(), U'\r')) : 0;
+        return r ? r->text.Counts().returns : 0;
     }
     IPMUnknown* QueryAttributeAt(int32 start, int32, ClassID attrClass) const override
     {

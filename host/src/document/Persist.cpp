@@ -162,7 +162,11 @@ json Document::ToJson() const
         if (r->story.IsValid()) o["story"] = r->story.Get();
         if (r->columns != 1) o["columns"] = r->columns;
         if (r->gutter != 12.0) o["gutter"] = r->gutter;
-        if (r->kind == Kind::Story) o["text"] = Utf8(r->text);
+        if (r->kind == Kind::Story) {
+            std::string text;
+            AppendUtf8(text, r->text);
+            o["text"] = std::move(text);
+        }
         if (r->vertical) o["vertical"] = true;
         if (!r->threads.empty()) {
             json threads = json::array();
@@ -177,7 +181,7 @@ json Document::ToJson() const
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
         if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
         if (r->kind == Kind::Table) o["table"] = TableJson(r->table);
-        if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes);
+        if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes.ToVector());
         if (!r->footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->footnoteSeparator);
         if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
         if (!r->attributes.empty()) {
@@ -208,7 +212,7 @@ json Document::ToJson() const
             if (r->pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->pageNumberStyle.Get();
             if (r->rangeStyle.IsValid()) o["rangeStyle"] = r->rangeStyle.Get();
         }
-        if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors);
+        if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors.ToVector());
         if (!r->shuffle) o["shuffle"] = false;
         if (!r->link.empty()) o["link"] = r->link;
         if (!r->data.empty()) o["data"] = Hex(r->data);
@@ -556,7 +560,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
                 d.style = UID(t.value("style", 0u));
             }
-            r->notes = ReadUIDs(o, "notes");
+            r->notes = MarkerList(ReadUIDs(o, "notes"));
             if (o.contains("footnoteSeparator")) r->footnoteSeparator = host::unicode::DecodeUTF8(o.at("footnoteSeparator").get<std::string>());
             r->basedOn = UID(o.value("basedOn", 0u));
             if (o.contains("attributes")) {
@@ -581,7 +585,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->pageNumbers = o.value("pageNumbers", "");
             r->pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
             r->rangeStyle = UID(o.value("rangeStyle", 0u));
-            r->anchors = ReadUIDs(o, "anchors");
+            r->anchors = MarkerList(ReadUIDs(o, "anchors"));
             if (o.contains("adornments")) {
                 for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
             }
@@ -661,7 +665,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                     if (r->text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
                 }
                 if (owners != r->tables) throw HostDocError(where + ": cell threads do not follow the story's tables");
-                const auto anchors = std::count(r->text.begin(), r->text.begin() + static_cast<std::ptrdiff_t>(total - threads), char32_t(0x16));
+                const auto anchors = r->text.Count(kTableMarker, 0, static_cast<std::size_t>(total - threads));
                 if (static_cast<std::size_t>(anchors) != r->tables.size()) throw HostDocError(where + ": one anchor per table");
                 for (const auto& [cls, runs] : r->strands) {
                     std::int64_t sum = 0;

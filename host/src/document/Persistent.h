@@ -617,6 +617,12 @@ public:
     }
     bool SharesWith(const PersistentSeq& other) const { return fRoot == other.fRoot; }
 
+    // How many elements from the start (CommonSuffix: from the end) two sequences hold equal. Subtrees the two
+    // share at the same place are passed over whole, so after an edit of a shared copy the cost follows the
+    // tree's height and the edit, not the length.
+    static std::size_t CommonPrefix(const PersistentSeq& a, const PersistentSeq& b) { return Common<false>(a, b); }
+    static std::size_t CommonSuffix(const PersistentSeq& a, const PersistentSeq& b) { return Common<true>(a, b); }
+
     // For tests: every node's count and measure agree with what it holds, leaves at one depth.
     bool CheckInvariants() const { return !fRoot || Check(fRoot.get(), Height(fRoot.get())); }
 
@@ -635,6 +641,65 @@ private:
             if (start + in->counts[c] > from) Visit(in->child[c].get(), start, from, to, f);
             start += in->counts[c];
         }
+    }
+
+    // The highest node of height at most `maxHeight` that starts at element `p` (Back: ends before element
+    // p), or else the leaf holding element p (Back: p - 1).
+    struct Span {
+        const Node* node = nullptr;
+        std::size_t start = 0;
+        std::size_t height = 0;
+    };
+    template <bool Back>
+    Span SpanAt(std::size_t p, std::size_t maxHeight) const
+    {
+        Span s{fRoot.get(), 0, Height(fRoot.get())};
+        for (;;) {
+            const bool aligned = Back ? s.start + s.node->count == p : s.start == p;
+            if ((aligned && s.height <= maxHeight) || s.node->leaf) return s;
+            const auto* in = static_cast<const Inner*>(s.node);
+            const std::size_t i = Back ? p - 1 : p;
+            std::size_t c = 0;
+            while (c + 1 < in->n && i >= s.start + in->counts[c]) s.start += in->counts[c++];
+            s.node = in->child[c].get();
+            --s.height;
+        }
+    }
+    template <bool Back>
+    static std::size_t Common(const PersistentSeq& a, const PersistentSeq& b)
+    {
+        const std::size_t na = a.size(), nb = b.size(), n = std::min(na, nb);
+        if (a.fRoot == b.fRoot) return n;
+        std::size_t q = 0;  // elements known equal
+        while (q < n) {
+            const std::size_t pa = Back ? na - q : q, pb = Back ? nb - q : q;
+            std::size_t h = SIZE_MAX;
+            for (;;) {
+                const Span x = a.template SpanAt<Back>(pa, h), y = b.template SpanAt<Back>(pb, h);
+                const std::size_t xFrom = Back ? x.start + x.node->count - pa : pa - x.start;
+                const std::size_t yFrom = Back ? y.start + y.node->count - pb : pb - y.start;
+                if (x.node == y.node && xFrom == yFrom) {
+                    q += x.node->count - xFrom;  // the same elements at the same place
+                    break;
+                }
+                if (x.node->leaf && y.node->leaf) {
+                    const T* xs = static_cast<const Leaf*>(x.node)->items;
+                    const T* ys = static_cast<const Leaf*>(y.node)->items;
+                    const std::size_t xn = x.node->n, yn = y.node->n;
+                    const std::size_t steps = std::min({xn - xFrom, yn - yFrom, n - q});
+                    for (std::size_t k = 0; k < steps; ++k) {
+                        const T& u = Back ? xs[xn - xFrom - 1 - k] : xs[xFrom + k];
+                        const T& v = Back ? ys[yn - yFrom - 1 - k] : ys[yFrom + k];
+                        if (!(u == v)) return q + k;
+                    }
+                    q += steps;
+                    break;
+                }
+                h = std::min(x.height, y.height);
+                if (x.height == y.height) --h;
+            }
+        }
+        return n;
     }
 
     static bool Check(const Node* node, std::size_t height)

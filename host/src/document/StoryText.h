@@ -1,108 +1,159 @@
 #pragma once
-// A story's text, shared between the states that hold it: copying is O(1), and an edit copies the text only
-// while another state still shares it. It reads like the string it holds.
+// A story's text as a persistent B+tree of characters: copying is O(1), an edit costs O(log n + the change)
+// also while another state shares the text, and every node counts the characters that mark something
+// (returns, footnote references, anchors, table anchors), so that the k-th of them and the count before a
+// position are found in O(log n). Readers that need one contiguous buffer get a flat copy made on demand.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "Persistent.h"
+
 namespace host::doc {
+
+inline constexpr char32_t kReturnMarker = U'\r';
+inline constexpr char32_t kFootnoteMarker = U'\u0004';
+inline constexpr char32_t kAnchorMarker = U'\uFFFC';
+inline constexpr char32_t kTableMarker = U'\u0016';
+
+// What a span of text counts: its marker characters by kind.
+struct TextMeasure {
+    int32_t returns = 0;
+    int32_t notes = 0;
+    int32_t anchors = 0;
+    int32_t tables = 0;
+    static bool Counts(char32_t c)
+    {
+        return c == kReturnMarker || c == kFootnoteMarker || c == kAnchorMarker || c == kTableMarker;
+    }
+    static TextMeasure Of(char32_t c)
+    {
+        return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker};
+    }
+    // The count of one counted character.
+    int32_t Count(char32_t marker) const
+    {
+        switch (marker) {
+            case kReturnMarker: return returns;
+            case kFootnoteMarker: return notes;
+            case kAnchorMarker: return anchors;
+            case kTableMarker: return tables;
+            default: return 0;
+        }
+    }
+    friend TextMeasure operator+(TextMeasure a, TextMeasure b)
+    {
+        return {a.returns + b.returns, a.notes + b.notes, a.anchors + b.anchors, a.tables + b.tables};
+    }
+    friend TextMeasure operator-(TextMeasure a, TextMeasure b)
+    {
+        return {a.returns - b.returns, a.notes - b.notes, a.anchors - b.anchors, a.tables - b.tables};
+    }
+    friend bool operator==(TextMeasure, TextMeasure) = default;
+};
 
 class StoryText {
 public:
+    using Seq = PersistentSeq<char32_t, TextMeasure>;
+    using const_iterator = Seq::const_iterator;
     static constexpr std::size_t npos = std::u32string::npos;
+
     StoryText() = default;
-    StoryText(std::u32string text) : fText(std::make_shared<std::u32string>(std::move(text))) {}
-    StoryText(const char32_t* text) : StoryText(std::u32string(text)) {}
-    StoryText& operator=(std::u32string text)
-    {
-        fText = std::make_shared<std::u32string>(std::move(text));
-        return *this;
-    }
-    StoryText& operator=(const char32_t* text) { return *this = std::u32string(text); }
+    StoryText(std::u32string_view text) : fSeq(text.data(), text.size()) {}
+    StoryText(const std::u32string& text) : StoryText(std::u32string_view(text)) {}
+    StoryText(const char32_t* text) : StoryText(std::u32string_view(text)) {}
+    StoryText& operator=(std::u32string_view text) { return *this = StoryText(text); }
+    StoryText& operator=(const std::u32string& text) { return *this = StoryText(text); }
+    StoryText& operator=(const char32_t* text) { return *this = StoryText(text); }
 
-    const std::u32string& Str() const { return fText ? *fText : Empty(); }
-    operator const std::u32string&() const { return Str(); }
-    operator std::u32string_view() const { return Str(); }
-    std::size_t size() const { return Str().size(); }
-    std::size_t length() const { return Str().size(); }
-    bool empty() const { return Str().empty(); }
-    char32_t operator[](std::size_t i) const { return Str()[i]; }
-    char32_t back() const { return Str().back(); }
-    char32_t front() const { return Str().front(); }
-    std::u32string::const_iterator begin() const { return Str().begin(); }
-    std::u32string::const_iterator end() const { return Str().end(); }
+    // ---- Reading ----
+    std::size_t size() const { return fSeq.size(); }
+    std::size_t length() const { return fSeq.size(); }
+    bool empty() const { return fSeq.empty(); }
+    // Sequential and nearby reads stay in the leaf read last.
+    char32_t operator[](std::size_t i) const
+    {
+        if (i - fHot.start >= fHot.size || !fHot.items) fHot = fSeq.Find(i);
+        return fHot.items[i - fHot.start];
+    }
+    char32_t front() const { return (*this)[0]; }
+    char32_t back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return fSeq.begin(); }
+    const_iterator end() const { return fSeq.end(); }
+    // Calls f(chars, count) for the contiguous spans of [from, to), in order.
+    template <class F>
+    void ForEachChunk(std::size_t from, std::size_t to, F&& f) const
+    {
+        fSeq.ForEachChunk(from, to, std::forward<F>(f));
+    }
+    template <class F>
+    void ForEachChunk(F&& f) const
+    {
+        fSeq.ForEachChunk(std::forward<F>(f));
+    }
+    std::u32string substr(std::size_t at = 0, std::size_t count = npos) const;
+    // The counted characters of [0, i), and of the whole text.
+    TextMeasure CountsBefore(std::size_t i) const { return fSeq.Prefix(i); }
+    TextMeasure Counts() const { return fSeq.Measure(); }
+    // How many times `c` occurs in [from, to): O(log n) for the counted characters.
+    std::size_t Count(char32_t c, std::size_t from = 0, std::size_t to = npos) const;
+    // The position of occurrence k (from 0) of `c`, or npos.
+    std::size_t Nth(char32_t c, std::size_t k) const;
+    // The position of the last `c` before position i, or npos.
+    std::size_t FindBefore(char32_t c, std::size_t i) const;
+    std::size_t find(char32_t c, std::size_t pos = 0) const;
+    std::size_t find(std::u32string_view s, std::size_t pos = 0) const;
+    std::size_t rfind(char32_t c, std::size_t pos = npos) const;
+    std::size_t rfind(std::u32string_view s, std::size_t pos = npos) const;
+    int compare(std::u32string_view s) const;
+    int compare(std::size_t at, std::size_t count, std::u32string_view s) const;
+    bool StartsWith(std::size_t at, std::u32string_view s) const { return at <= size() && compare(at, s.size(), s) == 0; }
+    // A flat copy of the text, made on demand and kept until the text changes (copies of the text made after it
+    // share it). For readers that need one contiguous buffer; per-edit paths read the tree instead.
+    const std::u32string& Str() const;
     const char32_t* data() const { return Str().data(); }
-    std::u32string substr(std::size_t at = 0, std::size_t count = npos) const { return Str().substr(at, count); }
-    template <class... A>
-    std::size_t find(A&&... args) const
-    {
-        return Str().find(std::forward<A>(args)...);
-    }
-    template <class... A>
-    std::size_t rfind(A&&... args) const
-    {
-        return Str().rfind(std::forward<A>(args)...);
-    }
-    template <class... A>
-    int compare(A&&... args) const
-    {
-        return Str().compare(std::forward<A>(args)...);
-    }
+    // Reads the flat copy.
+    operator std::u32string_view() const { return Str(); }
+    const Seq& Tree() const { return fSeq; }
+    // How many characters from the start (CommonSuffix: from the end) two texts agree; shared parts are passed
+    // over whole.
+    static std::size_t CommonPrefix(const StoryText& a, const StoryText& b) { return Seq::CommonPrefix(a.fSeq, b.fSeq); }
+    static std::size_t CommonSuffix(const StoryText& a, const StoryText& b) { return Seq::CommonSuffix(a.fSeq, b.fSeq); }
+    bool SharesWith(const StoryText& other) const { return fSeq.SharesWith(other.fSeq); }
 
-    // Edits (the text is copied first while another state shares it).
-    template <class... A>
-    StoryText& insert(A&&... args)
-    {
-        Mutable().insert(std::forward<A>(args)...);
-        return *this;
-    }
-    StoryText& erase(std::size_t at = 0, std::size_t count = npos)
-    {
-        Mutable().erase(at, count);
-        return *this;
-    }
-    template <class... A>
-    StoryText& replace(A&&... args)
-    {
-        Mutable().replace(std::forward<A>(args)...);
-        return *this;
-    }
-    void push_back(char32_t c) { Mutable().push_back(c); }
-    void resize(std::size_t n, char32_t c = 0) { Mutable().resize(n, c); }
-    void clear() { fText.reset(); }
-    StoryText& operator+=(const std::u32string& more)
-    {
-        Mutable() += more;
-        return *this;
-    }
-    StoryText& operator+=(char32_t c)
-    {
-        Mutable() += c;
-        return *this;
-    }
+    // ---- Edits: O(log n + the change) ----
+    StoryText& replace(std::size_t at, std::size_t count, std::u32string_view s);
+    StoryText& insert(std::size_t at, std::u32string_view s) { return replace(at, 0, s); }
+    StoryText& insert(std::size_t at, std::size_t n, char32_t c) { return replace(at, 0, std::u32string(n, c)); }
+    StoryText& erase(std::size_t at = 0, std::size_t count = npos);
+    StoryText& operator+=(std::u32string_view s) { return insert(size(), s); }
+    StoryText& operator+=(char32_t c) { return insert(size(), std::u32string_view(&c, 1)); }
+    void push_back(char32_t c) { *this += c; }
+    // Cuts the text to n characters, or pads it with c.
+    void resize(std::size_t n, char32_t c = 0);
+    void clear() { *this = StoryText(); }
 
-    friend bool operator==(const StoryText& a, const StoryText& b) { return a.fText == b.fText || a.Str() == b.Str(); }
-    friend bool operator==(const StoryText& a, const std::u32string& b) { return a.Str() == b; }
-    friend bool operator==(const StoryText& a, const char32_t* b) { return a.Str() == b; }
-    friend std::u32string operator+(const StoryText& a, const std::u32string& b) { return a.Str() + b; }
-    friend std::u32string operator+(const std::u32string& a, const StoryText& b) { return a + b.Str(); }
+    friend bool operator==(const StoryText& a, const StoryText& b)
+    {
+        return a.size() == b.size() && CommonPrefix(a, b) == a.size();
+    }
+    friend bool operator==(const StoryText& a, std::u32string_view b) { return a.size() == b.size() && a.compare(b) == 0; }
+    friend bool operator==(const StoryText& a, const char32_t* b) { return a == std::u32string_view(b); }
+    friend bool operator==(const StoryText& a, const std::u32string& b) { return a == std::u32string_view(b); }
 
 private:
-    static const std::u32string& Empty()
+    void Changed()
     {
-        static const std::u32string kEmpty;
-        return kEmpty;
+        fFlat.reset();
+        fHot = {};
     }
-    std::u32string& Mutable()
-    {
-        if (!fText) {
-            fText = std::make_shared<std::u32string>();
-        } else if (fText.use_count() > 1) {
-            fText = std::make_shared<std::u32string>(*fText);
-        }
-        return *fText;
-    }
-    std::shared_ptr<std::u32string> fText;
+    Seq fSeq;
+    mutable Seq::Chunk fHot;
+    mutable std::shared_ptr<const std::u32string> fFlat;
 };
+
+// Appends the text of [from, to) as UTF-8 (invalid code points as U+FFFD).
+void AppendUtf8(std::string& out, const StoryText& text, std::size_t from = 0, std::size_t to = StoryText::npos);
 
 }  // namespace host::doc

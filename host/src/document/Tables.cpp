@@ -19,7 +19,7 @@ namespace host::doc {
 int32 Document::AnchorsBefore(const Record& story, int32 index) const
 {
     const int32 end = std::min<int32>(index, MainLength(story));
-    return static_cast<int32>(std::count(story.text.begin(), story.text.begin() + std::max<int32>(0, end), char32_t(kTextChar_Table)));
+    return static_cast<int32>(story.text.Count(kTableMarker, 0, static_cast<std::size_t>(std::max<int32>(0, end))));
 }
 
 std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) const
@@ -73,10 +73,10 @@ void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tabl
             anchors.insert(anchors.end(), cell.anchors.begin(), cell.anchors.end());
         }
     }
-    r.anchors = std::move(anchors);
+    r.anchors = MarkerList(anchors);
     notes.resize(notes.size() + static_cast<std::size_t>(MarkerCount(r.text, main, static_cast<int32>(r.text.size()), kFootnoteMarker)),
                  kInvalidUID);
-    r.notes = std::move(notes);
+    r.notes = MarkerList(notes);
     ReattachFootnoteThreads(storyUID, std::move(footnotes));
 }
 
@@ -103,7 +103,7 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
         std::vector<UID> mainAnchors = AnchorsOf(r, 0, MainLength(r));
         const auto before = static_cast<std::ptrdiff_t>(AnchorsOf(r, 0, at).size());
         mainAnchors.insert(mainAnchors.begin() + before, anchors.begin(), anchors.end());
-        r.anchors = mainAnchors;
+        r.anchors = MarkerList(mainAnchors);
         const auto count = static_cast<int32>(text.size());
         const auto total = static_cast<int32>(r.text.size());
         // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
@@ -173,11 +173,8 @@ int32 Document::TableAnchorIndex(UID table) const
     auto it = std::find(story->tables.begin(), story->tables.end(), table);
     if (it == story->tables.end()) return -1;
     int32 k = static_cast<int32>(it - story->tables.begin());
-    const int32 main = MainLength(*story);
-    for (int32 i = 0; i < main; ++i) {
-        if (story->text[static_cast<std::size_t>(i)] == char32_t(kTextChar_Table) && k-- == 0) return i;
-    }
-    return -1;
+    const std::size_t at = story->text.Nth(kTableMarker, static_cast<std::size_t>(k));
+    return at != StoryText::npos && static_cast<int32>(at) < MainLength(*story) ? static_cast<int32>(at) : -1;
 }
 
 std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
@@ -804,7 +801,7 @@ public:
         const Record* r = Rec();
         if (!r || textIndex < 0 || textIndex >= Doc()->MainLength(*r)) return kInvalidUID;
         if (r->text[static_cast<std::size_t>(textIndex)] != char32_t(kTextChar_Table)) return kInvalidUID;
-        return GetNthModelUID(static_cast<int32>(std::count(r->text.begin(), r->text.begin() + textIndex, char32_t(kTextChar_Table))));
+        return GetNthModelUID(r->text.CountsBefore(static_cast<std::size_t>(textIndex)).tables);
     }
     ErrorCode InsertTable(int32 at, int32 rows, int32 columns, const PMReal& columnWidth, UID* table) override
     {

@@ -156,8 +156,8 @@ std::string ListNumberText(const doc::Document& doc, const doc::Record& story, i
     int32 threadStart = 0, threadEnd = 0;
     if (!doc.ThreadRange(story, index, &threadStart, &threadEnd, nullptr)) return {};
     auto paragraphStart = [&](int32 i) {
-        while (i > threadStart && story.text[static_cast<std::size_t>(i - 1)] != U'\r') --i;
-        return i;
+        const std::size_t before = story.text.FindBefore(U'\r', static_cast<std::size_t>(i));
+        return before == doc::StoryText::npos ? threadStart : std::max(threadStart, static_cast<int32>(before) + 1);
     };
     int32 start = paragraphStart(index);
     const std::string style = NumberingOf(doc, story, start);

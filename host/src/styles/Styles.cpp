@@ -445,8 +445,12 @@ std::pair<int32, int32> ParagraphSpan(const Record& story, int32 at, int32 count
 {
     const auto total = static_cast<int32>(story.text.size());
     int32 s = std::clamp(at, 0, total), e = std::clamp(at + std::max<int32>(count, 1), 0, total);
-    while (s > 0 && story.text[static_cast<std::size_t>(s - 1)] != U'\r') --s;
-    while (e < total && (e == 0 || story.text[static_cast<std::size_t>(e - 1)] != U'\r')) ++e;
+    const std::size_t before = story.text.FindBefore(U'\r', static_cast<std::size_t>(s));
+    s = before == doc::StoryText::npos ? 0 : static_cast<int32>(before) + 1;
+    if (e == 0 || story.text[static_cast<std::size_t>(e - 1)] != U'\r') {
+        const std::size_t last = story.text.find(U'\r', static_cast<std::size_t>(std::max<int32>(e, 1) - 1));
+        e = last == doc::StoryText::npos ? total : static_cast<int32>(last) + 1;
+    }
     return {s, e};
 }
 
