@@ -111,6 +111,21 @@ TEST(ObjectModel, BossesLiveAsLongAsTheirReferences)
     EXPECT_EQ(driver.LiveReferences(), 0);
 }
 
+TEST(ObjectModel, NewBossesFollowTheAddInsOfThePluginsLoadedNow)
+{
+    host::driver::Driver driver;
+    // A boss of the class made before the plug-in comes, while it is loaded and after it went.
+    auto answers = [] {
+        InterfacePtr<ITestCounter> counter(static_cast<ITestCounter*>(CreateObject(kSessionBoss, IID_ITESTCOUNTER)));
+        return counter.get() != nullptr;
+    };
+    EXPECT_FALSE(answers());
+    const PluginID id = driver.Load(TestPlugin("TestPluginCounter"));
+    EXPECT_TRUE(answers());
+    EXPECT_TRUE(driver.Unload(id).empty());
+    EXPECT_FALSE(answers());
+}
+
 TEST(ObjectModel, OnlyOneHostPerProcess)
 {
     host::driver::Driver driver;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "DocumentsArea.h"
 #include "core/Application.h"
@@ -61,12 +62,20 @@ struct OverrideMapHash {
 Overrides Overrides::Intern(const OverrideMap& map)
 {
     if (map.empty()) return Overrides();
-    // Node-based: an entry never moves, so a handle stays valid for the life of the process. A set met before
-    // is found by its hash without copying it.
+    // A deque never moves its entries, so a handle stays valid for the life of the process. A set met before
+    // is found by its hash without copying it; the index keeps the hashes, so that looking up never hashes
+    // the sets already held again.
     static std::mutex lock;
-    static std::unordered_set<OverrideMap, OverrideMapHash> table;
+    static std::deque<OverrideMap> sets;
+    static std::unordered_multimap<std::size_t, const OverrideMap*> index;
+    const std::size_t hash = OverrideMapHash{}(map);
     std::lock_guard<std::mutex> hold(lock);
-    return Overrides(&*table.insert(map).first);
+    for (auto [it, end] = index.equal_range(hash); it != end; ++it) {
+        if (*it->second == map) return Overrides(it->second);
+    }
+    const OverrideMap* set = &sets.emplace_back(map);
+    index.emplace(hash, set);
+    return Overrides(set);
 }
 
 const OverrideMap& Overrides::Map() const
