@@ -86,7 +86,8 @@ const OverrideMap& Overrides::Map() const
 
 namespace {
 
-int64 RunLength(const RunMeasure& m) { return m.length; }
+// A lambda, so that the descent inlines it.
+constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; };
 
 // A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
 class RunBuffer {
