@@ -276,6 +276,55 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
     EXPECT_TRUE(Overrides::Intern({}).empty());
 }
 
+TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
+{
+    // Changes over random ranges (inside a run, across many, at either end) with a change that maps the
+    // styles and override sets present to a handful of others, against one entry per character. The list
+    // must hold the same attributes, with no two alike neighbours and every kept copy untouched.
+    std::mt19937 random(12);
+    const int32 n = 400;
+    RunList runs{host::doc::Run{n, UID(1), {}}};
+    std::vector<std::pair<uint32, std::string>> model(static_cast<std::size_t>(n), {1u, ""});
+    for (int step = 0; step < 600; ++step) {
+        const int32 at = static_cast<int32>(random() % n);
+        const int32 count = 1 + static_cast<int32>(random() % (step % 5 == 0 ? n : 6));
+        const uint32 k = random() % 7;
+        auto styleOf = [&](uint32 style) { return 1 + (style * 3 + k) % 5; };
+        auto valueOf = [&](const std::string& v) { return std::to_string((v.size() * 7 + k) % (step % 3 + 1)); };
+        const RunList kept = runs;
+        const std::vector<Plain> keptPlain = PlainRuns(kept);
+        RunsModify(runs, at, count, [&](RunAttrs& a) {
+            a.style = UID(styleOf(a.style.Get()));
+            std::string& v = a.overrides[3];
+            v = valueOf(v);
+            if (v == "0") a.overrides.erase(3);
+        });
+        for (int32 i = at; i < std::min(at + count, n); ++i) {
+            auto& [style, value] = model[static_cast<std::size_t>(i)];
+            style = styleOf(style);
+            value = valueOf(value);
+            if (value == "0") value.clear();
+        }
+        ASSERT_TRUE(runs.CheckInvariants()) << "step " << step;
+        ASSERT_EQ(runs.Measure().length, n);
+        EXPECT_EQ(PlainRuns(kept), keptPlain) << "step " << step << ": the kept copy changed";
+        int32 pos = 0;
+        const host::doc::Run* previous = nullptr;
+        for (const host::doc::Run& r : runs) {
+            ASSERT_GT(r.length, 0);
+            ASSERT_FALSE(previous && previous->style == r.style && previous->overrides == r.overrides) << "step " << step;
+            for (int32 i = pos; i < pos + r.length; ++i) {
+                const auto& [style, value] = model[static_cast<std::size_t>(i)];
+                const auto found = r.overrides.find(3);
+                ASSERT_EQ(r.style.Get(), style) << "step " << step << " at " << i;
+                ASSERT_EQ(found == r.overrides.end() ? std::string() : found->second, value) << "step " << step << " at " << i;
+            }
+            pos += r.length;
+            previous = &r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host::doc
 

@@ -1,6 +1,7 @@
 #include "ObjectModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -108,6 +109,27 @@ std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) co
     return out;
 }
 
+std::uint64_t ObjectModel::NewGeneration()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) const
+{
+    auto it = fBindings.find(cls);
+    if (it == fBindings.end()) it = fBindings.emplace(cls, ResolveBindings(cls)).first;
+    return it->second;
+}
+
+bool ObjectModel::Answers(ClassID cls, PMIID iid) const
+{
+    const auto& bindings = Bindings(cls);
+    auto it = std::lower_bound(bindings.begin(), bindings.end(), iid,
+                               [](const rsrc::InterfaceBinding& b, PMIID id) { return b.interfaceID < id; });
+    return it != bindings.end() && it->interfaceID == iid;
+}
+
 void ObjectModel::AddResources(const rsrc::ResourceTable& table)
 {
     const PluginID plugin = table.pluginID;
@@ -158,7 +180,8 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
 
     for (const auto& cls : table.classes) fClasses.emplace(cls.id, ClassEntry{plugin, cls});
     for (const auto& addIn : table.addIns) fAddIns.push_back({plugin, addIn});
-    fSlotCache.clear();
+    fBindings.clear();
+    fClassesGeneration = NewGeneration();
 
     // Bosses alive already (the session, for one) gain the added interfaces.
     for (auto& [serial, boss] : fLive) {
@@ -219,10 +242,11 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         }
     }
 
-    fSlotCache.clear();
     std::erase_if(fAddIns, [&](const AddInEntry& a) { return a.plugin == plugin; });
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.plugin == plugin; });
     std::erase_if(fRecords, [&](const auto& entry) { return entry.second.plugin == plugin; });
+    fBindings.clear();
+    fClassesGeneration = NewGeneration();
     return problems;
 }
 
@@ -239,7 +263,10 @@ std::vector<ImplementationID> ObjectModel::GetImplementations(PluginID plugin) c
 std::vector<PMIID> ObjectModel::GetInterfaces(ClassID cls) const
 {
     std::vector<PMIID> ids;
-    for (const auto& b : ResolveBindings(cls)) ids.push_back(b.interfaceID);
+    if (!fClasses.count(cls)) return ids;
+    const auto& bindings = Bindings(cls);
+    ids.reserve(bindings.size());
+    for (const auto& b : bindings) ids.push_back(b.interfaceID);
     return ids;
 }
 
@@ -263,18 +290,11 @@ Boss* ObjectModel::NewBoss(ClassID cls)
     if (!fClasses.count(cls)) return nullptr;
     const std::uint64_t serial = fNextSerial++;
     Boss* boss = new Boss(*this, cls, serial);
-    boss->fSlots = SlotsOf(cls);
+    const auto& bindings = Bindings(cls);
+    boss->fSlots.reserve(bindings.size());
+    for (const auto& b : bindings) boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
     fLive.emplace(serial, boss);
     return boss;
-}
-
-const std::vector<Boss::Slot>& ObjectModel::SlotsOf(ClassID cls)
-{
-    auto [it, made] = fSlotCache.try_emplace(cls);
-    if (made) {
-        for (const auto& b : ResolveBindings(cls)) it->second.push_back({b.interfaceID, b.implementation, nullptr});
-    }
-    return it->second;
 }
 
 void ObjectModel::DestroyBoss(Boss* boss)

@@ -127,6 +127,11 @@ public:
     // Whether `cls` is `base` or derives from it.
     bool IsKindOf(ClassID cls, ClassID base) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
+    // Whether bosses of `cls` answer `iid` (false for an unknown class).
+    bool Answers(ClassID cls, PMIID iid) const;
+    // Changes whenever plug-ins add or remove classes or add-ins (never the same value in two object models of
+    // the process): what was worked out from the classes under another value may be stale.
+    std::uint64_t ClassesGeneration() const { return fClassesGeneration; }
     PluginID ClassOwner(ClassID cls) const;
     // The read/write callback of a persistent implementation; null for others.
     ReadWriteImplementationProc ReadWriteProc(ImplementationID impl) const;
@@ -155,9 +160,8 @@ private:
     };
 
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
-    // The interface table a new boss of the class starts with (resolved once per class until the classes or
-    // add-ins change).
-    const std::vector<Boss::Slot>& SlotsOf(ClassID cls);
+    // The bindings of a class by interface ID, resolved once per class until plug-ins change the classes.
+    const std::vector<rsrc::InterfaceBinding>& Bindings(ClassID cls) const;
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
@@ -167,7 +171,9 @@ private:
     std::vector<AddInEntry> fAddIns;
     std::map<std::uint64_t, Boss*> fLive;
     std::uint64_t fNextSerial = 1;
-    std::unordered_map<ClassID, std::vector<Boss::Slot>> fSlotCache;
+    mutable std::unordered_map<ClassID, std::vector<rsrc::InterfaceBinding>> fBindings;
+    std::uint64_t fClassesGeneration = NewGeneration();
+    static std::uint64_t NewGeneration();
 };
 
 }  // namespace host

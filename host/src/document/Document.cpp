@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "DocumentsArea.h"
 #include "core/Application.h"
@@ -41,14 +43,39 @@ const char* KindName(Kind kind)
 
 // ---- Runs ----
 
+namespace {
+
+struct OverrideMapHash {
+    std::size_t operator()(const OverrideMap& map) const noexcept
+    {
+        std::size_t h = map.size();
+        for (const auto& [cls, value] : map) {
+            h = (h ^ cls) * 0x9E3779B97F4A7C15ull;
+            h = (h ^ std::hash<std::string>{}(value)) * 0x9E3779B97F4A7C15ull;
+        }
+        return h;
+    }
+};
+
+}  // namespace
+
 Overrides Overrides::Intern(const OverrideMap& map)
 {
     if (map.empty()) return Overrides();
-    // Node-based: an entry never moves, so a handle stays valid for the life of the process.
+    // A deque never moves its entries, so a handle stays valid for the life of the process. A set met before
+    // is found by its hash without copying it; the index keeps the hashes, so that looking up never hashes
+    // the sets already held again.
     static std::mutex lock;
-    static std::set<OverrideMap> table;
+    static std::deque<OverrideMap> sets;
+    static std::unordered_multimap<std::size_t, const OverrideMap*> index;
+    const std::size_t hash = OverrideMapHash{}(map);
     std::lock_guard<std::mutex> hold(lock);
-    return Overrides(&*table.insert(map).first);
+    for (auto [it, end] = index.equal_range(hash); it != end; ++it) {
+        if (*it->second == map) return Overrides(it->second);
+    }
+    const OverrideMap* set = &sets.emplace_back(map);
+    index.emplace(hash, set);
+    return Overrides(set);
 }
 
 const OverrideMap& Overrides::Map() const
@@ -59,10 +86,58 @@ const OverrideMap& Overrides::Map() const
 
 namespace {
 
-int64 RunLength(const RunMeasure& m) { return m.length; }
+// A lambda, so that the descent inlines it.
+constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; };
+
+// A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
+class RunBuffer {
+public:
+    explicit RunBuffer(std::size_t capacity)
+    {
+        if (capacity > kInPlace) {
+            fMore.reserve(capacity);
+            fData = fMore.data();
+        }
+    }
+    RunBuffer(const RunBuffer&) = delete;
+    RunBuffer& operator=(const RunBuffer&) = delete;
+    bool empty() const { return fSize == 0; }
+    std::size_t size() const { return fSize; }
+    Run* data() { return fData; }
+    const Run* begin() const { return fData; }
+    const Run* end() const { return fData + fSize; }
+    const Run& front() const { return fData[0]; }
+    Run& back() { return fData[fSize - 1]; }
+    void push_back(const Run& run)
+    {
+        if (fData == fPlace && fSize == kInPlace) {
+            fMore.assign(fPlace, fPlace + fSize);
+            fData = fMore.data();
+        }
+        if (fData != fPlace) {
+            fMore.push_back(run);
+            fData = fMore.data();
+        } else {
+            fData[fSize] = run;
+        }
+        ++fSize;
+    }
+    void append(const Run* r, std::size_t n)
+    {
+        for (std::size_t k = 0; k < n; ++k) push_back(r[k]);
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    Run fPlace[kInPlace];
+    std::vector<Run> fMore;
+    Run* fData = fPlace;
+    std::size_t fSize = 0;
+};
 
 // Adds `run` to `out`, joined with the last run when they are alike; empty runs go.
-void PushMerged(std::vector<Run>& out, const Run& run)
+template <class Runs>
+void PushMerged(Runs& out, const Run& run)
 {
     if (run.length <= 0) return;
     if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
@@ -154,24 +229,63 @@ void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverri
 
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change)
 {
-    if (count <= 0) return;
-    const std::size_t first = SplitAt(runs, at);
-    const std::size_t last = SplitAt(runs, at + count);
-    std::vector<Run> changed;
-    Collect(runs, first, last, changed);
-    // Runs alike before are alike after: each distinct set is changed once.
-    std::map<std::pair<uint32, const void*>, Run> done;
-    for (Run& r : changed) {
-        auto [it, made] = done.try_emplace({r.style.Get(), r.overrides.Id()});
-        if (made) {
-            RunAttrs attrs{r.style, r.overrides.Map()};
-            change(attrs);
-            it->second = Run{0, attrs.style, Overrides::Intern(attrs.overrides)};
-        }
-        r.style = it->second.style;
-        r.overrides = it->second.overrides;
+    RunsTransform(runs, at, count, [&](const Run& r) {
+        RunAttrs attrs{r.style, r.overrides.Map()};
+        change(attrs);
+        return Run{0, attrs.style, Overrides::Intern(attrs.overrides)};
+    });
+}
+
+void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change)
+{
+    if (count <= 0 || runs.empty()) return;
+    const int32 end = at + count;
+    int32 firstStart = 0;
+    const std::size_t first = RunIndexAt(runs, std::max(at, 0), &firstStart);
+    if (first == runs.size()) return;
+    std::size_t last = first;
+    if (end > firstStart + runs[first].length) {
+        int32 lastStart = 0;
+        last = std::min(RunIndexAt(runs, end - 1, &lastStart), runs.size() - 1);
     }
-    RewriteRange(runs, first, last, changed);
+    // The runs touched and their neighbours on either side, rewritten in one replacement: the parts outside
+    // [at, end) keep their attributes, the parts inside are changed, and alike neighbours are joined.
+    const std::size_t lo = first > 0 ? first - 1 : 0;
+    const std::size_t hi = std::min(runs.size(), last + 2);
+    RunBuffer old(hi - lo);
+    runs.ForEachChunk(lo, hi, [&](const Run* r, std::size_t n) { old.append(r, n); });
+    int32 pos = firstStart - (lo < first ? old.front().length : 0);
+
+    // Runs alike before are alike after: each distinct set is changed once (the first few looked up in a
+    // short list, the rest in a map).
+    constexpr std::size_t kShort = 8;
+    std::pair<Run, Run> recent[kShort];
+    std::size_t held = 0;
+    std::map<std::pair<uint32, const void*>, Run> more;
+    auto changed = [&](const Run& r) -> Run {
+        for (std::size_t k = 0; k < held; ++k) {
+            if (recent[k].first.style == r.style && recent[k].first.overrides == r.overrides) return recent[k].second;
+        }
+        if (held < kShort) {
+            recent[held] = {r, change(r)};
+            return recent[held++].second;
+        }
+        auto [it, made] = more.try_emplace({r.style.Get(), r.overrides.Id()});
+        if (made) it->second = change(r);
+        return it->second;
+    };
+    RunBuffer out(old.size() + 2);
+    for (const Run& r : old) {
+        const int32 s = std::clamp(at, pos, pos + r.length), e = std::clamp(end, pos, pos + r.length);
+        PushMerged(out, Run{s - pos, r.style, r.overrides});
+        if (e > s) {
+            const Run to = changed(r);
+            PushMerged(out, Run{e - s, to.style, to.overrides});
+        }
+        PushMerged(out, Run{pos + r.length - e, r.style, r.overrides});
+        pos += r.length;
+    }
+    runs.Replace(lo, hi - lo, out.data(), out.size());
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)

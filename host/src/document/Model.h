@@ -82,6 +82,8 @@ void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
+// The same with the change given as the new style and overrides of a run (its length is ignored).
+void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change);
 UID RunsStyleAt(const RunList& runs, int32 at);
 // The run holding character `at` (null past the end), and where it starts.
 const Run* RunAt(const RunList& runs, int32 at, int32* start = nullptr);

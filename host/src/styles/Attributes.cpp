@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "AttrValue.h"
 #include "core/Application.h"
@@ -91,11 +92,6 @@ const bool gAttributeClasses = [] {
     return true;
 }();
 
-bool Answers(const std::vector<PMIID>& interfaces, PMIID iid)
-{
-    return std::find(interfaces.begin(), interfaces.end(), iid) != interfaces.end();
-}
-
 template <class T>
 std::optional<T> ParseNumber(std::string_view text)
 {
@@ -113,17 +109,40 @@ std::optional<std::string_view> Body(const std::string& encoded, char tag)
 
 }  // namespace
 
+namespace {
+
+AttrType AttributeTypeOf(const ObjectModel& model, ClassID attrClass)
+{
+    if (!model.Answers(attrClass, IID_ITEXTATTRIBUTE)) return AttrType::kNone;
+    if (model.Answers(attrClass, IID_IATTRBOOLVALUE)) return AttrType::kInt16;
+    if (model.Answers(attrClass, IID_IATTRREALVALUE)) return AttrType::kReal;
+    if (model.Answers(attrClass, IID_IATTRSTRINGVALUE) || model.Answers(attrClass, IID_IATTRFONTSTYLEVALUE)) return AttrType::kString;
+    if (model.Answers(attrClass, IID_IATTRUIDVALUE)) return AttrType::kUID;
+    return AttrType::kNone;
+}
+
+}  // namespace
+
 AttrType AttributeType(ClassID attrClass)
 {
     Application* app = Application::Current();
-    if (!app || !app->Model().IsValidClass(attrClass)) return AttrType::kNone;
-    const auto interfaces = app->Model().GetInterfaces(attrClass);
-    if (!Answers(interfaces, IID_ITEXTATTRIBUTE)) return AttrType::kNone;
-    if (Answers(interfaces, IID_IATTRBOOLVALUE)) return AttrType::kInt16;
-    if (Answers(interfaces, IID_IATTRREALVALUE)) return AttrType::kReal;
-    if (Answers(interfaces, IID_IATTRSTRINGVALUE) || Answers(interfaces, IID_IATTRFONTSTYLEVALUE)) return AttrType::kString;
-    if (Answers(interfaces, IID_IATTRUIDVALUE)) return AttrType::kUID;
-    return AttrType::kNone;
+    if (!app) return AttrType::kNone;
+    const ObjectModel& model = app->Model();
+    // Worked out once per class while the classes stay as they are.
+    struct Known {
+        const ObjectModel* model = nullptr;
+        std::uint64_t generation = 0;
+        std::unordered_map<ClassID, AttrType> types;
+    };
+    thread_local Known known;
+    if (known.model != &model || known.generation != model.ClassesGeneration()) {
+        known.model = &model;
+        known.generation = model.ClassesGeneration();
+        known.types.clear();
+    }
+    auto it = known.types.find(attrClass);
+    if (it == known.types.end()) it = known.types.emplace(attrClass, AttributeTypeOf(model, attrClass)).first;
+    return it->second;
 }
 
 PMIID ValueInterface(ClassID attrClass)
@@ -131,10 +150,9 @@ PMIID ValueInterface(ClassID attrClass)
     switch (AttributeType(attrClass)) {
     case AttrType::kInt16: return IID_IATTRBOOLVALUE;
     case AttrType::kReal: return IID_IATTRREALVALUE;
-    case AttrType::kString: {
-        const auto interfaces = Application::Current()->Model().GetInterfaces(attrClass);
-        return Answers(interfaces, IID_IATTRSTRINGVALUE) ? IID_IATTRSTRINGVALUE : IID_IATTRFONTSTYLEVALUE;
-    }
+    case AttrType::kString:
+        return Application::Current()->Model().Answers(attrClass, IID_IATTRSTRINGVALUE) ? IID_IATTRSTRINGVALUE
+                                                                                         : IID_IATTRFONTSTYLEVALUE;
     case AttrType::kUID: return IID_IATTRUIDVALUE;
     case AttrType::kNone: break;
     }
@@ -188,7 +206,7 @@ bool IsValueOfType(const std::string& encoded, AttrType type)
     switch (type) {
     case AttrType::kInt16: return DecodeInt16(encoded).has_value();
     case AttrType::kReal: return DecodeReal(encoded).has_value();
-    case AttrType::kString: return DecodeString(encoded).has_value();
+    case AttrType::kString: return Body(encoded, 's').has_value();  // any body decodes
     case AttrType::kUID: return DecodeUID(encoded).has_value();
     case AttrType::kNone: break;
     }

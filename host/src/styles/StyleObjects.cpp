@@ -458,8 +458,7 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
                                  ClassID strand)
 {
     if (!doc || !list) return nullptr;
-    const auto values = ValuesOf(*list);
-    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, "Apply Attributes", [=](ICommand&) {
+    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, "Apply Attributes", [=, values = ValuesOf(*list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
         return ApplyOverrides(*doc, story, start, length, strand, *values).code;
     });

@@ -486,8 +486,13 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         count = e - s;
     }
     if (count == 0 || values.empty()) return {};
-    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](doc::RunAttrs& run) {
-        for (const auto& [cls, value] : values) run.overrides[cls] = value;
+    // Runs without overrides of their own (the usual case) take the interned set of the values as it is.
+    const doc::Overrides set = doc::Overrides::Intern(values);
+    doc::RunsTransform(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](const doc::Run& run) {
+        if (run.overrides.empty()) return doc::Run{0, run.style, set};
+        doc::OverrideMap merged = run.overrides.Map();
+        for (const auto& [cls, value] : values) merged[cls] = value;
+        return doc::Run{0, run.style, doc::Overrides::Intern(merged)};
     });
     if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
     return {};
