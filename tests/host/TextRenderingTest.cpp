@@ -11,6 +11,9 @@
 #include "Footnotes.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IRubyStrand.h"
+#include "host/document/RecordingGraphicsPort.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 #include "host/core/InterfacePtr.h"
@@ -290,6 +293,39 @@ TEST_F(TextRenderingTest, TextWithoutOutlinesKeepsTheSizeAndScaleOfEachCharacter
         "<text x=\"19\" y=\"34\" font-size=\"24\">c</text>",
     };
     for (const char* e : expected) EXPECT_NE(svg.find(e), std::string::npos) << e << "\n" << svg;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextRenderingTest, AGlyphRunShownByADrawingGoesOnByEachGlyphsAdvance)
+{
+    // The fixture font's A is half an em wide, its 一 a whole em; at 12 points, from (10, 20). A turned glyph
+    // space (a vertical line's) runs down the page.
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    InterfacePtr<IPMFont> font(manager->QueryFont("Galley Serif", "Regular"));
+    ASSERT_TRUE(font);
+    const uint16 run[] = {2, 3, 2};  // the fixture fonts' glyphs of A and 一
+    const struct {
+        double turn;
+        std::vector<std::string> origins;
+    } cases[] = {{0, {"10 20", "16 20", "28 20"}}, {90, {"10 20", "10 26", "10 38"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        RecordingGraphicsPort port;
+        port.SetGlyphTurn(c.turn);
+        port.selectfont(font.get(), PMMatrix(12, 0, 0, 12, 0, 0));
+        port.show(10, 20, 3, run, 1000.0f);
+        SvgGlyphs glyphs;
+        const std::string svg = port.ToSvg("", &glyphs);
+        std::vector<std::string> origins;
+        const std::regex at(R"re(transform="matrix\([-\d.]+ [-\d.]+ [-\d.]+ [-\d.]+ ([-\d.]+ [-\d.]+)\)")re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), at); it != std::sregex_iterator(); ++it) origins.push_back((*it)[1]);
+        EXPECT_EQ(origins, c.origins) << svg;
+    }
 }
 
 }  // namespace
