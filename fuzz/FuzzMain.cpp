@@ -25,6 +25,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// Present only where the build links a sanitizer runtime (a normal build has none).
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
 
 namespace {
 
@@ -196,7 +198,7 @@ int main(int argc, char** argv)
         else if (a.rfind('-', 0) == 0) std::fprintf(stderr, "fuzz: ignoring %s\n", a.c_str());
         else folders.emplace_back(a);
     }
-    __sanitizer_set_death_callback(OnDeath);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(OnDeath);
     std::signal(SIGALRM, OnSignal);
     std::signal(SIGABRT, OnSignal);
 

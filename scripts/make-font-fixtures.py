@@ -6,13 +6,14 @@ The test fonts are committed; run this again (needs python3-fonttools) only to c
     scripts/make-font-fixtures.py [OUTPUT_FOLDER]
 
 The demo fonts are made at build time (the build's `demo_fonts` step writes them to build/<preset>/fonts/demo,
-so a demo scenario of examples/ names the folder as `fonts ../build/default/fonts/demo`):
+so a demo scenario of examples/ names the folder as `fonts @build/fonts/demo`):
     scripts/make-font-fixtures.py --demo OUTPUT_FOLDER [TEXT_FILE ...]
 They are the six stroke families with the stroke steps of 一 二 中 人 永 火 drawn as real strokes, and
 "Noto Serif CJK SC" cut down (with fontTools' subsetter) from Debian's fonts-noto-cjk to the characters a
 Chinese text needs: ASCII, pinyin letters, bopomofo, CJK and fullwidth punctuation, the 3755 ideographs of
 GB 2312 level 1 and every character of the TEXT_FILEs (the build passes examples/*.scn). A scenario sets its
-text in it with `text-font @FRAME START END "Noto Serif CJK SC"`. No font comes from anywhere else.
+text in it with `style-attr paragraph Body font-family "Noto Serif CJK SC"` (or `text-font`). No font comes from
+anywhere else.
 
 Each font holds a handful of box glyphs and the name records the font manager reads (family, style,
 PostScript name). The set covers:

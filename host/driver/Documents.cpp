@@ -277,6 +277,17 @@ void Documents::SetStroke(UID item, const std::string& color, double weight)
     r.strokeWeight = weight;
 }
 
+UID Documents::NewestItem() const
+{
+    const Document& doc = FrontDoc();
+    for (uint32 uid = doc.NextUID(); uid-- > 1;) {
+        const host::doc::Record* r = doc.IsPageItem(UID(uid)) ? doc.Get(UID(uid)) : nullptr;
+        const host::doc::Record* parent = r ? doc.Get(r->parent) : nullptr;
+        if (parent && parent->kind == host::doc::Kind::SpreadLayer) return UID(uid);
+    }
+    return kInvalidUID;
+}
+
 void Documents::SetName(UID item, const std::string& name)
 {
     Document& doc = FrontDoc();

@@ -49,6 +49,8 @@ public:
     // The story of a text frame (or of a text container).
     UID StoryOf(UID frame) const;
     std::string Text(UID story) const;  // UTF-8
+    // The page item on a spread layer that was made last (what a tool has just drawn); kInvalidUID for none.
+    UID NewestItem() const;
 
     void SelectItems(const std::vector<UID>& items, UID keyObject = kInvalidUID);
     void SelectText(UID story, int32 start, int32 end);

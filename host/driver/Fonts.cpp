@@ -15,6 +15,11 @@ void SetFontFolder(Driver& driver, const std::filesystem::path& folder) { Area(d
 
 std::filesystem::path FontFolder(Driver& driver) { return Area(driver).Folder(); }
 
+void SetFontSubstitute(Driver& driver, const std::string& missing, const std::string& family)
+{
+    Area(driver).SetSubstitute(missing, family);
+}
+
 std::vector<InstalledFont> InstalledFonts(Driver& driver)
 {
     std::vector<InstalledFont> fonts;

@@ -13,6 +13,9 @@ namespace host::driver {
 // the folder does not exist, leaving the fonts as they were.
 void SetFontFolder(Driver& driver, const std::filesystem::path& folder);
 std::filesystem::path FontFolder(Driver& driver);
+// Shows the installed family `family` wherever text or drawing names `missing` while the host has no font of
+// that family (an empty `family` ends it). Throws when `family` is not installed, changing nothing.
+void SetFontSubstitute(Driver& driver, const std::string& missing, const std::string& family);
 
 struct InstalledFont {
     std::string family, style, postScriptName;

@@ -51,6 +51,8 @@ StepRegistration::StepRegistration(const char* name, const char* usage, StepFunc
 
 std::filesystem::path StepContext::Resolve(const std::string& path) const
 {
+    static const std::string kBuild = "@build/";
+    if (path.compare(0, kBuild.size(), kBuild) == 0) return std::filesystem::path(GALLEY_BUILD_DIR) / path.substr(kBuild.size());
     std::filesystem::path p(path);
     return p.is_absolute() ? p : scenarioDir / p;
 }

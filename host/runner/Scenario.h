@@ -28,6 +28,8 @@ struct StepContext {
     std::vector<std::string> previous;   // the previous step's output lines
 
     void Print(std::string line) { output.push_back(std::move(line)); }
+    // A path a step names: absolute as it is; "@build/REST" is REST in the build folder this host was built
+    // in (where the build puts what it generates, such as the demo's fonts); any other relative to the scenario.
     std::filesystem::path Resolve(const std::string& path) const;
 };
 

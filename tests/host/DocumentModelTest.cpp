@@ -37,6 +37,18 @@ TEST_F(DocumentModelTest, ItemsLieInTheSpreadLayerOfTheirLayer)
     EXPECT_EQ(h->GetSpreadUID(), spreads->GetNthSpreadUID(1));
 }
 
+TEST_F(DocumentModelTest, TheNewestItemIsTheLastMadeOnASpreadLayerNotAPartOfIt)
+{
+    EXPECT_EQ(docs.NewestItem(), kInvalidUID);
+    const UID a = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+    const UID b = docs.AddRectangle(1, PMRect(20, 0, 30, 10));
+    EXPECT_EQ(docs.NewestItem(), b);
+    const UID frame = docs.AddTextFrame(1, PMRect(0, 20, 100, 60), "text");  // its text container is made with it
+    EXPECT_EQ(docs.NewestItem(), frame);
+    const UID group = docs.Group({a, b});  // the grouped items move into the group
+    EXPECT_EQ(docs.NewestItem(), group);
+}
+
 TEST_F(DocumentModelTest, BoundsFollowPathsCurvesAndMatricesInEverySpace)
 {
     // An ellipse's bounds are its box, not its control points' hull.

@@ -122,6 +122,44 @@ TEST(FontManager, AnswersLookupsThroughTheSessionAndReleasesEveryFont)
     EXPECT_EQ(driver.LiveReferences(), 0);
 }
 
+TEST(FontManager, ShowsASubstituteForAFamilyItLacksOnlyWhileItLacksIt)
+{
+    Driver driver;
+    host::driver::SetFontFolder(driver, kFixtures);
+    // Refused: an empty name, a substitute that is not installed; nothing changes.
+    EXPECT_THROW(host::driver::SetFontSubstitute(driver, "", "Galley Serif"), std::exception);
+    EXPECT_THROW(host::driver::SetFontSubstitute(driver, "No Such Family", "Nor This"), std::exception);
+    host::driver::SetFontSubstitute(driver, "No Such Family", "Galley Serif");
+    host::driver::SetFontSubstitute(driver, "Galley Sans", "Galley Serif");  // installed: never substituted
+    {
+        InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+        ASSERT_TRUE(manager);
+        // The substitute's face of the asked style, else its Regular.
+        const struct {
+            const char* family;
+            const char* style;
+            const char* shownFamily;
+            const char* shownStyle;
+        } cases[] = {{"No Such Family", "Bold", "Galley Serif", "Bold"},
+                     {"No Such Family", "Italic", "Galley Serif", "Regular"},
+                     {"Galley Sans", "Bold", "Galley Sans", "Bold"}};
+        for (const auto& c : cases) {
+            InterfacePtr<IPMFont> font(manager->QueryFont(c.family, c.style));
+            ASSERT_TRUE(font) << c.family << " " << c.style;
+            EXPECT_EQ(font->GetFamilyName(), PMString(c.shownFamily));
+            EXPECT_EQ(font->GetStyleName(), PMString(c.shownStyle));
+        }
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFont("Galley Sans", "Italic")));
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFont("Another Missing Family", "Regular")));
+    }
+    host::driver::SetFontSubstitute(driver, "No Such Family", "");
+    {
+        InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+        EXPECT_FALSE(InterfacePtr<IPMFont>(manager->QueryFont("No Such Family", "Regular")));
+    }
+    EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
 // Offset of the name table inside a single-font file.
 std::size_t NameTableOffset(const std::vector<char>& font)
 {

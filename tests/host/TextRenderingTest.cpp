@@ -8,8 +8,13 @@
 
 #include "DocumentFixture.h"
 #include "Fonts.h"
+#include "Footnotes.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IRubyStrand.h"
+#include "host/document/RecordingGraphicsPort.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IPMFont.h"
+#include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -236,6 +241,91 @@ TEST_F(TextRenderingTest, VerticalRubyStandsRightOfItsColumnClearOfTheColumnBefo
         along = r.y;
     }
     EXPECT_LE(along, 22 + 1e-3) << "within 人's em";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextRenderingTest, FootnotesStandAtTheFootOfTheirColumnUnderTheirNumbers)
+{
+    // Six 12-point characters, half an em each; references after "ab" and after "abcd".
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "abcdef"));
+    d::Footnotes notes(driver);
+    notes.Add(story, 2, "x");
+    notes.Add(story, 5, "y");
+    const std::string svg = docs.RenderSvg();
+    // Each reference shows its number raised by 0.4 em at 0.6 of the text's size, where its character stands.
+    EXPECT_NE(svg.find("<text font-size=\"1\" transform=\"matrix(7.2 0 0 7.2 22 17.2)\">1</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<text font-size=\"1\" transform=\"matrix(7.2 0 0 7.2 40 17.2)\">2</text>"), std::string::npos) << svg;
+    // The notes, one line of 14.4 points each, end at the frame's bottom (200), in the order of their
+    // references: the number at the column's left, the note after the separator (a tab, half an em).
+    EXPECT_NE(svg.find("<text x=\"10 22\" y=\"183.2\" font-size=\"12\">1x</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<text x=\"10 22\" y=\"197.6\" font-size=\"12\">2y</text>"), std::string::npos) << svg;
+}
+
+TEST_F(TextRenderingTest, ALineFitsOnlyWhenItsFootnotesFitUnderIt)
+{
+    // Room for three lines of 14.4 points; the first line's note takes one of them, so the third line is
+    // overset, and the note stands under the second line.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 53.2), "a\rb\rc"));
+    d::Footnotes(driver).Add(story, 0, "z");
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->GetLineCount(), 2);
+    EXPECT_TRUE(lines->IsOverset());
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("y=\"50.8\" font-size=\"12\">1z</text>"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find(">c</text>"), std::string::npos) << svg;
+}
+
+TEST_F(TextRenderingTest, TextWithoutOutlinesKeepsTheSizeAndScaleOfEachCharacter)
+{
+    // "b" at half width, "c" at 24 points (the line's size); baseline 10 + 24.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "abcd"));
+    styles.SetLocal(story, 1, 2, "x-scale", "0.5");
+    styles.SetLocal(story, 2, 3, "point-size", "24");
+    const std::string svg = docs.RenderSvg();
+    const char* expected[] = {
+        "<text font-size=\"1\" transform=\"matrix(12 0 0 12 10 34)\">a</text>",
+        "<text font-size=\"1\" transform=\"matrix(6 0 0 12 16 34)\">b</text>",
+        "<text font-size=\"1\" transform=\"matrix(12 0 0 12 31 34)\">d</text>",
+        "<text x=\"19\" y=\"34\" font-size=\"24\">c</text>",
+    };
+    for (const char* e : expected) EXPECT_NE(svg.find(e), std::string::npos) << e << "\n" << svg;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextRenderingTest, AGlyphRunShownByADrawingGoesOnByEachGlyphsAdvance)
+{
+    // The fixture font's A is half an em wide, its 一 a whole em; at 12 points, from (10, 20). A turned glyph
+    // space (a vertical line's) runs down the page.
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
+    ASSERT_TRUE(manager);
+    InterfacePtr<IPMFont> font(manager->QueryFont("Galley Serif", "Regular"));
+    ASSERT_TRUE(font);
+    const uint16 run[] = {2, 3, 2};  // the fixture fonts' glyphs of A and 一
+    const struct {
+        double turn;
+        std::vector<std::string> origins;
+    } cases[] = {{0, {"10 20", "16 20", "28 20"}}, {90, {"10 20", "10 26", "10 38"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turn);
+        RecordingGraphicsPort port;
+        port.SetGlyphTurn(c.turn);
+        port.selectfont(font.get(), PMMatrix(12, 0, 0, 12, 0, 0));
+        port.show(10, 20, 3, run, 1000.0f);
+        SvgGlyphs glyphs;
+        const std::string svg = port.ToSvg("", &glyphs);
+        std::vector<std::string> origins;
+        const std::regex at(R"re(transform="matrix\([-\d.]+ [-\d.]+ [-\d.]+ [-\d.]+ ([-\d.]+ [-\d.]+)\)")re");
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), at); it != std::sregex_iterator(); ++it) origins.push_back((*it)[1]);
+        EXPECT_EQ(origins, c.origins) << svg;
+    }
 }
 
 }  // namespace

@@ -204,6 +204,17 @@ const StepRegistration gName("name", "name ITEM TEXT  -- the item's name", [](St
     c.Print("named " + a[1]);
 });
 
+const StepRegistration gNewest("newest-item", "newest-item [as NAME]  -- the page item made last (as a tool just drew it)",
+                               [](StepContext& c, const Args& args) {
+                                   Args a = args;
+                                   const std::string name = TakeItemName(a);
+                                   RequireArgs(a, 0, 0, "newest-item [as NAME]");
+                                   DOCS;
+                                   const UID item = docs.NewestItem();
+                                   if (!item.IsValid()) throw ScenarioError("the document has no page item");
+                                   Report(c, "newest item", item, name);
+                               });
+
 const StepRegistration gLock("lock", "lock ITEM  -- lock the item's position", [](StepContext& c, const Args& a) {
     RequireArgs(a, 1, 1, "lock ITEM");
     DOCS;

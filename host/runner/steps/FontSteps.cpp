@@ -21,6 +21,14 @@ const StepRegistration gFonts(
         for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + problem);
     });
 
+const StepRegistration gFontSubstitute(
+    "font-substitute", "font-substitute MISSING FAMILY  -- show the installed FAMILY where a family the host lacks is named",
+    [](StepContext& c, const std::vector<std::string>& a) {
+        if (a.size() != 2) throw ScenarioError("usage: font-substitute MISSING FAMILY");
+        host::driver::SetFontSubstitute(c.driver, a[0], a[1]);
+        c.Print("font " + a[1] + " for " + a[0]);
+    });
+
 UID StoryOf(StepContext& c, const std::string& frame) { return host::driver::Documents(c.driver).StoryOf(ResolveItem(frame)); }
 
 const StepRegistration gTextFont(

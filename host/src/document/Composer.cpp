@@ -17,6 +17,9 @@
 //   frames      lines fill the columns of the story's frames in thread order, top to bottom; a line
 //               that does not fit below the last one moves to the next column or frame; text left when
 //               the frames are full is overset. Only the main thread is composed into frames;
+//   footnotes   a footnote's text (its number, the separator and the note) is set across its reference's
+//               column at the foot of that column (a vertical story: down the frame, at its left side), under
+//               the notes of the references before it; a line fits only when its notes fit below it too;
 //   anchored    a U+FFFC that anchors an inline object advances by the width of what the object holds (its
 //               children's bounds under their matrices; in a vertical story by their height) instead of half an
 //               em: the anchored item sits on the baseline with its left side at the character's origin (in a
@@ -418,6 +421,7 @@ public:
             for (std::size_t k = 0; k <= at.frame && k < frameStart.size(); ++k) frameStart[k] = reuse.old->frameStarts[k];
         }
         TableAnchors tables(fText, mainLength);
+        FindReferences(mainLength);
         while (at.frame < fSlots.size() && pos < mainLength) {
             if (frameStart[at.frame] < 0) frameStart[at.frame] = pos;
             if (fText[static_cast<std::size_t>(pos)] == char32_t(kTextChar_Table)) {
@@ -431,8 +435,10 @@ public:
             BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth);
             const double room = RubyRoom(fDoc, fStory, pos, bl.span);
             const double h = LeadingOf(bl.pointSize) + room;
-            const bool fits = fVertical ? !(at.along - h < slot.bounds.Left().Value() - 1e-6)
-                                        : !(at.along + h > slot.bounds.Bottom().Value() + 1e-6);
+            const double notes = NotesDepth(pos, pos + bl.span, fVertical ? slot.bounds.Height().Value() : slot.columnWidth);
+            const double depth = h + at.notes + notes;
+            const bool fits = fVertical ? !(at.along - depth < slot.bounds.Left().Value() - 1e-6)
+                                        : !(at.along + depth > slot.bounds.Bottom().Value() + 1e-6);
             if (!fits || bl.span <= 0) {
                 if (!Advance(at)) break;
                 continue;
@@ -459,7 +465,9 @@ public:
             fC.lines.push_back(std::move(line));
             pos += bl.span;
             at.along += fVertical ? -h : h;
+            at.notes += notes;
         }
+        SetNotes();
         std::vector<UID> containers;
         for (const Slot& slot : fSlots) containers.push_back(slot.mc);
         FinishComposition(fDoc, fStory, containers, frameStart, pos, fC);
@@ -484,7 +492,85 @@ private:
             if (++at.frame >= fSlots.size()) return false;
         }
         at.along = Start(at.frame);
+        at.notes = 0;
         return true;
+    }
+
+    // The footnote references of the main thread: where each stands and its footnote's thread.
+    struct Reference {
+        int32 at;
+        int32 start, end;
+    };
+    void FindReferences(int32 mainLength)
+    {
+        if (fStory.notes.empty()) return;
+        std::size_t k = 0;
+        for (int32 i = 0; i < mainLength; ++i) {
+            if (fText[static_cast<std::size_t>(i)] != kFootnoteMarker) continue;
+            const UID note = k < fStory.notes.size() ? fStory.notes[k] : kInvalidUID;
+            ++k;
+            int32 start = 0, end = 0;
+            if (note.IsValid() && fDoc.FootnoteThread(note, &start, &end) && end > start) fRefs.push_back({i, start, end});
+        }
+    }
+    // The references in [start, end).
+    std::pair<std::vector<Reference>::const_iterator, std::vector<Reference>::const_iterator> ReferencesIn(int32 start, int32 end) const
+    {
+        auto first = std::lower_bound(fRefs.begin(), fRefs.end(), start, [](const Reference& r, int32 i) { return r.at < i; });
+        auto last = std::lower_bound(first, fRefs.end(), end, [](const Reference& r, int32 i) { return r.at < i; });
+        return {first, last};
+    }
+    double NoteDepth(const Reference& r, double width) const
+    {
+        double depth = 0;
+        for (const ComposedLine& line : SetCellText(fDoc, fStory, r.start, r.end, 0, 0, width)) depth += line.height.Value();
+        return depth;
+    }
+    // What the footnotes of the references in [start, end) take at the foot of a column `width` wide.
+    double NotesDepth(int32 start, int32 end, double width) const
+    {
+        double depth = 0;
+        for (auto [it, last] = ReferencesIn(start, end); it != last; ++it) depth += NoteDepth(*it, width);
+        return depth;
+    }
+    // Sets the notes of each column's references at the column's foot, from the notes' top down.
+    void SetNotes()
+    {
+        if (fRefs.empty()) return;
+        struct Column {
+            std::size_t line;  // the first line of the column
+            std::vector<Reference> refs;
+        };
+        std::vector<Column> columns;
+        for (std::size_t i = 0; i < fC.lines.size(); ++i) {
+            const ComposedLine& line = fC.lines[i];
+            const auto [first, last] = ReferencesIn(line.textStart, line.textStart + line.span);
+            if (first == last) continue;
+            const bool same = !columns.empty() && fC.lines[columns.back().line].frame == line.frame &&
+                              fC.lines[columns.back().line].column == line.column;
+            if (!same) columns.push_back({i, {}});
+            columns.back().refs.insert(columns.back().refs.end(), first, last);
+        }
+        for (const Column& col : columns) {
+            const ComposedLine& line = fC.lines[col.line];
+            const auto slot = std::find_if(fSlots.begin(), fSlots.end(), [&](const Slot& s) { return s.mc == line.frame; });
+            if (slot == fSlots.end()) continue;
+            const double length = fVertical ? slot->bounds.Height().Value() : line.columnWidth.Value();
+            double total = 0;
+            for (const Reference& r : col.refs) total += NoteDepth(r, length);
+            // Horizontal: the notes' top above the column's bottom; vertical: their right side right of the frame's left.
+            double along = fVertical ? slot->bounds.Left().Value() + total : slot->bounds.Bottom().Value() - total;
+            for (const Reference& r : col.refs) {
+                std::vector<ComposedLine> lines = fVertical ? SetVerticalCellText(fDoc, fStory, r.start, r.end, along, slot->bounds.Top().Value(), length)
+                                                            : SetCellText(fDoc, fStory, r.start, r.end, line.origin.X().Value(), along, length);
+                for (ComposedLine& l : lines) {
+                    l.frame = line.frame;
+                    l.column = line.column;
+                    along += fVertical ? -l.height.Value() : l.height.Value();
+                    fC.noteLines.push_back(std::move(l));
+                }
+            }
+        }
     }
 
     // The table anchored at `pos` in parts across the columns or frames; false when it does not fit (or is gone).
@@ -501,7 +587,7 @@ private:
             t->table, m,
             [&] {
                 const PMRect& b = fSlots[at.frame].bounds;
-                return fVertical ? at.along - b.Left().Value() : b.Bottom().Value() - at.along;
+                return (fVertical ? at.along - b.Left().Value() : b.Bottom().Value() - at.along) - at.notes;
             },
             [&] { return Advance(at); },
             [&](PartRows rows, double depth) {
@@ -533,7 +619,9 @@ private:
         reuse.search = static_cast<std::size_t>(it - lines.begin());  // later searches start here
         if (it == lines.end() || it->textStart != oldPos) return false;
         const FlowPoint& was = old.points[reuse.search];
-        if (was.frame != at.frame || was.column != at.column || was.along != at.along || was.tables != at.tables) return false;
+        if (was.frame != at.frame || was.column != at.column || was.along != at.along || was.notes != at.notes || was.tables != at.tables) {
+            return false;
+        }
         const std::size_t oldParts = was.parts, newParts = fC.tableParts.size();
         for (std::size_t k = reuse.search; k < lines.size(); ++k) {
             ComposedLine& line = lines[k];
@@ -564,6 +652,7 @@ private:
     Composition& fC;
     bool fVertical;
     std::vector<Slot> fSlots;
+    std::vector<Reference> fRefs;
 };
 
 // ---- What a composition was made from ----

@@ -35,17 +35,22 @@ struct Composition {
     // The lines of the cells' text in text order, each cell laid out in the first part that shows its top row
     // (frame-inner coordinates of that part's frame).
     std::vector<ComposedLine> cellLines;
+    // The lines of the footnotes, each note at the foot of the column where its reference is composed (a
+    // vertical story: at the frame's left side), the notes of a column in the order of their references.
+    std::vector<ComposedLine> noteLines;
     std::map<UID, std::pair<int32, int32>> frames;  // text container → (text start, span)
     int32 composedSpan = 0;
     bool overset = false;
 };
 
 // Where the flow of a story's main thread stood when a line was placed: its frame (index in the story's frame
-// list), column, the line's top (a vertical story: its right side), and the tables and table parts before it.
+// list), column, the line's top (a vertical story: its right side), the depth its footnotes take at the foot of
+// the column, and the tables and table parts before it.
 struct FlowPoint {
     std::size_t frame = 0;
     int32 column = 0;
     double along = 0;
+    double notes = 0;
     int32 tables = 0;
     std::size_t parts = 0;
 };

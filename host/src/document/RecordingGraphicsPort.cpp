@@ -184,10 +184,16 @@ std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* g
             const IPMUnknown* font = state.font->font.get();
             const std::string family = font ? host::fonts::FamilyNameOf(font) : std::string();
             const PMMatrix m = state.font->matrix.Concat(fGlyphTurn);
-            // The glyph at a font size of one unit, scaled by the font matrix, its origin at the point shown.
-            const std::string transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " +
-                                          Num(m.C().Value()) + " " + Num(m.D().Value()) + " " + Num(v[0]) + " " + Num(v[1]) + ")\"";
+            // The glyphs at a font size of one unit, scaled by the font matrix: the first's origin at the point
+            // shown, each next one's where the one before ends (its advance along the matrix's x direction).
+            double x = v[0], y = v[1];
+            std::string transform;
             for (uint16 g : op.glyphs) {
+                transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " + Num(m.C().Value()) + " " +
+                            Num(m.D().Value()) + " " + Num(x) + " " + Num(y) + ")\"";
+                const double advance = font ? host::fonts::GlyphAdvanceOf(font, g) : 0.0;
+                x += advance * m.A().Value();
+                y += advance * m.B().Value();
                 if (const auto id = glyphs ? glyphs->Use(font, g) : std::nullopt) {
                     if (!id->empty()) {
                         out += indent + "<use data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +

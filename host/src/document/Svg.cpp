@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "PageNumbers.h"
 #include "fonts/GlyphLookup.h"
@@ -48,6 +49,10 @@ std::string SvgEscape(const std::string& text)
 }
 
 namespace {
+
+// A footnote reference's number: its size against the text's, and how far its baseline is raised (in ems).
+constexpr double kReferenceScale = 0.6;
+constexpr double kReferenceRise = 0.4;
 
 std::string Num(double v) { return SvgNumber(v); }
 std::string Escape(const std::string& text) { return SvgEscape(text); }
@@ -220,23 +225,33 @@ public:
         }
     }
 
-    // A character a line shows: the character, the text index whose attributes it takes, its origin.
+    // A character a line shows: the character, the text index whose attributes it takes, its origin, and its
+    // size against the text's (a footnote reference's number is smaller).
     struct Shown {
         char32_t c;
         int32 index;
         PMPoint at;
+        double scale = 1.0;
     };
 
     // The characters of a line: as glyph outlines where the host has the font their attributes name, the others
-    // as a text element (a vertical line gives each character its y, a horizontal one its x).
+    // as text: those at the line's size and unscaled in one text element (a vertical line gives each character
+    // its y, a horizontal one its x), any other (another size, a horizontal or vertical scale, a skew) in one
+    // of its own under its glyph matrix.
     std::string Glyphs(const std::vector<Shown>& shown, const ComposedLine& line, TextFonts& fonts, const std::string& indent)
     {
         std::string out, text, positions;
         for (const Shown& s : shown) {
             const TextFont& font = fonts.At(s.index);
+            const PMMatrix matrix = Placed(font.matrix, s.at, s.scale);
             const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), s.c) : 0;
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
-                if (!id->empty()) out += indent + "<use data-char=\"" + Character(s.c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(Placed(font.matrix, s.at)) + "\"/>\n";
+                if (!id->empty()) out += indent + "<use data-char=\"" + Character(s.c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(matrix) + "\"/>\n";
+                continue;
+            }
+            const double size = line.pointSize.Value();
+            if (matrix.A().Value() != size || matrix.D().Value() != size || matrix.B().Value() != 0 || matrix.C().Value() != 0) {
+                out += indent + "<text font-size=\"1\" transform=\"" + Transform(matrix) + "\">" + Character(s.c) + "</text>\n";
                 continue;
             }
             host::unicode::AppendUTF8(text, s.c);
@@ -257,9 +272,12 @@ public:
         const Composition& c = fDoc.Compose(frame->story);
         const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
         TextFonts fonts(fDoc, *story);
+        const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
+        const int32 mainLength = fDoc.MainLength(*story);
         std::vector<PlacedInline> inlines;
         std::string lines;
-        for (const ComposedLine& line : c.lines) {
+        for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines})
+        for (const ComposedLine& line : *list) {
             if (line.frame != mc) continue;
             // Text adornments draw behind the line's text and over it; in a vertical line their glyphs are
             // turned with the line's glyph space.
@@ -279,6 +297,20 @@ public:
                 if (ch == kPageNumberMarker) {
                     for (char32_t n : unicode::DecodeUTF8(PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex)))) {
                         shown.push_back({n, g.textIndex, at});
+                    }
+                    continue;
+                }
+                // A footnote's number: raised and smaller at its reference, as large as the note's text before it.
+                if (ch == kFootnoteMarker && numbers.count(g.textIndex)) {
+                    const bool reference = g.textIndex < mainLength;
+                    const double size = line.pointSize.Value(), scale = reference ? kReferenceScale : 1.0;
+                    PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
+                                                               : PMPoint(at.X(), at.Y() - size * kReferenceRise))
+                                              : at;
+                    for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
+                        shown.push_back({n, g.textIndex, place, scale});
+                        const double advance = AdvanceOf(n, TextMetrics{size * scale, 1.0});
+                        place = line.vertical ? PMPoint(place.X(), place.Y() + advance) : PMPoint(place.X() + advance, place.Y());
                     }
                     continue;
                 }
@@ -302,6 +334,22 @@ public:
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"" + Transform(m) +
                 "\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
         Inlines(inlines, depth);
+    }
+
+    // The number of each footnote of the story (1, 2, ... in the order of their references), at the text index
+    // of its reference and at that of the number character that starts its note.
+    std::map<int32, std::string> FootnoteNumbers(UID story) const
+    {
+        std::map<int32, std::string> numbers;
+        int n = 0;
+        for (UID note : fDoc.FootnotesOf(story)) {
+            const std::string number = std::to_string(++n);
+            int32 start = 0, end = 0;
+            const int32 reference = fDoc.FootnoteReference(note);
+            if (reference >= 0) numbers[reference] = number;
+            if (fDoc.FootnoteThread(note, &start, &end) && end > start) numbers[start] = number;
+        }
+        return numbers;
     }
 
     // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
@@ -405,10 +453,10 @@ public:
     }
 
 private:
-    // A glyph at a font size of one unit placed: the glyph matrix, then moved to the origin.
-    static PMMatrix Placed(const PMMatrix& glyph, PMPoint at)
+    // A glyph at a font size of one unit placed: the glyph matrix (times `scale`), then moved to the origin.
+    static PMMatrix Placed(const PMMatrix& glyph, PMPoint at, double scale = 1.0)
     {
-        return PMMatrix(glyph.A(), glyph.B(), glyph.C(), glyph.D(), at.X(), at.Y());
+        return PMMatrix(glyph.A() * scale, glyph.B() * scale, glyph.C() * scale, glyph.D() * scale, at.X(), at.Y());
     }
     static std::string Character(char32_t c)
     {

@@ -291,34 +291,45 @@ class GlyphSource {
 public:
     GlyphSource(std::filesystem::path file, int index) : fFile(std::move(file)), fIndex(index) {}
 
-    std::optional<std::string> Path(std::uint16_t glyph)
-    {
-        const std::lock_guard<std::mutex> lock(FreeTypeLock());
-        if (auto known = fPaths.find(glyph); known != fPaths.end()) return known->second;
-        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fFile, fIndex) != 0;
-        FT_Face face = fFace.Get();
-        std::optional<std::string> path;
-        if (face && glyph < face->num_glyphs &&
-            FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-            PathWriter writer;
-            writer.scale = face->units_per_EM > 0 ? 1.0 / face->units_per_EM : 1.0 / 1000;
-            const FT_Outline_Funcs funcs = {&PathWriter::Move, &PathWriter::Line, &PathWriter::Conic, &PathWriter::Cubic, 0, 0};
-            if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &writer) == 0) {
-                if (!writer.d.empty()) writer.d += "Z";
-                path = std::move(writer.d);
-            }
-        }
-        fPaths.emplace(glyph, path);
-        return path;
-    }
+    std::optional<std::string> Path(std::uint16_t glyph) { return Load(glyph).path; }
+    double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
 
 private:
+    // A glyph's outline and advance width at a font size of one unit.
+    struct Glyph {
+        std::optional<std::string> path;
+        double advance = 0;
+    };
+    Glyph Load(std::uint16_t glyph)
+    {
+        const std::lock_guard<std::mutex> lock(FreeTypeLock());
+        if (auto known = fGlyphs.find(glyph); known != fGlyphs.end()) return known->second;
+        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fFile, fIndex) != 0;
+        FT_Face face = fFace.Get();
+        Glyph loaded;
+        if (face && glyph < face->num_glyphs &&
+            FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+            const double scale = face->units_per_EM > 0 ? 1.0 / face->units_per_EM : 1.0 / 1000;
+            loaded.advance = static_cast<double>(face->glyph->metrics.horiAdvance) * scale;
+            if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                PathWriter writer;
+                writer.scale = scale;
+                const FT_Outline_Funcs funcs = {&PathWriter::Move, &PathWriter::Line, &PathWriter::Conic, &PathWriter::Cubic, 0, 0};
+                if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &writer) == 0) {
+                    if (!writer.d.empty()) writer.d += "Z";
+                    loaded.path = std::move(writer.d);
+                }
+            }
+        }
+        fGlyphs.emplace(glyph, loaded);
+        return loaded;
+    }
+
     std::filesystem::path fFile;
     int fIndex;
     OpenFace fFace;
     bool fFailed = false;
-    std::map<std::uint16_t, std::optional<std::string>> fPaths;
+    std::map<std::uint16_t, Glyph> fGlyphs;
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)
@@ -381,5 +392,7 @@ std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
     if (!face.glyphs) return std::nullopt;
     return face.glyphs->Path(glyph);
 }
+
+double GlyphAdvance(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->Advance(glyph) : 0.0; }
 
 }  // namespace host::fonts

@@ -43,5 +43,7 @@ bool HasFontFileExtension(const std::filesystem::path& file);
 // origin on the baseline. An empty string for a glyph that draws nothing (a space); nullopt when the face has
 // no such glyph or its file can no longer be read.
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph);
+// A glyph's advance width at a font size of one unit; 0 when the face has no such glyph.
+double GlyphAdvance(const FontFace& face, std::uint16_t glyph);
 
 }  // namespace host::fonts

@@ -91,7 +91,26 @@ const FontFace* FontArea::Find(const std::string& family, const std::string& sty
     for (const auto& face : fFaces) {
         if (face.family == family && face.style == style) return &face;
     }
-    return nullptr;
+    const auto substitute = fSubstitutes.find(family);
+    if (substitute == fSubstitutes.end() ||
+        std::any_of(fFaces.begin(), fFaces.end(), [&](const FontFace& f) { return f.family == family; })) {
+        return nullptr;
+    }
+    const FontFace* found = Find(substitute->second, style);
+    return found ? found : Find(substitute->second, "Regular");
+}
+
+void FontArea::SetSubstitute(const std::string& missing, const std::string& family)
+{
+    if (missing.empty()) throw HostError("a font substitution needs the name of the family it stands in for");
+    if (family.empty()) {
+        fSubstitutes.erase(missing);
+        return;
+    }
+    if (!std::any_of(fFaces.begin(), fFaces.end(), [&](const FontFace& f) { return f.family == family; })) {
+        throw HostError("font family " + family + " is not installed");
+    }
+    fSubstitutes[missing] = family;
 }
 
 const FontFace* FontArea::FindPostScriptName(const std::string& postScriptName) const
@@ -288,6 +307,12 @@ std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph)
 {
     const FontFace* face = FaceOf(font);
     return face ? GlyphPath(*face, glyph) : std::nullopt;
+}
+
+double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? GlyphAdvance(*face, glyph) : 0.0;
 }
 
 std::string FontKeyOf(const IPMUnknown* font)

@@ -26,6 +26,8 @@ char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
 // The glyph's outline as SVG path data at a font size of one unit, y down from the origin on the baseline
 // (empty for a glyph that draws nothing); nullopt when the font is not installed or has no such glyph.
 std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
+// The glyph's advance width at a font size of one unit; 0 when the font is not installed or has no such glyph.
+double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
 std::string FontKeyOf(const IPMUnknown* font);
 
