@@ -329,3 +329,31 @@ TEST_F(TextRenderingTest, AGlyphRunShownByADrawingGoesOnByEachGlyphsAdvance)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextRenderingTest, GroupRubyOpensBetweenItsPartsAndKeepsItsWordsWhole)
+{
+    // 6-point ruby, its letters half an em (3 points) wide, over 12-point base characters from x 10.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "中国人银行"));
+    AddRubyStrand(story);
+    SetRuby(story, 0, 3, "zhong guo");
+    SetRuby(story, 3, 5, "yinhang");
+    styles.SetLocal(story, 0, 5, "ruby-type", "0");
+    const auto ruby = Ruby(docs.RenderSvg());
+    std::string text;
+    std::vector<double> xs;
+    for (const Placed& r : ruby) {
+        text += r.character;
+        xs.push_back(r.x);
+    }
+    ASSERT_EQ(text, "zhongguoyinhang");
+    // Over 中国人 (10..46): 27 points of ruby with its space, 9 to spare: 2.25 before, 4.5 between the words,
+    // 2.25 after. Over 银行 (46..70), one word of 21 points: centred.
+    const std::vector<double> expected{12.25, 15.25, 18.25, 21.25, 24.25, 34.75, 37.75, 40.75,
+                                       47.5,  50.5,  53.5,  56.5,  59.5,  62.5,  65.5};
+    ASSERT_EQ(xs.size(), expected.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3) << text[i];
+}
+
+}  // namespace

@@ -477,25 +477,39 @@ private:
         return indent + "<text class=\"ruby\" font-size=\"1\" transform=\"" + Transform(matrix) + "\">" + Character(c) + "</text>\n";
     }
 
-    // Ruby characters spread evenly over [from, from + length) along the line: a space of the same size between
-    // each two and half of it before the first and after the last; ruby longer than its place is condensed to
-    // it. Each is placed by `place`(character, where its box begins along the line, its advance, the condensing).
-    template <class Place>
-    static void Spread(const std::u32string& ruby, double size, bool vertical, double from, double length, Place place)
+    // Ruby characters spread over [from, from + length) along the line: the room left over goes to the places
+    // where ruby may open up (between its parts, which spaces separate, and beside a wide character such as
+    // bopomofo, never inside a word of letters), a share at each and half a share before the first and after the
+    // last; ruby without such a place is centred. Ruby longer than its place is condensed to it. Each character
+    // is placed by `place`(character, where its box begins along the line, its advance, the condensing);
+    // `advanceOf` gives a character's advance at the ruby's size.
+    template <class Advance, class Place>
+    static void Spread(const std::u32string& ruby, double size, bool vertical, double from, double length, Advance advanceOf, Place place)
     {
         if (ruby.empty()) return;
         // Set upright down a vertical line, every ruby character takes a full em of the ruby.
-        auto advance = [&](char32_t c) { return vertical ? size : AdvanceOf(c, TextMetrics{size, 1.0}); };
+        auto advance = [&](char32_t c) { return vertical ? size : advanceOf(c); };
+        auto space = [](char32_t c) { return c == U' ' || c == U'\u3000'; };
         double natural = 0;
-        for (char32_t c : ruby) natural += advance(c);
+        int openings = 0;
+        std::vector<bool> opensBefore(ruby.size(), false);
+        for (std::size_t i = 0; i < ruby.size(); ++i) {
+            natural += advance(ruby[i]);
+            if (i == 0 || space(ruby[i])) continue;
+            const char32_t before = ruby[i - 1];
+            opensBefore[i] = vertical || space(before) || IsWideCharacter(before) || IsWideCharacter(ruby[i]);
+            if (opensBefore[i]) ++openings;
+        }
         // Condensed ruby keeps a twentieth of its size free at each end, clear of its neighbours' ruby.
         const double margin = size / 20;
         const double squeeze = natural > length - 2 * margin && natural > 0 ? std::max(length - 2 * margin, 0.0) / natural : 1.0;
-        const double gap = squeeze == 1.0 ? (length - natural) / static_cast<double>(ruby.size()) : 0.0;
-        double at = squeeze == 1.0 ? from + gap / 2 : from + margin;
-        for (char32_t c : ruby) {
-            place(c, at, advance(c) * squeeze, squeeze);
-            at += advance(c) * squeeze + gap;
+        const double spare = squeeze == 1.0 ? length - natural : 0.0;
+        const double gap = openings > 0 ? spare / (openings + 1) : 0.0;
+        double at = squeeze == 1.0 ? from + (openings > 0 ? gap / 2 : spare / 2) : from + margin;
+        for (std::size_t i = 0; i < ruby.size(); ++i) {
+            if (opensBefore[i]) at += gap;
+            place(ruby[i], at, advance(ruby[i]) * squeeze, squeeze);
+            at += advance(ruby[i]) * squeeze;
         }
     }
 
@@ -537,6 +551,12 @@ private:
             if (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a closing space
             if (std::all_of(parts.begin(), parts.end(), [](const std::u32string& p) { return p.empty(); })) continue;
             const TextFont& font = fonts.At(run.start);
+            // A ruby character's advance: its glyph's in the base text's font, else the composer's.
+            auto advanceOf = [&](char32_t c) {
+                const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
+                const double width = glyph ? fonts::GlyphAdvanceOf(font.font.get(), glyph) : 0.0;
+                return width > 0 ? width * size : AdvanceOf(c, TextMetrics{size, 1.0});
+            };
             auto place = [&](char32_t c, double along, double advance, double squeeze) {
                 if (c == U' ' || c == U'\u3000') return;
                 // Horizontal: the ruby's baseline on the top of the line's em; vertical: its em column right of
@@ -552,7 +572,7 @@ private:
             const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
             const int32 baseCount = run.end - run.start;
             if (typeValue != 0 && static_cast<int32>(parts.size()) == baseCount) {
-                for (const Base& b : bases) Spread(parts[static_cast<std::size_t>(b.index - run.start)], size, line.vertical, b.from, b.length, place);
+                for (const Base& b : bases) Spread(parts[static_cast<std::size_t>(b.index - run.start)], size, line.vertical, b.from, b.length, advanceOf, place);
                 continue;
             }
             // The line's share of the run's parts, in proportion to its characters.
@@ -568,7 +588,7 @@ private:
                 trimmed += parts[i];
             }
             const Base& end = bases.back();
-            Spread(trimmed, size, line.vertical, bases.front().from, end.from + end.length - bases.front().from, place);
+            Spread(trimmed, size, line.vertical, bases.front().from, end.from + end.length - bases.front().from, advanceOf, place);
         }
         return out;
     }
