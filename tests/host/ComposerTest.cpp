@@ -42,6 +42,9 @@ TEST_F(ComposerTest, BreaksLinesBySpacesWideCharactersAndReturns)
         {"ab cdef", 30, {{0, 3}, {3, 5}}},        // breaks after the space, not inside the word
         {"一二三", 24, {{0, 2}, {2, 2}}},           // wide characters break anywhere
         {"ab一", 12, {{0, 2}, {2, 2}}},            // a break before a wide character
+        {"一二，三", 24, {{0, 1}, {1, 2}, {3, 2}}},  // no line starts with closing punctuation: 二 goes down with it
+        {"一「二三", 24, {{0, 1}, {1, 2}, {3, 2}}},  // no line ends with an opening bracket
+        {"，，，", 24, {{0, 2}, {2, 2}}},            // with no other place to break, the line breaks where it overflows
         {"a\rb", 100, {{0, 2}, {2, 2}}},           // a return ends its paragraph
         {"a\nb", 100, {{0, 2}, {2, 2}}},           // so does a forced line break
         {"", 100, {{0, 1}}},                      // an empty story still has its return's line

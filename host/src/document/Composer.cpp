@@ -6,7 +6,9 @@
 //               right), as deep as the largest ruby size on the line, so that the ruby touches neither the
 //               line before nor the text under it;
 //   baseline    one em (the largest point size) below the line's top and its ruby room;
-//   breaks      after a space (U+0020, U+3000), before and after a wide character; a word longer than
+//   breaks      after a space (U+0020, U+3000), before and after a wide character, but never before
+//               closing punctuation (，。、！？ and the like, closing brackets and quotes, small kana) nor after an
+//               opening bracket or quote, which move to the next line with their neighbour; a word longer than
 //               the column breaks where it overflows; a space that overflows hangs at the line's end;
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
 //   vertical    a vertical story's lines run down the frame (a line is as long as the frame is high) and follow
@@ -52,6 +54,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "Document.h"
 #include "HostCommands.h"
@@ -128,6 +131,21 @@ double RubyRoom(const Document& doc, const Record& story, int32 start, int32 spa
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\u3000'; }
 
+// Characters a line never starts with (closing punctuation, closing brackets and quotes, small kana, iteration
+// marks) and characters a line never ends with (opening brackets and quotes).
+bool MayNotStartLine(char32_t c)
+{
+    static constexpr std::u32string_view kClosing =
+        U"，。、；：？！）］｝」』】〉》〕〗〙〛’”・ー‐゠–〜～…‥々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+        U"．,.;:?!)]}%％";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+bool MayNotEndLine(char32_t c)
+{
+    static constexpr std::u32string_view kOpening = U"（［｛「『【〈《〔〖〘〚‘“([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
 // What an inline object takes on its line: its width (a vertical story's: its height).
 double InlineAdvance(const Document& doc, UID inlineObject, bool vertical)
 {
@@ -178,7 +196,8 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         line.glyphs.push_back({i, x, advance});
         x += advance;
         ++i;
-        if (IsSpace(c) || IsWideCharacter(c) || (i < end && IsWideCharacter(text[static_cast<std::size_t>(i)]))) {
+        const char32_t next = i < end ? text[static_cast<std::size_t>(i)] : U'\0';
+        if ((IsSpace(c) || IsWideCharacter(c) || IsWideCharacter(next)) && !MayNotStartLine(next) && !MayNotEndLine(c)) {
             lastBreak = i;
         }
     }
