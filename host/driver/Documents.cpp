@@ -18,6 +18,7 @@
 #include "document/Svg.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
+#include "host/document/IHierarchy.h"
 #include "ui/UIArea.h"
 
 namespace host::driver {
@@ -242,6 +243,19 @@ void Documents::Link(UID frame, UID next)
     const UID a = StoryOf(frame), b = StoryOf(next);
     if (a == b) throw HostDocError("the frames show the same story");
     if (doc.JoinStories(a, b) != kSuccess) throw HostDocError("the stories cannot be joined");
+}
+
+UID Documents::Anchor(UID story, int32 at, UID item)
+{
+    Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
+    InterfacePtr<ITextRangeData>(cmd.get(), UseDefaultIID())->Set(at, at);
+    InterfacePtr<IUIDData>(cmd.get(), UseDefaultIID())->Set(UIDRef(&doc, item));
+    cmd->SetItemList(UIDList(UIDRef(&doc, story)));
+    if (CmdUtils::ProcessCommand(cmd.get()) != kSuccess) throw HostDocError("the item cannot be anchored there");
+    InterfacePtr<IHierarchy> h(UIDRef(&doc, item), UseDefaultIID());
+    return h ? h->GetParentUID() : kInvalidUID;
 }
 
 UID Documents::Group(const std::vector<UID>& items)

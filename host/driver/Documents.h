@@ -38,6 +38,9 @@ public:
     UID AddTextFrame(int32 page, const PMRect& bounds, const std::string& utf8, int32 columns = 1, const std::string& layer = "");
     // Threads `next` after the last frame of `frame`'s story (next's text is appended).
     void Link(UID frame, UID next);
+    // Anchors `item` on the U+FFFC at `at` of `story` through the host's anchor command; returns the item's new
+    // parent (its inline or anchored wrapper).
+    UID Anchor(UID story, int32 at, UID item);
     UID Group(const std::vector<UID>& items);
     void SetFill(UID item, const std::string& color);
     void SetStroke(UID item, const std::string& color, double weight);

@@ -94,15 +94,7 @@ protected:
     // Anchors `item` on the U+FFFC at `at` of the story; returns its inline object.
     UID Anchor(UID story, int32 at, UID item)
     {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
-        InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
-        InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
-        range->Set(at, at);
-        object->Set(Ref(item));
-        cmd->SetItemList(UIDList(Ref(story)));
-        EXPECT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
-        InterfacePtr<IHierarchy> h(Ref(item), UseDefaultIID());
-        return h->GetParentUID();
+        return docs.Anchor(story, at, item);
     }
     // A 20 × 10 red box with a blue stroke, away from the text.
     UID Box()

@@ -185,14 +185,7 @@ protected:
     // Anchors a 20 × 10 box on the U+FFFC at `at` of the story.
     void AnchorBox(UID story, int32 at)
     {
-        const UID box = docs.AddRectangle(1, PMRect(150, 300, 170, 310));
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
-        InterfacePtr<ITextRangeData> range(cmd.get(), UseDefaultIID());
-        InterfacePtr<IUIDData> object(cmd.get(), UseDefaultIID());
-        range->Set(at, at);
-        object->Set(Ref(box));
-        cmd->SetItemList(UIDList(Ref(story)));
-        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+        docs.Anchor(story, at, docs.AddRectangle(1, PMRect(150, 300, 170, 310)));
     }
     // Random edits of the story's main text (inserts, deletes, point sizes, undo), each followed most of the
     // time by a composition that must agree with one made from scratch.

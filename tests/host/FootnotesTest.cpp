@@ -213,13 +213,7 @@ TEST_F(FootnotesTest, AnchoredObjectsTravelWithTheirCharactersAndCopiesGetCopies
     const WideString anchor("\xEF\xBF\xBC");
     ASSERT_EQ(model->Insert(1, &anchor), kSuccess);  // "a￼b␄cd␄ef"
     const UID box = docs.AddRectangle(1, PMRect(20, 300, 40, 320));
-    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
-    InterfacePtr<ITextRangeData>(cmd.get(), UseDefaultIID())->Set(1, 1);
-    InterfacePtr<IUIDData>(cmd.get(), UseDefaultIID())->Set(Ref(box));
-    cmd->SetItemList(UIDList(Ref(story)));
-    ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
-    InterfacePtr<IHierarchy> boxLevel(Ref(box), UseDefaultIID());
-    const UID inlineItem = boxLevel->GetParentUID();
+    const UID inlineItem = docs.Anchor(story, 1, box);
 
     Utils<ITextUtils> text;
     OwnedItemDataList items;
