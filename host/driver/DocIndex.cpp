@@ -43,7 +43,7 @@ std::vector<std::string> IndexLines(Driver&)
 bool HasIndex(Driver&)
 {
     const Document& doc = FrontDoc();
-    return doc.Get(doc.Root().index) != nullptr;
+    return doc.Get(doc.Root().Extra().index) != nullptr;
 }
 
 std::vector<std::string> NumberingStyles(Driver&) { return host::styles::NumberingStyleNames(); }

@@ -36,8 +36,8 @@ Document& FrontDoc() { return FrontDocument(); }
 std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
 {
     int32 n = 0;
-    for (UID spread : doc.Root().spreads) {
-        for (UID p : doc.Get(spread)->pages) {
+    for (UID spread : doc.Root().Extra().spreads) {
+        for (UID p : doc.Get(spread)->Extra().pages) {
             if (++n == page) return {spread, doc.Get(p)->bounds.LeftTop()};
         }
     }
@@ -46,8 +46,8 @@ std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
 
 UID LayerNamed(const Document& doc, const std::string& name)
 {
-    if (name.empty()) return doc.Root().layers.front();
-    for (UID l : doc.Root().layers) {
+    if (name.empty()) return doc.Root().Extra().layers.front();
+    for (UID l : doc.Root().Extra().layers) {
         if (doc.Get(l)->name == name) return l;
     }
     throw HostDocError("there is no layer \"" + name + "\"");
@@ -375,10 +375,10 @@ void Documents::SelectCells(UID table, int32 topRow, int32 leftCol, int32 bottom
     if (topRow < 0) {
         topRow = 0;
         leftCol = 0;
-        bottomRow = r->table.Rows();
-        rightCol = r->table.Cols();
+        bottomRow = r->Extra().table.Rows();
+        rightCol = r->Extra().table.Cols();
     }
-    if (topRow >= bottomRow || leftCol >= rightCol || bottomRow > r->table.Rows() || rightCol > r->table.Cols() || leftCol < 0) {
+    if (topRow >= bottomRow || leftCol >= rightCol || bottomRow > r->Extra().table.Rows() || rightCol > r->Extra().table.Cols() || leftCol < 0) {
         throw HostDocError("the cells lie outside table " + std::to_string(table.Get()));
     }
     host::doc::Selection s;

@@ -47,7 +47,7 @@ void SelectPathPoints(Driver&, const std::vector<PathPointChoice>& points)
 void SetActiveLayer(Driver&, const std::string& layer)
 {
     Document& doc = Front();
-    for (UID u : doc.Root().layers) {
+    for (UID u : doc.Root().Extra().layers) {
         if (doc.Get(u)->name == layer) {
             Utils<ILayerUtils> layers;
             if (layers && layers->SetActiveLayer(UIDRef(&doc, u)) == kSuccess) return;

@@ -64,7 +64,7 @@ void Footnotes::SetSeparator(const std::string& separator)
     Document& doc = FrontDoc();
     const std::u32string text = host::unicode::DecodeUTF8(separator);
     if (text.find_first_of(U"\r\n\u0004") != std::u32string::npos) throw HostDocError("a separator is one line of text");
-    doc.Edit(doc.GetRootUID()).footnoteSeparator = text;
+    doc.Edit(doc.GetRootUID()).EditExtra().footnoteSeparator = text;
 }
 
 }  // namespace host::driver

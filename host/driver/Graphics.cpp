@@ -42,7 +42,7 @@ UID Graphics::Embed(UID frame, const std::vector<uint8>& bytes, ClassID cls)
                    PMPathPoint(PMPoint(0, kind.height))};
     const PMPoint at = doc.InnerBounds(frame).LeftTop();
     const UID item = doc.NewItem(kind.cls, frame, {rect}, PMMatrix(1, 0, 0, 1, at.X(), at.Y()));
-    doc.Edit(item).data = bytes;
+    doc.Edit(item).EditExtra().data = bytes;
     return item;
 }
 
@@ -50,7 +50,7 @@ std::string Graphics::LinkOf(UID graphic) const
 {
     const Document& doc = FrontDoc();
     const host::doc::Record* r = doc.Get(graphic);
-    return r && IsGraphic(doc, graphic) ? r->link : std::string();
+    return r && IsGraphic(doc, graphic) ? r->Extra().link : std::string();
 }
 
 std::vector<UID> Graphics::GraphicsIn(UID frame) const

@@ -170,7 +170,7 @@ UID Styles::CreateSwatch(const std::string& name, const std::string& colorSpace,
 {
     UID groupUID;
     if (!group.empty()) {
-        for (UID u : FrontDoc().Root().swatches) {
+        for (UID u : FrontDoc().Root().Extra().swatches) {
             const Record* r = FrontDoc().Get(u);
             if (r && r->kind == host::doc::Kind::ColorGroup && r->name == group) groupUID = u;
         }

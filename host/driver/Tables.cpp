@@ -32,14 +32,14 @@ const Record& TableRecord(const Document& doc, UID table)
 // The index of the cell at (row, col) and the cell.
 std::size_t CellIndex(const Record& t, int32 row, int32 col)
 {
-    const int32 i = t.table.CellAt(row, col);
+    const int32 i = t.Extra().table.CellAt(row, col);
     if (i < 0) throw HostDocError("there is no cell " + std::to_string(row) + "," + std::to_string(col));
     return static_cast<std::size_t>(i);
 }
 
 void Rewrite(Document& doc, UID table, const std::function<void(host::doc::TableData&)>& change)
 {
-    host::doc::TableData data = TableRecord(doc, table).table;
+    host::doc::TableData data = TableRecord(doc, table).Extra().table;
     change(data);
     if (doc.WriteTable(table, data, doc.ReadCells(table)) != kSuccess) throw HostDocError("the table cannot take that shape");
 }
@@ -104,11 +104,11 @@ std::vector<std::string> Tables::Grid(UID table) const
     const Document& doc = FrontDoc();
     const Record& t = TableRecord(doc, table);
     std::vector<std::string> out;
-    for (int32 r = 0; r < t.table.Rows(); ++r) {
+    for (int32 r = 0; r < t.Extra().table.Rows(); ++r) {
         std::string line;
-        for (int32 c = 0; c < t.table.Cols(); ++c) {
+        for (int32 c = 0; c < t.Extra().table.Cols(); ++c) {
             if (c > 0) line += '|';
-            const auto& cell = t.table.cells[CellIndex(t, r, c)];
+            const auto& cell = t.Extra().table.cells[CellIndex(t, r, c)];
             line += cell.row == r && cell.col == c ? CellText(table, r, c) : "^";
         }
         out.push_back(std::move(line));

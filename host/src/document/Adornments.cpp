@@ -170,7 +170,7 @@ void DrawPageItemAdornments(IDataBase* database, IGraphicsPort* port)
 {
     Document* doc = AsDocument(database);
     if (!doc || !port) return;
-    for (UID spread : std::vector<UID>(doc->Root().spreads)) {
+    for (UID spread : std::vector<UID>(doc->Root().Extra().spreads)) {
         const Record* s = doc->Get(spread);
         if (!s) continue;
         for (UID layer : std::vector<UID>(s->children)) {

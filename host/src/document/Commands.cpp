@@ -389,8 +389,8 @@ protected:
                 if (dst == src) {
                     target = src->Get(u)->parent;
                 } else {
-                    if (dst->Root().spreads.empty() || dst->Root().layers.empty()) return kFailure;
-                    target = dst->SpreadLayerFor(dst->Root().spreads.front(), dst->Root().layers.front());
+                    if (dst->Root().Extra().spreads.empty() || dst->Root().Extra().layers.empty()) return kFailure;
+                    target = dst->SpreadLayerFor(dst->Root().Extra().spreads.front(), dst->Root().Extra().layers.front());
                 }
             }
             out.Append(CopyItemTree(*src, u, *dst, target));
@@ -717,8 +717,8 @@ PMRect DocumentsArea::VisibleArea() const
     if (!fFront) return {};
     auto it = fVisible.find(fFront);
     if (it != fVisible.end()) return it->second;
-    const auto& spreads = fFront->Root().spreads;
-    return spreads.empty() ? fFront->Root().pageSize : fFront->SpreadPasteboardBounds(spreads.front());
+    const auto& spreads = fFront->Root().Extra().spreads;
+    return spreads.empty() ? fFront->Root().Extra().pageSize : fFront->SpreadPasteboardBounds(spreads.front());
 }
 
 void DocumentsArea::SetVisibleArea(const PMRect& area)

@@ -258,7 +258,7 @@ struct TableMeasure {
 
 TableMeasure MeasureTable(const Document& doc, const Record& story, UID table)
 {
-    const TableData& d = doc.Get(table)->table;
+    const TableData& d = doc.Get(table)->Extra().table;
     const auto spans = doc.CellSpans(table);
     TableMeasure m{d.rowHeights};
     for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
@@ -319,7 +319,7 @@ void ComposeCellLines(const Document& doc, const Record& story, Composition& c)
     for (const ComposedTablePart& part : c.tableParts) {
         const Record* t = doc.Get(part.table);
         if (!t) continue;
-        const TableData& d = t->table;
+        const TableData& d = t->Extra().table;
         const auto spans = doc.CellSpans(part.table);
         // How far the row's top (in a vertical story: its right side) lies from the part's.
         double along = 0;
@@ -603,7 +603,7 @@ private:
         std::vector<int32>& frameStart = fOut.frameStarts;
         bool first = true;
         return SplitTable(
-            t->table, m,
+            t->Extra().table, m,
             [&] {
                 const PMRect& b = fSlots[at.frame].bounds;
                 return (fVertical ? at.along - b.Left().Value() : b.Bottom().Value() - at.along) - at.notes;
@@ -724,7 +724,7 @@ std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Docume
         for (const Record* r = doc.Get(style); style.IsValid() && seen.insert(style).second; r = doc.Get(style)) {
             uids.push_back(style);
             if (!r || r->kind != Kind::Style) break;
-            style = r->basedOn;
+            style = r->Extra().basedOn;
         }
     }
     std::sort(uids.begin(), uids.end());

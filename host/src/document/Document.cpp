@@ -16,6 +16,12 @@
 
 namespace host::doc {
 
+const RecordPart& RecordPart::Empty()
+{
+    static const RecordPart empty;
+    return empty;
+}
+
 const char* KindName(Kind kind)
 {
     switch (kind) {
@@ -427,7 +433,7 @@ Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
 {
     fState.records.push_back(nullptr);  // UID 0 is nil
     fRoot = NewRecord(Kind::Document, kDocBoss);
-    Edit(fRoot).pageSize = pageSize;
+    Edit(fRoot).EditExtra().pageSize = pageSize;
     AddLayer("Layer 1");
     styles::InitWorkspace(*this);
 }
@@ -640,14 +646,14 @@ UID Document::AddLayer(const std::string& name)
 {
     const UID layer = NewRecord(Kind::Layer, kDocumentLayerBoss);
     Edit(layer).name = name;
-    Edit(fRoot).layers.push_back(layer);
-    std::vector<UID> spreads = Root().spreads;
-    spreads.insert(spreads.end(), Root().masters.begin(), Root().masters.end());
+    Edit(fRoot).EditExtra().layers.push_back(layer);
+    std::vector<UID> spreads = Root().Extra().spreads;
+    spreads.insert(spreads.end(), Root().Extra().masters.begin(), Root().Extra().masters.end());
     for (UID spread : spreads) {
         const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
         Record& r = Edit(sl);
         r.parent = spread;
-        r.docLayer = layer;
+        r.EditExtra().docLayer = layer;
         Edit(spread).children.push_back(sl);
     }
     return layer;
@@ -656,14 +662,14 @@ UID Document::AddLayer(const std::string& name)
 UID Document::AddSpread(int32 pages, int32 at)
 {
     const UID spread = NewRecord(Kind::Spread, kSpreadBoss);
-    for (UID layer : Root().layers) {
+    for (UID layer : Root().Extra().layers) {
         const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
         Record& r = Edit(sl);
         r.parent = spread;
-        r.docLayer = layer;
+        r.EditExtra().docLayer = layer;
         Edit(spread).children.push_back(sl);
     }
-    auto& list = Edit(fRoot).spreads;
+    auto& list = Edit(fRoot).EditExtra().spreads;
     if (at < 0 || at > static_cast<int32>(list.size())) at = static_cast<int32>(list.size());
     list.insert(list.begin() + at, spread);
     // Pages are laid out once, with the spreads from this one on: the cost is that of what is added and moved.
@@ -676,14 +682,14 @@ UID Document::AddMasterSpread(const std::string& name, int32 pages)
 {
     const UID spread = NewRecord(Kind::MasterSpread, kMasterSpreadBoss);
     Edit(spread).name = name;
-    for (UID layer : Root().layers) {
+    for (UID layer : Root().Extra().layers) {
         const UID sl = NewRecord(Kind::SpreadLayer, kSpreadLayerBoss);
         Record& r = Edit(sl);
         r.parent = spread;
-        r.docLayer = layer;
+        r.EditExtra().docLayer = layer;
         Edit(spread).children.push_back(sl);
     }
-    Edit(fRoot).masters.push_back(spread);
+    Edit(fRoot).EditExtra().masters.push_back(spread);
     for (int32 i = 0; i < pages; ++i) NewPage(spread);
     Relayout();
     return spread;
@@ -694,8 +700,8 @@ UID Document::NewPage(UID spread)
     const UID page = NewRecord(Kind::Page, kPageBoss);
     Record& r = Edit(page);
     r.parent = spread;
-    r.bounds = PMRect(0, 0, Root().pageSize.Width(), Root().pageSize.Height());
-    Edit(spread).pages.push_back(page);
+    r.bounds = PMRect(0, 0, Root().Extra().pageSize.Width(), Root().Extra().pageSize.Height());
+    Edit(spread).EditExtra().pages.push_back(page);
     return page;
 }
 
@@ -714,7 +720,7 @@ void Document::Relayout(std::size_t fromSpread)
             // The spreads before `from` are laid out already: go on below the one before it.
             const Record* before = Get(spreads[from - 1]);
             double height = 0;
-            for (UID page : before->pages) height = std::max(height, Get(page)->bounds.Height().Value());
+            for (UID page : before->Extra().pages) height = std::max(height, Get(page)->bounds.Height().Value());
             y = before->matrix.Ty().Value() + height + kSpreadGap;
         } else {
             from = 0;
@@ -722,7 +728,7 @@ void Document::Relayout(std::size_t fromSpread)
         for (std::size_t i = from; i < spreads.size(); ++i) {
             const UID spread = spreads[i];
             double x = 0, height = 0;
-            for (UID page : Get(spread)->pages) {
+            for (UID page : Get(spread)->Extra().pages) {
                 const Record* p = Get(page);
                 const double w = p->bounds.Width().Value(), h = p->bounds.Height().Value();
                 const PMRect want(x, 0, x + w, h);
@@ -735,8 +741,8 @@ void Document::Relayout(std::size_t fromSpread)
             y += height + kSpreadGap;
         }
     };
-    layout(Root().spreads, fromSpread);
-    layout(Root().masters, 0);
+    layout(Root().Extra().spreads, fromSpread);
+    layout(Root().Extra().masters, 0);
 }
 
 UID Document::SpreadLayerFor(UID spread, UID layer) const
@@ -745,7 +751,7 @@ UID Document::SpreadLayerFor(UID spread, UID layer) const
     if (!s) return kInvalidUID;
     for (UID sl : s->children) {
         const Record* r = Get(sl);
-        if (r && r->docLayer == layer) return sl;
+        if (r && r->Extra().docLayer == layer) return sl;
     }
     return kInvalidUID;
 }
@@ -803,7 +809,7 @@ PMRect Document::BoundsUnder(UID uid, const PMMatrix& m) const
     case Kind::Page: return m.TransformRect(r->bounds);
     case Kind::Spread:
     case Kind::MasterSpread:
-        for (UID page : r->pages) {
+        for (UID page : r->Extra().pages) {
             const PMRect b = m.TransformRect(Get(page)->bounds);
             out = any ? out.Union(b) : b;
             any = true;
@@ -864,7 +870,7 @@ UID Document::NewStory()
     r.text = U"\r";
     r.strands[kCharAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
     r.strands[kParaAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
-    Edit(fRoot).stories.push_back(story);
+    Edit(fRoot).EditExtra().stories.push_back(story);
     return story;
 }
 
@@ -909,9 +915,9 @@ void Document::DeleteItem(UID uid)
             auto frames = Get(story)->frames;
             std::erase(frames, u);
             if (frames.empty()) {
-                auto stories = Root().stories;
+                auto stories = Root().Extra().stories;
                 std::erase(stories, story);
-                Edit(fRoot).stories = std::move(stories);
+                Edit(fRoot).EditExtra().stories = std::move(stories);
                 if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                     EditSelection() = Selection{};
                 }
@@ -1131,9 +1137,9 @@ ErrorCode Document::JoinStories(UID to, UID from)
         Edit(item).parent = to;
         Edit(to).children.push_back(item);
     }
-    auto stories = Root().stories;
+    auto stories = Root().Extra().stories;
     std::erase(stories, from);
-    Edit(fRoot).stories = std::move(stories);
+    Edit(fRoot).EditExtra().stories = std::move(stories);
     if (fState.selection.kind == SelectionKind::Text && fState.selection.story == from) EditSelection() = Selection{};
     Remove(from);
     return kSuccess;

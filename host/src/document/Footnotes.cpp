@@ -243,7 +243,7 @@ bool Document::IsFootnote(UID uid) const
 
 std::u32string Document::FootnoteSeparatorText() const
 {
-    const std::u32string& raw = Root().footnoteSeparator;
+    const std::u32string& raw = Root().Extra().footnoteSeparator;
     return ExpandSeparator(raw.empty() ? kDefaultSeparator : raw);
 }
 
@@ -677,7 +677,7 @@ public:
     WideString GetSeparator() const override
     {
         if (!Rec()) return WideString();
-        return WideString(std::u32string_view(Rec()->footnoteSeparator.empty() ? kDefaultSeparator : Rec()->footnoteSeparator));
+        return WideString(std::u32string_view(Rec()->Extra().footnoteSeparator.empty() ? kDefaultSeparator : Rec()->Extra().footnoteSeparator));
     }
 };
 HOST_IMPLEMENTATION(FootnoteOptionsImpl, kFootnoteOptionsImpl);

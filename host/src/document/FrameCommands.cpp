@@ -154,7 +154,7 @@ std::vector<MovedItem> ItemsOnPage(const Document& doc, UID spread, UID page)
         for (UID item : doc.Get(sl)->children) {
             const PMPoint c = doc.PasteboardBounds(item).GetCenter();
             if (c.X() >= pb.Left() && c.X() < pb.Right() && c.Y() >= pb.Top() && c.Y() <= pb.Bottom()) {
-                out.push_back({item, doc.Get(sl)->docLayer});
+                out.push_back({item, doc.Get(sl)->Extra().docLayer});
             }
         }
     }
@@ -210,19 +210,19 @@ protected:
         const Record* s = doc ? doc->Get(spread) : nullptr;
         if (!s || s->kind != Kind::Spread) return kInvalidParameterError;
         const int32 count = data->GetPageCount(), first = data->GetFirstPage();
-        if (first < 1 || count > static_cast<int32>(s->pages.size()) || first >= count) return kInvalidParameterError;
-        const std::vector<UID> pages(s->pages.begin() + first, s->pages.begin() + count);
+        if (first < 1 || count > static_cast<int32>(s->Extra().pages.size()) || first >= count) return kInvalidParameterError;
+        const std::vector<UID> pages(s->Extra().pages.begin() + first, s->Extra().pages.begin() + count);
         std::vector<std::pair<UID, std::vector<MovedItem>>> onPages;
         for (UID page : pages) onPages.emplace_back(page, ItemsOnPage(*doc, spread, page));
-        const auto& list = doc->Root().spreads;
+        const auto& list = doc->Root().Extra().spreads;
         const auto index = static_cast<int32>(std::find(list.begin(), list.end(), spread) - list.begin());
         const UID fresh = doc->AddSpread(0, index + 1);
-        auto remaining = s->pages;
+        auto remaining = s->Extra().pages;
         remaining.erase(remaining.begin() + first, remaining.begin() + count);
-        doc->Edit(spread).pages = remaining;
+        doc->Edit(spread).EditExtra().pages = remaining;
         for (UID page : pages) {
             doc->Edit(page).parent = fresh;
-            doc->Edit(fresh).pages.push_back(page);
+            doc->Edit(fresh).EditExtra().pages.push_back(page);
         }
         // Items keep their place on their page: from the old page's left edge to the new one's.
         std::map<UID, double> oldLeft;
@@ -260,7 +260,7 @@ protected:
             if (!r || r->kind != Kind::Spread) return kInvalidParameterError;
         }
         for (UID u : fItems) {
-            if (doc->Get(u)->shuffle != (data->Get() != 0)) doc->Edit(u).shuffle = data->Get() != 0;
+            if (doc->Get(u)->Extra().shuffle != (data->Get() != 0)) doc->Edit(u).EditExtra().shuffle = data->Get() != 0;
         }
         return kSuccess;
     }
@@ -344,7 +344,7 @@ protected:
             const UID spread = doc->Get(page)->parent;
             // The pages after this one keep their items with them when they shift.
             std::vector<std::pair<UID, std::vector<MovedItem>>> later;
-            const auto& pages = doc->Get(spread)->pages;
+            const auto& pages = doc->Get(spread)->Extra().pages;
             for (auto it = std::find(pages.begin(), pages.end(), page) + 1; it != pages.end(); ++it) {
                 later.emplace_back(*it, ItemsOnPage(*doc, spread, *it));
             }

@@ -27,7 +27,7 @@ const Record* Live(const Document& doc, UID uid, Kind kind)
 }
 
 // What a topic sorts by: its sort text, or its display text when it has none.
-const std::string& OrderText(const Record& topic) { return topic.sortText.empty() ? topic.name : topic.sortText; }
+const std::string& OrderText(const Record& topic) { return topic.Extra().sortText.empty() ? topic.name : topic.Extra().sortText; }
 
 std::u32string Folded(const std::string& utf8)
 {
@@ -67,7 +67,7 @@ UID FindChild(const Document& doc, const std::vector<UID>& children, const Index
     const std::string text = level.text.GetUTF8String(), sort = level.sortText.GetUTF8String();
     for (UID c : children) {
         const Record* r = doc.Get(c);
-        if (r && r->name == text && r->sortText == sort) return c;
+        if (r && r->name == text && r->Extra().sortText == sort) return c;
     }
     return kInvalidUID;
 }
@@ -98,7 +98,7 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         Record& t = doc.Edit(topic);
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
-        t.sortText = key.levels[n].sortText.GetUTF8String();
+        t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
         std::vector<UID> siblings = doc.Get(node)->children;
         const Record& made = *doc.Get(topic);
         auto at = std::find_if(siblings.begin(), siblings.end(), [&](UID s) { return TopicBefore(made, *doc.Get(s)); });
@@ -136,7 +136,7 @@ const RunList* ReferenceStrand(const Record& story)
 void RemoveReferences(Document& doc, const std::vector<UID>& entries)
 {
     if (entries.empty()) return;
-    for (UID s : doc.Root().stories) {
+    for (UID s : doc.Root().Extra().stories) {
         const Record* story = doc.Get(s);
         const RunList* runs = story ? ReferenceStrand(*story) : nullptr;
         if (!runs) continue;
@@ -176,7 +176,7 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         if (page == 0) page = PageOfTextIndex(doc, storyUID, doc.Compose(storyUID).composedSpan - 1);
         return std::max(first, page);
     };
-    switch (entry.rangeKind) {
+    switch (entry.Extra().rangeKind) {
     case kIndexToNextStyleChange: {
         const UID style = ParagraphStyleAt(doc, story, start);
         int32 last = ParagraphLast(story, mainLength, start);
@@ -186,9 +186,9 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         return pageOf(last);
     }
     case kIndexToNextUseOfStyle: {
-        if (!entry.rangeStyle.IsValid()) return first;
+        if (!entry.Extra().rangeStyle.IsValid()) return first;
         int32 last = ParagraphLast(story, mainLength, start);
-        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.rangeStyle) {
+        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.Extra().rangeStyle) {
             last = ParagraphLast(story, mainLength, last + 1);
         }
         return pageOf(last);
@@ -198,11 +198,11 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
     case kIndexToEndOfDocument: return std::max(first, PageCount(doc));
     case kIndexForNextParagraphs: {
         int32 last = ParagraphLast(story, mainLength, start);
-        for (int32 n = 1; n < entry.rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
+        for (int32 n = 1; n < entry.Extra().rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
         return pageOf(last);
     }
     case kIndexForNextPages:
-        return entry.rangeCount < 1 ? first : std::max(first, std::min(first + entry.rangeCount - 1, PageCount(doc)));
+        return entry.Extra().rangeCount < 1 ? first : std::max(first, std::min(first + entry.Extra().rangeCount - 1, PageCount(doc)));
     default: return first;
     }
 }
@@ -212,7 +212,7 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
 std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
 {
     std::vector<IndexReference> out;
-    for (UID s : doc.Root().stories) {
+    for (UID s : doc.Root().Extra().stories) {
         const Record* story = doc.Get(s);
         const RunList* runs = story ? ReferenceStrand(*story) : nullptr;
         if (!runs) continue;
@@ -234,7 +234,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
 std::string ResolvePageNumbers(const Document& doc, UID entryUID)
 {
     const Record* entry = Live(doc, entryUID, Kind::PageEntry);
-    if (!entry || entry->rangeKind == kIndexSuppressPageNumber) return {};
+    if (!entry || entry->Extra().rangeKind == kIndexSuppressPageNumber) return {};
     std::vector<std::string> parts;
     for (const IndexReference& ref : ReferencesOf(doc, entryUID)) {
         const int32 first = PageOfTextIndex(doc, ref.story, ref.start);
@@ -252,15 +252,15 @@ std::string ResolvePageNumbers(const Document& doc, UID entryUID)
 std::vector<IndexLine> IndexLinesOf(const Document& doc)
 {
     std::vector<IndexLine> out;
-    const UID index = doc.Root().index;
+    const UID index = doc.Root().Extra().index;
     if (!Live(doc, index, Kind::Index)) return out;
     for (UID t : TopicsOf(doc, index)) {
         const Record& topic = *doc.Get(t);
         int32 level = 1;
         for (UID p = topic.parent; p != index; p = doc.Get(p)->parent) ++level;
-        IndexLine line{level, SectionOf(topic), topic.name, topic.sortText, {}};
-        for (UID e : topic.entries) {
-            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->pageNumbers);
+        IndexLine line{level, SectionOf(topic), topic.name, topic.Extra().sortText, {}};
+        for (UID e : topic.Extra().entries) {
+            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->Extra().pageNumbers);
         }
         out.push_back(std::move(line));
     }
@@ -273,25 +273,25 @@ void CheckIndexReferences(const Document& doc, UID uid, const Record& r)
     auto require = [&](UID u, Kind kind, const char* what) {
         if (!Live(doc, u, kind)) throw HostDocError(where + ": " + what + " names object " + std::to_string(u.Get()));
     };
-    if (r.kind == Kind::Document && r.index.IsValid()) require(r.index, Kind::Index, "the index");
+    if (r.kind == Kind::Document && r.Extra().index.IsValid()) require(r.Extra().index, Kind::Index, "the index");
     if (r.kind == Kind::Index || r.kind == Kind::Topic) {
         for (UID c : r.children) {
             require(c, Kind::Topic, "a topic");
             if (doc.Get(c)->parent != uid) throw HostDocError(where + ": topic " + std::to_string(c.Get()) + " has another parent");
         }
-        for (UID e : r.entries) {
+        for (UID e : r.Extra().entries) {
             require(e, Kind::PageEntry, "a page entry");
             if (doc.Get(e)->parent != uid) throw HostDocError(where + ": page entry " + std::to_string(e.Get()) + " has another topic");
         }
     }
     if (r.kind == Kind::PageEntry) {
-        if (r.rangeKind < kIndexSuppressPageNumber || r.rangeKind > kIndexForNextPages || r.rangeCount < 0) {
+        if (r.Extra().rangeKind < kIndexSuppressPageNumber || r.Extra().rangeKind > kIndexForNextPages || r.Extra().rangeCount < 0) {
             throw HostDocError(where + ": bad page range");
         }
-        if (r.pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.pageNumberStyle, kCharacterStyle)) {
+        if (r.Extra().pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.Extra().pageNumberStyle, kCharacterStyle)) {
             throw HostDocError(where + ": the page-number style is no character style");
         }
-        if (r.rangeStyle.IsValid() && !styles::IsStyle(doc, r.rangeStyle, kParagraphStyle)) {
+        if (r.Extra().rangeStyle.IsValid() && !styles::IsStyle(doc, r.Extra().rangeStyle, kParagraphStyle)) {
             throw HostDocError(where + ": the range style is no paragraph style");
         }
     }
@@ -311,7 +311,7 @@ namespace {
 class IndexPresenceImpl final : public DocImpl<IIndexPresence> {
 public:
     using DocImpl::DocImpl;
-    bool16 HasIndex() const override { return Rec() && Live(*Doc(), Rec()->index, Kind::Index) ? kTrue : kFalse; }
+    bool16 HasIndex() const override { return Rec() && Live(*Doc(), Rec()->Extra().index, Kind::Index) ? kTrue : kFalse; }
 };
 HOST_IMPLEMENTATION(IndexPresenceImpl, kIndexPresenceImpl);
 
@@ -327,8 +327,8 @@ public:
     UIDRef GetIndexOf(const UIDRef& document) const override
     {
         Document* doc = OpenDoc(document.GetDataBase());
-        if (!doc || !Live(*doc, doc->Root().index, Kind::Index)) return UIDRef();
-        return UIDRef(doc, doc->Root().index);
+        if (!doc || !Live(*doc, doc->Root().Extra().index, Kind::Index)) return UIDRef();
+        return UIDRef(doc, doc->Root().Extra().index);
     }
     ErrorCode UpdateIndex(int32 what, const UIDRef& index, bool16 deep) override
     {
@@ -339,9 +339,9 @@ public:
             if (!DocumentsArea::Get().IsOpen(doc) || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
             std::vector<UID> topics = deep ? TopicsOf(*doc, uid) : doc->Get(uid)->children;
             for (UID t : topics) {
-                for (UID e : doc->Get(t)->entries) {
+                for (UID e : doc->Get(t)->Extra().entries) {
                     std::string pages = ResolvePageNumbers(*doc, e);
-                    if (doc->Get(e)->pageNumbers != pages) doc->Edit(e).pageNumbers = std::move(pages);
+                    if (doc->Get(e)->Extra().pageNumbers != pages) doc->Edit(e).EditExtra().pageNumbers = std::move(pages);
                 }
             }
             return kSuccess;
@@ -367,7 +367,7 @@ public:
         key->levelCount = static_cast<int16>(path.size());
         for (std::size_t i = 0; i < path.size() && i < IndexTopicKey::kMaxLevels; ++i) {
             key->levels[i].text = WideString(std::string_view(path[i]->name));
-            key->levels[i].sortText = WideString(std::string_view(path[i]->sortText));
+            key->levels[i].sortText = WideString(std::string_view(path[i]->Extra().sortText));
         }
     }
     UID FindTopic(const IndexTopicKey& key) const override { return Rec() ? FindTopicOfKey(*Doc(), Self(), key) : kInvalidUID; }
@@ -381,7 +381,7 @@ public:
     {
         if (!Rec()) return kInvalidParameterError;
         if (characterStyle.IsValid() && !styles::IsStyle(*Doc(), characterStyle, kCharacterStyle)) return kInvalidParameterError;
-        if (Rec()->pageNumberStyle != characterStyle) Doc()->Edit(Self()).pageNumberStyle = characterStyle;
+        if (Rec()->Extra().pageNumberStyle != characterStyle) Doc()->Edit(Self()).EditExtra().pageNumberStyle = characterStyle;
         return kSuccess;
     }
     ErrorCode SetPageRange(int32 kind, UID paragraphStyle, int32 count) override
@@ -389,18 +389,18 @@ public:
         if (!Rec() || kind < kIndexSuppressPageNumber || kind > kIndexForNextPages || count < 0) return kInvalidParameterError;
         if (paragraphStyle.IsValid() && !styles::IsStyle(*Doc(), paragraphStyle, kParagraphStyle)) return kInvalidParameterError;
         const Record& r = *Rec();
-        if (r.rangeKind == kind && r.rangeStyle == paragraphStyle && r.rangeCount == count) return kSuccess;
+        if (r.Extra().rangeKind == kind && r.Extra().rangeStyle == paragraphStyle && r.Extra().rangeCount == count) return kSuccess;
         Record& e = Doc()->Edit(Self());
-        e.rangeKind = kind;
-        e.rangeStyle = paragraphStyle;
-        e.rangeCount = count;
+        e.EditExtra().rangeKind = kind;
+        e.EditExtra().rangeStyle = paragraphStyle;
+        e.EditExtra().rangeCount = count;
         return kSuccess;
     }
-    UID GetPageNumberStyle() const override { return Rec() ? Rec()->pageNumberStyle : kInvalidUID; }
-    int32 GetPageRangeKind() const override { return Rec() ? Rec()->rangeKind : kIndexCurrentPage; }
-    UID GetRangeStyle() const override { return Rec() ? Rec()->rangeStyle : kInvalidUID; }
-    int32 GetRangeCount() const override { return Rec() ? Rec()->rangeCount : 0; }
-    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->pageNumbers)) : WideString(); }
+    UID GetPageNumberStyle() const override { return Rec() ? Rec()->Extra().pageNumberStyle : kInvalidUID; }
+    int32 GetPageRangeKind() const override { return Rec() ? Rec()->Extra().rangeKind : kIndexCurrentPage; }
+    UID GetRangeStyle() const override { return Rec() ? Rec()->Extra().rangeStyle : kInvalidUID; }
+    int32 GetRangeCount() const override { return Rec() ? Rec()->Extra().rangeCount : 0; }
+    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->Extra().pageNumbers)) : WideString(); }
 };
 HOST_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
 
@@ -474,10 +474,10 @@ protected:
         InterfacePtr<ICreateIndexCmdData> data(this, UseDefaultIID());
         Document* doc = data ? OpenDoc(data->GetWorkspace().GetDataBase()) : nullptr;
         if (!doc || data->GetWorkspace().GetUID() != doc->GetRootUID()) return kInvalidParameterError;
-        if (Live(*doc, doc->Root().index, Kind::Index)) return kInvalidParameterError;  // one index a document
+        if (Live(*doc, doc->Root().Extra().index, Kind::Index)) return kInvalidParameterError;  // one index a document
         const UID index = doc->NewRecord(Kind::Index, kIndexBoss);
         doc->Edit(index).parent = doc->GetRootUID();
-        doc->Edit(doc->GetRootUID()).index = index;
+        doc->Edit(doc->GetRootUID()).EditExtra().index = index;
         fItems = UIDList(UIDRef(doc, index));
         return kSuccess;
     }
@@ -516,7 +516,7 @@ protected:
         if (!topic.IsValid()) return kInvalidParameterError;
         const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss);
         doc->Edit(entry).parent = topic;
-        doc->Edit(topic).entries.push_back(entry);
+        doc->Edit(topic).EditExtra().entries.push_back(entry);
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -564,7 +564,7 @@ protected:
         const UID entry = fItems.At(0);
         if (!Live(*doc, entry, Kind::PageEntry) || ReferencesOf(*doc, entry).empty()) return kInvalidParameterError;
         std::string pages = ResolvePageNumbers(*doc, entry);
-        if (doc->Get(entry)->pageNumbers != pages) doc->Edit(entry).pageNumbers = std::move(pages);
+        if (doc->Get(entry)->Extra().pageNumbers != pages) doc->Edit(entry).EditExtra().pageNumbers = std::move(pages);
         return kSuccess;
     }
 };
@@ -586,7 +586,7 @@ protected:
         std::vector<UID> topics, entries;
         CollectSubtree(*doc, topic, topics);
         for (UID t : topics) {
-            const auto& e = doc->Get(t)->entries;
+            const auto& e = doc->Get(t)->Extra().entries;
             entries.insert(entries.end(), e.begin(), e.end());
         }
         RemoveReferences(*doc, entries);

@@ -26,7 +26,7 @@ public:
     {
         Document* doc = document ? AsDocument(document->GetDocDataBase()) : nullptr;
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return nullptr;
-        const auto& all = doc->Root().layers;
+        const auto& all = doc->Root().Extra().layers;
         if (all.empty()) return nullptr;
         UID active = all.front();
         auto it = Layers().layers.find(doc);
@@ -38,7 +38,7 @@ public:
     {
         Document* doc = AsDocument(layer.GetDataBase());
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
-        const auto& all = doc->Root().layers;
+        const auto& all = doc->Root().Extra().layers;
         if (std::find(all.begin(), all.end(), layer.GetUID()) == all.end()) return kInvalidParameterError;
         // Forget documents that have closed, so that a new document at the same address starts afresh.
         std::erase_if(Layers().layers, [](const auto& entry) { return !DocumentsArea::Get().IsOpen(entry.first); });

@@ -171,26 +171,10 @@ struct TableData {
     int32 CellAt(int32 row, int32 col) const;
 };
 
-struct Record {
-    ClassID cls;
-    Kind kind = Kind::PageItem;
-    // Hierarchy: spreads hold spread layers, spread layers and groups hold page items, a text frame holds
-    // its text container.
-    UID parent;
-    ChildList children;
-    std::string name;
-    bool locked = false;
-    bool visible = true;
-
-    // Geometry: inner-to-parent (spreads: inner-to-pasteboard), paths in inner coordinates, page bounds
-    // in spread coordinates.
-    PMMatrix matrix;
-    std::vector<Path> paths;
-    PMRect bounds;
-    std::string fill = "none";
-    std::string stroke = "none";
-    double strokeWeight = 0.0;
-
+// What only some kinds of record use: documents, spreads, pages and layers, tables, swatches, styles, indexes
+// and graphics. Page items and stories, the records made by the thousand, carry none of it: a record holds
+// its part only once something writes to it.
+struct RecordPart {
     // Document: its lists and page size.
     std::vector<UID> spreads, masters, layers, stories;
     PMRect pageSize;
@@ -199,28 +183,10 @@ struct Record {
     UID master;
     UID docLayer;
 
-    // Text container: story and columns. Story: text, threads after the main one, strands, frames.
-    UID story;
-    int32 columns = 1;
-    double gutter = 12.0;
-    StoryText text;
-    std::vector<Thread> threads;
-    std::map<uint32, RunList> strands;
-    std::vector<UID> frames;
-    // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
-    // story is `story`.
-    std::vector<UID> tables;
+    // Table: its grid, cells and style (its story is the record's `story`).
     TableData table;
-    bool vertical = false;  // story: set top to bottom, lines from right to left
-    // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
-    // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
-    MarkerList notes;
     // Document: the footnote options' separator (empty: the default).
     std::u32string footnoteSeparator;
-
-    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
-    // Anchored items are the story's children.
-    MarkerList anchors;
 
     // Spread: whether its pages may shuffle onto other spreads.
     bool shuffle = true;
@@ -247,10 +213,6 @@ struct Record {
     bool fixed = false;
     UID tintBase;
     double tint = 100.0;
-    // Page item: its object style.
-    UID objectStyle;
-    // Page item: its adornments (adornment class, draw order), in the order they were added.
-    std::vector<std::pair<uint32, int32>> adornments;
 
     // Document: its index (none when invalid) and the numbering style of its page numbers ("" for the host's
     // arabic numbers). Index: its level-1 topics in index order. Topic: its display text in `name`, its sort
@@ -267,9 +229,72 @@ struct Record {
     int32 rangeCount = 0;
     std::string pageNumbers;
 
+    // The part every record without one reads.
+    static const RecordPart& Empty();
+};
+
+struct Record {
+    ClassID cls;
+    Kind kind = Kind::PageItem;
+    // Hierarchy: spreads hold spread layers, spread layers and groups hold page items, a text frame holds
+    // its text container.
+    UID parent;
+    ChildList children;
+    std::string name;
+    bool locked = false;
+    bool visible = true;
+
+    // Geometry: inner-to-parent (spreads: inner-to-pasteboard), paths in inner coordinates, page bounds
+    // in spread coordinates.
+    PMMatrix matrix;
+    std::vector<Path> paths;
+    PMRect bounds;
+    std::string fill = "none";
+    std::string stroke = "none";
+    double strokeWeight = 0.0;
+
+    // Text container: story and columns. Story: text, threads after the main one, strands, frames.
+    UID story;
+    int32 columns = 1;
+    double gutter = 12.0;
+    StoryText text;
+    std::vector<Thread> threads;
+    std::map<uint32, RunList> strands;
+    std::vector<UID> frames;
+    // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
+    // story is `story`.
+    std::vector<UID> tables;
+    bool vertical = false;  // story: set top to bottom, lines from right to left
+    // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
+    // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
+    MarkerList notes;
+
+    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
+    // Anchored items are the story's children.
+    MarkerList anchors;
+
+    // Page item: its object style.
+    UID objectStyle;
+    // Page item: its adornments (adornment class, draw order), in the order they were added.
+    std::vector<std::pair<uint32, int32>> adornments;
+
     std::map<int32, std::vector<uint8>> keyed;
     // Streamed state of persistent implementations of plug-ins, by implementation ID.
     std::map<uint32, std::vector<uint8>> persist;
+
+    // The fields of the other kinds: read through Extra() (the empty part when the record has none), written
+    // through EditExtra(), which makes the part, or copies it first while another record (a copy kept by a
+    // state) still shares it.
+    const RecordPart& Extra() const { return fPart ? *fPart : RecordPart::Empty(); }
+    RecordPart& EditExtra()
+    {
+        if (!fPart) fPart = std::make_shared<RecordPart>();
+        else if (fPart.use_count() > 1) fPart = std::make_shared<RecordPart>(*fPart);
+        return *fPart;
+    }
+
+private:
+    std::shared_ptr<RecordPart> fPart;
 };
 
 enum class SelectionKind : uint8 { None, Layout, Text, Table };

@@ -149,13 +149,13 @@ protected:
         const Record* layer = doc->Get(data->fLayer.GetUID());
         const Record* spread = doc->Get(data->fSpread);
         if (GuideColor(data->fColour).empty() || !layer || layer->kind != Kind::SpreadLayer || !spread || spread->kind != Kind::Spread ||
-            doc->SpreadOf(data->fLayer.GetUID()) != data->fSpread || spread->pages.empty() ||
+            doc->SpreadOf(data->fLayer.GetUID()) != data->fSpread || spread->Extra().pages.empty() ||
             !std::isfinite(data->fPosition.Value())) {
             return kInvalidParameterError;
         }
         const PMRect pages = doc->InnerBounds(data->fSpread);
         // The page the guide belongs to: the spread's first (the template documents have one).
-        const PMRect page = doc->InnerBounds(spread->pages.front());
+        const PMRect page = doc->InnerBounds(spread->Extra().pages.front());
         Path path;
         path.closed = false;
         if (data->fHorizontal) {
@@ -166,7 +166,7 @@ protected:
             path.points = {PMPathPoint(PMPoint(x, pages.Top())), PMPathPoint(PMPoint(x, pages.Bottom()))};
         }
         const UID guide = doc->NewItem(kGuideItemBoss, data->fLayer.GetUID(), {path}, PMMatrix());
-        doc->Edit(guide).guideColor = data->fColour;
+        doc->Edit(guide).EditExtra().guideColor = data->fColour;
         fItems = UIDList(UIDRef(doc, guide));
         return kSuccess;
     }
@@ -176,7 +176,7 @@ HOST_IMPLEMENTATION(NewGuideCmd, kNewGuideCmdImpl);
 class GuideDataImpl final : public DocImpl<IGuideData> {
 public:
     using DocImpl::DocImpl;
-    int32 GetColorIndex() const override { return Rec() ? Rec()->guideColor : 0; }
+    int32 GetColorIndex() const override { return Rec() ? Rec()->Extra().guideColor : 0; }
 };
 HOST_IMPLEMENTATION(GuideDataImpl, kGuideDataImpl);
 

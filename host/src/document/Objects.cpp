@@ -29,26 +29,26 @@ public:
     PMString GetName() const override { return Doc() ? Doc()->GetName() : PMString(); }
     IDataBase* GetDocDataBase() const override { return Doc(); }
     UIDRef GetDocWorkSpace() const override { return UIDRef(Doc(), Self()); }
-    PMRect GetPageSize() const override { return Rec() ? Rec()->pageSize : PMRect(); }
+    PMRect GetPageSize() const override { return Rec() ? Rec()->Extra().pageSize : PMRect(); }
 };
 HOST_IMPLEMENTATION(DocumentImpl, kDocumentImpl);
 
 class SpreadListImpl final : public DocImpl<ISpreadList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->spreads.size()) : 0; }
+    int32 GetSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->Extra().spreads.size()) : 0; }
     UID GetNthSpreadUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->spreads.size()) ? r->spreads[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Extra().spreads.size()) ? r->Extra().spreads[static_cast<std::size_t>(n)] : kInvalidUID;
     }
     UIDRef GetNthSpreadRef(int32 n) const override { return UIDRef(Doc(), GetNthSpreadUID(n)); }
     int32 GetSpreadIndex(UID spread) const override
     {
         const Record* r = Rec();
         if (!r) return -1;
-        auto it = std::find(r->spreads.begin(), r->spreads.end(), spread);
-        return it == r->spreads.end() ? -1 : static_cast<int32>(it - r->spreads.begin());
+        auto it = std::find(r->Extra().spreads.begin(), r->Extra().spreads.end(), spread);
+        return it == r->Extra().spreads.end() ? -1 : static_cast<int32>(it - r->Extra().spreads.begin());
     }
 };
 HOST_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
@@ -56,11 +56,11 @@ HOST_IMPLEMENTATION(SpreadListImpl, kSpreadListImpl);
 class MasterSpreadListImpl final : public DocImpl<IMasterSpreadList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetMasterSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->masters.size()) : 0; }
+    int32 GetMasterSpreadCount() const override { return Rec() ? static_cast<int32>(Rec()->Extra().masters.size()) : 0; }
     UID GetNthMasterSpreadUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->masters.size()) ? r->masters[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Extra().masters.size()) ? r->Extra().masters[static_cast<std::size_t>(n)] : kInvalidUID;
     }
 };
 HOST_IMPLEMENTATION(MasterSpreadListImpl, kMasterSpreadListImpl);
@@ -70,12 +70,12 @@ public:
     using DocImpl::DocImpl;
     int32 GetUserAccessibleStoryCount() const override { return GetAllTextModelCount(); }
     UIDRef GetNthUserAccessibleStoryUID(int32 n) const override { return GetNthTextModelUID(n); }
-    int32 GetAllTextModelCount() const override { return Rec() ? static_cast<int32>(Rec()->stories.size()) : 0; }
+    int32 GetAllTextModelCount() const override { return Rec() ? static_cast<int32>(Rec()->Extra().stories.size()) : 0; }
     UIDRef GetNthTextModelUID(int32 n) const override
     {
         const Record* r = Rec();
-        if (!r || n < 0 || n >= static_cast<int32>(r->stories.size())) return UIDRef();
-        return UIDRef(Doc(), r->stories[static_cast<std::size_t>(n)]);
+        if (!r || n < 0 || n >= static_cast<int32>(r->Extra().stories.size())) return UIDRef();
+        return UIDRef(Doc(), r->Extra().stories[static_cast<std::size_t>(n)]);
     }
 };
 HOST_IMPLEMENTATION(StoryListImpl, kStoryListImpl);
@@ -83,18 +83,18 @@ HOST_IMPLEMENTATION(StoryListImpl, kStoryListImpl);
 class LayerListImpl final : public DocImpl<ILayerList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetCount() const override { return Rec() ? static_cast<int32>(Rec()->layers.size()) : 0; }
+    int32 GetCount() const override { return Rec() ? static_cast<int32>(Rec()->Extra().layers.size()) : 0; }
     UID GetNthLayerUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->layers.size()) ? r->layers[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Extra().layers.size()) ? r->Extra().layers[static_cast<std::size_t>(n)] : kInvalidUID;
     }
     int32 GetLayerIndex(UID layer) const override
     {
         const Record* r = Rec();
         if (!r) return -1;
-        auto it = std::find(r->layers.begin(), r->layers.end(), layer);
-        return it == r->layers.end() ? -1 : static_cast<int32>(it - r->layers.begin());
+        auto it = std::find(r->Extra().layers.begin(), r->Extra().layers.end(), layer);
+        return it == r->Extra().layers.end() ? -1 : static_cast<int32>(it - r->Extra().layers.begin());
     }
 };
 HOST_IMPLEMENTATION(LayerListImpl, kLayerListImpl);
@@ -113,18 +113,18 @@ HOST_IMPLEMENTATION(DocumentLayerImpl, kDocumentLayerImpl);
 class SpreadImpl final : public DocImpl<ISpread> {
 public:
     using DocImpl::DocImpl;
-    int32 GetNumPages() const override { return Rec() ? static_cast<int32>(Rec()->pages.size()) : 0; }
+    int32 GetNumPages() const override { return Rec() ? static_cast<int32>(Rec()->Extra().pages.size()) : 0; }
     UID GetNthPageUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->pages.size()) ? r->pages[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Extra().pages.size()) ? r->Extra().pages[static_cast<std::size_t>(n)] : kInvalidUID;
     }
     int32 GetPageIndex(UID page) const override
     {
         const Record* r = Rec();
         if (!r) return -1;
-        auto it = std::find(r->pages.begin(), r->pages.end(), page);
-        return it == r->pages.end() ? -1 : static_cast<int32>(it - r->pages.begin());
+        auto it = std::find(r->Extra().pages.begin(), r->Extra().pages.end(), page);
+        return it == r->Extra().pages.end() ? -1 : static_cast<int32>(it - r->Extra().pages.begin());
     }
     void GetItemsOnPage(int32 pageIndex, UIDList* items, bool16, bool16, bool16) const override
     {
@@ -164,22 +164,22 @@ HOST_IMPLEMENTATION(MasterSpreadImpl, kMasterSpreadImpl);
 class PageImpl final : public DocImpl<IPage> {
 public:
     using DocImpl::DocImpl;
-    UID GetMasterSpreadUID() const override { return Rec() ? Rec()->master : kInvalidUID; }
+    UID GetMasterSpreadUID() const override { return Rec() ? Rec()->Extra().master : kInvalidUID; }
 };
 HOST_IMPLEMENTATION(PageImpl, kPageImpl);
 
 class SpreadLayerImpl final : public DocImpl<ISpreadLayer> {
 public:
     using DocImpl::DocImpl;
-    UID GetDocLayerUID() const override { return Rec() ? Rec()->docLayer : kInvalidUID; }
+    UID GetDocLayerUID() const override { return Rec() ? Rec()->Extra().docLayer : kInvalidUID; }
     bool16 IsVisible() const override
     {
-        const Record* layer = Rec() ? Doc()->Get(Rec()->docLayer) : nullptr;
+        const Record* layer = Rec() ? Doc()->Get(Rec()->Extra().docLayer) : nullptr;
         return layer && layer->visible;
     }
     bool16 IsLocked() const override
     {
-        const Record* layer = Rec() ? Doc()->Get(Rec()->docLayer) : nullptr;
+        const Record* layer = Rec() ? Doc()->Get(Rec()->Extra().docLayer) : nullptr;
         return layer && layer->locked;
     }
 };
@@ -209,7 +209,7 @@ public:
     UID GetLayerUID() const override
     {
         const Record* sl = Doc() ? Doc()->Get(GetSpreadLayerUID()) : nullptr;
-        return sl ? sl->docLayer : kInvalidUID;
+        return sl ? sl->Extra().docLayer : kInvalidUID;
     }
     void GetDescendents(UIDList* out) const override
     {

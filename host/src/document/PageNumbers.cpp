@@ -11,15 +11,15 @@ namespace host::doc {
 int32 PageCount(const Document& doc)
 {
     int32 n = 0;
-    for (UID spread : doc.Root().spreads) n += static_cast<int32>(doc.Get(spread)->pages.size());
+    for (UID spread : doc.Root().Extra().spreads) n += static_cast<int32>(doc.Get(spread)->Extra().pages.size());
     return n;
 }
 
 int32 PageOrdinal(const Document& doc, UID page)
 {
     int32 n = 0;
-    for (UID spread : doc.Root().spreads) {
-        for (UID p : doc.Get(spread)->pages) {
+    for (UID spread : doc.Root().Extra().spreads) {
+        for (UID p : doc.Get(spread)->Extra().pages) {
             ++n;
             if (p == page) return n;
         }
@@ -53,7 +53,7 @@ int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
     if (!s || s->kind != Kind::Spread) return 0;
     UID best;
     double nearest = std::numeric_limits<double>::max();
-    for (UID page : s->pages) {
+    for (UID page : s->Extra().pages) {
         const double d = DistanceToRect(doc.PasteboardBounds(page), at);
         if (d < nearest) {
             nearest = d;
@@ -65,7 +65,7 @@ int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
 
 std::string PageNumberText(const Document& doc, int32 ordinal)
 {
-    return styles::FormatOrArabic(doc.Root().pageNumbering, ordinal);
+    return styles::FormatOrArabic(doc.Root().Extra().pageNumbering, ordinal);
 }
 
 }  // namespace host::doc

@@ -150,15 +150,15 @@ json Document::ToJson() const
         if (r->fill != "none") o["fill"] = r->fill;
         if (r->stroke != "none") o["stroke"] = r->stroke;
         if (r->strokeWeight != 0.0) o["strokeWeight"] = r->strokeWeight;
-        if (r->guideColor != 0) o["guideColor"] = r->guideColor;
-        if (!r->spreads.empty()) o["spreads"] = UIDs(r->spreads);
-        if (!r->masters.empty()) o["masters"] = UIDs(r->masters);
-        if (!r->layers.empty()) o["layers"] = UIDs(r->layers);
-        if (!r->stories.empty()) o["stories"] = UIDs(r->stories);
-        if (!(r->pageSize == PMRect())) o["pageSize"] = Rect(r->pageSize);
-        if (!r->pages.empty()) o["pages"] = UIDs(r->pages);
-        if (r->master.IsValid()) o["master"] = r->master.Get();
-        if (r->docLayer.IsValid()) o["docLayer"] = r->docLayer.Get();
+        if (r->Extra().guideColor != 0) o["guideColor"] = r->Extra().guideColor;
+        if (!r->Extra().spreads.empty()) o["spreads"] = UIDs(r->Extra().spreads);
+        if (!r->Extra().masters.empty()) o["masters"] = UIDs(r->Extra().masters);
+        if (!r->Extra().layers.empty()) o["layers"] = UIDs(r->Extra().layers);
+        if (!r->Extra().stories.empty()) o["stories"] = UIDs(r->Extra().stories);
+        if (!(r->Extra().pageSize == PMRect())) o["pageSize"] = Rect(r->Extra().pageSize);
+        if (!r->Extra().pages.empty()) o["pages"] = UIDs(r->Extra().pages);
+        if (r->Extra().master.IsValid()) o["master"] = r->Extra().master.Get();
+        if (r->Extra().docLayer.IsValid()) o["docLayer"] = r->Extra().docLayer.Get();
         if (r->story.IsValid()) o["story"] = r->story.Get();
         if (r->columns != 1) o["columns"] = r->columns;
         if (r->gutter != 12.0) o["gutter"] = r->gutter;
@@ -180,42 +180,42 @@ json Document::ToJson() const
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
         if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
-        if (r->kind == Kind::Table) o["table"] = TableJson(r->table);
+        if (r->kind == Kind::Table) o["table"] = TableJson(r->Extra().table);
         if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes.ToVector());
-        if (!r->footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->footnoteSeparator);
-        if (r->basedOn.IsValid()) o["basedOn"] = r->basedOn.Get();
-        if (!r->attributes.empty()) {
+        if (!r->Extra().footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->Extra().footnoteSeparator);
+        if (r->Extra().basedOn.IsValid()) o["basedOn"] = r->Extra().basedOn.Get();
+        if (!r->Extra().attributes.empty()) {
             json attributes = json::object();
-            for (const auto& [cls, value] : r->attributes) attributes[HexID(cls)] = value;
+            for (const auto& [cls, value] : r->Extra().attributes) attributes[HexID(cls)] = value;
             o["attributes"] = attributes;
         }
-        if (!r->categories.empty()) o["categories"] = r->categories;
-        if (!r->styleGroups.empty()) o["styleGroups"] = UIDs(r->styleGroups);
-        if (!r->rootStyles.empty()) o["rootStyles"] = UIDs(r->rootStyles);
-        if (!r->swatches.empty()) o["swatches"] = UIDs(r->swatches);
-        if (!r->colorSpace.empty()) o["colorSpace"] = r->colorSpace;
-        if (!r->components.empty()) o["components"] = r->components;
-        if (r->fixed) o["fixed"] = true;
-        if (r->tintBase.IsValid()) {
-            o["tintBase"] = r->tintBase.Get();
-            o["tint"] = r->tint;
+        if (!r->Extra().categories.empty()) o["categories"] = r->Extra().categories;
+        if (!r->Extra().styleGroups.empty()) o["styleGroups"] = UIDs(r->Extra().styleGroups);
+        if (!r->Extra().rootStyles.empty()) o["rootStyles"] = UIDs(r->Extra().rootStyles);
+        if (!r->Extra().swatches.empty()) o["swatches"] = UIDs(r->Extra().swatches);
+        if (!r->Extra().colorSpace.empty()) o["colorSpace"] = r->Extra().colorSpace;
+        if (!r->Extra().components.empty()) o["components"] = r->Extra().components;
+        if (r->Extra().fixed) o["fixed"] = true;
+        if (r->Extra().tintBase.IsValid()) {
+            o["tintBase"] = r->Extra().tintBase.Get();
+            o["tint"] = r->Extra().tint;
         }
         if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
-        if (r->index.IsValid()) o["index"] = r->index.Get();
-        if (!r->pageNumbering.empty()) o["pageNumbering"] = r->pageNumbering;
-        if (!r->sortText.empty()) o["sortText"] = r->sortText;
-        if (!r->entries.empty()) o["entries"] = UIDs(r->entries);
+        if (r->Extra().index.IsValid()) o["index"] = r->Extra().index.Get();
+        if (!r->Extra().pageNumbering.empty()) o["pageNumbering"] = r->Extra().pageNumbering;
+        if (!r->Extra().sortText.empty()) o["sortText"] = r->Extra().sortText;
+        if (!r->Extra().entries.empty()) o["entries"] = UIDs(r->Extra().entries);
         if (r->kind == Kind::PageEntry) {
-            o["rangeKind"] = r->rangeKind;
-            o["rangeCount"] = r->rangeCount;
-            o["pageNumbers"] = r->pageNumbers;
-            if (r->pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->pageNumberStyle.Get();
-            if (r->rangeStyle.IsValid()) o["rangeStyle"] = r->rangeStyle.Get();
+            o["rangeKind"] = r->Extra().rangeKind;
+            o["rangeCount"] = r->Extra().rangeCount;
+            o["pageNumbers"] = r->Extra().pageNumbers;
+            if (r->Extra().pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->Extra().pageNumberStyle.Get();
+            if (r->Extra().rangeStyle.IsValid()) o["rangeStyle"] = r->Extra().rangeStyle.Get();
         }
         if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors.ToVector());
-        if (!r->shuffle) o["shuffle"] = false;
-        if (!r->link.empty()) o["link"] = r->link;
-        if (!r->data.empty()) o["data"] = Hex(r->data);
+        if (!r->Extra().shuffle) o["shuffle"] = false;
+        if (!r->Extra().link.empty()) o["link"] = r->Extra().link;
+        if (!r->Extra().data.empty()) o["data"] = Hex(r->Extra().data);
         if (!r->adornments.empty()) {
             json adornments = json::array();
             for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
@@ -412,7 +412,7 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
     if (!story || std::find(story->tables.begin(), story->tables.end(), uid) == story->tables.end()) {
         throw HostDocError(where + ": a table lies in a story that lists it");
     }
-    const TableData& d = r.table;
+    const TableData& d = r.Extra().table;
     if (d.Rows() < 1 || d.Cols() < 1 || static_cast<int32>(d.rowAttributes.size()) != d.Rows() || d.headerRows < 0 ||
         d.footerRows < 0 || std::int64_t{d.headerRows} + d.footerRows >= d.Rows()) {
         throw HostDocError(where + ": table rows do not add up");
@@ -479,9 +479,9 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->children = ReadUIDs(o, "children");
             r->name = o.value("name", "");
             r->locked = o.value("locked", false);
-            r->shuffle = o.value("shuffle", true);
-            r->link = o.value("link", "");
-            if (o.contains("data")) r->data = Unhex(o.at("data").get<std::string>());
+            r->EditExtra().shuffle = o.value("shuffle", true);
+            r->EditExtra().link = o.value("link", "");
+            if (o.contains("data")) r->EditExtra().data = Unhex(o.at("data").get<std::string>());
             r->visible = o.value("visible", true);
             if (o.contains("matrix")) r->matrix = ReadMatrix(o.at("matrix"));
             if (o.contains("paths")) {
@@ -506,16 +506,16 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->fill = o.value("fill", "none");
             r->stroke = o.value("stroke", "none");
             r->strokeWeight = o.value("strokeWeight", 0.0);
-            r->guideColor = o.value("guideColor", 0);
-            if (GuideColor(r->guideColor).empty()) throw HostDocError("a guide's colour index is not one of the guide colours");
-            r->spreads = ReadUIDs(o, "spreads");
-            r->masters = ReadUIDs(o, "masters");
-            r->layers = ReadUIDs(o, "layers");
-            r->stories = ReadUIDs(o, "stories");
-            if (o.contains("pageSize")) r->pageSize = ReadRect(o.at("pageSize"));
-            r->pages = ReadUIDs(o, "pages");
-            r->master = UID(o.value("master", 0u));
-            r->docLayer = UID(o.value("docLayer", 0u));
+            r->EditExtra().guideColor = o.value("guideColor", 0);
+            if (GuideColor(r->Extra().guideColor).empty()) throw HostDocError("a guide's colour index is not one of the guide colours");
+            r->EditExtra().spreads = ReadUIDs(o, "spreads");
+            r->EditExtra().masters = ReadUIDs(o, "masters");
+            r->EditExtra().layers = ReadUIDs(o, "layers");
+            r->EditExtra().stories = ReadUIDs(o, "stories");
+            if (o.contains("pageSize")) r->EditExtra().pageSize = ReadRect(o.at("pageSize"));
+            r->EditExtra().pages = ReadUIDs(o, "pages");
+            r->EditExtra().master = UID(o.value("master", 0u));
+            r->EditExtra().docLayer = UID(o.value("docLayer", 0u));
             r->story = UID(o.value("story", 0u));
             r->columns = o.value("columns", 1);
             r->gutter = o.value("gutter", 12.0);
@@ -544,7 +544,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->tables = ReadUIDs(o, "tables");
             if (o.contains("table")) {
                 const json& t = o.at("table");
-                TableData& d = r->table;
+                TableData& d = r->EditExtra().table;
                 d.headerRows = t.at("headerRows").get<int32>();
                 d.footerRows = t.at("footerRows").get<int32>();
                 d.rowHeights = t.at("rowHeights").get<std::vector<double>>();
@@ -561,30 +561,30 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 d.style = UID(t.value("style", 0u));
             }
             r->notes = MarkerList(ReadUIDs(o, "notes"));
-            if (o.contains("footnoteSeparator")) r->footnoteSeparator = host::unicode::DecodeUTF8(o.at("footnoteSeparator").get<std::string>());
-            r->basedOn = UID(o.value("basedOn", 0u));
+            if (o.contains("footnoteSeparator")) r->EditExtra().footnoteSeparator = host::unicode::DecodeUTF8(o.at("footnoteSeparator").get<std::string>());
+            r->EditExtra().basedOn = UID(o.value("basedOn", 0u));
             if (o.contains("attributes")) {
-                for (const auto& [key, value] : o.at("attributes").items()) r->attributes[ReadHexKey(key)] = value.get<std::string>();
+                for (const auto& [key, value] : o.at("attributes").items()) r->EditExtra().attributes[ReadHexKey(key)] = value.get<std::string>();
             }
-            if (o.contains("categories")) r->categories = o.at("categories").get<std::vector<int32>>();
-            r->styleGroups = ReadUIDs(o, "styleGroups");
-            r->rootStyles = ReadUIDs(o, "rootStyles");
-            r->swatches = ReadUIDs(o, "swatches");
-            r->colorSpace = o.value("colorSpace", "");
-            if (o.contains("components")) r->components = o.at("components").get<std::vector<double>>();
-            r->fixed = o.value("fixed", false);
-            r->tintBase = UID(o.value("tintBase", 0u));
-            r->tint = o.value("tint", 100.0);
+            if (o.contains("categories")) r->EditExtra().categories = o.at("categories").get<std::vector<int32>>();
+            r->EditExtra().styleGroups = ReadUIDs(o, "styleGroups");
+            r->EditExtra().rootStyles = ReadUIDs(o, "rootStyles");
+            r->EditExtra().swatches = ReadUIDs(o, "swatches");
+            r->EditExtra().colorSpace = o.value("colorSpace", "");
+            if (o.contains("components")) r->EditExtra().components = o.at("components").get<std::vector<double>>();
+            r->EditExtra().fixed = o.value("fixed", false);
+            r->EditExtra().tintBase = UID(o.value("tintBase", 0u));
+            r->EditExtra().tint = o.value("tint", 100.0);
             r->objectStyle = UID(o.value("objectStyle", 0u));
-            r->index = UID(o.value("index", 0u));
-            r->pageNumbering = o.value("pageNumbering", "");
-            r->sortText = o.value("sortText", "");
-            r->entries = ReadUIDs(o, "entries");
-            r->rangeKind = o.value("rangeKind", 1);
-            r->rangeCount = o.value("rangeCount", 0);
-            r->pageNumbers = o.value("pageNumbers", "");
-            r->pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
-            r->rangeStyle = UID(o.value("rangeStyle", 0u));
+            r->EditExtra().index = UID(o.value("index", 0u));
+            r->EditExtra().pageNumbering = o.value("pageNumbering", "");
+            r->EditExtra().sortText = o.value("sortText", "");
+            r->EditExtra().entries = ReadUIDs(o, "entries");
+            r->EditExtra().rangeKind = o.value("rangeKind", 1);
+            r->EditExtra().rangeCount = o.value("rangeCount", 0);
+            r->EditExtra().pageNumbers = o.value("pageNumbers", "");
+            r->EditExtra().pageNumberStyle = UID(o.value("pageNumberStyle", 0u));
+            r->EditExtra().rangeStyle = UID(o.value("rangeStyle", 0u));
             r->anchors = MarkerList(ReadUIDs(o, "anchors"));
             if (o.contains("adornments")) {
                 for (const json& a : o.at("adornments")) r->adornments.emplace_back(ReadHexKey(a.at(0).get<std::string>()), a.at(1).get<int32>());
@@ -626,16 +626,16 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 }
                 if (doc->Get(c)->parent != UID(static_cast<uint32>(i))) throw HostDocError(where + ": child " + std::to_string(c.Get()) + " has another parent");
             }
-            for (UID s : r->spreads) require(s, {Kind::Spread}, where);
-            for (UID s : r->masters) require(s, {Kind::MasterSpread}, where);
-            for (UID s : r->layers) require(s, {Kind::Layer}, where);
-            for (UID s : r->stories) require(s, {Kind::Story}, where);
-            for (UID s : r->pages) require(s, {Kind::Page}, where);
+            for (UID s : r->Extra().spreads) require(s, {Kind::Spread}, where);
+            for (UID s : r->Extra().masters) require(s, {Kind::MasterSpread}, where);
+            for (UID s : r->Extra().layers) require(s, {Kind::Layer}, where);
+            for (UID s : r->Extra().stories) require(s, {Kind::Story}, where);
+            for (UID s : r->Extra().pages) require(s, {Kind::Page}, where);
             for (UID s : r->frames) {
                 require(s, {Kind::PageItem}, where);
                 if (doc->Get(s)->story != UID(static_cast<uint32>(i))) throw HostDocError(where + ": frame " + std::to_string(s.Get()) + " shows another story");
             }
-            if (r->docLayer.IsValid()) require(r->docLayer, {Kind::Layer}, where);
+            if (r->Extra().docLayer.IsValid()) require(r->Extra().docLayer, {Kind::Layer}, where);
             if (r->story.IsValid()) require(r->story, {Kind::Story}, where);
             for (UID t : r->tables) {
                 require(t, {Kind::Table}, where);
@@ -732,7 +732,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             s.leftCol = cells[1];
             s.bottomRow = cells[2];
             s.rightCol = cells[3];
-            const TableData& t = doc->Get(s.table)->table;
+            const TableData& t = doc->Get(s.table)->Extra().table;
             if (s.topRow < 0 || s.leftCol < 0 || s.topRow > s.bottomRow || s.leftCol > s.rightCol || s.bottomRow > t.Rows() ||
                 s.rightCol > t.Cols()) {
                 throw HostDocError("the table selection lies outside its table");

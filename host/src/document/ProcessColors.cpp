@@ -44,7 +44,7 @@ public:
     {
         Document* doc = OpenDoc(workspace.GetDataBase());
         if (!doc) return kInvalidUID;
-        for (UID u : doc->Root().swatches) {
+        for (UID u : doc->Root().Extra().swatches) {
             const Record* r = doc->Get(u);
             if (r && r->kind == Kind::ColorGroup && r->name == name.GetUTF8String()) return u;
         }

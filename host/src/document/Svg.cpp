@@ -95,8 +95,8 @@ std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
 // The bytes of a graphic item, embedded or read from its link; empty when neither is there.
 std::vector<uint8> GraphicBytes(const Record& r)
 {
-    if (!r.data.empty() || r.link.empty()) return r.data;
-    std::ifstream in(r.link, std::ios::binary);
+    if (!r.Extra().data.empty() || r.Extra().link.empty()) return r.Extra().data;
+    std::ifstream in(r.Extra().link, std::ios::binary);
     return std::vector<uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -147,7 +147,7 @@ public:
             double weight = r->strokeWeight;
             if (r->cls == kGuideItemBoss) {
                 fill = "none";
-                stroke = GuideColor(r->guideColor);
+                stroke = GuideColor(r->Extra().guideColor);
                 weight = 0.5;
             }
             fOut += indent + "<path data-uid=\"" + std::to_string(uid.Get()) + "\" d=\"" + PathData(r->paths, m) +
@@ -361,7 +361,7 @@ public:
             if (part.frame != mc) continue;
             const Record* t = fDoc.Get(part.table);
             if (!t) continue;
-            const TableData& d = t->table;
+            const TableData& d = t->Extra().table;
             const auto spans = fDoc.CellSpans(part.table);
             out += indent + "<g data-table=\"" + std::to_string(part.table.Get()) + "\">\n";
             out += indent + "  <rect x=\"" + Num(part.bounds.Left().Value()) + "\" y=\"" + Num(part.bounds.Top().Value()) +
@@ -418,19 +418,19 @@ public:
         const Record& root = fDoc.Root();
         PMRect all;
         bool any = false;
-        for (UID s : root.spreads) {
+        for (UID s : root.Extra().spreads) {
             const PMRect b = fDoc.SpreadPasteboardBounds(s);
             all = any ? all.Union(b) : b;
             any = true;
         }
-        if (!any) all = PMRect(0, 0, root.pageSize.Width(), root.pageSize.Height());
+        if (!any) all = PMRect(0, 0, root.Extra().pageSize.Width(), root.Extra().pageSize.Height());
         all.Inset(-kSpreadGap, -kSpreadGap);
         std::string body;
-        for (UID s : root.spreads) {
+        for (UID s : root.Extra().spreads) {
             const Record* spread = fDoc.Get(s);
             fOut.clear();
             fOut += "  <g data-spread=\"" + std::to_string(s.Get()) + "\">\n";
-            for (UID page : spread->pages) {
+            for (UID page : spread->Extra().pages) {
                 const PMRect b = fDoc.PasteboardBounds(page);
                 fOut += "    <rect data-page=\"" + std::to_string(page.Get()) + "\" x=\"" + Num(b.Left().Value()) + "\" y=\"" +
                         Num(b.Top().Value()) + "\" width=\"" + Num(b.Width().Value()) + "\" height=\"" + Num(b.Height().Value()) +
@@ -438,7 +438,7 @@ public:
             }
             for (UID sl : spread->children) {
                 const Record* layer = fDoc.Get(sl);
-                const Record* docLayer = layer ? fDoc.Get(layer->docLayer) : nullptr;
+                const Record* docLayer = layer ? fDoc.Get(layer->Extra().docLayer) : nullptr;
                 if (!layer || (docLayer && !docLayer->visible)) continue;
                 for (UID item : layer->children) Item(item, 2);
             }

@@ -145,9 +145,9 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     const UID table = NewRecord(Kind::Table, kTableModelBoss);
     Record& t = Edit(table);
     t.story = storyUID;
-    t.table.rowHeights.assign(static_cast<std::size_t>(rows), rowHeight);
-    t.table.rowAttributes.assign(static_cast<std::size_t>(rows), {});
-    t.table.columnWidths.assign(static_cast<std::size_t>(cols), colWidth);
+    t.EditExtra().table.rowHeights.assign(static_cast<std::size_t>(rows), rowHeight);
+    t.EditExtra().table.rowAttributes.assign(static_cast<std::size_t>(rows), {});
+    t.EditExtra().table.columnWidths.assign(static_cast<std::size_t>(cols), colWidth);
     // Cells take the attributes of the character the anchor goes before.
     TableTexts texts{table, {}};
     std::map<uint32, RunList> anchorRuns;
@@ -157,7 +157,7 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     }
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) {
-            t.table.cells.push_back(TableCell{r, c, 1, 1, {}, false});
+            t.EditExtra().table.cells.push_back(TableCell{r, c, 1, 1, {}, false});
             texts.cells.push_back(CellText{U"\r", anchorRuns, {}});
         }
     }
@@ -247,7 +247,7 @@ ErrorCode Document::WriteTable(UID table, const TableData& data, std::vector<Cel
         }
     }
     const UID storyUID = t->story;
-    Edit(table).table = data;
+    Edit(table).EditExtra().table = data;
     WriteTableTexts(storyUID, all);
     // Items anchored in cells that went go with them.
     for (UID item : gone) {
@@ -275,7 +275,7 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
         const Record source = *Get(t.table);
         const UID copy = NewRecord(Kind::Table, kTableModelBoss);
         Record& r = Edit(copy);
-        r.table = source.table;
+        r.EditExtra().table = source.Extra().table;
         r.keyed = source.keyed;
         t.table = copy;
         for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
@@ -473,7 +473,7 @@ ErrorCode ChangeTable(Document* doc, UID table, const std::function<ErrorCode(Ta
 {
     const Record* r = doc->Get(table);
     if (!r || r->kind != Kind::Table) return kInvalidParameterError;
-    TableEdit e{r->table, doc->ReadCells(table)};
+    TableEdit e{r->Extra().table, doc->ReadCells(table)};
     if (e.texts.size() != e.data.cells.size()) return kFailure;
     const ErrorCode result = change(e);
     if (result != kSuccess) return result;
@@ -581,7 +581,7 @@ private:
     const TableData* Data() const
     {
         const Record* r = Rec();
-        return r && r->kind == Kind::Table ? &r->table : nullptr;
+        return r && r->kind == Kind::Table ? &r->Extra().table : nullptr;
     }
     const TableCell* Cell(const GridAddress& at) const
     {
@@ -736,12 +736,12 @@ HOST_IMPLEMENTATION(TableAnchorImpl, kTableAnchorImpl);
 class TableStyleAccessImpl final : public DocImpl<ITableStyleAccess> {
 public:
     using DocImpl::DocImpl;
-    UID GetTableStyle() const override { return Rec() ? Rec()->table.style : kInvalidUID; }
+    UID GetTableStyle() const override { return Rec() ? Rec()->Extra().table.style : kInvalidUID; }
     UID GetCellStyle(const GridAddress& at) const override
     {
         const Record* r = Rec();
-        const int32 i = r ? r->table.CellAt(at.row, at.col) : -1;
-        return i < 0 ? kInvalidUID : r->table.cells[static_cast<std::size_t>(i)].style;
+        const int32 i = r ? r->Extra().table.CellAt(at.row, at.col) : -1;
+        return i < 0 ? kInvalidUID : r->Extra().table.cells[static_cast<std::size_t>(i)].style;
     }
 };
 HOST_IMPLEMENTATION(TableStyleAccessImpl, kTableStyleAccessImpl);
@@ -766,7 +766,7 @@ public:
         out.inner = PMRect(std::min(a.X(), b.X()), std::min(a.Y(), b.Y()), std::max(a.X(), b.X()), std::max(a.Y(), b.Y()));
         out.outer = out.inner;
         out.outer.Inset(-0.5, -0.5);
-        const TableData& d = r->table;
+        const TableData& d = r->Extra().table;
         for (const auto& [row, height] : p.rows) {
             out.rows.push_back({row, height, row >= d.headerRows && row < d.Rows() - d.footerRows});
         }
@@ -857,7 +857,7 @@ ErrorCode CommandTable(const ICommand& cmd, Document** doc, UID* table, GridArea
     *area = range->Get();
     const Record* r = (*doc)->Get(*table);
     if (!r || r->kind != Kind::Table || area->IsEmpty() || area->topRow < 0 || area->leftCol < 0 ||
-        area->bottomRow > r->table.Rows() || area->rightCol > r->table.Cols()) {
+        area->bottomRow > r->Extra().table.Rows() || area->rightCol > r->Extra().table.Cols()) {
         return kInvalidParameterError;
     }
     return kSuccess;

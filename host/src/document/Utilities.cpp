@@ -180,8 +180,8 @@ public:
     {
         Document* doc = document ? AsDocument(document->GetDocDataBase()) : nullptr;
         if (!doc || !pages) return;
-        for (UID spread : doc->Root().spreads) {
-            for (UID page : doc->Get(spread)->pages) pages->Append(page);
+        for (UID spread : doc->Root().Extra().spreads) {
+            for (UID page : doc->Get(spread)->Extra().pages) pages->Append(page);
         }
     }
 };
@@ -257,7 +257,7 @@ public:
         if (!spread) return;
         for (auto layer = spread->children.rbegin(); layer != spread->children.rend(); ++layer) {
             const Record* sl = doc->Get(*layer);
-            const Record* docLayer = sl ? doc->Get(sl->docLayer) : nullptr;
+            const Record* docLayer = sl ? doc->Get(sl->Extra().docLayer) : nullptr;
             if (!docLayer || !docLayer->visible) continue;
             for (auto item = sl->children.rbegin(); item != sl->children.rend(); ++item) {
                 if (doc->PasteboardBounds(*item).PointIn(point)) items->Append(*item);
@@ -271,7 +271,7 @@ private:
     {
         UID best;
         double bestDistance = 0;
-        for (UID spread : doc.Root().spreads) {
+        for (UID spread : doc.Root().Extra().spreads) {
             const PMRect b = doc.SpreadPasteboardBounds(spread);
             const double dy = point.Y() < b.Top() ? (b.Top() - point.Y()).Value()
                               : point.Y() > b.Bottom() ? (point.Y() - b.Bottom()).Value() : 0.0;
@@ -602,8 +602,8 @@ public:
         Document* doc = AsDocument(parent.GetDataBase());
         UID parentUID = parent.GetUID();
         // UID 0: the first layer of the first spread.
-        if (doc && !parentUID.IsValid() && !doc->Root().spreads.empty()) {
-            parentUID = doc->SpreadLayerFor(doc->Root().spreads.front(), doc->Root().layers.front());
+        if (doc && !parentUID.IsValid() && !doc->Root().Extra().spreads.empty()) {
+            parentUID = doc->SpreadLayerFor(doc->Root().Extra().spreads.front(), doc->Root().Extra().layers.front());
         }
         const Record* p = doc ? doc->Get(parentUID) : nullptr;
         if (!p || !DocumentsArea::Get().IsOpen(doc) || frameClass != kFrameClass || !newFrame ||

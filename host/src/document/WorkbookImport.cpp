@@ -473,7 +473,7 @@ public:
             const UID table = doc->NewTable(s, 0, rows, cols, 12.0, width);
             if (!table.IsValid()) return kFailure;
             for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-                const int32 i = doc->Get(table)->table.CellAt(it->first.first, it->first.second);
+                const int32 i = doc->Get(table)->Extra().table.CellAt(it->first.first, it->first.second);
                 const int32 at = doc->CellSpans(table).at(static_cast<std::size_t>(i)).first;
                 if (doc->InsertText(s, at, host::unicode::DecodeUTF8(it->second)) != kSuccess) return kFailure;
             }

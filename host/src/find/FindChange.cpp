@@ -64,7 +64,7 @@ bool StoryExcluded(const Document& doc, const Record& story, const bool16 includ
         const Record* container = doc.Get(mc);
         const UID item = container ? container->parent : kInvalidUID;
         const Record* sl = doc.Get(doc.SpreadLayerOf(item));
-        const Record* layer = sl ? doc.Get(sl->docLayer) : nullptr;
+        const Record* layer = sl ? doc.Get(sl->Extra().docLayer) : nullptr;
         const Record* spread = doc.Get(doc.SpreadOf(item));
         allLocked = allLocked && layer && layer->locked;
         allHidden = allHidden && layer && !layer->visible;

@@ -79,7 +79,7 @@ public:
         fFamilies.clear();
         const Document* doc = host::doc::WhereIs(this).first;
         if (!doc) return;
-        for (UID storyUID : doc->Root().stories) {
+        for (UID storyUID : doc->Root().Extra().stories) {
             const Record* story = doc->Get(storyUID);
             if (!story) continue;
             const int32 length = static_cast<int32>(story->text.size());

@@ -127,19 +127,19 @@ namespace {
 class EmbeddedDataImpl final : public DocImpl<IEmbeddedData> {
 public:
     using DocImpl::DocImpl;
-    UID GetDataUID() const override { return Rec() && !Rec()->data.empty() ? Self() : kInvalidUID; }
+    UID GetDataUID() const override { return Rec() && !Rec()->Extra().data.empty() ? Self() : kInvalidUID; }
 };
 HOST_IMPLEMENTATION(EmbeddedDataImpl, kEmbeddedDataImpl);
 
 class StoredDataImpl final : public DocImpl<IStoredData> {
 public:
     using DocImpl::DocImpl;
-    int32 GetSize() const override { return Rec() ? static_cast<int32>(Rec()->data.size()) : 0; }
+    int32 GetSize() const override { return Rec() ? static_cast<int32>(Rec()->Extra().data.size()) : 0; }
     ErrorCode WriteData(IPMStream* stream) const override
     {
         const Record* r = Rec();
-        if (!r || r->data.empty() || !stream || !stream->IsWriting()) return kFailure;
-        std::vector<uint8> bytes = r->data;
+        if (!r || r->Extra().data.empty() || !stream || !stream->IsWriting()) return kFailure;
+        std::vector<uint8> bytes = r->Extra().data;
         const std::size_t written = stream->XferByte(bytes.data(), bytes.size());
         return written == bytes.size() && stream->GetStreamState() == kStreamStateGood ? kSuccess : kFailure;
     }
@@ -335,7 +335,7 @@ protected:
         rect.points = {PMPathPoint(PMPoint(0, 0)), PMPathPoint(PMPoint(kind.width, 0)), PMPathPoint(PMPoint(kind.width, kind.height)),
                        PMPathPoint(PMPoint(0, kind.height))};
         const UID item = doc->NewItem(kind.cls, parent, {rect}, PMMatrix(1, 0, 0, 1, inParent.X(), inParent.Y()));
-        doc->Edit(item).link = file.GetPath().string();
+        doc->Edit(item).EditExtra().link = file.GetPath().string();
         fItems = UIDList(UIDRef(doc, parent));
         return kSuccess;
     }
@@ -507,8 +507,8 @@ std::string WritePdf(const Document& doc)
     objects.push_back("");  // the page tree, filled in below
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     std::vector<int> kids;
-    for (UID spread : doc.Root().spreads) {
-        for (UID page : doc.Get(spread)->pages) {
+    for (UID spread : doc.Root().Extra().spreads) {
+        for (UID page : doc.Get(spread)->Extra().pages) {
             const PMRect pb = doc.PasteboardBounds(page);
             const std::string content = PageContent(doc, spread, page);
             objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
@@ -626,6 +626,6 @@ IPMStream* StreamUtil::CreateDBStreamRead(IDataBase* db, UID uid)
 {
     const host::doc::Document* doc = host::doc::AsDocument(db);
     const host::doc::Record* r = doc ? doc->Get(uid) : nullptr;
-    if (!r || r->data.empty()) return nullptr;
-    return CreatePointerStreamRead(r->data.data(), r->data.size());
+    if (!r || r->Extra().data.empty()) return nullptr;
+    return CreatePointerStreamRead(r->Extra().data.data(), r->Extra().data.size());
 }

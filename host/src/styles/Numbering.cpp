@@ -76,7 +76,7 @@ public:
         return doc::ProcessHostCommand(kSetPageNumberingCmdBoss, "Page Numbering", [doc, name](ICommand&) {
             if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
             const std::string stored = name == kArabicNumberingName ? std::string() : name;
-            if (doc->Root().pageNumbering != stored) doc->Edit(doc->GetRootUID()).pageNumbering = stored;
+            if (doc->Root().Extra().pageNumbering != stored) doc->Edit(doc->GetRootUID()).EditExtra().pageNumbering = stored;
             return kSuccess;
         });
     }
@@ -84,7 +84,7 @@ public:
     {
         const doc::Document* doc = DocOf(document);
         if (!doc) return PMString();
-        return PMString(doc->Root().pageNumbering.empty() ? std::string(kArabicNumberingName) : doc->Root().pageNumbering);
+        return PMString(doc->Root().Extra().pageNumbering.empty() ? std::string(kArabicNumberingName) : doc->Root().Extra().pageNumbering);
     }
     PMString GetPageNumberString(const UIDRef& page) const override
     {

@@ -32,7 +32,7 @@ public:
         return name;
     }
     StyleKind GetStyleKind() const override { return Rec() ? KindOfStyleClass(Rec()->cls).value_or(kParagraphStyle) : kParagraphStyle; }
-    UID GetBasedOn() const override { return Rec() ? Rec()->basedOn : kInvalidUID; }
+    UID GetBasedOn() const override { return Rec() ? Rec()->Extra().basedOn : kInvalidUID; }
     bool16 IsRootStyle() const override { return Rec() && Self() == RootStyle(*Doc(), GetStyleKind()); }
     UID GetGroupUID() const override { return Rec() ? Rec()->parent : kInvalidUID; }
 };
@@ -45,8 +45,8 @@ public:
     {
         const Record* r = Rec();
         if (!r) return nullptr;
-        auto it = r->attributes.find(attrClass.Get());
-        return it == r->attributes.end() ? nullptr : MakeAttributeObject(attrClass, it->second, valueIID);
+        auto it = r->Extra().attributes.find(attrClass.Get());
+        return it == r->Extra().attributes.end() ? nullptr : MakeAttributeObject(attrClass, it->second, valueIID);
     }
     ErrorCode ApplyAttribute(const ITextAttribute* attribute, int32) override
     {
@@ -70,12 +70,12 @@ public:
             return RemoveStyleAttribute(*doc, style, attrClass).code;
         });
     }
-    int32 CountAttributes() const override { return Rec() ? static_cast<int32>(Rec()->attributes.size()) : 0; }
+    int32 CountAttributes() const override { return Rec() ? static_cast<int32>(Rec()->Extra().attributes.size()) : 0; }
     ClassID GetNthAttributeClass(int32 n) const override
     {
         const Record* r = Rec();
-        if (!r || n < 0 || n >= static_cast<int32>(r->attributes.size())) return kInvalidClass;
-        auto it = r->attributes.begin();
+        if (!r || n < 0 || n >= static_cast<int32>(r->Extra().attributes.size())) return kInvalidClass;
+        auto it = r->Extra().attributes.begin();
         std::advance(it, n);
         return ClassID(it->first);
     }
@@ -88,7 +88,7 @@ public:
     K2Vector<int32> GetEnabledCategories() const override
     {
         const Record* r = Rec();
-        return r ? K2Vector<int32>(r->categories.begin(), r->categories.end()) : K2Vector<int32>();
+        return r ? K2Vector<int32>(r->Extra().categories.begin(), r->Extra().categories.end()) : K2Vector<int32>();
     }
 };
 HOST_IMPLEMENTATION(ObjectStyleInfoImpl, kObjectStyleInfoImpl);
@@ -207,7 +207,7 @@ private:
     {
         std::vector<UID> out;
         if (!Rec()) return out;
-        for (UID u : Rec()->swatches) {
+        for (UID u : Rec()->Extra().swatches) {
             const Record* r = Doc()->Get(u);
             if (r && r->kind == Kind::ColorGroup) out.push_back(u);
         }
@@ -220,24 +220,24 @@ class SwatchImpl final : public DocImpl<ISwatch> {
 public:
     using DocImpl::DocImpl;
     PMString GetName() const override { return RecordName(Rec()); }
-    bool16 IsFixed() const override { return Rec() && Rec()->fixed; }
+    bool16 IsFixed() const override { return Rec() && Rec()->Extra().fixed; }
     ColorSpace GetColorSpace() const override
     {
         const Record* r = Base();
         if (!r) return kNone;
-        if (r->colorSpace == "cmyk") return kCMYK;
-        if (r->colorSpace == "rgb") return kRGB;
-        if (r->colorSpace == "registration") return kRegistration;
+        if (r->Extra().colorSpace == "cmyk") return kCMYK;
+        if (r->Extra().colorSpace == "rgb") return kRGB;
+        if (r->Extra().colorSpace == "registration") return kRegistration;
         return kNone;
     }
     K2Vector<double> GetComponents() const override
     {
         const Record* r = Base();
-        return r ? K2Vector<double>(r->components.begin(), r->components.end()) : K2Vector<double>();
+        return r ? K2Vector<double>(r->Extra().components.begin(), r->Extra().components.end()) : K2Vector<double>();
     }
-    bool16 IsTint() const override { return Rec() && Rec()->tintBase.IsValid(); }
-    UID GetTintBase() const override { return Rec() ? Rec()->tintBase : kInvalidUID; }
-    double GetTintPercent() const override { return IsTint() ? Rec()->tint : 100.0; }
+    bool16 IsTint() const override { return Rec() && Rec()->Extra().tintBase.IsValid(); }
+    UID GetTintBase() const override { return Rec() ? Rec()->Extra().tintBase : kInvalidUID; }
+    double GetTintPercent() const override { return IsTint() ? Rec()->Extra().tint : 100.0; }
     void GetRGB(double* r, double* g, double* b) const override
     {
         if (Doc()) SwatchRGB(*Doc(), Self(), r, g, b);
@@ -248,7 +248,7 @@ private:
     const Record* Base() const
     {
         const Record* r = Rec();
-        return r && r->tintBase.IsValid() ? Doc()->Get(r->tintBase) : r;
+        return r && r->Extra().tintBase.IsValid() ? Doc()->Get(r->Extra().tintBase) : r;
     }
 };
 HOST_IMPLEMENTATION(SwatchImpl, kSwatchImpl);
@@ -348,7 +348,7 @@ public:
             if (!doc::DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
             const Record* r = doc->Get(uid);
             if (!r || r->kind != Kind::Style) return kInvalidParameterError;
-            for (const auto& [cls, value] : r->attributes) {
+            for (const auto& [cls, value] : r->Extra().attributes) {
                 if (!CheckValue(*doc, ClassID(cls), value).ok()) return kInvalidParameterError;
             }
             doc->Edit(uid);  // the text using the style is composed again

@@ -163,12 +163,12 @@ void InitWorkspace(Document& doc)
         Record& s = doc.Edit(style);
         s.name = kRootStyleNames[Index(kind)];
         s.parent = group;
-        if (kind == kObjectStyle) s.categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
+        if (kind == kObjectStyle) s.EditExtra().categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
         groups.push_back(group);
         roots.push_back(style);
     }
     // The host's text defaults.
-    auto& defaults = doc.Edit(roots[Index(kParagraphStyle)]).attributes;
+    auto& defaults = doc.Edit(roots[Index(kParagraphStyle)]).EditExtra().attributes;
     defaults[kTextAttrPointSizeBoss.Get()] = EncodeReal(doc::kDefaultPointSize);
     defaults[kTextAttrXScaleBoss.Get()] = EncodeReal(1.0);
     defaults[kTextAttrYScaleBoss.Get()] = EncodeReal(1.0);
@@ -178,8 +178,8 @@ void InitWorkspace(Document& doc)
     defaults[kTextAttrRubyStringBoss.Get()] = EncodeString(WideString());
     defaults[kTextAttrFontStyleBoss.Get()] = EncodeString(WideString("Regular"));
     Record& d = doc.Edit(root);
-    d.styleGroups = groups;
-    d.rootStyles = roots;
+    d.EditExtra().styleGroups = groups;
+    d.EditExtra().rootStyles = roots;
 
     struct Fixed {
         const char* name;
@@ -199,23 +199,23 @@ void InitWorkspace(Document& doc)
         const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
         Record& r = doc.Edit(uid);
         r.name = f.name;
-        r.colorSpace = f.space;
-        r.components = f.components;
-        r.fixed = f.fixed;
+        r.EditExtra().colorSpace = f.space;
+        r.EditExtra().components = f.components;
+        r.EditExtra().fixed = f.fixed;
         list.push_back(uid);
     }
-    doc.Edit(root).swatches = list;
+    doc.Edit(root).EditExtra().swatches = list;
 }
 
 UID RootGroup(const Document& doc, StyleKind kind)
 {
-    const auto& groups = doc.Root().styleGroups;
+    const auto& groups = doc.Root().Extra().styleGroups;
     return Index(kind) < groups.size() ? groups[Index(kind)] : kInvalidUID;
 }
 
 UID RootStyle(const Document& doc, StyleKind kind)
 {
-    const auto& roots = doc.Root().rootStyles;
+    const auto& roots = doc.Root().Extra().rootStyles;
     return Index(kind) < roots.size() ? roots[Index(kind)] : kInvalidUID;
 }
 
@@ -303,9 +303,9 @@ Status CreateStyle(Document& doc, StyleKind kind, const std::string& name, UID b
     const UID style = doc.NewRecord(Kind::Style, StyleClass(kind));
     Record& r = doc.Edit(style);
     r.name = name;
-    r.basedOn = basedOn;
+    r.EditExtra().basedOn = basedOn;
     r.parent = group;
-    if (kind == kObjectStyle) r.categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
+    if (kind == kObjectStyle) r.EditExtra().categories = {kObjectStyleFill, kObjectStyleStroke, kObjectStyleStrokeWeight};
     doc.Edit(group).children.push_back(style);
     if (made) *made = style;
     return {};
@@ -339,10 +339,10 @@ Status SetBasedOn(Document& doc, UID style, UID basedOn)
         return Status::Error(std::string("a ") + KindName(*kind) + " style can only be based on a " + KindName(*kind) + " style");
     }
     int steps = 0;
-    for (UID u = basedOn; u.IsValid() && steps < kChainLimit; u = doc.Get(u)->basedOn, ++steps) {
+    for (UID u = basedOn; u.IsValid() && steps < kChainLimit; u = doc.Get(u)->Extra().basedOn, ++steps) {
         if (u == style) return Status::Error(Quoted(r->name) + " cannot be based on a style based on it");
     }
-    if (r->basedOn != basedOn) doc.Edit(style).basedOn = basedOn;
+    if (r->Extra().basedOn != basedOn) doc.Edit(style).EditExtra().basedOn = basedOn;
     return {};
 }
 
@@ -371,8 +371,8 @@ Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const std::stri
     if (!HoldsAttributeList(r)) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
     Status check = CheckValue(doc, attr, encoded);
     if (!check.ok()) return check;
-    auto it = r->attributes.find(attr.Get());
-    if (it == r->attributes.end() || it->second != encoded) doc.Edit(style).attributes[attr.Get()] = encoded;
+    auto it = r->Extra().attributes.find(attr.Get());
+    if (it == r->Extra().attributes.end() || it->second != encoded) doc.Edit(style).EditExtra().attributes[attr.Get()] = encoded;
     return {};
 }
 
@@ -380,7 +380,7 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 {
     const Record* r = doc.Get(style);
     if (!HoldsAttributeList(r)) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
-    if (r->attributes.count(attr.Get())) doc.Edit(style).attributes.erase(attr.Get());
+    if (r->Extra().attributes.count(attr.Get())) doc.Edit(style).EditExtra().attributes.erase(attr.Get());
     return {};
 }
 
@@ -389,9 +389,9 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attr)
 {
     int steps = 0;
-    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->basedOn), ++steps) {
-        auto it = r->attributes.find(attr.Get());
-        if (it != r->attributes.end()) return it->second;
+    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
+        auto it = r->Extra().attributes.find(attr.Get());
+        if (it != r->Extra().attributes.end()) return it->second;
     }
     return std::nullopt;
 }
@@ -418,8 +418,8 @@ std::map<uint32, std::string> TextValues(const Document& doc, const Record& stor
     };
     auto takeChain = [&](UID style) {
         int steps = 0;
-        for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->basedOn), ++steps) {
-            take(r->attributes);
+        for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
+            take(r->Extra().attributes);
         }
     };
     if (chars) {
@@ -534,7 +534,7 @@ Status CheckStyleForStrand(const Document& doc, UID style, ClassID strand)
 std::vector<UID> AllSwatches(const Document& doc)
 {
     std::vector<UID> out;
-    for (UID u : doc.Root().swatches) {
+    for (UID u : doc.Root().Extra().swatches) {
         const Record* r = doc.Get(u);
         if (!r) continue;
         if (r->kind == Kind::ColorGroup) {
@@ -575,13 +575,13 @@ Status CreateSwatch(Document& doc, const std::string& name, const std::string& s
     const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
     Record& r = doc.Edit(uid);
     r.name = name;
-    r.colorSpace = space;
-    r.components = components;
+    r.EditExtra().colorSpace = space;
+    r.EditExtra().components = components;
     if (group.IsValid()) {
         r.parent = group;
         doc.Edit(group).children.push_back(uid);
     } else {
-        doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+        doc.Edit(doc.GetRootUID()).EditExtra().swatches.push_back(uid);
     }
     if (made) *made = uid;
     return {};
@@ -591,17 +591,17 @@ Status CreateTint(Document& doc, UID base, double percent, UID* made)
 {
     const Record* b = doc.Get(base);
     if (!b || b->kind != Kind::Swatch) return Status::Error("object " + std::to_string(base.Get()) + " is no swatch");
-    if (b->tintBase.IsValid()) return Status::Error("a tint is made of a colour, not of another tint");
-    if (b->colorSpace != "cmyk" && b->colorSpace != "rgb") return Status::Error(Quoted(b->name) + " cannot be tinted");
+    if (b->Extra().tintBase.IsValid()) return Status::Error("a tint is made of a colour, not of another tint");
+    if (b->Extra().colorSpace != "cmyk" && b->Extra().colorSpace != "rgb") return Status::Error(Quoted(b->name) + " cannot be tinted");
     if (!(percent > 0.0 && percent < 100.0)) return Status::Error("a tint lies between 0 and 100 percent");
     const std::string name = b->name + " " + EncodeReal(percent).substr(2) + "%";
     if (FindSwatch(doc, name).IsValid()) return Status::Error("there is already a swatch named " + Quoted(name));
     const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
     Record& r = doc.Edit(uid);
     r.name = name;
-    r.tintBase = base;
-    r.tint = percent;
-    doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+    r.EditExtra().tintBase = base;
+    r.EditExtra().tint = percent;
+    doc.Edit(doc.GetRootUID()).EditExtra().swatches.push_back(uid);
     if (made) *made = uid;
     return {};
 }
@@ -609,13 +609,13 @@ Status CreateTint(Document& doc, UID base, double percent, UID* made)
 Status CreateColorGroup(Document& doc, const std::string& name, UID* made)
 {
     if (!ValidName(name)) return Status::Error("a colour group needs a name of one line (1 to 255 bytes)");
-    for (UID u : doc.Root().swatches) {
+    for (UID u : doc.Root().Extra().swatches) {
         const Record* r = doc.Get(u);
         if (r && r->kind == Kind::ColorGroup && r->name == name) return Status::Error("there is already a colour group named " + Quoted(name));
     }
     const UID uid = doc.NewRecord(Kind::ColorGroup, kColorGroupBoss);
     doc.Edit(uid).name = name;
-    doc.Edit(doc.GetRootUID()).swatches.push_back(uid);
+    doc.Edit(doc.GetRootUID()).EditExtra().swatches.push_back(uid);
     if (made) *made = uid;
     return {};
 }
@@ -625,17 +625,17 @@ void SwatchRGB(const Document& doc, UID swatch, double* r, double* g, double* b)
     double rgb[3] = {1, 1, 1};
     double tint = 1.0;
     const Record* s = doc.Get(swatch);
-    if (s && s->tintBase.IsValid()) {
-        tint = s->tint / 100.0;
-        s = doc.Get(s->tintBase);
+    if (s && s->Extra().tintBase.IsValid()) {
+        tint = s->Extra().tint / 100.0;
+        s = doc.Get(s->Extra().tintBase);
     }
-    if (s && s->colorSpace == "registration") {
+    if (s && s->Extra().colorSpace == "registration") {
         rgb[0] = rgb[1] = rgb[2] = 0;
-    } else if (s && s->colorSpace == "cmyk" && s->components.size() == 4) {
-        const auto& c = s->components;
+    } else if (s && s->Extra().colorSpace == "cmyk" && s->Extra().components.size() == 4) {
+        const auto& c = s->Extra().components;
         for (int i = 0; i < 3; ++i) rgb[i] = (1 - c[static_cast<std::size_t>(i)]) * (1 - c[3]);
-    } else if (s && s->colorSpace == "rgb" && s->components.size() == 3) {
-        for (int i = 0; i < 3; ++i) rgb[i] = s->components[static_cast<std::size_t>(i)];
+    } else if (s && s->Extra().colorSpace == "rgb" && s->Extra().components.size() == 3) {
+        for (int i = 0; i < 3; ++i) rgb[i] = s->Extra().components[static_cast<std::size_t>(i)];
     }
     for (double& v : rgb) v = 1 - tint * (1 - v);
     if (r) *r = rgb[0];
@@ -646,7 +646,7 @@ void SwatchRGB(const Document& doc, UID swatch, double* r, double* g, double* b)
 std::string SwatchHex(const Document& doc, UID swatch)
 {
     const Record* s = doc.Get(swatch);
-    if (!s || s->colorSpace == "none") return "none";
+    if (!s || s->Extra().colorSpace == "none") return "none";
     double rgb[3];
     SwatchRGB(doc, swatch, &rgb[0], &rgb[1], &rgb[2]);
     char buffer[8];
@@ -698,14 +698,14 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
     };
     switch (r.kind) {
     case Kind::Document: {
-        if (r.styleGroups.size() != kStyleKindCount || r.rootStyles.size() != kStyleKindCount) {
+        if (r.Extra().styleGroups.size() != kStyleKindCount || r.Extra().rootStyles.size() != kStyleKindCount) {
             fail("a document has a root style group and a root style for each of the five kinds of style");
         }
         for (StyleKind kind : kAllKinds) {
             const Record* g = doc.Get(RootGroup(doc, kind));
             if (!g || g->kind != Kind::StyleGroup || g->parent.IsValid()) fail(std::string("bad root group of the ") + KindName(kind) + " styles");
             const UID root = RootStyle(doc, kind);
-            if (!IsStyle(doc, root, kind) || doc.Get(root)->basedOn.IsValid()) fail(std::string("bad root ") + KindName(kind) + " style");
+            if (!IsStyle(doc, root, kind) || doc.Get(root)->Extra().basedOn.IsValid()) fail(std::string("bad root ") + KindName(kind) + " style");
             // Every node of the hierarchy belongs to the kind and is reached once.
             std::set<UID> seen;
             std::vector<UID> stack{RootGroup(doc, kind)};
@@ -723,7 +723,7 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
                 if (n->kind == Kind::StyleGroup) stack.insert(stack.end(), n->children.begin(), n->children.end());
             }
         }
-        for (UID s : r.swatches) {
+        for (UID s : r.Extra().swatches) {
             const Record* w = doc.Get(s);
             if (!w || (w->kind != Kind::Swatch && w->kind != Kind::ColorGroup)) fail("the swatch list names object " + std::to_string(s.Get()));
         }
@@ -732,10 +732,10 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
     case Kind::Style: {
         const auto kind = KindOfStyleClass(r.cls);
         if (!kind) fail("a style of unknown class " + ClassText(r.cls));
-        if (r.basedOn.IsValid()) {
-            if (!IsStyle(doc, r.basedOn, *kind)) fail("based on object " + std::to_string(r.basedOn.Get()) + ", which is no style of its kind");
+        if (r.Extra().basedOn.IsValid()) {
+            if (!IsStyle(doc, r.Extra().basedOn, *kind)) fail("based on object " + std::to_string(r.Extra().basedOn.Get()) + ", which is no style of its kind");
             int steps = 0;
-            for (UID u = r.basedOn; u.IsValid(); u = doc.Get(u)->basedOn) {
+            for (UID u = r.Extra().basedOn; u.IsValid(); u = doc.Get(u)->Extra().basedOn) {
                 if (u == uid || ++steps > kChainLimit) fail("its based-on chain comes back to it");
                 if (!doc.Get(u)) break;
             }
@@ -745,7 +745,7 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
             std::find(group->children.begin(), group->children.end(), uid) == group->children.end()) {
             fail("a style lies in a style group that lists it");
         }
-        checkValues(r.attributes);
+        checkValues(r.Extra().attributes);
         break;
     }
     case Kind::StyleGroup:
@@ -755,12 +755,12 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
         }
         break;
     case Kind::Swatch:
-        if (r.tintBase.IsValid()) {
-            const Record* b = doc.Get(r.tintBase);
-            if (!b || b->kind != Kind::Swatch || b->tintBase.IsValid()) fail("a tint's base is a swatch that is no tint");
-            if (!(r.tint > 0.0 && r.tint < 100.0)) fail("a tint lies between 0 and 100 percent");
-        } else if (!((r.colorSpace == "none" && r.components.empty()) || (r.colorSpace == "registration" && r.components.size() == 4) ||
-                     (r.colorSpace == "cmyk" && r.components.size() == 4) || (r.colorSpace == "rgb" && r.components.size() == 3))) {
+        if (r.Extra().tintBase.IsValid()) {
+            const Record* b = doc.Get(r.Extra().tintBase);
+            if (!b || b->kind != Kind::Swatch || b->Extra().tintBase.IsValid()) fail("a tint's base is a swatch that is no tint");
+            if (!(r.Extra().tint > 0.0 && r.Extra().tint < 100.0)) fail("a tint lies between 0 and 100 percent");
+        } else if (!((r.Extra().colorSpace == "none" && r.Extra().components.empty()) || (r.Extra().colorSpace == "registration" && r.Extra().components.size() == 4) ||
+                     (r.Extra().colorSpace == "cmyk" && r.Extra().components.size() == 4) || (r.Extra().colorSpace == "rgb" && r.Extra().components.size() == 3))) {
             fail("bad colour space or components");
         }
         break;

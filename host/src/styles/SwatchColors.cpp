@@ -13,13 +13,13 @@ namespace {
 UID ColorSource(const Document& doc, UID swatch)
 {
     const Record* r = doc.Get(swatch);
-    return r && r->tintBase.IsValid() ? r->tintBase : swatch;
+    return r && r->Extra().tintBase.IsValid() ? r->Extra().tintBase : swatch;
 }
 
 class SwatchTintImpl final : public doc::DocImpl<ISwatchTint> {
 public:
     using DocImpl::DocImpl;
-    PMReal GetTint() const override { return Rec() && Rec()->tintBase.IsValid() ? Rec()->tint / 100.0 : 1.0; }
+    PMReal GetTint() const override { return Rec() && Rec()->Extra().tintBase.IsValid() ? Rec()->Extra().tint / 100.0 : 1.0; }
 };
 HOST_IMPLEMENTATION(SwatchTintImpl, kSwatchTintImpl);
 
@@ -42,15 +42,15 @@ public:
     {
         const Record* r = Source();
         if (!r) return ISwatch::kNone;
-        if (r->colorSpace == "cmyk") return ISwatch::kCMYK;
-        if (r->colorSpace == "rgb") return ISwatch::kRGB;
-        if (r->colorSpace == "registration") return ISwatch::kRegistration;
+        if (r->Extra().colorSpace == "cmyk") return ISwatch::kCMYK;
+        if (r->Extra().colorSpace == "rgb") return ISwatch::kRGB;
+        if (r->Extra().colorSpace == "registration") return ISwatch::kRegistration;
         return ISwatch::kNone;
     }
     const PMReal* GetColorData(int32* count) const override
     {
         fComponents.clear();
-        if (const Record* r = Source()) fComponents.assign(r->components.begin(), r->components.end());
+        if (const Record* r = Source()) fComponents.assign(r->Extra().components.begin(), r->Extra().components.end());
         if (count) *count = static_cast<int32>(fComponents.size());
         return fComponents.data();
     }
