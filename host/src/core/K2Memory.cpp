@@ -6,9 +6,9 @@
 
 // Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
 // next allocation of its class: implementation objects come and go by the thousand (a command per character or
-// per match), and reusing their blocks costs a fraction of the general allocator's round trip. The host runs on one
-// thread; each thread keeps blocks of its own all the same. Builds with the address sanitizer keep none, so that
-// it sees every use of a freed block.
+// per match), and reusing their blocks costs a fraction of the general allocator's round trip. The host makes its
+// objects on one thread; each thread keeps blocks of its own all the same (those of a thread that ends stay
+// allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
 namespace {
 
 std::atomic<std::size_t> gLiveBlocks{0};
@@ -29,26 +29,13 @@ struct FreeBlock {
 };
 
 struct Pool {
-    FreeBlock* heads[kClasses] = {};
-    std::uint32_t counts[kClasses] = {};
-    ~Pool();
+    FreeBlock* heads[kClasses];
+    std::uint32_t counts[kClasses];
 };
 
-thread_local bool tPoolGone = false;  // the thread's pool was destroyed (blocks freed after that are not kept)
-
-Pool::~Pool()
-{
-    tPoolGone = true;
-    for (FreeBlock*& head : heads) {
-        while (head) {
-            FreeBlock* next = head->next;
-            ::operator delete(head);
-            head = next;
-        }
-    }
-}
-
-thread_local Pool tPool;
+// Plain data, so that it is usable until the thread's very end; initial-exec, as the host library is loaded with
+// the program, so that reaching it costs no call.
+thread_local Pool tPool __attribute__((tls_model("initial-exec"))) = {};
 
 // The class of a size (1 .. kClasses), or 0 for a block that is not kept.
 std::size_t ClassOf(std::size_t size) { return size <= kClasses * kGrain ? (size + kGrain - 1) / kGrain : 0; }
@@ -59,7 +46,7 @@ void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
 {
     const std::size_t cls = ClassOf(size == 0 ? 1 : size);
     void* block = nullptr;
-    if (kKeepBlocks && cls && !tPoolGone) {
+    if (kKeepBlocks && cls) {
         Pool& pool = tPool;
         if (FreeBlock* head = pool.heads[cls - 1]) {
             pool.heads[cls - 1] = head->next;
@@ -79,7 +66,7 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     --gLiveBlocks;
     void* block = static_cast<char*>(memory) - kHeader;
     const std::size_t cls = *static_cast<std::size_t*>(block);
-    if (kKeepBlocks && cls && !tPoolGone) {
+    if (kKeepBlocks && cls) {
         Pool& pool = tPool;
         if (pool.counts[cls - 1] < kKeptPerClass) {
             auto* free = static_cast<FreeBlock*>(block);
