@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include <boost/container/small_vector.hpp>
-#include <vector>
 
 #include "Document.h"
 #include "core/Application.h"
