@@ -4,6 +4,7 @@
 #include "CommandFaults.h"
 #include "DocumentFixture.h"
 #include "document/DocumentsArea.h"
+#include "document/HostCommands.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
@@ -409,6 +410,135 @@ TEST_F(CommandsTest, CommandThatFailsHalfwayLeavesNoTrace)
     EXPECT_NE(ProcessWithItems(kDeleteCmdBoss, items), kSuccess);
     EXPECT_EQ(docs.Dump(), before);
     EXPECT_TRUE(docs.History().empty());
+}
+
+// A command that changes the document (itself and through commands it runs) and then fails, wherever it runs:
+// the document is as before it, and what the surrounding sequence and mark know of still holds.
+TEST_F(CommandsTest, ACommandThatFailsAfterChangingLeavesNoTraceInAnySequence)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const auto changeThenFail = [&] {
+        return host::doc::ProcessHostCommand(kCommandBoss, "Change and fail", [&](ICommand&) {
+            const WideString more("new ");
+            if (model->Insert(0, &more) != kSuccess) return kSuccess;  // a command run by the command
+            doc.Edit(oval).name = "renamed";
+            auto& selection = doc.EditSelection();
+            selection = host::doc::Selection{};
+            selection.kind = host::doc::SelectionKind::Layout;
+            selection.items = {oval};
+            doc.Remove(rect);
+            return kFailure;
+        });
+    };
+    for (int depth = 0; depth <= 3; ++depth) {
+        SCOPED_TRACE("sequences around the command: " + std::to_string(depth) + (depth == 3 ? " and a mark" : ""));
+        const std::string atBegin = docs.Dump();
+        std::vector<IAbortableCmdSeq*> open;
+        for (int i = 0; i < std::min(depth, 2); ++i) open.push_back(CmdUtils::BeginAbortableCmdSeq());
+        SequenceMark mark;
+        std::string atMark;
+        if (depth == 3) {
+            const WideString early("early ");
+            ASSERT_EQ(model->Insert(0, &early), kSuccess);
+            mark = CmdUtils::SetSequenceMark(open.back());
+            atMark = docs.Dump();
+        }
+        const std::string before = docs.Dump();
+        const auto history = docs.History();
+        EXPECT_EQ(changeThenFail(), kFailure);
+        EXPECT_EQ(docs.Dump(), before);
+        if (depth > 0) {
+            EXPECT_EQ(docs.History(), history) << "an open sequence makes the undo steps";
+        }
+        EXPECT_TRUE(db->IsValidUID(rect));
+        if (depth == 3) {
+            const WideString late("late ");
+            ASSERT_EQ(model->Insert(0, &late), kSuccess);
+            ASSERT_EQ(CmdUtils::RollBackCommandSequence(open.back(), mark), kSuccess);
+            EXPECT_EQ(docs.Dump(), atMark);
+        }
+        for (auto it = open.rbegin(); it != open.rend(); ++it) CmdUtils::AbortCommandSequence(*it);
+        EXPECT_EQ(docs.Dump(), atBegin);
+    }
+}
+
+// Commands run commands: a failing inner command gives back what the outer one did before it, and an outer
+// command that fails after an inner one succeeded gives back both.
+TEST_F(CommandsTest, NestedCommandsFailAndRollBackEachToItsOwnStart)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const std::string before = docs.Dump();
+    std::string afterOuterEdit;
+    ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Outer", [&](ICommand&) {
+                  doc.Edit(rect).name = "outer";
+                  afterOuterEdit = docs.Dump();
+                  const ErrorCode inner = host::doc::ProcessHostCommand(kCommandBoss, "Inner", [&](ICommand&) {
+                      doc.Edit(rect).name = "inner";
+                      doc.Remove(oval);
+                      return kFailure;
+                  });
+                  return inner == kFailure && docs.Dump() == afterOuterEdit ? kSuccess : kFailure;
+              }),
+              kSuccess);
+    EXPECT_EQ(docs.Dump(), afterOuterEdit);
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Outer"});
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+
+    EXPECT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Outer", [&](ICommand&) {
+                  const ErrorCode inner = host::doc::ProcessHostCommand(kCommandBoss, "Inner", [&](ICommand&) {
+                      doc.Remove(oval);
+                      return kSuccess;
+                  });
+                  return inner == kSuccess && !db->IsValidUID(oval) ? kFailure : kSuccess;
+              }),
+              kFailure);
+    EXPECT_EQ(docs.Dump(), before);
+}
+
+// A command that only moves the selection is an undo step like any other; one that changes nothing leaves the
+// document unmodified.
+TEST_F(CommandsTest, SelectionOnlyCommandsAreUndoneAndRolledBackAndTellTheListeners)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    int told = 0;
+    host::doc::DocumentsArea::Get().AddSelectionListener([&](host::doc::Document&) { ++told; });
+    docs.SelectText(story, 1, 4);
+    told = 0;
+    doc.SetModified(kFalse);
+    ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Nothing", [](ICommand&) { return kSuccess; }), kSuccess);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(told, 0);
+
+    const std::string before = docs.Dump();
+    const auto selectOval = [&](ErrorCode result) {
+        return host::doc::ProcessHostCommand(kCommandBoss, "Select", [&, result](ICommand&) {
+            auto& selection = doc.EditSelection();
+            selection = host::doc::Selection{};
+            selection.kind = host::doc::SelectionKind::Layout;
+            selection.items = {oval};
+            return result;
+        });
+    };
+    EXPECT_EQ(selectOval(kFailure), kFailure);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(told, 1) << "the selection is given back";
+
+    ASSERT_EQ(selectOval(kSuccess), kSuccess);
+    EXPECT_EQ(told, 2);
+    EXPECT_NE(docs.Dump(), before);
+    EXPECT_EQ(docs.History().back(), "Select");
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(told, 3);
+
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    ASSERT_EQ(selectOval(kSuccess), kSuccess);
+    CmdUtils::EndCommandSequence(seq);
+    ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(told, 5);
 }
 
 TEST_F(CommandsTest, ACommandFaultStrikesTheNthCommandOfItsClassOnce)

@@ -1,24 +1,82 @@
 #include "host/core/K2Memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 
+// Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
+// next allocation of its class: implementation objects come and go by the thousand (a command per character or
+// per match), and reusing their blocks costs a fraction of the general allocator's round trip. The host makes its
+// objects on one thread; each thread keeps blocks of its own all the same (those of a thread that ends stay
+// allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
 namespace {
+
 std::atomic<std::size_t> gLiveBlocks{0};
-}
+
+constexpr std::size_t kHeader = 16;  // keeps the block's alignment
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kClasses = 16;  // blocks up to kClasses * kGrain bytes are kept
+constexpr std::uint32_t kKeptPerClass = 256;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Pool {
+    FreeBlock* heads[kClasses];
+    std::uint32_t counts[kClasses];
+};
+
+// Plain data, so that it is usable until the thread's very end; initial-exec, as the host library is loaded with
+// the program, so that reaching it costs no call.
+thread_local Pool tPool __attribute__((tls_model("initial-exec"))) = {};
+
+// The class of a size (1 .. kClasses), or 0 for a block that is not kept.
+std::size_t ClassOf(std::size_t size) { return size <= kClasses * kGrain ? (size + kGrain - 1) / kGrain : 0; }
+
+}  // namespace
 
 void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
 {
-    void* memory = ::operator new(size);
+    const std::size_t cls = ClassOf(size == 0 ? 1 : size);
+    void* block = nullptr;
+    if (kKeepBlocks && cls) {
+        Pool& pool = tPool;
+        if (FreeBlock* head = pool.heads[cls - 1]) {
+            pool.heads[cls - 1] = head->next;
+            --pool.counts[cls - 1];
+            block = head;
+        }
+    }
+    if (!block) block = ::operator new(kHeader + (cls ? cls * kGrain : size));
+    *static_cast<std::size_t*>(block) = cls;
     ++gLiveBlocks;
-    return memory;
+    return static_cast<char*>(block) + kHeader;
 }
 
 void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
 {
     if (!memory) return;
     --gLiveBlocks;
-    ::operator delete(memory);
+    void* block = static_cast<char*>(memory) - kHeader;
+    const std::size_t cls = *static_cast<std::size_t*>(block);
+    if (kKeepBlocks && cls) {
+        Pool& pool = tPool;
+        if (pool.counts[cls - 1] < kKeptPerClass) {
+            auto* free = static_cast<FreeBlock*>(block);
+            free->next = pool.heads[cls - 1];
+            pool.heads[cls - 1] = free;
+            ++pool.counts[cls - 1];
+            return;
+        }
+    }
+    ::operator delete(block);
 }
 
 std::size_t K2Memory::LiveAllocations() { return gLiveBlocks; }

@@ -4,9 +4,20 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <set>
 
 namespace host {
+
+namespace {
+// Bosses come and go by the thousand (a command per character or per match): the memory of a disposed one serves
+// the next, up to a bound. Builds with the address sanitizer keep none, so that it sees every use of a gone boss.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSpareBosses = 0;
+#else
+constexpr std::size_t kSpareBosses = 256;
+#endif
+}  // namespace
 
 std::string HexID(std::uint32_t id)
 {
@@ -23,8 +34,13 @@ IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
         AddRef();
         return const_cast<Boss*>(this);
     }
-    auto it = std::lower_bound(fSlots.begin(), fSlots.end(), interfaceID,
-                               [](const Slot& s, PMIID id) { return s.interfaceID < id; });
+    auto it = fSlots.begin();
+    if (fSlots.size() <= 8) {  // a short table is looked through
+        while (it != fSlots.end() && it->interfaceID < interfaceID) ++it;
+    } else {
+        it = std::lower_bound(fSlots.begin(), fSlots.end(), interfaceID,
+                              [](const Slot& s, PMIID id) { return s.interfaceID < id; });
+    }
     if (it == fSlots.end() || it->interfaceID != interfaceID) return nullptr;
     if (!it->object) it->object = fModel.Instantiate(*this, *it);
     if (!it->object) return nullptr;
@@ -57,7 +73,8 @@ void Boss::Release() const
 
 ObjectModel::~ObjectModel()
 {
-    while (!fLive.empty()) Dispose(fLive.begin()->second);
+    while (fFirstLive) Dispose(fFirstLive);
+    for (void* memory : fSpareBosses) ::operator delete(memory);
 }
 
 void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record)
@@ -73,6 +90,7 @@ void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactory
                         HexID(it->second.plugin.Get()) + " and " + HexID(plugin.Get()) + ")");
     }
     fRecords[id].callbacks.fNext = nullptr;
+    ForgetTables();  // a class bound to the implementation before it was registered
 }
 
 bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
@@ -115,11 +133,40 @@ std::uint64_t ObjectModel::NewGeneration()
     return next++;
 }
 
+const InterfaceFactoryRecord* ObjectModel::CallbacksOf(ImplementationID impl) const
+{
+    auto it = fRecords.find(impl);
+    return it == fRecords.end() ? nullptr : &it->second.callbacks;
+}
+
+const ObjectModel::ClassTable* ObjectModel::Table(ClassID cls) const
+{
+    if (fLastTable && cls == fLastClass) return fLastTable;
+    auto it = fTables.find(cls);
+    if (it == fTables.end()) {
+        if (!fClasses.count(cls)) return nullptr;
+        ClassTable table;
+        table.bindings = ResolveBindings(cls);
+        table.slots.reserve(table.bindings.size());
+        for (const auto& b : table.bindings) table.slots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation), nullptr});
+        it = fTables.emplace(cls, std::move(table)).first;
+    }
+    fLastClass = cls;
+    fLastTable = &it->second;
+    return fLastTable;
+}
+
+void ObjectModel::ForgetTables()
+{
+    fTables.clear();
+    fLastTable = nullptr;
+}
+
 const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) const
 {
-    auto it = fBindings.find(cls);
-    if (it == fBindings.end()) it = fBindings.emplace(cls, ResolveBindings(cls)).first;
-    return it->second;
+    static const std::vector<rsrc::InterfaceBinding> kNone;
+    const ClassTable* table = Table(cls);
+    return table ? table->bindings : kNone;
 }
 
 bool ObjectModel::Answers(ClassID cls, PMIID iid) const
@@ -180,16 +227,16 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
 
     for (const auto& cls : table.classes) fClasses.emplace(cls.id, ClassEntry{plugin, cls});
     for (const auto& addIn : table.addIns) fAddIns.push_back({plugin, addIn});
-    fBindings.clear();
+    ForgetTables();
     fClassesGeneration = NewGeneration();
 
     // Bosses alive already (the session, for one) gain the added interfaces.
-    for (auto& [serial, boss] : fLive) {
+    for (Boss* boss = fFirstLive; boss; boss = boss->fNextLive) {
         bool touched = false;
         for (const auto& addIn : table.addIns) {
             if (!IsKindOf(boss->fClass, addIn.target)) continue;
             for (const auto& b : addIn.interfaces) {
-                boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
+                boss->fSlots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation), nullptr});
                 touched = true;
             }
         }
@@ -208,30 +255,39 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         return it != fRecords.end() && it->second.plugin == plugin;
     };
 
-    // Bosses of the plug-in's own classes must be gone by now. Disposing one may release (and so dispose) another,
-    // so each is looked up again by its serial before it goes.
+    // Disposing a boss may release (and so dispose) another, so each is looked up again by its serial before it is
+    // worked on.
+    std::unordered_map<std::uint64_t, Boss*> index;
+    std::vector<std::uint64_t> serials;
+    for (Boss* boss = fFirstLive; boss; boss = boss->fNextLive) {
+        index.emplace(boss->fSerial, boss);
+        serials.push_back(boss->fSerial);
+    }
+    struct Indexing {
+        ObjectModel& model;
+        ~Indexing() { model.fLiveIndex = nullptr; }
+    } indexing{*this};
+    fLiveIndex = &index;
+
+    // Bosses of the plug-in's own classes must be gone by now.
     std::vector<std::uint64_t> orphans;
-    for (auto& [serial, boss] : fLive) {
+    for (Boss* boss = fFirstLive; boss; boss = boss->fNextLive) {
         auto cls = fClasses.find(boss->fClass);
         if (cls != fClasses.end() && cls->second.plugin == plugin) {
             problems.push_back("boss of class " + HexID(boss->fClass.Get()) + " still has " +
                                std::to_string(boss->fRefCount) + " reference(s)");
-            orphans.push_back(serial);
+            orphans.push_back(boss->fSerial);
         }
     }
     for (std::uint64_t serial : orphans) {
-        auto found = fLive.find(serial);
-        if (found != fLive.end()) Dispose(found->second);
+        if (Boss* boss = FindLive(serial)) Dispose(boss);
     }
 
-    // Interfaces the plug-in added to other bosses go with it. Destroying an object may release other
-    // bosses, so walk a copy of the serials.
-    std::vector<std::uint64_t> serials;
-    for (const auto& entry : fLive) serials.push_back(entry.first);
+    // Interfaces the plug-in added to other bosses go with it.
     for (std::uint64_t serial : serials) {
-        auto found = fLive.find(serial);
-        if (found == fLive.end()) continue;
-        auto& slots = found->second->fSlots;
+        Boss* boss = FindLive(serial);
+        if (!boss) continue;
+        auto& slots = boss->fSlots;
         for (auto it = slots.begin(); it != slots.end();) {
             if (ownedImpl(it->implementation)) {
                 DestroyObject(*it);
@@ -244,8 +300,8 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
 
     std::erase_if(fAddIns, [&](const AddInEntry& a) { return a.plugin == plugin; });
     std::erase_if(fClasses, [&](const auto& entry) { return entry.second.plugin == plugin; });
+    ForgetTables();
     std::erase_if(fRecords, [&](const auto& entry) { return entry.second.plugin == plugin; });
-    fBindings.clear();
     fClassesGeneration = NewGeneration();
     return problems;
 }
@@ -287,14 +343,41 @@ std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
 
 Boss* ObjectModel::NewBoss(ClassID cls)
 {
-    if (!fClasses.count(cls)) return nullptr;
-    const std::uint64_t serial = fNextSerial++;
-    Boss* boss = new Boss(*this, cls, serial);
-    const auto& bindings = Bindings(cls);
-    boss->fSlots.reserve(bindings.size());
-    for (const auto& b : bindings) boss->fSlots.push_back({b.interfaceID, b.implementation, nullptr});
-    fLive.emplace(serial, boss);
+    const ClassTable* table = Table(cls);
+    if (!table) return nullptr;
+    void* memory = nullptr;
+    if (fSpareBosses.empty()) {
+        memory = ::operator new(sizeof(Boss));
+    } else {
+        memory = fSpareBosses.back();
+        fSpareBosses.pop_back();
+    }
+    Boss* boss = new (memory) Boss(*this, cls, fNextSerial++);
+    boss->fSlots.assign(table->slots.begin(), table->slots.end());
+    boss->fPrevLive = fLastLive;
+    (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
+    fLastLive = boss;
     return boss;
+}
+
+void ObjectModel::Unlink(Boss* boss)
+{
+    (boss->fPrevLive ? boss->fPrevLive->fNextLive : fFirstLive) = boss->fNextLive;
+    (boss->fNextLive ? boss->fNextLive->fPrevLive : fLastLive) = boss->fPrevLive;
+    boss->fPrevLive = boss->fNextLive = nullptr;
+    if (fLiveIndex) fLiveIndex->erase(boss->fSerial);
+}
+
+Boss* ObjectModel::FindLive(std::uint64_t serial) const
+{
+    if (fLiveIndex) {
+        auto it = fLiveIndex->find(serial);
+        return it == fLiveIndex->end() ? nullptr : it->second;
+    }
+    for (Boss* boss = fFirstLive; boss; boss = boss->fNextLive) {
+        if (boss->fSerial == serial) return boss;
+    }
+    return nullptr;
 }
 
 void ObjectModel::DestroyBoss(Boss* boss)
@@ -305,18 +388,18 @@ void ObjectModel::DestroyBoss(Boss* boss)
 std::vector<const Boss*> ObjectModel::LiveBosses() const
 {
     std::vector<const Boss*> out;
-    for (const auto& [serial, boss] : fLive) out.push_back(boss);
+    for (const Boss* boss = fFirstLive; boss; boss = boss->fNextLive) out.push_back(boss);
     return out;
 }
 
 IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
 {
-    auto it = fRecords.find(slot.implementation);
-    if (it == fRecords.end()) return nullptr;
-    IPMUnknown* object = it->second.callbacks.fCreate(const_cast<Boss*>(&boss));
-    if (object && boss.fPersistence && it->second.callbacks.fReadWrite) {
-        boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object,
-                                                   it->second.callbacks.fReadWrite);
+    if (!slot.record) slot.record = CallbacksOf(slot.implementation);  // registered after the boss was made
+    const InterfaceFactoryRecord* record = slot.record;
+    if (!record) return nullptr;
+    IPMUnknown* object = record->fCreate(const_cast<Boss*>(&boss));
+    if (object && boss.fPersistence && record->fReadWrite) {
+        boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object, record->fReadWrite);
     }
     return object;
 }
@@ -330,8 +413,7 @@ ReadWriteImplementationProc ObjectModel::ReadWriteProc(ImplementationID impl) co
 void ObjectModel::DestroyObject(const Boss::Slot& slot)
 {
     if (!slot.object) return;
-    auto it = fRecords.find(slot.implementation);
-    if (it != fRecords.end()) it->second.callbacks.fDestroy(slot.object);
+    if (slot.record) slot.record->fDestroy(slot.object);
     slot.object = nullptr;
 }
 
@@ -340,10 +422,15 @@ void ObjectModel::Dispose(Boss* boss)
     if (boss->fDisposing) return;
     boss->fDisposing = true;
     // Out of the live list first: what the objects release while they go never finds this boss again.
-    fLive.erase(boss->fSerial);
+    Unlink(boss);
     // Implementation objects go in the reverse order of the interface table.
     for (std::size_t i = boss->fSlots.size(); i-- > 0;) DestroyObject(boss->fSlots[i]);
-    delete boss;
+    boss->~Boss();
+    if (fSpareBosses.size() < kSpareBosses) {
+        fSpareBosses.push_back(boss);
+    } else {
+        ::operator delete(boss);
+    }
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/base/Types.h"
 #include "host/base/UIDRef.h"
 #include "host/core/InterfaceFactory.h"
@@ -88,6 +90,7 @@ private:
     struct Slot {
         PMIID interfaceID;
         ImplementationID implementation;
+        mutable const InterfaceFactoryRecord* record = nullptr;  // the implementation's callbacks, once known
         mutable IPMUnknown* object = nullptr;
     };
     Boss(ObjectModel& model, ClassID cls, std::uint64_t serial) : fModel(model), fClass(cls), fSerial(serial) {}
@@ -96,7 +99,10 @@ private:
     ObjectModel& fModel;
     ClassID fClass;
     std::uint64_t fSerial;
-    std::vector<Slot> fSlots;
+    boost::container::small_vector<Slot, 4> fSlots;
+    // The live bosses in the order they were made.
+    Boss* fPrevLive = nullptr;
+    Boss* fNextLive = nullptr;
     mutable int32 fRefCount = 0;
     bool fKept = false;
     bool fDisposing = false;
@@ -159,19 +165,39 @@ private:
         rsrc::AddInDef def;
     };
 
+    // What a new boss of a class starts with: its interfaces by ID, each with its implementation's record.
+    struct ClassTable {
+        std::vector<rsrc::InterfaceBinding> bindings;
+        std::vector<Boss::Slot> slots;
+    };
+
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
-    // The bindings of a class by interface ID, resolved once per class until plug-ins change the classes.
+    // The table of a class, made once per class until plug-ins change the classes or implementations; null for an
+    // unknown class.
+    const ClassTable* Table(ClassID cls) const;
+    // The bindings of a class by interface ID.
     const std::vector<rsrc::InterfaceBinding>& Bindings(ClassID cls) const;
+    const InterfaceFactoryRecord* CallbacksOf(ImplementationID impl) const;
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
+    void Unlink(Boss* boss);
+    // The live boss with a serial; null once it is gone.
+    Boss* FindLive(std::uint64_t serial) const;
+    void ForgetTables();
 
     std::unordered_map<ImplementationID, Record> fRecords;
     std::map<ClassID, ClassEntry> fClasses;
     std::vector<AddInEntry> fAddIns;
-    std::map<std::uint64_t, Boss*> fLive;
+    Boss* fFirstLive = nullptr;
+    Boss* fLastLive = nullptr;
+    // While plug-in removal walks the live bosses: each by serial, so that one disposed meanwhile is not met again.
+    std::unordered_map<std::uint64_t, Boss*>* fLiveIndex = nullptr;
     std::uint64_t fNextSerial = 1;
-    mutable std::unordered_map<ClassID, std::vector<rsrc::InterfaceBinding>> fBindings;
+    std::vector<void*> fSpareBosses;  // memory of disposed bosses, for the next ones
+    mutable std::unordered_map<ClassID, ClassTable> fTables;
+    mutable ClassID fLastClass;                 // the class asked for last, and its table
+    mutable const ClassTable* fLastTable = nullptr;
     std::uint64_t fClassesGeneration = NewGeneration();
     static std::uint64_t NewGeneration();
 };

@@ -73,6 +73,38 @@ void CommandProcessor::Log(std::string line)
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
 
+// A command's frame while it runs: the documents' captures armed, and ended again however the command ends.
+class CommandProcessor::ArmedFrame {
+public:
+    explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
+    {
+        const auto& documents = processor.fArea.Documents();
+        fFrame.docs.reserve(documents.size());  // the documents point at the captures: they stay where they are
+        for (const auto& doc : documents) {
+            // The data of persistent implementations as it is now belongs to the state before the command.
+            if (doc->HasPersistentObjects()) doc->FlushPersistent();
+            fFrame.docs.push_back({doc.get(), doc->Generation(), {}});
+        }
+        for (Before& b : fFrame.docs) b.doc->ArmCapture(b.capture);
+        fFrame.outer = processor.fFrame;
+        processor.fFrame = &fFrame;
+    }
+    ~ArmedFrame()
+    {
+        fProcessor.fFrame = fFrame.outer;
+        for (auto it = fFrame.docs.rbegin(); it != fFrame.docs.rend(); ++it) {
+            if (it->doc) it->doc->EndCapture(it->capture);
+        }
+    }
+    ArmedFrame(const ArmedFrame&) = delete;
+    ArmedFrame& operator=(const ArmedFrame&) = delete;
+    std::span<Before> Docs() { return {fFrame.docs.data(), fFrame.docs.size()}; }
+
+private:
+    CommandProcessor& fProcessor;
+    Frame fFrame;
+};
+
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
@@ -98,9 +130,9 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
             }
         }
     }
-    DocStates before = SnapshotAll();
-    boost::container::small_vector<uint64, 4> generations;
-    for (const auto& [doc, state] : before) generations.push_back(doc->Generation());
+    ArmedFrame frame(*this);
+    const std::span<Before> before = frame.Docs();
+
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
@@ -108,25 +140,48 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         result = kFailure;
     }
     if (result != kSuccess) {
-        RestoreAll(before);
+        for (Before& b : before) {
+            if (!b.doc) continue;
+            if (!b.capture.state) {
+                // Unchanged, but for what persistent implementation objects were told.
+                if (b.doc->HasPersistentObjects()) b.doc->ReloadPersistent();
+                continue;
+            }
+            const bool selectionChanges = !(b.doc->GetSelection() == b.capture.state->selection);
+            b.doc->Restore(*b.capture.state);
+            if (selectionChanges) fArea.SelectionChanged(*b.doc);
+        }
         return result;
     }
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        Document* doc = before[i].first;
-        if (!fArea.IsOpen(doc)) continue;
-        doc->FlushPersistent();  // the data of persistent implementations counts as a change too
-        if (doc->Generation() != generations[i]) doc->SetModified(kTrue);
+    for (Before& b : before) {
+        if (!b.doc) continue;
+        // The data of persistent implementations counts as a change too.
+        if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
+        if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (!responding) SignalChangedPageItems(before);
+    bool changed = false;
+    for (const Before& b : before) changed = changed || (b.doc && b.capture.state);
+    if (changed && !responding) SignalChangedPageItems(before);
     boost::container::small_vector<Document*, 4> selectionChanged;
-    for (const auto& [doc, state] : before) {
-        if (fArea.IsOpen(doc) && !(doc->GetSelection() == state.selection)) selectionChanged.push_back(doc);
+    for (const Before& b : before) {
+        if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
+            selectionChanged.push_back(b.doc);
+        }
     }
     if (fOpen.empty()) {
-        if (cmd->IsUndoable() && !responding) PushHistory({cmd->GetName(), std::move(before)});
+        if (cmd->IsUndoable() && !responding) {
+            // A document the command did not change is as it was before.
+            DocStates states;
+            states.reserve(before.size());
+            for (Before& b : before) {
+                if (!b.doc) continue;
+                states.emplace_back(b.doc, b.capture.state ? std::move(*b.capture.state) : b.doc->CurrentState());
+            }
+            PushHistory({cmd->GetName(), std::move(states)});
+        }
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
@@ -135,13 +190,14 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     return kSuccess;
 }
 
-void CommandProcessor::SignalChangedPageItems(const DocStates& before)
+void CommandProcessor::SignalChangedPageItems(std::span<const Before> before)
 {
     if (!host::responders::HasResponders(kPageItemSignal)) return;
     std::vector<std::pair<Document*, UID>> items;
-    for (const auto& [doc, state] : before) {
-        if (!fArea.IsOpen(doc)) continue;
-        for (UID uid : doc->PageItemsWithChangedPluginData(state)) items.emplace_back(doc, uid);
+    for (const Before& b : before) {
+        // A document the command did not change has no changed items.
+        if (!b.doc || !b.capture.state) continue;
+        for (UID uid : b.doc->PageItemsWithChangedPluginData(*b.capture.state)) items.emplace_back(b.doc, uid);
     }
     if (items.empty()) return;
     fResponding = true;
@@ -254,6 +310,11 @@ std::vector<std::string> CommandProcessor::History() const
 
 void CommandProcessor::ForgetDocument(const Document* doc)
 {
+    for (Frame* f = fFrame; f; f = f->outer) {
+        for (Before& b : f->docs) {
+            if (b.doc == doc) b.doc = nullptr;
+        }
+    }
     auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };
     for (auto& s : fSequences) drop(s->fBegin);
     for (auto& e : fHistory) drop(e.before);
@@ -588,10 +649,15 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
 
 // ---- Area ----
 
+namespace {
+DocumentsArea* gArea = nullptr;  // the area of the host running now, once asked for
+}
+
 DocumentsArea::DocumentsArea(Application& app) : fApp(app) {}
 
 DocumentsArea::~DocumentsArea()
 {
+    if (gArea == this) gArea = nullptr;
     fClosing = true;
     while (!fDocuments.empty()) Close(fDocuments.back().get());
     if (fView) fApp.Model().DestroyBoss(fView);
@@ -599,15 +665,18 @@ DocumentsArea::~DocumentsArea()
 
 DocumentsArea& DocumentsArea::Get()
 {
-    Application* app = Application::Current();
-    if (!app) throw HostDocError("no host is running");
-    return app->Area<DocumentsArea>();
+    DocumentsArea* area = Find();
+    if (!area) throw HostDocError("no host is running");
+    return *area;
 }
 
 DocumentsArea* DocumentsArea::Find()
 {
+    // Every command asks: the area is remembered with its application.
     Application* app = Application::Current();
-    return app ? &app->Area<DocumentsArea>() : nullptr;
+    if (!app) return nullptr;
+    if (!gArea || &gArea->fApp != app) gArea = &app->Area<DocumentsArea>();
+    return gArea;
 }
 
 namespace {

@@ -471,6 +471,7 @@ const Record* Document::Get(UID uid) const
 Record& Document::Edit(UID uid)
 {
     if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
+    WillChange();
     auto& slot = fState.records.Slot(static_cast<std::size_t>(uid.Get()));
     if (slot.use_count() > 1) slot = std::make_shared<Record>(*slot);
     Touch();
@@ -480,6 +481,7 @@ Record& Document::Edit(UID uid)
 
 UID Document::NewRecord(Kind kind, ClassID cls)
 {
+    WillChange();
     const UID uid(fNextUID++);
     if (fState.records.size() <= uid.Get()) fState.records.resize(uid.Get() + 1);
     auto record = std::make_shared<Record>();
@@ -493,6 +495,7 @@ UID Document::NewRecord(Kind kind, ClassID cls)
 
 void Document::Remove(UID uid)
 {
+    WillChange();
     const auto i = static_cast<std::size_t>(uid.Get());
     if (i < fState.records.size() && fState.records[i]) fState.records.Slot(i).reset();
     Touch();
@@ -507,14 +510,24 @@ State Document::Snapshot()
     return state;
 }
 
+void Document::TakeCapture()
+{
+    for (BeforeCapture* c = fCapture; c && !c->state; c = c->outer) {
+        c->state = fState;
+        c->state->changeMark = fChangeEpoch;
+    }
+}
+
 Selection& Document::EditSelection()
 {
+    WillChange();
     Touch();
     return fState.selection;
 }
 
 void Document::Restore(const State& state)
 {
+    WillChange();
     // Records shared with the state are the same records: when all are, nothing needs composing again.
     bool same = true;
     PersistentVector<std::shared_ptr<Record>>::Diff(fState.records, state.records, [&](std::size_t i) {
@@ -523,6 +536,11 @@ void Document::Restore(const State& state)
     });
     fState = state;
     if (!same) Touch();
+    ReloadPersistent();
+}
+
+void Document::ReloadPersistent()
+{
     Application* app = Application::Current();
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {
@@ -568,6 +586,7 @@ void Document::PersistentObjectMade(const Boss& boss, ImplementationID impl, IPM
 
 void Document::FlushPersistent()
 {
+    if (fPersistentBosses.empty()) return;
     Application* app = Application::Current();
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {

@@ -107,8 +107,32 @@ public:
     State Snapshot();
     // Puts the state back; live persistent implementation objects read their state again.
     void Restore(const State& state);
+    // Live persistent implementation objects read their state from the records again (what they were told
+    // since the records were last written is dropped).
+    void ReloadPersistent();
     Selection& EditSelection();
     const Selection& GetSelection() const { return fState.selection; }
+
+    // ---- The state before a command ----
+    // A command being processed learns the state the document was in before it, taken on the document's first
+    // change (record made, changed or removed, selection, restore) inside the command: a command that changes
+    // nothing copies nothing. Commands run commands: the capture of the command around it is taken with it.
+    struct BeforeCapture {
+        std::optional<State> state;  // none until the document changes
+        BeforeCapture* outer = nullptr;
+    };
+    // Captures nest: the latest armed is the first ended.
+    void ArmCapture(BeforeCapture& capture)
+    {
+        capture.outer = fCapture;
+        fCapture = &capture;
+    }
+    void EndCapture(BeforeCapture& capture)
+    {
+        if (fCapture == &capture) fCapture = capture.outer;
+    }
+    // Whether live persistent implementation objects may hold state not written to the records yet.
+    bool HasPersistentObjects() const { return !fPersistentBosses.empty(); }
 
     // ---- Change log ----
     // The records made, changed, removed or put back since the log was last cleared (in UID order); none when
@@ -254,6 +278,12 @@ private:
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
+    // Called before the state changes: an armed capture takes the state as it is.
+    void WillChange()
+    {
+        if (fCapture && !fCapture->state) TakeCapture();
+    }
+    void TakeCapture();
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
     void NoteChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
@@ -284,6 +314,7 @@ private:
     std::vector<UID> fChangeLog;
     bool fChangeLogFull = false;
     uint64 fChangeEpoch = 1;  // counts the clearings of the change log
+    BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

@@ -5,7 +5,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "Document.h"
 #include "core/Application.h"
@@ -75,13 +78,27 @@ public:
     static constexpr std::size_t kSequenceLogDepth = 1000;
 
 private:
+    // What a command being processed keeps of a document open when it began: the state before it (taken by the
+    // document on its first change) and its generation then. `doc` is null once the document is closed.
+    struct Before {
+        Document* doc;
+        uint64 generation;
+        Document::BeforeCapture capture;
+    };
+    // The documents of a command being processed, and those of the command it runs in.
+    struct Frame {
+        boost::container::small_vector<Before, 4> docs;
+        Frame* outer = nullptr;
+    };
+    class ArmedFrame;
+
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
     ModifiedFlags ModifiedAll() const;
     void RestoreModified(const ModifiedFlags& flags);
     // Sends the page-item signal for each page item of an open document whose data of plug-ins differs from
     // `before`.
-    void SignalChangedPageItems(const DocStates& before);
+    void SignalChangedPageItems(std::span<const Before> before);
     Sequence* Find(ICommandSequence* seq);
     void PushHistory(HistoryEntry entry);
     void Log(std::string line);
@@ -94,6 +111,7 @@ private:
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
     int32 fDepth = 0;          // commands being processed (commands run commands of their own)
+    Frame* fFrame = nullptr;   // of the innermost command being processed
     struct Fault {
         ClassID cls;
         int32 countdown;

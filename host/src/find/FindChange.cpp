@@ -162,14 +162,19 @@ bool Prepare(Search& s, std::string& error)
             s.pattern = SearchPattern::Compile(find, EngineOptions(s.mode, s.options), s.patternError);
         }
     }
+    if (s.patternError.empty()) return true;
     error = s.patternError;
-    return error.empty();
+    return false;
 }
 
 // The text a pattern sees: the story's, or its folded copy (kept until the document changes).
 std::u32string_view Subject(Search& s)
 {
-    const std::u32string& text = s.doc->FlatText(s.story);
+    if (s.subjectGeneration != s.doc->Generation()) {
+        s.subject = &s.doc->FlatText(s.story);
+        s.subjectGeneration = s.doc->Generation();
+    }
+    const std::u32string& text = *s.subject;
     if (!s.pattern || !s.pattern->NeedsFolding()) return text;
     if (s.foldedGeneration != s.doc->Generation() || s.folded.size() != text.size()) {
         s.folded = s.pattern->Fold(text);

@@ -44,6 +44,8 @@ struct Search {
     uint64 matchGeneration = 0;  // the document's state when it was found
 
     // Caches.
+    uint64 subjectGeneration = 0;          // the document's state when the story's text was looked up
+    const std::u32string* subject = nullptr;
     bool compiled = false;
     std::unique_ptr<SearchPattern> pattern;  // null for an empty find string
     std::string patternError;
