@@ -13,7 +13,10 @@
 // measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system
 // before each call, as in a fresh process. Memory the system hands out is cleared on first touch (a page
 // fault per 4 KiB; on a virtual machine that costs several microseconds), so a cold call pays for every
-// byte it touches on top of its work; the warm figures are the generator's own cost.
+// byte it touches on top of its work; the warm figures are the generator's own cost. With
+// PENROSE_BENCH_DEFAULT_HEAP=1 the allocator keeps its own settings, and the warm runs are repeated calls
+// as a long session makes them (the allocator hands back what it deems spare, and the next call faults
+// it in again).
 // Baselines in the same run: the bare deflation of the start wheel to each level, the keep test alone
 // over the same candidate triangles, and building the P1 output alone (its lists of outlines, copied). Every figure is reported as min and median of five repetitions
 // (PENROSE_BENCH_REPETITIONS=n for another number).
@@ -120,6 +123,8 @@ long MinorFaults()
 // none of it given back, so that what one call frees the next one reuses.
 void KeepHeap()
 {
+    const char* keepDefaults = std::getenv("PENROSE_BENCH_DEFAULT_HEAP");
+    if (keepDefaults && *keepDefaults == '1') return;
     static const bool kept = [] { return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1; }();
     if (!kept) std::abort();
 }
