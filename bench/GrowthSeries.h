@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -20,6 +22,21 @@ inline void GrowthSizes(benchmark::internal::Benchmark* b)
 inline benchmark::Counter NanosecondsPer(double n)
 {
     return benchmark::Counter(n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Minor page faults of the process so far: a fresh page costs one (and on a virtual machine several
+// microseconds), so the faults per call tell a run that reuses its memory from one that asks the system anew.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Minor page faults per iteration, given the count before the first iteration.
+inline double FaultsPerIteration(const benchmark::State& state, long before)
+{
+    return state.iterations() ? double(MinorFaults() - before) / double(state.iterations()) : 0.0;
 }
 
 }  // namespace bench

@@ -7,6 +7,16 @@
 //   peakB/kept             peak heap of the call per kept tile, the returned lists included
 //   workB/kept             peak heap above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
+//   faults/kept            minor page faults of the call per kept tile
+// Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
+// that earlier calls gave back and one untimed call has already run at the size, so that every size is
+// measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system
+// before each call, as in a fresh process. Memory the system hands out is cleared on first touch (a page
+// fault per 4 KiB; on a virtual machine that costs several microseconds), so a cold call pays for every
+// byte it touches on top of its work; the warm figures are the generator's own cost. With
+// PENROSE_BENCH_DEFAULT_HEAP=1 the allocator keeps its own settings, and the warm runs are repeated calls
+// as a long session makes them (the allocator hands back what it deems spare, and the next call faults
+// it in again).
 // Baselines in the same run: the bare deflation of the start wheel to each level, the keep test alone
 // over the same candidate triangles, and building the P1 output alone (its lists of outlines, copied). Every figure is reported as min and median of five repetitions
 // (PENROSE_BENCH_REPETITIONS=n for another number).
@@ -20,6 +30,9 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/P1Tiles.h"
@@ -99,22 +112,49 @@ std::size_t PointsOf(const OutlineList& tiles)
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The heap of the warm runs: every block from the program break (no separate mappings for large ones) and
+// none of it given back, so that what one call frees the next one reuses.
+void KeepHeap()
+{
+    const char* keepDefaults = std::getenv("PENROSE_BENCH_DEFAULT_HEAP");
+    if (keepDefaults && *keepDefaults == '1') return;
+    static const bool kept = [] { return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1; }();
+    if (!kept) std::abort();
+}
+
 // `run` makes the tiling and returns its figures; the lists it fills live in `Lists` so that the heap they
 // hold when the call returns can be told from the peak inside it.
 template <class Lists, class Run>
 void Measure(benchmark::State& state, Run run)
 {
+    KeepHeap();
+    const bool cold = state.range(1) != 0;
+    if (!cold) {
+        Lists lists;
+        run(lists);
+    }
     RunFigures figures;
     std::size_t peak = 0, retained = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             Lists lists;
+            if (cold) malloc_trim(0);
             const std::size_t before = gHeapNow;
             gHeapPeak = gHeapNow;
+            const long faultsBefore = MinorFaults();
             state.ResumeTiming();
             figures = run(lists);
             state.PauseTiming();
+            faults = MinorFaults() - faultsBefore;
             peak = gHeapPeak - before;
             retained = gHeapNow - before;
         }
@@ -130,6 +170,7 @@ void Measure(benchmark::State& state, Run run)
     state.counters["peakB/kept"] = double(peak) / kept;
     state.counters["workB/kept"] = double(peak - retained) / kept;
     state.counters["ptB/kept"] = double(figures.points * sizeof(Point)) / kept;
+    state.counters["faults/kept"] = double(faults) / kept;
 }
 
 struct TwoLists {
@@ -275,7 +316,9 @@ void Series(benchmark::internal::Benchmark* b, int first)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(Repetitions())->ReportAggregatesOnly(true);
     b->ComputeStatistics("min", Min);
-    for (int level = first; level <= first + 4; level += 2) b->Arg(level);
+    b->ArgNames({"level", "cold"});
+    for (int cold = 0; cold <= 1; ++cold)
+        for (int level = first; level <= first + 4; level += 2) b->Args({level, cold});
 }
 
 void TriangleLevels(benchmark::internal::Benchmark* b) { Series(b, 8); }

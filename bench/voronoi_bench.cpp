@@ -2,7 +2,8 @@
 // 10,000 and 100,000 points), against CGAL called directly on the same points: the Delaunay triangulation
 // built from the whole point range, then the triangles and every vertex's cell (the circumcentres of its
 // incident finite faces, clamped to the bounds) read off it. Both produce the same lists; the ratio of the
-// two is the tool's own cost. Min and median of five repetitions, CPU time.
+// two is the tool's own cost. Min and median of five repetitions, CPU time, and the minor page faults per
+// call.
 //
 //   cmake --preset bench && cmake --build --preset bench --target voronoi_bench -j3
 //   build/bench/bin/voronoi_bench
@@ -43,11 +44,13 @@ void BM_VoronoiCells(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::size_t cells = 0;
+    const long faults = bench::MinorFaults();
     for (auto _ : state) {
         const graphics::DelaunayVoronoi result = graphics::GenerateDelaunayVoronoi(kSquare, kBounds, n, Seeded());
         cells = result.cells.size();
         benchmark::DoNotOptimize(result.cells.data());
     }
+    state.counters["faults"] = bench::FaultsPerIteration(state, faults);
     state.counters["cells"] = double(cells);
     PerPoint(state, n);
 }
@@ -60,6 +63,7 @@ void BM_CgalDirect(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::size_t cells = 0;
+    const long faults = bench::MinorFaults();
     for (auto _ : state) {
         graphics::RandomRange random = Seeded();
         std::vector<Kernel::Point_2> points{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}};
@@ -92,6 +96,7 @@ void BM_CgalDirect(benchmark::State& state)
         benchmark::DoNotOptimize(cellList.data());
         benchmark::DoNotOptimize(triangles.data());
     }
+    state.counters["faults"] = bench::FaultsPerIteration(state, faults);
     state.counters["cells"] = double(cells);
     PerPoint(state, n);
 }

@@ -48,9 +48,9 @@ bool FlatEdge(const Triangulation& t, FaceHandle face, int i)
 // Gives every finite face its Voronoi vertex. Faces joined through flat edges share one vertex, the
 // circumcentre of the group's first face (in handle order) that has an edge of non-zero length, so that a
 // group's members never disagree by a rounding difference.
-std::vector<KPoint> PlaceVoronoiVertices(Triangulation& t)
+void PlaceVoronoiVertices(Triangulation& t, std::vector<KPoint>& centres)
 {
-    std::vector<KPoint> centres(t.tds().number_of_faces());  // the infinite ones too: room to spare
+    centres.resize(t.tds().number_of_faces());  // the infinite ones too: room to spare
     std::uint32_t number = 0;
     for (auto face = t.finite_faces_begin(); face != t.finite_faces_end(); ++face) {
         FaceInfo& info = face->info();
@@ -85,7 +85,6 @@ std::vector<KPoint> PlaceVoronoiVertices(Triangulation& t)
         const KPoint centre = t.dual(chosen);
         for (const FaceHandle& member : group) centres[member->info().number] = centre;
     }
-    return centres;
 }
 
 bool IsFlat(const Triangulation& t, FaceHandle face, int i)
@@ -103,6 +102,11 @@ double TwiceArea(const std::vector<KPoint>& outline)
     return sum;
 }
 
+struct Scratch {
+    std::vector<KPoint> inside;
+    std::vector<KPoint> centres;
+};
+
 }  // namespace
 
 double RandomInRange(double a, double b)
@@ -118,6 +122,9 @@ double RandomInRange(double a, double b)
 
 DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& bounds, int count, const RandomRange& random)
 {
+    // The working lists of the last call on this thread, kept for the next: a diagram of many points would
+    // otherwise have the system clear fresh pages for them on every call.
+    thread_local Scratch scratch;
     DelaunayVoronoi out;
     std::vector<KPoint> outline;
     for (const PointList& polygon : polygons) {
@@ -138,7 +145,8 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         }
         const std::uint64_t allowed = kDrawsPerPoint * static_cast<std::uint64_t>(count);
         std::uint64_t draws = 0;
-        std::vector<KPoint> inside;
+        std::vector<KPoint>& inside = scratch.inside;
+        inside.clear();
         inside.reserve(static_cast<std::size_t>(count));
         while (inside.size() < static_cast<std::size_t>(count)) {
             if (++draws > allowed) {
@@ -170,7 +178,8 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     // passing over the flat ones (a co-circular group gives one Voronoi vertex) and those to the infinite
     // vertex. An edge (face, i) has the cell's site at face->vertex(ccw(i)); its Voronoi edge starts at the
     // vertex of the face across it, which is missing where that face is infinite (the cell is unbounded).
-    const std::vector<KPoint> centres = PlaceVoronoiVertices(triangulation);
+    std::vector<KPoint>& centres = scratch.centres;
+    PlaceVoronoiVertices(triangulation, centres);
     out.cells.reserve(triangulation.number_of_vertices());
     PointList cell;  // the cell being walked; each goes out at its own size
     for (auto vertex = triangulation.finite_vertices_begin(); vertex != triangulation.finite_vertices_end(); ++vertex) {

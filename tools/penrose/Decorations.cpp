@@ -1,6 +1,7 @@
 #include "tools/penrose/Decorations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -72,13 +73,21 @@ std::array<Piece, 5> DecorateBlueTriangle(const Point& x, const Point& y, const 
 
 // Sorts `items` by a key computed once per item. std::sort makes the same moves for the same comparison
 // outcomes, so the order is the one that comparing freshly computed keys gives.
+// The keyed copies of a star's or a pentagon's pieces and corners (twenty at most) stay on the stack.
 template <class T, class Key>
 void SortByKey(std::span<T> items, Key&& key)
 {
-    std::vector<std::pair<double, T>> keyed;
-    keyed.reserve(items.size());
-    for (const T& item : items) keyed.emplace_back(key(item), item);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    using Keyed = std::pair<double, T>;
+    constexpr std::size_t kOnStack = 20;
+    std::array<Keyed, kOnStack> local;
+    std::vector<Keyed> heap;
+    Keyed* keyed = local.data();
+    if (items.size() > kOnStack) {
+        heap.resize(items.size());
+        keyed = heap.data();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) keyed[i] = {key(items[i]), items[i]};
+    std::sort(keyed, keyed + items.size(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = keyed[i].second;
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace penrose {
 namespace {
-
-double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 // The intersection of the line through a and b with the line through c and d; (0, 0) for parallel lines.
 // The parallel test is relative to the lines' lengths so that it keeps its sense at any edge length.
@@ -43,13 +42,39 @@ Tile Candidate(const PenrosePic& parent, double turn, std::size_t vertex, const 
 // The point at distance s from `from` in page direction `degrees` (counter-clockwise as seen on the page).
 Point Step(const Point& from, double s, double degrees)
 {
-    return {from.x + s * std::cos(Radians(degrees)), from.y - s * std::sin(Radians(degrees))};
+    const CosSin turn = CosSinOfDegrees(degrees);
+    return {from.x + s * turn.cos, from.y - s * turn.sin};
+}
+
+// The offsets of a pentagon's vertices and of a star's tips from their centre, kept for the edge length
+// asked last: a tiling asks for one edge length throughout, and every tile would otherwise pay for the
+// same sines and cosines again.
+struct RegularOffsets {
+    double s = std::numeric_limits<double>::quiet_NaN();
+    std::array<Point, 5> pentagon;
+    std::array<Point, 5> starTips;
+};
+
+const RegularOffsets& OffsetsFor(double s)
+{
+    thread_local RegularOffsets offsets;
+    if (!(offsets.s == s)) {
+        WriteRegularPolygonOffsets(s, offsets.pentagon);
+        WriteRegularPolygonOffsets(kGoldenRatio * s, offsets.starTips);
+        offsets.s = s;
+    }
+    return offsets;
+}
+
+void WriteAbout(const Point& centre, const std::array<Point, 5>& offsets, Point* out)
+{
+    for (std::size_t k = 0; k < offsets.size(); ++k) out[k] = {centre.x + offsets[k].x, centre.y + offsets[k].y};
 }
 
 void WriteStar(const Point& centre, double s, TilePoints& star)
 {
     Point tips[5];
-    WriteRegularPolygon(centre, kGoldenRatio * s, tips);
+    WriteAbout(centre, OffsetsFor(s).starTips, tips);
     star.resize(10);
     for (std::size_t i = 0; i < 5; ++i) {
         star[2 * i] = tips[i];
@@ -107,8 +132,9 @@ PenrosePic::PenrosePic(const Point& centre, double size, std::int16_t kind) : ce
 
 void PenrosePic::Rotate(double theta)
 {
-    const double c = std::cos(-theta * kPi / 180.0);
-    const double s = std::sin(-theta * kPi / 180.0);
+    const CosSin turn = CosSinOfDegrees(-theta);
+    const double c = turn.cos;
+    const double s = turn.sin;
     for (Point& p : points) {
         const double dx = p.x - centre.x;
         const double dy = p.y - centre.y;
@@ -127,7 +153,7 @@ void PenrosePic::MoveVertexTo(std::size_t k, const Point& target)
 Pentagon::Pentagon(const Point& centre, double size) : PenrosePic(centre, size, kPentagonTile)
 {
     points.resize(5);
-    WriteRegularPolygon(centre, size, points);
+    WriteAbout(centre, OffsetsFor(size).pentagon, points.begin());
 }
 
 Star::Star(const Point& centre, double size) : PenrosePic(centre, size, kStarTile) { WriteStar(centre, size, points); }
@@ -242,8 +268,8 @@ void Boat::GrowStarTiling(TileGrowth& growth)
 void Boat::GrowPentagonTiling(TileGrowth& growth)
 {
     const double a = angle;
-    const Point bottomStarTarget{points[5].x + size * std::cos(Radians(108.0 - a)),
-                                 points[5].y + size * std::sin(Radians(108.0 - a))};
+    const CosSin bottom = CosSinOfDegrees(108.0 - a);
+    const Point bottomStarTarget{points[5].x + size * bottom.cos, points[5].y + size * bottom.sin};
     for (int i = 0; i < 3; ++i) {
         const auto pentagon = Candidate<Pentagon>(*this, SubtractionReduction(a + 36.0 * i), 3, points[i + 1]);
         if (!growth.PlacePentagon(pentagon)) continue;

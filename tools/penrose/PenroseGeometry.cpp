@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace penrose {
 namespace {
@@ -58,7 +59,7 @@ Outline RegularPolygonPoints(const Point& centre, double s, int n)
     return points;
 }
 
-void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out)
+void WriteRegularPolygonOffsets(double s, std::span<Point> out)
 {
     const int n = static_cast<int>(out.size());
     const double radius = s / (2.0 * std::sin(kPi / n));
@@ -67,8 +68,41 @@ void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out)
     const double a = std::atan2(c, std::sqrt(std::fmax(0.0, 1.0 - c * c)));
     for (int k = 0; k < n; ++k) {
         const double phi = -a + 2.0 * k * (-kPi) / n;
-        out[static_cast<std::size_t>(k)] = {centre.x + radius * std::cos(phi), centre.y + radius * std::sin(phi)};
+        out[static_cast<std::size_t>(k)] = {radius * std::cos(phi), radius * std::sin(phi)};
     }
+}
+
+void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out)
+{
+    WriteRegularPolygonOffsets(s, out);
+    for (Point& p : out) p = {centre.x + p.x, centre.y + p.y};
+}
+
+namespace {
+
+constexpr int kTabledDegrees = 1080;
+
+CosSin ComputeCosSin(double degrees)
+{
+    const double radians = degrees * kPi / 180.0;
+    return {std::cos(radians), std::sin(radians)};
+}
+
+}  // namespace
+
+CosSin CosSinOfDegrees(double degrees)
+{
+    static const std::vector<CosSin> table = [] {
+        std::vector<CosSin> t(2 * kTabledDegrees + 1);
+        for (int d = -kTabledDegrees; d <= kTabledDegrees; ++d)
+            t[static_cast<std::size_t>(d + kTabledDegrees)] = ComputeCosSin(static_cast<double>(d));
+        return t;
+    }();
+    if (degrees == 0.0) return {1.0, degrees};  // sin keeps the sign of a zero
+    if (!(std::fabs(degrees) <= kTabledDegrees)) return ComputeCosSin(degrees);
+    const double whole = std::trunc(degrees);
+    if (whole != degrees) return ComputeCosSin(degrees);
+    return table[static_cast<std::size_t>(static_cast<int>(whole) + kTabledDegrees)];
 }
 
 }  // namespace penrose

@@ -69,5 +69,15 @@ inline double Length(const Point& v)
 Outline RegularPolygonPoints(const Point& centre, double s, int n);
 // The same vertices written to out[0..n) (n = out.size(), at least 3).
 void WriteRegularPolygon(const Point& centre, double s, std::span<Point> out);
+// Their offsets from the centre: WriteRegularPolygon writes centre + out[k], to the last bit.
+void WriteRegularPolygonOffsets(double s, std::span<Point> out);
+
+// The cosine and sine of `degrees` · π / 180, to the last bit as std::cos and std::sin give them; whole
+// degrees from -1080 to 1080 come from a table.
+struct CosSin {
+    double cos;
+    double sin;
+};
+CosSin CosSinOfDegrees(double degrees);
 
 }  // namespace penrose

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <random>
 
 #include "tools/graphics/VoronoiCells.h"
 
@@ -61,6 +63,27 @@ TEST(GenerateDelaunayVoronoi, RandomPointsOnlyStrictlyInsideAndCellsClampedToThe
         }
     }
     for (const PointList& t : result.triangles) EXPECT_EQ(t.size(), 3u);
+}
+
+// A seeded source of uniform fractions, so that two calls draw the same points.
+RandomRange Seeded(unsigned seed)
+{
+    auto engine = std::make_shared<std::mt19937>(seed);
+    return [engine](double a, double b) { return std::uniform_real_distribution<double>(a, b)(*engine); };
+}
+
+TEST(GenerateDelaunayVoronoi, ACallAfterALargerOneGivesTheSameDiagram)
+{
+    // Co-circular grid points as well as random ones: every Voronoi vertex, shared or not, is made anew.
+    PolygonList grid{{}};
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) grid[0].push_back({25.0 * i, 25.0 * j});
+    const DelaunayVoronoi first = GenerateDelaunayVoronoi(grid, kSquareBounds, 20, Seeded(3));
+    const DelaunayVoronoi larger = GenerateDelaunayVoronoi(kSquare, kSquareBounds, 500, Seeded(4));
+    ASSERT_GT(larger.cells.size(), first.cells.size());
+    const DelaunayVoronoi again = GenerateDelaunayVoronoi(grid, kSquareBounds, 20, Seeded(3));
+    EXPECT_EQ(again.cells, first.cells);
+    EXPECT_EQ(again.triangles, first.triangles);
 }
 
 TEST(GenerateDelaunayVoronoi, ShapesWithoutInsideStopInsteadOfDrawingForever)

@@ -200,5 +200,30 @@ TEST(RegularPolygonPoints, StartsUpperRightWithTheSecondVertexStraightUp)
     EXPECT_TRUE(RegularPolygonPoints({0, 0}, 1.0, 2).empty());
 }
 
+TEST(RegularPolygonPoints, AreTheCentrePlusTheOffsetsToTheLastBit)
+{
+    const Point centre{123.456789, -987.654321};
+    for (const double s : {1.0, 2.5 * kGoldenRatio, 1e-5}) {
+        Point offsets[5];
+        WriteRegularPolygonOffsets(s, offsets);
+        const Outline pentagon = RegularPolygonPoints(centre, s, 5);
+        for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(pentagon[k], centre + offsets[k]) << "s " << s << ", vertex " << k;
+    }
+}
+
+// The table must give what std::cos and std::sin give, bit for bit: tilings match vertices reached along
+// different paths, and a last-bit difference would move them.
+TEST(CosSinOfDegrees, GivesTheLibrarysValuesInsideAndOutsideTheTable)
+{
+    for (const double degrees : {1.0, -1.0, 36.0, -108.0, 359.0, 1080.0, -1080.0, 1081.0, -5000.0, 36.5, 1e-300, 0.0}) {
+        const CosSin got = CosSinOfDegrees(degrees);
+        const double radians = degrees * kPi / 180.0;
+        EXPECT_EQ(got.cos, std::cos(radians)) << degrees;
+        EXPECT_EQ(got.sin, std::sin(radians)) << degrees;
+    }
+    EXPECT_TRUE(std::signbit(CosSinOfDegrees(-0.0).sin));
+    EXPECT_TRUE(std::isnan(CosSinOfDegrees(std::nan("")).cos));
+}
+
 }  // namespace
 }  // namespace penrose
