@@ -7,7 +7,7 @@
 //               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
 //               over the same UTF-32 buffer directly ("peer": "pcre2");
 //   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence), beside one
-//               pcre2_substitute pass over the same buffer;
+//               pcre2_substitute pass over the same buffer; with the step's minor page faults and heap growth;
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -25,6 +25,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -100,6 +102,27 @@ void Report(const std::string& name, const std::string& side, double size, const
     for (const auto& [key, value] : extra) std::printf(", \"%s\": %s", key.c_str(), value.c_str());
     std::printf("}\n");
     std::fflush(stdout);
+}
+
+// What the process has taken from the kernel and malloc so far: minor page faults (fresh pages handed to it)
+// and the bytes malloc holds for it.
+struct MemoryUse {
+    long faults = 0;
+    double heapKiB = 0;
+};
+
+MemoryUse MemoryNow()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const struct mallinfo2 heap = mallinfo2();
+    return {usage.ru_minflt, static_cast<double>(heap.uordblks + heap.hblkhd) / 1024.0};
+}
+
+// The faults and heap growth between two readings, as JSON fields.
+std::map<std::string, std::string> MemoryDelta(const MemoryUse& from, const MemoryUse& to)
+{
+    return {{"minor_faults", std::to_string(to.faults - from.faults)}, {"heap_growth_kib", std::to_string(to.heapKiB - from.heapKiB)}};
 }
 
 void Require(bool condition, const std::string& what)
@@ -274,6 +297,7 @@ void Change(std::size_t n)
     const std::size_t expected = n * 3 / 100;
     const std::size_t steps = doc.docs.History().size();
 
+    const MemoryUse memoryBefore = MemoryNow();
     const Clock start = Now();
     RunInCommandSequence(
         [&] {
@@ -287,11 +311,12 @@ void Change(std::size_t n)
         },
         PMString("Change All"));
     const Clock done = Now();
+    const MemoryUse memoryAfter = MemoryNow();
     Require(doc.docs.History().size() == steps + 1, "the change-all failed");
     Require(doc.story->TotalLength() == static_cast<int32>(n + 2 * expected), "the change-all changed " +
                                                                                   std::to_string(doc.story->TotalLength() - int32(n)) +
                                                                                   " characters too many");
-    Report("change_all", "ours", double(n), start, done, expected);
+    Report("change_all", "ours", double(n), start, done, expected, MemoryDelta(memoryBefore, memoryAfter));
 
     const Pcre2 direct(U"\\x{6C49}\\x{5B57}");
     const std::u32string literal = U"汉语文字";

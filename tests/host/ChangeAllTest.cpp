@@ -121,4 +121,43 @@ TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
     }
 }
 
+TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
+{
+    // Matches further apart than the text's leaves, between many attribute runs (a point size every few
+    // lines): the result is that of changing one by one, and one undo restores the whole document.
+    styles.Create(kCharacterStyle, "Em");
+    auto make = [&](int32 page) {
+        std::string text;
+        for (int line = 0; line < 400; ++line) {
+            text += "line " + std::to_string(line) + (line % 37 == 5 ? " with the needle in it" : " of plain words") + " 汉字\r";
+        }
+        const UID story = docs.StoryOf(docs.AddTextFrame(page, PMRect(0, 0, 200, 300), text));
+        for (int32 at = 0; at + 20 < static_cast<int32>(docs.Text(story).size()) / 2; at += 45) {
+            styles.SetLocal(story, at, at + 20, "point-size", std::to_string(8 + at % 7));
+        }
+        styles.Apply(story, 1000, 3000, styles.Find(kCharacterStyle, "Em"), false);
+        return story;
+    };
+    const UID changed = make(1);
+    const UID reference = make(2);
+    ASSERT_GT(Doc().Get(changed)->text.size(), 10000u);
+    host::driver::FindRequest request;
+    request.find = "needle";
+    request.change = "pin and thread";
+    const std::string before = docs.Dump();
+    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 11);
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+
+    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 11);
+    host::find::SearchOptions options;
+    ChangeOneByOne(reference, options, U"needle", U"pin and thread", kInvalidUID);
+    const auto& a = *Doc().Get(changed);
+    const auto& b = *Doc().Get(reference);
+    EXPECT_TRUE(a.text == b.text);
+    EXPECT_TRUE(a.text.Tree().CheckInvariants());
+    EXPECT_TRUE(a.strands == b.strands);
+    for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());
+}
+
 }  // namespace

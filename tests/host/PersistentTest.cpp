@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "document/Model.h"
@@ -117,6 +118,107 @@ TEST(PersistentSeqTest, CopiesShareUntilChanged)
     EXPECT_FALSE(a == b);
     b.Set(5000, 1);
     EXPECT_TRUE(a == b);
+}
+
+// The leaves of a sequence in order: where their items lie (a leaf's identity) and how many they hold.
+std::vector<std::pair<const uint32_t*, std::size_t>> Leaves(const Seq& seq)
+{
+    std::vector<std::pair<const uint32_t*, std::size_t>> out;
+    seq.ForEachChunk([&](const uint32_t* p, std::size_t n) { out.emplace_back(p, n); });
+    return out;
+}
+
+// A sequence of n random values with leaves of uneven fill (grown by inserts at random places).
+Seq Uneven(std::size_t n, std::mt19937& rng, std::vector<uint32_t>& ref)
+{
+    Seq seq;
+    ref.clear();
+    while (ref.size() < n) {
+        std::vector<uint32_t> data(std::min<std::size_t>(n - ref.size(), 1 + rng() % 40));
+        for (auto& v : data) v = rng() % 4;
+        const std::size_t at = rng() % (ref.size() + 1);
+        seq.Insert(at, data.data(), data.size());
+        ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), data.begin(), data.end());
+    }
+    return seq;
+}
+
+TEST(PersistentSeqTest, BuilderMatchesAVectorAndKeepsLeavesFilled)
+{
+    // Pieces of sources of every shape (empty, shorter than a quarter leaf, one leaf, many leaves of uneven
+    // fill) and new elements, in random order and sizes.
+    constexpr std::size_t kLeaf = Seq::kLeafMax;
+    std::mt19937 rng(5);
+    std::vector<std::vector<uint32_t>> refs(6);
+    std::vector<Seq> sources;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const std::size_t sizes[] = {0, kLeaf / 4 - 1, kLeaf, 3 * kLeaf + 5, 40 * kLeaf, 300 * kLeaf};
+        sources.push_back(i < 3 ? Seq(std::vector<uint32_t>(sizes[i], 3)) : Uneven(sizes[i], rng, refs[i]));
+        if (i < 3) refs[i] = sources.back().ToVector();
+    }
+    for (int round = 0; round < 200; ++round) {
+        Seq::Builder builder;
+        std::vector<uint32_t> ref;
+        const int pieces = static_cast<int>(rng() % 12);
+        for (int p = 0; p < pieces; ++p) {
+            if (rng() % 2) {
+                std::vector<uint32_t> data(rng() % 3 == 0 ? rng() % (3 * kLeaf) : rng() % 5);
+                for (auto& v : data) v = rng() % 4;
+                builder.Append(data.data(), data.size());
+                ref.insert(ref.end(), data.begin(), data.end());
+            } else {
+                const std::size_t k = rng() % sources.size();
+                const std::size_t n = refs[k].size();
+                const std::size_t from = n ? rng() % (n + 1) : 0;
+                const std::size_t to = rng() % 4 == 0 ? n : from + rng() % (n - from + 1);
+                builder.Append(sources[k], from, to);
+                ref.insert(ref.end(), refs[k].begin() + static_cast<std::ptrdiff_t>(from), refs[k].begin() + static_cast<std::ptrdiff_t>(to));
+            }
+            ASSERT_EQ(builder.size(), ref.size());
+        }
+        const Seq built = builder.Finish();
+        ExpectSame(built, ref);
+        EXPECT_EQ(builder.size(), 0u);
+        EXPECT_TRUE(builder.Finish().empty());  // the builder starts afresh
+        const auto leaves = Leaves(built);
+        for (const auto& [items, n] : leaves) {
+            if (leaves.size() > 1) {
+                EXPECT_GE(n, kLeaf / 4) << "round " << round;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < sources.size(); ++k) ExpectSame(sources[k], refs[k]);
+}
+
+TEST(PersistentSeqTest, BuilderSharesTheLeavesARangeTakesWhole)
+{
+    // A long sequence with a few elements changed: all but the leaves at the seams are the old ones.
+    constexpr std::size_t kLeaf = Seq::kLeafMax;
+    std::vector<uint32_t> ref(200 * kLeaf);
+    for (std::size_t i = 0; i < ref.size(); ++i) ref[i] = static_cast<uint32_t>(i % 5);
+    const Seq source(ref);
+    const std::size_t cuts[] = {3, 70 * kLeaf + 9, 71 * kLeaf - 2, 150 * kLeaf};
+    Seq::Builder builder;
+    std::vector<uint32_t> expected;
+    std::size_t from = 0;
+    const uint32_t changed[] = {9, 9, 9};
+    for (std::size_t cut : cuts) {
+        builder.Append(source, from, cut);
+        builder.Append(changed, 3);
+        expected.insert(expected.end(), ref.begin() + static_cast<std::ptrdiff_t>(from), ref.begin() + static_cast<std::ptrdiff_t>(cut));
+        expected.insert(expected.end(), changed, changed + 3);
+        from = cut + 1;
+    }
+    builder.Append(source, from, source.size());
+    expected.insert(expected.end(), ref.begin() + static_cast<std::ptrdiff_t>(from), ref.end());
+    const Seq built = builder.Finish();
+    ExpectSame(built, expected);
+    std::set<const uint32_t*> old;
+    for (const auto& leaf : Leaves(source)) old.insert(leaf.first);
+    std::size_t shared = 0;
+    for (const auto& leaf : Leaves(built)) shared += old.count(leaf.first);
+    EXPECT_GE(shared, Leaves(source).size() - 2 * std::size(cuts));
+    ExpectSame(source, ref);
 }
 
 TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
@@ -325,6 +427,71 @@ TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
     }
 }
 
+TEST(RunListTest, BuilderJoinsAlikeRunsAtTheSeamsAndSharesLongStretches)
+{
+    // Ranges of random run lists (alike neighbours joined, as edits leave them) and single runs, against one
+    // style per character: the list built holds the same styles, no empty runs and no alike neighbours.
+    std::mt19937 random(31);
+    std::vector<RunList> sources;
+    std::vector<std::vector<uint32>> models;
+    for (const int count : {1, 3, 40, 2000}) {
+        std::vector<host::doc::Run> list;
+        std::vector<uint32> model;
+        for (int i = 0; i < count; ++i) {
+            uint32 style = 1 + random() % 3;
+            if (!list.empty() && list.back().style.Get() == style) style = style % 3 + 1;
+            const auto length = static_cast<int32>(1 + random() % 9);
+            list.push_back(host::doc::Run{length, UID(style), {}});
+            model.insert(model.end(), static_cast<std::size_t>(length), style);
+        }
+        sources.emplace_back(list);
+        models.push_back(model);
+    }
+    for (int round = 0; round < 300; ++round) {
+        RunsBuilder builder;
+        std::vector<uint32> model;
+        for (int piece = static_cast<int>(random() % 8); piece > 0; --piece) {
+            const std::size_t k = random() % sources.size();
+            const auto n = static_cast<int32>(models[k].size());
+            const int32 from = static_cast<int32>(random() % static_cast<uint32>(n + 1));
+            const int32 to = from + static_cast<int32>(random() % static_cast<uint32>(n - from + 1));
+            builder.AppendRange(sources[k], from, to);
+            model.insert(model.end(), models[k].begin() + from, models[k].begin() + to);
+            if (random() % 2) {
+                // A run taking the attributes of a source's character, as a replacement does.
+                const int32 at = static_cast<int32>(random() % static_cast<uint32>(n));
+                const auto length = static_cast<int32>(random() % 4);
+                const host::doc::Run& like = builder.RunOf(sources[k], at);
+                EXPECT_EQ(like.style.Get(), models[k][static_cast<std::size_t>(at)]);
+                builder.Append(like, length);
+                model.insert(model.end(), static_cast<std::size_t>(length), like.style.Get());
+            }
+        }
+        const RunList built = builder.Finish();
+        ASSERT_TRUE(built.CheckInvariants());
+        std::vector<uint32> got;
+        const host::doc::Run* previous = nullptr;
+        for (const host::doc::Run& r : built) {
+            ASSERT_GT(r.length, 0) << "round " << round;
+            ASSERT_FALSE(previous && previous->style == r.style) << "round " << round;
+            got.insert(got.end(), static_cast<std::size_t>(r.length), r.style.Get());
+            previous = &r;
+        }
+        EXPECT_EQ(got, model) << "round " << round;
+    }
+    // The middle of a long list comes back as its own leaves.
+    const RunList& longest = sources.back();
+    RunsBuilder builder;
+    builder.Append(host::doc::Run{1, UID(9), {}}, 5);
+    builder.AppendRange(longest, 3, static_cast<int32>(models.back().size()) - 3);
+    const RunList built = builder.Finish();
+    std::set<const host::doc::Run*> old;
+    longest.ForEachChunk([&](const host::doc::Run* p, std::size_t) { old.insert(p); });
+    std::size_t shared = 0, leaves = 0;
+    built.ForEachChunk([&](const host::doc::Run* p, std::size_t) { shared += old.count(p), ++leaves; });
+    EXPECT_GE(shared + 3, leaves);
+}
+
 }  // namespace
 }  // namespace host::doc
 
@@ -467,6 +634,39 @@ TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)
     EXPECT_EQ(text.FindBefore(kReturnMarker, 100000), 99000u);
     EXPECT_EQ(text.Nth(kReturnMarker, 150), 150001u);
     EXPECT_EQ(before.substr(), ref);
+}
+
+TEST(StoryTextTest, BuiltFromPiecesCountsItsMarkers)
+{
+    // Pieces of texts full of markers and new characters: the text built reads and counts as the string does.
+    std::mt19937 rng(8);
+    std::vector<std::u32string> refs;
+    std::vector<StoryText> texts;
+    for (const std::size_t n : {0, 5, 300, 5000}) {
+        std::u32string ref(n, U'a');
+        for (auto& c : ref) c = kAlphabet[rng() % kAlphabet.size()];
+        refs.push_back(ref);
+        texts.emplace_back(ref);
+    }
+    for (int round = 0; round < 40; ++round) {
+        StoryText::Builder builder;
+        std::u32string ref;
+        for (int piece = static_cast<int>(rng() % 10); piece > 0; --piece) {
+            const std::size_t k = rng() % texts.size();
+            const std::size_t from = rng() % (refs[k].size() + 1), to = from + rng() % (refs[k].size() - from + 1);
+            builder.Append(texts[k].Tree(), from, to);
+            ref += refs[k].substr(from, to - from);
+            std::u32string added(rng() % 6, U'b');
+            for (auto& c : added) c = kAlphabet[rng() % kAlphabet.size()];
+            builder.Append(added.data(), added.size());
+            ref += added;
+        }
+        const StoryText built(builder.Finish());
+        ExpectSameText(built, ref, rng);
+        for (const char32_t marker : {kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker}) {
+            EXPECT_EQ(built.Counts().Count(marker), std::count(ref.begin(), ref.end(), marker));
+        }
+    }
 }
 
 TEST(MarkerListTest, EntriesFollowTheMarkersOfTheText)

@@ -302,6 +302,85 @@ void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
     RewriteRange(runs, i, i, with);
 }
 
+void RunsBuilder::Append(const Run& run, int32 length)
+{
+    if (length <= 0) return;
+    if (fHeld.length > 0 && fHeld.style == run.style && fHeld.overrides == run.overrides) {
+        fHeld.length += length;
+        return;
+    }
+    Flush();
+    fHeld = run;
+    fHeld.length = length;
+}
+
+const Run& RunsBuilder::Item(std::size_t i)
+{
+    if (i - fChunk.start >= fChunk.size || !fChunk.items) fChunk = fSource->Find(i);
+    return fChunk.items[i - fChunk.start];
+}
+
+void RunsBuilder::Seek(const RunList& runs, int32 at)
+{
+    if (fSource == &runs && at >= fStart) {
+        // A few runs on, or a descent.
+        for (int step = 0; step < 8; ++step) {
+            const Run& run = Item(fIndex);
+            if (at < fStart + run.length || fIndex + 1 == runs.size()) return;
+            fStart += run.length;
+            ++fIndex;
+        }
+    }
+    fSource = &runs;
+    fChunk = {};
+    fIndex = std::min(RunIndexAt(runs, std::max(at, 0), &fStart), runs.size() - 1);
+    if (fIndex == runs.size() - 1) fStart = static_cast<int32>(runs.Measure().length) - Item(fIndex).length;
+}
+
+const Run& RunsBuilder::RunOf(const RunList& runs, int32 at)
+{
+    Seek(runs, at);
+    return Item(fIndex);
+}
+
+void RunsBuilder::AppendRange(const RunList& runs, int32 from, int32 to)
+{
+    if (from >= to || runs.empty()) return;
+    Seek(runs, from);
+    const std::size_t first = fIndex;
+    const int32 firstStart = fStart;
+    const Run head = Item(first);
+    Append(head, std::min(to, firstStart + head.length) - std::max(from, firstStart));
+    if (to <= firstStart + head.length) return;
+    Seek(runs, to - 1);
+    const std::size_t last = fIndex;
+    const Run tail = Item(last);
+    to = std::min(to, fStart + tail.length);
+    // Runs (first, last) are taken whole: the inner ones of a long stretch are shared as they are, the ends
+    // kept for joining with their neighbours.
+    if (last > first + 3) {
+        Append(runs[first + 1], runs[first + 1].length);
+        Flush();
+        fRuns.Append(runs, first + 2, last - 1);
+        fHeld = runs[last - 1];
+    } else {
+        for (std::size_t i = first + 1; i < last; ++i) Append(Item(i), Item(i).length);
+    }
+    Append(tail, to - fStart);
+}
+
+void RunsBuilder::Flush()
+{
+    if (fHeld.length > 0) fRuns.Append(fHeld);
+    fHeld = Run{};
+}
+
+RunList RunsBuilder::Finish()
+{
+    Flush();
+    return fRuns.Finish();
+}
+
 UID RunsStyleAt(const RunList& runs, int32 at)
 {
     const Run* run = RunAt(runs, at);

@@ -95,6 +95,34 @@ void RunsAppend(RunList& runs, const RunList& tail);
 // Inserts a run list (of its own text) at `at`.
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
 
+// Builds a run list from left to right: runs alike in style and overrides that meet are joined, and the runs
+// of another list that a range covers whole are shared with it (its leaves, where they are taken whole).
+// Reading a source list from left to right costs no descent for each nearby position.
+class RunsBuilder {
+public:
+    // Appends `length` characters with the attributes of `run`.
+    void Append(const Run& run, int32 length);
+    // Appends the runs of characters [from, to) of `runs` (which must not change while the builder reads it).
+    void AppendRange(const RunList& runs, int32 from, int32 to);
+    // The run of `runs` holding character `at` (the last run past the end; `runs` not empty).
+    const Run& RunOf(const RunList& runs, int32 at);
+    // The list built; the builder is empty again.
+    RunList Finish();
+
+private:
+    void Flush();
+    // Moves the read position to the run holding `at` (the last run past the end).
+    void Seek(const RunList& runs, int32 at);
+    const Run& Item(std::size_t i);
+    RunList::Builder fRuns;
+    Run fHeld;  // the last run, kept back so that what follows can join it (length 0: none)
+    // Where the source was read last: its run `fIndex` starts at character `fStart`; the leaf read last.
+    const RunList* fSource = nullptr;
+    std::size_t fIndex = 0;
+    int32 fStart = 0;
+    RunList::Chunk fChunk;
+};
+
 // Lists kept beside a story's text with one entry per marker character (U+0004, U+FFFC) in text order: the
 // object the marker anchors, or kInvalidUID. Edits of the list are made before the text changes, so that
 // `at` and the ranges are text indices of the text as it is then. Entries are found through the text's

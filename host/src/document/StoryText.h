@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Persistent.h"
 
@@ -16,6 +17,8 @@ inline constexpr char32_t kReturnMarker = U'\r';
 inline constexpr char32_t kFootnoteMarker = U'\u0004';
 inline constexpr char32_t kAnchorMarker = U'\uFFFC';
 inline constexpr char32_t kTableMarker = U'\u0016';
+
+static_assert(kReturnMarker < kTableMarker && kFootnoteMarker < kTableMarker, "TextMeasure::Sum passes what lies above");
 
 // What a span of text counts: its marker characters by kind.
 struct TextMeasure {
@@ -30,6 +33,20 @@ struct TextMeasure {
     static TextMeasure Of(char32_t c)
     {
         return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker};
+    }
+    // The measure of a span: characters above the markers' range that are not an anchor are passed at once.
+    static TextMeasure Sum(const char32_t* p, std::size_t n)
+    {
+        TextMeasure m;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char32_t c = p[i];
+            if (c > kTableMarker && c != kAnchorMarker) continue;
+            m.returns += c == kReturnMarker;
+            m.notes += c == kFootnoteMarker;
+            m.anchors += c == kAnchorMarker;
+            m.tables += c == kTableMarker;
+        }
+        return m;
     }
     // The count of one counted character.
     int32_t Count(char32_t marker) const
@@ -59,7 +76,11 @@ public:
     using const_iterator = Seq::const_iterator;
     static constexpr std::size_t npos = std::u32string::npos;
 
+    // Builds a text from pieces of others and new characters; the leaves a piece takes whole are shared.
+    using Builder = Seq::Builder;
+
     StoryText() = default;
+    explicit StoryText(Seq tree) : fSeq(std::move(tree)) {}
     StoryText(std::u32string_view text) : fSeq(text.data(), text.size()) {}
     StoryText(const std::u32string& text) : StoryText(std::u32string_view(text)) {}
     StoryText(const char32_t* text) : StoryText(std::u32string_view(text)) {}

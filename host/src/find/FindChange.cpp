@@ -582,17 +582,20 @@ HOST_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
 
 // ---- Changing all matches in one pass ----
 
-// The texts that replace the matches, one after the other in one buffer.
+// The texts that replace the matches: one after the other in one buffer, or one text for every match when
+// it does not depend on what was matched.
 struct Replacements {
     std::u32string chars;
-    std::vector<std::size_t> ends;  // where each one ends in `chars`
-    std::size_t size() const { return ends.size(); }
+    std::vector<std::size_t> ends;  // where each one ends in `chars` (none: `chars` replaces every match)
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
     std::u32string_view operator[](std::size_t i) const
     {
+        if (ends.empty()) return chars;
         const std::size_t start = i ? ends[i - 1] : 0;
         return std::u32string_view(chars).substr(start, ends[i] - start);
     }
-    std::u32string_view back() const { return (*this)[ends.size() - 1]; }
+    std::u32string_view back() const { return (*this)[count - 1]; }
 };
 
 // The replacement of every match; an error for a change text that is not sound (when there is a match).
@@ -601,14 +604,15 @@ bool ReplacementsFor(const Search& s, const Hits& matches, Replacements& out, st
     if (matches.empty()) return true;
     const std::u32string change = s.options.change.GetUTF32();
     if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
+    out.count = matches.size();
+    if (!s.pattern || s.mode != 1) {  // the change text as it stands
+        out.chars = change;
+        return true;
+    }
     const std::u32string& text = s.doc->FlatText(s.story);
     out.ends.reserve(matches.size());
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (s.pattern) {
-            s.pattern->AppendReplacement(out.chars, text, matches.Groups(i), change);
-        } else {
-            out.chars += change;
-        }
+        s.pattern->AppendReplacement(out.chars, text, matches.Groups(i), change);
         out.ends.push_back(out.chars.size());
     }
     return true;
@@ -617,44 +621,6 @@ bool ReplacementsFor(const Search& s, const Hits& matches, Replacements& out, st
 // Characters that own something (a footnote, an anchored object, a table) which goes or comes with them.
 bool OwnsSomething(char32_t c) { return c == doc::kFootnoteMarker || c == doc::kAnchorMarker || c == char32_t(kTextChar_Table); }
 bool IsStorable(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-
-// A run list read once from left to right.
-class RunCursor {
-public:
-    explicit RunCursor(const RunList& runs) : fRuns(runs) {}
-    // The run holding character `at` (at or after the characters asked for before).
-    const doc::Run& At(int32 at)
-    {
-        while (fIndex + 1 < fRuns.size() && fStart + fRuns[fIndex].length <= at) fStart += fRuns[fIndex++].length;
-        return fRuns[fIndex];
-    }
-    // Appends the runs of [from, to).
-    void Copy(int32 from, int32 to, std::vector<doc::Run>& out)
-    {
-        while (from < to) {
-            const doc::Run& run = At(from);
-            const int32 end = fIndex + 1 < fRuns.size() ? std::min(to, fStart + run.length) : to;
-            Append(run, end - from, out);
-            from = end;
-        }
-    }
-    // Appends `length` characters with the attributes of `run`, merged with the last run when they agree.
-    static void Append(const doc::Run& run, int32 length, std::vector<doc::Run>& out)
-    {
-        if (length <= 0) return;
-        if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
-            out.back().length += length;
-            return;
-        }
-        out.push_back(run);
-        out.back().length = length;
-    }
-
-private:
-    const RunList& fRuns;
-    std::size_t fIndex = 0;
-    int32 fStart = 0;
-};
 
 // True when the matches can be changed in one pass with the result of changing them one by one, last to first
 // (each replacement taking the attributes of the first character it replaces): no match and no replacement
@@ -672,16 +638,22 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
     for (const auto& [cls, runs] : story.strands) {
         if (runs.empty()) return false;
     }
-    const std::u32string& text = doc.FlatText(s.story);
+    const doc::StoryText& text = story.text;
+    const doc::TextMeasure owners = text.Counts();
+    const bool anyOwner = owners.notes || owners.anchors || owners.tables;
     const int32 mainLength = doc.MainLength(story);
     int32 previous = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const int32 ms = matches[i].start, me = matches[i].end;
         if (ms < previous || me <= ms || me > static_cast<int32>(text.size())) return false;
         previous = me;
-        if (std::any_of(text.begin() + ms, text.begin() + me, OwnsSomething)) return false;
-        if (!std::all_of(replacements[i].begin(), replacements[i].end(), [](char32_t c) { return IsStorable(c) && !OwnsSomething(c); })) {
-            return false;
+        if (anyOwner) {
+            const doc::TextMeasure inside = text.CountsBefore(static_cast<std::size_t>(me)) - text.CountsBefore(static_cast<std::size_t>(ms));
+            if (inside.notes || inside.anchors || inside.tables) return false;
+        }
+        if (i == 0 || !replacements.ends.empty()) {
+            const std::u32string_view with = replacements[i];
+            if (!std::all_of(with.begin(), with.end(), [](char32_t c) { return IsStorable(c) && !OwnsSomething(c); })) return false;
         }
         if (ms >= mainLength) {
             int32 ts = 0, te = 0;
@@ -693,37 +665,38 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
 }
 
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
-// one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives).
+// one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives). The new
+// text and runs share the leaves of the old ones that no match touches.
 void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Replacements& replacements, UID charStyle)
 {
     const Record& story = *doc.Get(storyUID);
-    const std::u32string& was = doc.FlatText(storyUID);
+    const doc::StoryText& was = story.text;
     const auto total = static_cast<int32>(was.size());
-    std::size_t size = was.size();
-    for (std::size_t i = 0; i < matches.size(); ++i) size += replacements[i].size() - static_cast<std::size_t>(matches[i].end - matches[i].start);
-    std::u32string text;
-    text.reserve(size);
+    doc::StoryText::Builder text;
     int32 from = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        text.append(was, static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i].start - from));
-        text += replacements[i];
+        text.Append(was.Tree(), static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i].start));
+        const std::u32string_view with = replacements[i];
+        text.Append(with.data(), with.size());
         from = matches[i].end;
     }
-    text.append(was, static_cast<std::size_t>(from));
+    text.Append(was.Tree(), static_cast<std::size_t>(from), static_cast<std::size_t>(total));
     std::map<uint32, RunList> strands;
     for (const auto& [cls, runs] : story.strands) {
-        std::vector<doc::Run> out;  // built flat, then made a run list once
-        RunCursor cursor(runs);
+        doc::RunsBuilder out;
+        const bool restyled = cls == kCharAttrStrandBoss.Get() && charStyle.IsValid();
         from = 0;
         for (std::size_t i = 0; i < matches.size(); ++i) {
-            cursor.Copy(from, matches[i].start, out);
-            doc::Run taken = cursor.At(matches[i].start);
-            if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
-            RunCursor::Append(taken, static_cast<int32>(replacements[i].size()), out);
+            const int32 ms = matches[i].start;
+            out.AppendRange(runs, from, ms);
+            // The replacement takes the attributes of the first character it replaces.
+            doc::Run taken = out.RunOf(runs, ms);
+            if (restyled) taken.style = charStyle;
+            out.Append(taken, static_cast<int32>(replacements[i].size()));
             from = matches[i].end;
         }
-        cursor.Copy(from, total, out);
-        strands.emplace(cls, RunList(out));
+        out.AppendRange(runs, from, total);
+        strands.emplace(cls, out.Finish());
     }
     // The threads after the main one that hold matches change their lengths.
     std::vector<doc::Thread> threads = story.threads;
@@ -732,13 +705,13 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     std::size_t t = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const int32 ms = matches[i].start;
+        if (ms < mainLength) continue;
         while (t < threads.size() && ms >= threadStart + story.threads[t].length) threadStart += story.threads[t++].length;
-        if (ms >= mainLength && t < threads.size()) {
-            threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
-        }
+        if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
     }
+    doc::StoryText made(text.Finish());
     Record& r = doc.Edit(storyUID);
-    r.text = std::move(text);
+    r.text = std::move(made);
     r.strands = std::move(strands);
     r.threads = std::move(threads);
 }
