@@ -705,7 +705,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
         from = matches[i].end;
     }
     text.append(was, static_cast<std::size_t>(from));
-    std::map<uint32, RunList> strands;
+    doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
         std::vector<doc::Run> out;  // built flat, then made a run list once
         RunCursor cursor(runs);
