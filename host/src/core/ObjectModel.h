@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/base/Types.h"
 #include "host/base/UIDRef.h"
 #include "host/core/InterfaceFactory.h"
@@ -96,7 +98,7 @@ private:
     ObjectModel& fModel;
     ClassID fClass;
     std::uint64_t fSerial;
-    std::vector<Slot> fSlots;
+    boost::container::small_vector<Slot, 6> fSlots;  // a boss has a few interfaces: held in place
     mutable int32 fRefCount = 0;
     bool fKept = false;
     bool fDisposing = false;

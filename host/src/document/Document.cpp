@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -133,7 +134,7 @@ constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; }
 // A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
 class RunBuffer {
 public:
-    explicit RunBuffer(std::size_t capacity)
+    explicit RunBuffer(std::size_t capacity) : fData(fPlace)
     {
         if (capacity > kInPlace) {
             fMore.reserve(capacity);
@@ -170,9 +171,11 @@ public:
 
 private:
     static constexpr std::size_t kInPlace = 8;
-    Run fPlace[kInPlace];
+    union {
+        Run fPlace[kInPlace];  // uninitialised: written before it is read
+    };
     std::vector<Run> fMore;
-    Run* fData = fPlace;
+    Run* fData;
     std::size_t fSize = 0;
 };
 
@@ -316,16 +319,22 @@ void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
     // Runs alike before are alike after: each distinct set is changed once (the first few looked up in a
     // short list, the rest in a map).
     constexpr std::size_t kShort = 8;
-    std::pair<Run, Run> recent[kShort];
+    struct Recent {
+        union {
+            std::pair<Run, Run> items[kShort];  // uninitialised: written before it is read
+        };
+        Recent() {}
+    } recent;
     std::size_t held = 0;
     std::map<std::pair<uint32, const void*>, Run> more;
     auto changed = [&](const Run& r) -> Run {
         for (std::size_t k = 0; k < held; ++k) {
-            if (recent[k].first.style == r.style && recent[k].first.overrides == r.overrides) return recent[k].second;
+            const auto& [from, to] = recent.items[k];
+            if (from.style == r.style && from.overrides == r.overrides) return to;
         }
         if (held < kShort) {
-            recent[held] = {r, change(r)};
-            return recent[held++].second;
+            new (&recent.items[held]) std::pair<Run, Run>(r, change(r));
+            return recent.items[held++].second;
         }
         auto [it, made] = more.try_emplace({r.style.Get(), r.overrides.Id()});
         if (made) it->second = change(r);

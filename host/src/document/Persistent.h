@@ -145,6 +145,7 @@ struct NoMeasure {
 template <class T, class M = NoMeasure<T>>
 class PersistentSeq {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as raw arrays");
+    static_assert(std::is_trivially_copyable_v<M>, "measures are copied as raw arrays");
 
 public:
     static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, 1024 / sizeof(T));
@@ -175,8 +176,14 @@ private:
     };
     struct Inner : Node {
         NodeRef<Node> child[kFan];
-        std::size_t counts[kFan];
-        M measures[kFan];
+        // Left uninitialised like a leaf's items: only the first n entries are ever read.
+        union {
+            std::size_t counts[kFan];
+        };
+        union {
+            M measures[kFan];
+        };
+        Inner() {}
         void Sum()
         {
             M m{};
