@@ -376,55 +376,94 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
     RunsModify(runs, 0, n, [](RunAttrs& a) { a.overrides.clear(); });
     EXPECT_EQ(PlainRuns(runs), (std::vector<Plain>{{n, 1, {}}}));
     EXPECT_TRUE(Overrides::Intern({}).empty());
+
+    // Sets that differ only in how their bytes split into classes and values stay apart.
+    const std::vector<OverrideMap> distinct = {{{1, "ab"}}, {{1, "a"}, {2, "b"}}, {{1, std::string("\0\0\0\0", 4)}}, {{1, ""}, {0, ""}}};
+    for (const OverrideMap& map : distinct) EXPECT_EQ(Overrides::Intern(map).Map(), map);
+    // A set put over another: the union with the values put winning, the very set that the union interns.
+    const Overrides base = Overrides::Intern({{7, "a"}, {8, "b"}});
+    const Overrides put = Overrides::Intern({{8, "c"}, {9, "d"}});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Overrides::Merged(base, put), Overrides::Intern({{7, "a"}, {8, "c"}, {9, "d"}}));
+        EXPECT_EQ(Overrides::Merged(put, base), Overrides::Intern({{7, "a"}, {8, "b"}, {9, "d"}}));
+    }
+    EXPECT_EQ(Overrides::Merged({}, put), put);
+    EXPECT_EQ(Overrides::Merged(base, {}), base);
 }
 
 TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
 {
-    // Changes over random ranges (inside a run, across many, at either end) with a change that maps the
-    // styles and override sets present to a handful of others, against one entry per character. The list
-    // must hold the same attributes, with no two alike neighbours and every kept copy untouched.
+    // Changes over random ranges (inside a run, across many, at either end, across leaves of the list) with a
+    // change that maps the styles and override sets present to a handful of others, or that puts a set of
+    // values over each run's own (as an attribute command does), against one entry per character. The list
+    // must hold the same attributes, with no two alike neighbours and every kept copy untouched; a change
+    // that changes nothing leaves the list as it was, sharing everything with the kept copy.
     std::mt19937 random(12);
-    const int32 n = 400;
+    const int32 n = 3000;
     RunList runs{host::doc::Run{n, UID(1), {}}};
-    std::vector<std::pair<uint32, std::string>> model(static_cast<std::size_t>(n), {1u, ""});
-    for (int step = 0; step < 600; ++step) {
+    struct Entry {
+        uint32 style = 1;
+        std::string value;  // class 3
+        std::string put;    // class 5
+    };
+    std::vector<Entry> model(static_cast<std::size_t>(n));
+    std::size_t mostRuns = 0;
+    for (int step = 0; step < 900; ++step) {
         const int32 at = static_cast<int32>(random() % n);
-        const int32 count = 1 + static_cast<int32>(random() % (step % 5 == 0 ? n : 6));
+        const int32 count = 1 + static_cast<int32>(random() % (step % 5 == 0 ? n : step % 5 == 1 ? 200 : 6));
         const uint32 k = random() % 7;
         auto styleOf = [&](uint32 style) { return 1 + (style * 3 + k) % 5; };
         auto valueOf = [&](const std::string& v) { return std::to_string((v.size() * 7 + k) % (step % 3 + 1)); };
         const RunList kept = runs;
         const std::vector<Plain> keptPlain = PlainRuns(kept);
-        RunsModify(runs, at, count, [&](RunAttrs& a) {
-            a.style = UID(styleOf(a.style.Get()));
-            std::string& v = a.overrides[3];
-            v = valueOf(v);
-            if (v == "0") a.overrides.erase(3);
-        });
-        for (int32 i = at; i < std::min(at + count, n); ++i) {
-            auto& [style, value] = model[static_cast<std::size_t>(i)];
-            style = styleOf(style);
-            value = valueOf(value);
-            if (value == "0") value.clear();
+        if (step % 11 == 10) {
+            RunsTransform(runs, at, count, [](const host::doc::Run& r) { return r; });
+            EXPECT_TRUE(runs.SharesWith(kept)) << "step " << step << ": a change of nothing copied the list";
+        } else if (step % 2 == 0) {
+            RunsModify(runs, at, count, [&](RunAttrs& a) {
+                a.style = UID(styleOf(a.style.Get()));
+                std::string& v = a.overrides[3];
+                v = valueOf(v);
+                if (v == "0") a.overrides.erase(3);
+            });
+            for (int32 i = at; i < std::min(at + count, n); ++i) {
+                Entry& e = model[static_cast<std::size_t>(i)];
+                e.style = styleOf(e.style);
+                e.value = valueOf(e.value);
+                if (e.value == "0") e.value.clear();
+            }
+        } else {
+            const std::string put = std::to_string(k % 3);
+            const Overrides set = Overrides::Intern({{5, put}});
+            RunsTransform(runs, at, count, [&](const host::doc::Run& r) { return host::doc::Run{0, r.style, Overrides::Merged(r.overrides, set)}; });
+            for (int32 i = at; i < std::min(at + count, n); ++i) model[static_cast<std::size_t>(i)].put = put;
         }
+        mostRuns = std::max(mostRuns, runs.size());
         ASSERT_TRUE(runs.CheckInvariants()) << "step " << step;
         ASSERT_EQ(runs.Measure().length, n);
         EXPECT_EQ(PlainRuns(kept), keptPlain) << "step " << step << ": the kept copy changed";
         int32 pos = 0;
         const host::doc::Run* previous = nullptr;
+        auto valueAt = [](const host::doc::Run& r, uint32 cls) {
+            const auto found = r.overrides.find(cls);
+            return found == r.overrides.end() ? std::string() : found->second;
+        };
         for (const host::doc::Run& r : runs) {
             ASSERT_GT(r.length, 0);
             ASSERT_FALSE(previous && previous->style == r.style && previous->overrides == r.overrides) << "step " << step;
+            ASSERT_EQ(r.overrides.size(), std::size_t(valueAt(r, 3).empty() ? 0 : 1) + (valueAt(r, 5).empty() ? 0 : 1));
             for (int32 i = pos; i < pos + r.length; ++i) {
-                const auto& [style, value] = model[static_cast<std::size_t>(i)];
-                const auto found = r.overrides.find(3);
-                ASSERT_EQ(r.style.Get(), style) << "step " << step << " at " << i;
-                ASSERT_EQ(found == r.overrides.end() ? std::string() : found->second, value) << "step " << step << " at " << i;
+                const Entry& e = model[static_cast<std::size_t>(i)];
+                ASSERT_EQ(r.style.Get(), e.style) << "step " << step << " at " << i;
+                ASSERT_EQ(valueAt(r, 3), e.value) << "step " << step << " at " << i;
+                ASSERT_EQ(valueAt(r, 5), e.put) << "step " << step << " at " << i;
             }
             pos += r.length;
             previous = &r;
         }
     }
+    // The list grew past one leaf, so that edits met leaf boundaries.
+    EXPECT_GT(mostRuns, 2 * RunList::kLeafMax);
 }
 
 TEST(RunListTest, BuilderJoinsAlikeRunsAtTheSeamsAndSharesLongStretches)

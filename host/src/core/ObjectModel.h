@@ -99,7 +99,7 @@ private:
     ObjectModel& fModel;
     ClassID fClass;
     std::uint64_t fSerial;
-    boost::container::small_vector<Slot, 4> fSlots;
+    boost::container::small_vector<Slot, 6> fSlots;  // a boss has a few interfaces: held in place
     // The live bosses in the order they were made.
     Boss* fPrevLive = nullptr;
     Boss* fNextLive = nullptr;

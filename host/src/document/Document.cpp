@@ -4,7 +4,9 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "DocumentsArea.h"
@@ -51,15 +53,51 @@ const char* KindName(Kind kind)
 
 namespace {
 
-struct OverrideMapHash {
-    std::size_t operator()(const OverrideMap& map) const noexcept
-    {
-        std::size_t h = map.size();
-        for (const auto& [cls, value] : map) {
-            h = (h ^ cls) * 0x9E3779B97F4A7C15ull;
-            h = (h ^ std::hash<std::string>{}(value)) * 0x9E3779B97F4A7C15ull;
+// The interned sets. A deque never moves its entries, so a handle stays valid for the life of the process.
+// Each set is found by a flat key (class, value length, value bytes per entry), so that looking one up
+// compares one block of bytes instead of walking two maps; the key of a query is written into one buffer
+// that is reused.
+struct OverrideSets {
+    struct Held {
+        OverrideMap map;
+        std::string key;
+    };
+    struct PairHash {
+        std::size_t operator()(const std::pair<const void*, const void*>& p) const noexcept
+        {
+            const auto a = reinterpret_cast<std::uintptr_t>(p.first), b = reinterpret_cast<std::uintptr_t>(p.second);
+            return (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
         }
-        return h;
+    };
+    std::mutex lock;
+    std::deque<Held> sets;
+    std::unordered_map<std::string_view, const OverrideMap*> index;
+    std::string query;
+    // (base set, applied set) → base with the applied set's values put over it.
+    std::unordered_map<std::pair<const void*, const void*>, const OverrideMap*, PairHash> merged;
+
+    static void KeyOf(const OverrideMap& map, std::string& key)
+    {
+        key.clear();
+        for (const auto& [cls, value] : map) {
+            const uint32 head[2] = {cls, static_cast<uint32>(value.size())};
+            key.append(reinterpret_cast<const char*>(head), sizeof head);
+            key.append(value);
+        }
+    }
+    // With the lock held.
+    const OverrideMap* Find(const OverrideMap& map)
+    {
+        KeyOf(map, query);
+        if (auto it = index.find(query); it != index.end()) return it->second;
+        Held& held = sets.emplace_back(Held{map, query});
+        index.emplace(held.key, &held.map);
+        return &held.map;
+    }
+    static OverrideSets& Get()
+    {
+        static OverrideSets all;
+        return all;
     }
 };
 
@@ -68,20 +106,24 @@ struct OverrideMapHash {
 Overrides Overrides::Intern(const OverrideMap& map)
 {
     if (map.empty()) return Overrides();
-    // A deque never moves its entries, so a handle stays valid for the life of the process. A set met before
-    // is found by its hash without copying it; the index keeps the hashes, so that looking up never hashes
-    // the sets already held again.
-    static std::mutex lock;
-    static std::deque<OverrideMap> sets;
-    static std::unordered_multimap<std::size_t, const OverrideMap*> index;
-    const std::size_t hash = OverrideMapHash{}(map);
-    std::lock_guard<std::mutex> hold(lock);
-    for (auto [it, end] = index.equal_range(hash); it != end; ++it) {
-        if (*it->second == map) return Overrides(it->second);
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    return Overrides(all.Find(map));
+}
+
+Overrides Overrides::Merged(Overrides base, Overrides with)
+{
+    if (base.empty() || base == with) return with;
+    if (with.empty()) return base;
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    auto [it, made] = all.merged.try_emplace({base.fSet, with.fSet}, nullptr);
+    if (made) {
+        OverrideMap map = *base.fSet;
+        for (const auto& [cls, value] : *with.fSet) map[cls] = value;
+        it->second = all.Find(map);
     }
-    const OverrideMap* set = &sets.emplace_back(map);
-    index.emplace(hash, set);
-    return Overrides(set);
+    return Overrides(it->second);
 }
 
 const OverrideMap& Overrides::Map() const
@@ -98,7 +140,7 @@ constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; }
 // A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
 class RunBuffer {
 public:
-    explicit RunBuffer(std::size_t capacity)
+    explicit RunBuffer(std::size_t capacity) : fData(fPlace)
     {
         if (capacity > kInPlace) {
             fMore.reserve(capacity);
@@ -135,9 +177,11 @@ public:
 
 private:
     static constexpr std::size_t kInPlace = 8;
-    Run fPlace[kInPlace];
+    union {
+        Run fPlace[kInPlace];  // uninitialised: written before it is read
+    };
     std::vector<Run> fMore;
-    Run* fData = fPlace;
+    Run* fData;
     std::size_t fSize = 0;
 };
 
@@ -246,42 +290,65 @@ void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
 {
     if (count <= 0 || runs.empty()) return;
     const int32 end = at + count;
-    int32 firstStart = 0;
-    const std::size_t first = RunIndexAt(runs, std::max(at, 0), &firstStart);
+    // One descent finds the first run touched and its leaf; the runs around it are read from that leaf when
+    // they lie in it (the usual case), from the list otherwise.
+    RunMeasure before;
+    RunList::Chunk leaf;
+    const std::size_t first = runs.FindSum(std::max(at, 0), RunLength, &before, &leaf);
     if (first == runs.size()) return;
+    const auto firstStart = static_cast<int32>(before.length);
+    const std::size_t leafEnd = leaf.start + leaf.size;
     std::size_t last = first;
-    if (end > firstStart + runs[first].length) {
-        int32 lastStart = 0;
-        last = std::min(RunIndexAt(runs, end - 1, &lastStart), runs.size() - 1);
+    for (int32 pos = firstStart + leaf.items[first - leaf.start].length; end > pos;) {
+        if (last + 1 == leafEnd) {
+            int32 lastStart = 0;
+            last = std::min(RunIndexAt(runs, end - 1, &lastStart), runs.size() - 1);
+            break;
+        }
+        pos += leaf.items[++last - leaf.start].length;
     }
     // The runs touched and their neighbours on either side, rewritten in one replacement: the parts outside
     // [at, end) keep their attributes, the parts inside are changed, and alike neighbours are joined.
     const std::size_t lo = first > 0 ? first - 1 : 0;
     const std::size_t hi = std::min(runs.size(), last + 2);
-    RunBuffer old(hi - lo);
-    runs.ForEachChunk(lo, hi, [&](const Run* r, std::size_t n) { old.append(r, n); });
-    int32 pos = firstStart - (lo < first ? old.front().length : 0);
+    RunBuffer copied(0);
+    const Run* old = nullptr;
+    if (lo >= leaf.start && hi <= leafEnd) {
+        old = leaf.items + (lo - leaf.start);
+    } else {
+        runs.ForEachChunk(lo, hi, [&](const Run* r, std::size_t n) { copied.append(r, n); });
+        old = copied.data();
+    }
+    const std::size_t oldSize = hi - lo;
+    int32 pos = firstStart - (lo < first ? old[0].length : 0);
 
     // Runs alike before are alike after: each distinct set is changed once (the first few looked up in a
     // short list, the rest in a map).
     constexpr std::size_t kShort = 8;
-    std::pair<Run, Run> recent[kShort];
+    struct Recent {
+        union {
+            std::pair<Run, Run> items[kShort];  // uninitialised: written before it is read
+        };
+        Recent() {}
+    } recent;
     std::size_t held = 0;
     std::map<std::pair<uint32, const void*>, Run> more;
     auto changed = [&](const Run& r) -> Run {
         for (std::size_t k = 0; k < held; ++k) {
-            if (recent[k].first.style == r.style && recent[k].first.overrides == r.overrides) return recent[k].second;
+            const auto& [from, to] = recent.items[k];
+            if (from.style == r.style && from.overrides == r.overrides) return to;
         }
         if (held < kShort) {
-            recent[held] = {r, change(r)};
-            return recent[held++].second;
+            new (&recent.items[held]) std::pair<Run, Run>(r, change(r));
+            return recent.items[held++].second;
         }
         auto [it, made] = more.try_emplace({r.style.Get(), r.overrides.Id()});
         if (made) it->second = change(r);
         return it->second;
     };
-    RunBuffer out(old.size() + 2);
-    for (const Run& r : old) {
+    RunBuffer out(oldSize + 2);
+    for (std::size_t k = 0; k < oldSize; ++k) {
+        const Run& r = old[k];
         const int32 s = std::clamp(at, pos, pos + r.length), e = std::clamp(end, pos, pos + r.length);
         PushMerged(out, Run{s - pos, r.style, r.overrides});
         if (e > s) {
@@ -291,7 +358,9 @@ void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         PushMerged(out, Run{pos + r.length - e, r.style, r.overrides});
         pos += r.length;
     }
-    runs.Replace(lo, hi - lo, out.data(), out.size());
+    // A change that changes nothing leaves the list (and the nodes it shares) alone.
+    if (out.size() == oldSize && std::equal(out.begin(), out.end(), old)) return;
+    runs.Replace(lo, oldSize, out.data(), out.size());
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)

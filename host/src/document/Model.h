@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/flat_map.hpp>
+#include <boost/container/small_vector.hpp>
+
 #include "host/base/PMMatrix.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
@@ -37,6 +40,8 @@ class Overrides {
 public:
     Overrides() = default;
     static Overrides Intern(const OverrideMap& map);
+    // The set of `base` with the values of `with` put over it (memoised: no map is built for a pair met before).
+    static Overrides Merged(Overrides base, Overrides with);
     const OverrideMap& Map() const;
     operator const OverrideMap&() const { return Map(); }
     OverrideMap::const_iterator begin() const { return Map().begin(); }
@@ -70,6 +75,10 @@ struct RunMeasure {
     friend bool operator==(RunMeasure, RunMeasure) = default;
 };
 using RunList = PersistentSeq<Run, RunMeasure>;
+// A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), held
+// in place: copying a story record copies no nodes of its own.
+using StrandMap =
+    boost::container::flat_map<uint32, RunList, std::less<uint32>, boost::container::small_vector<std::pair<uint32, RunList>, 4>>;
 // What a change of runs may change: the style and the overrides as a plain map.
 struct RunAttrs {
     UID style;
@@ -287,7 +296,7 @@ struct Record {
     double gutter = 12.0;
     StoryText text;
     std::vector<Thread> threads;
-    std::map<uint32, RunList> strands;
+    StrandMap strands;
     std::vector<UID> frames;
     // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
     // story is `story`.

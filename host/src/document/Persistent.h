@@ -104,15 +104,18 @@ public:
         if (fNode) ++fNode->refs;
     }
     NodeRef(NodeRef&& other) noexcept : fNode(other.fNode) { other.fNode = nullptr; }
-    NodeRef& operator=(NodeRef other) noexcept
+    NodeRef& operator=(const NodeRef& other)
     {
-        std::swap(fNode, other.fNode);
+        if (other.fNode) ++other.fNode->refs;
+        Drop(std::exchange(fNode, other.fNode));
         return *this;
     }
-    ~NodeRef()
+    NodeRef& operator=(NodeRef&& other) noexcept
     {
-        if (fNode && --fNode->refs == 0) N::Destroy(fNode);
+        if (this != &other) Drop(std::exchange(fNode, std::exchange(other.fNode, nullptr)));
+        return *this;
     }
+    ~NodeRef() { Drop(fNode); }
     N* get() const { return fNode; }
     N* operator->() const { return fNode; }
     N& operator*() const { return *fNode; }
@@ -121,6 +124,10 @@ public:
     friend bool operator==(const NodeRef& a, const NodeRef& b) { return a.fNode == b.fNode; }
 
 private:
+    static void Drop(N* node)
+    {
+        if (node && --node->refs == 0) N::Destroy(node);
+    }
     N* fNode = nullptr;
 };
 
@@ -138,6 +145,7 @@ struct NoMeasure {
 template <class T, class M = NoMeasure<T>>
 class PersistentSeq {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as raw arrays");
+    static_assert(std::is_trivially_copyable_v<M>, "measures are copied as raw arrays");
 
 public:
     static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, 1024 / sizeof(T));
@@ -153,7 +161,11 @@ private:
         static void Destroy(Node* node);
     };
     struct Leaf : Node {
-        T items[kLeafMax];
+        // Left uninitialised: a leaf is filled (copied into) right after it is made.
+        union {
+            T items[kLeafMax];
+        };
+        Leaf() {}
         void Sum()
         {
             this->measure = SumOf(items, this->n);
@@ -173,8 +185,14 @@ private:
     }
     struct Inner : Node {
         NodeRef<Node> child[kFan];
-        std::size_t counts[kFan];
-        M measures[kFan];
+        // Left uninitialised like a leaf's items: only the first n entries are ever read.
+        union {
+            std::size_t counts[kFan];
+        };
+        union {
+            M measures[kFan];
+        };
+        Inner() {}
         void Sum()
         {
             M m{};
@@ -198,14 +216,14 @@ private:
     static Leaf* NewLeaf()
     {
         void* p = persistent_detail::Pool<sizeof(Leaf)>::Allocate();
-        auto* leaf = new (p) Leaf();
+        auto* leaf = new (p) Leaf;
         leaf->leaf = true;
         return leaf;
     }
     static Inner* NewInner()
     {
         void* p = persistent_detail::Pool<sizeof(Inner)>::Allocate();
-        auto* inner = new (p) Inner();
+        auto* inner = new (p) Inner;
         inner->leaf = false;
         return inner;
     }
@@ -222,11 +240,9 @@ private:
         }
         Inner* copy = NewInner();
         const auto* src = static_cast<const Inner*>(node);
-        for (std::size_t i = 0; i < src->n; ++i) {
-            copy->child[i] = src->child[i];
-            copy->counts[i] = src->counts[i];
-            copy->measures[i] = src->measures[i];
-        }
+        std::copy(src->child, src->child + src->n, copy->child);
+        std::copy(src->counts, src->counts + src->n, copy->counts);
+        std::copy(src->measures, src->measures + src->n, copy->measures);
         copy->n = src->n;
         copy->count = src->count;
         copy->measure = src->measure;
@@ -495,8 +511,9 @@ public:
 
     // The first element at which `key` of the measure prefix passes k (the element holding unit k of that
     // measure), with the measure of the elements before it; size() when the total does not pass k.
+    // `leafOut`, when given, receives the leaf holding that element (untouched at size()).
     template <class Key>
-    std::size_t FindSum(int64_t k, Key key, M* before = nullptr) const
+    std::size_t FindSum(int64_t k, Key key, M* before = nullptr, Chunk* leafOut = nullptr) const
     {
         M m{};
         std::size_t index = 0;
@@ -522,6 +539,7 @@ public:
             ++c;
         }
         if (before) *before = m;
+        if (leafOut) *leafOut = {leaf->items, leaf->n, index};
         return index + c;
     }
 

@@ -681,7 +681,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
         from = matches[i].end;
     }
     text.Append(was.Tree(), static_cast<std::size_t>(from), static_cast<std::size_t>(total));
-    std::map<uint32, RunList> strands;
+    doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
         doc::RunsBuilder out;
         const bool restyled = cls == kCharAttrStrandBoss.Get() && charStyle.IsValid();

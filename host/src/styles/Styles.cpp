@@ -486,13 +486,11 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         count = e - s;
     }
     if (count == 0 || values.empty()) return {};
-    // Runs without overrides of their own (the usual case) take the interned set of the values as it is.
+    // Each run takes its own overrides with the values put over them; runs without overrides of their own (the
+    // usual case) take the interned set of the values as it is.
     const doc::Overrides set = doc::Overrides::Intern(values);
     doc::RunsTransform(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](const doc::Run& run) {
-        if (run.overrides.empty()) return doc::Run{0, run.style, set};
-        doc::OverrideMap merged = run.overrides.Map();
-        for (const auto& [cls, value] : values) merged[cls] = value;
-        return doc::Run{0, run.style, doc::Overrides::Intern(merged)};
+        return doc::Run{0, run.style, doc::Overrides::Merged(run.overrides, set)};
     });
     if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
     return {};
