@@ -480,12 +480,19 @@ Record& Document::Edit(UID uid)
 
 UID Document::NewRecord(Kind kind, ClassID cls)
 {
-    const UID uid(fNextUID++);
-    if (fState.records.size() <= uid.Get()) fState.records.resize(uid.Get() + 1);
     auto record = std::make_shared<Record>();
     record->kind = kind;
     record->cls = cls;
-    fState.records.Slot(uid.Get()) = std::move(record);
+    return AddRecord(std::move(record));
+}
+
+UID Document::AddRecord(std::shared_ptr<Record> record)
+{
+    const UID uid(fNextUID++);
+    // UIDs are never reused: a new one is past the end (appending copies nothing a kept state shares).
+    if (fState.records.size() < uid.Get()) fState.records.resize(uid.Get());
+    if (fState.records.size() == uid.Get()) fState.records.push_back(std::move(record));
+    else fState.records.Slot(uid.Get()) = std::move(record);
     Touch();
     NoteChange(uid);
     return uid;
@@ -854,11 +861,13 @@ UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PM
     if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {
         throw HostDocError("a page item's parent must be a spread layer or a page item");
     }
-    const UID item = NewRecord(Kind::PageItem, cls);
-    Record& r = Edit(item);
-    r.parent = parent;
-    r.paths = std::move(paths);
-    r.matrix = matrix;
+    auto record = std::make_shared<Record>();
+    record->kind = Kind::PageItem;
+    record->cls = cls;
+    record->parent = parent;
+    record->paths = std::move(paths);
+    record->matrix = matrix;
+    const UID item = AddRecord(std::move(record));
     Edit(parent).children.push_back(item);
     return item;
 }
