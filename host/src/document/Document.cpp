@@ -472,7 +472,7 @@ Record& Document::Edit(UID uid)
 {
     if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
     auto& slot = fState.records.Slot(static_cast<std::size_t>(uid.Get()));
-    if (slot.use_count() > 1) slot = std::make_shared<Record>(*slot);
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
     Touch();
     NoteChange(uid);
     return *slot;
@@ -480,7 +480,7 @@ Record& Document::Edit(UID uid)
 
 UID Document::NewRecord(Kind kind, ClassID cls)
 {
-    auto record = std::make_shared<Record>();
+    auto record = MakeRecord();
     record->kind = kind;
     record->cls = cls;
     return AddRecord(std::move(record));
@@ -861,7 +861,7 @@ UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PM
     if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {
         throw HostDocError("a page item's parent must be a spread layer or a page item");
     }
-    auto record = std::make_shared<Record>();
+    auto record = MakeRecord();
     record->kind = Kind::PageItem;
     record->cls = cls;
     record->parent = parent;
