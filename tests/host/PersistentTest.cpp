@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "document/Model.h"
@@ -288,6 +290,105 @@ TEST(PersistentVectorTest, SlotsCopyOnlyWhatIsShared)
             EXPECT_EQ(*v[static_cast<std::size_t>(i)], i);
         }
     }
+}
+
+// Appends write into nodes that kept copies share: random mixes of appends, writes, kept copies and going
+// back to a kept copy (whose nodes hold what later copies appended) against plain vectors, each copy checked
+// whole at the end and Diff checked against the plain difference on the way.
+TEST(PersistentVectorTest, KeptCopiesSeeNoLaterAppendsAndDiffFindsThem)
+{
+    using Vector = PersistentVector<std::shared_ptr<int>>;
+    using Plain = std::vector<std::shared_ptr<int>>;
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        Vector current;
+        Plain expected;
+        std::vector<std::pair<Vector, Plain>> kept;
+        for (int step = 0; step < 2500; ++step) {
+            const int op = static_cast<int>(rng() % 100);
+            if (op < 60) {
+                auto p = std::make_shared<int>(step);
+                current.push_back(p);
+                expected.push_back(p);
+            } else if (op < 75 && !expected.empty()) {
+                const std::size_t i = rng() % expected.size();
+                auto p = std::make_shared<int>(-step);
+                current.Set(i, p);
+                expected[i] = p;
+            } else if (op < 85) {
+                kept.emplace_back(current, expected);
+                if (kept.size() > 8) kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(rng() % kept.size()));
+            } else if (op < 92 && !kept.empty()) {
+                const auto& [v, plain] = kept[rng() % kept.size()];
+                current = v;
+                expected = plain;
+            } else if (op < 95) {
+                const std::size_t n = expected.size() + rng() % 40;
+                current.resize(n);
+                expected.resize(n);
+            } else if (!kept.empty()) {
+                const auto& [v, plain] = kept[rng() % kept.size()];
+                std::vector<std::size_t> found, differing;
+                Vector::Diff(v, current, [&](std::size_t i) { found.push_back(i); });
+                for (std::size_t i = 0; i < std::max(plain.size(), expected.size()); ++i) {
+                    const auto x = i < plain.size() ? plain[i] : nullptr;
+                    const auto y = i < expected.size() ? expected[i] : nullptr;
+                    if (x != y) differing.push_back(i);
+                }
+                ASSERT_EQ(found, differing) << "round " << round << " step " << step;
+            }
+        }
+        kept.emplace_back(current, expected);
+        for (const auto& [v, plain] : kept) {
+            ASSERT_EQ(v.size(), plain.size());
+            for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(v[i], plain[i]) << "round " << round << " index " << i;
+        }
+    }
+}
+
+// What an undone append left in a shared node goes with the last copy that held it.
+TEST(PersistentVectorTest, UndoneAppendsAreReleasedWithTheirLastCopy)
+{
+    PersistentVector<std::shared_ptr<int>> v;
+    for (int i = 0; i < 100; ++i) v.push_back(std::make_shared<int>(i));
+    auto appended = std::make_shared<int>(-1);
+    const std::weak_ptr<int> watch = appended;
+    auto before = v;
+    v.push_back(std::make_shared<int>(-100));
+    v.push_back(std::move(appended));
+    auto after = v;
+    v = before;
+    v.push_back(std::make_shared<int>(100));
+    EXPECT_EQ(*after[101], -1);
+    EXPECT_EQ(*v[100], 100);
+    EXPECT_EQ(v.size(), 101u);
+    after = {};
+    before = {};
+    EXPECT_TRUE(watch.expired());
+}
+
+// A record's part of other kinds' fields is shared by copies (a kept state's record and its clone) and copied
+// before a write through one of them.
+TEST(RecordPartTest, WritingThroughACopyLeavesTheKeptRecordAlone)
+{
+    Record style;
+    style.kind = Kind::Style;
+    style.EditExtra().attributes[7] = "kept";
+    style.EditExtra().basedOn = UID(3);
+    const Record kept = style;
+    style.EditExtra().attributes[7] = "changed";
+    style.EditExtra().attributes[8] = "added";
+    EXPECT_EQ(kept.Extra().attributes, (std::map<uint32, std::string>{{7, "kept"}}));
+    EXPECT_EQ(style.Extra().attributes.at(7), "changed");
+    EXPECT_EQ(style.Extra().basedOn, UID(3));
+
+    // A record that was never given one reads the defaults, and writing to a copy gives only the copy one.
+    const Record item;
+    Record copy = item;
+    copy.EditExtra().link = "a.png";
+    EXPECT_EQ(item.Extra().link, "");
+    EXPECT_EQ(item.Extra().tint, 100.0);
+    EXPECT_EQ(RecordPart::Empty().link, "");
 }
 
 // Runs as (length, style) pairs, with the overrides of each run spelled out.

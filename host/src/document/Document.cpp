@@ -621,7 +621,7 @@ Record& Document::Edit(UID uid)
     if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
     WillChange();
     auto& slot = fState.records.Slot(static_cast<std::size_t>(uid.Get()));
-    if (slot.use_count() > 1) slot = std::make_shared<Record>(*slot);
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
     Touch();
     NoteChange(uid);
     return *slot;
@@ -629,13 +629,20 @@ Record& Document::Edit(UID uid)
 
 UID Document::NewRecord(Kind kind, ClassID cls)
 {
-    WillChange();
-    const UID uid(fNextUID++);
-    if (fState.records.size() <= uid.Get()) fState.records.resize(uid.Get() + 1);
-    auto record = std::make_shared<Record>();
+    auto record = MakeRecord();
     record->kind = kind;
     record->cls = cls;
-    fState.records.Slot(uid.Get()) = std::move(record);
+    return AddRecord(std::move(record));
+}
+
+UID Document::AddRecord(std::shared_ptr<Record> record)
+{
+    WillChange();
+    const UID uid(fNextUID++);
+    // UIDs are never reused: a new one is past the end (appending copies nothing a kept state shares).
+    if (fState.records.size() < uid.Get()) fState.records.resize(uid.Get());
+    if (fState.records.size() == uid.Get()) fState.records.push_back(std::move(record));
+    else fState.records.Slot(uid.Get()) = std::move(record);
     Touch();
     NoteChange(uid);
     return uid;
@@ -1021,11 +1028,13 @@ UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PM
     if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {
         throw HostDocError("a page item's parent must be a spread layer or a page item");
     }
-    const UID item = NewRecord(Kind::PageItem, cls);
-    Record& r = Edit(item);
-    r.parent = parent;
-    r.paths = std::move(paths);
-    r.matrix = matrix;
+    auto record = MakeRecord();
+    record->kind = Kind::PageItem;
+    record->cls = cls;
+    record->parent = parent;
+    record->paths = std::move(paths);
+    record->matrix = matrix;
+    const UID item = AddRecord(std::move(record));
     Edit(parent).children.push_back(item);
     return item;
 }

@@ -285,6 +285,8 @@ private:
     }
     void TakeCapture();
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
+    // Stores a new record under the next UID.
+    UID AddRecord(std::shared_ptr<Record> record);
     void NoteChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     std::vector<TableTexts> ReadTableTexts(const Record& story) const;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
@@ -17,6 +18,7 @@
 #include "host/document/IGeometry.h"
 #include "ChildList.h"
 #include "Persistent.h"
+#include "RecordMemory.h"
 #include "StoryText.h"
 
 namespace host::doc {
@@ -333,6 +335,13 @@ struct Record {
 private:
     std::shared_ptr<RecordPart> fPart;
 };
+
+// A new record (default, or a copy of one), in the records' own memory.
+template <class... Args>
+std::shared_ptr<Record> MakeRecord(Args&&... args)
+{
+    return std::allocate_shared<Record>(RecordAllocator<Record>(), std::forward<Args>(args)...);
+}
 
 enum class SelectionKind : uint8 { None, Layout, Text, Table };
 

@@ -25,6 +25,7 @@ Path ToInner(const K2Vector<PMPathPoint>& points, const PMMatrix& pasteboardToIn
 {
     Path path;
     path.closed = closed;
+    path.points.reserve(points.size());
     for (const PMPathPoint& p : points) {
         path.points.emplace_back(pasteboardToInner.Transform(p.left), pasteboardToInner.Transform(p.anchor),
                                  pasteboardToInner.Transform(p.right));
@@ -44,6 +45,7 @@ public:
         if (!p || !DocumentsArea::Get().IsOpen(doc) || !FinitePoints(points) || !transform.IsInvertible()) return UIDRef();
         if (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) return UIDRef();
         K2Vector<PMPathPoint> mapped;
+        mapped.reserve(points.size());
         for (const PMPathPoint& pt : points) {
             mapped.emplace_back(transform.Transform(pt.left), transform.Transform(pt.anchor), transform.Transform(pt.right));
         }

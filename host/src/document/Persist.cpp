@@ -469,7 +469,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             place = "object " + std::to_string(raw);
             if (raw == 0 || raw >= next) throw HostDocError("UID " + std::to_string(raw) + " out of range");
             if (doc->fState.records[raw]) throw HostDocError("UID " + std::to_string(raw) + " used twice");
-            auto r = std::make_shared<Record>();
+            auto r = MakeRecord();
             r->kind = ReadKind(o.at("kind").get<std::string>());
             r->cls = ParseClass(o.at("class").get<std::string>());
             if (app && !app->Model().IsValidClass(r->cls)) {

@@ -88,6 +88,22 @@ private:
     }
 };
 
+// Ends a node of a tree whose nodes are a `Leaf` or an `Inner` (told apart by `leaf`) and gives its memory back
+// to the pool of its size.
+template <class Leaf, class Inner, class Node>
+void DestroyNode(Node* node)
+{
+    if (node->leaf) {
+        auto* leaf = static_cast<Leaf*>(node);
+        leaf->~Leaf();
+        Pool<sizeof(Leaf)>::Release(leaf);
+    } else {
+        auto* inner = static_cast<Inner*>(node);
+        inner->~Inner();
+        Pool<sizeof(Inner)>::Release(inner);
+    }
+}
+
 }  // namespace persistent_detail
 
 // An intrusive reference to a node with a `refs` count and a static `Destroy(N*)`.
@@ -926,46 +942,63 @@ private:
 template <class T, class M>
 void PersistentSeq<T, M>::Node::Destroy(Node* node)
 {
-    if (node->leaf) {
-        auto* leaf = static_cast<Leaf*>(node);
-        leaf->~Leaf();
-        persistent_detail::Pool<sizeof(Leaf)>::Release(leaf);
-    } else {
-        auto* inner = static_cast<Inner*>(node);
-        inner->~Inner();
-        persistent_detail::Pool<sizeof(Inner)>::Release(inner);
-    }
+    persistent_detail::DestroyNode<Leaf, Inner>(node);
 }
 
 // A copy-on-write vector of 32-way tries for tables indexed by small integers (any copyable T). Copying is
-// O(1); Set and Slot copy the nodes on their path that another copy shares.
+// O(1); Set and Slot copy the nodes on their path that another copy shares. Appending writes in place: a
+// node counts the slots that were ever written (`filled`), every copy that shares it ends at or before that
+// count, so a slot past it is one that no copy sees, and push_back fills it without copying the node.
 template <class T>
 class PersistentVector {
     static constexpr std::size_t kBits = 5;
     static constexpr std::size_t kWidth = std::size_t(1) << kBits;
+    static constexpr std::size_t kMask = kWidth - 1;
     struct Node {
         uint32_t refs = 0;
+        uint32_t filled = 0;  // slots [0, filled) were written; the copies that share the node see no others
         bool leaf = true;
-        std::array<T, kWidth> items{};
-        std::array<NodeRef<Node>, kWidth> kids{};
-        static void Destroy(Node* node) { delete node; }
+        static void Destroy(Node* node);
     };
     using Ref = NodeRef<Node>;
+    struct Leaf : Node {
+        std::array<T, kWidth> items{};
+    };
+    struct Inner : Node {
+        std::array<Ref, kWidth> kids{};
+    };
+    static Leaf* AsLeaf(Node* node) { return static_cast<Leaf*>(node); }
+    static const Leaf* AsLeaf(const Node* node) { return static_cast<const Leaf*>(node); }
+    static Inner* AsInner(Node* node) { return static_cast<Inner*>(node); }
+    static const Inner* AsInner(const Node* node) { return static_cast<const Inner*>(node); }
 
-    static Node* Mutable(Ref& ref)
+    static Node* NewNode(bool leaf)
     {
-        if (ref.Shared()) ref = Ref(new Node(CopyOf(*ref)));
-        return ref.get();
+        if (leaf) return new (persistent_detail::Pool<sizeof(Leaf)>::Allocate()) Leaf();
+        auto* inner = new (persistent_detail::Pool<sizeof(Inner)>::Allocate()) Inner();
+        inner->leaf = false;
+        return inner;
     }
-    static Node CopyOf(const Node& node)
+    // Elements a node at `depth` covers.
+    static std::size_t Span(std::size_t depth) { return std::size_t(1) << (kBits * (depth + 1)); }
+    // A copy of the node at `depth` whose first element is `base`, for a vector of `size` elements: it takes
+    // only the slots that vector holds, so that what other copies appended is not kept alive by it.
+    static Node* CopyOf(const Node* node, std::size_t depth, std::size_t base, std::size_t size)
     {
-        Node copy;
-        copy.leaf = node.leaf;
-        copy.items = node.items;
-        copy.kids = node.kids;
+        const std::size_t unit = depth == 0 ? 1 : Span(depth - 1);
+        const std::size_t live = size <= base ? 0 : std::min(kWidth, (size - base + unit - 1) / unit);
+        Node* copy = NewNode(node->leaf);
+        copy->filled = static_cast<uint32_t>(std::min<std::size_t>(live, node->filled));
+        if (node->leaf) std::copy_n(AsLeaf(node)->items.begin(), copy->filled, AsLeaf(copy)->items.begin());
+        else std::copy_n(AsInner(node)->kids.begin(), copy->filled, AsInner(copy)->kids.begin());
         return copy;
     }
-    std::size_t Capacity() const { return std::size_t(1) << (kBits * (fDepth + 1)); }
+    Node* Mutable(Ref& ref, std::size_t depth, std::size_t base) const
+    {
+        if (ref.Shared()) ref = Ref(CopyOf(ref.get(), depth, base, fSize));
+        return ref.get();
+    }
+    std::size_t Capacity() const { return fRoot ? Span(fDepth) : 0; }
 
 public:
     PersistentVector() = default;
@@ -975,44 +1008,57 @@ public:
     {
         assert(i < fSize);
         const Node* node = fRoot.get();
-        for (std::size_t d = fDepth; d > 0; --d) node = node->kids[(i >> (kBits * d)) & (kWidth - 1)].get();
-        return node->items[i & (kWidth - 1)];
+        for (std::size_t d = fDepth; d > 0; --d) node = AsInner(node)->kids[(i >> (kBits * d)) & kMask].get();
+        return AsLeaf(node)->items[i & kMask];
     }
     // The element to change in place (its path copied first where shared).
     T& Slot(std::size_t i)
     {
         assert(i < fSize);
         Ref* ref = &fRoot;
+        std::size_t base = 0;
         for (std::size_t d = fDepth; d > 0; --d) {
-            Node* node = Mutable(*ref);
-            ref = &node->kids[(i >> (kBits * d)) & (kWidth - 1)];
+            Node* node = Mutable(*ref, d, base);
+            const std::size_t k = (i >> (kBits * d)) & kMask;
+            base += k * Span(d - 1);
+            ref = &AsInner(node)->kids[k];
         }
-        return Mutable(*ref)->items[i & (kWidth - 1)];
+        return AsLeaf(Mutable(*ref, 0, base))->items[i & kMask];
     }
     void Set(std::size_t i, T value) { Slot(i) = std::move(value); }
     void push_back(T value)
     {
-        if (!fRoot) fRoot = Ref(new Node());
+        if (!fRoot) fRoot = Ref(NewNode(true));
         if (fSize == Capacity()) {
-            Ref up(new Node());
-            up->leaf = false;
-            up->kids[0] = std::move(fRoot);
+            Ref up(NewNode(false));
+            AsInner(up.get())->kids[0] = std::move(fRoot);
+            up->filled = 1;
             fRoot = std::move(up);
             ++fDepth;
         }
-        // Make the path to the new slot.
         const std::size_t i = fSize;
-        Ref* ref = &fRoot;
-        for (std::size_t d = fDepth; d > 0; --d) {
-            Node* node = Mutable(*ref);
-            ref = &node->kids[(i >> (kBits * d)) & (kWidth - 1)];
-            if (!*ref) {
-                *ref = Ref(new Node());
-                (*ref)->leaf = d == 1;
+        // Down to the first node whose slot on the path no copy sees: from there the path is new.
+        Node* node = fRoot.get();
+        std::size_t d = fDepth;
+        for (; ((i >> (kBits * d)) & kMask) < node->filled; --d) {
+            if (d == 0) {
+                // Written before, by a copy that still shares the node or by one that is gone: copy what is shared.
+                ++fSize;
+                Slot(i) = std::move(value);
+                return;
             }
+            node = AsInner(node)->kids[(i >> (kBits * d)) & kMask].get();
         }
+        for (; d > 0; --d) {
+            const std::size_t k = (i >> (kBits * d)) & kMask;
+            Ref& kid = AsInner(node)->kids[k];
+            kid = Ref(NewNode(d == 1));
+            node->filled = static_cast<uint32_t>(k + 1);
+            node = kid.get();
+        }
+        AsLeaf(node)->items[i & kMask] = std::move(value);
+        node->filled = static_cast<uint32_t>((i & kMask) + 1);
         ++fSize;
-        Mutable(*ref)->items[i & (kWidth - 1)] = std::move(value);
     }
     // Grows to n elements (default values); never shrinks.
     void resize(std::size_t n)
@@ -1026,37 +1072,42 @@ public:
     template <class F>
     static void Diff(const PersistentVector& a, const PersistentVector& b, F&& f)
     {
-        DiffNodes(a.fRoot.get(), a.fDepth, b.fRoot.get(), b.fDepth, 0, f);
+        DiffNodes(a.fRoot.get(), a.fDepth, a.fSize, b.fRoot.get(), b.fDepth, b.fSize, 0, f);
     }
 
 private:
-    static std::size_t Span(std::size_t depth) { return std::size_t(1) << (kBits * depth); }
+    // Nodes at depth da and db covering the elements from `base`, of vectors of na and nb elements.
     template <class F>
-    static void DiffNodes(const Node* a, std::size_t da, const Node* b, std::size_t db, std::size_t base, F& f)
+    static void DiffNodes(const Node* a, std::size_t da, std::size_t na, const Node* b, std::size_t db, std::size_t nb,
+                          std::size_t base, F& f)
     {
-        if ((a == b && da == db) || (!a && !b)) return;
+        if ((!a && !b) || base >= std::max(na, nb)) return;
+        if (a == b && da == db && base + Span(da) <= std::min(na, nb)) return;  // shared, and held whole by both
         if (da < db) {
-            DiffNodes(b, db, a, da, base, f);
+            DiffNodes(b, db, nb, a, da, na, base, f);
             return;
         }
         if (da > db) {
             // The deeper trie's first child covers what the other one holds.
             for (std::size_t k = 0; k < kWidth; ++k) {
-                DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, k == 0 ? b : nullptr, db, base + k * Span(da), f);
+                DiffNodes(a ? AsInner(a)->kids[k].get() : nullptr, da - 1, na, k == 0 ? b : nullptr, db, nb,
+                          base + k * Span(da - 1), f);
             }
             return;
         }
         if (da == 0) {
             static const T kNone{};
             for (std::size_t k = 0; k < kWidth; ++k) {
-                const T& x = a ? a->items[k] : kNone;
-                const T& y = b ? b->items[k] : kNone;
-                if (!(x == y)) f(base + k);
+                const std::size_t i = base + k;
+                const T& x = a && i < na ? AsLeaf(a)->items[k] : kNone;
+                const T& y = b && i < nb ? AsLeaf(b)->items[k] : kNone;
+                if (!(x == y)) f(i);
             }
             return;
         }
         for (std::size_t k = 0; k < kWidth; ++k) {
-            DiffNodes(a ? a->kids[k].get() : nullptr, da - 1, b ? b->kids[k].get() : nullptr, db - 1, base + k * Span(da), f);
+            DiffNodes(a ? AsInner(a)->kids[k].get() : nullptr, da - 1, na, b ? AsInner(b)->kids[k].get() : nullptr, db - 1,
+                      nb, base + k * Span(da - 1), f);
         }
     }
 
@@ -1064,5 +1115,11 @@ private:
     std::size_t fSize = 0;
     std::size_t fDepth = 0;
 };
+
+template <class T>
+void PersistentVector<T>::Node::Destroy(Node* node)
+{
+    persistent_detail::DestroyNode<Leaf, Inner>(node);
+}
 
 }  // namespace host::doc

@@ -1,0 +1,45 @@
+#pragma once
+// Memory for records, which tools make by the hundred thousand (a page item per tile, per cell, per glyph):
+// taken from the system in 2 MiB blocks mapped whole (as one huge page where the system gives them), so that
+// a new record does not fault its memory in page by page, and kept for new records when records go.
+#include <cstddef>
+#include <memory>
+
+namespace host::doc {
+
+namespace record_memory {
+// Room for one object of `size` bytes (a multiple of 16 once rounded up), and giving it back.
+void* Allocate(std::size_t size);
+void Release(void* p, std::size_t size);
+}  // namespace record_memory
+
+// An allocator for std::allocate_shared of records: single objects come from the blocks.
+template <class T>
+struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <class U>
+    RecordAllocator(const RecordAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n != 1) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(record_memory::Allocate(sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n != 1) {
+            std::allocator<T>().deallocate(p, n);
+            return;
+        }
+        record_memory::Release(p, sizeof(T));
+    }
+    template <class U>
+    friend bool operator==(const RecordAllocator&, const RecordAllocator<U>&) noexcept
+    {
+        return true;
+    }
+};
+
+}  // namespace host::doc
