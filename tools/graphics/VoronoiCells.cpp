@@ -105,6 +105,15 @@ double TwiceArea(const std::vector<KPoint>& outline)
 struct Scratch {
     std::vector<KPoint> inside;
     std::vector<KPoint> centres;
+    // Lists of a very large diagram are given back rather than kept for the rest of the session.
+    void Trim()
+    {
+        constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+        if ((inside.capacity() + centres.capacity()) * sizeof(KPoint) > kKeptBytes) {
+            inside = {};
+            centres = {};
+        }
+    }
 };
 
 }  // namespace
@@ -125,6 +134,10 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     // The working lists of the last call on this thread, kept for the next: a diagram of many points would
     // otherwise have the system clear fresh pages for them on every call.
     thread_local Scratch scratch;
+    struct TrimAfter {
+        Scratch& s;
+        ~TrimAfter() { s.Trim(); }
+    } trim{scratch};
     DelaunayVoronoi out;
     std::vector<KPoint> outline;
     for (const PointList& polygon : polygons) {
