@@ -758,6 +758,19 @@ TEST(StoryTextTest, FlatCopyFollowsEditsAndCopiesShareIt)
     EXPECT_EQ(text.Str(), U"xxx\r\r");
 }
 
+TEST(StoryTextTest, FlatCopyOfALongTextHoldsEveryCharacter)
+{
+    // Long enough for the copy to be made in memory asked of the system up front.
+    std::u32string chars(700'000, U'\0');
+    for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char32_t>(0x4E00 + (i * 7919) % 20902);
+    chars.back() = U'\r';
+    StoryText text(chars);
+    text.insert(350'000, U"\uFFFC");
+    chars.insert(350'000, U"\uFFFC");
+    EXPECT_EQ(text.Str(), chars);
+    EXPECT_EQ(std::u32string_view(text), std::u32string_view(chars));
+}
+
 TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)
 {
     // A long text edited while a copy keeps the state before: both stay intact and still share the rest.

@@ -1,11 +1,48 @@
 #include "StoryText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "host/base/WideString.h"
 
 namespace host::doc {
+
+namespace {
+
+// A flat copy of a long text is written once, into memory the system has not handed out yet, which reaches
+// the process a 4 KiB page at a time, each on its first touch. Asked for the whole stretch in one call, and in
+// 2 MiB pages where the system allows them, it costs a fraction of that. Advice only: refused, it changes
+// nothing.
+constexpr std::size_t kLongFlatCopy = std::size_t{256} << 10;  // characters
+constexpr std::size_t kHugePage = std::size_t{2} << 20;        // bytes
+
+void ReserveFlatCopy(std::u32string& flat, std::size_t n)
+{
+    if (n < kLongFlatCopy) {
+        flat.reserve(n);
+        return;
+    }
+    // One huge page to spare, so that the whole huge pages inside the block cover the text but its start.
+    flat.reserve(n + kHugePage / sizeof(char32_t));
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+    const auto start = reinterpret_cast<std::uintptr_t>(flat.data());
+    const std::uintptr_t end = start + flat.capacity() * sizeof(char32_t);
+    const std::uintptr_t hugeFrom = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t hugeTo = end & ~(kHugePage - 1);
+    if (hugeTo > hugeFrom) madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (start + n * sizeof(char32_t)) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace
 
 std::u32string StoryText::substr(std::size_t at, std::size_t count) const
 {
@@ -125,7 +162,12 @@ std::size_t StoryText::rfind(std::u32string_view s, std::size_t pos) const
 
 const std::u32string& StoryText::Str() const
 {
-    if (!fFlat) fFlat = std::make_shared<const std::u32string>(substr());
+    if (!fFlat) {
+        auto flat = std::make_shared<std::u32string>();
+        ReserveFlatCopy(*flat, size());
+        ForEachChunk(0, size(), [&](const char32_t* p, std::size_t n) { flat->append(p, n); });
+        fFlat = std::move(flat);
+    }
     return *fFlat;
 }
 
