@@ -14,78 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "RecordMemory.h"
+
 namespace host::doc {
 
 namespace persistent_detail {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kPooling = false;
-#else
-inline constexpr bool kPooling = true;
-#endif
-#else
-inline constexpr bool kPooling = true;
-#endif
-
-// Freed nodes of one size kept for reuse (per thread); under the address sanitizer every node is its own
-// allocation so that use after free is caught.
+// The memory of nodes of one size: taken with the records' from 2 MiB blocks (a new tree of a long text does not
+// fault its memory in page by page) and kept for new nodes when nodes go. Under the address sanitizer every
+// node is its own allocation, so that use after free is caught.
 template <std::size_t Size>
-class Pool {
-public:
-    static void* Allocate()
-    {
-        if constexpr (kPooling) {
-            if (Gone()) return ::operator new(Size);
-            auto& list = Free();
-            if (!list.items.empty()) {
-                void* p = list.items.back();
-                list.items.pop_back();
-                return p;
-            }
-        }
-        return ::operator new(Size);
-    }
-    static void Release(void* p)
-    {
-        if constexpr (kPooling) {
-            if (Gone()) {
-                ::operator delete(p);
-                return;
-            }
-            auto& list = Free();
-            if (list.items.size() < kKeep) {
-                list.items.push_back(p);
-                return;
-            }
-        }
-        ::operator delete(p);
-    }
-
-private:
-    static constexpr std::size_t kKeep = 4096;
-    struct List {
-        std::vector<void*> items;
-        ~List()
-        {
-            Gone() = true;
-            for (void* p : items) ::operator delete(p);
-        }
-    };
-    // True once the thread's list is destroyed: nodes freed later (by objects that outlive it, such as
-    // statics destroyed at exit) go straight back to the heap. A plain flag, so it outlives the list.
-    static bool& Gone()
-    {
-        thread_local bool gone = false;
-        return gone;
-    }
-    static List& Free()
-    {
-        thread_local List list;
-        return list;
-    }
+struct Pool {
+    static void* Allocate() { return record_memory::Allocate(Size); }
+    static void Release(void* p) { record_memory::Release(p, Size); }
 };
 
 // Ends a node of a tree whose nodes are a `Leaf` or an `Inner` (told apart by `leaf`) and gives its memory back

@@ -21,7 +21,7 @@ constexpr bool kBlocks = true;
 #endif
 
 constexpr std::size_t kBlock = std::size_t(2) << 20;
-constexpr std::size_t kClasses = 4;
+constexpr std::size_t kClasses = 24;  // records, their parts and the nodes of their lists
 
 struct FreeSlot {
     FreeSlot* next;

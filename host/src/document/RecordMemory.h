@@ -1,5 +1,6 @@
 #pragma once
-// Memory for records, which tools make by the hundred thousand (a page item per tile, per cell, per glyph):
+// Memory for records, which tools make by the hundred thousand (a page item per tile, per cell, per glyph), and
+// for the nodes of the persistent lists that hold them and their text:
 // taken from the system in 2 MiB blocks mapped whole (as one huge page where the system gives them), so that
 // a new record does not fault its memory in page by page, and kept for new records when records go.
 #include <cstddef>
