@@ -45,4 +45,10 @@ for bench in "${benches[@]}"; do
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
+# The end-to-end scenarios once more through the optimised host: the memory it keeps for reuse (records, list
+# nodes, small objects) is only in use where the address sanitizer is not.
+for scenario in tests/scenarios/*.scn; do
+  name=$(basename "$scenario" .scn)
+  run "scenario-$name" "$build/bin/galleyhost" run "$scenario" --out "$build/smoke-scenarios/$name"
+done
 exit $status
