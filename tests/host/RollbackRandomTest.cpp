@@ -5,6 +5,8 @@
 
 #include "CommandFaults.h"
 #include "DocumentFixture.h"
+#include "document/Document.h"
+#include "document/HostCommands.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IGeometry.h"
@@ -46,6 +48,7 @@ protected:
         for (int32 k = 1 + pick(3); k > 0; --k) text += kChars[pick(sizeof kChars / sizeof kChars[0] - 1)];
         const WideString wide(text);
         if (withMarkers && rng() % 4 == 0) return AddFootnote(rng);
+        if (withComposites && rng() % 3 == 0) return Composite(rng);
         switch (rng() % 9) {
         case 0:
         case 1: return Process(commands->InsertCmd(at, wide)) == kSuccess;
@@ -97,8 +100,82 @@ protected:
         return ok;
     }
 
+    // One command of several edits: run edits made in the command itself and by the commands it runs, text
+    // edits, selections and inner commands that fail after their own run edits; it fails itself half the time,
+    // and then the document must be as before it. Outside a sequence it runs no commands of its own, so that
+    // it is one undo step.
+    bool Composite(std::mt19937& rng)
+    {
+        host::doc::Document& doc = *host::doc::AsDocument(db);
+        const UID storyUID = story->GetStoryRef().GetUID();
+        const bool nested = rng() % 2 == 0;
+        const bool fail = rng() % 2 == 0;
+        const auto range = [&](int32* at, int32* count) {
+            const int32 n = Length();
+            *at = static_cast<int32>(rng() % static_cast<uint32>(n));
+            *count = std::max<int32>(1, std::min<int32>(n - *at, 1 + static_cast<int32>(rng() % 6)));
+        };
+        const auto toggle = [&] {
+            int32 at = 0, count = 0;
+            range(&at, &count);
+            doc.TransformRuns(storyUID, kCharAttrStrandBoss.Get(), at, count, [&](const host::doc::Run& r) {
+                return host::doc::Run{0, r.style == emphasis ? kInvalidUID : emphasis, r.overrides};
+            });
+        };
+        bool innerKept = true;
+        ICommandSequence* seq = nested ? CmdUtils::BeginCommandSequence() : nullptr;
+        const std::string before = docs.Dump();
+        const ErrorCode result = host::doc::ProcessHostCommand(kCommandBoss, "Composite", [&](ICommand&) {
+            for (int32 k = 1 + static_cast<int32>(rng() % 6); k > 0; --k) {
+                int32 at = 0, count = 0;
+                switch (rng() % (nested ? 6 : 3)) {
+                case 0:
+                    toggle();
+                    break;
+                case 1:
+                    range(&at, &count);
+                    doc.InsertText(storyUID, std::min(at, Length() - 1), U"注");
+                    break;
+                case 2:
+                    range(&at, &count);
+                    doc.EditSelection().kind = rng() % 2 ? host::doc::SelectionKind::Text : host::doc::SelectionKind::None;
+                    break;
+                case 3:
+                    range(&at, &count);
+                    styles.SetLocal(storyUID, at, at + count, "point-size", std::to_string(6 + rng() % 4));
+                    break;
+                case 4:
+                    range(&at, &count);
+                    Process(commands->InsertCmd(std::min(at, Length() - 1), WideString(std::u32string(U"音"))));
+                    break;
+                default: {
+                    const std::string atInner = docs.Dump();
+                    const ErrorCode inner = host::doc::ProcessHostCommand(kCommandBoss, "Inner", [&](ICommand&) {
+                        toggle();
+                        int32 a = 0, c = 0;
+                        range(&a, &c);
+                        styles.SetLocal(storyUID, a, a + c, "point-size", "9");
+                        toggle();
+                        return kFailure;
+                    });
+                    innerKept = innerKept && inner == kFailure && docs.Dump() == atInner;
+                }
+                }
+            }
+            return fail ? kFailure : kSuccess;
+        });
+        EXPECT_TRUE(innerKept) << "an inner command that failed left a trace";
+        EXPECT_EQ(result, fail ? kFailure : kSuccess);
+        if (fail) {
+            EXPECT_EQ(docs.Dump(), before) << "a composite command that failed left a trace";
+        }
+        if (seq) CmdUtils::EndCommandSequence(seq);
+        return result == kSuccess;
+    }
+
     void Run(uint32 seed);
 
+    bool withComposites = false;
     bool withMarkers = false;
     int32 footnotesMade = 0;
     UID frame;
@@ -115,6 +192,13 @@ TEST_F(RollbackRandomTest, RollbacksGiveBackFootnoteReferencesToo)
 {
     withMarkers = true;
     Run(20261215);
+}
+
+// The same with commands of many edits, run edits among them, failing whole or in part.
+TEST_F(RollbackRandomTest, CommandsOfRunEditsAndOtherEditsRollBackExactly)
+{
+    withComposites = true;
+    Run(20261216);
 }
 
 void RollbackRandomTest::Run(uint32 seed)

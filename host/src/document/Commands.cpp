@@ -142,13 +142,8 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     if (result != kSuccess) {
         for (Before& b : before) {
             if (!b.doc) continue;
-            if (!b.capture.state) {
-                // Unchanged, but for what persistent implementation objects were told.
-                if (b.doc->HasPersistentObjects()) b.doc->ReloadPersistent();
-                continue;
-            }
-            const bool selectionChanges = !(b.doc->GetSelection() == b.capture.state->selection);
-            b.doc->Restore(*b.capture.state);
+            const bool selectionChanges = b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection);
+            b.doc->RollBack(b.capture);
             if (selectionChanges) fArea.SelectionChanged(*b.doc);
         }
         return result;
@@ -163,7 +158,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     // and raise no signal.
     const bool responding = fResponding;
     bool changed = false;
-    for (const Before& b : before) changed = changed || (b.doc && b.capture.state);
+    for (const Before& b : before) changed = changed || (b.doc && b.doc->Changed(b.capture));
     if (changed && !responding) SignalChangedPageItems(before);
     boost::container::small_vector<Document*, 4> selectionChanged;
     for (const Before& b : before) {
@@ -178,7 +173,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
             states.reserve(before.size());
             for (Before& b : before) {
                 if (!b.doc) continue;
-                states.emplace_back(b.doc, b.capture.state ? std::move(*b.capture.state) : b.doc->CurrentState());
+                states.emplace_back(b.doc, b.doc->TakeBefore(b.capture));
             }
             PushHistory({cmd->GetName(), std::move(states)});
         }
@@ -195,7 +190,8 @@ void CommandProcessor::SignalChangedPageItems(std::span<const Before> before)
     if (!host::responders::HasResponders(kPageItemSignal)) return;
     std::vector<std::pair<Document*, UID>> items;
     for (const Before& b : before) {
-        // A document the command did not change has no changed items.
+        // A document the command did not change has no changed items; nor has one whose changes were all run
+        // edits of stories (kept in its journal, with no state taken).
         if (!b.doc || !b.capture.state) continue;
         for (UID uid : b.doc->PageItemsWithChangedPluginData(*b.capture.state)) items.emplace_back(b.doc, uid);
     }

@@ -286,16 +286,16 @@ void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(R
     });
 }
 
-void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change)
+bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change, RunsReplaced* replaced)
 {
-    if (count <= 0 || runs.empty()) return;
+    if (count <= 0 || runs.empty()) return false;
     const int32 end = at + count;
     // One descent finds the first run touched and its leaf; the runs around it are read from that leaf when
     // they lie in it (the usual case), from the list otherwise.
     RunMeasure before;
     RunList::Chunk leaf;
     const std::size_t first = runs.FindSum(std::max(at, 0), RunLength, &before, &leaf);
-    if (first == runs.size()) return;
+    if (first == runs.size()) return false;
     const auto firstStart = static_cast<int32>(before.length);
     const std::size_t leafEnd = leaf.start + leaf.size;
     std::size_t last = first;
@@ -359,8 +359,14 @@ void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         pos += r.length;
     }
     // A change that changes nothing leaves the list (and the nodes it shares) alone.
-    if (out.size() == oldSize && std::equal(out.begin(), out.end(), old)) return;
+    if (out.size() == oldSize && std::equal(out.begin(), out.end(), old)) return false;
+    if (replaced) {
+        replaced->at = lo;
+        replaced->count = out.size();
+        replaced->old.assign(old, old + oldSize);
+    }
     runs.Replace(lo, oldSize, out.data(), out.size());
+    return true;
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
@@ -667,10 +673,72 @@ State Document::Snapshot()
 
 void Document::TakeCapture()
 {
+    // From the innermost command out: each one's state is the next inner one's with its own entries put back.
+    State state = fState;
+    std::size_t end = fJournal.size();
+    std::size_t from = end;
     for (BeforeCapture* c = fCapture; c && !c->state; c = c->outer) {
-        c->state = fState;
+        for (std::size_t i = end; i > c->journal; --i) UndoRunEdit(state, fJournal[i - 1]);
+        end = std::min(end, c->journal);
+        from = end;
+        c->state = state;
         c->state->changeMark = fChangeEpoch;
     }
+    // Those entries are in the states now.
+    TrimJournal(from);
+}
+
+void Document::UndoRunEdit(State& state, const JournalEntry& entry)
+{
+    auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
+    RunList& runs = slot->strands[entry.strand];
+    const RunsReplaced& r = entry.replaced;
+    runs.Replace(r.at, r.count, r.old.data(), r.old.size());
+}
+
+State Document::TakeBefore(BeforeCapture& capture) const
+{
+    if (capture.state) return std::move(*capture.state);
+    State state = fState;
+    for (std::size_t i = fJournal.size(); i > capture.journal; --i) UndoRunEdit(state, fJournal[i - 1]);
+    state.changeMark = fChangeEpoch;
+    return state;
+}
+
+void Document::RollBack(BeforeCapture& capture)
+{
+    if (capture.state) {
+        Restore(*capture.state);
+        return;
+    }
+    if (fJournal.size() > capture.journal) {
+        for (std::size_t i = fJournal.size(); i > capture.journal; --i) {
+            UndoRunEdit(fState, fJournal[i - 1]);
+            NoteChange(fJournal[i - 1].story);
+        }
+        TrimJournal(capture.journal);
+        Touch();
+    }
+    // What persistent implementation objects were told is dropped as well.
+    if (HasPersistentObjects()) ReloadPersistent();
+}
+
+void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count, const std::function<Run(const Run&)>& change)
+{
+    const Record* story = Get(storyUID);
+    if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
+    // A new strand, or a command whose capture took its state already: an edit as any other.
+    if (!fCapture || fCapture->state || story->strands.find(strand) == story->strands.end()) {
+        RunsTransform(Edit(storyUID).strands[strand], at, count, change);
+        return;
+    }
+    auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
+    JournalEntry entry{storyUID, strand, {}};
+    if (RunsTransform(slot->strands.find(strand)->second, at, count, change, &entry.replaced)) fJournal.push_back(std::move(entry));
+    Touch();
+    NoteChange(storyUID);
 }
 
 Selection& Document::EditSelection()

@@ -117,20 +117,35 @@ public:
     // A command being processed learns the state the document was in before it, taken on the document's first
     // change (record made, changed or removed, selection, restore) inside the command: a command that changes
     // nothing copies nothing. Commands run commands: the capture of the command around it is taken with it.
+    // Run edits (`TransformRuns`) take no state: they write what they replaced into the document's journal
+    // and change the runs in place, so that a command of many small run edits copies no tree path per edit.
+    // Until a capture takes its state, the state before its command is the state now with the journal's
+    // entries since its start put back, newest first.
     struct BeforeCapture {
-        std::optional<State> state;  // none until the document changes
+        std::optional<State> state;  // none until the document changes other than by run edits
         BeforeCapture* outer = nullptr;
+        std::size_t journal = 0;  // where the command's journal entries start
     };
     // Captures nest: the latest armed is the first ended.
     void ArmCapture(BeforeCapture& capture)
     {
         capture.outer = fCapture;
+        capture.journal = fJournal.size();
         fCapture = &capture;
     }
+    // The command is over (put back first when it failed): its journal entries go on to the command around
+    // it while that one has taken no state, and are dropped otherwise.
     void EndCapture(BeforeCapture& capture)
     {
         if (fCapture == &capture) fCapture = capture.outer;
+        if (!capture.outer || capture.outer->state) TrimJournal(capture.journal);
     }
+    // Whether the document changed since the capture was armed.
+    bool Changed(const BeforeCapture& capture) const { return capture.state || fJournal.size() > capture.journal; }
+    // The state before the capture's command (the capture's own, moved out of it, when it took one).
+    State TakeBefore(BeforeCapture& capture) const;
+    // Puts back what the capture's command changed (it failed); selection listeners are the caller's.
+    void RollBack(BeforeCapture& capture);
     // Whether live persistent implementation objects may hold state not written to the records yet.
     bool HasPersistentObjects() const { return !fPersistentBosses.empty(); }
 
@@ -181,6 +196,9 @@ public:
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
     ErrorCode DeleteText(UID story, int32 at, int32 count);
     ErrorCode ApplyStyle(UID story, int32 at, int32 count, UID style, ClassID strand, bool clearOverrides);
+    // Changes the runs of a story's strand over [at, at + count) (see RunsTransform); the strand is made when
+    // the story has none. The UID must be a live story.
+    void TransformRuns(UID story, uint32 strand, int32 at, int32 count, const std::function<Run(const Run&)>& change);
     // Thread bounds holding an index: false outside the text.
     bool ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const;
     // Appends `from`'s thread to the end of `to`'s (frames and main text); `from` goes.
@@ -284,6 +302,17 @@ private:
         if (fCapture && !fCapture->state) TakeCapture();
     }
     void TakeCapture();
+    // What a run edit replaced, kept until the commands that may have to put it back are over.
+    struct JournalEntry {
+        UID story;
+        uint32 strand = 0;
+        RunsReplaced replaced;
+    };
+    static void UndoRunEdit(State& state, const JournalEntry& entry);
+    void TrimJournal(std::size_t size)
+    {
+        if (fJournal.size() > size) fJournal.erase(fJournal.begin() + static_cast<std::ptrdiff_t>(size), fJournal.end());
+    }
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
     // Stores a new record under the next UID.
     UID AddRecord(std::shared_ptr<Record> record);
@@ -317,6 +346,7 @@ private:
     bool fChangeLogFull = false;
     uint64 fChangeEpoch = 1;  // counts the clearings of the change log
     BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
+    std::vector<JournalEntry> fJournal;  // run edits of the commands being processed whose captures took no state
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

@@ -93,8 +93,17 @@ void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
-// The same with the change given as the new style and overrides of a run (its length is ignored).
-void RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change);
+// What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood
+// (equal lists again by putting `old` back over them).
+struct RunsReplaced {
+    std::size_t at = 0;
+    std::size_t count = 0;
+    boost::container::small_vector<Run, 3> old;
+};
+// The same with the change given as the new style and overrides of a run (its length is ignored). With
+// `replaced`, says what it replaced; false when the list is left as it was.
+bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change,
+                   RunsReplaced* replaced = nullptr);
 UID RunsStyleAt(const RunList& runs, int32 at);
 // The run holding character `at` (null past the end), and where it starts.
 const Run* RunAt(const RunList& runs, int32 at, int32* start = nullptr);

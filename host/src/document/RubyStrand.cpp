@@ -90,9 +90,8 @@ void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, const
     if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return;
     auto flag = values.find(kTextAttrRubyFlagBoss.Get());
     const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
-    RunList& runs = doc.Edit(storyUID).strands[kRubyStrandBoss.Get()];
-    const UID group = off ? kInvalidUID : UID(NextGroup(runs));
-    RunsModify(runs, at, count, [&](RunAttrs& run) { run.style = group; });
+    const UID group = off ? kInvalidUID : UID(NextGroup(story->strands.find(kRubyStrandBoss.Get())->second));
+    doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [&](const Run& run) { return Run{0, group, run.overrides}; });
 }
 
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)
@@ -101,7 +100,7 @@ void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, c
     if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
     const bool ruby = cleared.empty() || std::any_of(cleared.begin(), cleared.end(), [](ClassID c) { return IsRubyClass(c.Get()); });
     if (!ruby) return;
-    RunsModify(doc.Edit(storyUID).strands[kRubyStrandBoss.Get()], at, count, [](RunAttrs& run) { run.style = kInvalidUID; });
+    doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [](const Run& run) { return Run{0, kInvalidUID, run.overrides}; });
 }
 
 namespace {

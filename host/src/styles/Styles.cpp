@@ -489,7 +489,7 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     // Each run takes its own overrides with the values put over them; runs without overrides of their own (the
     // usual case) take the interned set of the values as it is.
     const doc::Overrides set = doc::Overrides::Intern(values);
-    doc::RunsTransform(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](const doc::Run& run) {
+    doc.TransformRuns(storyUID, strand.Get(), at, count, [&](const doc::Run& run) {
         return doc::Run{0, run.style, doc::Overrides::Merged(run.overrides, set)};
     });
     if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
