@@ -363,7 +363,8 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
     if (replaced) {
         replaced->at = lo;
         replaced->count = out.size();
-        replaced->old.assign(old, old + oldSize);
+        replaced->old.clear();
+        for (std::size_t k = 0; k < oldSize; ++k) replaced->old.push_back(old[k]);
     }
     runs.Replace(lo, oldSize, out.data(), out.size());
     return true;
@@ -735,8 +736,10 @@ void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count,
     }
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
-    JournalEntry entry{storyUID, strand, {}};
-    if (RunsTransform(slot->strands.find(strand)->second, at, count, change, &entry.replaced)) fJournal.push_back(std::move(entry));
+    JournalEntry& entry = fJournal.emplace_back();
+    entry.story = storyUID;
+    entry.strand = strand;
+    if (!RunsTransform(slot->strands.find(strand)->second, at, count, change, &entry.replaced)) fJournal.pop_back();
     Touch();
     NoteChange(storyUID);
 }
