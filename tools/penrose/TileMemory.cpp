@@ -9,14 +9,9 @@
 namespace penrose::tile_memory {
 namespace {
 
+// Under AddressSanitizer every storage comes from operator new, where the sanitizer sees its bounds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kMapped = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMapped = false;
-#else
-constexpr bool kMapped = true;
-#endif
 #else
 constexpr bool kMapped = true;
 #endif
