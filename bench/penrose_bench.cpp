@@ -4,8 +4,9 @@
 //   candidates, kept       the generator's candidate count and the tiles it returned
 //   ns/cand                CPU time of the generator call per candidate
 //   kept/s                 kept tiles per CPU second
-//   peakB/kept             peak heap of the call per kept tile, the returned lists included
-//   workB/kept             peak heap above what the call returns, per kept tile (its working memory)
+//   peakB/kept             peak memory of the call per kept tile, the returned lists included: heap, and
+//                          the tile memory's blocks in use (whole 2 MiB blocks, populated)
+//   workB/kept             peak memory above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
 //   faults/kept            minor page faults of the call per kept tile
 // Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
