@@ -4,21 +4,23 @@
 //   candidates, kept       the generator's candidate count and the tiles it returned
 //   ns/cand                CPU time of the generator call per candidate
 //   kept/s                 kept tiles per CPU second
-//   peakB/kept             peak heap of the call per kept tile, the returned lists included
-//   workB/kept             peak heap above what the call returns, per kept tile (its working memory)
+//   peakB/kept             peak memory of the call per kept tile, the returned lists included: heap, and
+//                          the tile memory's blocks in use (whole 2 MiB blocks, populated)
+//   workB/kept             peak memory above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
 //   faults/kept            minor page faults of the call per kept tile
 // Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
 // that earlier calls gave back and one untimed call has already run at the size, so that every size is
 // measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system
-// before each call, as in a fresh process. Memory the system hands out is cleared on first touch (a page
+// before each call (the tile memory's kept blocks too), as in a fresh process. Memory the system hands out is cleared on first touch (a page
 // fault per 4 KiB; on a virtual machine that costs several microseconds), so a cold call pays for every
 // byte it touches on top of its work; the warm figures are the generator's own cost. With
 // PENROSE_BENCH_DEFAULT_HEAP=1 the allocator keeps its own settings, and the warm runs are repeated calls
 // as a long session makes them (the allocator hands back what it deems spare, and the next call faults
 // it in again).
 // Baselines in the same run: the bare deflation of the start wheel to each level, the keep test alone
-// over the same candidate triangles, and building the P1 output alone (its lists of outlines, copied). Every figure is reported as min and median of five repetitions
+// over the same candidate triangles, and building the P1 output alone (its lists of outlines, copied, and the same
+// copied into plain vectors on the standard heap). Every figure is reported as min and median of five repetitions
 // (PENROSE_BENCH_REPETITIONS=n for another number).
 //
 //   cmake --preset bench && cmake --build --preset bench --target penrose_bench -j3
@@ -38,12 +40,18 @@
 #include "tools/penrose/P1Tiles.h"
 #include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/RobinsonFrame.h"
+#include "tools/penrose/TileMemory.h"
 
-// Heap accounting for the peak of one run: every allocation carries its size in front of it.
+// Memory accounting for the peak of one run: every heap allocation carries its size in front of it, and the
+// blocks of the tile memory count whole from when they are mapped. The peak is taken at every heap
+// allocation and release and at the end of the run.
 namespace {
 std::size_t gHeapNow = 0;
 std::size_t gHeapPeak = 0;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t MemoryNow() { return gHeapNow + penrose::tile_memory::MappedBytes(); }
+void TakePeak() { gHeapPeak = std::max(gHeapPeak, MemoryNow()); }
 
 void* Allocate(std::size_t size)
 {
@@ -51,13 +59,14 @@ void* Allocate(std::size_t size)
     if (!block) throw std::bad_alloc();
     *static_cast<std::size_t*>(block) = size;
     gHeapNow += size;
-    if (gHeapNow > gHeapPeak) gHeapPeak = gHeapNow;
+    TakePeak();
     return static_cast<char*>(block) + kHeader;
 }
 
 void Release(void* p) noexcept
 {
     if (!p) return;
+    TakePeak();
     void* block = static_cast<char*>(p) - kHeader;
     gHeapNow -= *static_cast<std::size_t*>(block);
     std::free(block);
@@ -147,16 +156,20 @@ void Measure(benchmark::State& state, Run run)
         state.PauseTiming();
         {
             Lists lists;
-            if (cold) malloc_trim(0);
-            const std::size_t before = gHeapNow;
-            gHeapPeak = gHeapNow;
+            if (cold) {
+                malloc_trim(0);
+                tile_memory::Trim();
+            }
+            const std::size_t before = MemoryNow();
+            gHeapPeak = before;
             const long faultsBefore = MinorFaults();
             state.ResumeTiming();
             figures = run(lists);
             state.PauseTiming();
             faults = MinorFaults() - faultsBefore;
+            TakePeak();
             peak = gHeapPeak - before;
-            retained = gHeapNow - before;
+            retained = MemoryNow() - before;
         }
         state.ResumeTiming();
     }
@@ -288,19 +301,27 @@ void KeepTest(benchmark::State& state)
 }
 
 // The floor under P1FromStar: only building its output, the same outlines copied into a result list and
-// into one list per kind, as the generator's caller receives them.
-void P1OutputAlone(benchmark::State& state)
+// into one list per kind, as the generator's caller receives them. P1OutputAlone copies into the lists the
+// generator returns (their storage from the tile memory); P1OutputOnHeap into plain vectors, each outline
+// from the standard heap, as the output was held before.
+template <class List>
+void CopyP1Output(benchmark::State& state)
 {
+    struct Lists {
+        List tiles, stars, pentagons, boats, rhombi;
+    };
     OutlineList stars, pentagons, boats, rhombi;
     const Tiling made = GeneratePenroseP1FromStar(kBounds, EdgeForP1(int(state.range(0))), &stars, &pentagons, &boats, &rhombi);
-    Measure<FourLists>(state, [&](FourLists& l) {
-        l.t.tiles.reserve(made.tiles.size());
-        for (const Outline& tile : made.tiles) l.t.tiles.emplace_back(tile.begin(), tile.end());
+    Measure<Lists>(state, [&](Lists& l) {
+        l.tiles.reserve(made.tiles.size());
+        for (const Outline& tile : made.tiles) l.tiles.emplace_back(tile.begin(), tile.end());
         for (auto [from, to] : {std::pair{&stars, &l.stars}, {&pentagons, &l.pentagons}, {&boats, &l.boats}, {&rhombi, &l.rhombi}}) {
             to->reserve(from->size());
             for (const Outline& tile : *from) to->emplace_back(tile.begin(), tile.end());
         }
-        return RunFigures{l.t.tiles.size(), std::size_t(made.status.candidateTiles), PointsOf(l.t.tiles)};
+        std::size_t points = 0;
+        for (const auto& tile : l.tiles) points += tile.size();
+        return RunFigures{l.tiles.size(), std::size_t(made.status.candidateTiles), points};
     });
 }
 
@@ -334,7 +355,8 @@ BENCHMARK(DecoratedTiling)->Apply(PieceLevels);
 BENCHMARK(DecoratedColoured)->Apply(PieceLevels);
 BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Apply(TriangleLevels);
 BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Apply(TriangleLevels);
-BENCHMARK(P1OutputAlone)->Apply(TriangleLevels);
+BENCHMARK(CopyP1Output<OutlineList>)->Name("P1OutputAlone")->Apply(TriangleLevels);
+BENCHMARK(CopyP1Output<std::vector<std::vector<Point>>>)->Name("P1OutputOnHeap")->Apply(TriangleLevels);
 
 }  // namespace
 }  // namespace penrose

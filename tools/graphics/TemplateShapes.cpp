@@ -47,9 +47,15 @@ PointList TemplateShapePoints(TemplateShape shape, const Point& c, double spread
     const double w = spreadWidth;
     switch (shape) {
     case TemplateShape::ThinRhomb:
-        return penrose::RhombusPoints(c, w / 6.0, 36.0, false);
+        {
+        const penrose::Outline rhomb = penrose::RhombusPoints(c, w / 6.0, 36.0, false);
+        return PointList(rhomb.begin(), rhomb.end());
+    }
     case TemplateShape::ThickRhomb:
-        return penrose::RhombusPoints(c, w / 6.0, 72.0, false);
+        {
+        const penrose::Outline rhomb = penrose::RhombusPoints(c, w / 6.0, 72.0, false);
+        return PointList(rhomb.begin(), rhomb.end());
+    }
     case TemplateShape::GoldenTriangle:
     case TemplateShape::GoldenGnomon: {
         const bool gnomon = shape == TemplateShape::GoldenGnomon;

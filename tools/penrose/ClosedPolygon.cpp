@@ -1,6 +1,7 @@
 #include "tools/penrose/ClosedPolygon.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 // Optimised builds see a false "may be used uninitialized" inside Boost 1.74's rescaling policy.
@@ -31,6 +32,8 @@ ClosedPolygon ClosedRing(std::span<const Point> outline)
 
 ClosedPolygon BuildClosedPolygon(const Outline& outline) { return ClosedRing(outline); }
 
+ClosedPolygon BuildClosedPolygon(std::span<const Point> outline) { return ClosedRing(outline); }
+
 bool PolygonsOverlap(const ClosedPolygon& a, const ClosedPolygon& b)
 {
     // Crossing or touching boundaries.
@@ -48,10 +51,10 @@ BoundsKeepTest::BoundsKeepTest(const Rect& bounds)
       top_(std::min(bounds.top, bounds.bottom)),
       right_(std::max(bounds.left, bounds.right)),
       bottom_(std::max(bounds.top, bounds.bottom)),
-      bounds_(BuildClosedPolygon({{bounds.left, bounds.bottom},
-                                  {bounds.right, bounds.bottom},
-                                  {bounds.right, bounds.top},
-                                  {bounds.left, bounds.top}}))
+      bounds_(ClosedRing(std::array<Point, 4>{{{bounds.left, bounds.bottom},
+                                               {bounds.right, bounds.bottom},
+                                               {bounds.right, bounds.top},
+                                               {bounds.left, bounds.top}}}))
 {
 }
 

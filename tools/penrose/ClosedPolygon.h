@@ -16,6 +16,7 @@ using ClosedPolygon = boost::geometry::model::polygon<boost::geometry::model::d2
 // The outline's points in order, then the first point again unless the last already equals it
 // (PointEqual). An empty outline gives an empty polygon.
 ClosedPolygon BuildClosedPolygon(const Outline& outline);
+ClosedPolygon BuildClosedPolygon(std::span<const Point> outline);
 
 // True when the two polygons have a point in common: their boundaries cross or touch, or one lies within
 // the other. Symmetric, and independent of the direction in which either ring runs.

@@ -30,28 +30,17 @@ void DeliverKinds(const OutlineList& tiles, const std::vector<std::int8_t>& kind
 
 enum class Seed { Star, Pentagon };
 
-Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
-                    OutlineList* boats, OutlineList* rhombi)
+// Grows the tiling into tiling.tiles, the kind of every tile into `kinds`; false (the tiles cleared and the
+// refusal set) when the run outgrows kMaxTilesPerRun. The placed points are the run's working memory and
+// are given back on return.
+bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vector<std::int8_t>& kinds)
 {
-    Tiling tiling;
-    if (!IsValidEdgeLength(s)) {
-        tiling.status.refusal = TilingRefusal::InvalidEdgeLength;
-        return tiling;
-    }
-    if (!HasTileableExtent(bounds)) return tiling;
-    tiling.status.candidateTiles = EstimateP1Tiles(bounds, s);
-    if (tiling.status.candidateTiles > kMaxTilesPerRun) {
-        tiling.status.refusal = TilingRefusal::TooManyTiles;
-        return tiling;
-    }
-
     TileGrowth growth(bounds, s);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
     // little above the tile count: room for both up front spares the lists their regrowth.
     growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
     growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
     tiling.tiles.reserve(tiling.status.candidateTiles);
-    std::vector<std::int8_t> kinds;
     kinds.reserve(tiling.status.candidateTiles);
     // A tile goes out when it is taken from the queue to grow: the seed first, then the tiles in the order
     // they were placed. Only the queue holds tiles as such.
@@ -76,7 +65,7 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
             tiling.status.refusal = TilingRefusal::TooManyTiles;
             tiling.status.candidateTiles = tiling.tiles.size() + growth.queue.size();
             tiling.tiles = {};
-            return tiling;
+            return false;
         }
         PenrosePic& tile = growth.queue.front();
         deliver(tile);
@@ -86,7 +75,27 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
             tile.GrowPentagonTiling(growth);
         growth.queue.pop_front();
     }
+    return true;
+}
 
+Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* stars, OutlineList* pentagons,
+                    OutlineList* boats, OutlineList* rhombi)
+{
+    Tiling tiling;
+    if (!IsValidEdgeLength(s)) {
+        tiling.status.refusal = TilingRefusal::InvalidEdgeLength;
+        return tiling;
+    }
+    if (!HasTileableExtent(bounds)) return tiling;
+    tiling.status.candidateTiles = EstimateP1Tiles(bounds, s);
+    if (tiling.status.candidateTiles > kMaxTilesPerRun) {
+        tiling.status.refusal = TilingRefusal::TooManyTiles;
+        return tiling;
+    }
+
+    std::vector<std::int8_t> kinds;
+    if (!Grow(seedKind, bounds, s, tiling, kinds)) return tiling;
+    // The growth's working memory is given back by now, so the copies for the kind lists take its place.
     // Indexed by TileKind.
     DeliverKinds(tiling.tiles, kinds, {pentagons, stars, boats, rhombi});
     return tiling;

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "tools/penrose/TileMemory.h"
+
 namespace penrose {
 
 // A point in pasteboard coordinates, y growing downwards.
@@ -29,9 +31,10 @@ struct Rect {
     double bottom = 0.0;
 };
 
-// A tile outline in drawing order. Open: the first point is not repeated at the end.
-using Outline = std::vector<Point>;
-using OutlineList = std::vector<Outline>;
+// A tile outline in drawing order. Open: the first point is not repeated at the end. Outlines and their
+// lists take their storage from the tile memory, so that a large tiling does not fault it in page by page.
+using Outline = std::vector<Point, TileAllocator<Point>>;
+using OutlineList = std::vector<Outline, TileAllocator<Outline>>;
 
 inline constexpr double kGoldenRatio = 1.618033988749895;
 inline constexpr double kGeometryEpsilon = 1e-8;

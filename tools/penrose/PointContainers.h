@@ -13,6 +13,11 @@
 
 namespace penrose {
 
+// Working arrays of a run (the containers' own among them): taken from the tile memory, so that they are
+// not faulted in page by page, in blocks apart from the outlines a run returns.
+template <class T>
+using PointArray = std::vector<T, TileAllocator<T, tile_memory::Use::Working>>;
+
 // A set of points, each stored point numbered in the order of insertion.
 class PointSet {
 public:
@@ -30,7 +35,7 @@ public:
     std::optional<std::uint32_t> indexOf(const Point& p) const;
     // The number of the stored point equal to p, storing p under the next number when there is none.
     std::uint32_t add(const Point& p);
-    const std::vector<Point>& points() const { return points_; }
+    const PointArray<Point>& points() const { return points_; }
 
 private:
     // An open-addressed table over the grid cells: each used slot holds the number of a stored point and
@@ -45,8 +50,8 @@ private:
     void Grow();
     void Rehash(std::size_t slots);
 
-    std::vector<Slot> slots_;  // a power of two in size, at most half full
-    std::vector<Point> points_;
+    PointArray<Slot> slots_;  // a power of two in size, at most half full
+    PointArray<Point> points_;
 };
 
 // A set of points over a region, bucketed by a grid of square cells in row order, so that points near
@@ -74,9 +79,9 @@ private:
 
     double left_, top_, cellWidth_, cellHeight_;
     std::size_t columns_, rows_;
-    std::vector<std::uint32_t> heads_;  // per cell: its most recent point, or kEnd
-    std::vector<std::uint32_t> next_;   // per point: the point stored before it in its cell, or kEnd
-    std::vector<Point> points_;
+    PointArray<std::uint32_t> heads_;  // per cell: its most recent point, or kEnd
+    PointArray<std::uint32_t> next_;   // per point: the point stored before it in its cell, or kEnd
+    PointArray<Point> points_;
 };
 
 // A multimap from a point key to values. The values of one key form a run in the order in which they were

@@ -222,6 +222,15 @@ void TileKeeper::Offer(Outline&& tile) const
     if (moveTo_) moveTo_->push_back(std::move(tile));
 }
 
+void TileKeeper::Offer(std::span<const Point> tile) const
+{
+    scaled_.assign(tile.begin(), tile.end());
+    ScaleAbout(scaled_, centre_, f_);
+    if (!keep_.Keeps(scaled_)) return;
+    if (copyTo_) copyTo_->emplace_back(scaled_.begin(), scaled_.end());
+    if (moveTo_) moveTo_->emplace_back(scaled_.begin(), scaled_.end());
+}
+
 void KeepScaledTiles(OutlineList& candidates, const RobinsonFrame& frame, double s, const BoundsKeepTest& keep,
                      OutlineList* kindList, OutlineList* result)
 {

@@ -145,6 +145,9 @@ public:
     TileKeeper(const RobinsonFrame& frame, double s, const BoundsKeepTest& keep, OutlineList* kindList,
                OutlineList* result);
     void Offer(Outline&& tile) const;
+    // The same for a candidate that is not an outline yet: only a kept one is made into one (two, when
+    // both lists take it), so that the dropped candidates cost no storage.
+    void Offer(std::span<const Point> tile) const;
 
 private:
     Point centre_;
@@ -152,6 +155,7 @@ private:
     const BoundsKeepTest& keep_;
     OutlineList* copyTo_;
     OutlineList* moveTo_;
+    mutable Outline scaled_;  // the candidate last offered, scaled
 };
 
 // Edge lengths the generators accept: finite and above kGeometryEpsilon.

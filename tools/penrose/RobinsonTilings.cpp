@@ -1,7 +1,7 @@
 #include "tools/penrose/RobinsonTilings.h"
 
 #include <array>
-#include <memory>
+#include <span>
 #include <utility>
 
 #include "tools/penrose/ClosedPolygon.h"
@@ -21,7 +21,7 @@ public:
     {
         const std::uint32_t number = keys_.add(key);
         if (number == count_) {
-            if (count_ % kBlock == 0) blocks_.push_back(std::make_unique<Slot[]>(kBlock));
+            if (count_ % kBlock == 0) blocks_.emplace_back(kBlock);
             ++count_;
         }
         return blocks_[number / kBlock][number % kBlock];
@@ -41,7 +41,7 @@ private:
     static constexpr std::size_t kBlock = 1024;
 
     PointSet keys_;
-    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    std::vector<PointArray<Slot>> blocks_;
     std::size_t count_ = 0;
 };
 
@@ -107,10 +107,11 @@ public:
             // Half a kite at the rim of the wheel gives nothing.
             if (kite.triangles != 4 || kite.tooManyPoints || kite.distinct != 4) return;
             // The third point taken is the tip and the fourth a side vertex: exchanging them gives the cycle.
-            first(Outline{kite.points[0], kite.points[1], kite.points[3], kite.points[2]});
+            const std::array<Point, 4> cycle{kite.points[0], kite.points[1], kite.points[3], kite.points[2]};
+            first(std::span<const Point>(cycle));
         });
         darts_.ForEach([&](const PairSlot& dart) {
-            if (dart.triangles == 2) second(Outline(dart.points.begin(), dart.points.end()));
+            if (dart.triangles == 2) second(std::span<const Point>(dart.points));
         });
     }
 
@@ -137,7 +138,7 @@ public:
         // Half a rhomb at the rim of the wheel gives nothing.
         const auto join = [](auto& emit) {
             return [&emit](const PairSlot& rhomb) {
-                if (rhomb.triangles == 2) emit(Outline(rhomb.points.begin(), rhomb.points.end()));
+                if (rhomb.triangles == 2) emit(std::span<const Point>(rhomb.points));
             };
         };
         thin_.ForEach(join(first));
@@ -155,8 +156,8 @@ TilePair JoinAll(const std::vector<TriangleRecord>& triangles)
     Join join;
     for (const TriangleRecord& t : triangles) join.Add(t);
     TilePair tiles;
-    join.Emit([&](Outline&& tile) { tiles.first.push_back(std::move(tile)); },
-              [&](Outline&& tile) { tiles.second.push_back(std::move(tile)); });
+    join.Emit([&](std::span<const Point> tile) { tiles.first.emplace_back(tile.begin(), tile.end()); },
+              [&](std::span<const Point> tile) { tiles.second.emplace_back(tile.begin(), tile.end()); });
     return tiles;
 }
 
@@ -172,12 +173,12 @@ Tiling GenerateTriangles(const Rect& bounds, double s, DeflationPlan plan, Outli
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count,
         [&](const TriangleRecord& t) {
-            Outline outline{t.a, t.b, t.c};
-            ScaleAbout(outline, frame.centre, f);
-            if (!keep.Keeps(outline)) return;
+            std::array<Point, 3> scaled{t.a, t.b, t.c};
+            for (Point& p : scaled) p = {frame.centre.x - (frame.centre.x - p.x) * f, frame.centre.y - (frame.centre.y - p.y) * f};
+            if (!keep.Keeps(scaled)) return;
             OutlineList* kindList = IsRed(t) ? red : blue;
-            if (kindList) kindList->push_back(outline);
-            tiling.tiles.push_back(std::move(outline));
+            if (kindList) kindList->emplace_back(scaled.begin(), scaled.end());
+            tiling.tiles.emplace_back(scaled.begin(), scaled.end());
         },
         [&window](const TriangleRecord& t) { return window.Misses(t); });
     return tiling;
@@ -201,8 +202,8 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     const BoundsKeepTest keep(bounds);
     const TileKeeper keepFirst(frame, s, keep, first, &tiling.tiles);
     const TileKeeper keepSecond(frame, s, keep, second, &tiling.tiles);
-    join.Emit([&](Outline&& tile) { keepFirst.Offer(std::move(tile)); },
-              [&](Outline&& tile) { keepSecond.Offer(std::move(tile)); });
+    join.Emit([&](std::span<const Point> tile) { keepFirst.Offer(tile); },
+              [&](std::span<const Point> tile) { keepSecond.Offer(tile); });
     return tiling;
 }
 

@@ -1,0 +1,62 @@
+// The tile memory behind outlines and their lists: storage cut from shared blocks keeps every outline's
+// points whatever happens to its neighbours, whichever thread frees them, and the memory goes back once
+// nothing holds it.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tools/penrose/PenroseGeometry.h"
+#include "tools/penrose/PointContainers.h"
+#include "tools/penrose/TileMemory.h"
+
+namespace penrose {
+namespace {
+
+Outline Numbered(std::size_t n, std::size_t points)
+{
+    Outline outline;
+    for (std::size_t k = 0; k < points; ++k) outline.push_back({double(n), double(k)});
+    return outline;
+}
+
+bool HoldsNumbered(const Outline& outline, std::size_t n, std::size_t points)
+{
+    if (outline.size() != points) return false;
+    for (std::size_t k = 0; k < points; ++k)
+        if (!(outline[k] == Point{double(n), double(k)})) return false;
+    return true;
+}
+
+TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
+{
+    // Each thread keeps the block it cuts from: this thread's are taken before the count.
+    Outline(1);
+    PointArray<int>(1);
+    const std::size_t before = tile_memory::MappedBytes();
+    constexpr std::size_t kTiles = 60'000;  // some 6 MiB of points: several blocks, and a list mapped on its own
+    {
+        OutlineList tiles;
+        PointArray<std::uint32_t> working(300'000, 7);  // a working array between them
+        for (std::size_t n = 0; n < kTiles; ++n) tiles.push_back(Numbered(n, 4 + n % 7));
+        // Every other outline freed here, the rest of the first half on another thread.
+        for (std::size_t n = 0; n < kTiles; n += 2) tiles[n] = Outline();
+        std::thread([&] {
+            for (std::size_t n = 1; n < kTiles / 2; n += 2) tiles[n] = Outline();
+        }).join();
+        working = {};
+        // Outlines made after the frees, on this thread and on one that ends before they are read.
+        OutlineList later;
+        for (std::size_t n = 0; n < 1000; ++n) later.push_back(Numbered(kTiles + n, 10));
+        std::thread([&] {
+            for (std::size_t n = 0; n < 1000; ++n) later.push_back(Numbered(kTiles + 1000 + n, 3));
+        }).join();
+
+        for (std::size_t n = kTiles / 2 + 1; n < kTiles; n += 2)
+            ASSERT_TRUE(HoldsNumbered(tiles[n], n, 4 + n % 7)) << n;
+        for (std::size_t n = 0; n < 2000; ++n) ASSERT_TRUE(HoldsNumbered(later[n], kTiles + n, n < 1000 ? 10 : 3)) << n;
+    }
+    EXPECT_EQ(tile_memory::MappedBytes(), before);
+}
+
+}  // namespace
+}  // namespace penrose

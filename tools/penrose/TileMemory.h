@@ -1,0 +1,65 @@
+#pragma once
+// Memory for tile outlines and the lists that hold them. A tiling makes its outlines by the hundred
+// thousand and hands them out together, and memory fresh from the system costs a page fault per 4 KiB on
+// first touch. So the storage comes from the system in 2 MiB blocks, each mapped and populated in one call
+// (as one huge page where the system gives them):
+// - storage of less than kOwnMappingFrom bytes is cut from the calling thread's current block of its use,
+//   one piece after the other (storage given back is not cut again); outlines and their lists (what a run
+//   returns) and a run's working arrays have blocks of their own, so that a run's working memory goes
+//   back whole when the run ends;
+//   a block is given back when the last storage cut from it is freed and no thread cuts from it any more
+//   (so one long-lived outline keeps its whole block);
+// - storage of kOwnMappingFrom bytes or more (a long list of outlines) is mapped on its own, rounded up to
+//   whole blocks, and given back when freed;
+// - up to 64 MiB of what is given back is kept for reuse by a later request of the same size, the rest goes
+//   back to the system;
+// - under AddressSanitizer everything comes from operator new, so that it still sees each allocation.
+#include <cstddef>
+#include <new>
+
+namespace penrose {
+
+namespace tile_memory {
+inline constexpr std::size_t kOwnMappingFrom = std::size_t(1) << 20;
+
+enum class Use { Output, Working };
+
+// Room for `bytes` bytes (more than zero), aligned on 16; Release takes the same size back.
+void* Allocate(std::size_t bytes, Use use);
+void Release(void* p, std::size_t bytes) noexcept;
+// Gives the kept memory back to the system.
+void Trim() noexcept;
+// The bytes of all blocks and own mappings in use now, over all threads (kept memory not counted).
+std::size_t MappedBytes();
+}  // namespace tile_memory
+
+template <class T, tile_memory::Use kUse = tile_memory::Use::Output>
+struct TileAllocator {
+    static_assert(alignof(T) <= 16);
+    using value_type = T;
+
+    TileAllocator() = default;
+    template <class U>
+    TileAllocator(const TileAllocator<U, kUse>&) noexcept
+    {
+    }
+    template <class U>
+    struct rebind {
+        using other = TileAllocator<U, kUse>;
+    };
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(tile_memory::Allocate(n * sizeof(T), kUse));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { tile_memory::Release(p, n * sizeof(T)); }
+
+    template <class U>
+    friend bool operator==(const TileAllocator&, const TileAllocator<U, kUse>&) noexcept
+    {
+        return true;
+    }
+};
+
+}  // namespace penrose
