@@ -160,4 +160,62 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
     for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());
 }
 
+TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)
+{
+    // Texts longer than a leaf of the story's text: matches so dense that every leaf holds some and many
+    // meet a leaf's end, a match longer than a leaf, and replacements longer than a leaf.
+    const std::string dense = [] {
+        std::string text;
+        for (int i = 0; i < 900; ++i) text += i % 3 ? "ab汉" : "汉ab ";
+        return text;
+    }();
+    const std::string longMatch = "start " + std::string(700, 'k') + " end then more words\r" + std::string(300, 'w');
+    const std::string longChange(1500, 'z');
+    const auto request = [](int32 mode, std::string find, std::string change) {
+        host::driver::FindRequest r;
+        r.mode = mode;
+        r.find = std::move(find);
+        r.change = std::move(change);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        host::driver::FindRequest request;
+    };
+    const Case cases[] = {
+        {"dense", dense, request(0, "ab", "xyz")},
+        {"dense deletions", dense, request(0, "汉", "")},
+        {"longer than a leaf", longMatch, request(1, "t k+ e", "-")},
+        {"long replacements", dense + longMatch, request(0, "start", longChange)},
+        {"long replacements, dense", dense, request(1, "b汉a", longChange.substr(0, 300))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](int32 page) {
+            const UID story = docs.StoryOf(docs.AddTextFrame(page, PMRect(0, 0, 200, 300), c.text));
+            styles.SetLocal(story, 100, 900, "point-size", "18");
+            return story;
+        };
+        const UID changed = make(1);
+        const UID reference = make(2);
+        const std::string before = docs.Dump();
+        const int32 count = host::driver::ChangeAll(driver, changed, c.request);
+        EXPECT_GT(count, 0);
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+
+        EXPECT_EQ(host::driver::ChangeAll(driver, changed, c.request), count);
+        host::find::SearchOptions options;
+        if (c.request.mode == 1) options.mode = host::find::SearchMode::kGrep;
+        ChangeOneByOne(reference, options, host::unicode::DecodeUTF8(c.request.find), host::unicode::DecodeUTF8(c.request.change),
+                       kInvalidUID);
+        const auto& a = *Doc().Get(changed);
+        const auto& b = *Doc().Get(reference);
+        EXPECT_TRUE(a.text == b.text);
+        EXPECT_TRUE(a.text.Tree().CheckInvariants());
+        EXPECT_TRUE(a.strands == b.strands);
+    }
+}
+
 }  // namespace

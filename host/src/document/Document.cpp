@@ -378,13 +378,8 @@ void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
     RewriteRange(runs, i, i, with);
 }
 
-void RunsBuilder::Append(const Run& run, int32 length)
+void RunsBuilder::Hold(const Run& run, int32 length)
 {
-    if (length <= 0) return;
-    if (fHeld.length > 0 && fHeld.style == run.style && fHeld.overrides == run.overrides) {
-        fHeld.length += length;
-        return;
-    }
     Flush();
     fHeld = run;
     fHeld.length = length;
@@ -402,7 +397,10 @@ void RunsBuilder::Seek(const RunList& runs, int32 at)
         // A few runs on, or a descent.
         for (int step = 0; step < 8; ++step) {
             const Run& run = Item(fIndex);
-            if (at < fStart + run.length || fIndex + 1 == runs.size()) return;
+            if (at < fStart + run.length || fIndex + 1 == runs.size()) {
+                fRun = &run;
+                return;
+            }
             fStart += run.length;
             ++fIndex;
         }
@@ -410,27 +408,22 @@ void RunsBuilder::Seek(const RunList& runs, int32 at)
     fSource = &runs;
     fChunk = {};
     fIndex = std::min(RunIndexAt(runs, std::max(at, 0), &fStart), runs.size() - 1);
-    if (fIndex == runs.size() - 1) fStart = static_cast<int32>(runs.Measure().length) - Item(fIndex).length;
+    fRun = &Item(fIndex);
+    if (fIndex == runs.size() - 1) fStart = static_cast<int32>(runs.Measure().length) - fRun->length;
 }
 
-const Run& RunsBuilder::RunOf(const RunList& runs, int32 at)
-{
-    Seek(runs, at);
-    return Item(fIndex);
-}
-
-void RunsBuilder::AppendRange(const RunList& runs, int32 from, int32 to)
+void RunsBuilder::AppendRuns(const RunList& runs, int32 from, int32 to)
 {
     if (from >= to || runs.empty()) return;
     Seek(runs, from);
     const std::size_t first = fIndex;
     const int32 firstStart = fStart;
-    const Run head = Item(first);
+    const Run head = *fRun;
     Append(head, std::min(to, firstStart + head.length) - std::max(from, firstStart));
     if (to <= firstStart + head.length) return;
     Seek(runs, to - 1);
     const std::size_t last = fIndex;
-    const Run tail = Item(last);
+    const Run tail = *fRun;
     to = std::min(to, fStart + tail.length);
     // Runs (first, last) are taken whole: the inner ones of a long stretch are shared as they are, the ends
     // kept for joining with their neighbours.

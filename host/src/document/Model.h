@@ -117,29 +117,54 @@ void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted);
 
 // Builds a run list from left to right: runs alike in style and overrides that meet are joined, and the runs
 // of another list that a range covers whole are shared with it (its leaves, where they are taken whole).
-// Reading a source list from left to right costs no descent for each nearby position.
+// Reading a source list from left to right costs no descent for each nearby position, and a range or position
+// inside the source run read last costs no search at all.
 class RunsBuilder {
 public:
     // Appends `length` characters with the attributes of `run`.
-    void Append(const Run& run, int32 length);
+    void Append(const Run& run, int32 length)
+    {
+        if (length <= 0) return;
+        if (fHeld.length > 0 && fHeld.style == run.style && fHeld.overrides == run.overrides) {
+            fHeld.length += length;
+            return;
+        }
+        Hold(run, length);
+    }
     // Appends the runs of characters [from, to) of `runs` (which must not change while the builder reads it).
-    void AppendRange(const RunList& runs, int32 from, int32 to);
+    void AppendRange(const RunList& runs, int32 from, int32 to)
+    {
+        if (fSource == &runs && from >= fStart && to <= fStart + fRun->length) {
+            Append(*fRun, to - from);
+            return;
+        }
+        AppendRuns(runs, from, to);
+    }
     // The run of `runs` holding character `at` (the last run past the end; `runs` not empty).
-    const Run& RunOf(const RunList& runs, int32 at);
+    const Run& RunOf(const RunList& runs, int32 at)
+    {
+        if (fSource == &runs && at >= fStart && at < fStart + fRun->length) return *fRun;
+        Seek(runs, at);
+        return *fRun;
+    }
     // The list built; the builder is empty again.
     RunList Finish();
 
 private:
+    void Hold(const Run& run, int32 length);
+    void AppendRuns(const RunList& runs, int32 from, int32 to);
     void Flush();
     // Moves the read position to the run holding `at` (the last run past the end).
     void Seek(const RunList& runs, int32 at);
     const Run& Item(std::size_t i);
     RunList::Builder fRuns;
     Run fHeld;  // the last run, kept back so that what follows can join it (length 0: none)
-    // Where the source was read last: its run `fIndex` starts at character `fStart`; the leaf read last.
+    // Where the source was read last: its run `fIndex` (at `fRun`) starts at character `fStart`; the leaf read
+    // last.
     const RunList* fSource = nullptr;
     std::size_t fIndex = 0;
     int32 fStart = 0;
+    const Run* fRun = nullptr;
     RunList::Chunk fChunk;
 };
 

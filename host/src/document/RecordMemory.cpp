@@ -50,9 +50,7 @@ char* NewBlock()
     munmap(reinterpret_cast<void*>(aligned + kBlock), start + kBlock - aligned);
     auto* block = reinterpret_cast<char*>(aligned);
     madvise(block, kBlock, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    madvise(block, kBlock, MADV_POPULATE_WRITE);
-#endif
+    Populate(block, kBlock);
     return block;
 }
 
@@ -87,6 +85,20 @@ void* Allocate(std::size_t size)
     void* p = c->next;
     c->next += size;
     return p;
+}
+
+void Populate(void* p, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (start + bytes) & ~(kPage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 void Release(void* p, std::size_t size)

@@ -12,6 +12,10 @@ namespace record_memory {
 // Room for one object of `size` bytes (a multiple of 16 once rounded up), and giving it back.
 void* Allocate(std::size_t size);
 void Release(void* p, std::size_t size);
+// Asks the system for the whole 4 KiB pages inside [p, p + bytes) in one call, before they are first written:
+// a fresh page reaches the process far more cheaply than by a fault on its first touch. Advice only: what
+// the process already holds keeps its contents, and a refusal changes nothing.
+void Populate(void* p, std::size_t bytes);
 }  // namespace record_memory
 
 // An allocator for std::allocate_shared of records: single objects come from the blocks.

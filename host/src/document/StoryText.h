@@ -18,8 +18,6 @@ inline constexpr char32_t kFootnoteMarker = U'\u0004';
 inline constexpr char32_t kAnchorMarker = U'\uFFFC';
 inline constexpr char32_t kTableMarker = U'\u0016';
 
-static_assert(kReturnMarker < kTableMarker && kFootnoteMarker < kTableMarker, "TextMeasure::Sum passes what lies above");
-
 // What a span of text counts: its marker characters by kind.
 struct TextMeasure {
     int32_t returns = 0;
@@ -34,19 +32,19 @@ struct TextMeasure {
     {
         return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker};
     }
-    // The measure of a span: characters above the markers' range that are not an anchor are passed at once.
+    // The measure of a span, in one straight pass that the compiler turns into vector compares (faster than
+    // passing over the characters that count nothing one by one).
     static TextMeasure Sum(const char32_t* p, std::size_t n)
     {
-        TextMeasure m;
+        int32_t returns = 0, notes = 0, anchors = 0, tables = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const char32_t c = p[i];
-            if (c > kTableMarker && c != kAnchorMarker) continue;
-            m.returns += c == kReturnMarker;
-            m.notes += c == kFootnoteMarker;
-            m.anchors += c == kAnchorMarker;
-            m.tables += c == kTableMarker;
+            returns += c == kReturnMarker;
+            notes += c == kFootnoteMarker;
+            anchors += c == kAnchorMarker;
+            tables += c == kTableMarker;
         }
-        return m;
+        return {returns, notes, anchors, tables};
     }
     // The count of one counted character.
     int32_t Count(char32_t marker) const

@@ -664,6 +664,53 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
     return true;
 }
 
+// Writes the text with every match replaced into `out`. The old text is read leaf by leaf: a leaf that no match
+// touches is shared whole, the pieces of the others are gathered in a small buffer first, so that the builder
+// takes them a buffer at a time rather than a few characters at a time.
+void ChangedText(const doc::StoryText& was, const Hits& matches, const Replacements& replacements, doc::StoryText::Builder& out)
+{
+    constexpr std::size_t kBuffer = 1024;
+    char32_t buffer[kBuffer];
+    std::size_t held = 0;
+    const auto put = [&](const char32_t* p, std::size_t n) {
+        if (held + n > kBuffer) {
+            out.Append(buffer, held);
+            held = 0;
+            if (n > kBuffer) {
+                out.Append(p, n);
+                return;
+            }
+        }
+        std::copy(p, p + n, buffer + held);
+        held += n;
+    };
+    std::size_t i = 0;
+    std::size_t pos = 0;  // the next character of the old text to keep
+    std::size_t start = 0;  // where the leaf read now starts
+    was.ForEachChunk([&](const char32_t* chars, std::size_t n) {
+        const std::size_t end = start + n;
+        if (pos == start && (i == matches.size() || static_cast<std::size_t>(matches[i].start) >= end)) {
+            if (held) out.Append(buffer, held);
+            held = 0;
+            out.Append(was.Tree(), start, end);  // untouched: shared
+            pos = end;
+        }
+        for (; pos < end && i < matches.size() && static_cast<std::size_t>(matches[i].start) < end; ++i) {
+            const auto ms = static_cast<std::size_t>(matches[i].start);
+            put(chars + (pos - start), ms - pos);
+            const std::u32string_view with = replacements[i];
+            put(with.data(), with.size());
+            pos = static_cast<std::size_t>(matches[i].end);
+        }
+        if (pos < end) {
+            put(chars + (pos - start), end - pos);
+            pos = end;
+        }
+        start = end;
+    });
+    if (held) out.Append(buffer, held);
+}
+
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
 // one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives). The new
 // text and runs share the leaves of the old ones that no match touches.
@@ -673,14 +720,8 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     const doc::StoryText& was = story.text;
     const auto total = static_cast<int32>(was.size());
     doc::StoryText::Builder text;
+    ChangedText(was, matches, replacements, text);
     int32 from = 0;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        text.Append(was.Tree(), static_cast<std::size_t>(from), static_cast<std::size_t>(matches[i].start));
-        const std::u32string_view with = replacements[i];
-        text.Append(with.data(), with.size());
-        from = matches[i].end;
-    }
-    text.Append(was.Tree(), static_cast<std::size_t>(from), static_cast<std::size_t>(total));
     doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
         doc::RunsBuilder out;
