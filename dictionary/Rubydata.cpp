@@ -1,6 +1,9 @@
 #include "dictionary/Rubydata.h"
 
+#include <limits>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "dictionary/ReadingContent.h"
 #include "host/core/InterfaceFactory.h"
@@ -60,14 +63,42 @@ Rubydata::Rubydata(IPMUnknown* boss) : CPMUnknown<IGlossbankData>(boss)
     AppendReadingsU9BBCtoU9FA5(this);
 }
 
+const Rubydata::FieldIndex& Rubydata::IndexOf(int field) const
+{
+    FieldIndex& index = fIndexes[static_cast<std::size_t>(field)];
+    std::call_once(index.built, [&] {
+        const K2Vector<WideString>& table = *fReadingTable;
+        const std::size_t records = table.size() / kReadingFieldCount;
+        std::vector<std::uint16_t> valueOf(records);
+        std::vector<WideString> values;
+        // The views point into the table, which does not change after the constructor.
+        std::unordered_map<std::u16string_view, std::uint16_t> numberOf;
+        for (std::size_t i = 0; i < records; ++i) {
+            const WideString& value = table[i * kReadingFieldCount + static_cast<std::size_t>(field)];
+            auto [it, added] = numberOf.try_emplace(value.UTF16(), static_cast<std::uint16_t>(values.size()));
+            if (added) {
+                if (values.size() > std::numeric_limits<std::uint16_t>::max()) return;
+                values.push_back(value);
+            }
+            valueOf[i] = it->second;
+        }
+        index.valueOf = std::move(valueOf);
+        index.values = std::move(values);
+    });
+    return index;
+}
+
 WideString Rubydata::Field(const UTF32TextChar& ch, int field) const
 {
     // Outside the dictionary's range there is no entry: answer an empty string, never read outside the table.
     const std::uint32_t cp = ch.GetValue();
     if (cp < kGlossbankFirstChar || cp > kGlossbankLastChar || !fReadingTable) return WideString();
-    const std::size_t index = (cp - kGlossbankFirstChar) * kReadingFieldCount + static_cast<std::size_t>(field);
-    if (index >= fReadingTable->size()) return WideString();
-    return (*fReadingTable)[index];
+    const std::size_t record = cp - kGlossbankFirstChar;
+    const FieldIndex& index = IndexOf(field);
+    if (!index.valueOf.empty()) return record < index.valueOf.size() ? index.values[index.valueOf[record]] : WideString();
+    const std::size_t at = record * kReadingFieldCount + static_cast<std::size_t>(field);
+    if (at >= fReadingTable->size()) return WideString();
+    return (*fReadingTable)[at];
 }
 
 IPMUnknown* CreateRubydata(IPMUnknown* boss)

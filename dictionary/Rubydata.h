@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "dictionary/IGlossbankData.h"
 #include "host/base/K2Vector.h"
@@ -28,7 +32,20 @@ public:
     ReadingTable fReadingTable;
 
 private:
+    // The values of one field kept small for lookups: the number of the i-th code point's value is
+    // valueOf[i], the value itself values[number]. A lookup reads two small arrays that stay in the cache
+    // instead of a record of the large table, which a run over a long text misses nearly every time.
+    struct FieldIndex {
+        std::once_flag built;
+        std::vector<std::uint16_t> valueOf;  // empty: the field has more distinct values than numbers
+        std::vector<WideString> values;
+    };
+
     WideString Field(const UTF32TextChar& ch, int field) const;
+    // The index of a field, built from the filled table on the field's first lookup.
+    const FieldIndex& IndexOf(int field) const;
+
+    mutable std::array<FieldIndex, kReadingFieldCount> fIndexes;
 };
 
 // Creates the table with room for every record; does nothing when the object has a table already.

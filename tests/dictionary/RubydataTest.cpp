@@ -60,4 +60,32 @@ TEST(Rubydata, TheTableIsReservedOnceAtItsFinalSize)
     DestroyRubydata(nullptr);
 }
 
+TEST(Rubydata, LookupsAnswerTheTablesValues)
+{
+    // The lookups read a compact copy of the table: it must answer every record and field as the table
+    // holds them, and nothing outside the table's range.
+    IPMUnknown* object = CreateRubydata(nullptr);
+    auto* data = static_cast<Rubydata*>(object);
+    const K2Vector<WideString>& table = *data->fReadingTable;
+    ASSERT_EQ(table.size(), kReadingTableSize);
+    using Lookup = WideString (IGlossbankData::*)(const UTF32TextChar&) const;
+    const Lookup lookups[kReadingFieldCount] = {&IGlossbankData::GetPinyin,      &IGlossbankData::GetPinyinCapitalized,
+                                                &IGlossbankData::GetPinyinUpper, &IGlossbankData::GetZhuyin,
+                                                &IGlossbankData::GetStrokeCount, &IGlossbankData::GetSortCode};
+    int mismatches = 0;
+    for (std::uint32_t cp = kGlossbankFirstChar; cp <= kGlossbankLastChar; ++cp) {
+        for (int k = 0; k < kReadingFieldCount; ++k) {
+            const WideString& stored = table[(cp - kGlossbankFirstChar) * kReadingFieldCount + static_cast<std::size_t>(k)];
+            if ((data->*lookups[k])(UTF32TextChar(cp)) != stored && ++mismatches <= 5) {
+                ADD_FAILURE() << "U+" << std::hex << cp << " field " << k;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (std::uint32_t cp : {kGlossbankFirstChar - 1, kGlossbankLastChar + 1, 0x41u}) {
+        for (const Lookup lookup : lookups) EXPECT_TRUE((data->*lookup)(UTF32TextChar(cp)).IsEmpty()) << std::hex << cp;
+    }
+    DestroyRubydata(object);
+}
+
 }  // namespace

@@ -492,6 +492,34 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
     EXPECT_EQ(Overrides::Merged(base, {}), base);
 }
 
+TEST(RunListTest, ManyOverrideSetsKeepTheirHandles)
+{
+    // Thousands of sets (as per-character ruby makes, one per reading), short and long, some alike in a long
+    // head: each keeps one handle and its own values, and each union stays the one that is interned.
+    const std::string longHead(60, 'x');
+    std::vector<OverrideMap> maps;
+    for (int i = 0; i < 3000; ++i) {
+        maps.push_back({{1, "i:1"}, {2, (i % 2 ? longHead : std::string()) + "s:" + std::to_string(i)}});
+    }
+    std::vector<Overrides> handles;
+    for (const OverrideMap& map : maps) handles.push_back(Overrides::Intern(map));
+    const Overrides base = Overrides::Intern({{1, "i:0"}, {3, "r:12"}});
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            const Overrides again = Overrides::Intern(maps[i]);
+            ASSERT_EQ(again, handles[i]) << i;
+            ASSERT_EQ(again.Map(), maps[i]) << i;
+            if (i > 0) {
+                ASSERT_FALSE(again == handles[i - 1]) << i;
+            }
+            OverrideMap both = maps[i];
+            both[3] = "r:12";
+            ASSERT_EQ(Overrides::Merged(base, again), Overrides::Intern(both)) << i;
+            ASSERT_EQ(Overrides::Merged(base, again).Map(), both) << i;
+        }
+    }
+}
+
 TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
 {
     // Changes over random ranges (inside a run, across many, at either end, across leaves of the list) with a

@@ -36,6 +36,35 @@ TEST(WideString, HoldsNulAndLoneSurrogates)
     EXPECT_EQ(WideString(std::u32string_view(U"a\0b", 3)).CharCount(), 3);
 }
 
+TEST(WideString, WritesUtf8OfEveryWidth)
+{
+    struct Case {
+        std::u16string units;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"ab", "ab"},
+        {u"zhu\u0101ng", "zhu\xC4\x81ng"},
+        {u"\u4E00\u3127", "\xE4\xB8\x80\xE3\x84\xA7"},
+        {u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+        {std::u16string{u'a', char16_t(0xD800), u'b'}, "a\xEF\xBF\xBD" "b"},  // lone high half
+        {std::u16string{char16_t(0xDC00), u'a'}, "\xEF\xBF\xBD" "a"},       // lone low half
+        {std::u16string{u'a', char16_t(0xD83D)}, "a\xEF\xBF\xBD"},            // high half at the end
+        {std::u16string{u'\0', u'\u07FF', u'\u0800', u'\uFFFF'}, std::string("\0\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", 9)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideString(c.units).GetUTF8String(), c.utf8);
+        std::string appended = "s:";
+        host::unicode::AppendUTF8(appended, c.units);
+        EXPECT_EQ(appended, "s:" + c.utf8);
+        // The same as writing the code points one by one.
+        std::string one;
+        for (UTF32TextChar ch : WideString(c.units)) host::unicode::AppendUTF8(one, ch.GetValue());
+        EXPECT_EQ(one, c.utf8);
+    }
+}
+
 TEST(WideString, ConstructsFromWideAndUtf8Text)
 {
     EXPECT_EQ(WideString(L"y\u012B").UTF16(), u"y\u012B");

@@ -24,6 +24,47 @@ void AppendUTF8(std::string& out, std::uint32_t cp)
     }
 }
 
+void AppendUTF8(std::string& out, std::u16string_view units)
+{
+    // Two passes over the units, as the text is read elsewhere (a pair of halves is one code point, a lone
+    // half is U+FFFD): the bytes counted first, then written into room made once.
+    auto codePointAt = [&](std::size_t i, std::size_t* width) -> std::uint32_t {
+        const std::uint32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            *width = 2;
+            return 0x10000 + ((u - 0xD800) << 10) + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+        }
+        *width = 1;
+        return u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
+    };
+    std::size_t bytes = 0;
+    for (std::size_t i = 0, width = 1; i < units.size(); i += width) {
+        const std::uint32_t cp = codePointAt(i, &width);
+        bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
+    std::size_t at = out.size();
+    out.resize(at + bytes);
+    char* p = out.data();
+    for (std::size_t i = 0, width = 1; i < units.size(); i += width) {
+        const std::uint32_t cp = codePointAt(i, &width);
+        if (cp < 0x80) {
+            p[at++] = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            p[at++] = static_cast<char>(0xC0 | (cp >> 6));
+            p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            p[at++] = static_cast<char>(0xE0 | (cp >> 12));
+            p[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            p[at++] = static_cast<char>(0xF0 | (cp >> 18));
+            p[at++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            p[at++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            p[at++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
 void AppendUTF16(std::u16string& out, std::uint32_t cp)
 {
     if (cp > 0x10FFFF) cp = 0xFFFD;
@@ -186,8 +227,7 @@ std::u32string WideString::GetUTF32() const
 std::string WideString::GetUTF8String() const
 {
     std::string out;
-    out.reserve(fUnits.size());
-    for (UTF32TextChar ch : *this) host::unicode::AppendUTF8(out, ch.GetValue());
+    host::unicode::AppendUTF8(out, fUnits);
     return out;
 }
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "DocumentsArea.h"
 #include "core/Application.h"
@@ -56,25 +59,42 @@ namespace {
 // The interned sets. A deque never moves its entries, so a handle stays valid for the life of the process.
 // Each set is found by a flat key (class, value length, value bytes per entry), so that looking one up
 // compares one block of bytes instead of walking two maps; the key of a query is written into one buffer
-// that is reused.
+// that is reused. Both look-up tables are open-addressed arrays holding the hash beside the entry: a probe
+// reads one slot, and a set's key is read only when the hashes agree (a chained table reads a bucket and a
+// node or more, which are mostly out of the cache while a long story is edited).
 struct OverrideSets {
     struct Held {
         OverrideMap map;
         std::string key;
     };
-    struct PairHash {
-        std::size_t operator()(const std::pair<const void*, const void*>& p) const noexcept
+    // One cache line: a short key (the usual case) is compared in the slot itself.
+    struct alignas(64) SetSlot {
+        static constexpr std::size_t kInPlace = 44;
+        std::uint64_t hash = 0;
+        const Held* held = nullptr;  // null: free
+        uint32 size = 0;
+        char head[kInPlace];  // the key when it fits
+        bool Holds(std::uint64_t h, std::string_view key) const
         {
-            const auto a = reinterpret_cast<std::uintptr_t>(p.first), b = reinterpret_cast<std::uintptr_t>(p.second);
-            return (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+            if (hash != h || size != key.size()) return false;
+            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : held->key == key;
         }
+    };
+    struct MergeSlot {
+        const void* base = nullptr;  // null: free
+        const void* with = nullptr;
+        const OverrideMap* merged = nullptr;
     };
     std::mutex lock;
     std::deque<Held> sets;
-    std::unordered_map<std::string_view, const OverrideMap*> index;
+    std::vector<SetSlot> index = std::vector<SetSlot>(kFirstSize);
+    std::size_t indexCount = 0;
     std::string query;
     // (base set, applied set) → base with the applied set's values put over it.
-    std::unordered_map<std::pair<const void*, const void*>, const OverrideMap*, PairHash> merged;
+    std::vector<MergeSlot> merged = std::vector<MergeSlot>(kFirstSize);
+    std::size_t mergedCount = 0;
+
+    static constexpr std::size_t kFirstSize = 1024;  // a power of two
 
     static void KeyOf(const OverrideMap& map, std::string& key)
     {
@@ -85,14 +105,70 @@ struct OverrideSets {
             key.append(value);
         }
     }
+    static std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+    static std::uint64_t HashOf(const void* a, const void* b)
+    {
+        const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+        const std::uint64_t h = (x * 0x9E3779B97F4A7C15ull) ^ (y * 0xC2B2AE3D27D4EB4Full);
+        return h ^ (h >> 31);
+    }
     // With the lock held.
     const OverrideMap* Find(const OverrideMap& map)
     {
         KeyOf(map, query);
-        if (auto it = index.find(query); it != index.end()) return it->second;
+        const std::uint64_t hash = HashOf(query);
+        const std::size_t mask = index.size() - 1;
+        std::size_t at = hash & mask;
+        for (; index[at].held; at = (at + 1) & mask) {
+            if (index[at].Holds(hash, query)) return &index[at].held->map;
+        }
         Held& held = sets.emplace_back(Held{map, query});
-        index.emplace(held.key, &held.map);
+        SetSlot& slot = index[at];
+        slot.hash = hash;
+        slot.held = &held;
+        slot.size = static_cast<uint32>(query.size());
+        if (query.size() <= SetSlot::kInPlace) std::memcpy(slot.head, query.data(), query.size());
+        if (++indexCount * 2 > index.size()) GrowIndex();
         return &held.map;
+    }
+    void GrowIndex()
+    {
+        std::vector<SetSlot> bigger(index.size() * 2);
+        const std::size_t mask = bigger.size() - 1;
+        for (const SetSlot& slot : index) {
+            if (!slot.held) continue;
+            std::size_t at = slot.hash & mask;
+            while (bigger[at].held) at = (at + 1) & mask;
+            bigger[at] = slot;
+        }
+        index.swap(bigger);
+    }
+    // With the lock held.
+    const OverrideMap* Merge(const OverrideMap* base, const OverrideMap* with)
+    {
+        const std::size_t mask = merged.size() - 1;
+        std::size_t at = HashOf(base, with) & mask;
+        for (; merged[at].base; at = (at + 1) & mask) {
+            if (merged[at].base == base && merged[at].with == with) return merged[at].merged;
+        }
+        OverrideMap map = *base;
+        for (const auto& [cls, value] : *with) map[cls] = value;
+        const OverrideMap* result = Find(map);
+        merged[at] = {base, with, result};
+        if (++mergedCount * 2 > merged.size()) GrowMerged();
+        return result;
+    }
+    void GrowMerged()
+    {
+        std::vector<MergeSlot> bigger(merged.size() * 2);
+        const std::size_t mask = bigger.size() - 1;
+        for (const MergeSlot& slot : merged) {
+            if (!slot.base) continue;
+            std::size_t at = HashOf(slot.base, slot.with) & mask;
+            while (bigger[at].base) at = (at + 1) & mask;
+            bigger[at] = slot;
+        }
+        merged.swap(bigger);
     }
     static OverrideSets& Get()
     {
@@ -117,13 +193,7 @@ Overrides Overrides::Merged(Overrides base, Overrides with)
     if (with.empty()) return base;
     OverrideSets& all = OverrideSets::Get();
     std::lock_guard<std::mutex> hold(all.lock);
-    auto [it, made] = all.merged.try_emplace({base.fSet, with.fSet}, nullptr);
-    if (made) {
-        OverrideMap map = *base.fSet;
-        for (const auto& [cls, value] : *with.fSet) map[cls] = value;
-        it->second = all.Find(map);
-    }
-    return Overrides(it->second);
+    return Overrides(all.Merge(base.fSet, with.fSet));
 }
 
 const OverrideMap& Overrides::Map() const

@@ -14,6 +14,8 @@
 #include "host/core/IDs.h"
 #include "host/core/IPMUnknown.h"
 
+class AttributeBossList;
+
 namespace host::styles {
 
 enum class AttrType { kNone, kInt16, kReal, kString, kUID };
@@ -41,6 +43,8 @@ bool IsWellFormedValue(const std::string& encoded);
 // The encoded value of an attribute object (its class's value interface read); nullopt for an object that
 // is no attribute.
 std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute);
+// The encoded value of entry n of an attribute list; nullopt when it holds no value of its class.
+std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);

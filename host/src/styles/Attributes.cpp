@@ -1,10 +1,10 @@
 // Attribute objects: the value implementations, ITextAttribute, the attribute classes of the host, the
 // attribute list, and the encoding of values in documents.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 
 #include "AttrValue.h"
 #include "core/Application.h"
@@ -111,53 +111,84 @@ std::optional<std::string_view> Body(const std::string& encoded, char tag)
 
 namespace {
 
-AttrType AttributeTypeOf(const ObjectModel& model, ClassID attrClass)
+// What the object model tells of an attribute class: its type and the interface that holds its value.
+struct AttrKind {
+    AttrType type = AttrType::kNone;
+    PMIID valueInterface = kInvalidInterfaceID;
+};
+
+AttrKind AttributeKindOf(const ObjectModel& model, ClassID attrClass)
 {
-    if (!model.Answers(attrClass, IID_ITEXTATTRIBUTE)) return AttrType::kNone;
-    if (model.Answers(attrClass, IID_IATTRBOOLVALUE)) return AttrType::kInt16;
-    if (model.Answers(attrClass, IID_IATTRREALVALUE)) return AttrType::kReal;
-    if (model.Answers(attrClass, IID_IATTRSTRINGVALUE) || model.Answers(attrClass, IID_IATTRFONTSTYLEVALUE)) return AttrType::kString;
-    if (model.Answers(attrClass, IID_IATTRUIDVALUE)) return AttrType::kUID;
-    return AttrType::kNone;
+    if (!model.Answers(attrClass, IID_ITEXTATTRIBUTE)) return {};
+    if (model.Answers(attrClass, IID_IATTRBOOLVALUE)) return {AttrType::kInt16, IID_IATTRBOOLVALUE};
+    if (model.Answers(attrClass, IID_IATTRREALVALUE)) return {AttrType::kReal, IID_IATTRREALVALUE};
+    if (model.Answers(attrClass, IID_IATTRSTRINGVALUE)) return {AttrType::kString, IID_IATTRSTRINGVALUE};
+    if (model.Answers(attrClass, IID_IATTRFONTSTYLEVALUE)) return {AttrType::kString, IID_IATTRFONTSTYLEVALUE};
+    if (model.Answers(attrClass, IID_IATTRUIDVALUE)) return {AttrType::kUID, IID_IATTRUIDVALUE};
+    return {};
+}
+
+// The kinds of the classes met so far, worked out once per class while the classes stay as they are. An
+// open-addressed table of a fixed size: a few dozen attribute classes are in use, and a lookup is one probe.
+class KnownKinds {
+public:
+    AttrKind Of(const ObjectModel& model, ClassID attrClass)
+    {
+        if (fModel != &model || fGeneration != model.ClassesGeneration()) Reset(model);
+        const uint32 id = attrClass.Get();
+        std::size_t at = Slot(id);
+        for (std::size_t probes = 0; probes < kSlots; ++probes, at = (at + 1) % kSlots) {
+            Entry& e = fEntries[at];
+            if (e.used && e.cls == id) return e.kind;
+            if (e.used) continue;
+            const AttrKind kind = AttributeKindOf(model, attrClass);
+            if (fCount + 1 >= kSlots / 2) {
+                // Full enough: start over rather than let the probes grow.
+                Reset(model);
+                return kind;
+            }
+            e = {true, id, kind};
+            ++fCount;
+            return kind;
+        }
+        return AttributeKindOf(model, attrClass);
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256;
+    struct Entry {
+        bool used = false;
+        uint32 cls = 0;
+        AttrKind kind;
+    };
+    static std::size_t Slot(uint32 id) { return (static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> 56; }
+    void Reset(const ObjectModel& model)
+    {
+        fModel = &model;
+        fGeneration = model.ClassesGeneration();
+        fEntries.fill(Entry{});
+        fCount = 0;
+    }
+
+    const ObjectModel* fModel = nullptr;
+    std::uint64_t fGeneration = 0;
+    std::array<Entry, kSlots> fEntries{};
+    std::size_t fCount = 0;
+};
+
+AttrKind AttributeKind(ClassID attrClass)
+{
+    Application* app = Application::Current();
+    if (!app) return {};
+    thread_local KnownKinds known;
+    return known.Of(app->Model(), attrClass);
 }
 
 }  // namespace
 
-AttrType AttributeType(ClassID attrClass)
-{
-    Application* app = Application::Current();
-    if (!app) return AttrType::kNone;
-    const ObjectModel& model = app->Model();
-    // Worked out once per class while the classes stay as they are.
-    struct Known {
-        const ObjectModel* model = nullptr;
-        std::uint64_t generation = 0;
-        std::unordered_map<ClassID, AttrType> types;
-    };
-    thread_local Known known;
-    if (known.model != &model || known.generation != model.ClassesGeneration()) {
-        known.model = &model;
-        known.generation = model.ClassesGeneration();
-        known.types.clear();
-    }
-    auto it = known.types.find(attrClass);
-    if (it == known.types.end()) it = known.types.emplace(attrClass, AttributeTypeOf(model, attrClass)).first;
-    return it->second;
-}
+AttrType AttributeType(ClassID attrClass) { return AttributeKind(attrClass).type; }
 
-PMIID ValueInterface(ClassID attrClass)
-{
-    switch (AttributeType(attrClass)) {
-    case AttrType::kInt16: return IID_IATTRBOOLVALUE;
-    case AttrType::kReal: return IID_IATTRREALVALUE;
-    case AttrType::kString:
-        return Application::Current()->Model().Answers(attrClass, IID_IATTRSTRINGVALUE) ? IID_IATTRSTRINGVALUE
-                                                                                         : IID_IATTRFONTSTYLEVALUE;
-    case AttrType::kUID: return IID_IATTRUIDVALUE;
-    case AttrType::kNone: break;
-    }
-    return kInvalidInterfaceID;
-}
+PMIID ValueInterface(ClassID attrClass) { return AttributeKind(attrClass).valueInterface; }
 
 std::string EncodeInt16(int16 value) { return "i:" + std::to_string(value); }
 
@@ -168,7 +199,12 @@ std::string EncodeReal(double value)
     return "r:" + std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
-std::string EncodeString(const WideString& value) { return "s:" + value.GetUTF8String(); }
+std::string EncodeString(const WideString& value)
+{
+    std::string out = "s:";
+    host::unicode::AppendUTF8(out, value.UTF16());
+    return out;
+}
 
 std::string EncodeUID(UID value) { return "u:" + std::to_string(value.Get()); }
 
@@ -221,40 +257,42 @@ bool IsWellFormedValue(const std::string& encoded)
     return false;
 }
 
-std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute)
+namespace {
+// The encoded value read through `value`, the value interface of an attribute of the type.
+std::optional<std::string> EncodeValue(AttrType type, const IPMUnknown* value)
 {
-    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
-    if (!attr) return std::nullopt;
-    const ClassID cls = attr->GetAttributeClass();
-    switch (AttributeType(cls)) {
-    case AttrType::kInt16: {
-        InterfacePtr<IAttrBoolValue> v(attribute, UseDefaultIID());
-        if (v) return EncodeInt16(v->Get());
-        break;
-    }
-    case AttrType::kReal: {
-        InterfacePtr<IAttrRealValue> v(attribute, UseDefaultIID());
-        if (v) return EncodeReal(v->Get().Value());
-        break;
-    }
-    case AttrType::kString: {
-        InterfacePtr<IAttrStringValue> v(attribute, ValueInterface(cls));
-        if (v) return EncodeString(v->Get());
-        break;
-    }
-    case AttrType::kUID: {
-        InterfacePtr<IAttrUIDValue> v(attribute, UseDefaultIID());
-        if (v) return EncodeUID(v->Get());
-        break;
-    }
+    if (!value) return std::nullopt;
+    switch (type) {
+    case AttrType::kInt16: return EncodeInt16(static_cast<const IAttrBoolValue*>(value)->Get());
+    case AttrType::kReal: return EncodeReal(static_cast<const IAttrRealValue*>(value)->Get().Value());
+    case AttrType::kString: return EncodeString(static_cast<const IAttrStringValue*>(value)->Get());
+    case AttrType::kUID: return EncodeUID(static_cast<const IAttrUIDValue*>(value)->Get());
     case AttrType::kNone: break;
     }
     return std::nullopt;
 }
+}  // namespace
+
+std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute)
+{
+    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
+    if (!attr) return std::nullopt;
+    const AttrKind kind = AttributeKind(attr->GetAttributeClass());
+    if (kind.type == AttrType::kNone) return std::nullopt;
+    return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(attribute, kind.valueInterface).get());
+}
+
+std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n)
+{
+    const AttrKind kind = AttributeKind(list.GetClassIDN(n));
+    if (kind.type == AttrType::kNone) return std::nullopt;
+    return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
+}
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
 {
-    const AttrType type = AttributeType(attrClass);
+    const AttrKind kind = AttributeKind(attrClass);
+    const AttrType type = kind.type;
     if (!IsValueOfType(encoded, type)) return nullptr;
     InterfacePtr<IPMUnknown> object(CreateObject(attrClass, IID_ITEXTATTRIBUTE));
     if (!object) return nullptr;
@@ -262,7 +300,7 @@ IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, P
     case AttrType::kInt16: InterfacePtr<IAttrBoolValue>(object.get(), UseDefaultIID())->Set(*DecodeInt16(encoded)); break;
     case AttrType::kReal: InterfacePtr<IAttrRealValue>(object.get(), UseDefaultIID())->Set(*DecodeReal(encoded)); break;
     case AttrType::kString:
-        InterfacePtr<IAttrStringValue>(object.get(), ValueInterface(attrClass))->Set(*DecodeString(encoded));
+        InterfacePtr<IAttrStringValue>(object.get(), kind.valueInterface)->Set(*DecodeString(encoded));
         break;
     case AttrType::kUID: InterfacePtr<IAttrUIDValue>(object.get(), UseDefaultIID())->Set(*DecodeUID(encoded)); break;
     case AttrType::kNone: return nullptr;
@@ -353,11 +391,14 @@ bool AttributeBossList::ApplyAttribute(const IPMUnknown* attribute)
     InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
     if (!attr) return false;
     const ClassID cls = attr->GetAttributeClass();
-    InterfacePtr<IPMUnknown> object(attribute, IID_IUNKNOWN);
+    // The reference held is the one just taken: entries are only ever queried for an interface.
+    InterfacePtr<IPMUnknown> object(attr.forget());
     const int32 at = Find(cls);
     if (at >= 0) {
         fAttributes[static_cast<std::size_t>(at)].object = std::move(object);
     } else {
+        // Lists mostly hold a few attributes: room for them at the first, not a new block at each.
+        if (fAttributes.empty()) fAttributes.reserve(4);
         fAttributes.push_back({cls, std::move(object)});
     }
     return true;

@@ -445,10 +445,9 @@ std::optional<std::map<uint32, std::string>> ValuesOf(const AttributeBossList& l
 {
     std::map<uint32, std::string> values;
     for (int32 n = 0; n < list.CountBosses(); ++n) {
-        InterfacePtr<IPMUnknown> attr(list.QueryBossN(n, IID_ITEXTATTRIBUTE));
-        const auto value = EncodeAttributeObject(attr.get());
+        auto value = EncodeListEntry(list, n);
         if (!value) return std::nullopt;
-        values[list.GetClassIDN(n).Get()] = *value;
+        values[list.GetClassIDN(n).Get()] = std::move(*value);
     }
     return values;
 }
@@ -458,7 +457,9 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
                                  ClassID strand)
 {
     if (!doc || !list) return nullptr;
-    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, "Apply Attributes", [=, values = ValuesOf(*list)](ICommand&) {
+    // Made once: tools make one of these commands per character.
+    static const PMString kName("Apply Attributes");
+    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = ValuesOf(*list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
         return ApplyOverrides(*doc, story, start, length, strand, *values).code;
     });

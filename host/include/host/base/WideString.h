@@ -118,5 +118,7 @@ namespace host::unicode {
 std::u32string DecodeUTF8(std::string_view bytes);
 std::string EncodeUTF8(std::u32string_view codePoints);
 void AppendUTF8(std::string& out, std::uint32_t codePoint);
+// The UTF-16 text, read as WideString reads it, in UTF-8 (a lone surrogate as U+FFFD).
+void AppendUTF8(std::string& out, std::u16string_view units);
 void AppendUTF16(std::u16string& out, std::uint32_t codePoint);
 }  // namespace host::unicode
