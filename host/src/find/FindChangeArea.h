@@ -28,6 +28,21 @@ struct SearchSegment {
     int32 start, end;              // where matches may lie
 };
 
+// Hits found ahead of a search's position in one pass, taken one by one by the find command: each is the hit
+// that finding from the position would give. They hold while the document, the target's end and the position
+// are what they were when the hits were found.
+struct HitsAhead {
+    std::vector<TextMatch> groups;  // the hits' groups one after the other, `perHit` entries a hit
+    std::size_t perHit = 1;
+    std::size_t next = 0;  // the next hit to take
+    uint64 generation = 0;
+    int32 end = -1;        // the target's end
+    int32 position = -1;   // the search's position the next hit is found from
+    int32 resume = 0;      // where finding more hits goes on
+    bool exhausted = false;  // none after `resume`
+    std::size_t batch = 0;   // how many hits the last pass looked for
+};
+
 struct Search {
     bool begun = false;
     doc::Document* doc = nullptr;
@@ -54,6 +69,7 @@ struct Search {
     uint64 segmentsGeneration = 0;       // the document's state the segments were made for
     int32 segmentsEnd = 0;               // and the target's end then
     std::vector<SearchSegment> segments;  // of the whole target, in text order
+    HitsAhead ahead;
 
     bool InProgress() const { return begun && position < end; }
 };
