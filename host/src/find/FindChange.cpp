@@ -28,7 +28,7 @@ namespace {
 FindChangeArea* gArea = nullptr;  // the area of the host running now, once asked for
 }
 
-FindChangeArea::FindChangeArea(Application& app) : fApp(app) {}
+FindChangeArea::FindChangeArea(Application& app) : documents(app.Area<DocumentsArea>()), fApp(app) {}
 
 FindChangeArea::~FindChangeArea()
 {
@@ -38,8 +38,14 @@ FindChangeArea::~FindChangeArea()
 FindChangeArea& FindChangeArea::Get()
 {
     Application* app = Application::Current();
+    if (gArea && app && &gArea->fApp == app) return *gArea;
+    return Remember(app);
+}
+
+FindChangeArea& FindChangeArea::Remember(Application* app)
+{
     if (!app) throw HostError("no host is running");
-    if (!gArea || &gArea->fApp != app) gArea = &app->Area<FindChangeArea>();
+    gArea = &app->Area<FindChangeArea>();
     return *gArea;
 }
 
@@ -494,8 +500,9 @@ public:
     using CPMUnknown::CPMUnknown;
     bool16 IsSearchInProgress() const override
     {
-        const Search& s = FindChangeArea::Get().search;
-        return s.InProgress() && IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
+        const FindChangeArea& area = FindChangeArea::Get();
+        const Search& s = area.search;
+        return s.InProgress() && area.documents.IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
     }
     ErrorCode BeginSearch(const ISearchObject* search, const ISearchTarget* target, const IFindChangeOptions*,
                           int32) override
@@ -590,9 +597,10 @@ protected:
     // The search and its story, or a failure.
     Search* Current(bool needsBegun, const Record** story = nullptr)
     {
-        Search& s = FindChangeArea::Get().search;
+        FindChangeArea& area = FindChangeArea::Get();
+        Search& s = area.search;
         if (needsBegun && !s.begun) return nullptr;
-        const Record* r = IsOpen(s.doc) ? s.doc->Get(s.story) : nullptr;
+        const Record* r = area.documents.IsOpen(s.doc) ? s.doc->Get(s.story) : nullptr;
         if (!r) return nullptr;
         if (story) *story = r;
         return &s;

@@ -7,6 +7,7 @@
 
 #include "core/Application.h"
 #include "document/Document.h"
+#include "document/DocumentsArea.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
 #include "host/find/TextSearch.h"
@@ -81,6 +82,8 @@ public:
     // The running host's area (remembered, as every find command asks for it).
     static FindChangeArea& Get();
 
+    // The documents (an area made before this one, so that it outlives it).
+    doc::DocumentsArea& documents;
     int32 mode = 0;
     OptionSet sets[2];
     Search search;
@@ -90,6 +93,8 @@ public:
     void ResetOptions();
 
 private:
+    // Looks the running host's area up (the slow part of Get, kept out of its way).
+    [[gnu::noinline]] static FindChangeArea& Remember(Application* app);
     Application& fApp;
 };
 
