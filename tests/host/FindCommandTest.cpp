@@ -149,6 +149,22 @@ TEST_F(FindCommandTest, WhatHappensBetweenTwoFindsIsSeenByTheNext)
     }
 }
 
+TEST_F(FindCommandTest, MatchesBeforeAPlaceWhereTheMatcherGivesUpAreFoundFirst)
+{
+    // From 6 on, every way of reading the a's is tried before the match fails: the matcher gives up.
+    InterfacePtr<ITextModel> story(Story("ab-ab-" + std::string(30, 'a') + "cb"));
+    Begin(story.get(), 0, 38, "(?:a|a)*b");
+    EXPECT_EQ(Find(), Hit(0, 2));
+    EXPECT_EQ(Find(), Hit(3, 5));
+    ASSERT_TRUE(state->IsSearchInProgress());
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kFindCmdBoss));
+    InterfacePtr<IFindChangeCmdData> data(cmd.get(), UseDefaultIID());
+    data->Bind(state.get());
+    EXPECT_NE(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+    EXPECT_EQ(data->GetStatus(), IFindChangeCmdData::kError);
+    EXPECT_NE(data->GetErrorMessage().GetUTF8String().find("the search stopped"), std::string::npos);
+}
+
 TEST_F(FindCommandTest, AnUndoBetweenTwoFindsIsSeenByTheNext)
 {
     InterfacePtr<ITextModel> story(Story("ab-ab-ab-ab"));
