@@ -1,6 +1,7 @@
 #include "host/core/K2Memory.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -11,7 +12,14 @@
 // allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
 namespace {
 
+// A count that is exact while blocks are made and freed on one thread, as the host does: kept without a locked
+// read-modify-write, which would cost more than the rest of a kept block's round trip.
 std::atomic<std::size_t> gLiveBlocks{0};
+
+void CountBlocks(std::ptrdiff_t change)
+{
+    gLiveBlocks.store(gLiveBlocks.load(std::memory_order_relaxed) + static_cast<std::size_t>(change), std::memory_order_relaxed);
+}
 
 constexpr std::size_t kHeader = 16;  // keeps the block's alignment
 constexpr std::size_t kGrain = 16;
@@ -56,14 +64,14 @@ void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
     }
     if (!block) block = ::operator new(kHeader + (cls ? cls * kGrain : size));
     *static_cast<std::size_t*>(block) = cls;
-    ++gLiveBlocks;
+    CountBlocks(1);
     return static_cast<char*>(block) + kHeader;
 }
 
 void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
 {
     if (!memory) return;
-    --gLiveBlocks;
+    CountBlocks(-1);
     void* block = static_cast<char*>(memory) - kHeader;
     const std::size_t cls = *static_cast<std::size_t*>(block);
     if (kKeepBlocks && cls) {
@@ -79,4 +87,4 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     ::operator delete(block);
 }
 
-std::size_t K2Memory::LiveAllocations() { return gLiveBlocks; }
+std::size_t K2Memory::LiveAllocations() { return gLiveBlocks.load(std::memory_order_relaxed); }

@@ -10,8 +10,9 @@
 namespace host {
 
 namespace {
-// Bosses come and go by the thousand (a command per character or per match): the memory of a disposed one serves
-// the next, up to a bound. Builds with the address sanitizer keep none, so that it sees every use of a gone boss.
+// Bosses come and go by the thousand (a command per character or per match): a disposed one, its interface table
+// kept, serves the next, up to a bound. Builds with the address sanitizer keep none, so that it sees every use of a
+// gone boss.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kSpareBosses = 0;
 #else
@@ -74,7 +75,16 @@ void Boss::Release() const
 ObjectModel::~ObjectModel()
 {
     while (fFirstLive) Dispose(fFirstLive);
-    for (void* memory : fSpareBosses) ::operator delete(memory);
+    DropSpareBosses();
+}
+
+void ObjectModel::DropSpareBosses()
+{
+    for (Boss* boss : fSpareBosses) {
+        boss->~Boss();
+        ::operator delete(boss);
+    }
+    fSpareBosses.clear();
 }
 
 void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record)
@@ -160,6 +170,7 @@ void ObjectModel::ForgetTables()
 {
     fTables.clear();
     fLastTable = nullptr;
+    DropSpareBosses();  // their interface tables may be stale
 }
 
 const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) const
@@ -345,15 +356,25 @@ Boss* ObjectModel::NewBoss(ClassID cls)
 {
     const ClassTable* table = Table(cls);
     if (!table) return nullptr;
-    void* memory = nullptr;
+    Boss* boss = nullptr;
     if (fSpareBosses.empty()) {
-        memory = ::operator new(sizeof(Boss));
+        boss = new (::operator new(sizeof(Boss))) Boss(*this, cls, fNextSerial++);
+        boss->fSlots.assign(table->slots.begin(), table->slots.end());
     } else {
-        memory = fSpareBosses.back();
+        // A disposed boss: its objects are gone, and its table serves again when it was of the same class.
+        boss = fSpareBosses.back();
         fSpareBosses.pop_back();
+        boss->fSerial = fNextSerial++;
+        boss->fRefCount = 0;
+        boss->fKept = boss->fDisposing = false;
+        boss->fDataBase = nullptr;
+        boss->fUID = UID();
+        boss->fPersistence = nullptr;
+        if (boss->fClass != cls) {
+            boss->fClass = cls;
+            boss->fSlots.assign(table->slots.begin(), table->slots.end());
+        }
     }
-    Boss* boss = new (memory) Boss(*this, cls, fNextSerial++);
-    boss->fSlots.assign(table->slots.begin(), table->slots.end());
     boss->fPrevLive = fLastLive;
     (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
     fLastLive = boss;
@@ -425,10 +446,10 @@ void ObjectModel::Dispose(Boss* boss)
     Unlink(boss);
     // Implementation objects go in the reverse order of the interface table.
     for (std::size_t i = boss->fSlots.size(); i-- > 0;) DestroyObject(boss->fSlots[i]);
-    boss->~Boss();
     if (fSpareBosses.size() < kSpareBosses) {
         fSpareBosses.push_back(boss);
     } else {
+        boss->~Boss();
         ::operator delete(boss);
     }
 }

@@ -194,7 +194,8 @@ private:
     // While plug-in removal walks the live bosses: each by serial, so that one disposed meanwhile is not met again.
     std::unordered_map<std::uint64_t, Boss*>* fLiveIndex = nullptr;
     std::uint64_t fNextSerial = 1;
-    std::vector<void*> fSpareBosses;  // memory of disposed bosses, for the next ones
+    std::vector<Boss*> fSpareBosses;  // disposed bosses, for the next ones
+    void DropSpareBosses();
     mutable std::unordered_map<ClassID, ClassTable> fTables;
     mutable ClassID fLastClass;                 // the class asked for last, and its table
     mutable const ClassTable* fLastTable = nullptr;

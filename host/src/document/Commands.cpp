@@ -670,8 +670,14 @@ DocumentsArea* DocumentsArea::Find()
 {
     // Every command asks: the area is remembered with its application.
     Application* app = Application::Current();
+    if (gArea && app && &gArea->fApp == app) return gArea;
+    return Remember(app);
+}
+
+DocumentsArea* DocumentsArea::Remember(Application* app)
+{
     if (!app) return nullptr;
-    if (!gArea || &gArea->fApp != app) gArea = &app->Area<DocumentsArea>();
+    gArea = &app->Area<DocumentsArea>();
     return gArea;
 }
 

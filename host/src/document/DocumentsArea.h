@@ -165,6 +165,8 @@ public:
     CommandProcessor& Commands() { return fCommands; }
 
 private:
+    // Looks the running host's area up (the slow part of Find, kept out of its way).
+    [[gnu::noinline]] static DocumentsArea* Remember(Application* app);
     void TellDocumentList(ClassID message);
     void FrontChanged(const Document* before);
 

@@ -6,6 +6,7 @@
 #include "FindChangeArea.h"
 #include "document/DocImpl.h"
 #include "document/DocumentsArea.h"
+#include "core/ObjectModel.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ICommand.h"
@@ -27,7 +28,7 @@ namespace {
 FindChangeArea* gArea = nullptr;  // the area of the host running now, once asked for
 }
 
-FindChangeArea::FindChangeArea(Application& app) : fApp(app) {}
+FindChangeArea::FindChangeArea(Application& app) : documents(app.Area<DocumentsArea>()), fApp(app) {}
 
 FindChangeArea::~FindChangeArea()
 {
@@ -37,8 +38,14 @@ FindChangeArea::~FindChangeArea()
 FindChangeArea& FindChangeArea::Get()
 {
     Application* app = Application::Current();
+    if (gArea && app && &gArea->fApp == app) return *gArea;
+    return Remember(app);
+}
+
+FindChangeArea& FindChangeArea::Remember(Application* app)
+{
     if (!app) throw HostError("no host is running");
-    if (!gArea || &gArea->fApp != app) gArea = &app->Area<FindChangeArea>();
+    gArea = &app->Area<FindChangeArea>();
     return *gArea;
 }
 
@@ -151,6 +158,7 @@ SearchOptions EngineOptions(int32 mode, const OptionSet& o)
 // string without find styles.
 bool Prepare(Search& s, std::string& error)
 {
+    if (s.compiled && s.patternError.empty()) return true;
     if (!s.compiled) {
         s.compiled = true;
         const std::u32string find = s.options.find.GetUTF32();
@@ -185,14 +193,14 @@ std::u32string_view Subject(Search& s)
 
 // The pieces of the target the search looks in from its position on (kept until the document changes, so that
 // finding match after match costs no more than the search itself).
-std::span<const Segment> SegmentsFrom(Search& s, const Record& story)
+std::span<const Segment> SegmentsFrom(Search& s, const Record& story, int32 position)
 {
     if (s.segmentsGeneration != s.doc->Generation() || s.segmentsEnd != s.end) {
         s.segments = Segments(*s.doc, story, s.start, s.end, s.options, s.skipFootnotes);
         s.segmentsGeneration = s.doc->Generation();
         s.segmentsEnd = s.end;
     }
-    const auto first = std::upper_bound(s.segments.begin(), s.segments.end(), s.position,
+    const auto first = std::upper_bound(s.segments.begin(), s.segments.end(), position,
                                         [](int32 position, const Segment& seg) { return position < seg.end; });
     return {first, s.segments.end()};
 }
@@ -228,7 +236,7 @@ bool FindMatches(Search& s, Hits* all, MatchGroups& next, bool& found, std::stri
     if (!story || s.excluded) return true;
     const std::u32string_view subject = Subject(s);
     const bool folded = s.pattern && s.pattern->NeedsFolding();
-    for (const Segment& seg : SegmentsFrom(s, *story)) {
+    for (const Segment& seg : SegmentsFrom(s, *story, s.position)) {
         const int32 from = std::max(seg.start, s.position);
         if (from >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
@@ -257,6 +265,93 @@ bool FindMatches(Search& s, Hits* all, MatchGroups& next, bool& found, std::stri
             }
         }
     }
+    return true;
+}
+
+// Hits a pass looks for ahead: the first pass of a search looks for one (a search that wants the first hit
+// costs what it did), each further pass for twice as many as the one before, up to this.
+constexpr std::size_t kMostHitsAhead = 512;
+
+// Finds up to `limit` hits from where the last pass stopped, in the pieces of the target from there on.
+bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& error)
+{
+    HitsAhead& a = s.ahead;
+    a.groups.clear();
+    a.next = 0;
+    a.perHit = s.pattern ? static_cast<std::size_t>(s.pattern->GroupCount()) : 1;
+    const std::u32string_view subject = Subject(s);
+    const bool folded = s.pattern && s.pattern->NeedsFolding();
+    std::size_t count = 0;
+    for (const Segment& seg : SegmentsFrom(s, story, a.resume)) {
+        const int32 from = std::max(seg.start, a.resume);
+        if (from >= seg.end) continue;
+        if (!s.pattern) {  // the find styles alone: the whole piece
+            a.groups.push_back({from, seg.end});
+            ++count;
+        } else {
+            const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
+                                                              static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
+            const std::size_t first = a.groups.size();
+            std::size_t found = 0;
+            const bool ok = s.pattern->FindSuccessive(thread, from - seg.threadStart, seg.end - seg.threadStart,
+                                                      limit - count, a.groups, found, error, folded);
+            Shift(std::span<TextMatch>(a.groups).subspan(first), seg.threadStart);
+            count += found;
+            if (!ok) {
+                // The matcher gave up past the hits found: they are taken first, and finding on from the last
+                // of them meets the failure again.
+                if (count == 0) return false;
+                error.clear();
+                a.resume = a.groups[(count - 1) * a.perHit].end;
+                return true;
+            }
+        }
+        if (count == limit) {
+            a.resume = a.groups[(count - 1) * a.perHit].end;
+            return true;
+        }
+    }
+    a.exhausted = true;
+    return true;
+}
+
+// The next hit from the search's position into `next` (its storage reused), `found` telling whether there is
+// one: taken from the hits found ahead, which are found again when the document, the target or the position
+// is not what they were found for.
+bool NextHit(Search& s, const Record& story, MatchGroups& next, bool& found, std::string& error)
+{
+    found = false;
+    if (!Prepare(s, error)) return false;
+    if (s.excluded) return true;
+    HitsAhead& a = s.ahead;
+    if (a.generation != s.doc->Generation() || a.end != s.end || a.position != s.position) {
+        a.groups.clear();
+        a.next = 0;
+        a.batch = 0;
+        a.exhausted = false;
+        a.resume = s.position;
+        a.generation = s.doc->Generation();
+        a.end = s.end;
+    }
+    if (a.next * a.perHit >= a.groups.size()) {
+        if (a.exhausted) return true;
+        a.batch = std::min(a.batch ? 2 * a.batch : 1, kMostHitsAhead);
+        if (!FindAhead(s, story, a.batch, error)) {
+            a.generation = 0;  // found again on the next try
+            return false;
+        }
+        if (a.groups.empty()) return true;
+    }
+    const TextMatch* hit = a.groups.data() + a.next * a.perHit;
+    next.resize(a.perHit);
+    if (a.perHit == 1) {
+        next[0] = hit[0];
+    } else {
+        std::copy_n(hit, a.perHit, next.begin());
+    }
+    ++a.next;
+    a.position = next.front().end;
+    found = true;
     return true;
 }
 
@@ -405,8 +500,9 @@ public:
     using CPMUnknown::CPMUnknown;
     bool16 IsSearchInProgress() const override
     {
-        const Search& s = FindChangeArea::Get().search;
-        return s.InProgress() && IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
+        const FindChangeArea& area = FindChangeArea::Get();
+        const Search& s = area.search;
+        return s.InProgress() && area.documents.IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
     }
     ErrorCode BeginSearch(const ISearchObject* search, const ISearchTarget* target, const IFindChangeOptions*,
                           int32) override
@@ -477,12 +573,17 @@ public:
 
 protected:
     ~FindChangeCommand() = default;
-    // The command's data (on the same boss, so it lives as long as the command).
+    // The command's data (on the same boss, so it lives as long as the command): made already when the caller
+    // asked for it to read the result, as callers do.
     FindChangeCmdDataImpl& Data()
     {
         if (!fData) {
-            InterfacePtr<IFindChangeCmdData> data(this, UseDefaultIID());
-            fData = static_cast<FindChangeCmdDataImpl*>(data.get());
+            IPMUnknown* made = static_cast<const host::Boss*>(Boss())->PeekImplementation(IID_IFINDCHANGECMDDATA);
+            if (!made) {
+                InterfacePtr<IFindChangeCmdData> data(this, UseDefaultIID());
+                made = data.get();
+            }
+            fData = static_cast<FindChangeCmdDataImpl*>(made);
         }
         return *fData;
     }
@@ -494,11 +595,14 @@ protected:
         return code;
     }
     // The search and its story, or a failure.
-    Search* Current(bool needsBegun)
+    Search* Current(bool needsBegun, const Record** story = nullptr)
     {
-        Search& s = FindChangeArea::Get().search;
+        FindChangeArea& area = FindChangeArea::Get();
+        Search& s = area.search;
         if (needsBegun && !s.begun) return nullptr;
-        if (!IsOpen(s.doc) || !s.doc->Get(s.story)) return nullptr;
+        const Record* r = area.documents.IsOpen(s.doc) ? s.doc->Get(s.story) : nullptr;
+        if (!r) return nullptr;
+        if (story) *story = r;
         return &s;
     }
 
@@ -516,11 +620,12 @@ protected:
     {
         FindChangeCmdDataImpl& data = Data();
         data.Clear();
-        Search* s = Current(true);
+        const Record* story = nullptr;
+        Search* s = Current(true, &story);
         if (!s || !s->InProgress()) return Fail("no search is in progress");
         std::string error;
         bool found = false;
-        if (!FindMatches(*s, nullptr, s->match, found, error)) return Fail(error);
+        if (!NextHit(*s, *story, s->match, found, error)) return Fail(error);
         if (!found) {
             *s = Search{};
             data.fStatus = IFindChangeCmdData::kNotFound;

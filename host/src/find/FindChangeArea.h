@@ -7,6 +7,7 @@
 
 #include "core/Application.h"
 #include "document/Document.h"
+#include "document/DocumentsArea.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
 #include "host/find/TextSearch.h"
@@ -26,6 +27,21 @@ struct OptionSet {
 struct SearchSegment {
     int32 threadStart, threadEnd;  // the thread, closing character included: the text a pattern sees
     int32 start, end;              // where matches may lie
+};
+
+// Hits found ahead of a search's position in one pass, taken one by one by the find command: each is the hit
+// that finding from the position would give. They hold while the document, the target's end and the position
+// are what they were when the hits were found.
+struct HitsAhead {
+    std::vector<TextMatch> groups;  // the hits' groups one after the other, `perHit` entries a hit
+    std::size_t perHit = 1;
+    std::size_t next = 0;  // the next hit to take
+    uint64 generation = 0;
+    int32 end = -1;        // the target's end
+    int32 position = -1;   // the search's position the next hit is found from
+    int32 resume = 0;      // where finding more hits goes on
+    bool exhausted = false;  // none after `resume`
+    std::size_t batch = 0;   // how many hits the last pass looked for
 };
 
 struct Search {
@@ -54,6 +70,7 @@ struct Search {
     uint64 segmentsGeneration = 0;       // the document's state the segments were made for
     int32 segmentsEnd = 0;               // and the target's end then
     std::vector<SearchSegment> segments;  // of the whole target, in text order
+    HitsAhead ahead;
 
     bool InProgress() const { return begun && position < end; }
 };
@@ -65,6 +82,8 @@ public:
     // The running host's area (remembered, as every find command asks for it).
     static FindChangeArea& Get();
 
+    // The documents (an area made before this one, so that it outlives it).
+    doc::DocumentsArea& documents;
     int32 mode = 0;
     OptionSet sets[2];
     Search search;
@@ -74,6 +93,8 @@ public:
     void ResetOptions();
 
 private:
+    // Looks the running host's area up (the slow part of Get, kept out of its way).
+    [[gnu::noinline]] static FindChangeArea& Remember(Application* app);
     Application& fApp;
 };
 

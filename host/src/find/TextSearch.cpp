@@ -267,8 +267,11 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     return std::unique_ptr<SearchPattern>(new SearchPattern(std::move(compiled), options));
 }
 
+// Calls visit(ovector, groups) for the matches inside [start, end) until it returns false. A match is a hit when it
+// is not empty and does not start before `start`; with `successive`, before the end of the hit before it
+// either (what finding the first hit again from there would give).
 template <class Visit>
-bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, bool alreadyFolded,
+bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool successive, bool alreadyFolded,
                         Visit&& visit, std::string& error) const
 {
     const auto size = static_cast<int32>(text.size());
@@ -290,6 +293,7 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
 
     bool ok = true;
     PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(start);
+    PCRE2_SIZE floor = offset;
     while (offset < static_cast<PCRE2_SIZE>(end)) {
         const int rc = pcre2_match(fCompiled->code, subject, static_cast<PCRE2_SIZE>(end), offset, options, data,
                                    fCompiled->context);
@@ -304,9 +308,9 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool f
         PCRE2_SIZE matchEnd = ovector[1];
         if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
         if (matchEnd <= offset) break;                     // no progress possible
-        if (matchEnd > matchStart && matchStart >= static_cast<PCRE2_SIZE>(start)) {
-            visit(ovector, fCompiled->groups);
-            if (firstOnly) break;
+        if (matchEnd > matchStart && matchStart >= floor) {
+            if (!visit(ovector, fCompiled->groups)) break;
+            if (successive) floor = matchEnd;
         }
         offset = matchEnd;
     }
@@ -327,6 +331,7 @@ bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, st
         text, start, end, false, folded,
         [&](const PCRE2_SIZE* ovector, int) {
             matches.push_back({static_cast<int32>(ovector[0]), static_cast<int32>(ovector[1])});
+            return true;
         },
         error);
 }
@@ -361,6 +366,7 @@ bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 e
         [&](const PCRE2_SIZE* ovector, int count) {
             matches.emplace_back();
             GroupsOf(ovector, count, matches.back());
+            return true;
         },
         error);
 }
@@ -370,7 +376,10 @@ bool SearchPattern::FindAllGroupsFlat(std::u32string_view text, int32 start, int
 {
     return Run(
         text, start, end, false, folded,
-        [&](const PCRE2_SIZE* ovector, int count) { AppendGroups(ovector, count, groups); },
+        [&](const PCRE2_SIZE* ovector, int count) {
+            AppendGroups(ovector, count, groups);
+            return true;
+        },
         error);
 }
 
@@ -381,10 +390,26 @@ bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, 
 {
     found = false;
     return Run(
-        text, start, end, true, folded,
+        text, start, end, false, folded,
         [&](const PCRE2_SIZE* ovector, int count) {
             GroupsOf(ovector, count, match);
             found = true;
+            return false;
+        },
+        error);
+}
+
+bool SearchPattern::FindSuccessive(std::u32string_view text, int32 start, int32 end, std::size_t limit,
+                                   std::vector<TextMatch>& groups, std::size_t& found, std::string& error,
+                                   bool folded) const
+{
+    found = 0;
+    if (limit == 0) return true;
+    return Run(
+        text, start, end, true, folded,
+        [&](const PCRE2_SIZE* ovector, int count) {
+            AppendGroups(ovector, count, groups);
+            return ++found < limit;
         },
         error);
 }

@@ -89,6 +89,12 @@ public:
     // The first non-empty match inside [start, end): `found` tells whether there is one.
     bool FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
                    std::string& error, bool folded = false) const;
+    // The hits that finding the first one inside [start, end), then the first one from where it ends, and so
+    // on, gives: up to `limit` of them, their groups appended to `groups` one after the other (GroupCount()
+    // entries a hit), `found` telling how many.
+    bool FindSuccessive(std::u32string_view text, int32 start, int32 end, std::size_t limit,
+                        std::vector<TextMatch>& groups, std::size_t& found, std::string& error,
+                        bool folded = false) const;
     // True when the options fold the text before it is searched; Fold gives the folded text.
     bool NeedsFolding() const { return !fOptions.kanaSensitive || !fOptions.widthSensitive; }
     std::u32string Fold(std::u32string_view text) const;
@@ -109,7 +115,7 @@ private:
     struct Compiled;
     SearchPattern(std::unique_ptr<Compiled> compiled, const SearchOptions& options);
     template <class Visit>
-    bool Run(std::u32string_view text, int32 start, int32 end, bool firstOnly, bool folded, Visit&& visit,
+    bool Run(std::u32string_view text, int32 start, int32 end, bool successive, bool folded, Visit&& visit,
              std::string& error) const;
 
     std::unique_ptr<Compiled> fCompiled;
