@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,12 @@ struct RunMeasure {
     static RunMeasure Of(const Run& run) { return {run.length, run.style.Get()}; }
     friend RunMeasure operator+(RunMeasure a, RunMeasure b) { return {a.length + b.length, std::max(a.topStyle, b.topStyle)}; }
     friend bool operator==(RunMeasure, RunMeasure) = default;
+    // A span's measure once its part `removed` became `added`; none when the top style may have gone with it.
+    static std::optional<RunMeasure> Replaced(RunMeasure total, RunMeasure removed, RunMeasure added)
+    {
+        if (removed.topStyle >= total.topStyle && added.topStyle < total.topStyle) return std::nullopt;
+        return RunMeasure{total.length - removed.length + added.length, std::max(total.topStyle, added.topStyle)};
+    }
 };
 using RunList = PersistentSeq<Run, RunMeasure>;
 // A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), held

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <new>
@@ -842,39 +843,64 @@ private:
 
     bool FastReplace(std::size_t at, std::size_t erase, const T* data, std::size_t n)
     {
-        // Look first, without copying anything: the range must lie in one leaf that stays within bounds.
+        // Look first, without copying anything: the range must lie in one leaf that stays within bounds. The
+        // way down is kept, so that the edit follows it without looking again.
+        constexpr std::size_t kMaxDepth = 32;
+        uint8_t way[kMaxDepth];
+        std::size_t depth = 0;
         const Node* node = fRoot.get();
         std::size_t pos = at;
         while (!node->leaf) {
+            if (depth == kMaxDepth) return false;
             const auto* in = static_cast<const Inner*>(node);
             std::size_t c = 0;
             while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
+            way[depth++] = static_cast<uint8_t>(c);
             node = in->child[c].get();
         }
         const std::size_t size = node->n - erase + n;
         if (pos + erase > node->n || size == 0 || size > kLeafMax) return false;
         if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
-        EditLeaf(fRoot, at, erase, data, n);
+        EditLeaf(fRoot, way, pos, erase, data, n);
         return true;
     }
-    static void EditLeaf(Ref& ref, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+    // The measure of a span after its part `removed` became `added`: from the span's measure where the measure
+    // can tell (`M::Replaced`), from its elements otherwise.
+    template <class Recount>
+    static M Remeasured(const M& total, const M& removed, const M& added, Recount&& recount)
+    {
+        if constexpr (requires { M::Replaced(total, removed, added); }) {
+            if (auto m = M::Replaced(total, removed, added)) return *m;
+        }
+        return recount();
+    }
+    static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
     {
         Node* node = Mutable(ref);
         if (node->leaf) {
             auto* m = static_cast<Leaf*>(node);
-            std::move(m->items + pos + erase, m->items + m->n, m->items + pos + n);
+            const M removed = SumOf(m->items + pos, erase);
+            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
             std::copy(data, data + n, m->items + pos);
             m->n = static_cast<uint16_t>(m->n - erase + n);
-            m->Sum();
+            m->count = m->n;
+            m->measure = Remeasured(m->measure, removed, SumOf(data, n), [&] { return SumOf(m->items, m->n); });
             return;
         }
         auto* in = static_cast<Inner*>(node);
-        std::size_t c = 0;
-        while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
-        EditLeaf(in->child[c], pos, erase, data, n);
-        in->counts[c] = in->child[c]->count;
-        in->measures[c] = in->child[c]->measure;
-        in->Sum();
+        const std::size_t c = *way;
+        const M before = in->measures[c];
+        const std::size_t count = in->counts[c];
+        EditLeaf(in->child[c], way + 1, pos, erase, data, n);
+        const Node* child = in->child[c].get();
+        in->counts[c] = child->count;
+        in->measures[c] = child->measure;
+        in->count = in->count - count + child->count;
+        in->measure = Remeasured(in->measure, before, child->measure, [&] {
+            M m{};
+            for (std::size_t i = 0; i < in->n; ++i) m = m + in->measures[i];
+            return m;
+        });
     }
 
     Ref fRoot;

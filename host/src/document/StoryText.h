@@ -3,6 +3,7 @@
 // also while another state shares the text, and every node counts the characters that mark something
 // (returns, footnote references, anchors, table anchors), so that the k-th of them and the count before a
 // position are found in O(log n). Readers that need one contiguous buffer get a flat copy made on demand.
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ struct TextMeasure {
             tables += c == kTableMarker;
         }
         return {returns, notes, anchors, tables};
+    }
+    // The counts all add up: a span's measure once its part `removed` became `added`.
+    static std::optional<TextMeasure> Replaced(TextMeasure total, TextMeasure removed, TextMeasure added)
+    {
+        return TextMeasure{total.returns - removed.returns + added.returns, total.notes - removed.notes + added.notes,
+                           total.anchors - removed.anchors + added.anchors, total.tables - removed.tables + added.tables};
     }
     // The count of one counted character.
     int32_t Count(char32_t marker) const
