@@ -52,7 +52,7 @@ void Unmap(void* region, std::size_t bytes) noexcept
 
 // Regions given back, kept for the next ones of the same size asked for (up to kCachedBytes in all): a
 // session that makes one tiling after another reuses them without clearing fresh pages each time.
-constexpr std::size_t kCachedBytes = 32 * kBlock;
+constexpr std::size_t kCachedBytes = 4 * kBlock;
 struct Kept {
     void* region;
     std::size_t bytes;

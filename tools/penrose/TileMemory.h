@@ -11,7 +11,7 @@
 //   (so one long-lived outline keeps its whole block);
 // - storage of kOwnMappingFrom bytes or more (a long list of outlines) is mapped on its own, rounded up to
 //   whole blocks, and given back when freed;
-// - up to 64 MiB of what is given back is kept for reuse by a later request of the same size, the rest goes
+// - up to 8 MiB of what is given back is kept for reuse by a later request of the same size, the rest goes
 //   back to the system;
 // - under AddressSanitizer everything comes from operator new, so that it still sees each allocation.
 #include <cstddef>
