@@ -187,20 +187,25 @@ protected:
         if (!story || story->kind != Kind::Story || classData->GetClassID() != kRubyStrandBoss) return kInvalidParameterError;
         fItems = UIDList(ref);
         if (story->strands.count(kRubyStrandBoss.Get())) return kSuccess;
-        // One group per stretch of characters with ruby that share their ruby text.
+        // One group per stretch of characters with ruby that share their ruby text, read once per stretch
+        // between run boundaries of the attribute strands (the ruby attributes are alike inside one).
         std::vector<Run> runs;
         uint32 group = 0;
         bool lastOn = false;
         std::string lastText;
-        for (int32 i = 0; i < static_cast<int32>(story->text.size()); ++i) {
-            const bool on = RubyOn(*doc, *story, i);
-            const std::string text = on ? RubyText(*doc, *story, i) : std::string();
+        const auto total = static_cast<int32>(story->text.size());
+        std::vector<int32> cuts = Boundaries(*story);
+        if (cuts.back() < total) cuts.push_back(total);
+        for (std::size_t k = 0; k + 1 < cuts.size() && cuts[k] < total; ++k) {
+            const int32 start = cuts[k];
+            const bool on = RubyOn(*doc, *story, start);
+            std::string text = on ? RubyText(*doc, *story, start) : std::string();
             if (runs.empty() || on != lastOn || text != lastText) {
                 runs.push_back(Run{0, on ? UID(++group) : kInvalidUID, {}});
             }
-            ++runs.back().length;
+            runs.back().length += std::min(cuts[k + 1], total) - start;
             lastOn = on;
-            lastText = text;
+            lastText = std::move(text);
         }
         doc->Edit(ref.GetUID()).strands[kRubyStrandBoss.Get()] = RunList(runs);
         return kSuccess;
