@@ -612,6 +612,12 @@ public:
         Builder& operator=(const Builder&) = delete;
         void Append(const T* data, std::size_t n)
         {
+            if (fOpen && n < kLeafMax - fOpen->n) {  // the common short piece: into the open leaf, which stays open
+                auto* leaf = static_cast<Leaf*>(fOpen.get());
+                std::copy(data, data + n, leaf->items + leaf->n);
+                leaf->n = static_cast<uint16_t>(leaf->n + n);
+                return;
+            }
             while (n > 0) {
                 if (!fOpen) fOpen = Ref(NewLeaf());
                 auto* leaf = static_cast<Leaf*>(fOpen.get());

@@ -138,6 +138,9 @@ public:
     // A flat copy of the text, made on demand and kept until the text changes (copies of the text made after it
     // share it). For readers that need one contiguous buffer; per-edit paths read the tree instead.
     const std::u32string& Str() const;
+    // Gives up this copy's hold on the flat copy (made again on demand): for a text about to be replaced
+    // whole, whose kept states seldom read it again. References to it taken before must not be used after.
+    void ReleaseFlatCopy() const { fFlat.reset(); }
     const char32_t* data() const { return Str().data(); }
     // Reads the flat copy.
     operator std::u32string_view() const { return Str(); }

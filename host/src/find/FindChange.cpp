@@ -769,51 +769,56 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
     return true;
 }
 
-// Writes the text with every match replaced into `out`. The old text is read leaf by leaf: a leaf that no match
-// touches is shared whole, the pieces of the others are gathered in a small buffer first, so that the builder
-// takes them a buffer at a time rather than a few characters at a time.
+// Writes the text with every match replaced into `out`, leaf by leaf: a leaf that no match touches is shared
+// whole, the kept pieces and the replacements of the others go straight into the builder's open leaf.
 void ChangedText(const doc::StoryText& was, const Hits& matches, const Replacements& replacements, doc::StoryText::Builder& out)
 {
-    constexpr std::size_t kBuffer = 1024;
-    char32_t buffer[kBuffer];
-    std::size_t held = 0;
-    const auto put = [&](const char32_t* p, std::size_t n) {
-        if (held + n > kBuffer) {
-            out.Append(buffer, held);
-            held = 0;
-            if (n > kBuffer) {
-                out.Append(p, n);
-                return;
-            }
-        }
-        std::copy(p, p + n, buffer + held);
-        held += n;
-    };
     std::size_t i = 0;
     std::size_t pos = 0;  // the next character of the old text to keep
     std::size_t start = 0;  // where the leaf read now starts
     was.ForEachChunk([&](const char32_t* chars, std::size_t n) {
         const std::size_t end = start + n;
         if (pos == start && (i == matches.size() || static_cast<std::size_t>(matches[i].start) >= end)) {
-            if (held) out.Append(buffer, held);
-            held = 0;
             out.Append(was.Tree(), start, end);  // untouched: shared
             pos = end;
         }
         for (; pos < end && i < matches.size() && static_cast<std::size_t>(matches[i].start) < end; ++i) {
             const auto ms = static_cast<std::size_t>(matches[i].start);
-            put(chars + (pos - start), ms - pos);
+            out.Append(chars + (pos - start), ms - pos);
             const std::u32string_view with = replacements[i];
-            put(with.data(), with.size());
+            out.Append(with.data(), with.size());
             pos = static_cast<std::size_t>(matches[i].end);
         }
         if (pos < end) {
-            put(chars + (pos - start), end - pos);
+            out.Append(chars + (pos - start), end - pos);
             pos = end;
         }
         start = end;
     });
-    if (held) out.Append(buffer, held);
+}
+
+// The runs of a strand with every match replaced, each replacement taking the run of the first character it
+// replaces: the runs and the matches are walked together, a run's new length being the characters of it that
+// stay and the replacements of the matches that start in it.
+doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Replacements& replacements)
+{
+    doc::RunsBuilder out;
+    std::size_t i = 0;
+    int32 pos = 0;  // the next character of the old text to keep
+    int32 start = 0;  // where the run read now starts
+    runs.ForEachChunk([&](const doc::Run* chunk, std::size_t n) {
+        for (const doc::Run& run : std::span(chunk, n)) {
+            const int32 end = start + run.length;
+            int32 length = 0;
+            for (; i < matches.size() && matches[i].start < end; ++i) {
+                length += matches[i].start - std::max(pos, start) + static_cast<int32>(replacements[i].size());
+                pos = matches[i].end;
+            }
+            out.Append(run, length + std::max(0, end - std::max(pos, start)));
+            start = end;
+        }
+    });
+    return out.Finish();
 }
 
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
@@ -824,20 +829,24 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     const Record& story = *doc.Get(storyUID);
     const doc::StoryText& was = story.text;
     const auto total = static_cast<int32>(was.size());
+    // The old text's flat copy is not read from here on: its memory goes back before the new leaves are taken.
+    was.ReleaseFlatCopy();
     doc::StoryText::Builder text;
     ChangedText(was, matches, replacements, text);
-    int32 from = 0;
     doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
+        if (cls != kCharAttrStrandBoss.Get() || !charStyle.IsValid()) {
+            strands.emplace(cls, ChangedRuns(runs, matches, replacements));
+            continue;
+        }
+        // The replacements take the character style besides.
         doc::RunsBuilder out;
-        const bool restyled = cls == kCharAttrStrandBoss.Get() && charStyle.IsValid();
-        from = 0;
+        int32 from = 0;
         for (std::size_t i = 0; i < matches.size(); ++i) {
             const int32 ms = matches[i].start;
             out.AppendRange(runs, from, ms);
-            // The replacement takes the attributes of the first character it replaces.
             doc::Run taken = out.RunOf(runs, ms);
-            if (restyled) taken.style = charStyle;
+            taken.style = charStyle;
             out.Append(taken, static_cast<int32>(replacements[i].size()));
             from = matches[i].end;
         }
