@@ -154,11 +154,9 @@ SearchOptions EngineOptions(int32 mode, const OptionSet& o)
     return s;
 }
 
-// Prepares the search's pattern; false with `error` for a pattern that does not compile, or an empty find
-// string without find styles.
-bool Prepare(Search& s, std::string& error)
+// Compiles the search's pattern (see Prepare).
+[[gnu::noinline]] bool CompilePattern(Search& s, std::string& error)
 {
-    if (s.compiled && s.patternError.empty()) return true;
     if (!s.compiled) {
         s.compiled = true;
         const std::u32string find = s.options.find.GetUTF32();
@@ -174,6 +172,10 @@ bool Prepare(Search& s, std::string& error)
     error = s.patternError;
     return false;
 }
+
+// Prepares the search's pattern; false with `error` for a pattern that does not compile, or an empty find
+// string without find styles.
+bool Prepare(Search& s, std::string& error) { return (s.compiled && s.patternError.empty()) || CompilePattern(s, error); }
 
 // The text a pattern sees: the story's, or its folded copy (kept until the document changes).
 std::u32string_view Subject(Search& s)
