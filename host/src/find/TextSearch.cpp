@@ -168,6 +168,20 @@ std::string PcreMessage(int code)
     return out;
 }
 
+// Appends the groups of a match to `groups`, in indices `base` on from those of the text matched.
+void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& groups, int32 base = 0)
+{
+    for (int g = 0; g < count; ++g) {
+        const PCRE2_SIZE a = ovector[2 * g];
+        const PCRE2_SIZE b = ovector[2 * g + 1];
+        if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
+            groups.push_back({-1, -1});
+        } else {
+            groups.push_back({base + static_cast<int32>(a), base + static_cast<int32>(b)});
+        }
+    }
+}
+
 // The characters that end a line for PCRE2_NEWLINE_ANY.
 bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
@@ -322,6 +336,7 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
     uint32_t options = PCRE2_NOTEMPTY;
     if (end < size && !IsLineEnd(text[static_cast<std::size_t>(end)])) options |= PCRE2_NOTEOL;  // ends mid-line
 
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);  // the same block for every match
     bool ok = true;
     PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(start);
     PCRE2_SIZE floor = offset;
@@ -333,7 +348,6 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
             ok = false;
             break;
         }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         PCRE2_SIZE matchStart = ovector[0];
         PCRE2_SIZE matchEnd = ovector[1];
         if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
@@ -367,19 +381,6 @@ bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, st
 }
 
 namespace {
-// Appends the groups of a match to `groups`.
-void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& groups)
-{
-    for (int g = 0; g < count; ++g) {
-        const PCRE2_SIZE a = ovector[2 * g];
-        const PCRE2_SIZE b = ovector[2 * g + 1];
-        if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-            groups.push_back({-1, -1});
-        } else {
-            groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
-        }
-    }
-}
 // Writes the groups into `groups` (its storage reused).
 void GroupsOf(const PCRE2_SIZE* ovector, int count, MatchGroups& groups)
 {
@@ -518,14 +519,7 @@ bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 
         if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
         if (matchEnd <= offset) break;                     // no progress possible
         if (matchEnd > matchStart && matchStart >= floor) {
-            for (int g = 0; g < c.groups; ++g) {
-                const PCRE2_SIZE a = ovector[2 * g], b = ovector[2 * g + 1];
-                if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-                    groups.push_back({-1, -1});
-                } else {
-                    groups.push_back({base + static_cast<int32>(a), base + static_cast<int32>(b)});
-                }
-            }
+            AppendGroups(ovector, c.groups, groups, base);
             floor = matchEnd;
             if (++found == limit) break;
         }
