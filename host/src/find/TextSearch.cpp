@@ -447,9 +447,10 @@ bool SearchPattern::FindSuccessive(std::u32string_view text, int32 start, int32 
 
 namespace {
 // The characters a window of a text searched piece by piece starts with, and the most it grows to while no
-// match ends in it (a longer match makes it longer).
+// match ends in it (a longer match makes it longer): small enough to come from memory the process has touched
+// already, not from fresh pages.
 constexpr int32 kFirstWindow = 4096;
-constexpr int32 kWindow = 64 * 1024;
+constexpr int32 kWindow = 16 * 1024;
 }  // namespace
 
 bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
@@ -463,6 +464,7 @@ bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 
     // Reads the window [from, to) of the text.
     auto load = [&](int32 from, int32 to) {
         c.window.clear();
+        c.window.reserve(static_cast<std::size_t>(to - from));
         text.read(from, to, c.window);
         if (NeedsFolding()) {
             for (char32_t& ch : c.window) ch = FoldForSearch(ch, fOptions);
