@@ -33,13 +33,13 @@ public:
         return InterfacePtr<ITextModel>(Ref(storyUID), UseDefaultIID());
     }
 
-    // Begins a search of `find` (GREP) over [start, end) of the story, changing to `change`.
-    void Begin(ITextModel* story, int32 start, int32 end, const char* find, const char* change = "")
+    // Begins a search of `find` (GREP, or text in mode 0) over [start, end) of the story, changing to `change`.
+    void Begin(ITextModel* story, int32 start, int32 end, const char* find, const char* change = "", int32 mode = 1)
     {
         InterfacePtr<IFindChangeOptions> options(GetExecutionContextSession(), UseDefaultIID());
-        options->SetSearchMode(1);
-        options->SetFindString(WideString(find), 1);
-        options->SetChangeString(WideString(change), 1);
+        options->SetSearchMode(mode);
+        options->SetFindString(WideString(find), mode);
+        options->SetChangeString(WideString(change), mode);
         if (!state) {
             InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
             InterfacePtr<IK2ServiceProvider> provider(registry->QueryServiceProviderByClassID(kFindChangeService, kFindChangeServiceBoss));
@@ -111,6 +111,37 @@ TEST_F(FindCommandTest, OneFindAfterAnotherGivesEveryMatchOverManyParagraphs)
         EXPECT_FALSE(state->IsSearchInProgress());
     }
     EXPECT_GT(Occurrences(flat, U"汉字", 0, total).size(), 200u);
+}
+
+TEST_F(FindCommandTest, TextFoundInALongStoryIsEveryOccurrenceOverItsPieces)
+{
+    // A period of seven characters, so that occurrences straddle every kind of place in the stored text.
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += i % 40 == 39 ? "ab汉xyZ\r" : "ab汉xyZ-";
+    InterfacePtr<ITextModel> story(Story(text));
+    const std::u32string flat = host::unicode::DecodeUTF8(text + "\r");
+    std::u32string lower = flat;
+    for (char32_t& c : lower) c = c == U'Z' ? U'z' : c;
+    const auto total = static_cast<int32>(flat.size());
+    struct Case {
+        const char* find;
+        bool16 caseSensitive;
+        int32 start, end;
+        Hits expected;
+    };
+    const Case cases[] = {
+        {"Z-ab汉", kTrue, 0, total, Occurrences(flat, U"Z-ab汉", 0, total)},
+        {"yz-a", kFalse, 3, total - 9, Occurrences(lower, U"yz-a", 3, total - 9)},  // caseless
+        {"x", kTrue, 1000, 1001, Occurrences(flat, U"x", 1000, 1001)},
+        {"b", kTrue, 1000, 5000, Occurrences(flat, U"b", 1000, 5000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        InterfacePtr<IFindChangeOptions>(GetExecutionContextSession(), UseDefaultIID())->SetCaseSensitive(c.caseSensitive, 0);
+        Begin(story.get(), c.start, c.end, c.find, "", 0);
+        EXPECT_EQ(FindRest(), c.expected);
+    }
+    EXPECT_GT(Occurrences(flat, U"Z-ab汉", 0, total).size(), 1000u);
 }
 
 TEST_F(FindCommandTest, WhatHappensBetweenTwoFindsIsSeenByTheNext)

@@ -157,6 +157,71 @@ TEST(GrepSearch, FindFirstAndGroups)
     EXPECT_EQ(literal->Replacement(text, {{2, 4}}, U"$1~m\\t"), U"$1~m\\t");  // text mode: as it stands
 }
 
+// Paragraphs of Latin words, digits and runs of ideographs, one run far longer than a window of the search.
+std::u32string LongText()
+{
+    const std::u32string pieces[] = {U"word ", U"Abc-def ", U"12 345 ", U"汉字", U"\r", U"文", U"x_y "};
+    std::u32string text;
+    std::uint32_t seed = 7;
+    while (text.size() < 150000) {
+        seed = seed * 1103515245u + 12345u;
+        text += pieces[(seed >> 16) % 7];
+        if (text.size() > 60000 && text.size() < 61000) text += std::u32string(70000, U'漢');
+    }
+    return text + U"\r";
+}
+
+TEST(GrepSearch, ReadingTheTextInWindowsFindsWhatTheWholeTextGives)
+{
+    const std::u32string text = LongText();
+    const auto size = static_cast<int32>(text.size());
+    SearchOptions folding = Grep();
+    folding.kanaSensitive = false;
+    struct Case {
+        std::u32string_view pattern;
+        SearchOptions options;
+        int32 start, end;
+    };
+    const Case cases[] = {
+        {U"~K+", Grep(), 0, size},                     // runs across windows, one longer than any window
+        {U"(?<=[a-z]-)\\w+", Grep(), 0, size},         // looks back across a window's start
+        {U"\\b\\d+\\b", Grep(), 3, size - 5},            // judges the characters on both sides
+        {U"^\\w+|\\w+$", Grep(), 11, 100001},           // paragraph starts and ends; a range ending mid-line
+        {U"(\\d+) (\\d+)?", Grep(), 0, size},            // groups, one optional
+        {U"[^\\r]{50,}", Grep(), 0, size},                // long lines, one longer than any window
+        {U"字\\r文", folding, 0, size},                   // over folded text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        std::string error;
+        auto pattern = SearchPattern::Compile(c.pattern, c.options, error);
+        ASSERT_TRUE(pattern) << error;
+        Ranges whole;
+        std::size_t count = 0;
+        ASSERT_TRUE(pattern->FindSuccessive(text, c.start, c.end, std::size_t(-1), whole, count, error)) << error;
+        EXPECT_GT(count, 1u);
+
+        // Read in windows, a few hits a call, each call going on from the last hit as the find command does.
+        SearchPattern::TextSource source;
+        int reads = 0;
+        source.read = [&](int32 from, int32 to, std::u32string& out) {
+            ++reads;
+            out.append(text, static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+        };
+        source.size = size;
+        source.key = &text;
+        Ranges windowed;
+        for (int32 at = c.start;;) {
+            std::size_t found = 0;
+            ASSERT_TRUE(pattern->FindSuccessiveIn(source, at, c.end, 7, windowed, found, error)) << error;
+            if (found < 7) break;
+            at = windowed[windowed.size() - static_cast<std::size_t>(pattern->GroupCount())].end;
+        }
+        EXPECT_EQ(windowed, whole);
+        EXPECT_GT(reads, 2);
+    }
+}
+
 TEST(GrepSearch, ChangeTextIsChecked)
 {
     std::string error;

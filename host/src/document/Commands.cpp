@@ -770,11 +770,6 @@ void DocumentsArea::FrontChanged(const Document* before)
     if (fFront && fFront != before) SelectionChanged(*fFront);
 }
 
-bool DocumentsArea::IsOpen(const Document* doc) const
-{
-    return doc && std::any_of(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
-}
-
 Document* DocumentsArea::FindOpen(const IDataBase* db) const
 {
     for (const auto& d : fDocuments) {

@@ -144,7 +144,14 @@ public:
     Document* Front() const { return fFront; }
     void SetFront(Document* doc);
     const std::vector<std::unique_ptr<Document>>& Documents() const { return fDocuments; }
-    bool IsOpen(const Document* doc) const;
+    bool IsOpen(const Document* doc) const
+    {
+        if (!doc) return false;
+        for (const auto& d : fDocuments) {
+            if (d.get() == doc) return true;
+        }
+        return false;
+    }
     // The open document behind a database pointer; null for any other pointer (one of a closed document
     // too: it is only compared).
     Document* FindOpen(const IDataBase* db) const;

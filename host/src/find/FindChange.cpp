@@ -154,11 +154,9 @@ SearchOptions EngineOptions(int32 mode, const OptionSet& o)
     return s;
 }
 
-// Prepares the search's pattern; false with `error` for a pattern that does not compile, or an empty find
-// string without find styles.
-bool Prepare(Search& s, std::string& error)
+// Compiles the search's pattern (see Prepare).
+[[gnu::noinline]] bool CompilePattern(Search& s, std::string& error)
 {
-    if (s.compiled && s.patternError.empty()) return true;
     if (!s.compiled) {
         s.compiled = true;
         const std::u32string find = s.options.find.GetUTF32();
@@ -174,6 +172,10 @@ bool Prepare(Search& s, std::string& error)
     error = s.patternError;
     return false;
 }
+
+// Prepares the search's pattern; false with `error` for a pattern that does not compile, or an empty find
+// string without find styles.
+bool Prepare(Search& s, std::string& error) { return (s.compiled && s.patternError.empty()) || CompilePattern(s, error); }
 
 // The text a pattern sees: the story's, or its folded copy (kept until the document changes).
 std::u32string_view Subject(Search& s)
@@ -272,6 +274,50 @@ bool FindMatches(Search& s, Hits* all, MatchGroups& next, bool& found, std::stri
 // costs what it did), each further pass for twice as many as the one before, up to this.
 constexpr std::size_t kMostHitsAhead = 512;
 
+// Finds up to `limit` successive hits inside [from, end) of the text leaf by leaf, with no flat copy of it, for a
+// pattern whose matches are runs of `length` characters that depend on nothing around them: a leaf is
+// searched on its own, and a match across the end of a leaf in the characters on either side of it. Hits in
+// text indices.
+bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::StoryText& text, int32 from, int32 end,
+                  std::size_t limit, std::vector<TextMatch>& groups, std::size_t& found, std::string& error)
+{
+    found = 0;
+    const auto reach = static_cast<int32>(length) - 1;  // characters a match may reach past a leaf's end
+    std::u32string across;
+    int32 at = from;
+    while (at < end && found < limit) {
+        const auto leaf = text.Tree().Find(static_cast<std::size_t>(at));
+        const auto leafStart = static_cast<int32>(leaf.start);
+        const int32 leafEnd = std::min(end, static_cast<int32>(leaf.start + leaf.size));
+        const std::size_t first = groups.size();
+        std::size_t got = 0;
+        const bool ok = pattern.FindSuccessive(std::u32string_view(leaf.items, static_cast<std::size_t>(leafEnd - leafStart)),
+                                               at - leafStart, leafEnd - leafStart, limit - found, groups, got, error);
+        Shift(std::span<TextMatch>(groups).subspan(first), leafStart);
+        found += got;
+        if (!ok) return false;
+        if (got) at = groups.back().end;
+        if (found == limit || leafEnd >= end) break;
+        const int32 lo = std::max(at, leafEnd - reach), hi = std::min(end, leafEnd + reach);
+        if (reach > 0 && hi - lo >= static_cast<int32>(length)) {
+            across.clear();
+            for (int32 k = lo; k < hi; ++k) across.push_back(text[static_cast<std::size_t>(k)]);
+            const std::size_t mark = groups.size();
+            std::size_t one = 0;
+            if (!pattern.FindSuccessive(across, 0, hi - lo, 1, groups, one, error)) return false;
+            if (one && groups[mark].start + lo < leafEnd) {  // across the leaf's end: the next hit
+                Shift(std::span<TextMatch>(groups).subspan(mark), lo);
+                ++found;
+                at = groups.back().end;
+            } else {
+                groups.resize(mark);  // inside the next leaf: found there
+            }
+        }
+        at = std::max(at, leafEnd);
+    }
+    return true;
+}
+
 // Finds up to `limit` hits from where the last pass stopped, in the pieces of the target from there on.
 bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& error)
 {
@@ -279,8 +325,8 @@ bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& e
     a.groups.clear();
     a.next = 0;
     a.perHit = s.pattern ? static_cast<std::size_t>(s.pattern->GroupCount()) : 1;
-    const std::u32string_view subject = Subject(s);
-    const bool folded = s.pattern && s.pattern->NeedsFolding();
+    // A literal is looked for in the story's leaves; other patterns see the story's flat copy.
+    const std::size_t fixed = s.pattern && a.perHit == 1 ? s.pattern->FixedMatchLength() : 0;
     std::size_t count = 0;
     for (const Segment& seg : SegmentsFrom(s, story, a.resume)) {
         const int32 from = std::max(seg.start, a.resume);
@@ -289,13 +335,27 @@ bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& e
             a.groups.push_back({from, seg.end});
             ++count;
         } else {
-            const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
-                                                              static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
-            const std::size_t first = a.groups.size();
             std::size_t found = 0;
-            const bool ok = s.pattern->FindSuccessive(thread, from - seg.threadStart, seg.end - seg.threadStart,
-                                                      limit - count, a.groups, found, error, folded);
-            Shift(std::span<TextMatch>(a.groups).subspan(first), seg.threadStart);
+            bool ok = true;
+            if (fixed) {
+                ok = FindInLeaves(*s.pattern, fixed, story.text, from, seg.end, limit - count, a.groups, found, error);
+            } else {
+                // The thread, read a window at a time.
+                const doc::StoryText& chars = story.text;
+                const int32 origin = seg.threadStart;
+                SearchPattern::TextSource thread;
+                thread.read = [&chars, origin](int32 a, int32 b, std::u32string& out) {
+                    chars.ForEachChunk(static_cast<std::size_t>(origin + a), static_cast<std::size_t>(origin + b),
+                                       [&](const char32_t* p, std::size_t n) { out.append(p, n); });
+                };
+                thread.size = seg.threadEnd - seg.threadStart;
+                thread.key = &story;
+                thread.generation = s.doc->Generation();
+                thread.origin = origin;
+                const std::size_t first = a.groups.size();
+                ok = s.pattern->FindSuccessiveIn(thread, from - origin, seg.end - origin, limit - count, a.groups, found, error);
+                Shift(std::span<TextMatch>(a.groups).subspan(first), origin);
+            }
             count += found;
             if (!ok) {
                 // The matcher gave up past the hits found: they are taken first, and finding on from the last
@@ -649,7 +709,9 @@ bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, 
 {
     const std::u32string change = s.options.change.GetUTF32();
     if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
-    out = s.pattern ? s.pattern->Replacement(s.doc->FlatText(s.story), m, change) : change;
+    // Only a GREP change text reads the text matched (through its groups).
+    out = s.pattern ? s.pattern->Replacement(s.mode == 1 ? std::u32string_view(s.doc->FlatText(s.story)) : std::u32string_view(), m, change)
+                    : change;
     return true;
 }
 

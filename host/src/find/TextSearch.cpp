@@ -168,6 +168,20 @@ std::string PcreMessage(int code)
     return out;
 }
 
+// Appends the groups of a match to `groups`, in indices `base` on from those of the text matched.
+void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& groups, int32 base = 0)
+{
+    for (int g = 0; g < count; ++g) {
+        const PCRE2_SIZE a = ovector[2 * g];
+        const PCRE2_SIZE b = ovector[2 * g + 1];
+        if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
+            groups.push_back({-1, -1});
+        } else {
+            groups.push_back({base + static_cast<int32>(a), base + static_cast<int32>(b)});
+        }
+    }
+}
+
 // The characters that end a line for PCRE2_NEWLINE_ANY.
 bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
@@ -209,6 +223,29 @@ struct SearchPattern::Compiled {
     pcre2_jit_stack* jitStack = nullptr;
     pcre2_match_data* data = nullptr;  // reused by every search (the host runs one at a time)
     int groups = 1;                    // the whole match and the capture groups
+    bool jit = false;                  // compiled to machine code: matched through the JIT's own entry
+    bool partialJit = false;           // and for partial matches (compiled when first needed)
+    int32 behind = 1;                  // the characters before a match the pattern may look at
+    // The window of a text searched piece by piece, kept for the next search of the same text.
+    std::u32string window;
+    const void* windowKey = nullptr;
+    uint64 windowGeneration = 0;
+    int32 windowOrigin = 0;
+    int32 windowFrom = 0, windowTo = 0;
+    // The JIT's entry skips the general matcher's checks of the arguments, which hold here: the subject and offset
+    // are in range and the options are ones the JIT takes (with invalid UTF matched, not refused).
+    int Match(const char32_t* text, int32 length, int32 offset, uint32_t options)
+    {
+        const auto* subject = reinterpret_cast<PCRE2_SPTR>(text);
+        if ((options & PCRE2_PARTIAL_HARD) && jit && !partialJit) {
+            partialJit = pcre2_jit_compile(code, PCRE2_JIT_PARTIAL_HARD) == 0;
+            if (!partialJit) jit = false;
+        }
+        return jit ? pcre2_jit_match(code, subject, static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(offset),
+                                     options, data, context)
+                   : pcre2_match(code, subject, static_cast<PCRE2_SIZE>(length), static_cast<PCRE2_SIZE>(offset), options,
+                                 data, context);
+    }
     ~Compiled()
     {
         pcre2_match_data_free(data);
@@ -260,11 +297,20 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     compiled->groups = static_cast<int>(captures) + 1;
     compiled->context = pcre2_match_context_create(nullptr);
     compiled->data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+    uint32_t lookbehind = 0;
+    pcre2_pattern_info(compiled->code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
+    compiled->behind = static_cast<int32>(lookbehind) + 1;  // and the character before, which ^ and \b judge
     if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
+        compiled->jit = true;
         compiled->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
         pcre2_jit_stack_assign(compiled->context, nullptr, compiled->jitStack);
     }
-    return std::unique_ptr<SearchPattern>(new SearchPattern(std::move(compiled), options));
+    std::unique_ptr<SearchPattern> pattern(new SearchPattern(std::move(compiled), options));
+    // A literal matches its characters one for one (caseless matching too pairs single code points).
+    if (options.mode == SearchMode::kText && !options.wholeWord && !pattern->NeedsFolding()) {
+        pattern->fFixedLength = findText.size();
+    }
+    return pattern;
 }
 
 // Calls visit(ovector, groups) for the matches inside [start, end) until it returns false. A match is a hit when it
@@ -286,24 +332,22 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
         for (int32 k = 0; k < end; ++k) folded[k] = FoldForSearch(text[k], fOptions);
         text = folded;
     }
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     pcre2_match_data* data = fCompiled->data;
     uint32_t options = PCRE2_NOTEMPTY;
     if (end < size && !IsLineEnd(text[static_cast<std::size_t>(end)])) options |= PCRE2_NOTEOL;  // ends mid-line
 
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);  // the same block for every match
     bool ok = true;
     PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(start);
     PCRE2_SIZE floor = offset;
     while (offset < static_cast<PCRE2_SIZE>(end)) {
-        const int rc = pcre2_match(fCompiled->code, subject, static_cast<PCRE2_SIZE>(end), offset, options, data,
-                                   fCompiled->context);
+        const int rc = fCompiled->Match(text.data(), end, static_cast<int32>(offset), options);
         if (rc == PCRE2_ERROR_NOMATCH) break;
         if (rc < 0) {
             error = "the search stopped: " + PcreMessage(rc);
             ok = false;
             break;
         }
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         PCRE2_SIZE matchStart = ovector[0];
         PCRE2_SIZE matchEnd = ovector[1];
         if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
@@ -337,19 +381,6 @@ bool SearchPattern::FindAll(std::u32string_view text, int32 start, int32 end, st
 }
 
 namespace {
-// Appends the groups of a match to `groups`.
-void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& groups)
-{
-    for (int g = 0; g < count; ++g) {
-        const PCRE2_SIZE a = ovector[2 * g];
-        const PCRE2_SIZE b = ovector[2 * g + 1];
-        if (a == PCRE2_UNSET || b == PCRE2_UNSET || a > b) {
-            groups.push_back({-1, -1});
-        } else {
-            groups.push_back({static_cast<int32>(a), static_cast<int32>(b)});
-        }
-    }
-}
 // Writes the groups into `groups` (its storage reused).
 void GroupsOf(const PCRE2_SIZE* ovector, int count, MatchGroups& groups)
 {
@@ -412,6 +443,91 @@ bool SearchPattern::FindSuccessive(std::u32string_view text, int32 start, int32 
             return ++found < limit;
         },
         error);
+}
+
+namespace {
+// The characters a window of a text searched piece by piece starts with, and the most it grows to while no
+// match ends in it (a longer match makes it longer): small enough to come from memory the process has touched
+// already, not from fresh pages.
+constexpr int32 kFirstWindow = 4096;
+constexpr int32 kWindow = 16 * 1024;
+}  // namespace
+
+bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
+                                     std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
+{
+    found = 0;
+    if (start < 0) start = 0;
+    if (end > text.size) end = text.size;
+    if (start >= end || limit == 0) return true;
+    Compiled& c = *fCompiled;
+    // Reads the window [from, to) of the text.
+    auto load = [&](int32 from, int32 to) {
+        c.window.clear();
+        c.window.reserve(static_cast<std::size_t>(to - from));
+        text.read(from, to, c.window);
+        if (NeedsFolding()) {
+            for (char32_t& ch : c.window) ch = FoldForSearch(ch, fOptions);
+        }
+        c.windowKey = text.key;
+        c.windowGeneration = text.generation;
+        c.windowOrigin = text.origin;
+        c.windowFrom = from;
+        c.windowTo = to;
+    };
+    uint32_t lastOptions = PCRE2_NOTEMPTY;
+    if (end < text.size) {
+        std::u32string next;
+        text.read(end, end + 1, next);
+        if (!IsLineEnd(next[0])) lastOptions |= PCRE2_NOTEOL;  // ends mid-line
+    }
+    int32 offset = start;
+    int32 floor = start;
+    int32 span = kFirstWindow;
+    // The window the last search of this text left serves when it holds the start and the text before it.
+    const int32 first = std::max(0, start - c.behind);
+    if (c.windowKey != text.key || c.windowGeneration != text.generation || c.windowOrigin != text.origin ||
+        first < c.windowFrom || start >= c.windowTo) {
+        load(first, std::min(end, start + span));
+    }
+    bool ok = true;
+    while (offset < end) {
+        // The window the search runs in: the text from c.windowFrom up to the window's end or `end`.
+        const int32 base = c.windowFrom;
+        const int32 to = std::min(end, c.windowTo);
+        const bool last = to == end;
+        uint32_t options = last ? lastOptions : PCRE2_NOTEMPTY | PCRE2_PARTIAL_HARD;
+        if (base > 0) options |= PCRE2_NOTBOL;  // the window starts inside the text
+        const int rc = c.Match(c.window.data(), to - base, offset - base, options);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(c.data);
+        if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) {
+            if (last) break;
+            // None ends in the window: go on from where one may start (the window's end, or where a match that
+            // may go on past it starts), in a window that grows while that one does not end in it.
+            const int32 resume = rc == PCRE2_ERROR_PARTIAL ? base + static_cast<int32>(ovector[0]) : to;
+            offset = std::max(offset, resume);
+            const int32 nextFrom = std::max(0, offset - c.behind);
+            span = std::min(kWindow, 2 * span);
+            load(nextFrom, std::min(end, std::max(offset + span, to + (to - nextFrom))));
+            continue;
+        }
+        if (rc < 0) {
+            error = "the search stopped: " + PcreMessage(rc);
+            ok = false;
+            break;
+        }
+        int32 matchStart = base + static_cast<int32>(ovector[0]);
+        const int32 matchEnd = base + static_cast<int32>(ovector[1]);
+        if (matchStart > matchEnd) matchStart = matchEnd;  // \K in a look-ahead
+        if (matchEnd <= offset) break;                     // no progress possible
+        if (matchEnd > matchStart && matchStart >= floor) {
+            AppendGroups(ovector, c.groups, groups, base);
+            floor = matchEnd;
+            if (++found == limit) break;
+        }
+        offset = matchEnd;
+    }
+    return ok;
 }
 
 bool SearchPattern::CheckChangeText(std::u32string_view changeText, std::string& error)

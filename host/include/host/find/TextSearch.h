@@ -35,6 +35,7 @@
 // the `~` tokens above but ~K; \t tab, \n line end, \r paragraph return; a backslash before any other
 // character that is not a letter or digit gives that character; everything else is literal. In text mode the
 // change text is literal.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -95,6 +96,24 @@ public:
     bool FindSuccessive(std::u32string_view text, int32 start, int32 end, std::size_t limit,
                         std::vector<TextMatch>& groups, std::size_t& found, std::string& error,
                         bool folded = false) const;
+    // The length of every match when a match depends on nothing but the characters it covers (a find text in
+    // text mode, not whole-word and not folded): such a pattern may be run over a text piece by piece, a
+    // match across two pieces being one of this length. 0 for other patterns.
+    std::size_t FixedMatchLength() const { return fFixedLength; }
+    // A text read piece by piece: `read(from, to, out)` appends characters [from, to) of it to `out`. The key,
+    // the generation and the origin (where the text starts in what the key names) name the text as it is:
+    // while they stay the same, so does the text.
+    struct TextSource {
+        std::function<void(int32 from, int32 to, std::u32string& out)> read;
+        int32 size = 0;
+        const void* key = nullptr;
+        uint64 generation = 0;
+        int32 origin = 0;
+    };
+    // FindSuccessive over a text read a window at a time (each window seeing the text before it that the
+    // pattern may look back on), so that the text needs no flat copy: the same hits.
+    bool FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
+                          std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const;
     // True when the options fold the text before it is searched; Fold gives the folded text.
     bool NeedsFolding() const { return !fOptions.kanaSensitive || !fOptions.widthSensitive; }
     std::u32string Fold(std::u32string_view text) const;
@@ -120,6 +139,7 @@ private:
 
     std::unique_ptr<Compiled> fCompiled;
     SearchOptions fOptions;
+    std::size_t fFixedLength = 0;
 };
 
 // The folding used when kana or width sensitivity is off (one code point to one code point, so text
