@@ -101,7 +101,8 @@ void JoinBoats(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 6) return;
-        emit(Outline{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
+        const std::array<Point, 7> boat{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]};
+        emit(std::span<const Point>(boat));
     });
 }
 
@@ -115,13 +116,12 @@ void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
         std::array<Piece, 10> pieces;
         std::copy(g.begin(), g.end(), pieces.begin());
         SortPiecesByDirection(pieces);
-        Outline star;
-        star.reserve(20);
-        for (const Piece& piece : pieces) {
-            star.push_back(piece[1]);
-            star.push_back(piece[2]);
+        std::array<Point, 20> star;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            star[2 * i] = pieces[i][1];
+            star[2 * i + 1] = pieces[i][2];
         }
-        emit(std::move(star));
+        emit(std::span<const Point>(star));
     });
 }
 
@@ -129,8 +129,9 @@ void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
 template <class ForEachRun, class Emit>
 void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
 {
-    std::vector<Piece> pieces;
-    std::vector<Point> taken;
+    PointArray<Piece> pieces;
+    PointArray<Point> taken;
+    PointArray<Point> corners;
     forEachRun([&](const Point& key, std::span<Piece> g) {
         if (g.size() == 2 || g.size() == 4) return;
         pieces.assign(g.begin(), g.end());
@@ -148,14 +149,14 @@ void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
             }
         }
         SortPointsByAngle(taken, key);
-        Outline corners;
+        corners.clear();
         for (std::size_t i = 0; i + 1 < taken.size(); ++i)
             if (!PointEqual(taken[i], taken[i + 1])) corners.push_back(taken[i]);
         if (corners.empty() || !PointEqual(taken.back(), corners.back())) corners.push_back(taken.back());
         // A corner straight left of the centre can sort both first and last (atan2 of ±π).
         if (corners.size() > 1 && PointEqual(corners.front(), corners.back())) corners.pop_back();
         if (corners.size() < 3) return;  // encloses nothing
-        emit(std::move(corners));
+        emit(std::span<const Point>(corners));
     });
 }
 
@@ -165,7 +166,8 @@ void JoinPairs(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 2) return;
-        emit(Outline{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
+        const std::array<Point, 5> pentagon{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]};
+        emit(std::span<const Point>(pentagon));
     });
 }
 
@@ -174,7 +176,8 @@ void JoinRhombi(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 4) return;
-        emit(Outline{g[0][0], g[1][1], g[1][0], g[3][1]});
+        const std::array<Point, 4> rhombus{g[0][0], g[1][1], g[1][0], g[3][1]};
+        emit(std::span<const Point>(rhombus));
     });
 }
 
@@ -260,9 +263,9 @@ private:
         };
     }
 
-    std::vector<Corners> triangles_;
+    PointArray<Corners> triangles_;
     PieceMaps maps_;
-    std::vector<Piece> pieces_;  // the run being joined
+    PointArray<Piece> pieces_;  // the run being joined
 };
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
@@ -315,11 +318,11 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); }, misses);
     const BoundsKeepTest keep(bounds);
-    using Offer = std::function<void(Outline&&)>;
+    using Offer = std::function<void(std::span<const Point>)>;
     std::array<Offer, 6> offers;
     for (std::size_t k = 0; k < offers.size(); ++k)
-        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](Outline&& tile) {
-            keeper.Offer(std::move(tile));
+        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](std::span<const Point> tile) {
+            keeper.Offer(tile);
         };
     join.Emit(offers);
     return prepared.status;
@@ -332,8 +335,10 @@ DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
     DecoratedJoin join;
     for (const TriangleRecord& t : triangles) join.Add(t);
     DecoratedTiles tiles;
-    using Into = std::function<void(Outline&&)>;
-    const auto into = [](OutlineList& list) -> Into { return [&list](Outline&& tile) { list.push_back(std::move(tile)); }; };
+    using Into = std::function<void(std::span<const Point>)>;
+    const auto into = [](OutlineList& list) -> Into {
+        return [&list](std::span<const Point> tile) { list.emplace_back(tile.begin(), tile.end()); };
+    };
     join.Emit(std::array<Into, 6>{into(tiles.rhombi), into(tiles.centrePentagons), into(tiles.pairAPentagons),
                                   into(tiles.pairBPentagons), into(tiles.boats), into(tiles.stars)});
     return tiles;
