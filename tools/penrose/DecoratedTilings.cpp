@@ -70,12 +70,22 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
-// A piece by the number of its triangle and its index among the triangle's pieces: the pieces are made
-// again from the triangle when their group is joined, which gives the same points, so that the maps hold
-// eight bytes per piece instead of the piece.
-struct PieceRef {
-    std::uint32_t triangle;
-    std::uint32_t piece;
+// A piece by the number of its triangle, the triangle's colour and the piece's index among the triangle's
+// pieces: the pieces are made again from the triangle when their group is joined, which gives the same
+// points, so that the maps hold four bytes per piece instead of the piece. A run has fewer than 2^28
+// triangles (its cap allows some two million).
+class PieceRef {
+public:
+    PieceRef(std::uint32_t triangle, bool red, int piece)
+        : bits_(triangle << 4 | static_cast<std::uint32_t>(red) << 3 | static_cast<std::uint32_t>(piece))
+    {
+    }
+    std::uint32_t triangle() const { return bits_ >> 4; }
+    bool red() const { return (bits_ >> 3 & 1) != 0; }
+    int piece() const { return static_cast<int>(bits_ & 7); }
+
+private:
+    std::uint32_t bits_;
 };
 using PieceMultimap = PointMultimap<PieceRef>;
 
@@ -189,15 +199,13 @@ public:
     {
         const std::span<const Route> routes = RoutesOf(t.kind);
         const auto number = static_cast<std::uint32_t>(triangles_.size());
-        triangles_.push_back({t.a, t.b, t.c, IsRed(t)});
+        triangles_.push_back({t.a, t.b, t.c});
         if (IsRed(t)) {
             const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes)
-                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, true, r.piece});
         } else {
             const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes)
-                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, false, r.piece});
         }
     }
 
@@ -236,19 +244,19 @@ public:
         maps_.boat = {};
         JoinStars(Runs(maps_.star), emit[5]);
         maps_.star = {};
-        triangles_ = {};
+        PointArray<Corners>().swap(triangles_);
     }
 
 private:
     struct Corners {
         Point a, b, c;
-        bool red;
     };
 
     Piece Make(const PieceRef& ref) const
     {
-        const Corners& t = triangles_[ref.triangle];
-        return t.red ? DecorateRedTriangle(t.a, t.c, t.b)[ref.piece] : DecorateBlueTriangle(t.a, t.c, t.b)[ref.piece];
+        const Corners& t = triangles_[ref.triangle()];
+        const auto piece = static_cast<std::size_t>(ref.piece());
+        return ref.red() ? DecorateRedTriangle(t.a, t.c, t.b)[piece] : DecorateBlueTriangle(t.a, t.c, t.b)[piece];
     }
 
     // Walks the map's runs as runs of pieces: visit(key, pieces).
