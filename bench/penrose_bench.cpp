@@ -4,11 +4,20 @@
 //   candidates, kept       the generator's candidate count and the tiles it returned
 //   ns/cand                CPU time of the generator call per candidate
 //   kept/s                 kept tiles per CPU second
-//   peakB/kept             peak memory of the call per kept tile, the returned lists included: heap, and
-//                          the tile memory's blocks in use (whole 2 MiB blocks, populated)
+//   peakB/kept             peak memory of the call per kept tile, the returned lists included (see below)
 //   workB/kept             peak memory above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
-//   faults/kept            minor page faults of the call per kept tile
+//   faults/kept            minor page faults of the call per kept tile (a page the tile memory populates
+//                          in advance counts as one: a 4 KiB page, or a 2 MiB block as a huge page)
+// What the peak counts: the peak of the bytes the call holds on the standard heap (as asked, without the
+// allocator's own headers), plus the peak of the tile memory's blocks and own mappings in use, each whole
+// from when it is mapped to when it is given back (a 2 MiB block however little of it is cut, as it is
+// populated when mapped). The sum of the two peaks is never below the peak of the sum. Before each call
+// the thread lets go of its current blocks, so that what the call cuts comes from blocks that it maps and
+// pays for. Memory kept for reuse is not counted (at most 8 MiB, the same in every state of the heap).
+// The third argument (kinds) tells whether the kind lists are asked for (1, the default series) or only
+// the result list (0, warm only). With the kind lists every tile goes out twice, each copy with its own
+// points and its own 24-byte outline, so that their output alone is 2 x (24 + points) per kept tile.
 // Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
 // that earlier calls gave back and one untimed call has already run at the size, so that every size is
 // measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system
@@ -42,16 +51,15 @@
 #include "tools/penrose/RobinsonFrame.h"
 #include "tools/penrose/TileMemory.h"
 
-// Memory accounting for the peak of one run: every heap allocation carries its size in front of it, and the
-// blocks of the tile memory count whole from when they are mapped. The peak is taken at every heap
-// allocation and release and at the end of the run.
+// Memory accounting for the peak of one run: every heap allocation carries its size in front of it; the
+// tile memory keeps its own peak.
 namespace {
 std::size_t gHeapNow = 0;
 std::size_t gHeapPeak = 0;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 std::size_t MemoryNow() { return gHeapNow + penrose::tile_memory::MappedBytes(); }
-void TakePeak() { gHeapPeak = std::max(gHeapPeak, MemoryNow()); }
+void TakePeak() { gHeapPeak = std::max(gHeapPeak, gHeapNow); }
 
 void* Allocate(std::size_t size)
 {
@@ -145,6 +153,7 @@ void Measure(benchmark::State& state, Run run)
 {
     KeepHeap();
     const bool cold = state.range(1) != 0;
+    tile_memory::LetGoOfCurrentBlocks();
     if (!cold) {
         Lists lists;
         run(lists);
@@ -159,16 +168,18 @@ void Measure(benchmark::State& state, Run run)
             if (cold) {
                 malloc_trim(0);
                 tile_memory::Trim();
+            } else {
+                tile_memory::LetGoOfCurrentBlocks();
             }
             const std::size_t before = MemoryNow();
-            gHeapPeak = before;
+            gHeapPeak = gHeapNow;
+            tile_memory::ResetPeakMappedBytes();
             const long faultsBefore = MinorFaults();
             state.ResumeTiming();
             figures = run(lists);
             state.PauseTiming();
             faults = MinorFaults() - faultsBefore;
-            TakePeak();
-            peak = gHeapPeak - before;
+            peak = gHeapPeak + tile_memory::PeakMappedBytes() - before;
             retained = MemoryNow() - before;
         }
         state.ResumeTiming();
@@ -195,8 +206,9 @@ template <Tiling (*generate)(const Rect&, double, OutlineList*, OutlineList*)>
 void TwoKinds(benchmark::State& state, DeflationPlan plan)
 {
     const double s = EdgeForLevel(plan, int(state.range(0)));
+    const bool kinds = state.range(2) != 0;
     Measure<TwoLists>(state, [&](TwoLists& l) {
-        l.t = generate(kBounds, s, &l.a, &l.b);
+        l.t = generate(kBounds, s, kinds ? &l.a : nullptr, kinds ? &l.b : nullptr);
         return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
@@ -231,8 +243,12 @@ struct FourLists {
 void DecoratedTiling(benchmark::State& state)
 {
     const double s = EdgeForLevel(DeflationPlan::DecoratedEven, int(state.range(0)));
+    const bool kinds = state.range(2) != 0;
     Measure<FourLists>(state, [&](FourLists& l) {
-        l.t = GenerateDecoratedTilingEven(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        if (kinds)
+            l.t = GenerateDecoratedTilingEven(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        else
+            l.t = GenerateDecoratedTilingEven(kBounds, s, nullptr, nullptr, nullptr, nullptr);
         return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
@@ -260,8 +276,12 @@ template <Tiling (*generate)(const Rect&, double, OutlineList*, OutlineList*, Ou
 void P1(benchmark::State& state)
 {
     const double s = EdgeForP1(int(state.range(0)));
+    const bool kinds = state.range(2) != 0;
     Measure<FourLists>(state, [&](FourLists& l) {
-        l.t = generate(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        if (kinds)
+            l.t = generate(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
+        else
+            l.t = generate(kBounds, s, nullptr, nullptr, nullptr, nullptr);
         return RunFigures{l.t.tiles.size(), std::size_t(l.t.status.candidateTiles), PointsOf(l.t.tiles)};
     });
 }
@@ -333,28 +353,33 @@ int Repetitions()
     return n > 0 ? n : 5;
 }
 
-void Series(benchmark::internal::Benchmark* b, int first)
+// Every level warm and cold with the kind lists; with `resultOnly`, every level warm once more without them.
+void Series(benchmark::internal::Benchmark* b, int first, bool resultOnly)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(Repetitions())->ReportAggregatesOnly(true);
     b->ComputeStatistics("min", Min);
-    b->ArgNames({"level", "cold"});
+    b->ArgNames({"level", "cold", "kinds"});
     for (int cold = 0; cold <= 1; ++cold)
-        for (int level = first; level <= first + 4; level += 2) b->Args({level, cold});
+        for (int level = first; level <= first + 4; level += 2) b->Args({level, cold, 1});
+    if (resultOnly)
+        for (int level = first; level <= first + 4; level += 2) b->Args({level, 0, 0});
 }
 
-void TriangleLevels(benchmark::internal::Benchmark* b) { Series(b, 8); }
-void PieceLevels(benchmark::internal::Benchmark* b) { Series(b, 6); }
+void TriangleLevels(benchmark::internal::Benchmark* b) { Series(b, 8, false); }
+void PieceLevels(benchmark::internal::Benchmark* b) { Series(b, 6, false); }
+void TriangleLevelsAndResultOnly(benchmark::internal::Benchmark* b) { Series(b, 8, true); }
+void PieceLevelsAndResultOnly(benchmark::internal::Benchmark* b) { Series(b, 6, true); }
 
 BENCHMARK(Deflation)->Apply(TriangleLevels);
 BENCHMARK(KeepTest)->Apply(TriangleLevels);
 BENCHMARK(RobinsonTriangles)->Apply(TriangleLevels);
-BENCHMARK(KitesAndDarts)->Apply(TriangleLevels);
-BENCHMARK(Rhombs)->Apply(TriangleLevels);
+BENCHMARK(KitesAndDarts)->Apply(TriangleLevelsAndResultOnly);
+BENCHMARK(Rhombs)->Apply(TriangleLevelsAndResultOnly);
 BENCHMARK(DecorationPieces)->Apply(PieceLevels);
-BENCHMARK(DecoratedTiling)->Apply(PieceLevels);
+BENCHMARK(DecoratedTiling)->Apply(PieceLevelsAndResultOnly);
 BENCHMARK(DecoratedColoured)->Apply(PieceLevels);
-BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Apply(TriangleLevels);
-BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Apply(TriangleLevels);
+BENCHMARK(P1<GeneratePenroseP1FromStar>)->Name("P1FromStar")->Apply(TriangleLevelsAndResultOnly);
+BENCHMARK(P1<GeneratePenroseP1FromPentagon>)->Name("P1FromPentagon")->Apply(TriangleLevelsAndResultOnly);
 BENCHMARK(CopyP1Output<OutlineList>)->Name("P1OutputAlone")->Apply(TriangleLevels);
 BENCHMARK(CopyP1Output<std::vector<std::vector<Point>>>)->Name("P1OutputOnHeap")->Apply(TriangleLevels);
 

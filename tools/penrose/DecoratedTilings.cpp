@@ -70,12 +70,22 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
-// A piece by the number of its triangle and its index among the triangle's pieces: the pieces are made
-// again from the triangle when their group is joined, which gives the same points, so that the maps hold
-// eight bytes per piece instead of the piece.
-struct PieceRef {
-    std::uint32_t triangle;
-    std::uint32_t piece;
+// A piece by the number of its triangle, the triangle's colour and the piece's index among the triangle's
+// pieces: the pieces are made again from the triangle when their group is joined, which gives the same
+// points, so that the maps hold four bytes per piece instead of the piece. A run has fewer than 2^28
+// triangles (its cap allows some two million).
+class PieceRef {
+public:
+    PieceRef(std::uint32_t triangle, bool red, int piece)
+        : bits_(triangle << 4 | static_cast<std::uint32_t>(red) << 3 | static_cast<std::uint32_t>(piece))
+    {
+    }
+    std::uint32_t triangle() const { return bits_ >> 4; }
+    bool red() const { return (bits_ >> 3 & 1) != 0; }
+    int piece() const { return static_cast<int>(bits_ & 7); }
+
+private:
+    std::uint32_t bits_;
 };
 using PieceMultimap = PointMultimap<PieceRef>;
 
@@ -101,7 +111,8 @@ void JoinBoats(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 6) return;
-        emit(Outline{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]});
+        const std::array<Point, 7> boat{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]};
+        emit(std::span<const Point>(boat));
     });
 }
 
@@ -115,13 +126,12 @@ void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
         std::array<Piece, 10> pieces;
         std::copy(g.begin(), g.end(), pieces.begin());
         SortPiecesByDirection(pieces);
-        Outline star;
-        star.reserve(20);
-        for (const Piece& piece : pieces) {
-            star.push_back(piece[1]);
-            star.push_back(piece[2]);
+        std::array<Point, 20> star;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            star[2 * i] = pieces[i][1];
+            star[2 * i + 1] = pieces[i][2];
         }
-        emit(std::move(star));
+        emit(std::span<const Point>(star));
     });
 }
 
@@ -129,8 +139,9 @@ void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
 template <class ForEachRun, class Emit>
 void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
 {
-    std::vector<Piece> pieces;
-    std::vector<Point> taken;
+    PointArray<Piece> pieces;
+    PointArray<Point> taken;
+    PointArray<Point> corners;
     forEachRun([&](const Point& key, std::span<Piece> g) {
         if (g.size() == 2 || g.size() == 4) return;
         pieces.assign(g.begin(), g.end());
@@ -148,14 +159,14 @@ void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
             }
         }
         SortPointsByAngle(taken, key);
-        Outline corners;
+        corners.clear();
         for (std::size_t i = 0; i + 1 < taken.size(); ++i)
             if (!PointEqual(taken[i], taken[i + 1])) corners.push_back(taken[i]);
         if (corners.empty() || !PointEqual(taken.back(), corners.back())) corners.push_back(taken.back());
         // A corner straight left of the centre can sort both first and last (atan2 of ±π).
         if (corners.size() > 1 && PointEqual(corners.front(), corners.back())) corners.pop_back();
         if (corners.size() < 3) return;  // encloses nothing
-        emit(std::move(corners));
+        emit(std::span<const Point>(corners));
     });
 }
 
@@ -165,7 +176,8 @@ void JoinPairs(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 2) return;
-        emit(Outline{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]});
+        const std::array<Point, 5> pentagon{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]};
+        emit(std::span<const Point>(pentagon));
     });
 }
 
@@ -174,7 +186,8 @@ void JoinRhombi(ForEachRun&& forEachRun, Emit&& emit)
 {
     forEachRun([&emit](const Point&, std::span<Piece> g) {
         if (g.size() != 4) return;
-        emit(Outline{g[0][0], g[1][1], g[1][0], g[3][1]});
+        const std::array<Point, 4> rhombus{g[0][0], g[1][1], g[1][0], g[3][1]};
+        emit(std::span<const Point>(rhombus));
     });
 }
 
@@ -186,15 +199,13 @@ public:
     {
         const std::span<const Route> routes = RoutesOf(t.kind);
         const auto number = static_cast<std::uint32_t>(triangles_.size());
-        triangles_.push_back({t.a, t.b, t.c, IsRed(t)});
+        triangles_.push_back({t.a, t.b, t.c});
         if (IsRed(t)) {
             const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes)
-                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, true, r.piece});
         } else {
             const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes)
-                maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, static_cast<std::uint32_t>(r.piece)});
+            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, false, r.piece});
         }
     }
 
@@ -233,19 +244,19 @@ public:
         maps_.boat = {};
         JoinStars(Runs(maps_.star), emit[5]);
         maps_.star = {};
-        triangles_ = {};
+        PointArray<Corners>().swap(triangles_);
     }
 
 private:
     struct Corners {
         Point a, b, c;
-        bool red;
     };
 
     Piece Make(const PieceRef& ref) const
     {
-        const Corners& t = triangles_[ref.triangle];
-        return t.red ? DecorateRedTriangle(t.a, t.c, t.b)[ref.piece] : DecorateBlueTriangle(t.a, t.c, t.b)[ref.piece];
+        const Corners& t = triangles_[ref.triangle()];
+        const auto piece = static_cast<std::size_t>(ref.piece());
+        return ref.red() ? DecorateRedTriangle(t.a, t.c, t.b)[piece] : DecorateBlueTriangle(t.a, t.c, t.b)[piece];
     }
 
     // Walks the map's runs as runs of pieces: visit(key, pieces).
@@ -260,9 +271,9 @@ private:
         };
     }
 
-    std::vector<Corners> triangles_;
+    PointArray<Corners> triangles_;
     PieceMaps maps_;
-    std::vector<Piece> pieces_;  // the run being joined
+    PointArray<Piece> pieces_;  // the run being joined
 };
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
@@ -315,11 +326,11 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); }, misses);
     const BoundsKeepTest keep(bounds);
-    using Offer = std::function<void(Outline&&)>;
+    using Offer = std::function<void(std::span<const Point>)>;
     std::array<Offer, 6> offers;
     for (std::size_t k = 0; k < offers.size(); ++k)
-        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](Outline&& tile) {
-            keeper.Offer(std::move(tile));
+        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](std::span<const Point> tile) {
+            keeper.Offer(tile);
         };
     join.Emit(offers);
     return prepared.status;
@@ -332,8 +343,10 @@ DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
     DecoratedJoin join;
     for (const TriangleRecord& t : triangles) join.Add(t);
     DecoratedTiles tiles;
-    using Into = std::function<void(Outline&&)>;
-    const auto into = [](OutlineList& list) -> Into { return [&list](Outline&& tile) { list.push_back(std::move(tile)); }; };
+    using Into = std::function<void(std::span<const Point>)>;
+    const auto into = [](OutlineList& list) -> Into {
+        return [&list](std::span<const Point> tile) { list.emplace_back(tile.begin(), tile.end()); };
+    };
     join.Emit(std::array<Into, 6>{into(tiles.rhombi), into(tiles.centrePentagons), into(tiles.pairAPentagons),
                                   into(tiles.pairBPentagons), into(tiles.boats), into(tiles.stars)});
     return tiles;

@@ -181,7 +181,7 @@ Rect ReachOf(const Rect& bounds, double s)
 }  // namespace
 
 TileGrowth::TileGrowth(const Rect& bounds, double s)
-    : placedVertices(ReachOf(bounds, s), s), placedPentagons(ReachOf(bounds, s), s), keep_(bounds)
+    : placedVertices(ReachOf(bounds, s), 1.25 * s), placedPentagons(ReachOf(bounds, s), 2.0 * s), keep_(bounds)
 {
 }
 

@@ -185,7 +185,8 @@ bool IsNewTile(const PenrosePic& tile, const Points& placedVertices)
 class TileGrowth {
 public:
     explicit TileGrowth(const Rect& bounds);
-    // For tiles of edge s: the placed points are bucketed in cells of about one edge.
+    // For tiles of edge s: the placed vertices are bucketed in cells of about one edge, the pentagon centres
+    // (about a fifth as dense) in cells of about two.
     TileGrowth(const Rect& bounds, double s);
 
     bool Overlaps(const PenrosePic& tile) const;

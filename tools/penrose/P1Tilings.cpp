@@ -30,10 +30,10 @@ void DeliverKinds(const OutlineList& tiles, const std::vector<std::int8_t>& kind
 
 enum class Seed { Star, Pentagon };
 
-// Grows the tiling into tiling.tiles, the kind of every tile into `kinds`; false (the tiles cleared and the
+// Grows the tiling into tiling.tiles, the kind of every tile into `kinds` when given; false (the tiles cleared and the
 // refusal set) when the run outgrows kMaxTilesPerRun. The placed points are the run's working memory and
 // are given back on return.
-bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vector<std::int8_t>& kinds)
+bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vector<std::int8_t>* kinds)
 {
     TileGrowth growth(bounds, s);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
@@ -41,12 +41,12 @@ bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vect
     growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
     growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
     tiling.tiles.reserve(tiling.status.candidateTiles);
-    kinds.reserve(tiling.status.candidateTiles);
+    if (kinds) kinds->reserve(tiling.status.candidateTiles);
     // A tile goes out when it is taken from the queue to grow: the seed first, then the tiles in the order
     // they were placed. Only the queue holds tiles as such.
     const auto deliver = [&](const PenrosePic& tile) {
         tiling.tiles.emplace_back(tile.points.begin(), tile.points.end());
-        kinds.push_back(static_cast<std::int8_t>(tile.kind));
+        if (kinds) kinds->push_back(static_cast<std::int8_t>(tile.kind));
     };
     const Point centre{(bounds.left + bounds.right) * 0.5, (bounds.top + bounds.bottom) * 0.5};
     if (seedKind == Seed::Star) {
@@ -93,11 +93,12 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
+    const bool kindListsAsked = stars || pentagons || boats || rhombi;
     std::vector<std::int8_t> kinds;
-    if (!Grow(seedKind, bounds, s, tiling, kinds)) return tiling;
+    if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;
     // The growth's working memory is given back by now, so the copies for the kind lists take its place.
     // Indexed by TileKind.
-    DeliverKinds(tiling.tiles, kinds, {pentagons, stars, boats, rhombi});
+    if (kindListsAsked) DeliverKinds(tiling.tiles, kinds, {pentagons, stars, boats, rhombi});
     return tiling;
 }
 

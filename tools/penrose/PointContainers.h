@@ -151,10 +151,10 @@ private:
     }
 
     PointSet keys_;
-    std::vector<Run> runs_;             // per key number: its first and last value, and how many
-    std::vector<V> values_;             // in insertion order
-    std::vector<std::uint32_t> next_;   // the next value of the same key, or kEnd
-    std::vector<V> run_;                // the run last gathered
+    PointArray<Run> runs_;              // per key number: its first and last value, and how many
+    PointArray<V> values_;              // in insertion order
+    PointArray<std::uint32_t> next_;    // the next value of the same key, or kEnd
+    PointArray<V> run_;                 // the run last gathered
 };
 
 }  // namespace penrose

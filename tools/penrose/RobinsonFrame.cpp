@@ -222,11 +222,16 @@ void TileKeeper::Offer(Outline&& tile) const
     if (moveTo_) moveTo_->push_back(std::move(tile));
 }
 
-void TileKeeper::Offer(std::span<const Point> tile) const
+bool TileKeeper::Keeps(std::span<const Point> tile) const
 {
     scaled_.assign(tile.begin(), tile.end());
     ScaleAbout(scaled_, centre_, f_);
-    if (!keep_.Keeps(scaled_)) return;
+    return keep_.Keeps(scaled_);
+}
+
+void TileKeeper::Offer(std::span<const Point> tile) const
+{
+    if (!Keeps(tile)) return;
     if (copyTo_) copyTo_->emplace_back(scaled_.begin(), scaled_.end());
     if (moveTo_) moveTo_->emplace_back(scaled_.begin(), scaled_.end());
 }

@@ -148,6 +148,8 @@ public:
     // The same for a candidate that is not an outline yet: only a kept one is made into one (two, when
     // both lists take it), so that the dropped candidates cost no storage.
     void Offer(std::span<const Point> tile) const;
+    // Whether Offer would keep the candidate.
+    bool Keeps(std::span<const Point> tile) const;
 
 private:
     Point centre_;

@@ -11,6 +11,8 @@
 namespace penrose {
 namespace {
 
+enum class SlotsAfter { Kept, LetGo };
+
 // Per-key accumulators of the joins, kept in the order in which their keys first came: each holds only
 // the points that the finished tile takes from its triangles, and how many triangles came. The slots lie
 // in fixed-size blocks, so that adding one never moves the others.
@@ -27,11 +29,19 @@ public:
         return blocks_[number / kBlock][number % kBlock];
     }
 
-    // Calls visit(slot) for every slot, in the order of the keys.
+    // Calls visit(slot) for every slot, in the order of the keys. SlotsAfter::LetGo lets each block of
+    // slots go as soon as it has been visited (and every slot at the end), so that what the visits make
+    // can take the room the slots held.
     template <class Visit>
-    void ForEach(Visit&& visit) const
+    void ForEach(SlotsAfter after, Visit&& visit)
     {
-        for (std::size_t i = 0; i < count_; ++i) visit(blocks_[i / kBlock][i % kBlock]);
+        for (std::size_t i = 0; i < count_; ++i) {
+            visit(blocks_[i / kBlock][i % kBlock]);
+            if (after == SlotsAfter::LetGo && i % kBlock == kBlock - 1) PointArray<Slot>().swap(blocks_[i / kBlock]);
+        }
+        if (after == SlotsAfter::Kept) return;
+        std::vector<PointArray<Slot>>().swap(blocks_);
+        count_ = 0;
     }
 
     // Frees the key index once every value has come (the slots stay, in their order).
@@ -97,20 +107,21 @@ public:
         kite.Append(t.c);
     }
 
-    // Once every triangle has come: the finished tiles, kites first.
+    // Once every triangle has come: the finished tiles, kites first. May come again while the slots are
+    // kept.
     template <class EmitFirst, class EmitSecond>
-    void Emit(EmitFirst&& first, EmitSecond&& second)
+    void Emit(SlotsAfter after, EmitFirst&& first, EmitSecond&& second)
     {
         kites_.ReleaseKeys();
         darts_.ReleaseKeys();
-        kites_.ForEach([&](const KiteSlot& kite) {
+        kites_.ForEach(after, [&first](const KiteSlot& kite) {
             // Half a kite at the rim of the wheel gives nothing.
             if (kite.triangles != 4 || kite.tooManyPoints || kite.distinct != 4) return;
             // The third point taken is the tip and the fourth a side vertex: exchanging them gives the cycle.
             const std::array<Point, 4> cycle{kite.points[0], kite.points[1], kite.points[3], kite.points[2]};
             first(std::span<const Point>(cycle));
         });
-        darts_.ForEach([&](const PairSlot& dart) {
+        darts_.ForEach(after, [&second](const PairSlot& dart) {
             if (dart.triangles == 2) second(std::span<const Point>(dart.points));
         });
     }
@@ -129,9 +140,10 @@ public:
         (IsRed(t) ? thin_ : thick_)[baseMiddle].Add(t.a, t.b, t.a, t.c);
     }
 
-    // Once every triangle has come: the finished rhombs, thin ones first.
+    // Once every triangle has come: the finished rhombs, thin ones first. May come again while the slots
+    // are kept.
     template <class EmitFirst, class EmitSecond>
-    void Emit(EmitFirst&& first, EmitSecond&& second)
+    void Emit(SlotsAfter after, EmitFirst&& first, EmitSecond&& second)
     {
         thin_.ReleaseKeys();
         thick_.ReleaseKeys();
@@ -141,11 +153,12 @@ public:
                 if (rhomb.triangles == 2) emit(std::span<const Point>(rhomb.points));
             };
         };
-        thin_.ForEach(join(first));
-        thick_.ForEach(join(second));
+        thin_.ForEach(after, join(first));
+        thick_.ForEach(after, join(second));
     }
 
 private:
+
     PointSlots<PairSlot> thin_;
     PointSlots<PairSlot> thick_;
 };
@@ -156,8 +169,9 @@ TilePair JoinAll(const std::vector<TriangleRecord>& triangles)
     Join join;
     for (const TriangleRecord& t : triangles) join.Add(t);
     TilePair tiles;
-    join.Emit([&](std::span<const Point> tile) { tiles.first.emplace_back(tile.begin(), tile.end()); },
-              [&](std::span<const Point> tile) { tiles.second.emplace_back(tile.begin(), tile.end()); });
+    join.Emit(
+        SlotsAfter::LetGo, [&](std::span<const Point> tile) { tiles.first.emplace_back(tile.begin(), tile.end()); },
+        [&](std::span<const Point> tile) { tiles.second.emplace_back(tile.begin(), tile.end()); });
     return tiles;
 }
 
@@ -184,6 +198,17 @@ Tiling GenerateTriangles(const Rect& bounds, double s, DeflationPlan plan, Outli
     return tiling;
 }
 
+// Room in `a` for na more outlines and in `b` for nb more (either may be null, or both the same list).
+void ReserveMore(OutlineList* a, std::size_t na, OutlineList* b, std::size_t nb)
+{
+    if (a == b) {
+        if (a) a->reserve(a->size() + na + nb);
+        return;
+    }
+    if (a) a->reserve(a->size() + na);
+    if (b) b->reserve(b->size() + nb);
+}
+
 // The triangles are joined as the deflation yields them; only the join's accumulators are held.
 template <class Join>
 Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineList* first, OutlineList* second)
@@ -202,7 +227,14 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     const BoundsKeepTest keep(bounds);
     const TileKeeper keepFirst(frame, s, keep, first, &tiling.tiles);
     const TileKeeper keepSecond(frame, s, keep, second, &tiling.tiles);
-    join.Emit([&](std::span<const Point> tile) { keepFirst.Offer(tile); },
+    // The kept tiles are counted first, so that every list is made at its size: a list that grows holds
+    // its old and its new room at once, and keeps room it never fills.
+    std::size_t keptFirst = 0, keptSecond = 0;
+    join.Emit(SlotsAfter::Kept, [&](std::span<const Point> tile) { keptFirst += keepFirst.Keeps(tile); },
+              [&](std::span<const Point> tile) { keptSecond += keepSecond.Keeps(tile); });
+    ReserveMore(first, keptFirst, second, keptSecond);
+    tiling.tiles.reserve(keptFirst + keptSecond);
+    join.Emit(SlotsAfter::LetGo, [&](std::span<const Point> tile) { keepFirst.Offer(tile); },
               [&](std::span<const Point> tile) { keepSecond.Offer(tile); });
     return tiling;
 }

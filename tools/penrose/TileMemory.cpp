@@ -17,13 +17,24 @@ constexpr bool kMapped = true;
 #endif
 
 constexpr std::size_t kBlock = std::size_t(2) << 20;
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kAlign = 16;
 
 std::atomic<std::size_t> gMapped{0};
+std::atomic<std::size_t> gMappedPeak{0};
+
+void AddMapped(std::size_t bytes)
+{
+    const std::size_t now = gMapped.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::size_t peak = gMappedPeak.load(std::memory_order_relaxed);
+    while (peak < now && !gMappedPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
 
 constexpr std::size_t Rounded(std::size_t bytes, std::size_t to) { return (bytes + to - 1) & ~(to - 1); }
 
-// `bytes` (a multiple of kBlock) mapped on a block boundary and populated. The hints may be refused (no huge
+// `bytes` (a multiple of kPage) mapped on a block boundary and populated: whole blocks as huge pages, the
+// rest in pages. The hints may be refused (no huge
 // pages, an older kernel): the memory is then faulted in as it is used, as any memory.
 char* Map(std::size_t bytes)
 {
@@ -40,7 +51,7 @@ char* Map(std::size_t bytes)
 #ifdef MADV_POPULATE_WRITE
     madvise(region, bytes, MADV_POPULATE_WRITE);
 #endif
-    gMapped.fetch_add(bytes, std::memory_order_relaxed);
+    AddMapped(bytes);
     return region;
 }
 
@@ -58,11 +69,11 @@ struct Kept {
     std::size_t bytes;
 };
 std::mutex gCacheLock;
-Kept gKept[kCachedBytes / kBlock];
+Kept gKept[kCachedBytes / kOwnMappingFrom];
 std::size_t gKeptCount = 0;
 std::size_t gKeptBytes = 0;
 
-// `bytes` (a multiple of kBlock) on a block boundary, a kept region of that size if there is one.
+// `bytes` (a multiple of kPage) on a block boundary, a kept region of that size if there is one.
 char* NewRegion(std::size_t bytes)
 {
     {
@@ -72,7 +83,7 @@ char* NewRegion(std::size_t bytes)
             void* region = gKept[i].region;
             gKept[i] = gKept[--gKeptCount];
             gKeptBytes -= bytes;
-            gMapped.fetch_add(bytes, std::memory_order_relaxed);
+            AddMapped(bytes);
             return static_cast<char*>(region);
         }
     }
@@ -111,7 +122,14 @@ struct Cutter {
     char* next = nullptr;
     char* end = nullptr;
 
-    ~Cutter() { Drop(head); }
+    ~Cutter() { LetGo(); }
+
+    void LetGo() noexcept
+    {
+        Drop(head);
+        head = nullptr;
+        next = end = nullptr;
+    }
 
     void* Cut(std::size_t bytes)
     {
@@ -137,7 +155,7 @@ void* Allocate(std::size_t bytes, Use use)
 {
     bytes = Rounded(bytes, kAlign);
     if (!kMapped) return ::operator new(bytes);
-    if (bytes >= kOwnMappingFrom) return NewRegion(Rounded(bytes, kBlock));
+    if (bytes >= kOwnMappingFrom) return NewRegion(Rounded(bytes, kPage));
     return tCutters[use == Use::Output ? 0 : 1].Cut(bytes);
 }
 
@@ -149,19 +167,29 @@ void Release(void* p, std::size_t bytes) noexcept
         return;
     }
     if (bytes >= kOwnMappingFrom) {
-        ReleaseRegion(p, Rounded(bytes, kBlock));
+        ReleaseRegion(p, Rounded(bytes, kPage));
         return;
     }
     Drop(reinterpret_cast<BlockHead*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1)));
 }
 
+void LetGoOfCurrentBlocks() noexcept
+{
+    for (Cutter& cutter : tCutters) cutter.LetGo();
+}
+
 void Trim() noexcept
 {
+    LetGoOfCurrentBlocks();
     const std::lock_guard<std::mutex> lock(gCacheLock);
     for (; gKeptCount > 0; --gKeptCount) munmap(gKept[gKeptCount - 1].region, gKept[gKeptCount - 1].bytes);
     gKeptBytes = 0;
 }
 
 std::size_t MappedBytes() { return gMapped.load(std::memory_order_relaxed); }
+
+std::size_t PeakMappedBytes() { return gMappedPeak.load(std::memory_order_relaxed); }
+
+void ResetPeakMappedBytes() { gMappedPeak.store(MappedBytes(), std::memory_order_relaxed); }
 
 }  // namespace penrose::tile_memory

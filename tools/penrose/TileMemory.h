@@ -9,8 +9,8 @@
 //   back whole when the run ends;
 //   a block is given back when the last storage cut from it is freed and no thread cuts from it any more
 //   (so one long-lived outline keeps its whole block);
-// - storage of kOwnMappingFrom bytes or more (a long list of outlines) is mapped on its own, rounded up to
-//   whole blocks, and given back when freed;
+// - storage of kOwnMappingFrom bytes or more (a long list of outlines) is mapped on its own on a block
+//   boundary, rounded up to whole pages (its whole blocks as huge pages), and given back when freed;
 // - up to 8 MiB of what is given back is kept for reuse by a later request of the same size, the rest goes
 //   back to the system;
 // - under AddressSanitizer everything comes from operator new, so that it still sees each allocation.
@@ -27,10 +27,16 @@ enum class Use { Output, Working };
 // Room for `bytes` bytes (more than zero), aligned on 16; Release takes the same size back.
 void* Allocate(std::size_t bytes, Use use);
 void Release(void* p, std::size_t bytes) noexcept;
-// Gives the kept memory back to the system.
+// The calling thread stops cutting from its current blocks: each goes back once the storage cut from it is
+// freed (at once when there is none), and the thread's next storage comes from a fresh block.
+void LetGoOfCurrentBlocks() noexcept;
+// Lets go of the calling thread's current blocks and gives the kept memory back to the system.
 void Trim() noexcept;
 // The bytes of all blocks and own mappings in use now, over all threads (kept memory not counted).
 std::size_t MappedBytes();
+// The most that MappedBytes has been since the last ResetPeakMappedBytes (or the start).
+std::size_t PeakMappedBytes();
+void ResetPeakMappedBytes();
 }  // namespace tile_memory
 
 template <class T, tile_memory::Use kUse = tile_memory::Use::Output>

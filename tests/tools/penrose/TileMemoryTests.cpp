@@ -58,5 +58,22 @@ TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
     EXPECT_EQ(tile_memory::MappedBytes(), before);
 }
 
+TEST(TileMemory, LettingGoOfTheCurrentBlocksKeepsWhatIsHeldAndGivesBackTheRest)
+{
+    tile_memory::LetGoOfCurrentBlocks();
+    const std::size_t before = tile_memory::MappedBytes();
+    {
+        const Outline held = Numbered(1, 5);
+        PointArray<std::uint32_t> working(100, 3);
+        tile_memory::LetGoOfCurrentBlocks();
+        const Outline later = Numbered(2, 7);  // from a block of its own
+        working = PointArray<std::uint32_t>();
+        tile_memory::LetGoOfCurrentBlocks();
+        EXPECT_TRUE(HoldsNumbered(held, 1, 5));
+        EXPECT_TRUE(HoldsNumbered(later, 2, 7));
+    }
+    EXPECT_EQ(tile_memory::MappedBytes(), before);
+}
+
 }  // namespace
 }  // namespace penrose
