@@ -228,17 +228,11 @@ public:
     Run& back() { return fData[fSize - 1]; }
     void push_back(const Run& run)
     {
-        if (fData == fPlace && fSize == kInPlace) {
-            fMore.assign(fPlace, fPlace + fSize);
-            fData = fMore.data();
+        if (fData == fPlace && fSize < kInPlace) [[likely]] {
+            fData[fSize++] = run;
+            return;
         }
-        if (fData != fPlace) {
-            fMore.push_back(run);
-            fData = fMore.data();
-        } else {
-            fData[fSize] = run;
-        }
-        ++fSize;
+        PushOnHeap(run);
     }
     void append(const Run* r, std::size_t n)
     {
@@ -246,6 +240,15 @@ public:
     }
 
 private:
+    // Past the runs held in place (all of them in use when the data is still there).
+    [[gnu::noinline]] void PushOnHeap(const Run& run)
+    {
+        if (fData == fPlace) fMore.assign(fPlace, fPlace + fSize);
+        fMore.push_back(run);
+        fData = fMore.data();
+        ++fSize;
+    }
+
     static constexpr std::size_t kInPlace = 8;
     union {
         Run fPlace[kInPlace];  // uninitialised: written before it is read
@@ -257,7 +260,7 @@ private:
 
 // Adds `run` to `out`, joined with the last run when they are alike; empty runs go.
 template <class Runs>
-void PushMerged(Runs& out, const Run& run)
+[[gnu::always_inline]] inline void PushMerged(Runs& out, const Run& run)
 {
     if (run.length <= 0) return;
     if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {

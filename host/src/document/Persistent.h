@@ -206,12 +206,15 @@ private:
         copy->measure = src->measure;
         return copy;
     }
-    // The node to change in place: copied first when another reference shares it.
+    // The node to change in place: copied first when another reference shares it (the copy kept out of line,
+    // so that the usual case, nothing shared, stays a test inside the edit).
     static Node* Mutable(Ref& ref)
     {
-        if (ref.Shared()) ref = Ref(Clone(ref.get()));
+        if (ref.Shared()) [[unlikely]]
+            Unshare(ref);
         return ref.get();
     }
+    [[gnu::noinline]] static void Unshare(Ref& ref) { ref = Ref(Clone(ref.get())); }
 
     // Leaves (or inner nodes) made from a run of items (children), filled evenly.
     static void MakeLeaves(const T* data, std::size_t n, std::vector<Ref>& out)
