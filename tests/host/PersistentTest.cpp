@@ -101,9 +101,64 @@ TEST(PersistentSeqTest, PositionsByMeasure)
         EXPECT_EQ(i, expect) << k;
         EXPECT_EQ(before.sum, sum) << k;
     }
+    // Found from either end of each node, with the zeros (elements of no width) passed over alike.
+    sum = 0;
+    std::size_t expect = 0;
+    const int64_t total = seq.Measure().sum;
+    for (int64_t k = 0; k <= total + 1; ++k) {
+        while (expect < ref.size() && sum + ref[expect] <= k) sum += ref[expect++];
+        Seq::Place place;
+        const std::size_t i = seq.FindKey(k, [](const SumMeasure& m) { return m.sum; }, &place);
+        ASSERT_EQ(i, expect) << k;
+        ASSERT_EQ(place.index, expect) << k;
+        ASSERT_EQ(place.before, sum) << k;
+        if (i == ref.size()) continue;
+        ASSERT_LE(place.leaf.start, i);
+        ASSERT_EQ(place.leaf.items[i - place.leaf.start], ref[i]) << k;
+    }
     // The n-th zero, and past the end.
     EXPECT_EQ(seq.FindSum(10, [](const SumMeasure& m) { return m.zeros; }), 30u);
     EXPECT_EQ(seq.FindSum(1'000'000, [](const SumMeasure& m) { return m.sum; }), ref.size());
+}
+
+TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone)
+{
+    // Edits placed by FindKey and made along the way it found: in place, splitting a full leaf, or (when the
+    // leaf's parent is full or the edit leaves the leaf) refused and made by Replace. Runs of left-to-right
+    // edits fill leaves one after another; random ones land anywhere.
+    const auto key = [](const SumMeasure& m) { return m.sum; };
+    for (const uint32_t seed : {1u, 2u}) {
+        std::mt19937 rng(seed);
+        std::vector<uint32_t> ref(3000, 1);
+        Seq seq(ref);
+        std::vector<std::pair<Seq, std::vector<uint32_t>>> kept;
+        int inLeaf = 0, refused = 0;
+        for (int step = 0; step < 6000; ++step) {
+            const int64_t total = seq.Measure().sum;
+            const int64_t k = step % 3 == 0 ? static_cast<int64_t>(rng() % static_cast<uint64_t>(total)) : (step * 7) % total;
+            Seq::Place place;
+            const std::size_t i = seq.FindKey(k, key, &place);
+            ASSERT_LT(i, ref.size());
+            const std::size_t at = i > 0 && rng() % 2 ? i - 1 : i;
+            const std::size_t erase = std::min<std::size_t>(ref.size() - at, rng() % 3);
+            std::vector<uint32_t> data(rng() % 5 == 0 ? 40 : 1 + rng() % 3);
+            for (auto& v : data) v = rng() % 3;
+            if (seq.ReplaceInLeaf(place, at, erase, data.data(), data.size())) {
+                ++inLeaf;
+            } else {
+                ++refused;
+                seq.Replace(at, erase, data.data(), data.size());
+            }
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), data.begin(), data.end());
+            if (rng() % 50 == 0) kept.emplace_back(seq, ref);
+            if (step % 97 == 0) ExpectSame(seq, ref);
+        }
+        ExpectSame(seq, ref);
+        for (const auto& [copy, copyRef] : kept) ExpectSame(copy, copyRef);
+        EXPECT_GT(inLeaf, 0);
+        EXPECT_GT(refused, 0);
+    }
 }
 
 TEST(PersistentSeqTest, CopiesShareUntilChanged)

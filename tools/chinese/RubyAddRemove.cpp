@@ -32,12 +32,13 @@ int32 ApplyWordMapPerCharacter(const RubyDictionaries& dictionaries, ITextModel*
 {
     TextRangeList hits;
     ApplyRubyWordMap(dictionaries, story, range, hits, o.paragraphFilter, o.characterFilter);
+    RubyCharacterWriter writer;
     for (const TextRangeRecord& hit : hits) {
         K2Vector<WideString> items;
         SplitAtWhiteSpace(LookupWordReading(dictionaries, story, hit), items);
         if (items.Length() != hit.Length()) continue;
         for (int32 k = 0; k < hit.Length(); ++k) {
-            if (ApplyRubyToCharacter(story, commands, hit.start + k, items[static_cast<std::size_t>(k)]) != 0) return 1;
+            if (writer.Apply(story, commands, hit.start + k, items[static_cast<std::size_t>(k)]) != 0) return 1;
         }
     }
     return 0;
@@ -56,11 +57,12 @@ int32 ApplyWordMapPerRun(const RubyDictionaries& dictionaries, ITextModel* story
 
 // Every character of a piece without ruby gets a ruby of its own reading (also an empty one).
 int32 RubyPerCharacterOfPiece(const RubyDictionaries& dictionaries, ITextModel* story, ITextModelCmds* commands,
-                              const TextRangeRecord& piece, const IGlossbankData* dictionary, const RubyAddOptions& o)
+                              const TextRangeRecord& piece, const IGlossbankData* dictionary, const RubyAddOptions& o,
+                              RubyCharacterWriter& writer)
 {
     for (int32 k = piece.start; k < piece.end; ++k) {
         const WideString text = CharReadingAt(dictionaries, story, k, o.form, dictionary, o.keep);
-        if (ApplyRubyToCharacter(story, commands, k, text) != 0) return 1;
+        if (writer.Apply(story, commands, k, text) != 0) return 1;
     }
     return 0;
 }
@@ -165,10 +167,13 @@ int32 RubyPerCharacterOverPieces(const RubyDictionaries& dictionaries, ITextMode
                                  const TextRangeList& pieces, const K2Vector<int16>& hasRuby, const IGlossbankData* dictionary,
                                  const RubyAddOptions& o, StepProgress* bar)
 {
+    RubyCharacterWriter writer;
     for (int32 j = 0; j < pieces.Length(); ++j) {
         if (bar && bar->Cancelled(j)) return 1;
         if (hasRuby[static_cast<std::size_t>(j)]) continue;
-        if (RubyPerCharacterOfPiece(dictionaries, story, commands, pieces[static_cast<std::size_t>(j)], dictionary, o) != 0) return 1;
+        if (RubyPerCharacterOfPiece(dictionaries, story, commands, pieces[static_cast<std::size_t>(j)], dictionary, o, writer) != 0) {
+            return 1;
+        }
     }
     return 0;
 }

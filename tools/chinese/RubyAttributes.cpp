@@ -31,8 +31,8 @@ bool ReadRubyString(const ITextModel* story, int32 start, int32 end, WideString*
     return true;
 }
 
-// The list of the two ruby attributes: flag 1 and the text.
-AttributeBossListPtr RubyAttributes(const WideString& text)
+// The list of the two ruby attributes: flag 1 and the text (its object in `string` when asked for).
+AttributeBossListPtr RubyAttributes(const WideString& text, InterfacePtr<IAttrStringValue>* stringOut = nullptr)
 {
     InterfacePtr<IAttrBoolValue> flag(CreateObject2<IAttrBoolValue>(kTextAttrRubyFlagBoss, IID_IATTRBOOLVALUE));
     InterfacePtr<IAttrStringValue> string(CreateObject2<IAttrStringValue>(kTextAttrRubyStringBoss, IID_IATTRSTRINGVALUE));
@@ -41,6 +41,7 @@ AttributeBossListPtr RubyAttributes(const WideString& text)
     string->Set(text);
     AttributeBossListPtr list(new AttributeBossList);
     if (!list->ApplyAttribute(flag.get()) || !list->ApplyAttribute(string.get())) return {};
+    if (stringOut) *stringOut = std::move(string);
     return list;
 }
 
@@ -74,9 +75,18 @@ int32 ApplyRubyToRange(ITextModel* story, ITextModelCmds* commands, const TextRa
 
 int32 ApplyRubyToCharacter(ITextModel* story, ITextModelCmds* commands, int32 index, const WideString& text)
 {
-    const AttributeBossListPtr list = RubyAttributes(text);
-    if (!story || !commands || !list) return 1;
-    return Process(commands->ApplyCmd(index, 1, list, kCharAttrStrandBoss));
+    return RubyCharacterWriter().Apply(story, commands, index, text);
+}
+
+int32 RubyCharacterWriter::Apply(ITextModel* story, ITextModelCmds* commands, int32 index, const WideString& text)
+{
+    if (fList && fList.use_count() == 1 && fString) {
+        fString->Set(text);
+    } else {
+        fList = RubyAttributes(text, &fString);
+    }
+    if (!story || !commands || !fList) return 1;
+    return Process(commands->ApplyCmd(index, 1, fList, kCharAttrStrandBoss));
 }
 
 int32 ApplyShortAttributeToRange(ITextModel* story, int32 start, int32 length, int16 value, ClassID attribute, ClassID strand)

@@ -5,6 +5,8 @@
 #include "common/TextRangeRecord.h"
 #include "host/base/WideString.h"
 #include "host/core/IDs.h"
+#include "host/core/InterfacePtr.h"
+#include "host/styles/ITextAttributes.h"
 
 class ITextModel;
 class ITextModelCmds;
@@ -14,6 +16,16 @@ int32 EnsureRubyStrand(ITextModel* story);
 // Ruby flag 1 and the ruby string over the range, or over the one character at `index`.
 int32 ApplyRubyToRange(ITextModel* story, ITextModelCmds* commands, const TextRangeRecord& range, const WideString& text);
 int32 ApplyRubyToCharacter(ITextModel* story, ITextModelCmds* commands, int32 index, const WideString& text);
+// Ruby on one character after another, one command each: the attribute objects and their list are made once
+// and given each character's text (a list that a command still holds is left to it and a new one made).
+class RubyCharacterWriter {
+public:
+    int32 Apply(ITextModel* story, ITextModelCmds* commands, int32 index, const WideString& text);
+
+private:
+    InterfacePtr<IAttrStringValue> fString;
+    AttributeBossListPtr fList;
+};
 // One 16-bit attribute over (start, length) on `strand`, its local values on the character and paragraph
 // strands taken out first.
 int32 ApplyShortAttributeToRange(ITextModel* story, int32 start, int32 length, int16 value, ClassID attribute, ClassID strand);

@@ -228,17 +228,11 @@ public:
     Run& back() { return fData[fSize - 1]; }
     void push_back(const Run& run)
     {
-        if (fData == fPlace && fSize == kInPlace) {
-            fMore.assign(fPlace, fPlace + fSize);
-            fData = fMore.data();
+        if (fData == fPlace && fSize < kInPlace) [[likely]] {
+            fData[fSize++] = run;
+            return;
         }
-        if (fData != fPlace) {
-            fMore.push_back(run);
-            fData = fMore.data();
-        } else {
-            fData[fSize] = run;
-        }
-        ++fSize;
+        PushOnHeap(run);
     }
     void append(const Run* r, std::size_t n)
     {
@@ -246,6 +240,15 @@ public:
     }
 
 private:
+    // Past the runs held in place (all of them in use when the data is still there).
+    [[gnu::noinline]] void PushOnHeap(const Run& run)
+    {
+        if (fData == fPlace) fMore.assign(fPlace, fPlace + fSize);
+        fMore.push_back(run);
+        fData = fMore.data();
+        ++fSize;
+    }
+
     static constexpr std::size_t kInPlace = 8;
     union {
         Run fPlace[kInPlace];  // uninitialised: written before it is read
@@ -257,7 +260,7 @@ private:
 
 // Adds `run` to `out`, joined with the last run when they are alike; empty runs go.
 template <class Runs>
-void PushMerged(Runs& out, const Run& run)
+[[gnu::always_inline]] inline void PushMerged(Runs& out, const Run& run)
 {
     if (run.length <= 0) return;
     if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
@@ -306,9 +309,9 @@ void RewriteRange(RunList& runs, std::size_t from, std::size_t to, const std::ve
 
 std::size_t RunIndexAt(const RunList& runs, int32 at, int32* start)
 {
-    RunMeasure before;
-    const std::size_t i = at < 0 ? runs.size() : runs.FindSum(at, RunLength, &before);
-    if (start) *start = static_cast<int32>(before.length);
+    RunList::Place place;
+    const std::size_t i = at < 0 ? runs.size() : runs.FindKey(at, RunLength, &place);
+    if (start) *start = static_cast<int32>(at < 0 ? runs.Measure().length : place.before);
     return i;
 }
 
@@ -362,11 +365,11 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
     const int32 end = at + count;
     // One descent finds the first run touched and its leaf; the runs around it are read from that leaf when
     // they lie in it (the usual case), from the list otherwise.
-    RunMeasure before;
-    RunList::Chunk leaf;
-    const std::size_t first = runs.FindSum(std::max(at, 0), RunLength, &before, &leaf);
+    RunList::Place place;
+    const std::size_t first = runs.FindKey(std::max(at, 0), RunLength, &place);
     if (first == runs.size()) return false;
-    const auto firstStart = static_cast<int32>(before.length);
+    const RunList::Chunk& leaf = place.leaf;
+    const auto firstStart = static_cast<int32>(place.before);
     const std::size_t leafEnd = leaf.start + leaf.size;
     std::size_t last = first;
     for (int32 pos = firstStart + leaf.items[first - leaf.start].length; end > pos;) {
@@ -436,7 +439,7 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         replaced->old.clear();
         for (std::size_t k = 0; k < oldSize; ++k) replaced->old.push_back(old[k]);
     }
-    runs.Replace(lo, oldSize, out.data(), out.size());
+    if (!runs.ReplaceInLeaf(place, lo, oldSize, out.data(), out.size())) runs.Replace(lo, oldSize, out.data(), out.size());
     return true;
 }
 

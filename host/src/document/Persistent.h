@@ -206,12 +206,15 @@ private:
         copy->measure = src->measure;
         return copy;
     }
-    // The node to change in place: copied first when another reference shares it.
+    // The node to change in place: copied first when another reference shares it (the copy kept out of line,
+    // so that the usual case, nothing shared, stays a test inside the edit).
     static Node* Mutable(Ref& ref)
     {
-        if (ref.Shared()) ref = Ref(Clone(ref.get()));
+        if (ref.Shared()) [[unlikely]]
+            Unshare(ref);
         return ref.get();
     }
+    [[gnu::noinline]] static void Unshare(Ref& ref) { ref = Ref(Clone(ref.get())); }
 
     // Leaves (or inner nodes) made from a run of items (children), filled evenly.
     static void MakeLeaves(const T* data, std::size_t n, std::vector<Ref>& out)
@@ -499,6 +502,107 @@ public:
         if (before) *before = m;
         if (leafOut) *leafOut = {leaf->items, leaf->n, index};
         return index + c;
+    }
+
+    // Where FindKey found an element: its index, the key of the elements before it, its leaf, and the way down
+    // to that leaf (for an edit of the leaf that follows it without looking again).
+    struct Place {
+        static constexpr std::size_t kMaxDepth = 32;
+        std::size_t index = 0;
+        int64_t before = 0;
+        Chunk leaf;
+        uint8_t way[kMaxDepth];
+        std::size_t depth = 0;
+        std::size_t parentWidth = 0;  // children of the leaf's parent (0: the leaf is the root)
+    };
+    // FindSum for a key that adds up (key(a + b) == key(a) + key(b), never negative): each node is read from
+    // both ends at once, so that an element near the end of the list (where edits made from left to right
+    // meet the rest of a text) costs no walk over all its neighbours. Gives size() when the total does not
+    // pass k.
+    template <class Key>
+    std::size_t FindKey(int64_t k, Key key, Place* place = nullptr) const
+    {
+        const Node* node = fRoot.get();
+        int64_t lo = 0, hi = node ? key(node->measure) : 0;
+        if (!node || hi <= k) {
+            if (place) {
+                place->index = size();
+                place->before = hi;
+                place->depth = 0;
+                place->leaf = {};
+            }
+            return size();
+        }
+        // The element holding k lies in [a, b] of a node: lo is the key before a, hi the key up to the end of
+        // b; `passed(i, front)` is told of each element passed over from either end. Returns the element and
+        // whether it was found from the back.
+        auto between = [&](std::size_t n, auto keyOf, auto passed) -> std::pair<std::size_t, bool> {
+            std::size_t a = 0, b = n - 1;
+            while (a < b) {
+                const int64_t front = keyOf(a);
+                if (lo + front > k) break;
+                lo += front;
+                passed(a++, true);
+                if (a == b) break;
+                const int64_t back = keyOf(b);
+                if (hi - back <= k) {
+                    lo = hi - back;
+                    return {b, true};
+                }
+                hi -= back;
+                passed(b--, false);
+            }
+            return {a, false};
+        };
+        std::size_t index = 0, depth = 0;
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t end = index + node->count;
+            const auto [c, fromBack] = between(
+                in->n, [in, &key](std::size_t i) -> int64_t { return key(in->measures[i]); },
+                [&](std::size_t i, bool front) {
+                    if (front) index += in->counts[i];
+                    else end -= in->counts[i];
+                });
+            if (fromBack) index = end - in->counts[c];
+            hi = lo + key(in->measures[c]);
+            if (place) {
+                if (depth < Place::kMaxDepth) place->way[depth] = static_cast<uint8_t>(c);
+                place->parentWidth = in->n;
+            }
+            ++depth;
+            node = in->child[c].get();
+        }
+        const auto* leaf = static_cast<const Leaf*>(node);
+        const std::size_t c =
+            between(leaf->n, [leaf, &key](std::size_t i) -> int64_t { return key(M::Of(leaf->items[i])); }, [](std::size_t, bool) {})
+                .first;
+        if (place) {
+            if (depth == 0) place->parentWidth = 0;
+            place->index = index + c;
+            place->before = lo;
+            place->leaf = {leaf->items, leaf->n, index};
+            place->depth = depth;
+        }
+        return index + c;
+    }
+    // Replaces [at, at + erase) by data[0, n) when the range lies in the leaf of `place` (found by FindKey on
+    // the list as it is now), following the way found: the leaf is changed in place, or split in two when it
+    // overflows and its parent has room. False (nothing done) when the edit needs more than that.
+    bool ReplaceInLeaf(const Place& place, std::size_t at, std::size_t erase, const T* data, std::size_t n)
+    {
+        const Chunk& leaf = place.leaf;
+        if (!leaf.items || place.depth > Place::kMaxDepth || at < leaf.start || at + erase > leaf.start + leaf.size) return false;
+        const std::size_t size = leaf.size - erase + n;
+        if (size == 0) return false;
+        if (size > kLeafMax) {
+            if (place.depth == 0 || place.parentWidth >= kFan || size > 2 * kLeafMax) return false;
+            EditSplitting(fRoot, place.way, place.depth, at - leaf.start, erase, data, n);
+            return true;
+        }
+        if (leaf.size < kLeafMax / 4 && size < leaf.size && place.depth > 0) return false;  // would want a join
+        EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n);
+        return true;
     }
 
     // Replaces [at, at + erase) by data[0, n). Within one leaf that keeps its size in bounds, one descent.
@@ -880,6 +984,19 @@ private:
         }
         return recount();
     }
+    // Child c of `in` changed from `count` elements of measure `before`: the node's counts and measures follow.
+    static void ChildChanged(Inner* in, std::size_t c, const M& before, std::size_t count)
+    {
+        const Node* child = in->child[c].get();
+        in->counts[c] = child->count;
+        in->measures[c] = child->measure;
+        in->count = in->count - count + child->count;
+        in->measure = Remeasured(in->measure, before, child->measure, [&] {
+            M m{};
+            for (std::size_t i = 0; i < in->n; ++i) m = m + in->measures[i];
+            return m;
+        });
+    }
     static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
     {
         Node* node = Mutable(ref);
@@ -898,15 +1015,47 @@ private:
         const M before = in->measures[c];
         const std::size_t count = in->counts[c];
         EditLeaf(in->child[c], way + 1, pos, erase, data, n);
-        const Node* child = in->child[c].get();
-        in->counts[c] = child->count;
-        in->measures[c] = child->measure;
-        in->count = in->count - count + child->count;
-        in->measure = Remeasured(in->measure, before, child->measure, [&] {
-            M m{};
-            for (std::size_t i = 0; i < in->n; ++i) m = m + in->measures[i];
-            return m;
-        });
+        ChildChanged(in, c, before, count);
+    }
+
+    // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two
+    // leaves filled evenly in its place.
+    static void EditSplitting(Ref& ref, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data,
+                              std::size_t n)
+    {
+        auto* in = static_cast<Inner*>(Mutable(ref));
+        const std::size_t c = *way;
+        const M before = in->measures[c];
+        const std::size_t count = in->counts[c];
+        if (depth > 1) {
+            EditSplitting(in->child[c], way + 1, depth - 1, pos, erase, data, n);
+            ChildChanged(in, c, before, count);
+            return;
+        }
+        const auto* leaf = static_cast<const Leaf*>(in->child[c].get());
+        T all[2 * kLeafMax];
+        T* end = std::copy(leaf->items, leaf->items + pos, all);
+        end = std::copy(data, data + n, end);
+        end = std::copy(leaf->items + pos + erase, leaf->items + leaf->n, end);
+        const auto total = static_cast<std::size_t>(end - all);
+        Ref left(NewLeaf()), right(NewLeaf());
+        auto fill = [](Ref& ref, const T* from, std::size_t k) {
+            auto* l = static_cast<Leaf*>(ref.get());
+            std::copy(from, from + k, l->items);
+            l->n = static_cast<uint16_t>(k);
+            l->Sum();
+        };
+        fill(left, all, total / 2);
+        fill(right, all + total / 2, total - total / 2);
+        for (std::size_t i = in->n; i > c + 1; --i) {
+            in->child[i] = std::move(in->child[i - 1]);
+            in->counts[i] = in->counts[i - 1];
+            in->measures[i] = in->measures[i - 1];
+        }
+        in->SetChild(c, std::move(left));
+        in->SetChild(c + 1, std::move(right));
+        ++in->n;
+        in->Sum();
     }
 
     Ref fRoot;

@@ -440,8 +440,8 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
-// The list's values, or nullopt when an entry holds no value of its class.
-std::optional<std::map<uint32, std::string>> ValuesOf(const AttributeBossList& list)
+// The list's values as an interned set, or nullopt when an entry holds no value of its class.
+std::optional<doc::Overrides> ValuesOf(const AttributeBossList& list)
 {
     std::map<uint32, std::string> values;
     for (int32 n = 0; n < list.CountBosses(); ++n) {
@@ -449,7 +449,7 @@ std::optional<std::map<uint32, std::string>> ValuesOf(const AttributeBossList& l
         if (!value) return std::nullopt;
         values[list.GetClassIDN(n).Get()] = std::move(*value);
     }
-    return values;
+    return doc::Overrides::Intern(values);
 }
 }  // namespace
 

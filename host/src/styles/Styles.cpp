@@ -473,9 +473,15 @@ Status CheckTextRange(const Document& doc, UID storyUID, int32 at, int32 count, 
 Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand,
                       const std::map<uint32, std::string>& values)
 {
+    return ApplyOverrides(doc, storyUID, at, count, strand, doc::Overrides::Intern(values));
+}
+
+Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, doc::Overrides set)
+{
     const Record* story = nullptr;
     Status status = CheckTextRange(doc, storyUID, at, count, strand, &story);
     if (!status.ok()) return status;
+    const doc::OverrideMap& values = set.Map();
     for (const auto& [cls, value] : values) {
         status = CheckValue(doc, ClassID(cls), value);
         if (!status.ok()) return status;
@@ -488,7 +494,6 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     if (count == 0 || values.empty()) return {};
     // Each run takes its own overrides with the values put over them; runs without overrides of their own (the
     // usual case) take the interned set of the values as it is.
-    const doc::Overrides set = doc::Overrides::Intern(values);
     doc.TransformRuns(storyUID, strand.Get(), at, count, [&](const doc::Run& run) {
         return doc::Run{0, run.style, doc::Overrides::Merged(run.overrides, set)};
     });

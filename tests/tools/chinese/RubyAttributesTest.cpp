@@ -43,6 +43,23 @@ TEST_F(RubyAttributesTest, StrandIsMadeOnceAndRubyGoesOverRangesAndCharacters)
     EXPECT_EQ(docs.Dump(), before);
 }
 
+TEST_F(RubyAttributesTest, OneWriterGivesEachCharacterItsOwnRuby)
+{
+    // The writer's list is given each character's text in turn: the characters written before keep theirs,
+    // a refused character changes nothing, and the writer goes on after it.
+    ASSERT_EQ(EnsureRubyStrand(story.get()), 0);
+    RubyCharacterWriter writer;
+    ASSERT_EQ(writer.Apply(story.get(), commands.get(), 0, WideString("zhōng")), 0);
+    ASSERT_EQ(writer.Apply(story.get(), commands.get(), 1, WideString("guó")), 0);
+    const std::string before = docs.Dump();
+    EXPECT_EQ(writer.Apply(story.get(), commands.get(), 99, WideString("x")), 1);
+    EXPECT_EQ(docs.Dump(), before);
+    ASSERT_EQ(writer.Apply(story.get(), commands.get(), 2, WideString("rén")), 0);
+    ASSERT_EQ(writer.Apply(story.get(), commands.get(), 4, WideString("")), 0);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{
+                          {0, 1, true, "zhōng"}, {1, 2, true, "guó"}, {2, 3, true, "rén"}, {3, 4, false, ""}, {4, 5, true, ""}, {5, 7, false, ""}}));
+}
+
 TEST_F(RubyAttributesTest, RubyStringIsReadOnlyStrictlyInsideARunWithText)
 {
     ASSERT_EQ(EnsureRubyStrand(story.get()), 0);
