@@ -221,11 +221,12 @@ TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)
 TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
 {
     // A story many times longer than the pieces a search reads at a time, with matches all along it (and so
-    // across the pieces' ends): GREP patterns with groups and look-behind, and literals matched with kana or
-    // width folded, give what changing one by one gives, and one undo restores the document.
+    // across the pieces' ends), more of them than are gathered in one go: GREP patterns with groups and
+    // look-behind, and literals matched with kana or width folded, give what changing one by one gives, and one
+    // undo restores the document.
     const std::string text = [] {
         std::string t;
-        for (int i = 0; i < 3500; ++i) {
+        for (int i = 0; i < 4500; ++i) {
             t += "w" + std::to_string(i) + (i % 4 ? " 汉字ひら " : " カナ汉 ") + (i % 9 ? "ＡＢ" : "ab") + (i % 50 ? "" : "\r");
         }
         return t;
@@ -262,7 +263,7 @@ TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
         request.flags[9] = c.widthSensitive;
         const std::string before = docs.Dump();
         const int32 count = host::driver::ChangeAll(driver, changed, request);
-        EXPECT_GT(count, 500);
+        EXPECT_GT(count, 1000);
         ASSERT_TRUE(docs.Undo());
         EXPECT_EQ(docs.Dump(), before);
 

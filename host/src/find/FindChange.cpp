@@ -201,15 +201,28 @@ void Shift(std::span<TextMatch> m, int32 by)
     }
 }
 
-// Matches with their groups, one after the other in one array (`groups` entries a match).
+// Matches with their groups, one after the other (`groups` entries a match), in chunks of a fixed number of
+// matches: a chunk is small enough to come from memory the process has touched already, and is never moved.
 struct Hits {
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kPerChunk = std::size_t(1) << kChunkShift;
     std::size_t groups = 1;
-    std::vector<TextMatch> flat;
-    std::size_t size() const { return flat.size() / groups; }
-    bool empty() const { return flat.empty(); }
+    std::size_t count = 0;
+    std::vector<std::vector<TextMatch>> chunks;
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
     // The whole match i.
-    const TextMatch& operator[](std::size_t i) const { return flat[i * groups]; }
-    std::span<const TextMatch> Groups(std::size_t i) const { return {flat.data() + i * groups, groups}; }
+    const TextMatch& operator[](std::size_t i) const { return chunks[i >> kChunkShift][(i & (kPerChunk - 1)) * groups]; }
+    std::span<const TextMatch> Groups(std::size_t i) const { return {&(*this)[i], groups}; }
+    // The chunk matches are appended to now (a fresh one when the last is full), and how many more it takes.
+    std::vector<TextMatch>& Open()
+    {
+        if (chunks.empty() || chunks.back().size() == kPerChunk * groups) {
+            chunks.emplace_back().reserve(kPerChunk * groups);
+        }
+        return chunks.back();
+    }
+    std::size_t Room() const { return kPerChunk - chunks.back().size() / groups; }
 };
 
 // Hits a pass looks for ahead: the first pass of a search looks for one (a search that wants the first hit
@@ -287,24 +300,32 @@ bool FindAllMatches(Search& s, Hits& all, std::string& error)
     all.groups = s.pattern ? static_cast<std::size_t>(s.pattern->GroupCount()) : 1;
     const std::size_t fixed = s.pattern && all.groups == 1 ? s.pattern->FixedMatchLength() : 0;
     for (const Segment& seg : SegmentsFrom(s, *story, s.position)) {
-        const int32 from = std::max(seg.start, s.position);
-        if (from >= seg.end) continue;
+        const int32 start = std::max(seg.start, s.position);
+        if (start >= seg.end) continue;
         if (!s.pattern) {  // the find styles alone: the whole piece
-            all.flat.push_back({from, seg.end});
+            all.Open().push_back({start, seg.end});
+            ++all.count;
             continue;
         }
-        if (fixed) {
+        const SearchPattern::TextSource thread = fixed ? SearchPattern::TextSource{} : ThreadSource(s, *story, seg);
+        // A chunk at a time, each search going on from the end of the last match the one before found.
+        for (int32 from = start; from < seg.end;) {
+            std::vector<TextMatch>& chunk = all.Open();
+            const std::size_t first = chunk.size(), room = all.Room();
             std::size_t found = 0;
-            if (!FindInLeaves(*s.pattern, fixed, story->text, from, seg.end, static_cast<std::size_t>(-1), all.flat, found, error)) {
-                return false;
+            if (fixed) {
+                if (!FindInLeaves(*s.pattern, fixed, story->text, from, seg.end, room, chunk, found, error)) return false;
+            } else {
+                const int32 origin = seg.threadStart;
+                if (!s.pattern->FindAllGroupsIn(thread, start - origin, from - origin, seg.end - origin, room, chunk, found, error)) {
+                    return false;
+                }
+                Shift(std::span<TextMatch>(chunk).subspan(first), origin);
             }
-            continue;
+            all.count += found;
+            if (found < room) break;
+            from = chunk[chunk.size() - all.groups].end;
         }
-        const std::size_t first = all.flat.size();
-        if (!s.pattern->FindAllGroupsIn(ThreadSource(s, *story, seg), from - seg.threadStart, seg.end - seg.threadStart, all.flat, error)) {
-            return false;
-        }
-        Shift(std::span<TextMatch>(all.flat).subspan(first), seg.threadStart);
     }
     return true;
 }

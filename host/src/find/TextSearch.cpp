@@ -460,21 +460,21 @@ constexpr int32 kWindow = 16 * 1024;
 bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
                                      std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
 {
-    return RunIn(text, start, end, limit, true, groups, found, error);
+    return RunIn(text, start, start, end, limit, true, groups, found, error);
 }
 
-bool SearchPattern::FindAllGroupsIn(const TextSource& text, int32 start, int32 end, std::vector<TextMatch>& groups,
-                                    std::string& error) const
+bool SearchPattern::FindAllGroupsIn(const TextSource& text, int32 start, int32 from, int32 end, std::size_t limit,
+                                    std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
 {
-    std::size_t found = 0;
-    return RunIn(text, start, end, static_cast<std::size_t>(-1), false, groups, found, error);
+    return RunIn(text, start, from, end, limit, false, groups, found, error);
 }
 
-bool SearchPattern::RunIn(const TextSource& text, int32 start, int32 end, std::size_t limit, bool successive,
+bool SearchPattern::RunIn(const TextSource& text, int32 floor, int32 start, int32 end, std::size_t limit, bool successive,
                           std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
 {
     found = 0;
-    if (start < 0) start = 0;
+    if (floor < 0) floor = 0;
+    if (start < floor) start = floor;
     if (end > text.size) end = text.size;
     if (start >= end || limit == 0) return true;
     Compiled& c = *fCompiled;
@@ -500,7 +500,6 @@ bool SearchPattern::RunIn(const TextSource& text, int32 start, int32 end, std::s
         if (!IsLineEnd(next[0])) lastOptions |= PCRE2_NOTEOL;  // ends mid-line
     }
     int32 offset = start;
-    int32 floor = start;
     int32 span = kFirstWindow;
     // The window the last search of this text left serves when it holds the start and the text before it.
     const int32 first = std::max(0, start - c.behind);
