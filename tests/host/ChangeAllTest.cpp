@@ -218,4 +218,66 @@ TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)
     }
 }
 
+TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
+{
+    // A story many times longer than the pieces a search reads at a time, with matches all along it (and so
+    // across the pieces' ends), more of them than are gathered in one go: GREP patterns with groups and
+    // look-behind, and literals matched with kana or width folded, give what changing one by one gives, and one
+    // undo restores the document.
+    const std::string text = [] {
+        std::string t;
+        for (int i = 0; i < 4500; ++i) {
+            t += "w" + std::to_string(i) + (i % 4 ? " 汉字ひら " : " カナ汉 ") + (i % 9 ? "ＡＢ" : "ab") + (i % 50 ? "" : "\r");
+        }
+        return t;
+    }();
+    struct Case {
+        const char* name;
+        int32 mode;
+        const char* find;
+        const char* change;
+        bool kanaSensitive, widthSensitive;
+    };
+    const Case cases[] = {
+        {"groups", 1, "w(\\d+) (\\S+)", "$2<$1>", true, true},
+        {"look-behind", 1, "(?<=\\d )汉(.)", "[$1$0]", true, true},
+        {"constant change", 1, "\\d+", "~e", true, true},
+        {"kana folded", 0, "かな", "kana", false, true},
+        {"width folded", 0, "ab", "xy", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](int32 page) {
+            const UID story = docs.StoryOf(docs.AddTextFrame(page, PMRect(0, 0, 200, 300), text));
+            styles.SetLocal(story, 5000, 30000, "point-size", "18");
+            return story;
+        };
+        const UID changed = make(1);
+        const UID reference = make(2);
+        ASSERT_GT(Doc().Get(changed)->text.size(), 40000u);
+        host::driver::FindRequest request;
+        request.mode = c.mode;
+        request.find = c.find;
+        request.change = c.change;
+        request.flags[8] = c.kanaSensitive;
+        request.flags[9] = c.widthSensitive;
+        const std::string before = docs.Dump();
+        const int32 count = host::driver::ChangeAll(driver, changed, request);
+        EXPECT_GT(count, 1000);
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+
+        EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), count);
+        host::find::SearchOptions options;
+        options.mode = c.mode == 1 ? host::find::SearchMode::kGrep : host::find::SearchMode::kText;
+        options.kanaSensitive = c.kanaSensitive;
+        options.widthSensitive = c.widthSensitive;
+        ChangeOneByOne(reference, options, host::unicode::DecodeUTF8(c.find), host::unicode::DecodeUTF8(c.change), kInvalidUID);
+        const auto& a = *Doc().Get(changed);
+        const auto& b = *Doc().Get(reference);
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.text), host::unicode::EncodeUTF8(b.text));
+        EXPECT_TRUE(a.strands == b.strands);
+    }
+}
+
 }  // namespace

@@ -177,22 +177,6 @@ SearchOptions EngineOptions(int32 mode, const OptionSet& o)
 // string without find styles.
 bool Prepare(Search& s, std::string& error) { return (s.compiled && s.patternError.empty()) || CompilePattern(s, error); }
 
-// The text a pattern sees: the story's, or its folded copy (kept until the document changes).
-std::u32string_view Subject(Search& s)
-{
-    if (s.subjectGeneration != s.doc->Generation()) {
-        s.subject = &s.doc->FlatText(s.story);
-        s.subjectGeneration = s.doc->Generation();
-    }
-    const std::u32string& text = *s.subject;
-    if (!s.pattern || !s.pattern->NeedsFolding()) return text;
-    if (s.foldedGeneration != s.doc->Generation() || s.folded.size() != text.size()) {
-        s.folded = s.pattern->Fold(text);
-        s.foldedGeneration = s.doc->Generation();
-    }
-    return s.folded;
-}
-
 // The pieces of the target the search looks in from its position on (kept until the document changes, so that
 // finding match after match costs no more than the search itself).
 std::span<const Segment> SegmentsFrom(Search& s, const Record& story, int32 position)
@@ -217,58 +201,29 @@ void Shift(std::span<TextMatch> m, int32 by)
     }
 }
 
-// Matches with their groups, one after the other in one array (`groups` entries a match).
+// Matches with their groups, one after the other (`groups` entries a match), in chunks of a fixed number of
+// matches: a chunk is small enough to come from memory the process has touched already, and is never moved.
 struct Hits {
+    static constexpr std::size_t kChunkShift = 12;
+    static constexpr std::size_t kPerChunk = std::size_t(1) << kChunkShift;
     std::size_t groups = 1;
-    std::vector<TextMatch> flat;
-    std::size_t size() const { return flat.size() / groups; }
-    bool empty() const { return flat.empty(); }
+    std::size_t count = 0;
+    std::vector<std::vector<TextMatch>> chunks;
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
     // The whole match i.
-    const TextMatch& operator[](std::size_t i) const { return flat[i * groups]; }
-    std::span<const TextMatch> Groups(std::size_t i) const { return {flat.data() + i * groups, groups}; }
-};
-
-// With `all`, every match from the search's position on, appended to it; without, the next match into
-// `next` (its storage reused), `found` telling whether there is one.
-bool FindMatches(Search& s, Hits* all, MatchGroups& next, bool& found, std::string& error)
-{
-    found = false;
-    if (!Prepare(s, error)) return false;
-    const Record* story = s.doc->Get(s.story);
-    if (!story || s.excluded) return true;
-    const std::u32string_view subject = Subject(s);
-    const bool folded = s.pattern && s.pattern->NeedsFolding();
-    for (const Segment& seg : SegmentsFrom(s, *story, s.position)) {
-        const int32 from = std::max(seg.start, s.position);
-        if (from >= seg.end) continue;
-        if (!s.pattern) {  // the find styles alone: the whole piece
-            if (all) {
-                all->flat.push_back({from, seg.end});
-                continue;
-            }
-            next.assign(1, TextMatch{from, seg.end});
-            found = true;
-            return true;
+    const TextMatch& operator[](std::size_t i) const { return chunks[i >> kChunkShift][(i & (kPerChunk - 1)) * groups]; }
+    std::span<const TextMatch> Groups(std::size_t i) const { return {&(*this)[i], groups}; }
+    // The chunk matches are appended to now (a fresh one when the last is full), and how many more it takes.
+    std::vector<TextMatch>& Open()
+    {
+        if (chunks.empty() || chunks.back().size() == kPerChunk * groups) {
+            chunks.emplace_back().reserve(kPerChunk * groups);
         }
-        const std::u32string_view thread = subject.substr(static_cast<std::size_t>(seg.threadStart),
-                                                          static_cast<std::size_t>(seg.threadEnd - seg.threadStart));
-        if (all) {
-            const std::size_t first = all->flat.size();
-            all->groups = static_cast<std::size_t>(s.pattern->GroupCount());
-            if (!s.pattern->FindAllGroupsFlat(thread, from - seg.threadStart, seg.end - seg.threadStart, all->flat, error, folded)) {
-                return false;
-            }
-            Shift(std::span<TextMatch>(all->flat).subspan(first), seg.threadStart);
-        } else {
-            if (!s.pattern->FindFirst(thread, from - seg.threadStart, seg.end - seg.threadStart, next, found, error, folded)) return false;
-            if (found) {
-                Shift(next, seg.threadStart);
-                return true;
-            }
-        }
+        return chunks.back();
     }
-    return true;
-}
+    std::size_t Room() const { return kPerChunk - chunks.back().size() / groups; }
+};
 
 // Hits a pass looks for ahead: the first pass of a search looks for one (a search that wants the first hit
 // costs what it did), each further pass for twice as many as the one before, up to this.
@@ -318,6 +273,63 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
     return true;
 }
 
+// The thread of a piece as a text read a window at a time.
+SearchPattern::TextSource ThreadSource(const Search& s, const Record& story, const Segment& seg)
+{
+    const doc::StoryText& chars = story.text;
+    const int32 origin = seg.threadStart;
+    SearchPattern::TextSource thread;
+    thread.read = [&chars, origin](int32 a, int32 b, std::u32string& out) {
+        chars.ForEachChunk(static_cast<std::size_t>(origin + a), static_cast<std::size_t>(origin + b),
+                           [&](const char32_t* p, std::size_t n) { out.append(p, n); });
+    };
+    thread.size = seg.threadEnd - seg.threadStart;
+    thread.key = &story;
+    thread.generation = s.doc->Generation();
+    thread.origin = origin;
+    return thread;
+}
+
+// Appends every match from the search's position on to `all`, reading the story's text piece by piece (a
+// literal in its leaves, other patterns a window at a time), never as one flat copy.
+bool FindAllMatches(Search& s, Hits& all, std::string& error)
+{
+    if (!Prepare(s, error)) return false;
+    const Record* story = s.doc->Get(s.story);
+    if (!story || s.excluded) return true;
+    all.groups = s.pattern ? static_cast<std::size_t>(s.pattern->GroupCount()) : 1;
+    const std::size_t fixed = s.pattern && all.groups == 1 ? s.pattern->FixedMatchLength() : 0;
+    for (const Segment& seg : SegmentsFrom(s, *story, s.position)) {
+        const int32 start = std::max(seg.start, s.position);
+        if (start >= seg.end) continue;
+        if (!s.pattern) {  // the find styles alone: the whole piece
+            all.Open().push_back({start, seg.end});
+            ++all.count;
+            continue;
+        }
+        const SearchPattern::TextSource thread = fixed ? SearchPattern::TextSource{} : ThreadSource(s, *story, seg);
+        // A chunk at a time, each search going on from the end of the last match the one before found.
+        for (int32 from = start; from < seg.end;) {
+            std::vector<TextMatch>& chunk = all.Open();
+            const std::size_t first = chunk.size(), room = all.Room();
+            std::size_t found = 0;
+            if (fixed) {
+                if (!FindInLeaves(*s.pattern, fixed, story->text, from, seg.end, room, chunk, found, error)) return false;
+            } else {
+                const int32 origin = seg.threadStart;
+                if (!s.pattern->FindAllGroupsIn(thread, start - origin, from - origin, seg.end - origin, room, chunk, found, error)) {
+                    return false;
+                }
+                Shift(std::span<TextMatch>(chunk).subspan(first), origin);
+            }
+            all.count += found;
+            if (found < room) break;
+            from = chunk[chunk.size() - all.groups].end;
+        }
+    }
+    return true;
+}
+
 // Finds up to `limit` hits from where the last pass stopped, in the pieces of the target from there on.
 bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& error)
 {
@@ -341,20 +353,10 @@ bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& e
                 ok = FindInLeaves(*s.pattern, fixed, story.text, from, seg.end, limit - count, a.groups, found, error);
             } else {
                 // The thread, read a window at a time.
-                const doc::StoryText& chars = story.text;
-                const int32 origin = seg.threadStart;
-                SearchPattern::TextSource thread;
-                thread.read = [&chars, origin](int32 a, int32 b, std::u32string& out) {
-                    chars.ForEachChunk(static_cast<std::size_t>(origin + a), static_cast<std::size_t>(origin + b),
-                                       [&](const char32_t* p, std::size_t n) { out.append(p, n); });
-                };
-                thread.size = seg.threadEnd - seg.threadStart;
-                thread.key = &story;
-                thread.generation = s.doc->Generation();
-                thread.origin = origin;
                 const std::size_t first = a.groups.size();
-                ok = s.pattern->FindSuccessiveIn(thread, from - origin, seg.end - origin, limit - count, a.groups, found, error);
-                Shift(std::span<TextMatch>(a.groups).subspan(first), origin);
+                ok = s.pattern->FindSuccessiveIn(ThreadSource(s, story, seg), from - seg.threadStart, seg.end - seg.threadStart,
+                                                 limit - count, a.groups, found, error);
+                Shift(std::span<TextMatch>(a.groups).subspan(first), seg.threadStart);
             }
             count += found;
             if (!ok) {
@@ -704,14 +706,42 @@ protected:
 };
 HOST_IMPLEMENTATION(FindCmd, kFindCmdImpl);
 
+// Appends the text that replaces a match of the story's text to `out`, the groups the change text names read
+// from the story: the characters the groups span, copied into `piece`.
+void AppendReplacement(const SearchPattern& pattern, const doc::StoryText& text, std::span<const TextMatch> match,
+                       std::u32string_view change, std::u32string& out, std::u32string& piece, MatchGroups& groups)
+{
+    int32 lo = match[0].start, hi = match[0].end;
+    for (const TextMatch& g : match) {
+        if (g.start < 0) continue;
+        lo = std::min(lo, g.start);
+        hi = std::max(hi, g.end);
+    }
+    piece.clear();
+    text.ForEachChunk(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                      [&](const char32_t* p, std::size_t n) { piece.append(p, n); });
+    groups.assign(match.begin(), match.end());
+    Shift(groups, -lo);
+    pattern.AppendReplacement(out, piece, groups, change);
+}
+
+// True when a GREP change text names no group, so that it gives the same text for every match.
+bool NamesNoGroup(std::u32string_view change) { return change.find(U'$') == std::u32string_view::npos; }
+
 // The text that replaces a match, or an error for a change text that is not sound.
 bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, std::string& error)
 {
     const std::u32string change = s.options.change.GetUTF32();
     if (s.mode == 1 && !SearchPattern::CheckChangeText(change, error)) return false;
+    out.clear();
+    if (!s.pattern || s.mode != 1) {
+        out = change;
+        return true;
+    }
     // Only a GREP change text reads the text matched (through its groups).
-    out = s.pattern ? s.pattern->Replacement(s.mode == 1 ? std::u32string_view(s.doc->FlatText(s.story)) : std::u32string_view(), m, change)
-                    : change;
+    std::u32string piece;
+    MatchGroups groups;
+    AppendReplacement(*s.pattern, s.doc->Get(s.story)->text, m, change, out, piece, groups);
     return true;
 }
 
@@ -776,10 +806,16 @@ bool ReplacementsFor(const Search& s, const Hits& matches, Replacements& out, st
         out.chars = change;
         return true;
     }
-    const std::u32string& text = s.doc->FlatText(s.story);
+    if (NamesNoGroup(change)) {  // one text for every match
+        s.pattern->AppendReplacement(out.chars, {}, matches.Groups(0), change);
+        return true;
+    }
+    const doc::StoryText& text = s.doc->Get(s.story)->text;
+    std::u32string piece;
+    MatchGroups groups;
     out.ends.reserve(matches.size());
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        s.pattern->AppendReplacement(out.chars, text, matches.Groups(i), change);
+        AppendReplacement(*s.pattern, text, matches.Groups(i), change, out.chars, piece, groups);
         out.ends.push_back(out.chars.size());
     }
     return true;
@@ -945,9 +981,7 @@ protected:
         if (!s) return Fail("no search is in progress");
         Hits matches;
         std::string error;
-        MatchGroups unused;
-        bool any = false;
-        if (s->InProgress() && !FindMatches(*s, &matches, unused, any, error)) return Fail(error);
+        if (s->InProgress() && !FindAllMatches(*s, matches, error)) return Fail(error);
         Replacements replacements;
         if (!ReplacementsFor(*s, matches, replacements, error)) return Fail(error);
         const bool onePass = !matches.empty() && CanChangeInOnePass(*s->doc, *s->doc->Get(s->story), *s, matches, replacements);

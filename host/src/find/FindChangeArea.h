@@ -1,6 +1,6 @@
 #pragma once
 // The find/change area of the application: the session's options (one set per search mode) and the search
-// in progress, with what it caches between commands (the compiled pattern, the folded text).
+// in progress, with what it caches between commands (the compiled pattern, the pieces searched, the hits found ahead).
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,13 +60,9 @@ struct Search {
     uint64 matchGeneration = 0;  // the document's state when it was found
 
     // Caches.
-    uint64 subjectGeneration = 0;          // the document's state when the story's text was looked up
-    const std::u32string* subject = nullptr;
     bool compiled = false;
     std::unique_ptr<SearchPattern> pattern;  // null for an empty find string
     std::string patternError;
-    uint64 foldedGeneration = 0;
-    std::u32string folded;
     uint64 segmentsGeneration = 0;       // the document's state the segments were made for
     int32 segmentsEnd = 0;               // and the target's end then
     std::vector<SearchSegment> segments;  // of the whole target, in text order

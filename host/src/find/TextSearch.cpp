@@ -217,10 +217,23 @@ bool TranslateGrep(std::u32string_view pattern, const SearchOptions& options, st
     return true;
 }
 
+namespace {
+// The stack the JIT's matches run on: one a thread, made when it first searches and kept while it runs, so that a
+// search maps none of its own.
+pcre2_jit_stack* ThreadJitStack()
+{
+    struct Stack {
+        pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        ~Stack() { pcre2_jit_stack_free(stack); }
+    };
+    thread_local Stack held;
+    return held.stack;
+}
+}  // namespace
+
 struct SearchPattern::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
-    pcre2_jit_stack* jitStack = nullptr;
     pcre2_match_data* data = nullptr;  // reused by every search (the host runs one at a time)
     int groups = 1;                    // the whole match and the capture groups
     bool jit = false;                  // compiled to machine code: matched through the JIT's own entry
@@ -234,6 +247,11 @@ struct SearchPattern::Compiled {
     int32 windowFrom = 0, windowTo = 0;
     // The JIT's entry skips the general matcher's checks of the arguments, which hold here: the subject and offset
     // are in range and the options are ones the JIT takes (with invalid UTF matched, not refused).
+    // Gives the matches of a search the stack of the thread running it.
+    void Begin()
+    {
+        if (jit) pcre2_jit_stack_assign(context, nullptr, ThreadJitStack());
+    }
     int Match(const char32_t* text, int32 length, int32 offset, uint32_t options)
     {
         const auto* subject = reinterpret_cast<PCRE2_SPTR>(text);
@@ -249,7 +267,6 @@ struct SearchPattern::Compiled {
     ~Compiled()
     {
         pcre2_match_data_free(data);
-        pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
     }
@@ -302,8 +319,6 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     compiled->behind = static_cast<int32>(lookbehind) + 1;  // and the character before, which ^ and \b judge
     if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
         compiled->jit = true;
-        compiled->jitStack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-        pcre2_jit_stack_assign(compiled->context, nullptr, compiled->jitStack);
     }
     std::unique_ptr<SearchPattern> pattern(new SearchPattern(std::move(compiled), options));
     // A literal matches its characters one for one (caseless matching too pairs single code points).
@@ -337,6 +352,7 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
     if (end < size && !IsLineEnd(text[static_cast<std::size_t>(end)])) options |= PCRE2_NOTEOL;  // ends mid-line
 
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);  // the same block for every match
+    fCompiled->Begin();
     bool ok = true;
     PCRE2_SIZE offset = static_cast<PCRE2_SIZE>(start);
     PCRE2_SIZE floor = offset;
@@ -402,18 +418,6 @@ bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 e
         error);
 }
 
-bool SearchPattern::FindAllGroupsFlat(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& groups,
-                                      std::string& error, bool folded) const
-{
-    return Run(
-        text, start, end, false, folded,
-        [&](const PCRE2_SIZE* ovector, int count) {
-            AppendGroups(ovector, count, groups);
-            return true;
-        },
-        error);
-}
-
 int SearchPattern::GroupCount() const { return fCompiled->groups; }
 
 bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
@@ -456,11 +460,25 @@ constexpr int32 kWindow = 16 * 1024;
 bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
                                      std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
 {
+    return RunIn(text, start, start, end, limit, true, groups, found, error);
+}
+
+bool SearchPattern::FindAllGroupsIn(const TextSource& text, int32 start, int32 from, int32 end, std::size_t limit,
+                                    std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
+{
+    return RunIn(text, start, from, end, limit, false, groups, found, error);
+}
+
+bool SearchPattern::RunIn(const TextSource& text, int32 floor, int32 start, int32 end, std::size_t limit, bool successive,
+                          std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const
+{
     found = 0;
-    if (start < 0) start = 0;
+    if (floor < 0) floor = 0;
+    if (start < floor) start = floor;
     if (end > text.size) end = text.size;
     if (start >= end || limit == 0) return true;
     Compiled& c = *fCompiled;
+    c.Begin();
     // Reads the window [from, to) of the text.
     auto load = [&](int32 from, int32 to) {
         c.window.clear();
@@ -482,7 +500,6 @@ bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 
         if (!IsLineEnd(next[0])) lastOptions |= PCRE2_NOTEOL;  // ends mid-line
     }
     int32 offset = start;
-    int32 floor = start;
     int32 span = kFirstWindow;
     // The window the last search of this text left serves when it holds the start and the text before it.
     const int32 first = std::max(0, start - c.behind);
@@ -522,7 +539,7 @@ bool SearchPattern::FindSuccessiveIn(const TextSource& text, int32 start, int32 
         if (matchEnd <= offset) break;                     // no progress possible
         if (matchEnd > matchStart && matchStart >= floor) {
             AppendGroups(ovector, c.groups, groups, base);
-            floor = matchEnd;
+            if (successive) floor = matchEnd;
             if (++found == limit) break;
         }
         offset = matchEnd;

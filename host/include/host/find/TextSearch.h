@@ -82,9 +82,6 @@ public:
     // The same with the groups of every match (for changing).
     bool FindAllGroups(std::u32string_view text, int32 start, int32 end, std::vector<MatchGroups>& matches,
                        std::string& error, bool folded = false) const;
-    // The same with the groups of every match appended one after the other, GroupCount() entries a match.
-    bool FindAllGroupsFlat(std::u32string_view text, int32 start, int32 end, std::vector<TextMatch>& groups,
-                           std::string& error, bool folded = false) const;
     // The whole match and the capture groups: the entries a match has.
     int GroupCount() const;
     // The first non-empty match inside [start, end): `found` tells whether there is one.
@@ -114,6 +111,11 @@ public:
     // pattern may look back on), so that the text needs no flat copy: the same hits.
     bool FindSuccessiveIn(const TextSource& text, int32 start, int32 end, std::size_t limit,
                           std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const;
+    // FindAllGroups over a text read a window at a time, the groups of up to `limit` matches appended to `groups`
+    // one after the other (GroupCount() entries a match), `found` telling how many: the same matches. The search
+    // goes on from `from` (where a call before stopped at its limit, or `start`); the matches start in [start, end).
+    bool FindAllGroupsIn(const TextSource& text, int32 start, int32 from, int32 end, std::size_t limit,
+                         std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const;
     // True when the options fold the text before it is searched; Fold gives the folded text.
     bool NeedsFolding() const { return !fOptions.kanaSensitive || !fOptions.widthSensitive; }
     std::u32string Fold(std::u32string_view text) const;
@@ -136,6 +138,8 @@ private:
     template <class Visit>
     bool Run(std::u32string_view text, int32 start, int32 end, bool successive, bool folded, Visit&& visit,
              std::string& error) const;
+    bool RunIn(const TextSource& text, int32 floor, int32 start, int32 end, std::size_t limit, bool successive,
+               std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const;
 
     std::unique_ptr<Compiled> fCompiled;
     SearchOptions fOptions;
