@@ -181,6 +181,7 @@ TEST(GrepSearch, ReadingTheTextInWindowsFindsWhatTheWholeTextGives)
         std::u32string_view pattern;
         SearchOptions options;
         int32 start, end;
+        bool inWindows = true;  // false: the pattern sees the whole text in one window
     };
     const Case cases[] = {
         {U"~K+", Grep(), 0, size},                     // runs across windows, one longer than any window
@@ -190,6 +191,8 @@ TEST(GrepSearch, ReadingTheTextInWindowsFindsWhatTheWholeTextGives)
         {U"(\\d+) (\\d+)?", Grep(), 0, size},            // groups, one optional
         {U"[^\\r]{50,}", Grep(), 0, size},                // long lines, one longer than any window
         {U"字\\r文", folding, 0, size},                   // over folded text
+        {U"\\A\\w+|汉字", Grep(), 0, size},            // the text's start, not a window's
+        {U"\\G\\w|汉字", Grep(), 0, size, false},       // where each search goes on, not a window's start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -218,7 +221,8 @@ TEST(GrepSearch, ReadingTheTextInWindowsFindsWhatTheWholeTextGives)
             at = windowed[windowed.size() - static_cast<std::size_t>(pattern->GroupCount())].end;
         }
         EXPECT_EQ(windowed, whole);
-        EXPECT_GT(reads, 2);
+        if (c.inWindows) EXPECT_GT(reads, 2);
+        else EXPECT_EQ(reads, 1);
     }
 }
 

@@ -182,6 +182,19 @@ void AppendGroups(const PCRE2_SIZE* ovector, int count, std::vector<TextMatch>& 
     }
 }
 
+// True when a PCRE2 pattern may hold \G (an escaped backslash before the letter is told apart; a quoted one is
+// taken as the assertion, which only costs a search in one window). \A needs nothing: a window that starts inside
+// the text starts before the place searched from, where \A cannot hold.
+bool NamesSearchStart(std::u32string_view pattern)
+{
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != U'\\') continue;
+        if (pattern[i + 1] == U'G') return true;
+        ++i;  // the escaped character
+    }
+    return false;
+}
+
 // The characters that end a line for PCRE2_NEWLINE_ANY.
 bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
@@ -239,6 +252,9 @@ struct SearchPattern::Compiled {
     bool jit = false;                  // compiled to machine code: matched through the JIT's own entry
     bool partialJit = false;           // and for partial matches (compiled when first needed)
     int32 behind = 1;                  // the characters before a match the pattern may look at
+    // The pattern names where the search goes on (\G): it sees the whole text at once, in one window from the
+    // text's start, as a search going on in a new window would move that place.
+    bool wholeText = false;
     // The window of a text searched piece by piece, kept for the next search of the same text.
     std::u32string window;
     const void* windowKey = nullptr;
@@ -317,6 +333,7 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     uint32_t lookbehind = 0;
     pcre2_pattern_info(compiled->code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
     compiled->behind = static_cast<int32>(lookbehind) + 1;  // and the character before, which ^ and \b judge
+    compiled->wholeText = NamesSearchStart(out.fText);
     if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
         compiled->jit = true;
     }
@@ -502,10 +519,10 @@ bool SearchPattern::RunIn(const TextSource& text, int32 floor, int32 start, int3
     int32 offset = start;
     int32 span = kFirstWindow;
     // The window the last search of this text left serves when it holds the start and the text before it.
-    const int32 first = std::max(0, start - c.behind);
+    const int32 first = c.wholeText ? 0 : std::max(0, start - c.behind);
     if (c.windowKey != text.key || c.windowGeneration != text.generation || c.windowOrigin != text.origin ||
-        first < c.windowFrom || start >= c.windowTo) {
-        load(first, std::min(end, start + span));
+        first < c.windowFrom || start >= c.windowTo || (c.wholeText && c.windowTo < end)) {
+        load(first, c.wholeText ? end : std::min(end, start + span));
     }
     bool ok = true;
     while (offset < end) {
