@@ -241,7 +241,7 @@ void KeepScaledTiles(OutlineList& candidates, const RobinsonFrame& frame, double
 {
     const TileKeeper keeper(frame, s, keep, kindList, result);
     for (Outline& outline : candidates) keeper.Offer(std::move(outline));
-    candidates = {};
+    OutlineList().swap(candidates);
 }
 
 }  // namespace penrose

@@ -132,10 +132,12 @@ private:
     double left_, top_, right_, bottom_;
 };
 
-// Reaches in final edge lengths: a triangle or piece lies within its own triangle; every joined tile
-// (kite, dart, rhomb, pentagon, star, boat) is less than six edge lengths across, so a triangle that
-// gives it a part lies within that distance of all of it.
+// Reaches in final edge lengths: a triangle or piece lies within its own triangle; a kite, dart or rhomb
+// is less than two edge lengths across (the thin rhomb's long diagonal, 2·cos 18° ≈ 1.902, is the
+// longest), and every joined tile (kite, dart, rhomb, pentagon, star, boat) less than six, so a triangle
+// that gives it a part lies within that distance of all of it.
 inline constexpr double kTriangleReach = 1.0;
+inline constexpr double kPairedTileReach = 2.0;
 inline constexpr double kJoinedTileReach = 6.0;
 
 // Scales a tile about the frame's centre so that its edge becomes s and hands it on when the keep test
@@ -169,7 +171,8 @@ bool HasTileableExtent(const Rect& bounds);
 void ScaleAbout(Outline& outline, const Point& centre, double f);
 
 // Scales every candidate about the frame's centre so that its edge becomes s, and appends each one that
-// the keep test keeps first to `kindList`, then to `result` (either may be null). Empties `candidates`.
+// the keep test keeps first to `kindList`, then to `result` (either may be null). Empties `candidates` and
+// gives back its room.
 void KeepScaledTiles(OutlineList& candidates, const RobinsonFrame& frame, double s, const BoundsKeepTest& keep,
                      OutlineList* kindList, OutlineList* result);
 

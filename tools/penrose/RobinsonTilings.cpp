@@ -220,7 +220,7 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     Join join;
     // Triangles far enough outside the bounds belong only to tiles that the keep test drops: they are
     // never made, and the tiles that are kept keep their order.
-    const FrameWindow window(frame, bounds, s, kJoinedTileReach);
+    const FrameWindow window(frame, bounds, s, kPairedTileReach);
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
         [&window](const TriangleRecord& t) { return window.Misses(t); });
