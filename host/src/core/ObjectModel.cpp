@@ -57,9 +57,7 @@ IPMUnknown* Boss::PeekImplementation(PMIID interfaceID) const
     return nullptr;
 }
 
-void Boss::AddRef() const { ++fRefCount; }
-
-void Boss::Release() const
+void Boss::ReleaseLast() const
 {
     if (fRefCount <= 0) {
         std::fprintf(stderr, "host: boss of class %s released more often than referenced\n",
@@ -354,8 +352,10 @@ std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
 
 Boss* ObjectModel::NewBoss(ClassID cls)
 {
-    const ClassTable* table = Table(cls);
-    if (!table) return nullptr;
+    // A spare boss of the class has its table already (spare bosses go whenever the classes change).
+    const bool sameClass = !fSpareBosses.empty() && fSpareBosses.back()->fClass == cls;
+    const ClassTable* table = sameClass ? nullptr : Table(cls);
+    if (!sameClass && !table) return nullptr;
     Boss* boss = nullptr;
     if (fSpareBosses.empty()) {
         boss = new (::operator new(sizeof(Boss))) Boss(*this, cls, fNextSerial++);
@@ -370,7 +370,7 @@ Boss* ObjectModel::NewBoss(ClassID cls)
         boss->fDataBase = nullptr;
         boss->fUID = UID();
         boss->fPersistence = nullptr;
-        if (boss->fClass != cls) {
+        if (!sameClass) {
             boss->fClass = cls;
             boss->fSlots.assign(table->slots.begin(), table->slots.end());
         }

@@ -47,8 +47,15 @@ protected:
 class Boss final : public IPMUnknown {
 public:
     IPMUnknown* QueryInterface(PMIID interfaceID) const override;
-    void AddRef() const override;
-    void Release() const override;
+    void AddRef() const override { ++fRefCount; }
+    void Release() const override
+    {
+        if (fRefCount > 1) {
+            --fRefCount;
+            return;
+        }
+        ReleaseLast();
+    }
 
     ClassID GetClass() const { return fClass; }
     int32 GetRefCount() const { return fRefCount; }
@@ -87,6 +94,8 @@ public:
 
 private:
     friend class ObjectModel;
+    // The last reference goes (or one too many): the boss is disposed unless the host keeps it.
+    void ReleaseLast() const;
     struct Slot {
         PMIID interfaceID;
         ImplementationID implementation;

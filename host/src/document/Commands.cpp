@@ -83,7 +83,7 @@ public:
         for (const auto& doc : documents) {
             // The data of persistent implementations as it is now belongs to the state before the command.
             if (doc->HasPersistentObjects()) doc->FlushPersistent();
-            fFrame.docs.push_back({doc.get(), doc->Generation(), {}});
+            fFrame.docs.emplace_back(doc.get(), doc->Generation());
         }
         for (Before& b : fFrame.docs) b.doc->ArmCapture(b.capture);
         fFrame.outer = processor.fFrame;
@@ -148,17 +148,17 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         }
         return result;
     }
+    bool changed = false;
     for (Before& b : before) {
         if (!b.doc) continue;
         // The data of persistent implementations counts as a change too.
         if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
         if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
+        changed = changed || b.doc->Changed(b.capture);
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    bool changed = false;
-    for (const Before& b : before) changed = changed || (b.doc && b.doc->Changed(b.capture));
     if (changed && !responding) SignalChangedPageItems(before);
     boost::container::small_vector<Document*, 4> selectionChanged;
     for (const Before& b : before) {

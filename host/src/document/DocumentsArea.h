@@ -81,6 +81,8 @@ private:
     // What a command being processed keeps of a document open when it began: the state before it (taken by the
     // document on its first change) and its generation then. `doc` is null once the document is closed.
     struct Before {
+        // The capture is default-initialised, not value-initialised: the room of its state is not cleared.
+        Before(Document* d, uint64 g) : doc(d), generation(g) {}
         Document* doc;
         uint64 generation;
         Document::BeforeCapture capture;
