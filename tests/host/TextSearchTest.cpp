@@ -1,4 +1,8 @@
 // The host's text search: GREP dialect, literal text, ranges, empty matches, folding and change text.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "host/find/TextSearch.h"
@@ -86,6 +90,61 @@ TEST(TextSearch, MatchesLiterallyWithCaseAndWordOptions)
     text.wholeWord = true;
     EXPECT_EQ(FindAll(U"cat", U"cat concat cat_ cat.", text), (Ranges{{0, 3}, {16, 19}}));
     EXPECT_EQ(FindAll(U"~K(", U"x~K(y", SearchOptions()), (Ranges{{1, 4}}));  // no tokens in text mode
+}
+
+// A find text that matches exactly its own characters is found by scanning for them; what it finds must be what
+// the matcher finds for the same characters as a GREP pattern, at every length, range and place in the text.
+TEST(TextSearch, PlainLiteralsFindWhatTheMatcherFinds)
+{
+    const char32_t alphabet[] = {U'a', U'b', U'中', U'文', U'\r', U'.', U'\U00020000'};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::u32string text(next(40), U'a');
+        for (char32_t& c : text) c = alphabet[next(std::size(alphabet))];
+        if (!text.empty() && next(4) == 0) text[next(static_cast<std::uint32_t>(text.size()))] = 0xD800;  // broken
+        std::u32string find(1 + next(5), U'a');
+        for (char32_t& c : find) c = alphabet[next(next(3) == 0 ? std::size(alphabet) : 3)];
+        std::u32string grep;
+        for (char32_t c : find) {
+            if (c == U'.') grep += U'\\';
+            grep += c == U'\r' ? std::u32string(U"\\r") : std::u32string(1, c);
+        }
+        const auto size = static_cast<int32>(text.size());
+        const int32 start = size ? static_cast<int32>(next(static_cast<std::uint32_t>(size))) : 0;
+        const int32 end = start + static_cast<int32>(next(static_cast<std::uint32_t>(size - start + 1)));
+        SearchOptions exact;
+        exact.caseSensitive = next(2) == 0;  // the text has one case only: caseless finds the same
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        const Ranges expected = FindAll(grep, text, Grep(), start, end);
+        EXPECT_EQ(FindAll(find, text, exact, start, end), expected);
+
+        std::string error;
+        auto pattern = SearchPattern::Compile(find, exact, error);
+        ASSERT_TRUE(pattern) << error;
+        std::vector<TextMatch> successive;
+        std::size_t found = 0;
+        const std::size_t limit = 1 + next(4);
+        ASSERT_TRUE(pattern->FindSuccessive(text, start, end, limit, successive, found, error));
+        EXPECT_EQ(successive, Ranges(expected.begin(), expected.begin() + std::min(limit, expected.size())));
+        MatchGroups first;
+        bool any = false;
+        ASSERT_TRUE(pattern->FindFirst(text, start, end, first, any, error));
+        EXPECT_EQ(any, !expected.empty());
+        if (any) {
+            EXPECT_EQ(first, MatchGroups{expected.front()});
+        }
+    }
+    SearchOptions text;
+    text.caseSensitive = true;
+    EXPECT_EQ(FindAll(U"aa", U"aaaaa", text), (Ranges{{0, 2}, {2, 4}}));  // hits do not overlap
+    EXPECT_EQ(FindAll(U"aba", U"xxxxxxxxaba", text), (Ranges{{8, 11}}));   // at the very end
+    EXPECT_EQ(FindAll(U"aba", U"xxxxxxxxaba", text, 0, 10), Ranges{});    // cut by the range
+    text.caseSensitive = false;  // cased characters stay with the matcher's caseless rules
+    EXPECT_EQ(FindAll(U"中a", U"中A 中a", text), (Ranges{{0, 2}, {3, 5}}));
 }
 
 TEST(TextSearch, FoldsKanaAndWidthWhenAsked)

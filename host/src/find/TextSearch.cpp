@@ -3,7 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host::find {
 
@@ -198,6 +202,48 @@ bool NamesSearchStart(std::u32string_view pattern)
 // The characters that end a line for PCRE2_NEWLINE_ANY.
 bool IsLineEnd(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
+// True when caseless matching pairs `c` with no other character: ASCII other than letters, and the blocks of CJK
+// characters, kana, bopomofo and Hangul syllables, which have no case.
+bool HasNoCase(char32_t c)
+{
+    if (c < 0x80) return !((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'));
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Where `literal` first occurs in text[from, end), or `npos`. Starts are tried four at a time, each by its first
+// and last character, and the characters between are compared only where both agree.
+std::size_t FindLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u32string_view literal)
+{
+    const std::size_t n = literal.size();
+    if (n == 0 || end < from + n) return std::u32string_view::npos;
+    const std::size_t lastStart = end - n;
+    const char32_t first = literal[0], last = literal[n - 1];
+    const auto middle = [&](std::size_t at) {
+        return n <= 2 || std::u32string_view(text + at + 1, n - 2) == literal.substr(1, n - 2);
+    };
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi32(static_cast<int>(first));
+    const __m128i lasts = _mm_set1_epi32(static_cast<int>(last));
+    for (; at + 3 <= lastStart; at += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(a, firsts), _mm_cmpeq_epi32(b, lasts)))));
+        while (mask) {
+            const std::size_t k = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (middle(k)) return k;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at <= lastStart; ++at) {
+        if (text[at] == first && text[at + n - 1] == last && middle(at)) return at;
+    }
+    return std::u32string_view::npos;
+}
+
 }  // namespace
 
 char32_t FoldForSearch(char32_t c, const SearchOptions& options)
@@ -255,6 +301,9 @@ struct SearchPattern::Compiled {
     // The pattern names where the search goes on (\G): it sees the whole text at once, in one window from the
     // text's start, as a search going on in a new window would move that place.
     bool wholeText = false;
+    // A find text that matches exactly its own characters: looked for by a direct scan, not by the matcher.
+    std::u32string literal;
+    bool jitTried = false;  // the pattern is compiled to machine code when a search first needs the matcher
     // The window of a text searched piece by piece, kept for the next search of the same text.
     std::u32string window;
     const void* windowKey = nullptr;
@@ -266,6 +315,10 @@ struct SearchPattern::Compiled {
     // Gives the matches of a search the stack of the thread running it.
     void Begin()
     {
+        if (!jitTried) {
+            jitTried = true;
+            jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+        }
         if (jit) pcre2_jit_stack_assign(context, nullptr, ThreadJitStack());
     }
     int Match(const char32_t* text, int32 length, int32 offset, uint32_t options)
@@ -334,13 +387,14 @@ std::unique_ptr<SearchPattern> SearchPattern::Compile(std::u32string_view findTe
     pcre2_pattern_info(compiled->code, PCRE2_INFO_MAXLOOKBEHIND, &lookbehind);
     compiled->behind = static_cast<int32>(lookbehind) + 1;  // and the character before, which ^ and \b judge
     compiled->wholeText = NamesSearchStart(out.fText);
-    if (pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE) == 0) {
-        compiled->jit = true;
-    }
     std::unique_ptr<SearchPattern> pattern(new SearchPattern(std::move(compiled), options));
     // A literal matches its characters one for one (caseless matching too pairs single code points).
     if (options.mode == SearchMode::kText && !options.wholeWord && !pattern->NeedsFolding()) {
         pattern->fFixedLength = findText.size();
+        // Matched exactly: found by a scan of its characters (caseless too when none of them has case).
+        if (options.caseSensitive || std::all_of(findText.begin(), findText.end(), HasNoCase)) {
+            pattern->fCompiled->literal = findText;
+        }
     }
     return pattern;
 }
@@ -356,6 +410,19 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
     if (start < 0) start = 0;
     if (end > size) end = size;
     if (start >= end) return true;
+
+    if (const std::u32string& literal = fCompiled->literal; !literal.empty()) {
+        PCRE2_SIZE found[2];
+        for (std::size_t at = static_cast<std::size_t>(start);;) {
+            const std::size_t hit = FindLiteral(text.data(), at, static_cast<std::size_t>(end), literal);
+            if (hit == std::u32string_view::npos) break;
+            at = hit + literal.size();
+            found[0] = hit;
+            found[1] = at;
+            if (!visit(static_cast<const PCRE2_SIZE*>(found), 1)) break;
+        }
+        return true;
+    }
 
     // With folding on, the search runs over a folded copy (one code point for one, so indices hold).
     std::u32string folded;
