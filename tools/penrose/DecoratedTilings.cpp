@@ -313,6 +313,7 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 4, 5);
     if (!prepared.frame) return prepared.status;
     const RobinsonFrame& frame = *prepared.frame;
+    const tile_memory::WorkingRun run;
     DecoratedJoin join;
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
