@@ -159,6 +159,15 @@ public:
         return Gather(*number);
     }
 
+    // How many keys have a run whose length `counts` holds for.
+    template <class Counts>
+    std::size_t CountRuns(Counts&& counts) const
+    {
+        std::size_t n = 0;
+        for (const Run& run : runs_) n += counts(static_cast<std::size_t>(run.count)) ? 1 : 0;
+        return n;
+    }
+
     // Calls visit(key, run) for every key, runs in order of first insertion (each run a copy, as in find).
     template <class Visit>
     void ForEachRun(Visit&& visit)
