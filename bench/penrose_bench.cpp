@@ -17,7 +17,9 @@
 // pays for. Memory kept for reuse is not counted (at most 8 MiB, the same in every state of the heap).
 // The third argument (kinds) tells whether the kind lists are asked for (1, the default series) or only
 // the result list (0, warm only). With the kind lists every tile goes out twice, each copy with its own
-// points and its own 24-byte outline, so that their output alone is 2 x (24 + points) per kept tile.
+// points and its own 24-byte outline, so that their output alone is 2 x (24 + points) per kept tile: that
+// series measures what a caller asking for both pays, and lies above twice the points by construction;
+// the result list alone (kinds 0) is what holds a generator to at most twice its tiles' points.
 // Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
 // that earlier calls gave back and one untimed call has already run at the size, so that every size is
 // measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system

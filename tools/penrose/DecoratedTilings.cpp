@@ -227,6 +227,19 @@ public:
             maps_[static_cast<PieceMap>(m)].reserve(values[m], values[m] / kPiecesPerKey[m] + 16);
     }
 
+    // Once every triangle has come: how many tiles of each kind (in Emit's order) at most go out, the
+    // groups with as many pieces as a whole tile has.
+    std::array<std::size_t, 6> WholeGroups() const
+    {
+        const auto of = [](std::size_t pieces) { return [pieces](std::size_t n) { return n == pieces; }; };
+        return {maps_.rhomb.CountRuns(of(4)),
+                maps_.centre.CountRuns([](std::size_t n) { return n != 2 && n != 4; }),
+                maps_.pairA.CountRuns(of(2)),
+                maps_.pairB.CountRuns(of(2)),
+                maps_.boat.CountRuns(of(6)),
+                maps_.star.CountRuns(of(10))};
+    }
+
     // Hands on the joined tiles kind by kind: rhombi, centre, pair A and pair B pentagons, boats, stars.
     // Each map is let go once its tiles are out, so that the tiles handed on take the room it held.
     template <class Into>
@@ -313,6 +326,7 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 4, 5);
     if (!prepared.frame) return prepared.status;
     const RobinsonFrame& frame = *prepared.frame;
+    const tile_memory::WorkingRun run;
     DecoratedJoin join;
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
@@ -325,6 +339,19 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     join.Reserve(trianglesOfKind);
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); }, misses);
+    // Every list is made large enough for the whole tiles first: a list that grows holds its old and its
+    // new room at once, and keeps room it never fills.
+    const std::array<std::size_t, 6> whole = join.WholeGroups();
+    std::size_t all = 0;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        all += whole[k];
+        if (!kindLists[k] || std::find(kindLists.begin(), kindLists.begin() + k, kindLists[k]) != kindLists.begin() + k)
+            continue;
+        std::size_t more = 0;
+        for (std::size_t j = k; j < whole.size(); ++j) more += kindLists[j] == kindLists[k] ? whole[j] : 0;
+        kindLists[k]->reserve(kindLists[k]->size() + more);
+    }
+    if (result) result->reserve(result->size() + all);
     const BoundsKeepTest keep(bounds);
     using Offer = std::function<void(std::span<const Point>)>;
     std::array<Offer, 6> offers;

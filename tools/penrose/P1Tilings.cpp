@@ -93,6 +93,7 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
+    const tile_memory::WorkingRun run;
     const bool kindListsAsked = stars || pentagons || boats || rhombi;
     std::vector<std::int8_t> kinds;
     if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;

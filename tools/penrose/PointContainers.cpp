@@ -109,6 +109,72 @@ void PointSet::clear()
     points_.clear();
 }
 
+std::size_t PointKeyTable::Home(const Point& p, std::uint32_t kind) const
+{
+    return (CellHash(CellOf(p.x), CellOf(p.y)) + kind * 0x9E3779B97F4A7C15ULL) & (entries_.size() - 1);
+}
+
+std::size_t PointKeyTable::find(const Point& p, std::uint8_t kind) const
+{
+    if (count_ == 0) return kAbsent;
+    // As in PointSet: the cells of p ± tolerance, one or two on each axis.
+    const std::int64_t xs[2] = {CellOf(p.x - kGeometryEpsilon), CellOf(p.x + kGeometryEpsilon)};
+    const std::int64_t ys[2] = {CellOf(p.y - kGeometryEpsilon), CellOf(p.y + kGeometryEpsilon)};
+    const std::size_t mask = entries_.size() - 1;
+    for (int i = 0; i < (xs[0] == xs[1] ? 1 : 2); ++i)
+        for (int j = 0; j < (ys[0] == ys[1] ? 1 : 2); ++j) {
+            std::size_t at = (CellHash(xs[i], ys[j]) + kind * 0x9E3779B97F4A7C15ULL) & mask;
+            for (; entries_[at].value != kEmpty; at = (at + 1) & mask)
+                if (entries_[at].kind == kind && PointEqual(entries_[at].key, p)) return at;
+        }
+    return kAbsent;
+}
+
+void PointKeyTable::Place(const Entry& entry)
+{
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t at = Home(entry.key, entry.kind);
+    while (entries_[at].value != kEmpty) at = (at + 1) & mask;
+    entries_[at] = entry;
+}
+
+void PointKeyTable::Rehash(std::size_t size)
+{
+    PointArray<Entry> old(size);
+    old.swap(entries_);
+    for (const Entry& entry : old)
+        if (entry.value != kEmpty) Place(entry);
+}
+
+void PointKeyTable::insert(const Point& p, std::uint8_t kind, std::uint32_t value)
+{
+    if (2 * (count_ + 1) > entries_.size()) Rehash(std::max<std::size_t>(16, entries_.size() * 2));
+    Place({p, kind, value});
+    ++count_;
+}
+
+void PointKeyTable::erase(std::size_t at)
+{
+    // Backward shift: each later entry of the probe run whose home does not lie cyclically in (at, next]
+    // moves into the hole, so that no search ever stops short of it.
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t hole = at;
+    for (std::size_t next = (hole + 1) & mask; entries_[next].value != kEmpty; next = (next + 1) & mask) {
+        const std::size_t home = Home(entries_[next].key, entries_[next].kind);
+        if (((next - home) & mask) < ((next - hole) & mask)) continue;
+        entries_[hole] = entries_[next];
+        hole = next;
+    }
+    entries_[hole] = Entry{};
+    --count_;
+}
+
+void PointKeyTable::clear()
+{
+    PointArray<Entry>().swap(entries_);
+    count_ = 0;
+}
+
 namespace {
 
 // Cells per side: about extent / cell, at least 1, at most `most`.

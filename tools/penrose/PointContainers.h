@@ -54,6 +54,40 @@ private:
     PointArray<Point> points_;
 };
 
+// A map from keys of a point and a small kind (0 to 255) to numbers, from which a key can also be taken
+// out again: it holds only the keys in use at one time, however many come and go. Points match as in
+// PointSet, and only under the same kind.
+class PointKeyTable {
+public:
+    static constexpr std::size_t kAbsent = std::size_t(-1);
+
+    // The position of the key PointEqual to p under `kind`, or kAbsent.
+    std::size_t find(const Point& p, std::uint8_t kind) const;
+    std::uint32_t value(std::size_t at) const { return entries_[at].value; }
+    // Stores `value` under (p, kind), which must not be stored yet.
+    void insert(const Point& p, std::uint8_t kind, std::uint32_t value);
+    // Takes out the key at a position that find gave (positions found before no longer hold).
+    void erase(std::size_t at);
+    std::size_t size() const { return count_; }
+    // Takes out every key and gives back the table's room.
+    void clear();
+
+private:
+    struct Entry {
+        Point key;
+        std::uint32_t kind = 0;
+        std::uint32_t value = kEmpty;
+    };
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    std::size_t Home(const Point& p, std::uint32_t kind) const;
+    void Place(const Entry& entry);
+    void Rehash(std::size_t size);
+
+    PointArray<Entry> entries_;  // a power of two in size, at most half full; linear probing
+    std::size_t count_ = 0;
+};
+
 // A set of points over a region, bucketed by a grid of square cells in row order, so that points near
 // each other are stored near each other: growth that works along a front looks them up without leaving
 // the cache. Points may lie outside the region (they share its border cells). Equality as in PointSet.
@@ -123,6 +157,15 @@ public:
         const auto number = keys_.indexOf(key);
         if (!number) return {};
         return Gather(*number);
+    }
+
+    // How many keys have a run whose length `counts` holds for.
+    template <class Counts>
+    std::size_t CountRuns(Counts&& counts) const
+    {
+        std::size_t n = 0;
+        for (const Run& run : runs_) n += counts(static_cast<std::size_t>(run.count)) ? 1 : 0;
+        return n;
     }
 
     // Calls visit(key, run) for every key, runs in order of first insertion (each run a copy, as in find).

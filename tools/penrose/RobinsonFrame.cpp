@@ -181,9 +181,9 @@ PreparedFrame PlanRobinsonFrame(const Rect& bounds, double s, DeflationPlan plan
     return prepared;
 }
 
-void ScaleAbout(Outline& outline, const Point& centre, double f)
+void ScaleAbout(std::span<Point> points, const Point& centre, double f)
 {
-    for (Point& p : outline) p = {centre.x - (centre.x - p.x) * f, centre.y - (centre.y - p.y) * f};
+    for (Point& p : points) p = {centre.x - (centre.x - p.x) * f, centre.y - (centre.y - p.y) * f};
 }
 
 FrameWindow::FrameWindow(const RobinsonFrame& frame, const Rect& bounds, double s, double reach)

@@ -168,7 +168,7 @@ bool IsValidEdgeLength(double s);
 bool HasTileableExtent(const Rect& bounds);
 
 // p → centre − (centre − p)·f for every point.
-void ScaleAbout(Outline& outline, const Point& centre, double f);
+void ScaleAbout(std::span<Point> points, const Point& centre, double f);
 
 // Scales every candidate about the frame's centre so that its edge becomes s, and appends each one that
 // the keep test keeps first to `kindList`, then to `result` (either may be null). Empties `candidates` and

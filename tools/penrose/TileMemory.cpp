@@ -178,6 +178,8 @@ void LetGoOfCurrentBlocks() noexcept
     for (Cutter& cutter : tCutters) cutter.LetGo();
 }
 
+void LetGoOfCurrentBlock(Use use) noexcept { tCutters[use == Use::Output ? 0 : 1].LetGo(); }
+
 void Trim() noexcept
 {
     LetGoOfCurrentBlocks();

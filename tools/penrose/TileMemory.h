@@ -30,6 +30,17 @@ void Release(void* p, std::size_t bytes) noexcept;
 // The calling thread stops cutting from its current blocks: each goes back once the storage cut from it is
 // freed (at once when there is none), and the thread's next storage comes from a fresh block.
 void LetGoOfCurrentBlocks() noexcept;
+// The same for the calling thread's current block of one use only.
+void LetGoOfCurrentBlock(Use use) noexcept;
+// A run's working storage: when the run ends, the calling thread lets go of its current working block, so
+// that the run's working memory goes back whole once freed, not when the thread next needs a block.
+class WorkingRun {
+public:
+    WorkingRun() = default;
+    WorkingRun(const WorkingRun&) = delete;
+    WorkingRun& operator=(const WorkingRun&) = delete;
+    ~WorkingRun() { LetGoOfCurrentBlock(Use::Working); }
+};
 // Lets go of the calling thread's current blocks and gives the kept memory back to the system.
 void Trim() noexcept;
 // The bytes of all blocks and own mappings in use now, over all threads (kept memory not counted).

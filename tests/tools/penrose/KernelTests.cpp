@@ -77,6 +77,58 @@ TEST(PointSet, FindsPointsWithinTheToleranceWhereverTheyLie)
     EXPECT_FALSE(set.contains({1, 2}));
 }
 
+TEST(PointKeyTable, FindsWhatIsStoredUnderItsKindUntilItIsTakenOut)
+{
+    PointKeyTable table;
+    EXPECT_EQ(table.find({1, 2}, 0), PointKeyTable::kAbsent);
+    table.insert({1, 2}, 0, 10);
+    table.insert({1, 2}, 1, 11);  // the same point under another kind
+    table.insert({2.0000009999, -3}, 0, 12);
+    struct Case {
+        Point p;
+        std::uint8_t kind;
+        std::uint32_t value;  // 0: absent
+    };
+    const Case cases[] = {
+        {{1.0000000001, 2}, 0, 10}, {{1.0000000001, 2}, 1, 11}, {{1, 2}, 2, 0},
+        {{2.0000010001, -3}, 0, 12},  // across a grid cell's border
+        {{2.0000010001, -3}, 1, 0},    {{1.00000002, 2}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t at = table.find(c.p, c.kind);
+        if (c.value == 0) {
+            EXPECT_EQ(at, PointKeyTable::kAbsent) << c.p.x << ", " << c.p.y << " kind " << int(c.kind);
+            continue;
+        }
+        ASSERT_NE(at, PointKeyTable::kAbsent) << c.p.x << ", " << c.p.y << " kind " << int(c.kind);
+        EXPECT_EQ(table.value(at), c.value) << c.p.x << ", " << c.p.y << " kind " << int(c.kind);
+    }
+
+    // Many keys in a few cells share long probe runs; taking out the even ones, in a scrambled order, must
+    // leave every odd one found.
+    PointKeyTable crowded;
+    constexpr std::uint32_t kKeys = 3000;
+    const auto key = [](std::uint32_t n) { return Point{(n % 50) * 3e-7, (n / 50) * 3e-7}; };
+    for (std::uint32_t n = 0; n < kKeys; ++n) crowded.insert(key(n), static_cast<std::uint8_t>(n % 3), n);
+    for (std::uint32_t n = 0; n < kKeys; n += 2) {
+        const std::size_t at = crowded.find(key(n * 7 % kKeys), static_cast<std::uint8_t>(n * 7 % kKeys % 3));
+        ASSERT_NE(at, PointKeyTable::kAbsent) << n;
+        crowded.erase(at);
+    }
+    EXPECT_EQ(crowded.size(), kKeys / 2);
+    for (std::uint32_t n = 0; n < kKeys; ++n) {
+        const std::size_t at = crowded.find(key(n), static_cast<std::uint8_t>(n % 3));
+        if (n % 2 == 0) {
+            ASSERT_EQ(at, PointKeyTable::kAbsent) << n;
+        } else {
+            ASSERT_NE(at, PointKeyTable::kAbsent) << n;
+            EXPECT_EQ(crowded.value(at), n);
+        }
+    }
+    crowded.clear();
+    EXPECT_EQ(crowded.find(key(1), 1), PointKeyTable::kAbsent);
+}
+
 TEST(PointGrid, FindsPointsWithinTheToleranceAcrossCellBordersAndOutsideTheRegion)
 {
     // Cells of 1 x 1 over 0..10; 3 and 7 are cell borders.

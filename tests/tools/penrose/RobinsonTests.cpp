@@ -1,6 +1,7 @@
 // The Robinson-triangle frame (decagon, start wheel, deflation) and the kite/dart and rhomb joins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TilingChecks.h"
@@ -271,6 +272,34 @@ TEST(RobinsonGenerators, KeepWhatJoiningTheWholeWheelKeeps)
         for (const TriangleRecord& t : triangles.frame->triangles) outlines.push_back({t.a, t.b, t.c});
         EXPECT_EQ(GenerateRobinsonTrianglesOdd(scene.bounds, scene.s, nullptr, nullptr).tiles,
                   KeepAll({&outlines}, *triangles.frame, scene.bounds, scene.s));
+    }
+}
+
+// Each kind list takes copies of its tiles in the order of the result, after what it held; one list asked
+// for both kinds takes the first kind's, then the second's.
+TEST(RobinsonGenerators, AppendEachKindInTheOrderOfTheResult)
+{
+    using Generate = Tiling (*)(const Rect&, double, OutlineList*, OutlineList*);
+    const Rect bounds{0, 0, 300, 200};
+    const Outline held{{-1, -1}, {-2, -2}};
+    for (const Generate generate : {GenerateKiteDartTilingEven, GenerateKiteDartTilingOdd, GenerateRhombTilingEven,
+                                    GenerateRhombTilingOdd}) {
+        const OutlineList alone = generate(bounds, 15, nullptr, nullptr).tiles;
+        OutlineList first{held}, second;
+        const Tiling split = generate(bounds, 15, &first, &second);
+        EXPECT_EQ(split.tiles, alone);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.front(), held);
+        EXPECT_FALSE(second.empty());
+        OutlineList joined(first.begin() + 1, first.end());
+        joined.insert(joined.end(), second.begin(), second.end());
+        EXPECT_EQ(joined, alone);
+
+        OutlineList both{held};
+        EXPECT_EQ(generate(bounds, 15, &both, &both).tiles, alone);
+        ASSERT_EQ(both.size(), alone.size() + 1);
+        EXPECT_EQ(both.front(), held);
+        EXPECT_TRUE(std::equal(alone.begin(), alone.end(), both.begin() + 1));
     }
 }
 

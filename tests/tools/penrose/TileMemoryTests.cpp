@@ -3,9 +3,11 @@
 // nothing holds it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "tools/penrose/PenroseGeometry.h"
+#include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/PointContainers.h"
 #include "tools/penrose/TileMemory.h"
 
@@ -73,6 +75,28 @@ TEST(TileMemory, LettingGoOfTheCurrentBlocksKeepsWhatIsHeldAndGivesBackTheRest)
         EXPECT_TRUE(HoldsNumbered(later, 2, 7));
     }
     EXPECT_EQ(tile_memory::MappedBytes(), before);
+}
+
+// A run gives back its working memory when it ends: afterwards only what it returned holds blocks, so
+// letting go of the thread's current blocks gives back nothing more.
+TEST(TileMemory, ARunHoldsNoWorkingBlockOnceItEnds)
+{
+    const Rect bounds{0, 0, 400, 300};
+    OutlineList a, b, c, d;
+    const std::function<Tiling()> runs[] = {
+        [&] { return GenerateKiteDartTilingEven(bounds, 4, &a, &b); },
+        [&] { return GenerateRhombTilingOdd(bounds, 4, nullptr, nullptr); },
+        [&] { return GenerateDecoratedTilingEven(bounds, 4, &a, &b, &c, &d); },
+        [&] { return GeneratePenroseP1FromStar(bounds, 4, &a, &b, &c, &d); },
+    };
+    for (const auto& run : runs) {
+        tile_memory::LetGoOfCurrentBlocks();
+        const Tiling tiling = run();
+        ASSERT_FALSE(tiling.tiles.empty());
+        const std::size_t held = tile_memory::MappedBytes();
+        tile_memory::LetGoOfCurrentBlocks();
+        EXPECT_EQ(tile_memory::MappedBytes(), held) << &run - runs;
+    }
 }
 
 }  // namespace
