@@ -1,5 +1,7 @@
 #include "host/core/K2Memory.h"
 
+#include "KeptMemory.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -86,5 +88,9 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     }
     ::operator delete(block);
 }
+
+void K2Memory::Keep(void*) { CountBlocks(-1); }
+
+void K2Memory::TakeBack(void*) { CountBlocks(1); }
 
 std::size_t K2Memory::LiveAllocations() { return gLiveBlocks.load(std::memory_order_relaxed); }

@@ -85,24 +85,29 @@ public:
             if (doc->HasPersistentObjects()) doc->FlushPersistent();
             fFrame.docs.emplace_back(doc.get(), doc->Generation());
         }
-        for (Before& b : fFrame.docs) b.doc->ArmCapture(b.capture);
+        fFirst = fFrame.docs.data();
+        fEnd = fFirst + fFrame.docs.size();
+        for (Before* b = fFirst; b != fEnd; ++b) b->doc->ArmCapture(b->capture);
         fFrame.outer = processor.fFrame;
         processor.fFrame = &fFrame;
     }
     ~ArmedFrame()
     {
         fProcessor.fFrame = fFrame.outer;
-        for (auto it = fFrame.docs.rbegin(); it != fFrame.docs.rend(); ++it) {
-            if (it->doc) it->doc->EndCapture(it->capture);
+        for (Before* b = fEnd; b != fFirst;) {
+            --b;
+            if (b->doc) b->doc->EndCapture(b->capture);
         }
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
-    std::span<Before> Docs() { return {fFrame.docs.data(), fFrame.docs.size()}; }
+    std::span<Before> Docs() { return {fFirst, fEnd}; }
 
 private:
     CommandProcessor& fProcessor;
     Frame fFrame;
+    Before* fFirst;  // the frame's documents, which stay where they are
+    Before* fEnd;
 };
 
 ErrorCode CommandProcessor::Process(ICommand* cmd)
@@ -149,21 +154,29 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         return result;
     }
     bool changed = false;
+    bool captured = false;  // a document took the state before the command
     for (Before& b : before) {
         if (!b.doc) continue;
         // The data of persistent implementations counts as a change too.
         if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
         if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
         changed = changed || b.doc->Changed(b.capture);
+        captured = captured || b.capture.state;
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) SignalChangedPageItems(before);
+    if (changed && !responding) {
+        SignalChangedPageItems(before);
+        captured = true;  // what the responders did may have taken states
+    }
+    // Only a document that took its state can have changed its selection.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    for (const Before& b : before) {
-        if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
-            selectionChanged.push_back(b.doc);
+    if (captured) {
+        for (const Before& b : before) {
+            if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
+                selectionChanged.push_back(b.doc);
+            }
         }
     }
     if (fOpen.empty()) {
