@@ -1,6 +1,8 @@
 // The command processor, command sequences and undo, CmdUtils, and the page-item commands.
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include <boost/container/small_vector.hpp>
 
@@ -333,16 +335,45 @@ void CommandProcessor::ForgetDocument(const Document* doc)
 
 namespace {
 
+// The names host commands are made with, each kept once: tools make host commands by the thousand under a few
+// names, and a copy of a name longer than a short string's room would cost an allocation a command.
+constinit std::vector<std::unique_ptr<const PMString>> gSharedNames;
+constinit const PMString* gLastSharedName = nullptr;
+
+const PMString* SharedName(const PMString& name)
+{
+    const std::string& text = name.GetUTF8String();
+    if (gLastSharedName && gLastSharedName->GetUTF8String() == text) return gLastSharedName;
+    for (const auto& kept : gSharedNames) {
+        if (kept->GetUTF8String() == text) return gLastSharedName = kept.get();
+    }
+    constexpr std::size_t kMostNames = 64;  // names made up at run time are copied as usual beyond these
+    if (gSharedNames.size() == kMostNames) return nullptr;
+    gSharedNames.push_back(std::make_unique<const PMString>(name));
+    return gLastSharedName = gSharedNames.back().get();
+}
+
 class HostCommand final : public CCommand {
 public:
     using CCommand::CCommand;
     void SetAction(std::function<ErrorCode(ICommand&)> action) { fAction = std::move(action); }
+    PMString GetName() const override { return fSharedName ? *fSharedName : fName; }
+    void SetName(const PMString& name) override
+    {
+        fSharedName = SharedName(name);
+        if (fSharedName) {
+            fName.clear();
+        } else {
+            fName = name;
+        }
+    }
 
 protected:
     ErrorCode Do() override { return fAction ? fAction(*this) : kFailure; }
 
 private:
     std::function<ErrorCode(ICommand&)> fAction;
+    const PMString* fSharedName = nullptr;  // the name when it is one of the shared ones (fName is empty then)
 };
 HOST_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
 
@@ -589,11 +620,12 @@ ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<Error
 {
     ICommand* cmd = CmdUtils::CreateCommand(cls);
     if (!cmd) return nullptr;
-    auto* host = dynamic_cast<HostCommand*>(cmd);
-    if (!host) {
+    // The class's command implementation is not always the host's own (the class may come from a plug-in).
+    if (typeid(*cmd) != typeid(HostCommand)) {
         cmd->Release();
         return nullptr;
     }
+    auto* host = static_cast<HostCommand*>(cmd);
     host->SetAction(std::move(action));
     host->SetName(name);
     return cmd;
