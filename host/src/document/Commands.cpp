@@ -78,7 +78,7 @@ void CommandProcessor::Log(std::string line)
 // A command's frame while it runs: the documents' captures armed, and ended again however the command ends.
 class CommandProcessor::ArmedFrame {
 public:
-    explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
+    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
     {
         const auto& documents = processor.fArea.Documents();
         fFrame.docs.reserve(documents.size());  // the documents point at the captures: they stay where they are
