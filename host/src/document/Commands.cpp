@@ -356,7 +356,30 @@ const PMString* SharedName(const PMString& name)
 class HostCommand final : public CCommand {
 public:
     using CCommand::CCommand;
-    void SetAction(std::function<ErrorCode(ICommand&)> action) { fAction = std::move(action); }
+    ~HostCommand()
+    {
+        if (fAction) fAction->~HostAction();
+        DropRoom();
+    }
+    // Room for an action of `size` bytes: in the command when it fits, otherwise an allocation of its own.
+    void* Room(std::size_t size, std::size_t align)
+    {
+        if (fAction) {
+            fAction->~HostAction();
+            fAction = nullptr;
+        }
+        DropRoom();
+        if (size <= sizeof(fInline) && align <= alignof(std::max_align_t)) return fInline;
+        fHeap = ::operator new(size, std::align_val_t(align));
+        fHeapAlign = align;
+        return fHeap;
+    }
+    void SetAction(HostAction* action) { fAction = action; }
+    void DropRoom()
+    {
+        if (fHeap) ::operator delete(fHeap, std::align_val_t(fHeapAlign));
+        fHeap = nullptr;
+    }
     PMString GetName() const override { return fSharedName ? *fSharedName : fName; }
     void SetName(const PMString& name) override
     {
@@ -369,10 +392,13 @@ public:
     }
 
 protected:
-    ErrorCode Do() override { return fAction ? fAction(*this) : kFailure; }
+    ErrorCode Do() override { return fAction ? fAction->Run(*this) : kFailure; }
 
 private:
-    std::function<ErrorCode(ICommand&)> fAction;
+    HostAction* fAction = nullptr;  // in fInline or fHeap
+    alignas(std::max_align_t) unsigned char fInline[96];
+    void* fHeap = nullptr;
+    std::size_t fHeapAlign = 0;
     const PMString* fSharedName = nullptr;  // the name when it is one of the shared ones (fName is empty then)
 };
 HOST_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
@@ -616,7 +642,7 @@ RunList SubRuns(const RunList& runs, int32 start, int32 count, int32 total)
 
 }  // namespace
 
-ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, std::size_t align, void** room)
 {
     ICommand* cmd = CmdUtils::CreateCommand(cls);
     if (!cmd) return nullptr;
@@ -626,14 +652,18 @@ ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<Error
         return nullptr;
     }
     auto* host = static_cast<HostCommand*>(cmd);
-    host->SetAction(std::move(action));
     host->SetName(name);
+    *room = host->Room(size, align);
     return cmd;
 }
 
-ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+void SetHostAction(ICommand* cmd, HostAction* action) { static_cast<HostCommand*>(cmd)->SetAction(action); }
+
+void DropHostActionRoom(ICommand* cmd) { static_cast<HostCommand*>(cmd)->DropRoom(); }
+
+ErrorCode ProcessMadeHostCommand(ICommand* made)
 {
-    InterfacePtr<ICommand> cmd(MakeHostCommand(cls, name, std::move(action)));
+    InterfacePtr<ICommand> cmd(made);
     if (!cmd) return kFailure;
     return CmdUtils::ProcessCommand(cmd.get());
 }
