@@ -114,6 +114,33 @@ TEST(ObjectModel, BossesLiveAsLongAsTheirReferences)
 
 // A boss of a class answers the interfaces its class has when it is made: an add-in loaded or removed after
 // bosses of the class were made shows in the bosses made after it.
+// Bosses come and go by the thousand: each new one starts with objects made afresh, whatever bosses of its class
+// or others went before it, and the host counts as allocated only the memory of objects alive.
+TEST(ObjectModel, EachNewBossStartsWithFreshObjects)
+{
+    host::driver::Driver driver;
+    const PluginID id = driver.Load(TestPlugin("TestPluginCounter"));
+    const std::size_t before = K2Memory::LiveAllocations();
+    for (int round = 0; round < 3; ++round) {
+        for (ClassID cls : {kTestValueBoss, kTestValueBoss, kTestDerivedBoss}) {
+            InterfacePtr<ITestValue> value(CreateObject2<ITestValue>(cls));
+            ASSERT_TRUE(value);
+            EXPECT_EQ(value->Get(), 7) << "round " << round;
+            value->Set(42 + round);
+            EXPECT_GT(K2Memory::LiveAllocations(), before);
+        }
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+    }
+    // A boss holding a reference while others of its class come and go keeps its own object.
+    InterfacePtr<ITestValue> held(CreateObject2<ITestValue>(kTestValueBoss));
+    held->Set(5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(InterfacePtr<ITestValue>(CreateObject2<ITestValue>(kTestValueBoss))->Get(), 7);
+    EXPECT_EQ(held->Get(), 5);
+    held.reset();
+    EXPECT_TRUE(driver.Unload(id).empty());
+    EXPECT_EQ(driver.LiveReferences(), 0);
+}
+
 TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
 {
     struct Object final : IPMUnknown {

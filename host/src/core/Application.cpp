@@ -93,13 +93,16 @@ const bool gSessionClass = [] {
 
 HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,
                              DestroyImplementationProc destroy, ImplementationSizeProc size,
-                             ReadWriteImplementationProc readWrite)
+                             ReadWriteImplementationProc readWrite, ConstructImplementationProc construct,
+                             DestructImplementationProc destruct)
 {
     record->fImplementationID = id;
     record->fCreate = create;
     record->fDestroy = destroy;
     record->fSize = size;
     record->fReadWrite = readWrite;
+    record->fConstruct = construct;
+    record->fDestruct = destruct;
     RegisterHostImplementation(record);
 }
 

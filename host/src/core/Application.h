@@ -124,7 +124,8 @@ void AddHostAddIn(rsrc::AddInDef def);
 struct HostRegistrar {
     HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,
                   DestroyImplementationProc destroy, ImplementationSizeProc size,
-                  ReadWriteImplementationProc readWrite);
+                  ReadWriteImplementationProc readWrite, ConstructImplementationProc construct = nullptr,
+                  DestructImplementationProc destruct = nullptr);
 };
 
 }  // namespace host
@@ -136,10 +137,12 @@ struct HostRegistrar {
     static const host::HostRegistrar HOST_PP_CAT(gHost##Class##Registrar, __LINE__)(                            \
         &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
         &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>,                \
-        &host::factory::ReadWriteImplementation<Class>)
+        &host::factory::ReadWriteImplementation<Class>, &host::factory::ConstructImplementation<Class>,          \
+        &host::factory::DestructImplementation<Class>)
 
 #define HOST_IMPLEMENTATION(Class, ImplID)                                                                     \
     static InterfaceFactoryRecord HOST_PP_CAT(gHost##Class##Record, __LINE__);                                  \
     static const host::HostRegistrar HOST_PP_CAT(gHost##Class##Registrar, __LINE__)(                            \
         &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
-        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr)
+        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr,         \
+        &host::factory::ConstructImplementation<Class>, &host::factory::DestructImplementation<Class>)

@@ -1,5 +1,7 @@
 #include "host/core/K2Memory.h"
 
+#include "KeptMemory.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +14,7 @@
 // allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
 namespace {
 
-// A count that is exact while blocks are made and freed on one thread, as the host does: kept without a locked
-// read-modify-write, which would cost more than the rest of a kept block's round trip.
-std::atomic<std::size_t> gLiveBlocks{0};
-
-void CountBlocks(std::ptrdiff_t change)
-{
-    gLiveBlocks.store(gLiveBlocks.load(std::memory_order_relaxed) + static_cast<std::size_t>(change), std::memory_order_relaxed);
-}
+using K2Memory::detail::CountBlocks;
 
 constexpr std::size_t kHeader = 16;  // keeps the block's alignment
 constexpr std::size_t kGrain = 16;
@@ -87,4 +82,6 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     ::operator delete(block);
 }
 
-std::size_t K2Memory::LiveAllocations() { return gLiveBlocks.load(std::memory_order_relaxed); }
+std::atomic<std::size_t> K2Memory::detail::gLiveBlocks{0};
+
+std::size_t K2Memory::LiveAllocations() { return detail::gLiveBlocks.load(std::memory_order_relaxed); }

@@ -1,5 +1,7 @@
 #include "ObjectModel.h"
 
+#include "KeptMemory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -35,24 +37,28 @@ IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
         AddRef();
         return const_cast<Boss*>(this);
     }
-    auto it = fSlots.begin();
-    if (fSlots.size() <= 8) {  // a short table is looked through
-        while (it != fSlots.end() && it->interfaceID < interfaceID) ++it;
+    const Slot* it = fSlots.data();
+    const Slot* const end = it + fSlots.size();
+    if (end - it <= 8) {  // a short table is looked through
+        while (it != end && it->interfaceID < interfaceID) ++it;
     } else {
-        it = std::lower_bound(fSlots.begin(), fSlots.end(), interfaceID,
-                              [](const Slot& s, PMIID id) { return s.interfaceID < id; });
+        it = std::lower_bound(it, end, interfaceID, [](const Slot& s, PMIID id) { return s.interfaceID < id; });
     }
-    if (it == fSlots.end() || it->interfaceID != interfaceID) return nullptr;
-    if (!it->object) it->object = fModel.Instantiate(*this, *it);
-    if (!it->object) return nullptr;
-    AddRef();
-    return it->object;
+    if (it == end || it->interfaceID != interfaceID) return nullptr;
+    IPMUnknown* object = it->object;
+    if (!object) {
+        object = fModel.Instantiate(*this, *it);
+        if (!object) return nullptr;
+        it->object = object;
+    }
+    ++fRefCount;
+    return object;
 }
 
 IPMUnknown* Boss::PeekImplementation(PMIID interfaceID) const
 {
-    for (const Slot& s : fSlots) {
-        if (s.interfaceID == interfaceID) return s.object;
+    for (const Slot *it = fSlots.data(), *end = it + fSlots.size(); it != end; ++it) {
+        if (it->interfaceID == interfaceID) return it->object;
     }
     return nullptr;
 }
@@ -79,10 +85,21 @@ ObjectModel::~ObjectModel()
 void ObjectModel::DropSpareBosses()
 {
     for (Boss* boss : fSpareBosses) {
+        FreeKept(*boss);
         boss->~Boss();
         ::operator delete(boss);
     }
     fSpareBosses.clear();
+}
+
+void ObjectModel::FreeKept(Boss& boss)
+{
+    for (const Boss::Slot& s : boss.fSlots) {
+        if (!s.kept) continue;
+        K2Memory::TakeBack(s.kept);
+        K2Memory::RTLCompatibleDeleteDelegate(s.kept);
+        s.kept = nullptr;
+    }
 }
 
 void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record)
@@ -97,7 +114,12 @@ void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactory
         throw HostError("implementation " + HexID(id.Get()) + " registered twice (plug-ins " +
                         HexID(it->second.plugin.Get()) + " and " + HexID(plugin.Get()) + ")");
     }
-    fRecords[id].callbacks.fNext = nullptr;
+    InterfaceFactoryRecord& callbacks = it->second.callbacks;
+    callbacks.fNext = nullptr;
+    if (!callbacks.fConstruct || !callbacks.fDestruct) {  // one without the other is of no use
+        callbacks.fConstruct = nullptr;
+        callbacks.fDestruct = nullptr;
+    }
     ForgetTables();  // a class bound to the implementation before it was registered
 }
 
@@ -300,6 +322,10 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         for (auto it = slots.begin(); it != slots.end();) {
             if (ownedImpl(it->implementation)) {
                 DestroyObject(*it);
+                if (it->kept) {
+                    K2Memory::TakeBack(it->kept);
+                    K2Memory::RTLCompatibleDeleteDelegate(it->kept);
+                }
                 it = slots.erase(it);
             } else {
                 ++it;
@@ -352,29 +378,37 @@ std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
 
 Boss* ObjectModel::NewBoss(ClassID cls)
 {
-    // A spare boss of the class has its table already (spare bosses go whenever the classes change).
-    const bool sameClass = !fSpareBosses.empty() && fSpareBosses.back()->fClass == cls;
-    const ClassTable* table = sameClass ? nullptr : Table(cls);
-    if (!sameClass && !table) return nullptr;
+    // A spare boss of the class has its table and the memory of its objects already (spare bosses go whenever the
+    // classes change): the last ones disposed are looked through for one.
     Boss* boss = nullptr;
-    if (fSpareBosses.empty()) {
-        boss = new (::operator new(sizeof(Boss))) Boss(*this, cls, fNextSerial++);
-        boss->fSlots.assign(table->slots.begin(), table->slots.end());
-    } else {
-        // A disposed boss: its objects are gone, and its table serves again when it was of the same class.
-        boss = fSpareBosses.back();
+    const std::size_t spares = fSpareBosses.size();
+    for (std::size_t i = spares, stop = spares > kSpareLookups ? spares - kSpareLookups : 0; i > stop; --i) {
+        if (fSpareBosses[i - 1]->fClass != cls) continue;
+        boss = fSpareBosses[i - 1];
+        fSpareBosses[i - 1] = fSpareBosses.back();
         fSpareBosses.pop_back();
-        boss->fSerial = fNextSerial++;
-        boss->fRefCount = 0;
-        boss->fKept = boss->fDisposing = false;
-        boss->fDataBase = nullptr;
-        boss->fUID = UID();
-        boss->fPersistence = nullptr;
-        if (!sameClass) {
-            boss->fClass = cls;
-            boss->fSlots.assign(table->slots.begin(), table->slots.end());
-        }
+        break;
     }
+    if (!boss) {
+        const ClassTable* table = Table(cls);
+        if (!table) return nullptr;
+        if (fSpareBosses.empty()) {
+            boss = new (::operator new(sizeof(Boss))) Boss(*this, cls, 0);
+        } else {
+            // A disposed boss of another class: its table and kept memory serve no more.
+            boss = fSpareBosses.back();
+            fSpareBosses.pop_back();
+            FreeKept(*boss);
+            boss->fClass = cls;
+        }
+        boss->fSlots.assign(table->slots.begin(), table->slots.end());
+    }
+    boss->fSerial = fNextSerial++;
+    boss->fRefCount = 0;
+    boss->fKept = boss->fDisposing = false;
+    boss->fDataBase = nullptr;
+    boss->fUID = UID();
+    boss->fPersistence = nullptr;
     boss->fPrevLive = fLastLive;
     (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
     fLastLive = boss;
@@ -418,7 +452,15 @@ IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
     if (!slot.record) slot.record = CallbacksOf(slot.implementation);  // registered after the boss was made
     const InterfaceFactoryRecord* record = slot.record;
     if (!record) return nullptr;
-    IPMUnknown* object = record->fCreate(const_cast<Boss*>(&boss));
+    IPMUnknown* object = nullptr;
+    if (slot.kept) {
+        // In the memory of the slot's last object (of the same implementation): kept until the object is made.
+        object = record->fConstruct(slot.kept, const_cast<Boss*>(&boss));
+        K2Memory::TakeBack(slot.kept);
+        slot.kept = nullptr;
+    } else {
+        object = record->fCreate(const_cast<Boss*>(&boss));
+    }
     if (object && boss.fPersistence && record->fReadWrite) {
         boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object, record->fReadWrite);
     }
@@ -444,11 +486,24 @@ void ObjectModel::Dispose(Boss* boss)
     boss->fDisposing = true;
     // Out of the live list first: what the objects release while they go never finds this boss again.
     Unlink(boss);
-    // Implementation objects go in the reverse order of the interface table.
-    for (std::size_t i = boss->fSlots.size(); i-- > 0;) DestroyObject(boss->fSlots[i]);
+    // Implementation objects go in the reverse order of the interface table; a boss that may be kept keeps their
+    // memory.
+    for (std::size_t i = boss->fSlots.size(); i-- > 0;) {
+        const Boss::Slot& slot = boss->fSlots[i];
+        if (!slot.object) continue;
+        if (kSpareBosses > 0 && slot.record->fDestruct && !slot.kept) {
+            void* memory = slot.record->fDestruct(slot.object);
+            K2Memory::Keep(memory);
+            slot.kept = memory;
+        } else {
+            slot.record->fDestroy(slot.object);
+        }
+        slot.object = nullptr;
+    }
     if (fSpareBosses.size() < kSpareBosses) {
         fSpareBosses.push_back(boss);
     } else {
+        FreeKept(*boss);
         boss->~Boss();
         ::operator delete(boss);
     }

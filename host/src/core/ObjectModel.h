@@ -101,6 +101,8 @@ private:
         ImplementationID implementation;
         mutable const InterfaceFactoryRecord* record = nullptr;  // the implementation's callbacks, once known
         mutable IPMUnknown* object = nullptr;
+        // The memory of the slot's last object, kept by a disposed boss for the next of its class.
+        mutable void* kept = nullptr;
     };
     Boss(ObjectModel& model, ClassID cls, std::uint64_t serial) : fModel(model), fClass(cls), fSerial(serial) {}
     ~Boss() = default;
@@ -205,6 +207,9 @@ private:
     std::uint64_t fNextSerial = 1;
     std::vector<Boss*> fSpareBosses;  // disposed bosses, for the next ones
     void DropSpareBosses();
+    // Spare bosses looked through for one of the class asked for (the last ones disposed first).
+    static constexpr std::size_t kSpareLookups = 4;
+    static void FreeKept(Boss& boss);
     mutable std::unordered_map<ClassID, ClassTable> fTables;
     mutable ClassID fLastClass;                 // the class asked for last, and its table
     mutable const ClassTable* fLastTable = nullptr;

@@ -1,6 +1,8 @@
 // The command processor, command sequences and undo, CmdUtils, and the page-item commands.
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include <boost/container/small_vector.hpp>
 
@@ -76,7 +78,7 @@ void CommandProcessor::Log(std::string line)
 // A command's frame while it runs: the documents' captures armed, and ended again however the command ends.
 class CommandProcessor::ArmedFrame {
 public:
-    explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
+    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
     {
         const auto& documents = processor.fArea.Documents();
         fFrame.docs.reserve(documents.size());  // the documents point at the captures: they stay where they are
@@ -85,24 +87,29 @@ public:
             if (doc->HasPersistentObjects()) doc->FlushPersistent();
             fFrame.docs.emplace_back(doc.get(), doc->Generation());
         }
-        for (Before& b : fFrame.docs) b.doc->ArmCapture(b.capture);
+        fFirst = fFrame.docs.data();
+        fEnd = fFirst + fFrame.docs.size();
+        for (Before* b = fFirst; b != fEnd; ++b) b->doc->ArmCapture(b->capture);
         fFrame.outer = processor.fFrame;
         processor.fFrame = &fFrame;
     }
     ~ArmedFrame()
     {
         fProcessor.fFrame = fFrame.outer;
-        for (auto it = fFrame.docs.rbegin(); it != fFrame.docs.rend(); ++it) {
-            if (it->doc) it->doc->EndCapture(it->capture);
+        for (Before* b = fEnd; b != fFirst;) {
+            --b;
+            if (b->doc) b->doc->EndCapture(b->capture);
         }
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
-    std::span<Before> Docs() { return {fFrame.docs.data(), fFrame.docs.size()}; }
+    std::span<Before> Docs() { return {fFirst, fEnd}; }
 
 private:
     CommandProcessor& fProcessor;
     Frame fFrame;
+    Before* fFirst;  // the frame's documents, which stay where they are
+    Before* fEnd;
 };
 
 ErrorCode CommandProcessor::Process(ICommand* cmd)
@@ -149,21 +156,29 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         return result;
     }
     bool changed = false;
+    bool captured = false;  // a document took the state before the command
     for (Before& b : before) {
         if (!b.doc) continue;
         // The data of persistent implementations counts as a change too.
         if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
         if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
         changed = changed || b.doc->Changed(b.capture);
+        captured = captured || b.capture.state;
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) SignalChangedPageItems(before);
+    if (changed && !responding) {
+        SignalChangedPageItems(before);
+        captured = true;  // what the responders did may have taken states
+    }
+    // Only a document that took its state can have changed its selection.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    for (const Before& b : before) {
-        if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
-            selectionChanged.push_back(b.doc);
+    if (captured) {
+        for (const Before& b : before) {
+            if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
+                selectionChanged.push_back(b.doc);
+            }
         }
     }
     if (fOpen.empty()) {
@@ -320,16 +335,71 @@ void CommandProcessor::ForgetDocument(const Document* doc)
 
 namespace {
 
+// The names host commands are made with, each kept once: tools make host commands by the thousand under a few
+// names, and a copy of a name longer than a short string's room would cost an allocation a command.
+constinit std::vector<std::unique_ptr<const PMString>> gSharedNames;
+constinit const PMString* gLastSharedName = nullptr;
+
+const PMString* SharedName(const PMString& name)
+{
+    const std::string& text = name.GetUTF8String();
+    if (gLastSharedName && gLastSharedName->GetUTF8String() == text) return gLastSharedName;
+    for (const auto& kept : gSharedNames) {
+        if (kept->GetUTF8String() == text) return gLastSharedName = kept.get();
+    }
+    constexpr std::size_t kMostNames = 64;  // names made up at run time are copied as usual beyond these
+    if (gSharedNames.size() == kMostNames) return nullptr;
+    gSharedNames.push_back(std::make_unique<const PMString>(name));
+    return gLastSharedName = gSharedNames.back().get();
+}
+
 class HostCommand final : public CCommand {
 public:
     using CCommand::CCommand;
-    void SetAction(std::function<ErrorCode(ICommand&)> action) { fAction = std::move(action); }
+    ~HostCommand()
+    {
+        if (fAction) fAction->~HostAction();
+        DropRoom();
+    }
+    // Room for an action of `size` bytes: in the command when it fits, otherwise an allocation of its own.
+    void* Room(std::size_t size, std::size_t align)
+    {
+        if (fAction) {
+            fAction->~HostAction();
+            fAction = nullptr;
+        }
+        DropRoom();
+        if (size <= sizeof(fInline) && align <= alignof(std::max_align_t)) return fInline;
+        fHeap = ::operator new(size, std::align_val_t(align));
+        fHeapAlign = align;
+        return fHeap;
+    }
+    void SetAction(HostAction* action) { fAction = action; }
+    void DropRoom()
+    {
+        if (fHeap) ::operator delete(fHeap, std::align_val_t(fHeapAlign));
+        fHeap = nullptr;
+    }
+    PMString GetName() const override { return fSharedName ? *fSharedName : fName; }
+    void SetName(const PMString& name) override
+    {
+        fSharedName = SharedName(name);
+        if (fSharedName) {
+            fName.clear();
+        } else {
+            fName = name;
+        }
+    }
 
 protected:
-    ErrorCode Do() override { return fAction ? fAction(*this) : kFailure; }
+    ErrorCode Do() override { return fAction ? fAction->Run(*this) : kFailure; }
 
 private:
-    std::function<ErrorCode(ICommand&)> fAction;
+    HostAction* fAction = nullptr;  // in fInline or fHeap
+    alignas(std::max_align_t) unsigned char fInline[96];
+    void* fHeap = nullptr;
+    std::size_t fHeapAlign = 0;
+    const PMString* fSharedName = nullptr;  // the name when it is one of the shared ones (fName is empty then)
 };
 HOST_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
 
@@ -572,23 +642,28 @@ RunList SubRuns(const RunList& runs, int32 start, int32 count, int32 total)
 
 }  // namespace
 
-ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, std::size_t align, void** room)
 {
     ICommand* cmd = CmdUtils::CreateCommand(cls);
     if (!cmd) return nullptr;
-    auto* host = dynamic_cast<HostCommand*>(cmd);
-    if (!host) {
+    // The class's command implementation is not always the host's own (the class may come from a plug-in).
+    if (typeid(*cmd) != typeid(HostCommand)) {
         cmd->Release();
         return nullptr;
     }
-    host->SetAction(std::move(action));
+    auto* host = static_cast<HostCommand*>(cmd);
     host->SetName(name);
+    *room = host->Room(size, align);
     return cmd;
 }
 
-ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action)
+void SetHostAction(ICommand* cmd, HostAction* action) { static_cast<HostCommand*>(cmd)->SetAction(action); }
+
+void DropHostActionRoom(ICommand* cmd) { static_cast<HostCommand*>(cmd)->DropRoom(); }
+
+ErrorCode ProcessMadeHostCommand(ICommand* made)
 {
-    InterfacePtr<ICommand> cmd(MakeHostCommand(cls, name, std::move(action)));
+    InterfacePtr<ICommand> cmd(made);
     if (!cmd) return kFailure;
     return CmdUtils::ProcessCommand(cmd.get());
 }

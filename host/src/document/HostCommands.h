@@ -1,16 +1,70 @@
 #pragma once
 // Commands made by the host itself: an action run by the command processor like any other command.
+#include <cstddef>
 #include <functional>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "Document.h"
 #include "host/document/ICommand.h"
 
 namespace host::doc {
 
-// A command of class `cls` (one reference) whose Do runs `action`.
-ICommand* MakeHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action);
+// The action of a host command, made in room the command holds: tools make host commands by the thousand, and an
+// action kept in an allocation of its own would cost one a command.
+class HostAction {
+public:
+    virtual ErrorCode Run(ICommand& cmd) = 0;
+    virtual ~HostAction() = default;
+};
+
+template <class F>
+class HostActionOf final : public HostAction {
+public:
+    template <class A>
+    explicit HostActionOf(A&& action) : fAction(std::forward<A>(action))
+    {
+    }
+    ErrorCode Run(ICommand& cmd) override { return fAction(cmd); }
+
+private:
+    F fAction;
+};
+
+// A new command of class `cls` (one reference) named `name`, with room for an action of `size` bytes aligned to
+// `align` at `*room`; null when the class's commands are not the host's own.
+ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, std::size_t align, void** room);
+// The command's action, made in the room the command gave.
+void SetHostAction(ICommand* cmd, HostAction* action);
+// Gives the room back when making the action failed.
+void DropHostActionRoom(ICommand* cmd);
+
+// A command of class `cls` (one reference) whose Do runs `action` (called with the command).
+template <class F>
+ICommand* MakeHostCommand(ClassID cls, const PMString& name, F&& action)
+{
+    using Action = HostActionOf<std::decay_t<F>>;
+    void* room = nullptr;
+    ICommand* cmd = NewHostCommand(cls, name, sizeof(Action), alignof(Action), &room);
+    if (!cmd) return nullptr;
+    try {
+        SetHostAction(cmd, new (room) Action(std::forward<F>(action)));
+    } catch (...) {
+        DropHostActionRoom(cmd);
+        cmd->Release();
+        throw;
+    }
+    return cmd;
+}
+
 // Makes and processes it; returns the processing result.
-ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, std::function<ErrorCode(ICommand&)> action);
+ErrorCode ProcessMadeHostCommand(ICommand* cmd);
+template <class F>
+ErrorCode ProcessHostCommand(ClassID cls, const PMString& name, F&& action)
+{
+    return ProcessMadeHostCommand(MakeHostCommand(cls, name, std::forward<F>(action)));
+}
 
 // Deep copy of a page item (descendants, keyed data, persistent data; a text frame takes a new story with
 // the text it shows) into `dst` under `parent`. Returns the new UID.

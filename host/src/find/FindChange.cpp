@@ -562,9 +562,9 @@ public:
     using CPMUnknown::CPMUnknown;
     bool16 IsSearchInProgress() const override
     {
-        const FindChangeArea& area = FindChangeArea::Get();
-        const Search& s = area.search;
-        return s.InProgress() && area.documents.IsOpen(s.doc) && s.doc->Get(s.story) ? kTrue : kFalse;
+        FindChangeArea& area = FindChangeArea::Get();
+        Search& s = area.search;
+        return s.InProgress() && area.documents.IsOpen(s.doc) && s.StoryRecord() ? kTrue : kFalse;
     }
     ErrorCode BeginSearch(const ISearchObject* search, const ISearchTarget* target, const IFindChangeOptions*,
                           int32) override
@@ -662,7 +662,7 @@ protected:
         FindChangeArea& area = FindChangeArea::Get();
         Search& s = area.search;
         if (needsBegun && !s.begun) return nullptr;
-        const Record* r = area.documents.IsOpen(s.doc) ? s.doc->Get(s.story) : nullptr;
+        const Record* r = area.documents.IsOpen(s.doc) ? s.StoryRecord() : nullptr;
         if (!r) return nullptr;
         if (story) *story = r;
         return &s;

@@ -67,8 +67,21 @@ struct Search {
     int32 segmentsEnd = 0;               // and the target's end then
     std::vector<SearchSegment> segments;  // of the whole target, in text order
     HitsAhead ahead;
+    // The story's record as last looked up, while the document's state is the one it was looked up in.
+    const doc::Record* storyRecord = nullptr;
+    uint64 storyGeneration = 0;
 
     bool InProgress() const { return begun && position < end; }
+    // The story's record (null when it is gone); the document must be open.
+    const doc::Record* StoryRecord()
+    {
+        const uint64 now = doc->Generation();
+        if (storyGeneration != now || !storyRecord) {
+            storyRecord = doc->Get(story);
+            storyGeneration = now;
+        }
+        return storyRecord;
+    }
 };
 
 class FindChangeArea final : public ApplicationArea {

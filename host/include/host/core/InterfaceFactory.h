@@ -17,6 +17,11 @@ using CreateImplementationProc = IPMUnknown* (*)(IPMUnknown* boss);
 using DestroyImplementationProc = void (*)(IPMUnknown* object);
 using ImplementationSizeProc = std::int32_t (*)();
 using ReadWriteImplementationProc = void (*)(IPMUnknown* object, IPMStream* stream, ImplementationID prop);
+// An object made in memory kept from an object of the same class, and an object's end that leaves its memory (as
+// allocated through K2Memory) to the caller: the host keeps the memory of a disposed boss's objects for the next
+// boss of its class.
+using ConstructImplementationProc = IPMUnknown* (*)(void* memory, IPMUnknown* boss);
+using DestructImplementationProc = void* (*)(IPMUnknown* object);
 
 struct InterfaceFactoryRecord {
     ImplementationID fImplementationID;
@@ -27,6 +32,9 @@ struct InterfaceFactoryRecord {
     void* fReserved1 = nullptr;
     void* fReserved2 = nullptr;
     InterfaceFactoryRecord* fNext = nullptr;  // the record registered before this one
+    // Both or neither; without them each object is made and destroyed through fCreate and fDestroy.
+    ConstructImplementationProc fConstruct = nullptr;
+    DestructImplementationProc fDestruct = nullptr;
 };
 
 // Fills the record and puts it at the front of the calling plug-in's list. Defined by the plug-in frame
@@ -63,6 +71,20 @@ void DestroyImplementation(IPMUnknown* object)
 }
 
 template <class T>
+IPMUnknown* ConstructImplementation(void* memory, IPMUnknown* boss)
+{
+    return new (memory) T(boss);
+}
+
+template <class T>
+void* DestructImplementation(IPMUnknown* object)
+{
+    T* typed = static_cast<T*>(object);
+    typed->~T();
+    return typed;
+}
+
+template <class T>
 std::int32_t ImplementationSize()
 {
     return static_cast<std::int32_t>(sizeof(T));
@@ -77,9 +99,12 @@ void ReadWriteImplementation(IPMUnknown* object, IPMStream* stream, Implementati
 
 struct Registrar {
     Registrar(InterfaceFactoryRecord* record, ImplementationID id, CreateImplementationProc create,
-              DestroyImplementationProc destroy, ImplementationSizeProc size, ReadWriteImplementationProc readWrite)
+              DestroyImplementationProc destroy, ImplementationSizeProc size, ReadWriteImplementationProc readWrite,
+              ConstructImplementationProc construct = nullptr, DestructImplementationProc destruct = nullptr)
     {
         RegisterImplementation(record, id, create, destroy, size, readWrite, nullptr, nullptr);
+        record->fConstruct = construct;
+        record->fDestruct = destruct;
     }
 };
 
@@ -93,7 +118,8 @@ struct Registrar {
     static InterfaceFactoryRecord HOST_PP_CAT(g##Class##Record, __LINE__);                                       \
     static const host::factory::Registrar HOST_PP_CAT(g##Class##Registrar, __LINE__)(                           \
         &HOST_PP_CAT(g##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,          \
-        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr)
+        &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr,         \
+        &host::factory::ConstructImplementation<Class>, &host::factory::DestructImplementation<Class>)
 
 // The same for a persistent class, whose ReadWrite streams its state with its boss.
 #define CREATE_PERSIST_PMINTERFACE(Class, ImplID)                                                               \
@@ -101,4 +127,5 @@ struct Registrar {
     static const host::factory::Registrar HOST_PP_CAT(g##Class##Registrar, __LINE__)(                           \
         &HOST_PP_CAT(g##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,          \
         &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>,                 \
-        &host::factory::ReadWriteImplementation<Class>)
+        &host::factory::ReadWriteImplementation<Class>, &host::factory::ConstructImplementation<Class>,          \
+        &host::factory::DestructImplementation<Class>)
