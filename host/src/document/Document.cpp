@@ -1264,9 +1264,7 @@ void Document::DeleteItem(UID uid)
 
 int32 Document::MainLength(const Record& story) const
 {
-    int32 others = 0;
-    for (const auto& t : story.threads) others += t.length;
-    return static_cast<int32>(story.text.size()) - others;
+    return static_cast<int32>(story.text.size()) - story.threads.Length();
 }
 
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
@@ -1278,13 +1276,14 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
     bool main = true;
     if (index >= e) {
         main = false;
-        s = e;
-        for (const auto& t : story.threads) {
-            e = s + t.length;
-            o = t.owner;
-            if (index < e) break;
-            s = e;
-        }
+        const int32 mainLength = e;
+        int32 offset = 0;
+        const std::size_t i = story.threads.At(index - mainLength, &offset);
+        if (i >= story.threads.size()) return false;
+        const Thread& t = story.threads[i];
+        s = mainLength + offset;
+        e = s + t.length;
+        o = t.owner;
     }
     if (start) *start = s;
     if (end) *end = e;
@@ -1323,17 +1322,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
             RunsInsert(runs, at, count);
         }
     }
-    if (start >= mainLength) {
-        // A thread after the main one grows.
-        int32 s = mainLength;
-        for (auto& t : r.threads) {
-            if (s == start) {
-                t.length += count;
-                break;
-            }
-            s += t.length;
-        }
-    }
+    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), count);  // a thread after the main one grows
     return kSuccess;
 }
 
@@ -1359,13 +1348,12 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
         const int32 first = AnchorsBefore(*story, at);
         const int32 gone = AnchorsBefore(*story, at + count) - first;
         if (gone > 0) {
-            std::vector<TableTexts> tables = ReadTableTexts(*story);
+            const std::vector<TableTexts> tables = ReadTableTexts(*story, first, gone);
             std::vector<UID> removed;
             Record& r = Edit(storyUID);
             MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
             std::vector<UID> anchored = AnchorsErase(r, at, count);
-            for (int32 i = first; i < first + gone; ++i) {
-                const TableTexts& t = tables[static_cast<std::size_t>(i)];
+            for (const TableTexts& t : tables) {
                 removed.push_back(t.table);
                 for (const CellText& cell : t.cells) {
                     for (UID item : cell.anchors) {
@@ -1373,10 +1361,9 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
                     }
                 }
             }
-            tables.erase(tables.begin() + first, tables.begin() + first + gone);
             r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
             for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
-            WriteTableTexts(storyUID, tables);
+            ReplaceTableTexts(storyUID, first, gone, {});
             RemoveTableRecords(removed);
             for (UID item : anchored) {
                 if (Get(item)) DeleteItem(item);
@@ -1389,16 +1376,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
-    if (start >= mainLength) {
-        int32 s = mainLength;
-        for (auto& t : r.threads) {
-            if (s == start) {
-                t.length -= count;
-                break;
-            }
-            s += t.length;
-        }
-    }
+    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), -count);
     // An anchored item goes with its character.
     for (UID item : anchored) {
         if (Get(item)) DeleteItem(item);
@@ -1482,10 +1460,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     a = Get(from);
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
     // The source loses the text and the tables' cells; the tables and the anchored items move.
-    std::vector<TableTexts> left = ReadTableTexts(*a);
-    std::erase_if(left, [&](const TableTexts& t) {
-        return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
-    });
+    const int32 firstTable = AnchorsBefore(*a, start);
     std::vector<UID> moved = anchors;
     for (const TableTexts& t : tables) {
         for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
@@ -1500,7 +1475,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
             if (item.IsValid()) s.children.Erase(item);
         }
     }
-    WriteTableTexts(from, left);
+    ReplaceTableTexts(from, firstTable, static_cast<int32>(tables.size()), {});
     InsertMainText(to, at, text, runs, anchors, std::move(tables));
     PlaceFootnotes(to, at, std::move(footnotes));
     for (UID item : moved) {

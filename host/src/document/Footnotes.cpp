@@ -148,27 +148,30 @@ void InsertPiece(Record& story, int32 at, const TextPiece& piece)
 // The index in `threads` of the thread that starts at `start`; -1 for the main thread.
 int32 ThreadIndexAt(const Document& doc, const Record& story, int32 start)
 {
-    int32 s = doc.MainLength(story);
-    for (std::size_t i = 0; i < story.threads.size(); ++i) {
-        if (s == start) return static_cast<int32>(i);
-        s += story.threads[i].length;
-    }
-    return -1;
+    const int32 main = doc.MainLength(story);
+    if (start < main) return -1;
+    int32 s = 0;
+    const std::size_t i = story.threads.At(start - main, &s);
+    return i < story.threads.size() && main + s == start ? static_cast<int32>(i) : -1;
 }
 
 int32 ThreadStart(const Document& doc, const Record& story, std::size_t index)
 {
-    int32 s = doc.MainLength(story);
-    for (std::size_t i = 0; i < index; ++i) s += story.threads[i].length;
-    return s;
+    return doc.MainLength(story) + story.threads.StartOf(index);
 }
 
-int32 ThreadOf(const Record& story, UID owner)
+// The first thread of `owner` from thread `from` on; -1 when there is none.
+int32 ThreadOf(const Record& story, UID owner, std::size_t from = 0)
 {
-    for (std::size_t i = 0; i < story.threads.size(); ++i) {
-        if (story.threads[i].owner == owner) return static_cast<int32>(i);
-    }
-    return -1;
+    int32 found = -1;
+    std::size_t base = from;
+    story.threads.ForEachChunk(from, story.threads.size(), [&](const Thread* p, std::size_t n) {
+        for (std::size_t i = 0; found < 0 && i < n; ++i) {
+            if (p[i].owner == owner) found = static_cast<int32>(base + i);
+        }
+        base += n;
+    });
+    return found;
 }
 
 // Takes the thread of a footnote out of the story and hands it back.
@@ -180,7 +183,7 @@ TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
     const int32 length = story.threads[static_cast<std::size_t>(index)].length;
     TextPiece piece = CopyPiece(story, start, start + length);
     ErasePiece(story, start, length);
-    story.threads.erase(story.threads.begin() + index);
+    story.threads.Erase(static_cast<std::size_t>(index), 1);
     return piece;
 }
 
@@ -190,21 +193,27 @@ TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
 void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
 {
     EnsureMarkers(story.notes, story.text, kFootnoteMarker);
-    std::size_t index = 0;
-    while (index < story.threads.size() && !doc.IsFootnote(story.threads[index].owner)) ++index;
+    // The cells' threads come first, one group of threads per table.
+    std::size_t index = story.threads.GroupStart(static_cast<int32>(story.tables.size()));
+    std::vector<UID> before;
     for (UID note : story.notes) {
         if (note == footnote) break;
-        const int32 t = note.IsValid() ? ThreadOf(story, note) : -1;
-        if (t >= 0) index = static_cast<std::size_t>(t) + 1;
+        if (note.IsValid()) before.push_back(note);
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        const int32 t = ThreadOf(story, *it, index);
+        if (t >= 0) {
+            index = static_cast<std::size_t>(t) + 1;
+            break;
+        }
     }
     InsertPiece(story, ThreadStart(doc, story, index), piece);
-    story.threads.insert(story.threads.begin() + static_cast<std::ptrdiff_t>(index),
-                         Thread{footnote, static_cast<int32>(piece.text.size())});
+    story.threads.Insert(index, Thread{footnote, static_cast<int32>(piece.text.size())});
 }
 
 void GrowThread(Record& story, int32 index, int32 delta)
 {
-    if (index >= 0) story.threads[static_cast<std::size_t>(index)].length += delta;
+    if (index >= 0) story.threads.Grow(static_cast<std::size_t>(index), delta);
 }
 
 // Expands the codes of a footnote separator.
@@ -414,35 +423,6 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
         r.notes.Set(first + i, entry);
     }
     for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
-}
-
-std::vector<std::pair<UID, TextPiece>> Document::DetachFootnoteThreads(UID story)
-{
-    std::vector<std::pair<UID, TextPiece>> out;
-    const Record* r = Get(story);
-    if (!r) return out;
-    std::vector<UID> owners;
-    for (const Thread& t : r->threads) {
-        if (IsFootnote(t.owner)) owners.push_back(t.owner);
-    }
-    for (UID note : owners) out.emplace_back(note, DetachThread(*this, Edit(story), note));
-    return out;
-}
-
-void Document::ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads)
-{
-    for (auto& [note, piece] : threads) {
-        const Record* r = Get(story);
-        if (std::find(r->notes.begin(), r->notes.end(), note) != r->notes.end()) {
-            AttachThread(*this, Edit(story), note, piece);
-            continue;
-        }
-        // Its reference is gone: so is the footnote, with what its note anchored.
-        Remove(note);
-        for (UID item : piece.anchors) {
-            if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
-        }
-    }
 }
 
 ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
