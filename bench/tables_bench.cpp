@@ -11,6 +11,7 @@
 //   NotesFromMarks/n   n marked ranges of a story made footnotes by the footnote conversion, in one command
 //                      sequence (the roll-back is not timed). Bound: one pass copying the story's text into a
 //                      main text and the notes' texts.
+//   MarksFromNotes/n   the n footnotes made marked text again (the same bound, the same bytes moved).
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -237,27 +238,58 @@ std::string MarkedText(int32 n)
     return text;
 }
 
+// A story of n marked ranges.
+struct MarkedStory {
+    explicit MarkedStory(int32 n)
+    {
+        IDataBase* db = docs.New("Notes", 600, 800);
+        docs.AddSpread(1);
+        story = UIDRef(db, docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 590, 790), MarkedText(n))));
+    }
+    // Times `work` run in a command sequence; the roll-back that follows is not timed.
+    template <class Work>
+    void TimeRolledBack(benchmark::State& state, Work work)
+    {
+        for (auto _ : state) {
+            IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+            const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+            const int32 result = work();
+            CmdUtils::EndCommandSequence(seq);
+            state.PauseTiming();
+            CmdUtils::RollBackCommandSequence(seq, mark);
+            if (result != 0) throw std::runtime_error("the conversion failed");
+            state.ResumeTiming();
+        }
+    }
+    d::Driver driver;
+    d::Documents docs{driver};
+    UIDRef story;
+};
+
 void BM_NotesFromMarks(benchmark::State& state)
 {
     const auto n = static_cast<int32>(state.range(0));
-    d::Driver driver;
-    d::Documents docs{driver};
-    IDataBase* db = docs.New("Notes", 600, 800);
-    docs.AddSpread(1);
-    const UIDRef story(db, docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 590, 790), MarkedText(n))));
-    for (auto _ : state) {
-        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
-        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
-        const int32 result = MarkedStoryToFootnotes(story, UIDRef(), UIDRef(), WideString("##"), WideString("%%"), kFalse);
-        CmdUtils::EndCommandSequence(seq);
-        state.PauseTiming();
-        CmdUtils::RollBackCommandSequence(seq, mark);
-        if (result != 0) throw std::runtime_error("the conversion failed");
-        state.ResumeTiming();
-    }
+    MarkedStory f(n);
+    f.TimeRolledBack(state, [&] { return MarkedStoryToFootnotes(f.story, UIDRef(), UIDRef(), WideString("##"), WideString("%%"), kFalse); });
     state.counters["ns_per_note"] = bench::NanosecondsPer(n);
 }
 BENCHMARK(BM_NotesFromMarks)->Apply([](auto* b) { Series(b, {100, 1000, 10000}); });
+
+// The other way: n footnotes made marked text again (the footnotes made from marks outside the timing).
+void BM_MarksFromNotes(benchmark::State& state)
+{
+    const auto n = static_cast<int32>(state.range(0));
+    MarkedStory f(n);
+    if (MarkedStoryToFootnotes(f.story, UIDRef(), UIDRef(), WideString("##"), WideString("%%"), kFalse) != 0) {
+        throw std::runtime_error("the notes were not made");
+    }
+    InterfacePtr<ITextModel> model(f.story, UseDefaultIID());
+    f.TimeRolledBack(state, [&] {
+        return FootnotesToMarkedRange(model.get(), WholeStoryRange(model.get()), kInvalidUID, WideString("##"), WideString("%%"));
+    });
+    state.counters["ns_per_note"] = bench::NanosecondsPer(n);
+}
+BENCHMARK(BM_MarksFromNotes)->Apply([](auto* b) { Series(b, {100, 1000, 10000}); });
 
 void BM_NotesFromMarksBound(benchmark::State& state)
 {

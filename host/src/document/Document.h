@@ -320,6 +320,8 @@ private:
     int32 TableOrder(const Record& story, UID table) const;
     // Threads [*from, *to) of the story: the cells of its tables [first, first + count).
     void TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to) const;
+    // The story of a table with the table's cell threads [*from, *to); null when the table is not in a story.
+    const Record* CellThreads(UID table, std::size_t* from, std::size_t* to) const;
     // The cell texts of the story's tables [first, first + count).
     std::vector<TableTexts> ReadTableTexts(const Record& story, int32 first, int32 count) const;
     // The story's tables [first, first + count) give way to `tables`, with their cell threads (the story's table

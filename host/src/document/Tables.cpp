@@ -198,15 +198,22 @@ int32 Document::TableAnchorIndex(UID table) const
     return at != StoryText::npos && static_cast<int32>(at) < MainLength(*story) ? static_cast<int32>(at) : -1;
 }
 
-std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
+const Record* Document::CellThreads(UID table, std::size_t* from, std::size_t* to) const
 {
-    std::vector<std::pair<int32, int32>> out;
     const Record* t = Get(table);
     const Record* story = t ? Get(t->story) : nullptr;
     const int32 k = story ? TableOrder(*story, table) : -1;
-    if (k < 0) return out;
+    if (k < 0) return nullptr;
+    TableThreads(*story, k, 1, from, to);
+    return story;
+}
+
+std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
+{
+    std::vector<std::pair<int32, int32>> out;
     std::size_t from = 0, to = 0;
-    TableThreads(*story, k, 1, &from, &to);
+    const Record* story = CellThreads(table, &from, &to);
+    if (!story) return out;
     int32 pos = MainLength(*story) + story->threads.StartOf(from);
     story->threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
         for (const Thread* th = threads; th != threads + n; ++th) {
@@ -219,13 +226,9 @@ std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
 
 bool Document::CellSpan(UID table, std::size_t cell, int32* start, int32* length) const
 {
-    const Record* t = Get(table);
-    const Record* story = t ? Get(t->story) : nullptr;
-    const int32 k = story ? TableOrder(*story, table) : -1;
-    if (k < 0) return false;
     std::size_t from = 0, to = 0;
-    TableThreads(*story, k, 1, &from, &to);
-    if (cell >= to - from) return false;
+    const Record* story = CellThreads(table, &from, &to);
+    if (!story || cell >= to - from) return false;
     if (start) *start = MainLength(*story) + story->threads.StartOf(from + cell);
     if (length) *length = story->threads[from + cell].length;
     return true;
