@@ -4,7 +4,7 @@
 //
 // Growth series, each beside a bound measured in the same run on plain buffers:
 //   FillCells/n        every cell of a table of n cells filled, one text command per cell, the way a filling
-//                      tool does it (cell span asked, text inserted). Bound: the same cell texts appended to
+//                      tool does it (grid ID and cell span asked, text inserted). Bound: the same cell texts appended to
 //                      one std::u32string.
 //   DeleteRowOfMany/k  a row of one table deleted in a story of k tables (the undo is not timed). Bound: the
 //                      row's bytes erased from one std::u32string that holds every table's cell texts.
@@ -133,10 +133,11 @@ void BM_FillCells(benchmark::State& state)
             EmptyTable f(n);
             InterfacePtr<ITextModel> text(UIDRef(f.db, f.story), UseDefaultIID());
             InterfacePtr<ITableTextContainer> container(UIDRef(f.db, f.table), UseDefaultIID());
+            InterfacePtr<ITableModel> model(UIDRef(f.db, f.table), UseDefaultIID());
             state.ResumeTiming();
             for (int32 cell = 1; cell <= n; ++cell) {
                 int32 start = -1;
-                container->GetCellTextSpan(cell, &start);
+                container->GetCellTextSpan(model->GetGridID({(cell - 1) / kFillColumns, (cell - 1) % kFillColumns}), &start);
                 const WideString words(CellWords(cell));
                 if (text->Insert(start, &words) != kSuccess) throw std::runtime_error("a cell took no text");
             }

@@ -558,6 +558,11 @@ void RunsAppend(RunList& runs, const RunList& tail)
 
 int32 TableData::CellAt(int32 row, int32 col) const
 {
+    // Cells come in cell order: a cell whose top-left is (row, col) is found by halving; a position that a
+    // merged cell covers is looked for among all.
+    const auto it = std::lower_bound(cells.begin(), cells.end(), std::pair(row, col),
+                                     [](const TableCell& c, const std::pair<int32, int32>& at) { return std::pair(c.row, c.col) < at; });
+    if (it != cells.end() && it->row == row && it->col == col) return static_cast<int32>(it - cells.begin());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const TableCell& c = cells[i];
         if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
