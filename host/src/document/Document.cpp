@@ -535,7 +535,9 @@ RunList RunsSlice(const RunList& runs, int32 at, int32 count)
     const int32 end = at + count;
     int32 pos = 0;
     const std::size_t first = RunIndexAt(runs, std::max(at, 0), &pos);
-    runs.ForEachChunk(first, runs.size(), [&](const Run* r, std::size_t n) {
+    // Up to the run holding the slice's last character, not on to the end of the list.
+    const std::size_t last = end > at ? std::min(runs.size(), RunIndexAt(runs, end - 1) + 1) : first;
+    runs.ForEachChunk(first, last, [&](const Run* r, std::size_t n) {
         for (std::size_t k = 0; k < n && pos < end; ++k) {
             const int32 s = std::max(pos, at), e = std::min(pos + r[k].length, end);
             if (e > s) {
