@@ -342,11 +342,11 @@ struct TableEdit {
 
 void SortCells(TableEdit& e)
 {
+    const auto before = [](const TableCell& x, const TableCell& y) { return std::pair(x.row, x.col) < std::pair(y.row, y.col); };
+    if (std::is_sorted(e.data.cells.begin(), e.data.cells.end(), before)) return;
     std::vector<std::size_t> order(e.data.cells.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return std::pair(e.data.cells[x].row, e.data.cells[x].col) < std::pair(e.data.cells[y].row, e.data.cells[y].col);
-    });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return before(e.data.cells[x], e.data.cells[y]); });
     TableEdit sorted{e.data, {}};
     sorted.data.cells.clear();
     for (std::size_t i : order) {
