@@ -84,7 +84,8 @@ void Tables::SetCellText(UID table, int32 row, int32 col, const std::string& utf
 {
     Document& doc = FrontDoc();
     const std::size_t i = CellIndex(TableRecord(doc, table), row, col);
-    const auto [start, length] = doc.CellSpans(table).at(i);
+    int32 start = 0, length = 0;
+    if (!doc.CellSpan(table, i, &start, &length)) throw HostDocError("the cell has no text");
     if (doc.DeleteText(TableRecord(doc, table).story, start, length - 1) != kSuccess ||
         doc.InsertText(TableRecord(doc, table).story, start, host::unicode::DecodeUTF8(utf8)) != kSuccess) {
         throw HostDocError("the cell cannot take that text");
@@ -162,7 +163,9 @@ int32 Tables::AnchorIndex(UID table) const { return FrontDoc().TableAnchorIndex(
 int32 Tables::CellTextStart(UID table, int32 row, int32 col) const
 {
     const Document& doc = FrontDoc();
-    return doc.CellSpans(table).at(CellIndex(TableRecord(doc, table), row, col)).first;
+    int32 start = 0;
+    if (!doc.CellSpan(table, CellIndex(TableRecord(doc, table), row, col), &start, nullptr)) throw HostDocError("the cell has no text");
+    return start;
 }
 
 }  // namespace host::driver

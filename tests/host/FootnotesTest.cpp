@@ -4,6 +4,7 @@
 // searches in footnotes, rollback, saving and duplicating.
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "DocumentFixture.h"
 #include "Footnotes.h"
@@ -274,6 +275,47 @@ TEST_F(FootnotesTest, FootnotesAndTablesShareTheThreadsAfterTheMainText)
     fs::create_directories(file.parent_path());
     docs.Save(file);
     EXPECT_NO_THROW(docs.Load(file));
+}
+
+// Many footnotes made in no particular order behind a table: each thread lands among the others in the order
+// of the references (whether its neighbours stand first, last or in between), and a deleted reference takes
+// its footnote alone, undone exactly.
+TEST_F(FootnotesTest, ManyFootnotesKeepTheirThreadsInReferenceOrder)
+{
+    host::driver::Tables tables(driver);
+    const UID table = tables.Insert(story, 1, 2, 2);
+    tables.SetCellText(table, 1, 1, "cell");
+    std::map<UID, std::string> made;
+    for (int32 k = 0; k < 600; ++k) {
+        InterfacePtr<ITextModel> text(Ref(story), UseDefaultIID());
+        const int32 at = (k * 37) % (text->GetPrimaryStoryThreadSpan() - 1);
+        const std::string note = "n" + std::to_string(k);
+        made[footnotes.Add(story, at, note)] = note;
+    }
+    const auto check = [&] {
+        const std::vector<host::driver::FootnoteInfo> infos = footnotes.Of(story);
+        ASSERT_EQ(infos.size(), made.size());
+        int32 threadStart = tables.CellTextStart(table, 1, 1) + 5;  // after the last cell
+        int32 reference = -1;
+        for (const auto& info : infos) {
+            EXPECT_EQ(info.note, made[info.footnote]);
+            EXPECT_GT(info.reference, reference);
+            EXPECT_EQ(info.threadStart, threadStart);
+            reference = info.reference;
+            threadStart = info.threadEnd;
+        }
+        EXPECT_EQ(tables.CellText(table, 1, 1), "cell");
+    };
+    check();
+
+    const std::string before = docs.Dump();
+    const host::driver::FootnoteInfo middle = footnotes.Of(story)[300];
+    ASSERT_EQ(model->Delete(middle.reference, 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(middle.footnote));
+    made.erase(middle.footnote);
+    check();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 TEST_F(FootnotesTest, SeparatorCodesOfTheFootnoteOptions)

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "DocumentFixture.h"
+#include "Footnotes.h"
 #include "Tables.h"
 #include "document/Document.h"
 #include "document/DocumentsArea.h"
@@ -349,6 +350,69 @@ TEST_F(TablesTest, CopiedAndMovedTextTakesItsTablesAlong)
     EXPECT_EQ(joined[0], t);
     EXPECT_EQ(tables.Grid(joined[1]), (std::vector<std::string>{"m"}));
     EXPECT_EQ(tables.AnchorIndex(joined[1]), 4);
+}
+
+// Three tables, a footnote after them and an item anchored in a cell of the last table: an edit of the middle
+// table leaves the other tables' cells, the footnote and the anchored item as they were, keeps the story sound
+// for a reload, and is undone exactly.
+TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
+{
+    host::driver::Footnotes notes{driver};
+    const UID s = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 400, 290, 590), "p\rq\rr\rs"));
+    const UID last = tables.InsertGrid(s, 4, {"e|f", "g|h"});
+    const UID middle = tables.InsertGrid(s, 2, {"1|2|3", "4|5|6", "7|8|9"});
+    const UID first = tables.InsertGrid(s, 0, {"a|b"});
+    notes.Add(s, 7, "note");
+    InterfacePtr<ITextModel> text = Face<ITextModel>(s);
+    const WideString object(std::u32string(1, U'\uFFFC'));
+    ASSERT_EQ(text->Insert(tables.CellTextStart(last, 1, 0), &object, 0), kSuccess);
+    const UID box = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+    docs.Anchor(s, tables.CellTextStart(last, 1, 0), box);
+    const std::vector<std::string> firstGrid = tables.Grid(first), lastGrid = tables.Grid(last);
+    const auto noteText = notes.Of(s).at(0).note;
+    host::doc::Document* doc = host::doc::AsDocument(db);
+
+    struct Case {
+        const char* name;
+        std::function<ErrorCode(ITableCommands&)> edit;
+        std::vector<std::string> grid;
+    };
+    const std::vector<Case> cases = {
+        {"delete a row", [](ITableCommands& c) { return c.DeleteRows({1, 1}); }, {"1|2|3", "7|8|9"}},
+        {"delete columns", [](ITableCommands& c) { return c.DeleteColumns({0, 2}); }, {"3", "6", "9"}},
+        {"merge cells", [](ITableCommands& c) { return c.MergeCells({0, 0, 2, 2}); }, {"1\r2\r4\r5|^|3", "^|^|6", "7|8|9"}},
+    };
+    InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(middle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectRolledBack([&] { return c.edit(*cmds); });
+        const std::string before = docs.Dump();
+        ASSERT_EQ(c.edit(*cmds), kSuccess);
+        EXPECT_EQ(tables.Grid(middle), c.grid);
+        EXPECT_EQ(tables.Grid(first), firstGrid);
+        EXPECT_EQ(tables.Grid(last), lastGrid);
+        ASSERT_EQ(notes.Of(s).size(), 1u);
+        EXPECT_EQ(notes.Of(s)[0].note, noteText);
+        EXPECT_EQ(tables.CellText(last, 1, 0), "\xEF\xBF\xBCg");
+        EXPECT_TRUE(db->IsValidUID(box));
+        // What a reload reads back is the same document (a reload checks the threads, tables and anchors).
+        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+
+    // Deleting the middle table's anchor takes only that table.
+    const std::string before = docs.Dump();
+    ASSERT_EQ(text->Delete(tables.AnchorIndex(middle), 1), kSuccess);
+    EXPECT_FALSE(db->IsValidUID(middle));
+    EXPECT_EQ(tables.TablesOf(s), (std::vector<UID>{first, last}));
+    EXPECT_EQ(tables.Grid(first), firstGrid);
+    EXPECT_EQ(tables.Grid(last), lastGrid);
+    EXPECT_EQ(notes.Of(s).at(0).note, noteText);
+    EXPECT_TRUE(db->IsValidUID(box));
+    EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 TEST_F(TablesTest, SaveAndLoadKeepTablesAndRejectDamagedOnes)

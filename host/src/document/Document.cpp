@@ -535,7 +535,9 @@ RunList RunsSlice(const RunList& runs, int32 at, int32 count)
     const int32 end = at + count;
     int32 pos = 0;
     const std::size_t first = RunIndexAt(runs, std::max(at, 0), &pos);
-    runs.ForEachChunk(first, runs.size(), [&](const Run* r, std::size_t n) {
+    // Up to the run holding the slice's last character, not on to the end of the list.
+    const std::size_t last = end > at ? std::min(runs.size(), RunIndexAt(runs, end - 1) + 1) : first;
+    runs.ForEachChunk(first, last, [&](const Run* r, std::size_t n) {
         for (std::size_t k = 0; k < n && pos < end; ++k) {
             const int32 s = std::max(pos, at), e = std::min(pos + r[k].length, end);
             if (e > s) {
@@ -558,6 +560,11 @@ void RunsAppend(RunList& runs, const RunList& tail)
 
 int32 TableData::CellAt(int32 row, int32 col) const
 {
+    // Cells come in cell order: a cell whose top-left is (row, col) is found by halving; a position that a
+    // merged cell covers is looked for among all.
+    const auto it = std::lower_bound(cells.begin(), cells.end(), std::pair(row, col),
+                                     [](const TableCell& c, const std::pair<int32, int32>& at) { return std::pair(c.row, c.col) < at; });
+    if (it != cells.end() && it->row == row && it->col == col) return static_cast<int32>(it - cells.begin());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const TableCell& c = cells[i];
         if (row >= c.row && row < c.row + c.rows && col >= c.col && col < c.col + c.cols) return static_cast<int32>(i);
@@ -1264,9 +1271,7 @@ void Document::DeleteItem(UID uid)
 
 int32 Document::MainLength(const Record& story) const
 {
-    int32 others = 0;
-    for (const auto& t : story.threads) others += t.length;
-    return static_cast<int32>(story.text.size()) - others;
+    return static_cast<int32>(story.text.size()) - story.threads.Length();
 }
 
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
@@ -1278,13 +1283,14 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
     bool main = true;
     if (index >= e) {
         main = false;
-        s = e;
-        for (const auto& t : story.threads) {
-            e = s + t.length;
-            o = t.owner;
-            if (index < e) break;
-            s = e;
-        }
+        const int32 mainLength = e;
+        int32 offset = 0;
+        const std::size_t i = story.threads.At(index - mainLength, &offset);
+        if (i >= story.threads.size()) return false;
+        const Thread& t = story.threads[i];
+        s = mainLength + offset;
+        e = s + t.length;
+        o = t.owner;
     }
     if (start) *start = s;
     if (end) *end = e;
@@ -1323,17 +1329,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
             RunsInsert(runs, at, count);
         }
     }
-    if (start >= mainLength) {
-        // A thread after the main one grows.
-        int32 s = mainLength;
-        for (auto& t : r.threads) {
-            if (s == start) {
-                t.length += count;
-                break;
-            }
-            s += t.length;
-        }
-    }
+    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), count);  // a thread after the main one grows
     return kSuccess;
 }
 
@@ -1359,13 +1355,12 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
         const int32 first = AnchorsBefore(*story, at);
         const int32 gone = AnchorsBefore(*story, at + count) - first;
         if (gone > 0) {
-            std::vector<TableTexts> tables = ReadTableTexts(*story);
+            const std::vector<TableTexts> tables = ReadTableTexts(*story, first, gone);
             std::vector<UID> removed;
             Record& r = Edit(storyUID);
             MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
             std::vector<UID> anchored = AnchorsErase(r, at, count);
-            for (int32 i = first; i < first + gone; ++i) {
-                const TableTexts& t = tables[static_cast<std::size_t>(i)];
+            for (const TableTexts& t : tables) {
                 removed.push_back(t.table);
                 for (const CellText& cell : t.cells) {
                     for (UID item : cell.anchors) {
@@ -1373,10 +1368,9 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
                     }
                 }
             }
-            tables.erase(tables.begin() + first, tables.begin() + first + gone);
             r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
             for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
-            WriteTableTexts(storyUID, tables);
+            ReplaceTableTexts(storyUID, first, gone, {});
             RemoveTableRecords(removed);
             for (UID item : anchored) {
                 if (Get(item)) DeleteItem(item);
@@ -1389,16 +1383,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     const std::vector<UID> anchored = AnchorsErase(r, at, count);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
-    if (start >= mainLength) {
-        int32 s = mainLength;
-        for (auto& t : r.threads) {
-            if (s == start) {
-                t.length -= count;
-                break;
-            }
-            s += t.length;
-        }
-    }
+    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), -count);
     // An anchored item goes with its character.
     for (UID item : anchored) {
         if (Get(item)) DeleteItem(item);
@@ -1482,10 +1467,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     a = Get(from);
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
     // The source loses the text and the tables' cells; the tables and the anchored items move.
-    std::vector<TableTexts> left = ReadTableTexts(*a);
-    std::erase_if(left, [&](const TableTexts& t) {
-        return std::any_of(tables.begin(), tables.end(), [&](const TableTexts& m) { return m.table == t.table; });
-    });
+    const int32 firstTable = AnchorsBefore(*a, start);
     std::vector<UID> moved = anchors;
     for (const TableTexts& t : tables) {
         for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
@@ -1500,7 +1482,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
             if (item.IsValid()) s.children.Erase(item);
         }
     }
-    WriteTableTexts(from, left);
+    ReplaceTableTexts(from, firstTable, static_cast<int32>(tables.size()), {});
     InsertMainText(to, at, text, runs, anchors, std::move(tables));
     PlaceFootnotes(to, at, std::move(footnotes));
     for (UID item : moved) {

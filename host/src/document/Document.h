@@ -252,6 +252,8 @@ public:
     int32 TableAnchorIndex(UID table) const;
     // Start and length of each cell's text, in cell order; empty for no table.
     std::vector<std::pair<int32, int32>> CellSpans(UID table) const;
+    // Start and length of one cell's text (cell order); false when there is no such cell.
+    bool CellSpan(UID table, std::size_t cell, int32* start, int32* length) const;
     std::vector<CellText> ReadCells(UID table) const;
     // Replaces a table's rows, columns and cells and its cell texts at once; kInvalidParameterError (nothing
     // changes) unless the cells tile the grid in cell order, one text each ending with a return.
@@ -286,10 +288,6 @@ private:
     // Once the text is at `at` of `story`'s main thread: its references name their footnotes (copies get new
     // ones) and the threads are put back.
     void PlaceFootnotes(UID story, int32 at, FootnoteCarry carried);
-    // Every footnote thread of the story taken out, and put back after the other threads are rewritten (a
-    // footnote whose reference went goes too).
-    std::vector<std::pair<UID, TextPiece>> DetachFootnoteThreads(UID story);
-    void ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads);
     // Moves main text [start, end) of `from` with its tables, anchored items and footnotes to `at` of `to`'s
     // main thread (another story).
     ErrorCode MoveMainRange(UID from, int32 start, int32 end, UID to, int32 at);
@@ -318,9 +316,17 @@ private:
     UID AddRecord(std::shared_ptr<Record> record);
     void NoteChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
-    std::vector<TableTexts> ReadTableTexts(const Record& story) const;
-    // Rewrites the threads after the main thread from `tables` (the story's table list follows their order).
-    void WriteTableTexts(UID story, const std::vector<TableTexts>& tables);
+    // The position of a table in its story's table order; -1 when it is not there.
+    int32 TableOrder(const Record& story, UID table) const;
+    // Threads [*from, *to) of the story: the cells of its tables [first, first + count).
+    void TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to) const;
+    // The story of a table with the table's cell threads [*from, *to); null when the table is not in a story.
+    const Record* CellThreads(UID table, std::size_t* from, std::size_t* to) const;
+    // The cell texts of the story's tables [first, first + count).
+    std::vector<TableTexts> ReadTableTexts(const Record& story, int32 first, int32 count) const;
+    // The story's tables [first, first + count) give way to `tables`, with their cell threads (the story's table
+    // list follows); the other tables' threads and the footnotes' stay as they are.
+    void ReplaceTableTexts(UID story, int32 first, int32 count, const std::vector<TableTexts>& tables);
     // Inserts main-thread text with its runs at `at` (0 .. main length) and the tables anchored in it.
     void InsertMainText(UID story, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
                         const std::vector<UID>& anchors, std::vector<TableTexts> tables);

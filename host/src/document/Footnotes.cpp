@@ -148,39 +148,72 @@ void InsertPiece(Record& story, int32 at, const TextPiece& piece)
 // The index in `threads` of the thread that starts at `start`; -1 for the main thread.
 int32 ThreadIndexAt(const Document& doc, const Record& story, int32 start)
 {
-    int32 s = doc.MainLength(story);
-    for (std::size_t i = 0; i < story.threads.size(); ++i) {
-        if (s == start) return static_cast<int32>(i);
-        s += story.threads[i].length;
-    }
-    return -1;
+    const int32 main = doc.MainLength(story);
+    if (start < main) return -1;
+    int32 s = 0;
+    const std::size_t i = story.threads.At(start - main, &s);
+    return i < story.threads.size() && main + s == start ? static_cast<int32>(i) : -1;
 }
 
 int32 ThreadStart(const Document& doc, const Record& story, std::size_t index)
 {
-    int32 s = doc.MainLength(story);
-    for (std::size_t i = 0; i < index; ++i) s += story.threads[i].length;
-    return s;
+    return doc.MainLength(story) + story.threads.StartOf(index);
 }
 
-int32 ThreadOf(const Record& story, UID owner)
+// The index of an element of [from, to) that `is` holds for, or -1. It is looked for from both ends at once,
+// leaf by leaf: the tools that walk the notes of a story take them first to last or last to first, and the
+// one they ask for stands near an end.
+template <class Seq, class Is>
+int32 FindFromBothEnds(const Seq& seq, std::size_t from, std::size_t to, Is is)
 {
-    for (std::size_t i = 0; i < story.threads.size(); ++i) {
-        if (story.threads[i].owner == owner) return static_cast<int32>(i);
+    std::size_t lo = from, hi = std::min(to, seq.size());
+    while (lo < hi) {
+        const auto front = seq.Find(lo);
+        const std::size_t frontEnd = std::min(hi, front.start + front.size);
+        for (std::size_t i = lo; i < frontEnd; ++i) {
+            if (is(front.items[i - front.start])) return static_cast<int32>(i);
+        }
+        lo = frontEnd;
+        if (lo >= hi) break;
+        const auto back = seq.Find(hi - 1);
+        const std::size_t backStart = std::max(lo, back.start);
+        for (std::size_t i = hi; i-- > backStart;) {
+            if (is(back.items[i - back.start])) return static_cast<int32>(i);
+        }
+        hi = backStart;
     }
     return -1;
+}
+
+// The thread of `owner` from thread `from` on; -1 when there is none.
+int32 ThreadOf(const Record& story, UID owner, std::size_t from)
+{
+    return FindFromBothEnds(story.threads, from, story.threads.size(), [owner](const Thread& t) { return t.owner == owner; });
+}
+
+// The first footnote thread: the cells' threads come first, one group of threads per table.
+std::size_t FootnoteThreadsStart(const Record& story) { return story.threads.GroupStart(static_cast<int32>(story.tables.size())); }
+
+int32 FootnoteThreadOf(const Record& story, UID footnote) { return ThreadOf(story, footnote, FootnoteThreadsStart(story)); }
+
+// The note entry of a footnote's reference, or -1. References stand in the main thread: the entries after
+// theirs are those of the footnotes' number characters.
+int32 ReferenceEntryOf(const Document& doc, const Record& story, UID footnote)
+{
+    const auto references = static_cast<std::size_t>(MarkerCount(story.text, 0, doc.MainLength(story), kFootnoteMarker));
+    return FindFromBothEnds(story.notes, 0, references, [footnote](UID note) { return note == footnote; });
 }
 
 // Takes the thread of a footnote out of the story and hands it back.
 TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
 {
-    const int32 index = ThreadOf(story, footnote);
+    const int32 index = FootnoteThreadOf(story, footnote);
     if (index < 0) return {};
     const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
     const int32 length = story.threads[static_cast<std::size_t>(index)].length;
     TextPiece piece = CopyPiece(story, start, start + length);
     ErasePiece(story, start, length);
-    story.threads.erase(story.threads.begin() + index);
+    story.threads.Erase(static_cast<std::size_t>(index), 1);
     return piece;
 }
 
@@ -190,21 +223,23 @@ TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
 void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
 {
     EnsureMarkers(story.notes, story.text, kFootnoteMarker);
-    std::size_t index = 0;
-    while (index < story.threads.size() && !doc.IsFootnote(story.threads[index].owner)) ++index;
-    for (UID note : story.notes) {
-        if (note == footnote) break;
-        const int32 t = note.IsValid() ? ThreadOf(story, note) : -1;
-        if (t >= 0) index = static_cast<std::size_t>(t) + 1;
+    std::size_t index = FootnoteThreadsStart(story);
+    const int32 at = ReferenceEntryOf(doc, story, footnote);
+    for (std::size_t k = at < 0 ? story.notes.size() : static_cast<std::size_t>(at); k-- > 0;) {
+        const UID note = story.notes[k];
+        const int32 t = note.IsValid() ? ThreadOf(story, note, index) : -1;
+        if (t >= 0) {
+            index = static_cast<std::size_t>(t) + 1;
+            break;
+        }
     }
     InsertPiece(story, ThreadStart(doc, story, index), piece);
-    story.threads.insert(story.threads.begin() + static_cast<std::ptrdiff_t>(index),
-                         Thread{footnote, static_cast<int32>(piece.text.size())});
+    story.threads.Insert(index, Thread{footnote, static_cast<int32>(piece.text.size())});
 }
 
 void GrowThread(Record& story, int32 index, int32 delta)
 {
-    if (index >= 0) story.threads[static_cast<std::size_t>(index)].length += delta;
+    if (index >= 0) story.threads.Grow(static_cast<std::size_t>(index), delta);
 }
 
 // Expands the codes of a footnote separator.
@@ -289,7 +324,7 @@ bool Document::FootnoteThread(UID footnote, int32* start, int32* end) const
     const Record* note = Get(footnote);
     const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
     if (!story) return false;
-    const int32 index = ThreadOf(*story, footnote);
+    const int32 index = FootnoteThreadOf(*story, footnote);
     if (index < 0) return false;
     const int32 s = ThreadStart(*this, *story, static_cast<std::size_t>(index));
     if (start) *start = s;
@@ -302,10 +337,8 @@ int32 Document::FootnoteReference(UID footnote) const
     const Record* note = Get(footnote);
     const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
     if (!story) return -1;
-    for (std::size_t n = 0; n < story->notes.size(); ++n) {
-        if (story->notes[n] == footnote) return MarkerIndex(story->text, n, kFootnoteMarker);
-    }
-    return -1;
+    const int32 n = ReferenceEntryOf(*this, *story, footnote);
+    return n < 0 ? -1 : MarkerIndex(story->text, static_cast<std::size_t>(n), kFootnoteMarker);
 }
 
 std::vector<UID> Document::FootnotesOf(UID storyUID) const
@@ -414,35 +447,6 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
         r.notes.Set(first + i, entry);
     }
     for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
-}
-
-std::vector<std::pair<UID, TextPiece>> Document::DetachFootnoteThreads(UID story)
-{
-    std::vector<std::pair<UID, TextPiece>> out;
-    const Record* r = Get(story);
-    if (!r) return out;
-    std::vector<UID> owners;
-    for (const Thread& t : r->threads) {
-        if (IsFootnote(t.owner)) owners.push_back(t.owner);
-    }
-    for (UID note : owners) out.emplace_back(note, DetachThread(*this, Edit(story), note));
-    return out;
-}
-
-void Document::ReattachFootnoteThreads(UID story, std::vector<std::pair<UID, TextPiece>> threads)
-{
-    for (auto& [note, piece] : threads) {
-        const Record* r = Get(story);
-        if (std::find(r->notes.begin(), r->notes.end(), note) != r->notes.end()) {
-            AttachThread(*this, Edit(story), note, piece);
-            continue;
-        }
-        // Its reference is gone: so is the footnote, with what its note anchored.
-        Remove(note);
-        for (UID item : piece.anchors) {
-            if (item.IsValid() && IsPageItem(item)) DeleteItem(item);
-        }
-    }
 }
 
 ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)

@@ -223,6 +223,50 @@ struct Thread {
     friend bool operator==(const Thread&, const Thread&) = default;
 };
 
+// What a run of threads adds up to: their length, and their groups (threads of one owner side by side: a
+// table's cells, a footnote's thread).
+struct ThreadMeasure {
+    int64_t length = 0;  // wide enough for the lengths of a damaged file before it is refused
+    int32 count = 0;
+    int32 groups = 0;
+    uint32 first = 0;  // owners of the first and the last thread
+    uint32 last = 0;
+    static ThreadMeasure Of(const Thread& t) { return {t.length, 1, 1, t.owner.Get(), t.owner.Get()}; }
+    friend ThreadMeasure operator+(const ThreadMeasure& a, const ThreadMeasure& b)
+    {
+        if (a.count == 0) return b;
+        if (b.count == 0) return a;
+        return {a.length + b.length, a.count + b.count, a.groups + b.groups - (a.last == b.first ? 1 : 0), a.first, b.last};
+    }
+};
+
+// A story's threads after the main one, in order; the start of a thread, the thread at a text offset and the
+// first thread of a group are found in O(log n).
+class ThreadList : public PersistentSeq<Thread, ThreadMeasure> {
+public:
+    using PersistentSeq::PersistentSeq;
+    ThreadList() = default;
+    ThreadList(const PersistentSeq& seq) : PersistentSeq(seq) {}
+    int32 Length() const { return static_cast<int32>(Measure().length); }
+    int32 Groups() const { return Measure().groups; }
+    // Offset of thread i from the end of the main thread (Length() for i == size()).
+    int32 StartOf(std::size_t i) const { return static_cast<int32>(Prefix(i).length); }
+    // The thread holding offset `offset` (from the end of the main thread) and its start; size() past the end.
+    std::size_t At(int32 offset, int32* start = nullptr) const
+    {
+        ThreadMeasure before;
+        const std::size_t i = FindSum(offset, [](const ThreadMeasure& m) { return m.length; }, &before);
+        if (start) *start = static_cast<int32>(before.length);
+        return i;
+    }
+    // The first thread of group g (0-based); size() when there are not that many groups.
+    std::size_t GroupStart(int32 g) const { return FindSum(g, [](const ThreadMeasure& m) { return int64_t{m.groups}; }); }
+    void Grow(std::size_t i, int32 delta)
+    {
+        Update(i, [delta](Thread& t) { t.length += delta; });
+    }
+};
+
 // A table cell: its top-left grid position, the rows and columns it spans, its cell style and content kind.
 struct TableCell {
     int32 row = 0;
@@ -338,7 +382,7 @@ struct Record {
     int32 columns = 1;
     double gutter = 12.0;
     StoryText text;
-    std::vector<Thread> threads;
+    ThreadList threads;
     StrandMap strands;
     std::vector<UID> frames;
     // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its

@@ -658,9 +658,13 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 // the main thread holds one anchor per table.
                 std::vector<UID> owners;
                 std::int64_t at = total - threads;
+                bool notes = false;
                 for (const auto& t : r->threads) {
                     const Record* owner = doc->Get(t.owner);
-                    if ((!owner || owner->kind != Kind::Footnote) && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
+                    const bool note = owner && owner->kind == Kind::Footnote;
+                    if (notes && !note) throw HostDocError(where + ": footnote threads follow the cell threads");
+                    notes = notes || note;
+                    if (!note && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
                     at += t.length;
                     if (r->text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
                 }

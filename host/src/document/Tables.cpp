@@ -2,6 +2,7 @@
 // cells, and the interfaces the plug-ins reach them through.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "DocImpl.h"
 #include "DocumentsArea.h"
@@ -22,62 +23,92 @@ int32 Document::AnchorsBefore(const Record& story, int32 index) const
     return static_cast<int32>(story.text.Count(kTableMarker, 0, static_cast<std::size_t>(std::max<int32>(0, end))));
 }
 
-std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story) const
+int32 Document::TableOrder(const Record& story, UID table) const
+{
+    const auto it = std::find(story.tables.begin(), story.tables.end(), table);
+    return it == story.tables.end() ? -1 : static_cast<int32>(it - story.tables.begin());
+}
+
+void Document::TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to) const
+{
+    // The cells' threads come first, one group of threads per table in the story's table order.
+    *from = story.threads.GroupStart(first);
+    *to = story.threads.GroupStart(first + count);
+}
+
+std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, int32 first, int32 count) const
 {
     std::vector<TableTexts> out;
+    if (count <= 0) return out;
+    std::size_t from = 0, to = 0;
+    TableThreads(story, first, count, &from, &to);
     const int32 main = MainLength(story);
-    int32 pos = main;
-    // The anchor entries from the first cell on, taken in order as the cells' U+FFFC come.
-    const std::vector<UID> anchors = AnchorsOf(story, main, static_cast<int32>(story.text.size()));
+    const int32 start = main + story.threads.StartOf(from);
+    int32 pos = start;
+    // The anchor entries of the cells, taken in order as the cells' U+FFFC come.
+    const std::vector<UID> anchors = AnchorsOf(story, start, main + story.threads.StartOf(to));
     std::size_t nextAnchor = 0;
-    for (const Thread& t : story.threads) {
-        if (IsFootnote(t.owner)) {  // footnotes' threads follow the cells
-            pos += t.length;
-            continue;
+    story.threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
+        for (const Thread* t = threads; t != threads + n; ++t) {
+            if (out.empty() || out.back().table != t->owner) out.push_back(TableTexts{t->owner, {}});
+            CellText cell;
+            cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t->length));
+            for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t->length);
+            for (char32_t c : cell.text) {
+                if (c == kTextChar_ObjectReplacementCharacter && nextAnchor < anchors.size()) cell.anchors.push_back(anchors[nextAnchor++]);
+            }
+            out.back().cells.push_back(std::move(cell));
+            pos += t->length;
         }
-        if (out.empty() || out.back().table != t.owner) out.push_back(TableTexts{t.owner, {}});
-        CellText cell;
-        cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t.length));
-        for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t.length);
-        for (char32_t c : cell.text) {
-            if (c == kTextChar_ObjectReplacementCharacter && nextAnchor < anchors.size()) cell.anchors.push_back(anchors[nextAnchor++]);
-        }
-        out.back().cells.push_back(std::move(cell));
-        pos += t.length;
-    }
+    });
     return out;
 }
 
-void Document::WriteTableTexts(UID storyUID, const std::vector<TableTexts>& tables)
+void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const std::vector<TableTexts>& tables)
 {
-    // Footnote threads follow the cells: they are taken out first and put back after them.
-    std::vector<std::pair<UID, TextPiece>> footnotes = DetachFootnoteThreads(storyUID);
-    const int32 main = MainLength(*Get(storyUID));
-    std::vector<UID> anchors = AnchorsOf(*Get(storyUID), 0, main);
-    std::vector<UID> notes = MarkersOf(Get(storyUID)->notes, Get(storyUID)->text, 0, main, kFootnoteMarker);
     Record& r = Edit(storyUID);
-    r.text.resize(static_cast<std::size_t>(main));
-    for (auto& [cls, runs] : r.strands) runs = RunsSlice(runs, 0, main);
-    r.threads.clear();
-    r.tables.clear();
+    std::size_t from = 0, to = 0;
+    TableThreads(r, first, count, &from, &to);
+    const int32 main = MainLength(r);
+    const int32 start = main + r.threads.StartOf(from);
+    const int32 length = r.threads.StartOf(to) - r.threads.StartOf(from);
+    // The texts of the tables that go, with their runs and marker entries (the objects stay).
+    MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
+    MarkersErase(r.anchors, r.text, start, length, kAnchorMarker);
+    r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
+    r.threads.Erase(from, to - from);
+    r.tables.erase(r.tables.begin() + first, r.tables.begin() + first + count);
+
+    // The texts of the tables that come, in their place.
+    std::u32string text;
+    std::map<uint32, RunList> runs;
+    std::vector<UID> anchors;
+    std::vector<Thread> threads;
+    std::vector<UID> owners;
     for (const TableTexts& t : tables) {
-        r.tables.push_back(t.table);
+        owners.push_back(t.table);
         for (const CellText& cell : t.cells) {
-            const auto length = static_cast<int32>(cell.text.size());
-            r.text += cell.text;
-            for (auto& [cls, runs] : r.strands) {
-                auto it = cell.runs.find(cls);
-                RunsAppend(runs, it != cell.runs.end() ? it->second : RunList{Run{length, {}, {}}});
+            const auto n = static_cast<int32>(cell.text.size());
+            text += cell.text;
+            for (const auto& strand : r.strands) {
+                auto it = cell.runs.find(strand.first);
+                RunsAppend(runs[strand.first], it != cell.runs.end() ? it->second : RunList{Run{n, {}, {}}});
             }
-            r.threads.push_back(Thread{t.table, length});
+            threads.push_back(Thread{t.table, n});
             anchors.insert(anchors.end(), cell.anchors.begin(), cell.anchors.end());
         }
     }
-    r.anchors = MarkerList(anchors);
-    notes.resize(notes.size() + static_cast<std::size_t>(MarkerCount(r.text, main, static_cast<int32>(r.text.size()), kFootnoteMarker)),
-                 kInvalidUID);
-    r.notes = MarkerList(notes);
-    ReattachFootnoteThreads(storyUID, std::move(footnotes));
+    // A footnote reference in a cell names no footnote.
+    MarkersInsert(r.notes, r.text, start, text, kFootnoteMarker);
+    anchors.resize(static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), kAnchorMarker)), kInvalidUID);
+    MarkersInsertEntries(r.anchors, r.text, start, anchors, kAnchorMarker);
+    r.text.insert(static_cast<std::size_t>(start), text);
+    for (auto& [cls, list] : r.strands) {
+        if (!text.empty()) RunsInsertRuns(list, start, runs[cls]);
+    }
+    r.threads.Insert(from, threads.data(), threads.size());
+    r.tables.insert(r.tables.begin() + first, owners.begin(), owners.end());
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
@@ -88,22 +119,17 @@ void Document::ExtractMainText(const Record& story, int32 start, int32 end, std:
     for (const auto& [cls, list] : story.strands) (*runs)[cls] = RunsSlice(list, start, end - start);
     const int32 first = AnchorsBefore(story, start);
     const int32 count = AnchorsBefore(story, end) - first;
-    const std::vector<TableTexts> all = ReadTableTexts(story);
-    for (int32 i = first; i < first + count && i < static_cast<int32>(all.size()); ++i) tables->push_back(all[static_cast<std::size_t>(i)]);
+    *tables = ReadTableTexts(story, first, count);
 }
 
 void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
                               const std::vector<UID>& anchors, std::vector<TableTexts> tables)
 {
-    std::vector<TableTexts> all = ReadTableTexts(*Get(storyUID));
     const int32 k = AnchorsBefore(*Get(storyUID), at);
     {
         Record& r = Edit(storyUID);
         // The anchored items of the text go in among those of the main thread.
-        std::vector<UID> mainAnchors = AnchorsOf(r, 0, MainLength(r));
-        const auto before = static_cast<std::ptrdiff_t>(AnchorsOf(r, 0, at).size());
-        mainAnchors.insert(mainAnchors.begin() + before, anchors.begin(), anchors.end());
-        r.anchors = MarkerList(mainAnchors);
+        MarkersInsertEntries(r.anchors, r.text, at, anchors, kAnchorMarker);
         const auto count = static_cast<int32>(text.size());
         const auto total = static_cast<int32>(r.text.size());
         // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
@@ -114,16 +140,11 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
         r.text.insert(static_cast<std::size_t>(at), text);
         for (auto& [cls, list] : r.strands) {
             auto it = runs.find(cls);
-            RunList piece = it != runs.end() ? it->second : RunList{Run{count, {}, {}}};
-            RunList head = RunsSlice(list, 0, at);
-            RunsAppend(head, piece);
-            RunsAppend(head, RunsSlice(list, at, total - at));
-            list = std::move(head);
+            if (count > 0) RunsInsertRuns(list, at, it != runs.end() ? it->second : RunList{Run{count, {}, {}}});
         }
     }
     for (TableTexts& t : tables) Edit(t.table).story = storyUID;
-    all.insert(all.begin() + k, std::make_move_iterator(tables.begin()), std::make_move_iterator(tables.end()));
-    WriteTableTexts(storyUID, all);
+    ReplaceTableTexts(storyUID, k, 0, tables);
 }
 
 void Document::RemoveTableRecords(const std::vector<UID>& tables)
@@ -177,29 +198,50 @@ int32 Document::TableAnchorIndex(UID table) const
     return at != StoryText::npos && static_cast<int32>(at) < MainLength(*story) ? static_cast<int32>(at) : -1;
 }
 
+const Record* Document::CellThreads(UID table, std::size_t* from, std::size_t* to) const
+{
+    const Record* t = Get(table);
+    const Record* story = t ? Get(t->story) : nullptr;
+    const int32 k = story ? TableOrder(*story, table) : -1;
+    if (k < 0) return nullptr;
+    TableThreads(*story, k, 1, from, to);
+    return story;
+}
+
 std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
 {
     std::vector<std::pair<int32, int32>> out;
-    const Record* t = Get(table);
-    const Record* story = t ? Get(t->story) : nullptr;
+    std::size_t from = 0, to = 0;
+    const Record* story = CellThreads(table, &from, &to);
     if (!story) return out;
-    int32 pos = MainLength(*story);
-    for (const Thread& th : story->threads) {
-        if (th.owner == table) out.emplace_back(pos, th.length);
-        pos += th.length;
-    }
+    int32 pos = MainLength(*story) + story->threads.StartOf(from);
+    story->threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
+        for (const Thread* th = threads; th != threads + n; ++th) {
+            out.emplace_back(pos, th->length);
+            pos += th->length;
+        }
+    });
     return out;
+}
+
+bool Document::CellSpan(UID table, std::size_t cell, int32* start, int32* length) const
+{
+    std::size_t from = 0, to = 0;
+    const Record* story = CellThreads(table, &from, &to);
+    if (!story || cell >= to - from) return false;
+    if (start) *start = MainLength(*story) + story->threads.StartOf(from + cell);
+    if (length) *length = story->threads[from + cell].length;
+    return true;
 }
 
 std::vector<Document::CellText> Document::ReadCells(UID table) const
 {
     const Record* t = Get(table);
     const Record* story = t ? Get(t->story) : nullptr;
-    if (!story) return {};
-    for (TableTexts& texts : ReadTableTexts(*story)) {
-        if (texts.table == table) return std::move(texts.cells);
-    }
-    return {};
+    const int32 k = story ? TableOrder(*story, table) : -1;
+    if (k < 0) return {};
+    std::vector<TableTexts> texts = ReadTableTexts(*story, k, 1);
+    return texts.empty() ? std::vector<CellText>{} : std::move(texts.front().cells);
 }
 
 namespace {
@@ -236,19 +278,21 @@ ErrorCode Document::WriteTable(UID table, const TableData& data, std::vector<Cel
     for (const CellText& c : cells) {
         if (c.text.empty() || c.text.back() != U'\r') return kInvalidParameterError;
     }
-    std::vector<TableTexts> all = ReadTableTexts(*story);
+    const int32 k = TableOrder(*story, table);
+    if (k < 0) return kInvalidParameterError;
     std::vector<UID> gone;
-    for (TableTexts& texts : all) {
-        if (texts.table != table) continue;
+    for (const TableTexts& texts : ReadTableTexts(*story, k, 1)) {
         for (const CellText& c : texts.cells) gone.insert(gone.end(), c.anchors.begin(), c.anchors.end());
-        texts.cells = std::move(cells);
-        for (const CellText& c : texts.cells) {
-            for (UID item : c.anchors) std::erase(gone, item);
-        }
     }
+    // Items anchored in cells that stay stay.
+    std::unordered_set<uint32> kept;
+    for (const CellText& c : cells) {
+        for (UID item : c.anchors) kept.insert(item.Get());
+    }
+    std::erase_if(gone, [&](UID item) { return kept.count(item.Get()) > 0; });
     const UID storyUID = t->story;
     Edit(table).EditExtra().table = data;
-    WriteTableTexts(storyUID, all);
+    ReplaceTableTexts(storyUID, k, 1, {TableTexts{table, std::move(cells)}});
     // Items anchored in cells that went go with them.
     for (UID item : gone) {
         if (item.IsValid() && Get(item)) DeleteItem(item);
@@ -298,11 +342,11 @@ struct TableEdit {
 
 void SortCells(TableEdit& e)
 {
+    const auto before = [](const TableCell& x, const TableCell& y) { return std::pair(x.row, x.col) < std::pair(y.row, y.col); };
+    if (std::is_sorted(e.data.cells.begin(), e.data.cells.end(), before)) return;
     std::vector<std::size_t> order(e.data.cells.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return std::pair(e.data.cells[x].row, e.data.cells[x].col) < std::pair(e.data.cells[y].row, e.data.cells[y].col);
-    });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return before(e.data.cells[x], e.data.cells[y]); });
     TableEdit sorted{e.data, {}};
     sorted.data.cells.clear();
     for (std::size_t i : order) {
@@ -540,9 +584,8 @@ public:
     {
         const TableData* d = Data();
         const int32 i = d ? d->CellAt(at.row, at.col) : -1;
-        if (i < 0) return kTrue;
-        const auto spans = Doc()->CellSpans(Self());
-        return spans.size() <= static_cast<std::size_t>(i) || spans[static_cast<std::size_t>(i)].second < 2;
+        int32 length = 0;
+        return i < 0 || !Doc()->CellSpan(Self(), static_cast<std::size_t>(i), nullptr, &length) || length < 2;
     }
     PMReal GetRowHeight(int32 row) const override
     {
@@ -697,8 +740,8 @@ public:
     }
     int32 GetTextStart() const override
     {
-        const auto spans = Doc()->CellSpans(Self());
-        return spans.empty() ? 0 : spans.front().first;
+        int32 start = 0;
+        return Doc()->CellSpan(Self(), 0, &start, nullptr) ? start : 0;
     }
     int32 GetTextSpan() const override
     {
@@ -708,14 +751,13 @@ public:
     }
     int32 GetCellTextSpan(GridID cell, int32* start) const override
     {
-        const auto spans = Doc()->CellSpans(Self());
-        if (cell < 1 || cell > static_cast<int32>(spans.size())) {
+        int32 at = -1, length = 0;
+        if (cell < 1 || !Doc()->CellSpan(Self(), static_cast<std::size_t>(cell - 1), &at, &length)) {
             if (start) *start = -1;
             return 0;
         }
-        const auto& s = spans[static_cast<std::size_t>(cell - 1)];
-        if (start) *start = s.first;
-        return s.second;
+        if (start) *start = at;
+        return length;
     }
 };
 HOST_IMPLEMENTATION(TableTextContainerImpl, kTableTextContainerImpl);

@@ -474,7 +474,8 @@ public:
             if (!table.IsValid()) return kFailure;
             for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
                 const int32 i = doc->Get(table)->Extra().table.CellAt(it->first.first, it->first.second);
-                const int32 at = doc->CellSpans(table).at(static_cast<std::size_t>(i)).first;
+                int32 at = 0;
+                if (i < 0 || !doc->CellSpan(table, static_cast<std::size_t>(i), &at, nullptr)) return kFailure;
                 if (doc->InsertText(s, at, host::unicode::DecodeUTF8(it->second)) != kSuccess) return kFailure;
             }
             made = s;

@@ -952,21 +952,22 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
         strands.emplace(cls, out.Finish());
     }
     // The threads after the main one that hold matches change their lengths.
-    std::vector<doc::Thread> threads = story.threads;
+    const std::vector<doc::Thread> before = story.threads.ToVector();
+    std::vector<doc::Thread> threads = before;
     const int32 mainLength = doc.MainLength(story);
     int32 threadStart = mainLength;
     std::size_t t = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const int32 ms = matches[i].start;
         if (ms < mainLength) continue;
-        while (t < threads.size() && ms >= threadStart + story.threads[t].length) threadStart += story.threads[t++].length;
+        while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
         if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
     }
     doc::StoryText made(text.Finish());
     Record& r = doc.Edit(storyUID);
     r.text = std::move(made);
     r.strands = std::move(strands);
-    r.threads = std::move(threads);
+    r.threads = doc::ThreadList(threads);
 }
 
 class ChangeAllCmd final : public FindChangeCommand {
