@@ -124,24 +124,29 @@ TEST_F(FindCommandTest, TextFoundInALongStoryIsEveryOccurrenceOverItsPieces)
     for (char32_t& c : lower) c = c == U'Z' ? U'z' : c;
     const auto total = static_cast<int32>(flat.size());
     struct Case {
-        const char* find;
+        std::string find;
         bool16 caseSensitive;
         int32 start, end;
         Hits expected;
     };
+    // Find texts longer than a piece of the stored text: a match reaches over several pieces.
+    const std::u32string longer = flat.substr(1, 300), longest = flat.substr(50, 900);
     const Case cases[] = {
         {"Z-ab汉", kTrue, 0, total, Occurrences(flat, U"Z-ab汉", 0, total)},
+        {host::unicode::EncodeUTF8(longer), kTrue, 0, total, Occurrences(flat, longer, 0, total)},
+        {host::unicode::EncodeUTF8(longest), kTrue, 40, total, Occurrences(flat, longest, 40, total)},
         {"yz-a", kFalse, 3, total - 9, Occurrences(lower, U"yz-a", 3, total - 9)},  // caseless
         {"x", kTrue, 1000, 1001, Occurrences(flat, U"x", 1000, 1001)},
         {"b", kTrue, 1000, 5000, Occurrences(flat, U"b", 1000, 5000)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.find);
+        SCOPED_TRACE(c.find.substr(0, 12));
         InterfacePtr<IFindChangeOptions>(GetExecutionContextSession(), UseDefaultIID())->SetCaseSensitive(c.caseSensitive, 0);
-        Begin(story.get(), c.start, c.end, c.find, "", 0);
+        Begin(story.get(), c.start, c.end, c.find.c_str(), "", 0);
         EXPECT_EQ(FindRest(), c.expected);
     }
     EXPECT_GT(Occurrences(flat, U"Z-ab汉", 0, total).size(), 1000u);
+    EXPECT_GT(Occurrences(flat, longest, 40, total).size(), 5u);
 }
 
 TEST_F(FindCommandTest, WhatHappensBetweenTwoFindsIsSeenByTheNext)

@@ -641,6 +641,13 @@ public:
     {
         if (fRoot && from < to) Visit(fRoot.get(), 0, from, std::min(to, size()), f);
     }
+    // Calls f(items, count, index of items[0]) for the contiguous spans of [from, to), in order, until it
+    // returns false.
+    template <class F>
+    void ForEachChunkWhile(std::size_t from, std::size_t to, F&& f) const
+    {
+        if (fRoot && from < to) VisitWhile(fRoot.get(), 0, from, std::min(to, size()), f);
+    }
     template <class F>
     void ForEachChunk(F&& f) const
     {
@@ -867,6 +874,22 @@ private:
             if (start + in->counts[c] > from) Visit(in->child[c].get(), start, from, to, f);
             start += in->counts[c];
         }
+    }
+
+    template <class F>
+    static bool VisitWhile(const Node* node, std::size_t start, std::size_t from, std::size_t to, F& f)
+    {
+        if (node->leaf) {
+            const auto* leaf = static_cast<const Leaf*>(node);
+            const std::size_t s = std::max(from, start) - start, e = std::min(to, start + leaf->n) - start;
+            return e <= s || f(leaf->items + s, e - s, start + s);
+        }
+        const auto* in = static_cast<const Inner*>(node);
+        for (std::size_t c = 0; c < in->n && start < to; ++c) {
+            if (start + in->counts[c] > from && !VisitWhile(in->child[c].get(), start, from, to, f)) return false;
+            start += in->counts[c];
+        }
+        return true;
     }
 
     // The highest node of height at most `maxHeight` that starts at element `p` (Back: ends before element

@@ -230,9 +230,9 @@ struct Hits {
 constexpr std::size_t kMostHitsAhead = 512;
 
 // Finds up to `limit` successive hits inside [from, end) of the text leaf by leaf, with no flat copy of it, for a
-// pattern whose matches are runs of `length` characters that depend on nothing around them: a leaf is
-// searched on its own, and a match across the end of a leaf in the characters on either side of it. Hits in
-// text indices.
+// pattern whose matches are runs of `length` characters that depend on nothing around them: the leaves are
+// visited in one walk, each searched on its own, and a match across the start of a leaf in the characters on
+// either side of it. Hits in text indices.
 bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::StoryText& text, int32 from, int32 end,
                   std::size_t limit, std::vector<TextMatch>& groups, std::size_t& found, std::string& error)
 {
@@ -240,37 +240,49 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
     const auto reach = static_cast<int32>(length) - 1;  // characters a match may reach past a leaf's end
     std::u32string across;
     int32 at = from;
-    while (at < end && found < limit) {
-        const auto leaf = text.Tree().Find(static_cast<std::size_t>(at));
-        const auto leafStart = static_cast<int32>(leaf.start);
-        const int32 leafEnd = std::min(end, static_cast<int32>(leaf.start + leaf.size));
-        const std::size_t first = groups.size();
-        std::size_t got = 0;
-        const bool ok = pattern.FindSuccessive(std::u32string_view(leaf.items, static_cast<std::size_t>(leafEnd - leafStart)),
-                                               at - leafStart, leafEnd - leafStart, limit - found, groups, got, error);
-        Shift(std::span<TextMatch>(groups).subspan(first), leafStart);
-        found += got;
-        if (!ok) return false;
-        if (got) at = groups.back().end;
-        if (found == limit || leafEnd >= end) break;
-        const int32 lo = std::max(at, leafEnd - reach), hi = std::min(end, leafEnd + reach);
-        if (reach > 0 && hi - lo >= static_cast<int32>(length)) {
-            across.clear();
-            for (int32 k = lo; k < hi; ++k) across.push_back(text[static_cast<std::size_t>(k)]);
-            const std::size_t mark = groups.size();
-            std::size_t one = 0;
-            if (!pattern.FindSuccessive(across, 0, hi - lo, 1, groups, one, error)) return false;
-            if (one && groups[mark].start + lo < leafEnd) {  // across the leaf's end: the next hit
-                Shift(std::span<TextMatch>(groups).subspan(mark), lo);
-                ++found;
-                at = groups.back().end;
-            } else {
-                groups.resize(mark);  // inside the next leaf: found there
+    const char32_t* before = nullptr;  // the leaf before the one visited, and where it starts
+    int32 beforeStart = 0;
+    bool ok = true;
+    // Each leaf in turn: first a match across the end of the leaf before it, then the matches inside it.
+    text.Tree().ForEachChunkWhile(static_cast<std::size_t>(from), static_cast<std::size_t>(end),
+                           [&](const char32_t* items, std::size_t n, std::size_t index) {
+        const auto leafStart = static_cast<int32>(index);
+        if (before && reach > 0) {
+            const int32 lo = std::max(at, leafStart - reach), hi = std::min(end, leafStart + reach);
+            if (hi - lo >= static_cast<int32>(length)) {
+                if (lo >= beforeStart && hi <= leafStart + static_cast<int32>(n)) {  // the two leaves hold it
+                    across.assign(before + (lo - beforeStart), before + (leafStart - beforeStart));
+                    across.append(items, items + (hi - leafStart));
+                } else {  // a find text longer than a leaf
+                    across.clear();
+                    text.ForEachChunk(static_cast<std::size_t>(lo), static_cast<std::size_t>(hi),
+                                      [&](const char32_t* p, std::size_t k) { across.append(p, k); });
+                }
+                const std::size_t mark = groups.size();
+                std::size_t one = 0;
+                if (!pattern.FindSuccessive(across, 0, hi - lo, 1, groups, one, error)) return ok = false;
+                if (one && groups[mark].start + lo < leafStart) {  // across the leaf's start: the next hit
+                    Shift(std::span<TextMatch>(groups).subspan(mark), lo);
+                    at = groups.back().end;
+                    if (++found == limit) return false;
+                } else {
+                    groups.resize(mark);  // inside this leaf: found there
+                }
             }
         }
-        at = std::max(at, leafEnd);
-    }
-    return true;
+        const std::size_t first = groups.size();
+        std::size_t got = 0;
+        ok = pattern.FindSuccessive(std::u32string_view(items, n), std::max(at, leafStart) - leafStart, static_cast<int32>(n),
+                                    limit - found, groups, got, error);
+        Shift(std::span<TextMatch>(groups).subspan(first), leafStart);
+        found += got;
+        if (!ok || found == limit) return false;
+        if (got) at = groups.back().end;
+        before = items;
+        beforeStart = leafStart;
+        return true;
+    });
+    return ok;
 }
 
 // The thread of a piece as a text read a window at a time.

@@ -211,12 +211,14 @@ bool HasNoCase(char32_t c)
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// Where `literal` first occurs in text[from, end), or `npos`. Starts are tried four at a time, each by its first
-// and last character, and the characters between are compared only where both agree.
-std::size_t FindLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u32string_view literal)
+// Calls onHit(k) for every place k in text[from, end) where `literal` occurs, left to right and not overlapping,
+// until it returns false. Starts are tried sixteen at a time, each by its first and last character, and the
+// characters between are compared only where both agree.
+template <class OnHit>
+void ScanLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u32string_view literal, OnHit&& onHit)
 {
     const std::size_t n = literal.size();
-    if (n == 0 || end < from + n) return std::u32string_view::npos;
+    if (n == 0 || end < from + n) return;
     const std::size_t lastStart = end - n;
     const char32_t first = literal[0], last = literal[n - 1];
     const auto middle = [&](std::size_t at) {
@@ -226,22 +228,51 @@ std::size_t FindLiteral(const char32_t* text, std::size_t from, std::size_t end,
 #if defined(__SSE2__)
     const __m128i firsts = _mm_set1_epi32(static_cast<int>(first));
     const __m128i lasts = _mm_set1_epi32(static_cast<int>(last));
-    for (; at + 3 <= lastStart; at += 4) {
+    // The starts at..at+3 whose first and last characters agree.
+    const auto agree = [&](std::size_t at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(a, firsts), _mm_cmpeq_epi32(b, lasts)))));
-        while (mask) {
-            const std::size_t k = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        return _mm_and_si128(_mm_cmpeq_epi32(a, firsts), _mm_cmpeq_epi32(b, lasts));
+    };
+    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+    // The first of the starts `mask` marks from `base` on that is a whole match, or npos.
+    const auto whole = [&](std::size_t base, unsigned mask) {
+        for (; mask; mask &= mask - 1) {
+            const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(mask));
             if (middle(k)) return k;
-            mask &= mask - 1;
+        }
+        return std::u32string_view::npos;
+    };
+    while (at + 15 <= lastStart) {  // sixteen starts a step
+        const __m128i m0 = agree(at), m1 = agree(at + 4), m2 = agree(at + 8), m3 = agree(at + 12);
+        const std::size_t k = bits(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3)))
+                                  ? whole(at, bits(m0) | bits(m1) << 4 | bits(m2) << 8 | bits(m3) << 12)
+                                  : std::u32string_view::npos;
+        if (k == std::u32string_view::npos) {
+            at += 16;
+        } else {
+            if (!onHit(k)) return;
+            at = k + n;
+        }
+    }
+    while (at + 3 <= lastStart) {
+        const std::size_t k = whole(at, bits(agree(at)));
+        if (k == std::u32string_view::npos) {
+            at += 4;
+        } else {
+            if (!onHit(k)) return;
+            at = k + n;
         }
     }
 #endif
-    for (; at <= lastStart; ++at) {
-        if (text[at] == first && text[at + n - 1] == last && middle(at)) return at;
+    while (at <= lastStart) {
+        if (text[at] == first && text[at + n - 1] == last && middle(at)) {
+            if (!onHit(at)) return;
+            at += n;
+        } else {
+            ++at;
+        }
     }
-    return std::u32string_view::npos;
 }
 
 }  // namespace
@@ -413,14 +444,11 @@ bool SearchPattern::Run(std::u32string_view text, int32 start, int32 end, bool s
 
     if (const std::u32string& literal = fCompiled->literal; !literal.empty()) {
         PCRE2_SIZE found[2];
-        for (std::size_t at = static_cast<std::size_t>(start);;) {
-            const std::size_t hit = FindLiteral(text.data(), at, static_cast<std::size_t>(end), literal);
-            if (hit == std::u32string_view::npos) break;
-            at = hit + literal.size();
+        ScanLiteral(text.data(), static_cast<std::size_t>(start), static_cast<std::size_t>(end), literal, [&](std::size_t hit) {
             found[0] = hit;
-            found[1] = at;
-            if (!visit(static_cast<const PCRE2_SIZE*>(found), 1)) break;
-        }
+            found[1] = hit + literal.size();
+            return visit(static_cast<const PCRE2_SIZE*>(found), 1);
+        });
         return true;
     }
 
