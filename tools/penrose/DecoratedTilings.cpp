@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -75,12 +76,26 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
+// The first three points of a piece: all that the joining rules take from it.
+using PieceStart = std::array<Point, 3>;
+
+// The whole pieces again, as far as their first three points make them.
+template <std::size_t N>
+std::span<Piece> Pieces(std::span<const PieceStart> starts, std::array<Piece, N>& pieces)
+{
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        pieces[i].points = {starts[i][0], starts[i][1], starts[i][2], Point{}};
+        pieces[i].count = 3;
+    }
+    return {pieces.data(), starts.size()};
+}
+
 // The most points a joined tile has: a star's twenty (a pentagon from its centre pieces has at most as many
 // corners as they bring, two per piece of ten).
 constexpr std::size_t kMostPoints = 20;
 
 template <class Emit>
-void JoinBoat(std::span<const Piece> g, Emit&& emit)
+void JoinBoat(std::span<const PieceStart> g, Emit&& emit)
 {
     if (g.size() != 6) return;
     const std::array<Point, 7> boat{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]};
@@ -90,12 +105,11 @@ void JoinBoat(std::span<const Piece> g, Emit&& emit)
 // Ten tenths of a star around its centre: the inner corner and the tip of each, in angular order. The
 // outline runs along the edges from a tip to the next inner corner three times.
 template <class Emit>
-void JoinStar(std::span<const Piece> g, Emit&& emit)
+void JoinStar(std::span<const PieceStart> g, Emit&& emit)
 {
     if (g.size() != 10) return;
     std::array<Piece, 10> pieces;
-    std::copy(g.begin(), g.end(), pieces.begin());
-    SortPiecesByDirection(pieces);
+    SortPiecesByDirection(Pieces(g, pieces));
     std::array<Point, 20> star;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         star[2 * i] = pieces[i][1];
@@ -106,12 +120,11 @@ void JoinStar(std::span<const Piece> g, Emit&& emit)
 
 // The corners of a pentagon from the pieces around its centre `key` (whole groups have 6, 8 or 10 pieces).
 template <class Emit>
-void JoinCentre(const Point& key, std::span<const Piece> g, Emit&& emit)
+void JoinCentre(const Point& key, std::span<const PieceStart> g, Emit&& emit)
 {
     if (g.size() == 2 || g.size() == 4) return;
     std::array<Piece, 10> pieces;
-    std::copy(g.begin(), g.end(), pieces.begin());
-    const std::span<Piece> sorted(pieces.data(), g.size());
+    const std::span<Piece> sorted = Pieces(g, pieces);
     SortPiecesByDirection(sorted);
     std::array<Point, 2 * 10> taken;
     std::size_t n = 0;
@@ -140,7 +153,7 @@ void JoinCentre(const Point& key, std::span<const Piece> g, Emit&& emit)
 
 // Two halves of a pentagon joined along its axis.
 template <class Emit>
-void JoinPair(std::span<const Piece> g, Emit&& emit)
+void JoinPair(std::span<const PieceStart> g, Emit&& emit)
 {
     if (g.size() != 2) return;
     const std::array<Point, 5> pentagon{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]};
@@ -148,7 +161,7 @@ void JoinPair(std::span<const Piece> g, Emit&& emit)
 }
 
 template <class Emit>
-void JoinRhombus(std::span<const Piece> g, Emit&& emit)
+void JoinRhombus(std::span<const PieceStart> g, Emit&& emit)
 {
     if (g.size() != 4) return;
     const std::array<Point, 4> rhombus{g[0][0], g[1][1], g[1][0], g[3][1]};
@@ -237,7 +250,7 @@ private:
 
 // The groups of one map that have some of their pieces, each with its slot and its pieces so far in the
 // order they came. A group's room is taken again by a later group once it is finished, so that only the
-// groups along the front of the walk are held.
+// groups along the front of the walk are held; the rooms come in chunks, so that none is ever moved.
 template <std::size_t N>
 class OpenGroups {
 public:
@@ -245,10 +258,15 @@ public:
         std::uint32_t slot = 0;
         std::uint8_t count = 0;  // 0 while the room is free
         std::uint8_t units = 0;  // around a centre: tenths of the full turn
-        std::array<Piece, N> pieces;
+        std::array<PieceStart, N> pieces;
 
-        std::span<const Piece> all() const { return {pieces.data(), count}; }
+        std::span<const PieceStart> all() const { return {pieces.data(), count}; }
     };
+
+    OpenGroups() = default;
+    OpenGroups(const OpenGroups&) = delete;
+    OpenGroups& operator=(const OpenGroups&) = delete;
+    ~OpenGroups() { clear(); }
 
     std::uint32_t Take(std::uint32_t slot)
     {
@@ -257,34 +275,47 @@ public:
             at = free_.back();
             free_.pop_back();
         } else {
-            at = static_cast<std::uint32_t>(groups_.size());
-            groups_.emplace_back();
+            at = count_;
+            if (at % kChunk == 0) {
+                chunks_.reserve(chunks_.size() + 1);
+                chunks_.push_back(new (tile_memory::Allocate(sizeof(Chunk), tile_memory::Use::Working)) Chunk);
+            }
+            ++count_;
         }
-        groups_[at].slot = slot;
+        (*this)[at].slot = slot;
         return at;
     }
-    Group& operator[](std::uint32_t at) { return groups_[at]; }
+    Group& operator[](std::uint32_t at) { return chunks_[at / kChunk]->groups[at % kChunk]; }
     void Give(std::uint32_t at)
     {
-        groups_[at].count = 0;
-        groups_[at].units = 0;
+        Group& group = (*this)[at];
+        group.count = 0;
+        group.units = 0;
         free_.push_back(at);
     }
     template <class Visit>
     void ForEachOpen(Visit&& visit)
     {
-        for (Group& group : groups_)
-            if (group.count != 0) visit(group);
+        for (std::uint32_t at = 0; at < count_; ++at)
+            if ((*this)[at].count != 0) visit((*this)[at]);
     }
     void clear()
     {
-        PointArray<Group>().swap(groups_);
+        for (Chunk* chunk : chunks_) tile_memory::Release(chunk, sizeof(Chunk));
+        std::vector<Chunk*>().swap(chunks_);
         PointArray<std::uint32_t>().swap(free_);
+        count_ = 0;
     }
 
 private:
-    PointArray<Group> groups_;
+    static constexpr std::size_t kChunk = 64;
+    struct Chunk {
+        Group groups[kChunk];
+    };
+
+    std::vector<Chunk*> chunks_;  // on the heap, as the slots' chunks
     PointArray<std::uint32_t> free_;
+    std::uint32_t count_ = 0;
 };
 
 // Every piece of every triangle filed under its key point as the deflation yields the triangles. A group
@@ -411,7 +442,7 @@ private:
             open_.insert(key, kind, number);
         }
         auto& group = groups[number];
-        group.pieces[group.count++] = piece;
+        group.pieces[group.count++] = {piece[0], piece[1], piece[2]};
         if (!complete(group)) return;
         if (at == PointKeyTable::kAbsent) at = open_.find(key, kind);
         open_.erase(at);
