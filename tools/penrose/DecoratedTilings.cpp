@@ -343,19 +343,11 @@ public:
     // own list without a result (any of them may be null). Every list is made at its size first.
     void Emit(const std::array<OutlineList*, kMaps>& lists, OutlineList* result)
     {
-        boats_.ForEachOpen([this](auto& g) { JoinBoat(g.all(), Keeper(PieceMap::Boat, g.slot)); });
-        stars_.ForEachOpen([this](auto& g) { JoinStar(g.all(), Keeper(PieceMap::Star, g.slot)); });
-        centres_.ForEachOpen([this](auto& g) { JoinCentre(g.pieces[0][0], g.all(), Keeper(PieceMap::Centre, g.slot)); });
-        pairsA_.ForEachOpen([this](auto& g) { JoinPair(g.all(), Keeper(PieceMap::PairA, g.slot)); });
-        pairsB_.ForEachOpen([this](auto& g) { JoinPair(g.all(), Keeper(PieceMap::PairB, g.slot)); });
-        rhombs_.ForEachOpen([this](auto& g) { JoinRhombus(g.all(), Keeper(PieceMap::Rhomb, g.slot)); });
+        ForEachMap([this](PieceMap map, auto& groups) {
+            groups.ForEachOpen([this, map](auto& g) { Join(map, g.slot, g.all()); });
+            groups.clear();
+        });
         open_.clear();
-        boats_.clear();
-        stars_.clear();
-        centres_.clear();
-        pairsA_.clear();
-        pairsB_.clear();
-        rhombs_.clear();
         // No more slots are cut: the last block goes back with its last chunk.
         tile_memory::LetGoOfCurrentBlock(tile_memory::Use::Working);
 
@@ -397,39 +389,50 @@ private:
         };
     }
 
-    // Files a piece in the group of its key, and joins the group when the piece completes it. `units`:
-    // the tenths of the full turn the piece takes around a centre (a fifth of a pentagon two, a tenth one).
+    // Calls visit(map, groups) for every map's open groups, in PieceMap order.
+    template <class Visit>
+    void ForEachMap(Visit&& visit)
+    {
+        visit(PieceMap::Rhomb, rhombs_);
+        visit(PieceMap::Centre, centres_);
+        visit(PieceMap::PairA, pairsA_);
+        visit(PieceMap::PairB, pairsB_);
+        visit(PieceMap::Boat, boats_);
+        visit(PieceMap::Star, stars_);
+    }
+
+    void Join(PieceMap map, std::uint32_t slot, std::span<const PieceStart> g)
+    {
+        const auto keeper = Keeper(map, slot);
+        switch (map) {
+        case PieceMap::Rhomb: return JoinRhombus(g, keeper);
+        case PieceMap::Centre: return JoinCentre(g[0][0], g, keeper);  // the key is the first piece's point 0
+        case PieceMap::PairA:
+        case PieceMap::PairB: return JoinPair(g, keeper);
+        case PieceMap::Boat: return JoinBoat(g, keeper);
+        case PieceMap::Star: break;
+        }
+        JoinStar(g, keeper);
+    }
+
+    // Files a piece in the group of its key, and joins the group when the piece completes it: when it has
+    // as many pieces as its tile, or around a centre when their angles make the full turn. `units`: the
+    // tenths of the full turn the piece takes around a centre (a fifth of a pentagon two, a tenth one).
     void File(const Route& r, const Piece& piece, int units)
     {
         switch (r.map) {
-        case PieceMap::Boat:
-            return File(r, piece, boats_, [](auto& g) { return g.count == 6; },
-                        [this](auto& g) { JoinBoat(g.all(), Keeper(PieceMap::Boat, g.slot)); });
-        case PieceMap::Star:
-            return File(r, piece, stars_, [](auto& g) { return g.count == 10; },
-                        [this](auto& g) { JoinStar(g.all(), Keeper(PieceMap::Star, g.slot)); });
-        case PieceMap::Centre:
-            return File(
-                r, piece, centres_,
-                [units](auto& g) {
-                    g.units = static_cast<std::uint8_t>(g.units + units);
-                    return g.units >= 10;
-                },
-                [this](auto& g) { JoinCentre(g.pieces[0][0], g.all(), Keeper(PieceMap::Centre, g.slot)); });
-        case PieceMap::PairA:
-            return File(r, piece, pairsA_, [](auto& g) { return g.count == 2; },
-                        [this](auto& g) { JoinPair(g.all(), Keeper(PieceMap::PairA, g.slot)); });
-        case PieceMap::PairB:
-            return File(r, piece, pairsB_, [](auto& g) { return g.count == 2; },
-                        [this](auto& g) { JoinPair(g.all(), Keeper(PieceMap::PairB, g.slot)); });
-        case PieceMap::Rhomb: break;
+        case PieceMap::Rhomb: return File(r, piece, units, rhombs_);
+        case PieceMap::Centre: return File(r, piece, units, centres_);
+        case PieceMap::PairA: return File(r, piece, units, pairsA_);
+        case PieceMap::PairB: return File(r, piece, units, pairsB_);
+        case PieceMap::Boat: return File(r, piece, units, boats_);
+        case PieceMap::Star: break;
         }
-        File(r, piece, rhombs_, [](auto& g) { return g.count == 4; },
-             [this](auto& g) { JoinRhombus(g.all(), Keeper(PieceMap::Rhomb, g.slot)); });
+        File(r, piece, units, stars_);
     }
 
-    template <std::size_t N, class Complete, class Join>
-    void File(const Route& r, const Piece& piece, OpenGroups<N>& groups, Complete&& complete, Join&& join)
+    template <std::size_t N>
+    void File(const Route& r, const Piece& piece, int units, OpenGroups<N>& groups)
     {
         const Point key = KeyOf(piece, r.key);
         const auto kind = static_cast<std::uint8_t>(r.map);
@@ -438,26 +441,29 @@ private:
         if (at != PointKeyTable::kAbsent) {
             number = open_.value(at);
         } else {
-            number = groups.Take(slots_[static_cast<std::size_t>(r.map)].Open());
+            number = groups.Take(slots_[kind].Open());
             open_.insert(key, kind, number);
         }
         auto& group = groups[number];
         group.pieces[group.count++] = {piece[0], piece[1], piece[2]};
-        if (!complete(group)) return;
+        group.units = static_cast<std::uint8_t>(group.units + units);
+        const bool complete = r.map == PieceMap::Centre ? group.units >= 10 : group.count == N;
+        if (!complete) return;
         if (at == PointKeyTable::kAbsent) at = open_.find(key, kind);
         open_.erase(at);
-        join(group);
+        Join(r.map, group.slot, group.all());
         groups.Give(number);
     }
 
     TileFinish finish_;
     PointKeyTable open_;  // the key of each open group under its map, to the group's room
-    OpenGroups<6> boats_;
-    OpenGroups<10> stars_;
+    // Room for the pieces of a whole tile (around a centre, ten tenths at the most).
+    OpenGroups<4> rhombs_;
     OpenGroups<10> centres_;
     OpenGroups<2> pairsA_;
     OpenGroups<2> pairsB_;
-    OpenGroups<4> rhombs_;
+    OpenGroups<6> boats_;
+    OpenGroups<10> stars_;
     std::array<TileSlots, kMaps> slots_;
 };
 
