@@ -1,10 +1,14 @@
 #include "tools/penrose/DecoratedTilings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
-#include <optional>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/Decorations.h"
@@ -14,7 +18,9 @@
 namespace penrose {
 namespace {
 
-enum class PieceMap { Boat, Star, Centre, PairA, PairB, Rhomb };
+// The maps that pieces are filed in, in the order in which their tiles go out.
+enum class PieceMap { Rhomb, Centre, PairA, PairB, Boat, Star };
+constexpr std::size_t kMaps = 6;
 enum class KeyPoint { Point0, Point1, Point3, Middle30 };
 
 struct Route {
@@ -70,223 +76,395 @@ Point KeyOf(const Piece& piece, KeyPoint key)
     return {(piece[3].x + piece[0].x) * 0.5, (piece[3].y + piece[0].y) * 0.5};
 }
 
-// A piece by the number of its triangle, the triangle's colour and the piece's index among the triangle's
-// pieces: the pieces are made again from the triangle when their group is joined, which gives the same
-// points, so that the maps hold four bytes per piece instead of the piece. A run has fewer than 2^28
-// triangles (its cap allows some two million).
-class PieceRef {
-public:
-    PieceRef(std::uint32_t triangle, bool red, int piece)
-        : bits_(triangle << 4 | static_cast<std::uint32_t>(red) << 3 | static_cast<std::uint32_t>(piece))
-    {
-    }
-    std::uint32_t triangle() const { return bits_ >> 4; }
-    bool red() const { return (bits_ >> 3 & 1) != 0; }
-    int piece() const { return static_cast<int>(bits_ & 7); }
+// The first three points of a piece: all that the joining rules take from it.
+using PieceStart = std::array<Point, 3>;
 
-private:
-    std::uint32_t bits_;
-};
-using PieceMultimap = PointMultimap<PieceRef>;
-
-struct PieceMaps {
-    PieceMultimap boat, star, centre, pairA, pairB, rhomb;
-
-    PieceMultimap& operator[](PieceMap map)
-    {
-        switch (map) {
-        case PieceMap::Boat: return boat;
-        case PieceMap::Star: return star;
-        case PieceMap::Centre: return centre;
-        case PieceMap::PairA: return pairA;
-        case PieceMap::PairB: return pairB;
-        case PieceMap::Rhomb: break;
-        }
-        return rhomb;
-    }
-};
-
-template <class ForEachRun, class Emit>
-void JoinBoats(ForEachRun&& forEachRun, Emit&& emit)
+// The whole pieces again, as far as their first three points make them.
+template <std::size_t N>
+std::span<Piece> Pieces(std::span<const PieceStart> starts, std::array<Piece, N>& pieces)
 {
-    forEachRun([&emit](const Point&, std::span<Piece> g) {
-        if (g.size() != 6) return;
-        const std::array<Point, 7> boat{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]};
-        emit(std::span<const Point>(boat));
-    });
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        pieces[i].points = {starts[i][0], starts[i][1], starts[i][2], Point{}};
+        pieces[i].count = 3;
+    }
+    return {pieces.data(), starts.size()};
+}
+
+// The most points a joined tile has: a star's twenty (a pentagon from its centre pieces has at most as many
+// corners as they bring, two per piece of ten).
+constexpr std::size_t kMostPoints = 20;
+
+template <class Emit>
+void JoinBoat(std::span<const PieceStart> g, Emit&& emit)
+{
+    if (g.size() != 6) return;
+    const std::array<Point, 7> boat{g[0][1], g[0][0], g[1][1], g[2][2], g[5][1], g[3][0], g[3][1]};
+    emit(std::span<const Point>(boat));
 }
 
 // Ten tenths of a star around its centre: the inner corner and the tip of each, in angular order. The
 // outline runs along the edges from a tip to the next inner corner three times.
-template <class ForEachRun, class Emit>
-void JoinStars(ForEachRun&& forEachRun, Emit&& emit)
+template <class Emit>
+void JoinStar(std::span<const PieceStart> g, Emit&& emit)
 {
-    forEachRun([&emit](const Point&, std::span<Piece> g) {
-        if (g.size() != 10) return;
-        std::array<Piece, 10> pieces;
-        std::copy(g.begin(), g.end(), pieces.begin());
-        SortPiecesByDirection(pieces);
-        std::array<Point, 20> star;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            star[2 * i] = pieces[i][1];
-            star[2 * i + 1] = pieces[i][2];
-        }
-        emit(std::span<const Point>(star));
-    });
+    if (g.size() != 10) return;
+    std::array<Piece, 10> pieces;
+    SortPiecesByDirection(Pieces(g, pieces));
+    std::array<Point, 20> star;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        star[2 * i] = pieces[i][1];
+        star[2 * i + 1] = pieces[i][2];
+    }
+    emit(std::span<const Point>(star));
 }
 
-// The corners of a pentagon from the pieces around its centre (whole groups have 6, 8 or 10 pieces).
-template <class ForEachRun, class Emit>
-void JoinCentres(ForEachRun&& forEachRun, Emit&& emit)
+// The corners of a pentagon from the pieces around its centre `key` (whole groups have 6, 8 or 10 pieces).
+template <class Emit>
+void JoinCentre(const Point& key, std::span<const PieceStart> g, Emit&& emit)
 {
-    PointArray<Piece> pieces;
-    PointArray<Point> taken;
-    PointArray<Point> corners;
-    forEachRun([&](const Point& key, std::span<Piece> g) {
-        if (g.size() == 2 || g.size() == 4) return;
-        pieces.assign(g.begin(), g.end());
-        SortPiecesByDirection(pieces);
-        taken.clear();
-        for (const Piece& piece : pieces) {
-            // The point farther from the centre (a pentagon corner), or both when equally far.
-            const double d1 = Length(piece[1] - piece[0]);
-            const double d2 = Length(piece[2] - piece[0]);
-            if (std::fabs(d1 - d2) < kGeometryEpsilon) {
-                taken.push_back(piece[1]);
-                taken.push_back(piece[2]);
-            } else {
-                taken.push_back(d1 > d2 + kGeometryEpsilon ? piece[1] : piece[2]);
-            }
+    if (g.size() == 2 || g.size() == 4) return;
+    std::array<Piece, 10> pieces;
+    const std::span<Piece> sorted = Pieces(g, pieces);
+    SortPiecesByDirection(sorted);
+    std::array<Point, 2 * 10> taken;
+    std::size_t n = 0;
+    for (const Piece& piece : sorted) {
+        // The point farther from the centre (a pentagon corner), or both when equally far.
+        const double d1 = Length(piece[1] - piece[0]);
+        const double d2 = Length(piece[2] - piece[0]);
+        if (std::fabs(d1 - d2) < kGeometryEpsilon) {
+            taken[n++] = piece[1];
+            taken[n++] = piece[2];
+        } else {
+            taken[n++] = d1 > d2 + kGeometryEpsilon ? piece[1] : piece[2];
         }
-        SortPointsByAngle(taken, key);
-        corners.clear();
-        for (std::size_t i = 0; i + 1 < taken.size(); ++i)
-            if (!PointEqual(taken[i], taken[i + 1])) corners.push_back(taken[i]);
-        if (corners.empty() || !PointEqual(taken.back(), corners.back())) corners.push_back(taken.back());
-        // A corner straight left of the centre can sort both first and last (atan2 of ±π).
-        if (corners.size() > 1 && PointEqual(corners.front(), corners.back())) corners.pop_back();
-        if (corners.size() < 3) return;  // encloses nothing
-        emit(std::span<const Point>(corners));
-    });
+    }
+    SortPointsByAngle(std::span<Point>(taken.data(), n), key);
+    std::array<Point, 2 * 10> corners;
+    std::size_t m = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!PointEqual(taken[i], taken[i + 1])) corners[m++] = taken[i];
+    if (m == 0 || !PointEqual(taken[n - 1], corners[m - 1])) corners[m++] = taken[n - 1];
+    // A corner straight left of the centre can sort both first and last (atan2 of ±π).
+    if (m > 1 && PointEqual(corners[0], corners[m - 1])) --m;
+    if (m < 3) return;  // encloses nothing
+    emit(std::span<const Point>(corners.data(), m));
 }
 
 // Two halves of a pentagon joined along its axis.
-template <class ForEachRun, class Emit>
-void JoinPairs(ForEachRun&& forEachRun, Emit&& emit)
+template <class Emit>
+void JoinPair(std::span<const PieceStart> g, Emit&& emit)
 {
-    forEachRun([&emit](const Point&, std::span<Piece> g) {
-        if (g.size() != 2) return;
-        const std::array<Point, 5> pentagon{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]};
-        emit(std::span<const Point>(pentagon));
-    });
+    if (g.size() != 2) return;
+    const std::array<Point, 5> pentagon{g[0][0], g[0][1], g[0][2], g[1][2], g[1][1]};
+    emit(std::span<const Point>(pentagon));
 }
 
-template <class ForEachRun, class Emit>
-void JoinRhombi(ForEachRun&& forEachRun, Emit&& emit)
+template <class Emit>
+void JoinRhombus(std::span<const PieceStart> g, Emit&& emit)
 {
-    forEachRun([&emit](const Point&, std::span<Piece> g) {
-        if (g.size() != 4) return;
-        const std::array<Point, 4> rhombus{g[0][0], g[1][1], g[1][0], g[3][1]};
-        emit(std::span<const Point>(rhombus));
-    });
+    if (g.size() != 4) return;
+    const std::array<Point, 4> rhombus{g[0][0], g[1][1], g[1][0], g[3][1]};
+    emit(std::span<const Point>(rhombus));
 }
 
-// Every piece of every triangle filed under its key point as the deflation yields the triangles; the
-// tiles are joined from the maps afterwards.
-class DecoratedJoin {
+// How a joined tile is finished: scaled about the frame's centre and put to the keep test, or (without a
+// keep test) kept as it is.
+struct TileFinish {
+    Point centre;
+    double f = 1.0;
+    const BoundsKeepTest* keep = nullptr;
+};
+
+// The tiles of one map, one slot per group of pieces in the order in which the groups first came, each
+// holding its finished tile's outline (empty when the group gave no tile or the tile was dropped). The
+// slots come in chunks cut one after the other from the run's working memory, so that each is given back
+// as soon as its tiles are out.
+class TileSlots {
 public:
-    void Add(const TriangleRecord& t)
+    TileSlots() = default;
+    TileSlots(const TileSlots&) = delete;
+    TileSlots& operator=(const TileSlots&) = delete;
+    ~TileSlots() { ReleaseBefore(chunks_.size()); }
+
+    std::uint32_t Open()
     {
-        const std::span<const Route> routes = RoutesOf(t.kind);
-        const auto number = static_cast<std::uint32_t>(triangles_.size());
-        triangles_.push_back({t.a, t.b, t.c});
-        if (IsRed(t)) {
-            const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, true, r.piece});
-        } else {
-            const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
-            for (const Route& r : routes) maps_[r.map].insert(KeyOf(pieces[r.piece], r.key), {number, false, r.piece});
+        const std::uint32_t number = count_;
+        if (number % kChunk == 0) {
+            auto* chunk = static_cast<Outline*>(tile_memory::Allocate(kChunk * sizeof(Outline), tile_memory::Use::Working));
+            std::uninitialized_value_construct_n(chunk, kChunk);
+            try {
+                chunks_.push_back(chunk);
+            } catch (...) {
+                tile_memory::Release(chunk, kChunk * sizeof(Outline));
+                throw;
+            }
         }
+        ++count_;
+        return number;
     }
 
-    // Room for the pieces of the triangles that will be added, counted by triangle kind, so that no list
-    // grows (and holds its old and new room at once) on the way.
-    void Reserve(const std::array<std::size_t, 5>& trianglesOfKind)
+    void Set(std::uint32_t number, std::span<const Point> tile)
     {
-        std::size_t triangles = 0;
-        std::array<std::size_t, 6> values{};
-        for (std::int16_t kind = 0; kind < 5; ++kind) {
-            const std::size_t n = trianglesOfKind[static_cast<std::size_t>(kind)];
-            triangles += n;
-            for (const Route& r : RoutesOf(kind)) values[static_cast<std::size_t>(r.map)] += n;
+        chunks_[number / kChunk][number % kChunk].assign(tile.begin(), tile.end());
+        ++kept_;
+    }
+
+    std::size_t kept() const { return kept_; }
+
+    // Hands every finished tile on in slot order: take(outline), which may move it away.
+    template <class Take>
+    void TakeOut(Take&& take)
+    {
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            Outline* chunk = chunks_[c];
+            const std::size_t end = std::min<std::size_t>(kChunk, count_ - c * kChunk);
+            for (std::size_t i = 0; i < end; ++i)
+                if (!chunk[i].empty()) take(chunk[i]);
+            ReleaseBefore(c + 1);
         }
-        triangles_.reserve(triangles);
-        // Keys from the pieces of a whole group (at the rim groups are partial: a little more room).
-        constexpr std::array<std::size_t, 6> kPiecesPerKey = {5, 8, 5, 2, 2, 3};  // in PieceMap order
-        for (std::size_t m = 0; m < values.size(); ++m)
-            maps_[static_cast<PieceMap>(m)].reserve(values[m], values[m] / kPiecesPerKey[m] + 16);
-    }
-
-    // Once every triangle has come: how many tiles of each kind (in Emit's order) at most go out, the
-    // groups with as many pieces as a whole tile has.
-    std::array<std::size_t, 6> WholeGroups() const
-    {
-        const auto of = [](std::size_t pieces) { return [pieces](std::size_t n) { return n == pieces; }; };
-        return {maps_.rhomb.CountRuns(of(4)),
-                maps_.centre.CountRuns([](std::size_t n) { return n != 2 && n != 4; }),
-                maps_.pairA.CountRuns(of(2)),
-                maps_.pairB.CountRuns(of(2)),
-                maps_.boat.CountRuns(of(6)),
-                maps_.star.CountRuns(of(10))};
-    }
-
-    // Hands on the joined tiles kind by kind: rhombi, centre, pair A and pair B pentagons, boats, stars.
-    // Each map is let go once its tiles are out, so that the tiles handed on take the room it held.
-    template <class Into>
-    void Emit(const std::array<Into, 6>& emit)
-    {
-        JoinRhombi(Runs(maps_.rhomb), emit[0]);
-        maps_.rhomb = {};
-        JoinCentres(Runs(maps_.centre), emit[1]);
-        maps_.centre = {};
-        JoinPairs(Runs(maps_.pairA), emit[2]);
-        maps_.pairA = {};
-        JoinPairs(Runs(maps_.pairB), emit[3]);
-        maps_.pairB = {};
-        JoinBoats(Runs(maps_.boat), emit[4]);
-        maps_.boat = {};
-        JoinStars(Runs(maps_.star), emit[5]);
-        maps_.star = {};
-        PointArray<Corners>().swap(triangles_);
+        std::vector<Outline*>().swap(chunks_);
+        released_ = 0;
+        count_ = 0;
+        kept_ = 0;
     }
 
 private:
-    struct Corners {
-        Point a, b, c;
-    };
+    // 2730 outlines: 64 KiB.
+    static constexpr std::size_t kChunk = (std::size_t(64) << 10) / sizeof(Outline);
 
-    Piece Make(const PieceRef& ref) const
+    // Destroys and gives back the chunks before `end` not given back yet.
+    void ReleaseBefore(std::size_t end) noexcept
     {
-        const Corners& t = triangles_[ref.triangle()];
-        const auto piece = static_cast<std::size_t>(ref.piece());
-        return ref.red() ? DecorateRedTriangle(t.a, t.c, t.b)[piece] : DecorateBlueTriangle(t.a, t.c, t.b)[piece];
+        for (; released_ < end; ++released_) {
+            std::destroy_n(chunks_[released_], kChunk);
+            tile_memory::Release(chunks_[released_], kChunk * sizeof(Outline));
+        }
     }
 
-    // Walks the map's runs as runs of pieces: visit(key, pieces).
-    auto Runs(PieceMultimap& map)
+    std::vector<Outline*> chunks_;  // on the heap, so that no block of chunks is held for it
+    std::uint32_t count_ = 0;
+    std::size_t released_ = 0;
+    std::size_t kept_ = 0;
+};
+
+// The groups of one map that have some of their pieces, each with its slot and its pieces so far in the
+// order they came. A group's room is taken again by a later group once it is finished, so that only the
+// groups along the front of the walk are held; the rooms come in chunks, so that none is ever moved.
+template <std::size_t N>
+class OpenGroups {
+public:
+    struct Group {
+        std::uint32_t slot = 0;
+        std::uint8_t count = 0;  // 0 while the room is free
+        std::uint8_t units = 0;  // around a centre: tenths of the full turn
+        std::array<PieceStart, N> pieces;
+
+        std::span<const PieceStart> all() const { return {pieces.data(), count}; }
+    };
+
+    OpenGroups() = default;
+    OpenGroups(const OpenGroups&) = delete;
+    OpenGroups& operator=(const OpenGroups&) = delete;
+    ~OpenGroups() { clear(); }
+
+    std::uint32_t Take(std::uint32_t slot)
     {
-        return [this, &map](auto&& visit) {
-            map.ForEachRun([&](const Point& key, std::span<PieceRef> refs) {
-                pieces_.clear();
-                for (const PieceRef& ref : refs) pieces_.push_back(Make(ref));
-                visit(key, std::span<Piece>(pieces_));
+        std::uint32_t at;
+        if (!free_.empty()) {
+            at = free_.back();
+            free_.pop_back();
+        } else {
+            at = count_;
+            if (at % kChunk == 0) {
+                chunks_.reserve(chunks_.size() + 1);
+                chunks_.push_back(new (tile_memory::Allocate(sizeof(Chunk), tile_memory::Use::Working)) Chunk);
+            }
+            ++count_;
+        }
+        (*this)[at].slot = slot;
+        return at;
+    }
+    Group& operator[](std::uint32_t at) { return chunks_[at / kChunk]->groups[at % kChunk]; }
+    void Give(std::uint32_t at)
+    {
+        Group& group = (*this)[at];
+        group.count = 0;
+        group.units = 0;
+        free_.push_back(at);
+    }
+    template <class Visit>
+    void ForEachOpen(Visit&& visit)
+    {
+        for (std::uint32_t at = 0; at < count_; ++at)
+            if ((*this)[at].count != 0) visit((*this)[at]);
+    }
+    void clear()
+    {
+        for (Chunk* chunk : chunks_) tile_memory::Release(chunk, sizeof(Chunk));
+        std::vector<Chunk*>().swap(chunks_);
+        PointArray<std::uint32_t>().swap(free_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64;
+    struct Chunk {
+        Group groups[kChunk];
+    };
+
+    std::vector<Chunk*> chunks_;  // on the heap, as the slots' chunks
+    PointArray<std::uint32_t> free_;
+    std::uint32_t count_ = 0;
+};
+
+// Every piece of every triangle filed under its key point as the deflation yields the triangles. A group
+// is joined as soon as it has all its pieces (around a centre: when their angles make the full turn), its
+// tile finished and kept in its slot, and its key leaves the table of open groups; the groups still open
+// once every triangle has come (along the rim) are joined then.
+class DecoratedJoin {
+public:
+    explicit DecoratedJoin(const TileFinish& finish) : finish_(finish) {}
+
+    void Add(const TriangleRecord& t)
+    {
+        const std::span<const Route> routes = RoutesOf(t.kind);
+        if (IsRed(t)) {
+            const auto pieces = DecorateRedTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes) File(r, pieces[static_cast<std::size_t>(r.piece)], 2);
+        } else {
+            const auto pieces = DecorateBlueTriangle(t.a, t.c, t.b);
+            for (const Route& r : routes) File(r, pieces[static_cast<std::size_t>(r.piece)], 1);
+        }
+    }
+
+    // Once every triangle has come: joins the groups still open, then hands every kept tile on map by map,
+    // in slot order: moved to `result` with a copy to the map's own list (`lists[map]`), or moved to the
+    // own list without a result (any of them may be null). Every list is made at its size first.
+    void Emit(const std::array<OutlineList*, kMaps>& lists, OutlineList* result)
+    {
+        ForEachMap([this](PieceMap map, auto& groups) {
+            groups.ForEachOpen([this, map](auto& g) { Join(map, g.slot, g.all()); });
+            groups.clear();
+        });
+        open_.clear();
+        // No more slots are cut: the last block goes back with its last chunk.
+        tile_memory::LetGoOfCurrentBlock(tile_memory::Use::Working);
+
+        std::size_t all = 0;
+        for (std::size_t k = 0; k < kMaps; ++k) {
+            all += slots_[k].kept();
+            if (!lists[k] || std::find(lists.begin(), lists.begin() + k, lists[k]) != lists.begin() + k) continue;
+            std::size_t more = 0;
+            for (std::size_t j = k; j < kMaps; ++j) more += lists[j] == lists[k] ? slots_[j].kept() : 0;
+            lists[k]->reserve(lists[k]->size() + more);
+        }
+        if (result) result->reserve(result->size() + all);
+        for (std::size_t k = 0; k < kMaps; ++k) {
+            OutlineList* own = lists[k];
+            slots_[k].TakeOut([own, result](Outline& tile) {
+                if (result) {
+                    if (own) own->emplace_back(tile.begin(), tile.end());
+                    result->push_back(std::move(tile));
+                } else if (own) {
+                    own->push_back(std::move(tile));
+                }
             });
+        }
+    }
+
+private:
+    // Finishes the tile of a slot of `map`: kept in the slot when the keep test keeps it.
+    auto Keeper(PieceMap map, std::uint32_t slot)
+    {
+        return [this, map, slot](std::span<const Point> tile) {
+            std::array<Point, kMostPoints> scaled;
+            std::copy(tile.begin(), tile.end(), scaled.begin());
+            const std::span<Point> points(scaled.data(), tile.size());
+            if (finish_.keep) {
+                ScaleAbout(points, finish_.centre, finish_.f);
+                if (!finish_.keep->Keeps(points)) return;
+            }
+            slots_[static_cast<std::size_t>(map)].Set(slot, points);
         };
     }
 
-    PointArray<Corners> triangles_;
-    PieceMaps maps_;
-    PointArray<Piece> pieces_;  // the run being joined
+    // Calls visit(map, groups) for every map's open groups, in PieceMap order.
+    template <class Visit>
+    void ForEachMap(Visit&& visit)
+    {
+        visit(PieceMap::Rhomb, rhombs_);
+        visit(PieceMap::Centre, centres_);
+        visit(PieceMap::PairA, pairsA_);
+        visit(PieceMap::PairB, pairsB_);
+        visit(PieceMap::Boat, boats_);
+        visit(PieceMap::Star, stars_);
+    }
+
+    void Join(PieceMap map, std::uint32_t slot, std::span<const PieceStart> g)
+    {
+        const auto keeper = Keeper(map, slot);
+        switch (map) {
+        case PieceMap::Rhomb: return JoinRhombus(g, keeper);
+        case PieceMap::Centre: return JoinCentre(g[0][0], g, keeper);  // the key is the first piece's point 0
+        case PieceMap::PairA:
+        case PieceMap::PairB: return JoinPair(g, keeper);
+        case PieceMap::Boat: return JoinBoat(g, keeper);
+        case PieceMap::Star: break;
+        }
+        JoinStar(g, keeper);
+    }
+
+    // Files a piece in the group of its key, and joins the group when the piece completes it: when it has
+    // as many pieces as its tile, or around a centre when their angles make the full turn. `units`: the
+    // tenths of the full turn the piece takes around a centre (a fifth of a pentagon two, a tenth one).
+    void File(const Route& r, const Piece& piece, int units)
+    {
+        switch (r.map) {
+        case PieceMap::Rhomb: return File(r, piece, units, rhombs_);
+        case PieceMap::Centre: return File(r, piece, units, centres_);
+        case PieceMap::PairA: return File(r, piece, units, pairsA_);
+        case PieceMap::PairB: return File(r, piece, units, pairsB_);
+        case PieceMap::Boat: return File(r, piece, units, boats_);
+        case PieceMap::Star: break;
+        }
+        File(r, piece, units, stars_);
+    }
+
+    template <std::size_t N>
+    void File(const Route& r, const Piece& piece, int units, OpenGroups<N>& groups)
+    {
+        const Point key = KeyOf(piece, r.key);
+        const auto kind = static_cast<std::uint8_t>(r.map);
+        std::size_t at = open_.find(key, kind);
+        std::uint32_t number;
+        if (at != PointKeyTable::kAbsent) {
+            number = open_.value(at);
+        } else {
+            number = groups.Take(slots_[kind].Open());
+            open_.insert(key, kind, number);
+        }
+        auto& group = groups[number];
+        group.pieces[group.count++] = {piece[0], piece[1], piece[2]};
+        group.units = static_cast<std::uint8_t>(group.units + units);
+        const bool complete = r.map == PieceMap::Centre ? group.units >= 10 : group.count == N;
+        if (!complete) return;
+        if (at == PointKeyTable::kAbsent) at = open_.find(key, kind);
+        open_.erase(at);
+        Join(r.map, group.slot, group.all());
+        groups.Give(number);
+    }
+
+    TileFinish finish_;
+    PointKeyTable open_;  // the key of each open group under its map, to the group's room
+    // Room for the pieces of a whole tile (around a centre, ten tenths at the most).
+    OpenGroups<4> rhombs_;
+    OpenGroups<10> centres_;
+    OpenGroups<2> pairsA_;
+    OpenGroups<2> pairsB_;
+    OpenGroups<6> boats_;
+    OpenGroups<10> stars_;
+    std::array<TileSlots, kMaps> slots_;
 };
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
@@ -319,47 +497,23 @@ Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const Pi
     return tiling;
 }
 
-// Deflates and joins; then every joined tile goes through the keeper of its kind (indexed as in Emit).
+// Deflates and joins as the deflation yields the triangles; then every kept tile goes out to the lists of
+// its kind (indexed as PieceMap) and to `result`.
 TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
-                            const std::array<OutlineList*, 6>& kindLists, OutlineList* result)
+                            const std::array<OutlineList*, kMaps>& kindLists, OutlineList* result)
 {
     const PreparedFrame prepared = PlanRobinsonFrame(bounds, s, plan, 4, 5);
     if (!prepared.frame) return prepared.status;
     const RobinsonFrame& frame = *prepared.frame;
+    const BoundsKeepTest keep(bounds);
     const tile_memory::WorkingRun run;
-    DecoratedJoin join;
+    DecoratedJoin join(TileFinish{frame.centre, s / frame.deflation.length, &keep});
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
-    const auto misses = [&window](const TriangleRecord& t) { return window.Misses(t); };
-    // A first walk only counts the triangles, so that the maps are made at their size.
-    std::array<std::size_t, 5> trianglesOfKind{};
     ForEachDeflatedTriangle(
-        frame.triangles, frame.deflation.count,
-        [&trianglesOfKind](const TriangleRecord& t) { ++trianglesOfKind[static_cast<std::size_t>(t.kind)]; }, misses);
-    join.Reserve(trianglesOfKind);
-    ForEachDeflatedTriangle(
-        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); }, misses);
-    // Every list is made large enough for the whole tiles first: a list that grows holds its old and its
-    // new room at once, and keeps room it never fills.
-    const std::array<std::size_t, 6> whole = join.WholeGroups();
-    std::size_t all = 0;
-    for (std::size_t k = 0; k < whole.size(); ++k) {
-        all += whole[k];
-        if (!kindLists[k] || std::find(kindLists.begin(), kindLists.begin() + k, kindLists[k]) != kindLists.begin() + k)
-            continue;
-        std::size_t more = 0;
-        for (std::size_t j = k; j < whole.size(); ++j) more += kindLists[j] == kindLists[k] ? whole[j] : 0;
-        kindLists[k]->reserve(kindLists[k]->size() + more);
-    }
-    if (result) result->reserve(result->size() + all);
-    const BoundsKeepTest keep(bounds);
-    using Offer = std::function<void(std::span<const Point>)>;
-    std::array<Offer, 6> offers;
-    for (std::size_t k = 0; k < offers.size(); ++k)
-        offers[k] = [keeper = TileKeeper(frame, s, keep, kindLists[k], result)](std::span<const Point> tile) {
-            keeper.Offer(tile);
-        };
-    join.Emit(offers);
+        frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
+        [&window](const TriangleRecord& t) { return window.Misses(t); });
+    join.Emit(kindLists, result);
     return prepared.status;
 }
 
@@ -367,15 +521,12 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
 
 DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
 {
-    DecoratedJoin join;
+    DecoratedJoin join{TileFinish{}};
     for (const TriangleRecord& t : triangles) join.Add(t);
     DecoratedTiles tiles;
-    using Into = std::function<void(std::span<const Point>)>;
-    const auto into = [](OutlineList& list) -> Into {
-        return [&list](std::span<const Point> tile) { list.emplace_back(tile.begin(), tile.end()); };
-    };
-    join.Emit(std::array<Into, 6>{into(tiles.rhombi), into(tiles.centrePentagons), into(tiles.pairAPentagons),
-                                  into(tiles.pairBPentagons), into(tiles.boats), into(tiles.stars)});
+    join.Emit({&tiles.rhombi, &tiles.centrePentagons, &tiles.pairAPentagons, &tiles.pairBPentagons, &tiles.boats,
+               &tiles.stars},
+              nullptr);
     return tiles;
 }
 

@@ -182,16 +182,19 @@ TEST(JoinDecoratedTiles, JoinsWholeTilesOfOneEdgeLength)
     }
     // Whole pentagons around a centre; along the rim partial ones with sides and diagonals only.
     std::size_t whole = 0;
+    std::size_t partial = 0;
     for (const Outline& pentagon : tiles.centrePentagons) {
         ASSERT_GE(pentagon.size(), 3u);
         ASSERT_LE(pentagon.size(), 5u);
         whole += pentagon.size() == 5;
+        partial += pentagon.size() < 5;
         for (double side : EdgeLengths(pentagon)) {
             const bool sideOrDiagonal = std::fabs(side - edge) < 1e-9 || std::fabs(side - kGoldenRatio * edge) < 1e-9;
             EXPECT_TRUE(sideOrDiagonal) << side;
         }
     }
     EXPECT_GT(whole, 0u);
+    EXPECT_GT(partial, 0u);
 }
 
 TEST(JoinDecoratedTiles, KeepsGroupsWholeFarOutOnThePasteboard)
