@@ -103,7 +103,7 @@ TEST(TextSearch, PlainLiteralsFindWhatTheMatcherFinds)
         return (seed >> 16) % bound;
     };
     for (int round = 0; round < 400; ++round) {
-        std::u32string text(next(40), U'a');
+        std::u32string text(next(120), U'a');  // long enough for every width of scan
         for (char32_t& c : text) c = alphabet[next(std::size(alphabet))];
         if (!text.empty() && next(4) == 0) text[next(static_cast<std::uint32_t>(text.size()))] = 0xD800;  // broken
         std::u32string find(1 + next(5), U'a');
@@ -143,6 +143,11 @@ TEST(TextSearch, PlainLiteralsFindWhatTheMatcherFinds)
     EXPECT_EQ(FindAll(U"aa", U"aaaaa", text), (Ranges{{0, 2}, {2, 4}}));  // hits do not overlap
     EXPECT_EQ(FindAll(U"aba", U"xxxxxxxxaba", text), (Ranges{{8, 11}}));   // at the very end
     EXPECT_EQ(FindAll(U"aba", U"xxxxxxxxaba", text, 0, 10), Ranges{});    // cut by the range
+    // A start whose ends agree but whose middle does not, then a hit just past the starts scanned with it.
+    for (const std::size_t hit : {4, 16, 32}) {
+        const std::u32string hay = U"aYb" + std::u32string(hit - 3, U'.') + U"aXb" + std::u32string(60, U'.');
+        EXPECT_EQ(FindAll(U"aXb", hay, text), (Ranges{{int32(hit), int32(hit + 3)}})) << hit;
+    }
     text.caseSensitive = false;  // cased characters stay with the matcher's caseless rules
     EXPECT_EQ(FindAll(U"中a", U"中A 中a", text), (Ranges{{0, 2}, {3, 5}}));
 }

@@ -4,9 +4,14 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GALLEY_SCAN_AVX2 1
 #endif
 
 namespace host::find {
@@ -211,9 +216,43 @@ bool HasNoCase(char32_t c)
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+#if defined(GALLEY_SCAN_AVX2)
+// From `at` on, the first 32 starts (up to lastStart) among which some have `first` at them and `last` n - 1
+// after: where they begin, with a bit for each start that has both; mask 0 when fewer than 32 starts are left.
+[[gnu::target("avx2")]] std::size_t AgreeingStarts(const char32_t* text, std::size_t at, std::size_t lastStart,
+                                                   std::size_t n, char32_t first, char32_t last, std::uint32_t& mask)
+{
+    const __m256i firsts = _mm256_set1_epi32(static_cast<int>(first));
+    const __m256i lasts = _mm256_set1_epi32(static_cast<int>(last));
+    for (; at + 31 <= lastStart; at += 32) {
+        __m256i m[4];
+        for (int i = 0; i < 4; ++i) {
+            const char32_t* p = text + at + 8 * i;
+            m[i] = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), firsts),
+                                    _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 1)), lasts));
+        }
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(m[0], m[1]), _mm256_or_si256(m[2], m[3]));
+        if (_mm256_testz_si256(any, any)) continue;
+        mask = 0;
+        for (int i = 0; i < 4; ++i) {
+            mask |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m[i]))) << (8 * i);
+        }
+        return at;
+    }
+    mask = 0;
+    return at;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Calls onHit(k) for every place k in text[from, end) where `literal` occurs, left to right and not overlapping,
-// until it returns false. Starts are tried sixteen at a time, each by its first and last character, and the
-// characters between are compared only where both agree.
+// until it returns false. Starts are tried 32 or 16 at a time (as the processor allows), each by its first and last
+// character, and the characters between are compared only where both agree.
 template <class OnHit>
 void ScanLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u32string_view literal, OnHit&& onHit)
 {
@@ -243,6 +282,25 @@ void ScanLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u
         }
         return std::u32string_view::npos;
     };
+#if defined(GALLEY_SCAN_AVX2)
+    if (HasAvx2()) {  // thirty-two starts a step
+        while (at + 31 <= lastStart) {
+            std::uint32_t mask = 0;
+            const std::size_t base = AgreeingStarts(text, at, lastStart, n, first, last, mask);
+            if (!mask) {
+                at = base;
+                break;
+            }
+            const std::size_t k = whole(base, mask);
+            if (k == std::u32string_view::npos) {
+                at = base + 32;
+            } else {
+                if (!onHit(k)) return;
+                at = k + n;
+            }
+        }
+    }
+#endif
     while (at + 15 <= lastStart) {  // sixteen starts a step
         const __m128i m0 = agree(at), m1 = agree(at + 4), m2 = agree(at + 8), m3 = agree(at + 12);
         const std::size_t k = bits(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3)))
@@ -552,6 +610,17 @@ bool SearchPattern::FindSuccessive(std::u32string_view text, int32 start, int32 
 {
     found = 0;
     if (limit == 0) return true;
+    if (const std::u32string& literal = fCompiled->literal; !literal.empty()) {  // the hits as they are found
+        const auto n = static_cast<int32>(literal.size());
+        const int32 from = std::max(start, 0), to = std::min(end, static_cast<int32>(text.size()));
+        if (from < to) {
+            ScanLiteral(text.data(), static_cast<std::size_t>(from), static_cast<std::size_t>(to), literal, [&](std::size_t hit) {
+                groups.push_back({static_cast<int32>(hit), static_cast<int32>(hit) + n});
+                return ++found < limit;
+            });
+        }
+        return true;
+    }
     return Run(
         text, start, end, true, folded,
         [&](const PCRE2_SIZE* ovector, int count) {
