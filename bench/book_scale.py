@@ -126,7 +126,7 @@ def main():
         growth = "-"
         if case in previous:
             last_size, last_median, last_items = previous[case]
-            step = f"x{size / last_size:g} size" if case not in ("penrose", "penrose_undo") else f"x{items / max(last_items, 1):.2f} tiles"
+            step = f"x{size / last_size:g} size" if not case.startswith("penrose") else f"x{items / max(last_items, 1):.2f} tiles"
             growth = f"x{median / last_median:.2f} ({step})" if last_median > 0 else "-"
         previous[case] = (size, median, items)
         shown = f"{size:,.0f}" if size == int(size) else f"{size:g}"

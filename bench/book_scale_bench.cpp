@@ -15,7 +15,8 @@
 //   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
 //               plug-in, the size being the edge length (each tile a page item, one undo step), beside the
 //               generator the dialog calls, run alone over the same selection ("generator": the same tiles
-//               as outlines, no page items).
+//               as outlines, no page items); then every other tile deleted in one command ("penrose_delete")
+//               and the tiling undone ("penrose_undo").
 //
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
@@ -44,6 +45,7 @@
 #include "UIDriver.h"
 #include "common/CommandSequence.h"
 #include "common/FindEngine.h"
+#include "common/PageItemCommands.h"
 #include "dictionary/IGlossbankData.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
@@ -439,6 +441,17 @@ void Penrose(double edge)
     const double seconds = (done.cpu - start.cpu) / 1e3;
     Report("penrose", "ours", edge, start, done, tiles, {{"tiles_per_cpu_s", std::to_string(tiles / seconds)}});
 
+    {
+        // Every other tile deleted in one command (a selection of half the tiling), then undone.
+        UIDList half(db);
+        for (int32 i = 1; i < items->GetChildCount(); i += 2) half.Append(items->GetChildUID(i));
+        const Clock from = Now();
+        Require(DeletePageItems(half) == 0, "the delete failed");
+        const Clock to = Now();
+        Require(items->GetChildCount() == static_cast<int32>(tiles + 1 - half.Length()), "the delete left tiles");
+        Report("penrose_delete", "ours", edge, from, to, half.Length());
+        Require(docs.Undo(), "the undo of the delete failed");
+    }
     const Clock undoStart = Now();
     Require(docs.Undo(), "the undo failed");
     const Clock undone = Now();

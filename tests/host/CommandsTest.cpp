@@ -60,6 +60,21 @@ protected:
     }
     void TearDown() override { model.reset(); }
 
+    // The rectangle's layer with 90 more rectangles on it: its children are a long list.
+    UID LayerWithManyItems()
+    {
+        for (int32 i = 0; i < 90; ++i) docs.AddRectangle(1, PMRect(i, i, i + 10, i + 10));
+        InterfacePtr<IHierarchy> item(Ref(rect), UseDefaultIID());
+        return item->GetParentUID();
+    }
+    std::vector<UID> ChildrenOf(UID parent)
+    {
+        InterfacePtr<IHierarchy> stack(Ref(parent), UseDefaultIID());
+        std::vector<UID> now;
+        for (int32 n = 0; n < stack->GetChildCount(); ++n) now.push_back(stack->GetChildUID(n));
+        return now;
+    }
+
     UID rect, oval, frame, next, story;
     InterfacePtr<ITextModel> model;
 };
@@ -169,17 +184,9 @@ TEST_F(CommandsTest, SequenceThatCreatesGroupsAndDeletesRollsBackWithTheSameUIDs
 
 TEST_F(CommandsTest, ALayerOfManyItemsKeepsItsStackingOrderThroughMovesDeletesAndGroupsAndUndoesExactly)
 {
-    InterfacePtr<IHierarchy> rectItem(Ref(rect), UseDefaultIID());
-    const UID layer = rectItem->GetParentUID();
-    std::vector<UID> expected;
-    for (int32 i = 0; i < 90; ++i) docs.AddRectangle(1, PMRect(i, i, i + 10, i + 10));
-    InterfacePtr<IHierarchy> stack(Ref(layer), UseDefaultIID());
-    const auto children = [&] {
-        std::vector<UID> now;
-        for (int32 n = 0; n < stack->GetChildCount(); ++n) now.push_back(stack->GetChildUID(n));
-        return now;
-    };
-    expected = children();
+    const UID layer = LayerWithManyItems();
+    const auto children = [&] { return ChildrenOf(layer); };
+    std::vector<UID> expected = children();
     ASSERT_EQ(expected.size(), 92u);
     const std::string before = docs.Dump();
 
@@ -204,11 +211,57 @@ TEST_F(CommandsTest, ALayerOfManyItemsKeepsItsStackingOrderThroughMovesDeletesAn
     for (UID m : members) std::erase(expected, m);
     CmdUtils::EndCommandSequence(seq);
     EXPECT_EQ(children(), expected);
+    InterfacePtr<IHierarchy> stack(Ref(layer), UseDefaultIID());
     EXPECT_EQ(stack->GetChildIndex(group), 59);
     EXPECT_EQ(stack->GetChildIndex(gone), -1);
 
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(docs.Dump(), before);
+}
+
+TEST_F(CommandsTest, OneDeleteOfManyItemsKeepsTheRestInOrderMendsTheSelectionAndUndoesExactly)
+{
+    const UID layer = LayerWithManyItems();
+    const auto children = [&] { return ChildrenOf(layer); };
+    std::vector<UID> expected = children();
+    UIDList members(db);
+    for (std::size_t i : {30u, 31u}) members.Append(expected[i]);
+    UID group;
+    ASSERT_EQ(Group(members, &group), kSuccess);
+    expected = children();
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const UID kept = expected[3];
+    docs.SelectItems({expected[0], kept, expected[50], group}, expected[50]);
+    const std::string before = docs.Dump();
+
+    // Not a page item: refused before anything goes.
+    UIDList bad(db);
+    bad.Append(expected[10]);
+    bad.Append(story);
+    EXPECT_NE(ProcessWithItems(kDeleteCmdBoss, bad), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+
+    // The group, one of its members (gone with it when its turn comes), items scattered over the layer, a threaded
+    // frame of another spread and the last item, in no order.
+    docs.Link(frame, next);
+    const std::string linked = docs.Dump();
+    UIDList gone(db);
+    for (UID u : {expected[50], group, members.At(0), expected[0], frame, expected.back(), expected[89], expected[7]})
+        gone.Append(u);
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, gone), kSuccess);
+    for (UID u : gone) {
+        std::erase(expected, u);
+        EXPECT_FALSE(db->IsValidUID(u));
+    }
+    EXPECT_FALSE(db->IsValidUID(members.At(1)));
+    EXPECT_EQ(children(), expected);
+    EXPECT_EQ(doc.GetSelection().items, std::vector<UID>{kept});
+    EXPECT_EQ(doc.GetSelection().keyObject, kInvalidUID);
+    EXPECT_TRUE(db->IsValidUID(story)) << "the story keeps its other frame";
+    EXPECT_EQ(docs.StoryOf(next), story);
+
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), linked);
 }
 
 TEST_F(CommandsTest, DeletedUIDsResolveToNilAndAreNeverHandedOutAgain)

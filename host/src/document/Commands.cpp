@@ -426,9 +426,7 @@ protected:
     {
         if (!CheckItems(fItems, true)) return kInvalidParameterError;
         Document* doc = DocOf(fItems);
-        for (UID u : fItems) {
-            if (doc->Get(u)) doc->DeleteItem(u);  // an item inside another deleted one is gone already
-        }
+        doc->DeleteItems(std::vector<UID>(fItems.begin(), fItems.end()));  // one inside another is gone already
         fItems = UIDList(fItems.GetDataBase());
         return kSuccess;
     }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "DocumentsArea.h"
@@ -1224,37 +1225,76 @@ void Document::DeleteItem(UID uid)
 {
     const Record* r = Get(uid);
     if (!r || r->kind != Kind::PageItem) throw HostDocError("object " + std::to_string(uid.Get()) + " is not a page item");
+    DeleteItems({uid});
+}
+
+void Document::DeleteItems(const std::vector<UID>& uids)
+{
+    for (UID uid : uids) {
+        const Record* r = Get(uid);
+        if (r && r->kind != Kind::PageItem) throw HostDocError("object " + std::to_string(uid.Get()) + " is not a page item");
+    }
+    // Each parent's children are mended once all are gone: one pass over a parent of many, not one per item.
+    std::vector<std::pair<UID, UID>> unlinked;  // (parent, item)
     std::vector<UID> all;
-    CollectDescendants(uid, all);
-    if (Get(r->parent)) Edit(r->parent).children.Erase(uid);
-    for (UID u : all) {
-        const Record* rec = Get(u);
-        if (!rec) continue;
-        if (rec->cls == kMultiColumnItemBoss && Get(rec->story)) {
-            const UID story = rec->story;
-            auto frames = Get(story)->frames;
-            std::erase(frames, u);
-            if (frames.empty()) {
-                auto stories = Root().Extra().stories;
-                std::erase(stories, story);
-                Edit(fRoot).EditExtra().stories = std::move(stories);
-                if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
-                    EditSelection() = Selection{};
+    for (UID uid : uids) {
+        const Record* r = Get(uid);
+        if (!r) continue;
+        unlinked.emplace_back(r->parent, uid);
+        all.clear();
+        CollectDescendants(uid, all);
+        for (UID u : all) {
+            const Record* rec = Get(u);
+            if (!rec) continue;
+            if (rec->cls == kMultiColumnItemBoss && Get(rec->story)) {
+                const UID story = rec->story;
+                auto frames = Get(story)->frames;
+                std::erase(frames, u);
+                if (frames.empty()) {
+                    auto stories = Root().Extra().stories;
+                    std::erase(stories, story);
+                    Edit(fRoot).EditExtra().stories = std::move(stories);
+                    if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
+                        EditSelection() = Selection{};
+                    }
+                    for (UID note : Get(story)->notes) {
+                        if (Get(note)) Remove(note);
+                    }
+                    std::vector<UID> anchoredItems;
+                    for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
+                    for (UID item : anchoredItems) Remove(item);
+                    const std::vector<UID> tables = Get(story)->tables;
+                    RemoveTableRecords(tables);
+                    Remove(story);
+                } else {
+                    Edit(story).frames = std::move(frames);
                 }
-                for (UID note : Get(story)->notes) {
-                    if (Get(note)) Remove(note);
-                }
-                std::vector<UID> anchoredItems;
-                for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
-                for (UID item : anchoredItems) Remove(item);
-                const std::vector<UID> tables = Get(story)->tables;
-                RemoveTableRecords(tables);
-                Remove(story);
+            }
+            Remove(u);
+        }
+    }
+    std::stable_sort(unlinked.begin(), unlinked.end(),
+                     [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); });
+    for (auto group = unlinked.begin(); group != unlinked.end();) {
+        const UID parent = group->first;
+        auto end = std::find_if(group, unlinked.end(), [&](const auto& p) { return p.first != parent; });
+        if (Get(parent)) {
+            ChildList& children = Edit(parent).children;
+            if (end - group == 1) {
+                children.Erase(group->second);
             } else {
-                Edit(story).frames = std::move(frames);
+                std::unordered_set<uint32> gone;
+                gone.reserve(static_cast<std::size_t>(end - group));
+                for (auto it = group; it != end; ++it) gone.insert(it->second.Get());
+                std::vector<UID> kept;
+                kept.reserve(children.size());
+                for (UID c : children) {
+                    if (!gone.contains(c.Get())) kept.push_back(c);
+                }
+                children = kept;
             }
         }
-        Remove(u);
+        group = end;
     }
     Selection& sel = fState.selection;
     if (sel.kind == SelectionKind::Layout) {

@@ -186,6 +186,10 @@ public:
     // Removes an item with its descendants (a text container leaves its story's thread; a story left
     // without frames goes too) and takes it out of the selection.
     void DeleteItem(UID uid);
+    // The same for each of `uids` in turn, in one pass: each parent's children and the selection are mended once.
+    // An item gone already (inside another of them) is passed over; anything else that is not a page item is
+    // refused before anything is deleted.
+    void DeleteItems(const std::vector<UID>& uids);
     bool IsPageItem(UID uid) const;
     bool IsLockedItem(UID uid) const;
 
