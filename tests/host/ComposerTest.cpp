@@ -1,8 +1,11 @@
 // The composer: line breaks and metrics, columns, threads, overset, fitting frames to their text, and
 // recomposition after edits agreeing with a composition from scratch.
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "DocumentFixture.h"
 #include "Tables.h"
@@ -112,6 +115,21 @@ TEST_F(ComposerTest, ThreadedFramesTakeTheTextOnInThreadOrder)
     EXPECT_EQ(span(c), (std::pair<int32, int32>(20, 2)));  // the two returns of the linked empty stories
     InterfacePtr<IComposedLines> lines(db, docs.StoryOf(a), UseDefaultIID());
     EXPECT_FALSE(lines->IsOverset());
+
+    // The dump states each frame's share of the lines.
+    const std::vector<std::pair<int32, int32>> all = Lines(db, docs.StoryOf(a));
+    int32 dumped = 0, containers = 0;
+    const nlohmann::json dump = nlohmann::json::parse(docs.Dump());
+    for (const auto& o : dump.at("objects")) {
+        if (!o.contains("composed") || !o["composed"].contains("textStart")) continue;
+        const int32 start = o["composed"]["textStart"], end = start + o["composed"]["textSpan"].get<int32>();
+        const auto inFrame = std::count_if(all.begin(), all.end(), [&](const auto& l) { return l.first >= start && l.first < end; });
+        EXPECT_EQ(o["composed"]["lines"].get<int32>(), inFrame) << "frame text " << start << ".." << end;
+        dumped += o["composed"]["lines"].get<int32>();
+        ++containers;
+    }
+    EXPECT_EQ(containers, 3);
+    EXPECT_EQ(dumped, static_cast<int32>(all.size()));
 }
 
 TEST_F(ComposerTest, FitFrameToContentGivesTheFrameTheHeightOfItsLines)

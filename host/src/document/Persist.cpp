@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "Document.h"
 #include "Index.h"
@@ -88,7 +89,10 @@ json PathJson(const Path& p)
                               pt.right.X().Value(), pt.right.Y().Value()});
         }
     }
-    return {{"closed", p.closed}, {"points", points}};
+    json o = json::object();
+    o["closed"] = p.closed;
+    o["points"] = std::move(points);
+    return o;
 }
 
 json RunsJson(const RunList& runs)
@@ -97,7 +101,11 @@ json RunsJson(const RunList& runs)
     for (const Run& r : runs) {
         json overrides = json::object();
         for (const auto& [cls, value] : r.overrides) overrides[HexID(cls)] = value;
-        a.push_back({{"length", r.length}, {"style", r.style.Get()}, {"overrides", overrides}});
+        json run = json::object();
+        run["length"] = r.length;
+        run["style"] = r.style.Get();
+        run["overrides"] = std::move(overrides);
+        a.push_back(std::move(run));
     }
     return a;
 }
@@ -109,16 +117,18 @@ json TableJson(const TableData& d)
         json cell = {{"row", c.row}, {"col", c.col}, {"rows", c.rows}, {"cols", c.cols}};
         if (c.style.IsValid()) cell["style"] = c.style.Get();
         if (c.graphic) cell["graphic"] = true;
-        cells.push_back(cell);
+        cells.push_back(std::move(cell));
     }
     json attributes = json::array();
     for (const auto& row : d.rowAttributes) {
         json a = json::object();
         for (const auto& [cls, v] : row) a[HexID(cls)] = v;
-        attributes.push_back(a);
+        attributes.push_back(std::move(a));
     }
     json o = {{"headerRows", d.headerRows}, {"footerRows", d.footerRows}, {"rowHeights", d.rowHeights},
-              {"rowAttributes", attributes}, {"columnWidths", d.columnWidths}, {"cells", cells}};
+              {"columnWidths", d.columnWidths}};
+    o["rowAttributes"] = std::move(attributes);
+    o["cells"] = std::move(cells);
     if (d.style.IsValid()) o["style"] = d.style.Get();
     return o;
 }
@@ -130,6 +140,7 @@ std::string Utf8(const std::u32string& text) { return host::unicode::EncodeUTF8(
 json Document::ToJson() const
 {
     json objects = json::array();
+    std::unordered_map<uint32, std::unordered_map<uint32, int32>> linesPerFrame;  // story -> frame -> lines
     for (std::size_t i = 1; i < fState.records.size(); ++i) {
         const Record* r = fState.records[i].get();
         if (!r) continue;
@@ -144,7 +155,7 @@ json Document::ToJson() const
         if (!r->paths.empty()) {
             json paths = json::array();
             for (const Path& p : r->paths) paths.push_back(PathJson(p));
-            o["paths"] = paths;
+            o["paths"] = std::move(paths);
         }
         if (!(r->bounds == PMRect())) o["bounds"] = Rect(r->bounds);
         if (r->fill != "none") o["fill"] = r->fill;
@@ -171,12 +182,12 @@ json Document::ToJson() const
         if (!r->threads.empty()) {
             json threads = json::array();
             for (const Thread& t : r->threads) threads.push_back({{"owner", t.owner.Get()}, {"length", t.length}});
-            o["threads"] = threads;
+            o["threads"] = std::move(threads);
         }
         if (!r->strands.empty()) {
             json strands = json::object();
             for (const auto& [cls, runs] : r->strands) strands[HexID(cls)] = RunsJson(runs);
-            o["strands"] = strands;
+            o["strands"] = std::move(strands);
         }
         if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
         if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
@@ -187,7 +198,7 @@ json Document::ToJson() const
         if (!r->Extra().attributes.empty()) {
             json attributes = json::object();
             for (const auto& [cls, value] : r->Extra().attributes) attributes[HexID(cls)] = value;
-            o["attributes"] = attributes;
+            o["attributes"] = std::move(attributes);
         }
         if (!r->Extra().categories.empty()) o["categories"] = r->Extra().categories;
         if (!r->Extra().styleGroups.empty()) o["styleGroups"] = UIDs(r->Extra().styleGroups);
@@ -219,17 +230,17 @@ json Document::ToJson() const
         if (!r->adornments.empty()) {
             json adornments = json::array();
             for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
-            o["adornments"] = adornments;
+            o["adornments"] = std::move(adornments);
         }
         if (!r->keyed.empty()) {
             json keyed = json::object();
             for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
-            o["keyed"] = keyed;
+            o["keyed"] = std::move(keyed);
         }
         if (!r->persist.empty()) {
             json persist = json::object();
             for (const auto& [impl, bytes] : r->persist) persist[HexID(impl)] = Hex(bytes);
-            o["persist"] = persist;
+            o["persist"] = std::move(persist);
         }
         // What the composer made of it (not read back).
         if (r->kind == Kind::Story) {
@@ -239,8 +250,14 @@ json Document::ToJson() const
             const Composition& c = Compose(r->story);
             auto it = c.frames.find(uid);
             const auto span = it == c.frames.end() ? std::pair<int32, int32>(0, 0) : it->second;
-            int32 lines = 0;
-            for (const auto& line : c.lines) lines += line.frame == uid ? 1 : 0;
+            // The lines of every frame of the story counted once, not once per frame.
+            auto counted = linesPerFrame.find(r->story.Get());
+            if (counted == linesPerFrame.end()) {
+                counted = linesPerFrame.emplace(r->story.Get(), std::unordered_map<uint32, int32>()).first;
+                for (const auto& line : c.lines) ++counted->second[line.frame.Get()];
+            }
+            const auto found = counted->second.find(uid.Get());
+            const int32 lines = found == counted->second.end() ? 0 : found->second;
             o["composed"] = {{"textStart", span.first}, {"textSpan", span.second}, {"lines", lines}};
         }
         objects.push_back(std::move(o));
@@ -254,7 +271,7 @@ json Document::ToJson() const
         if (!s.points.empty()) {
             json points = json::array();
             for (const SelectedPathPoint& p : s.points) points.push_back({p.item.Get(), p.path, p.point});
-            sel["points"] = points;
+            sel["points"] = std::move(points);
         }
         break;
     case SelectionKind::Text:
@@ -264,13 +281,20 @@ json Document::ToJson() const
         sel = {{"kind", "table"}, {"table", s.table.Get()}, {"cells", {s.topRow, s.leftCol, s.bottomRow, s.rightCol}}};
         break;
     }
-    return {{"root", fRoot.Get()}, {"objects", objects}, {"selection", sel}};
+    // Built in place: a braced list would copy the whole tree.
+    json out = json::object();
+    out["root"] = fRoot.Get();
+    out["objects"] = std::move(objects);
+    out["selection"] = std::move(sel);
+    return out;
 }
 
 json Document::ToFileJson()
 {
     FlushPersistent();
-    return {{"format", kFormat}, {"version", kVersion}, {"nextUID", fNextUID}, {"document", ToJson()}};
+    json out = {{"format", kFormat}, {"version", kVersion}, {"nextUID", fNextUID}};
+    out["document"] = ToJson();
+    return out;
 }
 
 namespace {
