@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "DocumentFixture.h"
 #include "Footnotes.h"
 #include "FindChange.h"
@@ -394,6 +396,35 @@ TEST_F(FootnotesTest, ADocumentFileWithBrokenReferencesIsRefused)
     std::ofstream(file) << text;
     EXPECT_THROW(docs.Load(file), host::doc::HostDocError);
     EXPECT_EQ(docs.OpenCount(), 1);
+}
+
+TEST_F(FootnotesTest, AFootnoteWithoutAThreadOfItsOwnIsRefused)
+{
+    footnotes.Add(story, 0, "x");
+    footnotes.Add(story, 2, "y");
+    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "threadless-footnote.doc";
+    fs::create_directories(file.parent_path());
+    docs.Save(file);
+    nlohmann::json j;
+    std::ifstream(file) >> j;
+    docs.Load(file);  // as saved, it loads
+    EXPECT_EQ(docs.OpenCount(), 2);
+    // The first footnote's thread handed to the second: the first has none left.
+    bool damaged = false;
+    for (auto& o : j["document"]["objects"]) {
+        if (o["kind"] != "story" || !o.contains("threads") || o["threads"].size() != 2) continue;
+        o["threads"][0]["owner"] = o["threads"][1]["owner"];
+        damaged = true;
+    }
+    ASSERT_TRUE(damaged);
+    std::ofstream(file) << j.dump();
+    try {
+        docs.Load(file);
+        ADD_FAILURE() << "loaded";
+    } catch (const host::doc::HostDocError& e) {
+        EXPECT_NE(std::string(e.what()).find("is not one of its own"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(docs.OpenCount(), 2);
 }
 
 }  // namespace

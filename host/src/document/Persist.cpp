@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Document.h"
 #include "Index.h"
@@ -429,13 +430,30 @@ void CheckNumbers(const json& v, std::vector<std::string>& path)
     }
 }
 
+// The threads of each owner in a story and the tables it lists, gathered once per story: a book of many tables
+// or footnotes is checked in one pass over its threads, not one per table or note.
+struct StoryOwners {
+    std::unordered_map<uint32, int32> threads;
+    std::unordered_set<uint32> tables;
+};
+using OwnersCache = std::unordered_map<uint32, StoryOwners>;
+
+const StoryOwners& OwnersOf(OwnersCache& cache, UID uid, const Record& story)
+{
+    auto [it, made] = cache.try_emplace(uid.Get());
+    if (made) {
+        for (const Thread& t : story.threads) ++it->second.threads[t.owner.Get()];
+        for (UID table : story.tables) it->second.tables.insert(table.Get());
+    }
+    return it->second;
+}
+
 // A table names a story that lists it, its cells tile its grid in cell order and each has one thread.
-void CheckTable(const Document& doc, UID uid, const Record& r, const std::string& where)
+void CheckTable(const Document& doc, UID uid, const Record& r, const std::string& where, OwnersCache& cache)
 {
     const Record* story = doc.Get(r.story);
-    if (!story || std::find(story->tables.begin(), story->tables.end(), uid) == story->tables.end()) {
-        throw HostDocError(where + ": a table lies in a story that lists it");
-    }
+    const StoryOwners* owners = story ? &OwnersOf(cache, r.story, *story) : nullptr;
+    if (!owners || !owners->tables.contains(uid.Get())) throw HostDocError(where + ": a table lies in a story that lists it");
     const TableData& d = r.Extra().table;
     if (d.Rows() < 1 || d.Cols() < 1 || static_cast<int32>(d.rowAttributes.size()) != d.Rows() || d.headerRows < 0 ||
         d.footerRows < 0 || std::int64_t{d.headerRows} + d.footerRows >= d.Rows()) {
@@ -462,8 +480,10 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
         }
     }
     if (std::any_of(covered.begin(), covered.end(), [](int32 n) { return n != 1; })) throw HostDocError(where + ": table cells do not tile the table");
-    const auto threads = std::count_if(story->threads.begin(), story->threads.end(), [&](const Thread& t) { return t.owner == uid; });
-    if (static_cast<std::size_t>(threads) != d.cells.size()) throw HostDocError(where + ": a table has one thread per cell");
+    const auto threads = owners->threads.find(uid.Get());
+    if (threads == owners->threads.end() || static_cast<std::size_t>(threads->second) != d.cells.size()) {
+        throw HostDocError(where + ": a table has one thread per cell");
+    }
 }
 
 }  // namespace
@@ -634,6 +654,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 throw HostDocError(what + " names object " + std::to_string(uid.Get()) + ", which is missing or of the wrong kind");
             }
         };
+        OwnersCache storyOwners;
         for (std::size_t i = 1; i < doc->fState.records.size(); ++i) {
             const Record* r = doc->fState.records[i].get();
             if (!r) continue;
@@ -665,7 +686,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                 require(t, {Kind::Table}, where);
                 if (doc->Get(t)->story != UID(static_cast<uint32>(i))) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
             }
-            if (r->kind == Kind::Table) CheckTable(*doc, UID(static_cast<uint32>(i)), *r, where);
+            if (r->kind == Kind::Table) CheckTable(*doc, UID(static_cast<uint32>(i)), *r, where, storyOwners);
             if (r->kind == Kind::Footnote) require(r->parent, {Kind::Story}, where);
             host::styles::CheckStyleReferences(*doc, UID(static_cast<uint32>(i)), *r);
             CheckIndexReferences(*doc, UID(static_cast<uint32>(i)), *r);
@@ -714,7 +735,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
                     if (!note.IsValid()) continue;
                     require(note, {Kind::Footnote}, where);
                     if (doc->Get(note)->parent != UID(static_cast<uint32>(i)) || !seen.insert(note.Get()).second ||
-                        std::none_of(r->threads.begin(), r->threads.end(), [&](const Thread& t) { return t.owner == note; })) {
+                        !OwnersOf(storyOwners, UID(static_cast<uint32>(i)), *r).threads.contains(note.Get())) {
                         throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
                     }
                 }
