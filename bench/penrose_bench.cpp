@@ -11,7 +11,7 @@
 //                          in advance counts as one: a 4 KiB page, or a 2 MiB block as a huge page)
 // What the peak counts: the peak of the bytes the call holds on the standard heap (as asked, without the
 // allocator's own headers), plus the peak of the tile memory's blocks and own mappings in use, each whole
-// from when it is mapped to when it is given back (a 2 MiB block however little of it is cut, as it is
+// from when it is mapped to when it is given back (a block however little of it is cut, as it is
 // populated when mapped). The sum of the two peaks is never below the peak of the sum. Before each call
 // the thread lets go of its current blocks, so that what the call cuts comes from blocks that it maps and
 // pays for. Memory kept for reuse is not counted (at most 8 MiB, the same in every state of the heap).

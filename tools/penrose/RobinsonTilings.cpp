@@ -143,8 +143,9 @@ public:
     }
 
 private:
-    // 1024 slots: 65 KiB, so that a working block holds 31 of them and goes back once they are out.
-    static constexpr std::size_t kChunk = 1024;
+    // 1008 slots: just below 64 KiB, so that a working block of 128 KiB or more holds a whole number of
+    // them (two in 128 KiB, 32 in 2 MiB) and goes back once they are out.
+    static constexpr std::size_t kChunk = 1008;
     struct Chunk {
         std::array<Point, 4> points[kChunk];
         std::uint8_t state[kChunk];
@@ -278,7 +279,8 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     if (!prepared.frame) return tiling;
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
-    const tile_memory::WorkingRun run;
+    // A run holds some 20 to 30 bytes per candidate triangle at most (its slots, then its tiles).
+    const tile_memory::WorkingRun run(prepared.status.candidateTiles * 24);
     Join join(TileFinish{frame.centre, s / frame.deflation.length, &keep});
     // Triangles far enough outside the bounds belong only to tiles that the keep test drops: they are
     // never made, and the tiles that are kept keep their order.

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +17,10 @@ constexpr bool kMapped = false;
 constexpr bool kMapped = true;
 #endif
 
+// Every region starts on a kBlock boundary, so that storage cut from a block finds the block's head below
+// it and own mappings (which start on the boundary, where no cut storage does) are told from cut storage.
 constexpr std::size_t kBlock = std::size_t(2) << 20;
+constexpr std::size_t kSmallestBlock = std::size_t(128) << 10;
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kAlign = 16;
 
@@ -33,88 +37,121 @@ void AddMapped(std::size_t bytes)
 
 constexpr std::size_t Rounded(std::size_t bytes, std::size_t to) { return (bytes + to - 1) & ~(to - 1); }
 
-// `bytes` (a multiple of kPage) mapped on a block boundary and populated: whole blocks as huge pages, the
-// rest in pages. The hints may be refused (no huge
-// pages, an older kernel): the memory is then faulted in as it is used, as any memory.
-char* Map(std::size_t bytes)
+// A region of `bytes` (a multiple of kPage) on a block boundary, within the mapping [raw, raw + rawBytes).
+struct Region {
+    char* start;
+    std::size_t bytes;
+    void* raw;
+    std::size_t rawBytes;
+};
+
+// `bytes` mapped on a block boundary and populated: whole blocks as huge pages, the rest in pages. The
+// hints may be refused (no huge pages, an older kernel): the memory is then faulted in as it is used, as
+// any memory. A `trimmed` region (and any of 2 MiB or more) gives back the mapping around it at once;
+// another one keeps it (never touched, it holds no memory) and gives it back with the region: unmapping
+// costs more than mapping, the more so for each small block.
+Region Map(std::size_t bytes, bool trimmed)
 {
     void* p = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t aligned = Rounded(start, kBlock);
-    if (aligned > start) munmap(p, aligned - start);
-    if (start + kBlock > aligned) munmap(reinterpret_cast<void*>(aligned + bytes), start + kBlock - aligned);
-    auto* region = reinterpret_cast<char*>(aligned);
+    Region region{reinterpret_cast<char*>(aligned), bytes, p, bytes + kBlock};
+    if (trimmed || bytes >= kBlock) {
+        if (aligned > start) munmap(p, aligned - start);
+        if (start + kBlock > aligned) munmap(reinterpret_cast<void*>(aligned + bytes), start + kBlock - aligned);
+        region.raw = region.start;
+        region.rawBytes = bytes;
 #ifdef MADV_HUGEPAGE
-    madvise(region, bytes, MADV_HUGEPAGE);
+        madvise(region.start, bytes, MADV_HUGEPAGE);
 #endif
+    }
 #ifdef MADV_POPULATE_WRITE
-    madvise(region, bytes, MADV_POPULATE_WRITE);
+    madvise(region.start, bytes, MADV_POPULATE_WRITE);
 #endif
     AddMapped(bytes);
     return region;
 }
 
-void Unmap(void* region, std::size_t bytes) noexcept
+void Unmap(const Region& region) noexcept
 {
-    munmap(region, bytes);
-    gMapped.fetch_sub(bytes, std::memory_order_relaxed);
+    munmap(region.raw, region.rawBytes);
+    gMapped.fetch_sub(region.bytes, std::memory_order_relaxed);
 }
 
 // Regions given back, kept for the next ones of the same size asked for (up to kCachedBytes in all): a
-// session that makes one tiling after another reuses them without clearing fresh pages each time.
+// session that makes one tiling after another reuses them without clearing fresh pages each time. They
+// are kept in the order they came back, and the oldest go back to the system to make room, so that the
+// sizes of the runs made last are the ones kept.
 constexpr std::size_t kCachedBytes = 4 * kBlock;
-struct Kept {
-    void* region;
-    std::size_t bytes;
-};
 std::mutex gCacheLock;
-Kept gKept[kCachedBytes / kOwnMappingFrom];
+Region gKept[kCachedBytes / kSmallestBlock];  // oldest first
 std::size_t gKeptCount = 0;
 std::size_t gKeptBytes = 0;
 
 // `bytes` (a multiple of kPage) on a block boundary, a kept region of that size if there is one.
-char* NewRegion(std::size_t bytes)
+Region NewRegion(std::size_t bytes, bool trimmed)
 {
     {
         const std::lock_guard<std::mutex> lock(gCacheLock);
         for (std::size_t i = gKeptCount; i-- > 0;) {
-            if (gKept[i].bytes != bytes) continue;
-            void* region = gKept[i].region;
-            gKept[i] = gKept[--gKeptCount];
+            if (gKept[i].bytes != bytes || (gKept[i].raw == gKept[i].start) != (trimmed || bytes >= kBlock)) continue;
+            const Region region = gKept[i];
+            std::copy(gKept + i + 1, gKept + gKeptCount, gKept + i);
+            --gKeptCount;
             gKeptBytes -= bytes;
             AddMapped(bytes);
-            return static_cast<char*>(region);
+            return region;
         }
     }
-    return Map(bytes);
+    return Map(bytes, trimmed);
 }
 
-void ReleaseRegion(void* region, std::size_t bytes) noexcept
+void ReleaseRegion(const Region& region) noexcept
 {
+    if (region.bytes > kCachedBytes) {
+        Unmap(region);
+        return;
+    }
+    Region oldest[std::size(gKept)];
+    std::size_t evicted = 0;
     {
         const std::lock_guard<std::mutex> lock(gCacheLock);
-        if (gKeptBytes + bytes <= kCachedBytes) {
-            gKept[gKeptCount++] = {region, bytes};
-            gKeptBytes += bytes;
-            gMapped.fetch_sub(bytes, std::memory_order_relaxed);
-            return;
+        while (gKeptBytes + region.bytes > kCachedBytes || gKeptCount == std::size(gKept)) {
+            oldest[evicted++] = gKept[0];
+            gKeptBytes -= gKept[0].bytes;
+            std::copy(gKept + 1, gKept + gKeptCount, gKept);
+            --gKeptCount;
         }
+        gKept[gKeptCount++] = region;
+        gKeptBytes += region.bytes;
+        gMapped.fetch_sub(region.bytes, std::memory_order_relaxed);
     }
-    Unmap(region, bytes);
+    for (std::size_t i = 0; i < evicted; ++i) munmap(oldest[i].raw, oldest[i].rawBytes);
 }
 
-// The head of a block: one reference per storage cut from it still in use, plus one while a thread cuts
-// from it.
+// The head of a block: its size, and one reference per storage cut from it still in use, plus one while
+// a thread cuts from it.
 struct BlockHead {
     std::atomic<std::size_t> references;
+    std::size_t bytes;
+    void* raw;
+    std::size_t rawBytes;
 };
 constexpr std::size_t kHeadRoom = Rounded(sizeof(BlockHead), kAlign);
+static_assert(kHeadRoom == 32);  // two slot chunks of just below 64 KiB fill a 128 KiB block
 
 void Drop(BlockHead* head) noexcept
 {
-    if (head && head->references.fetch_sub(1, std::memory_order_acq_rel) == 1) ReleaseRegion(head, kBlock);
+    if (head && head->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ReleaseRegion({reinterpret_cast<char*>(head), head->bytes, head->raw, head->rawBytes});
 }
+
+// The size of the blocks a thread maps next, and what it maps on its own.
+thread_local std::size_t tBlockBytes = kBlock;
+
+// Storage of half a block or more (kOwnMappingFrom in 2 MiB blocks) is mapped on its own.
+std::size_t OwnMappingFrom() { return tBlockBytes / 2; }
 
 // The block a thread cuts from.
 struct Cutter {
@@ -134,12 +171,12 @@ struct Cutter {
     void* Cut(std::size_t bytes)
     {
         if (!head || static_cast<std::size_t>(end - next) < bytes) {
-            char* block = NewRegion(kBlock);
-            auto* fresh = new (block) BlockHead{1};
+            const Region block = NewRegion(tBlockBytes, false);
+            auto* fresh = new (block.start) BlockHead{1, block.bytes, block.raw, block.rawBytes};
             Drop(head);
             head = fresh;
-            next = block + kHeadRoom;
-            end = block + kBlock;
+            next = block.start + kHeadRoom;
+            end = block.start + block.bytes;
         }
         head->references.fetch_add(1, std::memory_order_relaxed);
         void* p = next;
@@ -155,22 +192,26 @@ void* Allocate(std::size_t bytes, Use use)
 {
     bytes = Rounded(bytes, kAlign);
     if (!kMapped) return ::operator new(bytes);
-    if (bytes >= kOwnMappingFrom) return NewRegion(Rounded(bytes, kPage));
+    if (bytes >= OwnMappingFrom()) {
+        // Trimmed to its pages, so that it is known again from its start and size alone.
+        return NewRegion(Rounded(bytes, kPage), true).start;
+    }
     return tCutters[use == Use::Output ? 0 : 1].Cut(bytes);
 }
 
 void Release(void* p, std::size_t bytes) noexcept
 {
-    bytes = Rounded(bytes, kAlign);
     if (!kMapped) {
         ::operator delete(p);
         return;
     }
-    if (bytes >= kOwnMappingFrom) {
-        ReleaseRegion(p, Rounded(bytes, kPage));
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    if (at % kBlock == 0) {
+        const std::size_t pages = Rounded(bytes, kPage);
+        ReleaseRegion(Region{static_cast<char*>(p), pages, p, pages});
         return;
     }
-    Drop(reinterpret_cast<BlockHead*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1)));
+    Drop(reinterpret_cast<BlockHead*>(at & ~(kBlock - 1)));
 }
 
 void LetGoOfCurrentBlocks() noexcept
@@ -180,11 +221,29 @@ void LetGoOfCurrentBlocks() noexcept
 
 void LetGoOfCurrentBlock(Use use) noexcept { tCutters[use == Use::Output ? 0 : 1].LetGo(); }
 
+std::size_t BlockBytesFor(std::size_t expectedBytes)
+{
+    std::size_t bytes = kSmallestBlock;
+    while (bytes < kBlock && 2 * bytes * kBlocksPerRun <= expectedBytes) bytes *= 2;
+    return bytes;
+}
+
+WorkingRun::WorkingRun(std::size_t expectedBytes) : outerBlockBytes_(tBlockBytes)
+{
+    if (expectedBytes != 0) tBlockBytes = BlockBytesFor(expectedBytes);
+}
+
+WorkingRun::~WorkingRun()
+{
+    LetGoOfCurrentBlock(Use::Working);
+    tBlockBytes = outerBlockBytes_;
+}
+
 void Trim() noexcept
 {
     LetGoOfCurrentBlocks();
     const std::lock_guard<std::mutex> lock(gCacheLock);
-    for (; gKeptCount > 0; --gKeptCount) munmap(gKept[gKeptCount - 1].region, gKept[gKeptCount - 1].bytes);
+    for (; gKeptCount > 0; --gKeptCount) munmap(gKept[gKeptCount - 1].raw, gKept[gKeptCount - 1].rawBytes);
     gKeptBytes = 0;
 }
 

@@ -77,6 +77,32 @@ TEST(TileMemory, LettingGoOfTheCurrentBlocksKeepsWhatIsHeldAndGivesBackTheRest)
     EXPECT_EQ(tile_memory::MappedBytes(), before);
 }
 
+// A small run maps blocks sized to it, not 2 MiB ones; what it made, whether cut from its blocks or mapped
+// on its own, goes back whole when freed after the run, when the thread maps 2 MiB blocks again.
+TEST(TileMemory, ASmallRunHoldsBlocksSizedToItAndGivesThemBackAfterItEnds)
+{
+    tile_memory::LetGoOfCurrentBlocks();
+    const std::size_t before = tile_memory::MappedBytes();
+    {
+        OutlineList kept;
+        PointArray<std::uint32_t> wide;
+        {
+            const tile_memory::WorkingRun run(1 << 20);
+            kept.reserve(3000);  // 72 KiB: on its own in a run of 128 KiB blocks
+            for (std::size_t n = 0; n < 3000; ++n) kept.push_back(Numbered(n, 4 + n % 3));
+            wide.assign(40'000, 9);  // 160 KiB of working storage, on its own
+            PointArray<std::uint32_t> small(1000, 5);
+            EXPECT_LT(tile_memory::MappedBytes() - before, std::size_t(1) << 20);
+        }
+        const Outline later = Numbered(7, 5);  // after the run, from the block the run last cut from
+        for (std::size_t n = 0; n < 3000; ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, 4 + n % 3)) << n;
+        EXPECT_EQ(wide[39'999], 9u);
+        EXPECT_TRUE(HoldsNumbered(later, 7, 5));
+        tile_memory::LetGoOfCurrentBlocks();
+    }
+    EXPECT_EQ(tile_memory::MappedBytes(), before);
+}
+
 // A run gives back its working memory when it ends: afterwards only what it returned holds blocks, so
 // letting go of the thread's current blocks gives back nothing more.
 TEST(TileMemory, ARunHoldsNoWorkingBlockOnceItEnds)
