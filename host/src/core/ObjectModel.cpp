@@ -496,8 +496,11 @@ inline void ObjectModel::Unlink(Boss* boss)
     (boss->fPrevLive ? boss->fPrevLive->fNextLive : fFirstLive) = boss->fNextLive;
     (boss->fNextLive ? boss->fNextLive->fPrevLive : fLastLive) = boss->fPrevLive;
     boss->fPrevLive = boss->fNextLive = nullptr;
-    if (fLiveIndex) fLiveIndex->erase(boss->fSerial);
+    if (fLiveIndex) [[unlikely]] Unindex(boss);
 }
+
+// Out of line: bosses go by the thousand, while plug-ins are removed seldom.
+__attribute__((noinline)) void ObjectModel::Unindex(Boss* boss) { fLiveIndex->erase(boss->fSerial); }
 
 Boss* ObjectModel::FindLive(std::uint64_t serial) const
 {

@@ -226,6 +226,7 @@ private:
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
     void Unlink(Boss* boss);
+    void Unindex(Boss* boss);
     // The live boss with a serial; null once it is gone.
     Boss* FindLive(std::uint64_t serial) const;
     void ForgetTables();
