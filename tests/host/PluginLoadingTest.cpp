@@ -1,10 +1,14 @@
 // Loading plug-ins by dlopen: registration, resources, add-ins, startup services and reference counts.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Driver.h"
 #include "core/Application.h"
 #include "core/ObjectModel.h"
+#include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
+#include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "plugins/TestPluginShared.h"
@@ -181,6 +185,87 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
     EXPECT_TRUE(model.RemovePlugin(extra).empty());
     EXPECT_TRUE(answers(own));
     EXPECT_FALSE(answers(added));
+}
+
+// Bosses of two classes taking turns (a command and its data, say): each object is made when its interface is first
+// asked for and destroyed with its boss, in the reverse order of the boss's interfaces, and the host counts as
+// allocated only the objects alive, whatever memory it keeps for the next bosses.
+std::vector<int> gPartLog;
+
+template <int N>
+struct Part final : CPMUnknown<IPMUnknown> {
+    explicit Part(IPMUnknown* boss) : CPMUnknown(boss) { gPartLog.push_back(N); }
+    ~Part() { gPartLog.push_back(-N); }
+};
+
+template <int N>
+InterfaceFactoryRecord PartRecord()
+{
+    InterfaceFactoryRecord r;
+    r.fImplementationID = ImplementationID(0x7300 + N);
+    r.fCreate = &host::factory::CreateImplementation<Part<N>>;
+    r.fDestroy = &host::factory::DestroyImplementation<Part<N>>;
+    r.fConstruct = &host::factory::ConstructImplementation<Part<N>>;
+    r.fDestruct = &host::factory::DestructImplementation<Part<N>>;
+    return r;
+}
+
+TEST(ObjectModel, BossesTakingTurnsMakeAndDestroyTheirObjectsAsTheyGo)
+{
+    gPartLog.clear();
+    const std::size_t before = K2Memory::LiveAllocations();
+    {
+        host::ObjectModel model;
+        const PluginID plugin(0x7300);
+        const ClassID pair(0x7310), single(0x7311);
+        const PMIID first(0x7321), second(0x7322), third(0x7323);
+        model.RegisterImplementation(plugin, PartRecord<1>());
+        model.RegisterImplementation(plugin, PartRecord<2>());
+        model.RegisterImplementation(plugin, PartRecord<3>());
+        model.AddResources({plugin, "parts",
+                            {{pair, kInvalidClass, "pair", {{second, ImplementationID(0x7302)}, {first, ImplementationID(0x7301)}}},
+                             {single, kInvalidClass, "single", {{third, ImplementationID(0x7303)}}}}});
+        for (int round = 0; round < 3; ++round) {
+            gPartLog.clear();
+            IPMUnknown* a = model.CreateObject(pair, first);
+            IPMUnknown* b = model.CreateObject(single, third);
+            ASSERT_TRUE(a && b);
+            IPMUnknown* a2 = a->QueryInterface(second);
+            ASSERT_NE(a2, nullptr);
+            EXPECT_EQ(a2->QueryInterface(IID_IUNKNOWN), a->QueryInterface(IID_IUNKNOWN));
+            a->Release();
+            a->Release();
+            EXPECT_EQ(K2Memory::LiveAllocations(), before + 3) << "round " << round;
+            a2->Release();
+            a->Release();  // the last reference: second goes before first
+            b->Release();
+            EXPECT_EQ(gPartLog, (std::vector<int>{1, 3, 2, -2, -1, -3})) << "round " << round;
+            EXPECT_EQ(K2Memory::LiveAllocations(), before) << "round " << round;
+        }
+        // A boss that asks for one of its two interfaces makes that object only.
+        gPartLog.clear();
+        IPMUnknown* only = model.CreateObject(pair, second);
+        ASSERT_NE(only, nullptr);
+        EXPECT_EQ(K2Memory::LiveAllocations(), before + 1);
+        only->Release();
+        EXPECT_EQ(gPartLog, (std::vector<int>{2, -2}));
+        EXPECT_EQ(model.CreateObject(single, first), nullptr);
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+
+        // A boss alive while the classes change goes with its last reference all the same.
+        gPartLog.clear();
+        IPMUnknown* held = model.CreateObject(pair, first);
+        InterfaceFactoryRecord other = PartRecord<4>();
+        model.RegisterImplementation(PluginID(0x7400), other);
+        held->Release();
+        IPMUnknown* next = model.CreateObject(pair, first);
+        ASSERT_NE(next, nullptr);
+        next->Release();
+        EXPECT_EQ(gPartLog, (std::vector<int>{1, -1, 1, -1}));
+        EXPECT_TRUE(model.LiveBosses().empty());
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+    }
+    EXPECT_EQ(K2Memory::LiveAllocations(), before);
 }
 
 TEST(ObjectModel, OnlyOneHostPerProcess)

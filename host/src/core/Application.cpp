@@ -329,17 +329,5 @@ ISession* GetExecutionContextSession()
 IPMUnknown* CreateObject(ClassID cls, PMIID interfaceID)
 {
     host::Application* app = host::Application::Current();
-    if (!app) return nullptr;
-    host::Boss* boss = app->Model().NewBoss(cls);
-    if (!boss) return nullptr;
-    boss->AddRef();  // hold the boss while asking for the interface
-    IPMUnknown* face = nullptr;
-    try {
-        face = boss->QueryInterface(interfaceID);
-    } catch (...) {
-        boss->Release();
-        throw;
-    }
-    boss->Release();  // the interface (if any) keeps it alive; otherwise the boss goes now
-    return face;
+    return app ? app->Model().CreateObject(cls, interfaceID) : nullptr;
 }

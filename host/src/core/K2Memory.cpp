@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 // Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
 // next allocation of its class: implementation objects come and go by the thousand (a command per character or
@@ -14,7 +15,22 @@
 // allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
 namespace {
 
-using K2Memory::detail::CountBlocks;
+// The blocks allocated through the delegates. Exact while blocks are made and freed on one thread, as the host does:
+// kept without a locked read-modify-write, which would cost more than the rest of a small block's round trip.
+std::atomic<std::size_t> gAllocatedBlocks{0};
+
+void CountBlocks(std::ptrdiff_t change)
+{
+    gAllocatedBlocks.store(gAllocatedBlocks.load(std::memory_order_relaxed) + static_cast<std::size_t>(change),
+                           std::memory_order_relaxed);
+}
+
+// Never destroyed: a keeper may go during the program's exit.
+std::vector<const K2Memory::Keeper*>& Keepers()
+{
+    static auto* keepers = new std::vector<const K2Memory::Keeper*>;
+    return *keepers;
+}
 
 constexpr std::size_t kHeader = 16;  // keeps the block's alignment
 constexpr std::size_t kGrain = 16;
@@ -82,6 +98,13 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     ::operator delete(block);
 }
 
-std::atomic<std::size_t> K2Memory::detail::gLiveBlocks{0};
+void K2Memory::AddKeeper(const Keeper* keeper) { Keepers().push_back(keeper); }
 
-std::size_t K2Memory::LiveAllocations() { return detail::gLiveBlocks.load(std::memory_order_relaxed); }
+void K2Memory::RemoveKeeper(const Keeper* keeper) { std::erase(Keepers(), keeper); }
+
+std::size_t K2Memory::LiveAllocations()
+{
+    std::size_t live = gAllocatedBlocks.load(std::memory_order_relaxed);
+    for (const Keeper* keeper : Keepers()) live -= keeper->KeptBlocks();
+    return live;
+}

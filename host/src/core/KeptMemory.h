@@ -1,23 +1,21 @@
 #pragma once
-// Blocks of K2Memory that the host keeps for reuse (the memory of a disposed boss's implementation objects):
-// while kept, a block does not count as allocated (K2Memory::LiveAllocations).
-#include <atomic>
+// Blocks of K2Memory that the host keeps for reuse (the memory of a disposed boss's implementation objects): while
+// kept, a block does not count as allocated (K2Memory::LiveAllocations). Whoever keeps blocks says how many it keeps
+// when asked, so that keeping one and taking it back costs nothing.
 #include <cstddef>
 
 namespace K2Memory {
-namespace detail {
-// The blocks allocated through the delegates and not kept. Exact while blocks are made and freed on one thread, as
-// the host does: kept without a locked read-modify-write, which would cost more than the rest of a kept block's
-// round trip.
-extern std::atomic<std::size_t> gLiveBlocks;
 
-inline void CountBlocks(std::ptrdiff_t change)
-{
-    gLiveBlocks.store(gLiveBlocks.load(std::memory_order_relaxed) + static_cast<std::size_t>(change), std::memory_order_relaxed);
-}
-}  // namespace detail
+class Keeper {
+public:
+    virtual std::size_t KeptBlocks() const = 0;
 
-inline void Keep(void*) { detail::CountBlocks(-1); }
-// The block is in use again.
-inline void TakeBack(void*) { detail::CountBlocks(1); }
+protected:
+    ~Keeper() = default;
+};
+
+// A keeper is asked from AddKeeper to RemoveKeeper (on the thread that makes the host's objects).
+void AddKeeper(const Keeper* keeper);
+void RemoveKeeper(const Keeper* keeper);
+
 }  // namespace K2Memory

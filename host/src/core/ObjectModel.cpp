@@ -13,12 +13,12 @@ namespace host {
 
 namespace {
 // Bosses come and go by the thousand (a command per character or per match): a disposed one, its interface table
-// kept, serves the next, up to a bound. Builds with the address sanitizer keep none, so that it sees every use of a
-// gone boss.
+// kept, serves the next of its class, up to a bound per class. Builds with the address sanitizer keep none, so that
+// it sees every use of a gone boss.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kSpareBosses = 0;
+constexpr std::uint32_t kSparesPerClass = 0;
 #else
-constexpr std::size_t kSpareBosses = 256;
+constexpr std::uint32_t kSparesPerClass = 32;
 #endif
 }  // namespace
 
@@ -31,36 +31,50 @@ std::string HexID(std::uint32_t id)
 
 // ---- Boss ----
 
+inline const Boss::Slot* Boss::FindSlot(PMIID interfaceID) const
+{
+    const Slot* it = fSlots.data();
+    const Slot* const end = it + fSlots.size();
+    if (end - it <= 8) {  // a short table is looked through
+        for (; it != end; ++it) {
+            if (it->interfaceID == interfaceID) return it;
+        }
+        return nullptr;
+    }
+    it = std::lower_bound(it, end, interfaceID, [](const Slot& s, PMIID id) { return s.interfaceID < id; });
+    return it != end && it->interfaceID == interfaceID ? it : nullptr;
+}
+
+inline IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
+{
+    void* const kept = slot.kept;
+    if (!kept) return InstantiateAfresh(boss, slot);
+    // In the memory of the slot's last object (of the same implementation): kept until the object is made.
+    const InterfaceFactoryRecord* record = slot.record;
+    IPMUnknown* object = record->fConstruct(kept, const_cast<Boss*>(&boss));
+    slot.kept = nullptr;
+    if (boss.fPersistence && object && record->fReadWrite) {
+        boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object, record->fReadWrite);
+    }
+    return object;
+}
+
 IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
 {
     if (interfaceID == IID_IUNKNOWN) {
         AddRef();
         return const_cast<Boss*>(this);
     }
-    const Slot* it = fSlots.data();
-    const Slot* const end = it + fSlots.size();
-    if (end - it <= 8) {  // a short table is looked through
-        while (it != end && it->interfaceID < interfaceID) ++it;
-    } else {
-        it = std::lower_bound(it, end, interfaceID, [](const Slot& s, PMIID id) { return s.interfaceID < id; });
-    }
-    if (it == end || it->interfaceID != interfaceID) return nullptr;
-    IPMUnknown* object = it->object;
+    const Slot* slot = FindSlot(interfaceID);
+    if (!slot) return nullptr;
+    IPMUnknown* object = slot->object;
     if (!object) {
-        object = fModel.Instantiate(*this, *it);
+        object = fModel.Instantiate(*this, *slot);
         if (!object) return nullptr;
-        it->object = object;
+        slot->object = object;
     }
     ++fRefCount;
     return object;
-}
-
-IPMUnknown* Boss::PeekImplementation(PMIID interfaceID) const
-{
-    for (const Slot *it = fSlots.data(), *end = it + fSlots.size(); it != end; ++it) {
-        if (it->interfaceID == interfaceID) return it->object;
-    }
-    return nullptr;
 }
 
 void Boss::ReleaseLast() const
@@ -76,27 +90,50 @@ void Boss::ReleaseLast() const
 
 // ---- ObjectModel ----
 
+ObjectModel::ObjectModel() { K2Memory::AddKeeper(this); }
+
 ObjectModel::~ObjectModel()
 {
     while (fFirstLive) Dispose(fFirstLive);
     DropSpareBosses();
+    K2Memory::RemoveKeeper(this);
+}
+
+std::size_t ObjectModel::KeptBlocks() const
+{
+    std::size_t kept = 0;
+    const auto count = [&](const Boss& boss) {
+        for (const Boss::Slot& s : boss.fSlots) kept += s.kept != nullptr;
+    };
+    for (const Boss* boss = fFirstLive; boss; boss = boss->fNextLive) count(*boss);
+    for (const auto& [cls, table] : fTables) {
+        for (const Boss* boss = table.spares; boss; boss = boss->fNextLive) count(*boss);
+    }
+    return kept;
 }
 
 void ObjectModel::DropSpareBosses()
 {
-    for (Boss* boss : fSpareBosses) {
-        FreeKept(*boss);
-        boss->~Boss();
-        ::operator delete(boss);
+    for (auto& [cls, table] : fTables) {
+        while (Boss* boss = table.spares) {
+            table.spares = boss->fNextLive;
+            FreeBoss(boss);
+        }
+        table.spareCount = 0;
     }
-    fSpareBosses.clear();
+}
+
+void ObjectModel::FreeBoss(Boss* boss)
+{
+    FreeKept(*boss);
+    boss->~Boss();
+    ::operator delete(boss);
 }
 
 void ObjectModel::FreeKept(Boss& boss)
 {
     for (const Boss::Slot& s : boss.fSlots) {
         if (!s.kept) continue;
-        K2Memory::TakeBack(s.kept);
         K2Memory::RTLCompatibleDeleteDelegate(s.kept);
         s.kept = nullptr;
     }
@@ -169,13 +206,12 @@ const InterfaceFactoryRecord* ObjectModel::CallbacksOf(ImplementationID impl) co
     return it == fRecords.end() ? nullptr : &it->second.callbacks;
 }
 
-const ObjectModel::ClassTable* ObjectModel::Table(ClassID cls) const
+BossClass* ObjectModel::LookUpTable(ClassID cls) const
 {
-    if (fLastTable && cls == fLastClass) return fLastTable;
     auto it = fTables.find(cls);
     if (it == fTables.end()) {
         if (!fClasses.count(cls)) return nullptr;
-        ClassTable table;
+        BossClass table;
         table.bindings = ResolveBindings(cls);
         table.slots.reserve(table.bindings.size());
         for (const auto& b : table.bindings) table.slots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation), nullptr});
@@ -188,15 +224,16 @@ const ObjectModel::ClassTable* ObjectModel::Table(ClassID cls) const
 
 void ObjectModel::ForgetTables()
 {
+    DropSpareBosses();  // their interface tables may be stale
     fTables.clear();
     fLastTable = nullptr;
-    DropSpareBosses();  // their interface tables may be stale
+    ++fTablesEpoch;  // bosses alive go when disposed
 }
 
 const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) const
 {
     static const std::vector<rsrc::InterfaceBinding> kNone;
-    const ClassTable* table = Table(cls);
+    const BossClass* table = Table(cls);
     return table ? table->bindings : kNone;
 }
 
@@ -322,10 +359,7 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         for (auto it = slots.begin(); it != slots.end();) {
             if (ownedImpl(it->implementation)) {
                 DestroyObject(*it);
-                if (it->kept) {
-                    K2Memory::TakeBack(it->kept);
-                    K2Memory::RTLCompatibleDeleteDelegate(it->kept);
-                }
+                if (it->kept) K2Memory::RTLCompatibleDeleteDelegate(it->kept);
                 it = slots.erase(it);
             } else {
                 ++it;
@@ -376,33 +410,8 @@ std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
     return ids;
 }
 
-Boss* ObjectModel::NewBoss(ClassID cls)
+inline void ObjectModel::Enliven(Boss* boss)
 {
-    // A spare boss of the class has its table and the memory of its objects already (spare bosses go whenever the
-    // classes change): the last ones disposed are looked through for one.
-    Boss* boss = nullptr;
-    const std::size_t spares = fSpareBosses.size();
-    for (std::size_t i = spares, stop = spares > kSpareLookups ? spares - kSpareLookups : 0; i > stop; --i) {
-        if (fSpareBosses[i - 1]->fClass != cls) continue;
-        boss = fSpareBosses[i - 1];
-        fSpareBosses[i - 1] = fSpareBosses.back();
-        fSpareBosses.pop_back();
-        break;
-    }
-    if (!boss) {
-        const ClassTable* table = Table(cls);
-        if (!table) return nullptr;
-        if (fSpareBosses.empty()) {
-            boss = new (::operator new(sizeof(Boss))) Boss(*this, cls, 0);
-        } else {
-            // A disposed boss of another class: its table and kept memory serve no more.
-            boss = fSpareBosses.back();
-            fSpareBosses.pop_back();
-            FreeKept(*boss);
-            boss->fClass = cls;
-        }
-        boss->fSlots.assign(table->slots.begin(), table->slots.end());
-    }
     boss->fSerial = fNextSerial++;
     boss->fRefCount = 0;
     boss->fKept = boss->fDisposing = false;
@@ -410,18 +419,88 @@ Boss* ObjectModel::NewBoss(ClassID cls)
     boss->fUID = UID();
     boss->fPersistence = nullptr;
     boss->fPrevLive = fLastLive;
+    boss->fNextLive = nullptr;
     (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
     fLastLive = boss;
+}
+
+Boss* ObjectModel::NewBoss(ClassID cls)
+{
+    BossClass* table = Table(cls);
+    if (!table) return nullptr;
+    // A spare boss of the class has its slots and the memory of its objects already (spare bosses go whenever the
+    // tables change).
+    Boss* boss = table->spares;
+    if (boss) {
+        table->spares = boss->fNextLive;
+        --table->spareCount;
+    } else {
+        boss = new (::operator new(sizeof(Boss))) Boss(*this, table, cls);
+        boss->fTablesEpoch = fTablesEpoch;
+        boss->fSlots.assign(table->slots.begin(), table->slots.end());
+    }
+    Enliven(boss);
     return boss;
 }
 
-void ObjectModel::Unlink(Boss* boss)
+IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID interfaceID)
+{
+    // The common case (a command per character or per match): a spare boss of the class asked for last, with the
+    // memory of the interface's object kept.
+    BossClass* table = fLastTable;
+    Boss* boss = nullptr;
+    if (!table || cls != fLastClass || interfaceID == IID_IUNKNOWN || !(boss = table->spares)) {
+        return CreateObjectAfresh(cls, interfaceID);
+    }
+    const Boss::Slot* slot = boss->FindSlot(interfaceID);
+    if (!slot || !slot->kept) return CreateObjectAfresh(cls, interfaceID);
+    table->spares = boss->fNextLive;
+    --table->spareCount;
+    Enliven(boss);
+    boss->fRefCount = 1;  // held while the object is made, as by CreateObjectAfresh
+    IPMUnknown* object = nullptr;
+    try {
+        object = slot->record->fConstruct(slot->kept, boss);
+    } catch (...) {
+        boss->Release();
+        throw;
+    }
+    slot->kept = nullptr;
+    // A boss just made has no persistent state to read into the object.
+    if (!object) {
+        boss->Release();
+        return nullptr;
+    }
+    slot->object = object;
+    return object;
+}
+
+IPMUnknown* ObjectModel::CreateObjectAfresh(ClassID cls, PMIID interfaceID)
+{
+    Boss* boss = NewBoss(cls);
+    if (!boss) return nullptr;
+    boss->fRefCount = 1;  // hold the boss while asking for the interface
+    IPMUnknown* face = nullptr;
+    try {
+        face = boss->QueryInterface(interfaceID);
+    } catch (...) {
+        boss->Release();
+        throw;
+    }
+    boss->Release();  // the interface (if any) keeps it alive; otherwise the boss goes now
+    return face;
+}
+
+inline void ObjectModel::Unlink(Boss* boss)
 {
     (boss->fPrevLive ? boss->fPrevLive->fNextLive : fFirstLive) = boss->fNextLive;
     (boss->fNextLive ? boss->fNextLive->fPrevLive : fLastLive) = boss->fPrevLive;
     boss->fPrevLive = boss->fNextLive = nullptr;
-    if (fLiveIndex) fLiveIndex->erase(boss->fSerial);
+    if (fLiveIndex) [[unlikely]] Unindex(boss);
 }
+
+// Out of line: bosses go by the thousand, while plug-ins are removed seldom.
+__attribute__((noinline)) void ObjectModel::Unindex(Boss* boss) { fLiveIndex->erase(boss->fSerial); }
 
 Boss* ObjectModel::FindLive(std::uint64_t serial) const
 {
@@ -447,20 +526,12 @@ std::vector<const Boss*> ObjectModel::LiveBosses() const
     return out;
 }
 
-IPMUnknown* ObjectModel::Instantiate(const Boss& boss, const Boss::Slot& slot)
+IPMUnknown* ObjectModel::InstantiateAfresh(const Boss& boss, const Boss::Slot& slot)
 {
     if (!slot.record) slot.record = CallbacksOf(slot.implementation);  // registered after the boss was made
     const InterfaceFactoryRecord* record = slot.record;
     if (!record) return nullptr;
-    IPMUnknown* object = nullptr;
-    if (slot.kept) {
-        // In the memory of the slot's last object (of the same implementation): kept until the object is made.
-        object = record->fConstruct(slot.kept, const_cast<Boss*>(&boss));
-        K2Memory::TakeBack(slot.kept);
-        slot.kept = nullptr;
-    } else {
-        object = record->fCreate(const_cast<Boss*>(&boss));
-    }
+    IPMUnknown* object = record->fCreate(const_cast<Boss*>(&boss));
     if (object && boss.fPersistence && record->fReadWrite) {
         boss.fPersistence->PersistentInterfaceMade(boss, slot.interfaceID, slot.implementation, object, record->fReadWrite);
     }
@@ -491,21 +562,20 @@ void ObjectModel::Dispose(Boss* boss)
     for (std::size_t i = boss->fSlots.size(); i-- > 0;) {
         const Boss::Slot& slot = boss->fSlots[i];
         if (!slot.object) continue;
-        if (kSpareBosses > 0 && slot.record->fDestruct && !slot.kept) {
-            void* memory = slot.record->fDestruct(slot.object);
-            K2Memory::Keep(memory);
-            slot.kept = memory;
+        if (kSparesPerClass > 0 && slot.record->fDestruct && !slot.kept) {
+            slot.kept = slot.record->fDestruct(slot.object);
         } else {
             slot.record->fDestroy(slot.object);
         }
         slot.object = nullptr;
     }
-    if (fSpareBosses.size() < kSpareBosses) {
-        fSpareBosses.push_back(boss);
+    BossClass* table = boss->fTable;
+    if (boss->fTablesEpoch == fTablesEpoch && table->spareCount < kSparesPerClass) {
+        boss->fNextLive = table->spares;
+        table->spares = boss;
+        ++table->spareCount;
     } else {
-        FreeKept(*boss);
-        boss->~Boss();
-        ::operator delete(boss);
+        FreeBoss(boss);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/plugin/Resources.h"
 
+#include "KeptMemory.h"
+
 namespace host {
 
 struct HostError : std::runtime_error {
@@ -23,6 +25,7 @@ std::string HexID(std::uint32_t id);
 
 class ObjectModel;
 class Boss;
+struct BossClass;
 
 // Told when an implementation object with a read/write callback is made on a boss that has one (document
 // objects), so that its stored state can be read into it.
@@ -64,7 +67,13 @@ public:
     void SetKeptByHost(bool kept) { fKept = kept; }
     std::uint64_t Serial() const { return fSerial; }
     // The implementation object behind an interface if it was made already (no reference added).
-    IPMUnknown* PeekImplementation(PMIID interfaceID) const;
+    IPMUnknown* PeekImplementation(PMIID interfaceID) const
+    {
+        for (const Slot *it = fSlots.data(), *end = it + fSlots.size(); it != end; ++it) {
+            if (it->interfaceID == interfaceID) return it->object;
+        }
+        return nullptr;
+    }
 
     // Persistent bosses: where they live, and who reads the state of their persistent implementations.
     void SetPersistentRef(IDataBase* db, UID uid, BossPersistence* persistence)
@@ -94,6 +103,7 @@ public:
 
 private:
     friend class ObjectModel;
+    friend struct BossClass;
     // The last reference goes (or one too many): the boss is disposed unless the host keeps it.
     void ReleaseLast() const;
     struct Slot {
@@ -104,14 +114,19 @@ private:
         // The memory of the slot's last object, kept by a disposed boss for the next of its class.
         mutable void* kept = nullptr;
     };
-    Boss(ObjectModel& model, ClassID cls, std::uint64_t serial) : fModel(model), fClass(cls), fSerial(serial) {}
+    Boss(ObjectModel& model, BossClass* table, ClassID cls) : fModel(model), fTable(table), fClass(cls) {}
     ~Boss() = default;
+    // The slot of an interface; null when the boss does not answer it.
+    const Slot* FindSlot(PMIID interfaceID) const;
 
     ObjectModel& fModel;
+    // The table of the class the boss was made from, valid while the model's tables are those of fTablesEpoch.
+    BossClass* fTable;
+    std::uint64_t fTablesEpoch = 0;
     ClassID fClass;
-    std::uint64_t fSerial;
+    std::uint64_t fSerial = 0;
     boost::container::small_vector<Slot, 6> fSlots;  // a boss has a few interfaces: held in place
-    // The live bosses in the order they were made.
+    // The live bosses in the order they were made (a spare boss: the next spare of its class in fNextLive).
     Boss* fPrevLive = nullptr;
     Boss* fNextLive = nullptr;
     mutable int32 fRefCount = 0;
@@ -122,9 +137,18 @@ private:
     BossPersistence* fPersistence = nullptr;
 };
 
-class ObjectModel {
+// What a new boss of a class starts with (its interfaces by ID, each with its implementation's record), and the
+// disposed bosses of the class kept for the next ones.
+struct BossClass {
+    std::vector<rsrc::InterfaceBinding> bindings;
+    std::vector<Boss::Slot> slots;
+    Boss* spares = nullptr;  // linked through fNextLive
+    std::uint32_t spareCount = 0;
+};
+
+class ObjectModel final : private K2Memory::Keeper {
 public:
-    ObjectModel() = default;
+    ObjectModel();
     ~ObjectModel();
     ObjectModel(const ObjectModel&) = delete;
     ObjectModel& operator=(const ObjectModel&) = delete;
@@ -157,12 +181,21 @@ public:
 
     // A new boss with no reference; null for an unknown class.
     Boss* NewBoss(ClassID cls);
+    // A new boss's interface with one reference (the boss goes with its last reference); null for an unknown class or
+    // an interface the class does not answer (nothing is left behind).
+    IPMUnknown* CreateObject(ClassID cls, PMIID interfaceID);
     // Destroys a boss kept by the host (its owner calls this when done with it).
     void DestroyBoss(Boss* boss);
     std::vector<const Boss*> LiveBosses() const;
 
 private:
     friend class Boss;
+    // The memory kept in the slots of bosses alive and spare.
+    std::size_t KeptBlocks() const override;
+    // CreateObject but for a spare boss of the class asked for last with the memory of the interface's object kept.
+    IPMUnknown* CreateObjectAfresh(ClassID cls, PMIID interfaceID);
+    // A boss new or taken from the spares becomes the last one alive, with no reference.
+    void Enliven(Boss* boss);
     struct Record {
         PluginID plugin;
         InterfaceFactoryRecord callbacks;
@@ -176,23 +209,24 @@ private:
         rsrc::AddInDef def;
     };
 
-    // What a new boss of a class starts with: its interfaces by ID, each with its implementation's record.
-    struct ClassTable {
-        std::vector<rsrc::InterfaceBinding> bindings;
-        std::vector<Boss::Slot> slots;
-    };
-
     std::vector<rsrc::InterfaceBinding> ResolveBindings(ClassID cls) const;
     // The table of a class, made once per class until plug-ins change the classes or implementations; null for an
     // unknown class.
-    const ClassTable* Table(ClassID cls) const;
+    BossClass* Table(ClassID cls) const
+    {
+        return fLastTable && cls == fLastClass ? fLastTable : LookUpTable(cls);
+    }
+    BossClass* LookUpTable(ClassID cls) const;
     // The bindings of a class by interface ID.
     const std::vector<rsrc::InterfaceBinding>& Bindings(ClassID cls) const;
     const InterfaceFactoryRecord* CallbacksOf(ImplementationID impl) const;
+    // The object of a slot that has none yet (null when it cannot be made).
     IPMUnknown* Instantiate(const Boss& boss, const Boss::Slot& slot);
+    IPMUnknown* InstantiateAfresh(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
     void Unlink(Boss* boss);
+    void Unindex(Boss* boss);
     // The live boss with a serial; null once it is gone.
     Boss* FindLive(std::uint64_t serial) const;
     void ForgetTables();
@@ -205,14 +239,13 @@ private:
     // While plug-in removal walks the live bosses: each by serial, so that one disposed meanwhile is not met again.
     std::unordered_map<std::uint64_t, Boss*>* fLiveIndex = nullptr;
     std::uint64_t fNextSerial = 1;
-    std::vector<Boss*> fSpareBosses;  // disposed bosses, for the next ones
     void DropSpareBosses();
-    // Spare bosses looked through for one of the class asked for (the last ones disposed first).
-    static constexpr std::size_t kSpareLookups = 4;
     static void FreeKept(Boss& boss);
-    mutable std::unordered_map<ClassID, ClassTable> fTables;
+    void FreeBoss(Boss* boss);
+    mutable std::unordered_map<ClassID, BossClass> fTables;
+    std::uint64_t fTablesEpoch = 1;   // changes whenever the tables are forgotten
     mutable ClassID fLastClass;                 // the class asked for last, and its table
-    mutable const ClassTable* fLastTable = nullptr;
+    mutable BossClass* fLastTable = nullptr;
     std::uint64_t fClassesGeneration = NewGeneration();
     static std::uint64_t NewGeneration();
 };
