@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "Driver.h"
 #include "core/Application.h"
 #include "core/ObjectModel.h"
@@ -205,6 +209,7 @@ InterfaceFactoryRecord PartRecord()
     r.fImplementationID = ImplementationID(0x7300 + N);
     r.fCreate = &host::factory::CreateImplementation<Part<N>>;
     r.fDestroy = &host::factory::DestroyImplementation<Part<N>>;
+    r.fSize = &host::factory::ImplementationSize<Part<N>>;
     r.fConstruct = &host::factory::ConstructImplementation<Part<N>>;
     r.fDestruct = &host::factory::DestructImplementation<Part<N>>;
     return r;
@@ -267,6 +272,37 @@ TEST(ObjectModel, BossesTakingTurnsMakeAndDestroyTheirObjectsAsTheyGo)
     }
     EXPECT_EQ(K2Memory::LiveAllocations(), before);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A disposed boss and its objects wait for the next of their class, their memory kept: the address sanitizer is
+// still told at once that they are gone, and that they are back when taken again.
+TEST(ObjectModel, TheSanitizerSeesSpareBossesAndTheirObjectsAsGone)
+{
+    host::ObjectModel model;
+    const PluginID plugin(0x7500);
+    const ClassID pair(0x7510);
+    const PMIID first(0x7321), second(0x7322);
+    model.RegisterImplementation(plugin, PartRecord<1>());
+    model.RegisterImplementation(plugin, PartRecord<2>());
+    model.AddResources({plugin, "parts", {{pair, kInvalidClass, "pair", {{first, ImplementationID(0x7301)}, {second, ImplementationID(0x7302)}}}}});
+    IPMUnknown* object = model.CreateObject(pair, first);
+    ASSERT_NE(object, nullptr);
+    IPMUnknown* boss = object->QueryInterface(IID_IUNKNOWN);
+    boss->Release();
+    object->Release();
+    EXPECT_TRUE(__asan_address_is_poisoned(object)) << "a spare boss's object";
+    EXPECT_TRUE(__asan_address_is_poisoned(boss)) << "a spare boss";
+    IPMUnknown* again = model.CreateObject(pair, first);
+    ASSERT_EQ(again, object) << "the spare is taken again";
+    EXPECT_FALSE(__asan_address_is_poisoned(again));
+    EXPECT_FALSE(__asan_address_is_poisoned(again->QueryInterface(IID_IUNKNOWN)));
+    again->Release();
+    IPMUnknown* other = again->QueryInterface(second);
+    ASSERT_NE(other, nullptr);
+    other->Release();
+    again->Release();
+}
+#endif
 
 TEST(ObjectModel, OnlyOneHostPerProcess)
 {

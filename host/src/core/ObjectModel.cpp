@@ -9,18 +9,43 @@
 #include <new>
 #include <set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace host {
 
 namespace {
 // Bosses come and go by the thousand (a command per character or per match): a disposed one, its interface table
-// kept, serves the next of its class, up to a bound per class. Builds with the address sanitizer keep none, so that
-// it sees every use of a gone boss.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::uint32_t kSparesPerClass = 0;
-#else
+// kept, serves the next of its class, up to a bound per class.
 constexpr std::uint32_t kSparesPerClass = 32;
-#endif
 }  // namespace
+
+// While a boss is spare, the address sanitizer is told that the boss, its interface table and its objects' kept
+// memory are gone: any use of a disposed boss or of one of its objects is caught as if the memory were freed.
+void ObjectModel::MarkSpare(Boss& boss, bool spare)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const auto mark = [spare](const void* p, std::size_t n) {
+        if (spare) ASAN_POISON_MEMORY_REGION(p, n);
+        else ASAN_UNPOISON_MEMORY_REGION(p, n);
+    };
+    if (!spare) mark(&boss, sizeof(Boss));
+    const void* slots = boss.fSlots.data();
+    const bool slotsApart = slots < static_cast<const void*>(&boss) || slots >= static_cast<const void*>(&boss + 1);
+    if (!spare && slotsApart) mark(slots, boss.fSlots.size() * sizeof(Boss::Slot));
+    for (const Boss::Slot& s : boss.fSlots) {
+        if (s.kept && s.record && s.record->fSize) mark(s.kept, static_cast<std::size_t>(s.record->fSize()));
+    }
+    if (spare) {
+        if (slotsApart) mark(slots, boss.fSlots.size() * sizeof(Boss::Slot));
+        mark(&boss, sizeof(Boss));
+    }
+#else
+    (void)boss;
+    (void)spare;
+#endif
+}
 
 std::string HexID(std::uint32_t id)
 {
@@ -107,7 +132,13 @@ std::size_t ObjectModel::KeptBlocks() const
     };
     for (const Boss* boss = fFirstLive; boss; boss = boss->fNextLive) count(*boss);
     for (const auto& [cls, table] : fTables) {
-        for (const Boss* boss = table.spares; boss; boss = boss->fNextLive) count(*boss);
+        for (Boss* boss = table.spares; boss;) {
+            MarkSpare(*boss, false);
+            count(*boss);
+            Boss* next = boss->fNextLive;
+            MarkSpare(*boss, true);
+            boss = next;
+        }
     }
     return kept;
 }
@@ -116,6 +147,7 @@ void ObjectModel::DropSpareBosses()
 {
     for (auto& [cls, table] : fTables) {
         while (Boss* boss = table.spares) {
+            MarkSpare(*boss, false);
             table.spares = boss->fNextLive;
             FreeBoss(boss);
         }
@@ -432,6 +464,7 @@ Boss* ObjectModel::NewBoss(ClassID cls)
     // tables change).
     Boss* boss = table->spares;
     if (boss) {
+        MarkSpare(*boss, false);
         table->spares = boss->fNextLive;
         --table->spareCount;
     } else {
@@ -452,8 +485,12 @@ IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID interfaceID)
     if (!table || cls != fLastClass || interfaceID == IID_IUNKNOWN || !(boss = table->spares)) {
         return CreateObjectAfresh(cls, interfaceID);
     }
+    MarkSpare(*boss, false);
     const Boss::Slot* slot = boss->FindSlot(interfaceID);
-    if (!slot || !slot->kept) return CreateObjectAfresh(cls, interfaceID);
+    if (!slot || !slot->kept) {
+        MarkSpare(*boss, true);
+        return CreateObjectAfresh(cls, interfaceID);
+    }
     table->spares = boss->fNextLive;
     --table->spareCount;
     Enliven(boss);
@@ -574,6 +611,7 @@ void ObjectModel::Dispose(Boss* boss)
         boss->fNextLive = table->spares;
         table->spares = boss;
         ++table->spareCount;
+        MarkSpare(*boss, true);
     } else {
         FreeBoss(boss);
     }

@@ -241,6 +241,7 @@ private:
     std::uint64_t fNextSerial = 1;
     void DropSpareBosses();
     static void FreeKept(Boss& boss);
+    static void MarkSpare(Boss& boss, bool spare);
     void FreeBoss(Boss* boss);
     mutable std::unordered_map<ClassID, BossClass> fTables;
     std::uint64_t fTablesEpoch = 1;   // changes whenever the tables are forgotten
