@@ -75,41 +75,55 @@ void CommandProcessor::Log(std::string line)
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
 
-// A command's frame while it runs: the documents' captures armed, and ended again however the command ends.
+// A command's frame while it runs: the documents' captures armed, and ended again however the command ends. The
+// captures stay where they are while the command runs (the documents point at them): in the frame's own room, or
+// in an allocation of their own for more documents than it holds.
 class CommandProcessor::ArmedFrame {
 public:
     [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
     {
         const auto& documents = processor.fArea.Documents();
-        fFrame.docs.reserve(documents.size());  // the documents point at the captures: they stay where they are
+        // The data of persistent implementations as it is now belongs to the state before the command.
         for (const auto& doc : documents) {
-            // The data of persistent implementations as it is now belongs to the state before the command.
             if (doc->HasPersistentObjects()) doc->FlushPersistent();
-            fFrame.docs.emplace_back(doc.get(), doc->Generation());
         }
-        fFirst = fFrame.docs.data();
-        fEnd = fFirst + fFrame.docs.size();
-        for (Before* b = fFirst; b != fEnd; ++b) b->doc->ArmCapture(b->capture);
+        const std::size_t count = documents.size();
+        Before* first = count <= kRoom ? reinterpret_cast<Before*>(fRoom) : Allocate(count);
+        Before* b = first;
+        for (const auto& doc : documents) {
+            Document* d = doc.get();
+            ::new (static_cast<void*>(b)) Before(d, d->Generation());
+            d->ArmCapture(b->capture);
+            ++b;
+        }
+        fFrame.first = first;
+        fFrame.end = b;
         fFrame.outer = processor.fFrame;
         processor.fFrame = &fFrame;
     }
-    ~ArmedFrame()
+    [[gnu::always_inline]] ~ArmedFrame()
     {
         fProcessor.fFrame = fFrame.outer;
-        for (Before* b = fEnd; b != fFirst;) {
+        for (Before* b = fFrame.end; b != fFrame.first;) {
             --b;
             if (b->doc) b->doc->EndCapture(b->capture);
+            b->~Before();
         }
+        if (fFrame.first != reinterpret_cast<Before*>(fRoom)) ::operator delete(fFrame.first);
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
-    std::span<Before> Docs() { return {fFirst, fEnd}; }
+    std::span<Before> Docs() const { return {fFrame.first, fFrame.end}; }
 
 private:
+    static constexpr std::size_t kRoom = 4;
+    [[gnu::noinline]] static Before* Allocate(std::size_t count)
+    {
+        return static_cast<Before*>(::operator new(count * sizeof(Before)));
+    }
     CommandProcessor& fProcessor;
     Frame fFrame;
-    Before* fFirst;  // the frame's documents, which stay where they are
-    Before* fEnd;
+    alignas(Before) unsigned char fRoom[kRoom * sizeof(Before)];
 };
 
 ErrorCode CommandProcessor::Process(ICommand* cmd)
@@ -122,21 +136,11 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         ~Depth()
         {
             if (--p.fDepth == 0) {
-                for (const auto& doc : p.fArea.Documents()) doc->ClearChangeLog();
+                for (const auto& doc : p.fArea.Documents()) doc->EndChangeLog();
             }
         }
     } depth(*this);
-    if (!fFaults.empty()) {
-        InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
-        const auto* boss = dynamic_cast<const Boss*>(unknown.get());
-        const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
-        for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
-            if (it->cls == cls && --it->countdown == 0) {
-                fFaults.erase(it);
-                return kFailure;
-            }
-        }
-    }
+    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
     ArmedFrame frame(*this);
     const std::span<Before> before = frame.Docs();
 
@@ -147,12 +151,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         result = kFailure;
     }
     if (result != kSuccess) {
-        for (Before& b : before) {
-            if (!b.doc) continue;
-            const bool selectionChanges = b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection);
-            b.doc->RollBack(b.capture);
-            if (selectionChanges) fArea.SelectionChanged(*b.doc);
-        }
+        RollBackFrame(before);
         return result;
     }
     bool changed = false;
@@ -165,39 +164,73 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         changed = changed || b.doc->Changed(b.capture);
         captured = captured || b.capture.state;
     }
+    if (changed || captured) {
+        Finish(cmd, before, changed);
+    } else if (fOpen.empty()) {
+        // Nothing changed: an undo step of documents as they were.
+        if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, before);
+    } else {
+        for (Sequence* s : fOpen) ++s->fCommands;
+    }
+    return kSuccess;
+}
+
+bool CommandProcessor::Faulted(ICommand* cmd)
+{
+    InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
+    const auto* boss = dynamic_cast<const Boss*>(unknown.get());
+    const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
+    for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
+        if (it->cls == cls && --it->countdown == 0) {
+            fFaults.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CommandProcessor::RollBackFrame(std::span<Before> before)
+{
+    for (Before& b : before) {
+        if (!b.doc) continue;
+        const bool selectionChanges = b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection);
+        b.doc->RollBack(b.capture);
+        if (selectionChanges) fArea.SelectionChanged(*b.doc);
+    }
+}
+
+void CommandProcessor::PushUndoStep(ICommand* cmd, std::span<Before> before)
+{
+    // A document the command did not change is as it was before.
+    DocStates states;
+    states.reserve(before.size());
+    for (Before& b : before) {
+        if (!b.doc) continue;
+        states.emplace_back(b.doc, b.doc->TakeBefore(b.capture));
+    }
+    PushHistory({cmd->GetName(), std::move(states)});
+}
+
+void CommandProcessor::Finish(ICommand* cmd, std::span<Before> before, bool changed)
+{
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) {
-        SignalChangedPageItems(before);
-        captured = true;  // what the responders did may have taken states
-    }
+    if (changed && !responding) SignalChangedPageItems(before);
     // Only a document that took its state can have changed its selection.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    if (captured) {
-        for (const Before& b : before) {
-            if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
-                selectionChanged.push_back(b.doc);
-            }
+    for (const Before& b : before) {
+        if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
+            selectionChanged.push_back(b.doc);
         }
     }
     if (fOpen.empty()) {
-        if (cmd->IsUndoable() && !responding) {
-            // A document the command did not change is as it was before.
-            DocStates states;
-            states.reserve(before.size());
-            for (Before& b : before) {
-                if (!b.doc) continue;
-                states.emplace_back(b.doc, b.doc->TakeBefore(b.capture));
-            }
-            PushHistory({cmd->GetName(), std::move(states)});
-        }
+        if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, before);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
     // The listeners are told once the command is recorded.
     for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
-    return kSuccess;
 }
 
 void CommandProcessor::SignalChangedPageItems(std::span<const Before> before)
@@ -322,8 +355,8 @@ std::vector<std::string> CommandProcessor::History() const
 void CommandProcessor::ForgetDocument(const Document* doc)
 {
     for (Frame* f = fFrame; f; f = f->outer) {
-        for (Before& b : f->docs) {
-            if (b.doc == doc) b.doc = nullptr;
+        for (Before* b = f->first; b != f->end; ++b) {
+            if (b->doc == doc) b->doc = nullptr;
         }
     }
     auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };

@@ -155,6 +155,11 @@ public:
     std::optional<std::vector<UID>> Touched() const;
     bool ChangedSinceClear(UID uid) const;
     void ClearChangeLog();
+    // Clears the log when it holds anything: an empty log names every change since the last clearing already.
+    void EndChangeLog()
+    {
+        if (!fChangeLog.empty() || fChangeLogFull) ClearChangeLog();
+    }
 
     // ---- Structure ----
     UID AddLayer(const std::string& name);

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include <boost/container/small_vector.hpp>
 
 #include "Document.h"
 #include "core/Application.h"
@@ -89,10 +88,19 @@ private:
     };
     // The documents of a command being processed, and those of the command it runs in.
     struct Frame {
-        boost::container::small_vector<Before, 4> docs;
+        Before* first = nullptr;
+        Before* end = nullptr;
         Frame* outer = nullptr;
     };
     class ArmedFrame;
+    // Whether a failure was asked for at this processing of the command (see FailCommandAt).
+    bool Faulted(ICommand* cmd);
+    // Puts back what the command changed (it failed), telling of the selections it had changed.
+    void RollBackFrame(std::span<Before> before);
+    // The bookkeeping of a command that changed a document or made one take its state: the page-item signal,
+    // the undo step or the count of the open sequences, then the selection listeners.
+    void Finish(ICommand* cmd, std::span<Before> before, bool changed);
+    void PushUndoStep(ICommand* cmd, std::span<Before> before);
 
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
