@@ -75,55 +75,81 @@ void CommandProcessor::Log(std::string line)
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
 
-// A command's frame while it runs: the documents' captures armed, and ended again however the command ends. The
-// captures stay where they are while the command runs (the documents point at them): in the frame's own room, or
-// in an allocation of their own for more documents than it holds.
+void CommandProcessor::Frame::DropArmed()
+{
+    for (std::size_t i = std::min(count, kRoom); i-- > 0;) reinterpret_cast<Before*>(room)[i].~Before();
+}
+
+CommandProcessor::Before& CommandProcessor::Frame::Add(Document* doc, uint64 generation)
+{
+    Before* b;
+    if (count < kRoom) {
+        b = ::new (static_cast<void*>(reinterpret_cast<Before*>(room) + count)) Before(doc, generation);
+    } else {
+        if (!more) more = std::make_unique<std::deque<Before>>();
+        b = &more->emplace_back(doc, generation);
+    }
+    ++count;
+    return *b;
+}
+
+CommandProcessor::Before* CommandProcessor::Frame::Find(const Document* doc)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (At(i).doc == doc) return &At(i);
+    }
+    return nullptr;
+}
+
+boost::container::small_vector<CommandProcessor::Before*, 4> CommandProcessor::Frame::Armed()
+{
+    boost::container::small_vector<Before*, 4> armed;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (At(i).doc) armed.push_back(&At(i));
+    }
+    std::sort(armed.begin(), armed.end(), [](const Before* a, const Before* b) { return a->doc->Opened() < b->doc->Opened(); });
+    return armed;
+}
+
+void CommandProcessor::Arm(Document& doc)
+{
+    // The commands from the innermost out to the one that armed its capture last, among those begun after the
+    // document was opened: armed outermost first, as they began.
+    boost::container::small_vector<Frame*, 8> missing;
+    for (Frame* f = fFrame; f && f->serial != doc.ArmedFrame(); f = f->outer) {
+        if (doc.Opened() <= f->opened) missing.push_back(f);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        Before& b = (*it)->Add(&doc, doc.Generation());
+        doc.ArmCapture(b.capture, (*it)->serial);
+    }
+}
+
+// A command's frame while it runs: the captures it armed are ended again however the command ends.
 class CommandProcessor::ArmedFrame {
 public:
-    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
+    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor)
+        : fProcessor(processor), fFrame(++processor.fSerial, processor.fArea.Openings(), processor.fFrame)
     {
-        const auto& documents = processor.fArea.Documents();
-        // The data of persistent implementations as it is now belongs to the state before the command.
-        for (const auto& doc : documents) {
-            if (doc->HasPersistentObjects()) doc->FlushPersistent();
-        }
-        const std::size_t count = documents.size();
-        Before* first = count <= kRoom ? reinterpret_cast<Before*>(fRoom) : Allocate(count);
-        Before* b = first;
-        for (const auto& doc : documents) {
-            Document* d = doc.get();
-            ::new (static_cast<void*>(b)) Before(d, d->Generation());
-            d->ArmCapture(b->capture);
-            ++b;
-        }
-        fFrame.first = first;
-        fFrame.end = b;
-        fFrame.outer = processor.fFrame;
         processor.fFrame = &fFrame;
+        processor.innermost = fFrame.serial;
     }
     [[gnu::always_inline]] ~ArmedFrame()
     {
         fProcessor.fFrame = fFrame.outer;
-        for (Before* b = fFrame.end; b != fFrame.first;) {
-            --b;
-            if (b->doc) b->doc->EndCapture(b->capture);
-            b->~Before();
+        fProcessor.innermost = fFrame.outer ? fFrame.outer->serial : 0;
+        for (std::size_t i = fFrame.count; i-- > 0;) {
+            Before& b = fFrame.At(i);
+            if (b.doc) b.doc->EndCapture(b.capture);
         }
-        if (fFrame.first != reinterpret_cast<Before*>(fRoom)) ::operator delete(fFrame.first);
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
-    std::span<Before> Docs() const { return {fFrame.first, fFrame.end}; }
+    Frame& Get() { return fFrame; }
 
 private:
-    static constexpr std::size_t kRoom = 4;
-    [[gnu::noinline]] static Before* Allocate(std::size_t count)
-    {
-        return static_cast<Before*>(::operator new(count * sizeof(Before)));
-    }
     CommandProcessor& fProcessor;
     Frame fFrame;
-    alignas(Before) unsigned char fRoom[kRoom * sizeof(Before)];
 };
 
 ErrorCode CommandProcessor::Process(ICommand* cmd)
@@ -141,8 +167,12 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         }
     } depth(*this);
     if (!fFaults.empty() && Faulted(cmd)) return kFailure;
-    ArmedFrame frame(*this);
-    const std::span<Before> before = frame.Docs();
+    // The data of persistent implementations as it is now belongs to the state before the command.
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->HasPersistentObjects()) doc->FlushPersistent();
+    }
+    ArmedFrame armed(*this);
+    Frame& frame = armed.Get();
 
     ErrorCode result = kFailure;
     try {
@@ -151,24 +181,18 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         result = kFailure;
     }
     if (result != kSuccess) {
-        RollBackFrame(before);
+        RollBackFrame(frame);
         return result;
     }
-    bool changed = false;
-    bool captured = false;  // a document took the state before the command
-    for (Before& b : before) {
-        if (!b.doc) continue;
-        // The data of persistent implementations counts as a change too.
-        if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
-        if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
-        changed = changed || b.doc->Changed(b.capture);
-        captured = captured || b.capture.state;
+    // The data of persistent implementations counts as a change too.
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->HasPersistentObjects() && doc->Opened() <= frame.opened) doc->FlushPersistent();
     }
-    if (changed || captured) {
-        Finish(cmd, before, changed);
+    if (frame.count) {
+        Finish(cmd, frame);
     } else if (fOpen.empty()) {
-        // Nothing changed: an undo step of documents as they were.
-        if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, before);
+        // No document changed: an undo step of the documents as they are.
+        if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
@@ -189,43 +213,59 @@ bool CommandProcessor::Faulted(ICommand* cmd)
     return false;
 }
 
-void CommandProcessor::RollBackFrame(std::span<Before> before)
+void CommandProcessor::RollBackFrame(Frame& frame)
 {
-    for (Before& b : before) {
-        if (!b.doc) continue;
-        const bool selectionChanges = b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection);
-        b.doc->RollBack(b.capture);
-        if (selectionChanges) fArea.SelectionChanged(*b.doc);
+    // In the order of the document list; a document the command did not change drops what its persistent
+    // implementation objects were told.
+    boost::container::small_vector<std::pair<Document*, Before*>, 4> docs;
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->Opened() <= frame.opened) docs.emplace_back(doc.get(), frame.Find(doc.get()));
+    }
+    for (const auto& [doc, b] : docs) {
+        if (!b) {
+            if (fArea.IsOpen(doc) && doc->HasPersistentObjects()) doc->ReloadPersistent();
+            continue;
+        }
+        if (!b->doc) continue;
+        const bool selectionChanges = b->capture.state && !(doc->GetSelection() == b->capture.state->selection);
+        doc->RollBack(b->capture);
+        if (selectionChanges) fArea.SelectionChanged(*doc);
     }
 }
 
-void CommandProcessor::PushUndoStep(ICommand* cmd, std::span<Before> before)
+void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
 {
     // A document the command did not change is as it was before.
     DocStates states;
-    states.reserve(before.size());
-    for (Before& b : before) {
-        if (!b.doc) continue;
-        states.emplace_back(b.doc, b.doc->TakeBefore(b.capture));
+    states.reserve(fArea.Documents().size());
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->Opened() > frame.opened) continue;
+        Before* armed = frame.Find(doc.get());
+        states.emplace_back(doc.get(), armed ? doc->TakeBefore(armed->capture) : doc->Unchanged());
     }
     PushHistory({cmd->GetName(), std::move(states)});
 }
 
-void CommandProcessor::Finish(ICommand* cmd, std::span<Before> before, bool changed)
+void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
 {
+    const auto before = frame.Armed();
+    bool changed = false;
+    for (Before* b : before) {
+        if (b->doc->Generation() != b->generation) b->doc->SetModified(kTrue);
+        changed = changed || b->doc->Changed(b->capture);
+    }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) SignalChangedPageItems(before);
-    // Only a document that took its state can have changed its selection.
+    if (changed && !responding) SignalChangedPageItems({before.data(), before.size()});
+    // Only a document that took its state can have changed its selection; what the responders did may have armed
+    // more documents.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    for (const Before& b : before) {
-        if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
-            selectionChanged.push_back(b.doc);
-        }
+    for (const Before* b : frame.Armed()) {
+        if (b->capture.state && !(b->doc->GetSelection() == b->capture.state->selection)) selectionChanged.push_back(b->doc);
     }
     if (fOpen.empty()) {
-        if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, before);
+        if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
@@ -233,15 +273,15 @@ void CommandProcessor::Finish(ICommand* cmd, std::span<Before> before, bool chan
     for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
 }
 
-void CommandProcessor::SignalChangedPageItems(std::span<const Before> before)
+void CommandProcessor::SignalChangedPageItems(std::span<Before* const> before)
 {
     if (!host::responders::HasResponders(kPageItemSignal)) return;
     std::vector<std::pair<Document*, UID>> items;
-    for (const Before& b : before) {
+    for (const Before* b : before) {
         // A document the command did not change has no changed items; nor has one whose changes were all run
         // edits of stories (kept in its journal, with no state taken).
-        if (!b.doc || !b.capture.state) continue;
-        for (UID uid : b.doc->PageItemsWithChangedPluginData(*b.capture.state)) items.emplace_back(b.doc, uid);
+        if (!b->doc || !b->capture.state) continue;
+        for (UID uid : b->doc->PageItemsWithChangedPluginData(*b->capture.state)) items.emplace_back(b->doc, uid);
     }
     if (items.empty()) return;
     fResponding = true;
@@ -355,8 +395,8 @@ std::vector<std::string> CommandProcessor::History() const
 void CommandProcessor::ForgetDocument(const Document* doc)
 {
     for (Frame* f = fFrame; f; f = f->outer) {
-        for (Before* b = f->first; b != f->end; ++b) {
-            if (b->doc == doc) b->doc = nullptr;
+        for (std::size_t i = 0; i < f->count; ++i) {
+            if (f->At(i).doc == doc) f->At(i).doc = nullptr;
         }
     }
     auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };
@@ -826,6 +866,7 @@ Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
 {
     fDocuments.push_back(std::move(doc));
     Document& d = *fDocuments.back();
+    d.SetArming(&fCommands, ++fOpenings);
     const Document* before = fFront;
     fFront = &d;
     fFrontOrder.push_back(&d);
