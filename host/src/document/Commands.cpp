@@ -75,22 +75,11 @@ void CommandProcessor::Log(std::string line)
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
 
-void CommandProcessor::Frame::DropArmed()
+CommandProcessor::Before& CommandProcessor::Frame::AddMore(Document* doc, uint64 generation)
 {
-    for (std::size_t i = std::min(count, kRoom); i-- > 0;) reinterpret_cast<Before*>(room)[i].~Before();
-}
-
-CommandProcessor::Before& CommandProcessor::Frame::Add(Document* doc, uint64 generation)
-{
-    Before* b;
-    if (count < kRoom) {
-        b = ::new (static_cast<void*>(reinterpret_cast<Before*>(room) + count)) Before(doc, generation);
-    } else {
-        if (!more) more = std::make_unique<std::deque<Before>>();
-        b = &more->emplace_back(doc, generation);
-    }
+    if (!more) more = std::make_unique<std::deque<Before>>();
     ++count;
-    return *b;
+    return more->emplace_back(doc, generation);
 }
 
 CommandProcessor::Before* CommandProcessor::Frame::Find(const Document* doc)
@@ -107,12 +96,19 @@ boost::container::small_vector<CommandProcessor::Before*, 4> CommandProcessor::F
     for (std::size_t i = 0; i < count; ++i) {
         if (At(i).doc) armed.push_back(&At(i));
     }
-    std::sort(armed.begin(), armed.end(), [](const Before* a, const Before* b) { return a->doc->Opened() < b->doc->Opened(); });
+    if (armed.size() > 1) {
+        std::sort(armed.begin(), armed.end(), [](const Before* a, const Before* b) { return a->doc->Opened() < b->doc->Opened(); });
+    }
     return armed;
 }
 
 void CommandProcessor::Arm(Document& doc)
 {
+    // Most often only the innermost command is missing.
+    if (fFrame && (!fFrame->outer || fFrame->outer->serial == doc.ArmedFrame())) {
+        if (doc.Opened() <= fFrame->opened) doc.ArmCapture(fFrame->Add(&doc, doc.Generation()).capture, fFrame->serial);
+        return;
+    }
     // The commands from the innermost out to the one that armed its capture last, among those begun after the
     // document was opened: armed outermost first, as they began.
     boost::container::small_vector<Frame*, 8> missing;
@@ -189,9 +185,15 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         if (doc->HasPersistentObjects() && doc->Opened() <= frame.opened) doc->FlushPersistent();
     }
     if (frame.count) {
-        Finish(cmd, frame);
-    } else if (fOpen.empty()) {
-        // No document changed: an undo step of the documents as they are.
+        Before& only = frame.At(0);
+        if (frame.count > 1 || !only.doc || only.capture.state) {
+            Finish(cmd, frame);
+            return kSuccess;
+        }
+        // One document changed by run edits alone (kept in its journal): no page item and no selection changed.
+        if (only.doc->Generation() != only.generation) only.doc->SetModified(kTrue);
+    }
+    if (fOpen.empty()) {
         if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
@@ -248,7 +250,15 @@ void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
 
 void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
 {
-    const auto before = frame.Armed();
+    // Most often one document changed: it needs no ordering.
+    Before* first = &frame.At(0);
+    boost::container::small_vector<Before*, 4> many;
+    std::span<Before* const> before(&first, first->doc ? 1 : 0);
+    if (frame.count > 1) {
+        many = frame.Armed();
+        before = {many.data(), many.size()};
+    }
+    const std::size_t armed = frame.count;
     bool changed = false;
     for (Before* b : before) {
         if (b->doc->Generation() != b->generation) b->doc->SetModified(kTrue);
@@ -257,12 +267,18 @@ void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) SignalChangedPageItems({before.data(), before.size()});
+    if (changed && !responding) SignalChangedPageItems(before);
     // Only a document that took its state can have changed its selection; what the responders did may have armed
     // more documents.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    for (const Before* b : frame.Armed()) {
-        if (b->capture.state && !(b->doc->GetSelection() == b->capture.state->selection)) selectionChanged.push_back(b->doc);
+    if (frame.count != armed) {
+        many = frame.Armed();
+        before = {many.data(), many.size()};
+    }
+    for (const Before* b : before) {
+        if (b->doc && b->capture.state && !(b->doc->GetSelection() == b->capture.state->selection)) {
+            selectionChanged.push_back(b->doc);
+        }
     }
     if (fOpen.empty()) {
         if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, frame);

@@ -98,13 +98,17 @@ private:
         Frame(uint64 s, uint64 o, Frame* out) : serial(s), opened(o), outer(out) {}
         ~Frame()
         {
-            if (count) DropArmed();
+            for (std::size_t i = std::min(count, kRoom); i-- > 0;) reinterpret_cast<Before*>(room)[i].~Before();
         }
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
         Before& At(std::size_t i) { return i < kRoom ? reinterpret_cast<Before*>(room)[i] : (*more)[i - kRoom]; }
-        Before& Add(Document* doc, uint64 generation);
-        void DropArmed();
+        Before& Add(Document* doc, uint64 generation)
+        {
+            if (count >= kRoom) return AddMore(doc, generation);
+            return *::new (static_cast<void*>(reinterpret_cast<Before*>(room) + count++)) Before(doc, generation);
+        }
+        Before& AddMore(Document* doc, uint64 generation);
         // The document's capture, if armed.
         Before* Find(const Document* doc);
         // The armed documents still open, in the order of the document list.
