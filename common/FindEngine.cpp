@@ -165,11 +165,16 @@ int32 FindAllRanges(const ClassID* findCommand, ISearchTarget* target, TextRange
     int32 result = 0;
     while (state->IsSearchInProgress()) {
         InterfacePtr<IFindChangeCmdData> data;
-        if (!RunCommand(*findCommand, state.get(), data) || data->GetStatus() == IFindChangeCmdData::kError) {
+        if (!RunCommand(*findCommand, state.get(), data)) {
             result = 1;
             break;
         }
-        if (data->GetStatus() == IFindChangeCmdData::kFound) hits.push_back(ReportedRange(data.get()));
+        const IFindChangeCmdData::Status status = data->GetStatus();
+        if (status == IFindChangeCmdData::kError) {
+            result = 1;
+            break;
+        }
+        if (status == IFindChangeCmdData::kFound) hits.push_back(ReportedRange(data.get()));
     }
     state->ResetSearch(-1);
     return result;

@@ -1,6 +1,8 @@
 // Commands, sequences, marks, rollback and undo.
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "CommandFaults.h"
 #include "DocumentFixture.h"
 #include "document/DocumentsArea.h"
@@ -547,6 +549,41 @@ TEST_F(CommandsTest, NestedCommandsFailAndRollBackEachToItsOwnStart)
               }),
               kFailure);
     EXPECT_EQ(docs.Dump(), before);
+}
+
+// A document the outer command reaches only through a command it runs is given back with the outer command's own
+// changes when the outer command fails, and by its undo step when it succeeded.
+TEST_F(CommandsTest, ADocumentFirstChangedByAnInnerCommandIsGivenBackWithTheOuterCommand)
+{
+    host::doc::Document& first = *host::doc::AsDocument(db);
+    host::doc::Document& second = *host::doc::AsDocument(docs.New("Other", 300, 400));
+    const auto dump = [](const host::doc::Document& d) { return d.ToJson().dump(); };
+    const std::string firstBefore = dump(first), secondBefore = dump(second);
+    const auto outer = [&](ErrorCode result) {
+        return host::doc::ProcessHostCommand(kCommandBoss, "Outer", [&, result](ICommand&) {
+            const ErrorCode inner = host::doc::ProcessHostCommand(kCommandBoss, "Inner", [&](ICommand&) {
+                second.Edit(second.GetRootUID()).name = "inner";
+                return kSuccess;
+            });
+            first.Edit(rect).name = "outer";
+            return inner == kSuccess ? result : kFailure;
+        });
+    };
+    first.SetModified(kFalse);
+    second.SetModified(kFalse);
+    EXPECT_EQ(outer(kFailure), kFailure);
+    EXPECT_EQ(dump(first), firstBefore);
+    EXPECT_EQ(dump(second), secondBefore);
+
+    ASSERT_EQ(outer(kSuccess), kSuccess);
+    EXPECT_NE(dump(first), firstBefore);
+    EXPECT_NE(dump(second), secondBefore);
+    EXPECT_TRUE(first.IsModified());
+    EXPECT_TRUE(second.IsModified());
+    EXPECT_EQ(docs.History().back(), "Outer");
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(dump(first), firstBefore);
+    EXPECT_EQ(dump(second), secondBefore);
 }
 
 // A command that only moves the selection is an undo step like any other; one that changes nothing leaves the

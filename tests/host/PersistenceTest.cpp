@@ -4,6 +4,7 @@
 
 #include "DocumentFixture.h"
 #include "core/Application.h"
+#include "document/HostCommands.h"
 #include "host/base/IPMStream.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/InterfacePtr.h"
@@ -149,6 +150,22 @@ TEST_F(PersistenceTest, RollbackRestoresPersistentImplementationsOfPlugins)
     CmdUtils::RollBackCommandSequence(seq, mark);
     EXPECT_EQ(note->Get(), 5);
     EXPECT_EQ(later->Get(), -1);
+}
+
+// A failing command that changed no record still drops what it told persistent implementations.
+TEST_F(PersistenceTest, AFailingCommandDropsWhatItToldPersistentImplementations)
+{
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    InterfacePtr<ITestNote> note(Ref(item), UseDefaultIID());
+    note->Set(5);
+    const std::string before = docs.Dump();
+    EXPECT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Tell", [&](ICommand&) {
+                  note->Set(9);
+                  return kFailure;
+              }),
+              kFailure);
+    EXPECT_EQ(note->Get(), 5);
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 }  // namespace

@@ -75,41 +75,77 @@ void CommandProcessor::Log(std::string line)
     if (fLog.size() > kSequenceLogDepth) fLog.pop_front();
 }
 
-// A command's frame while it runs: the documents' captures armed, and ended again however the command ends.
+CommandProcessor::Before& CommandProcessor::Frame::AddMore(Document* doc, uint64 generation)
+{
+    if (!more) more = std::make_unique<std::deque<Before>>();
+    ++count;
+    return more->emplace_back(doc, generation);
+}
+
+CommandProcessor::Before* CommandProcessor::Frame::Find(const Document* doc)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (At(i).doc == doc) return &At(i);
+    }
+    return nullptr;
+}
+
+boost::container::small_vector<CommandProcessor::Before*, 4> CommandProcessor::Frame::Armed()
+{
+    boost::container::small_vector<Before*, 4> armed;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (At(i).doc) armed.push_back(&At(i));
+    }
+    if (armed.size() > 1) {
+        std::sort(armed.begin(), armed.end(), [](const Before* a, const Before* b) { return a->doc->Opened() < b->doc->Opened(); });
+    }
+    return armed;
+}
+
+void CommandProcessor::Arm(Document& doc)
+{
+    // Most often only the innermost command is missing.
+    if (fFrame && (!fFrame->outer || fFrame->outer->serial == doc.ArmedFrame())) {
+        if (doc.Opened() <= fFrame->opened) doc.ArmCapture(fFrame->Add(&doc, doc.Generation()).capture, fFrame->serial);
+        return;
+    }
+    // The commands from the innermost out to the one that armed its capture last, among those begun after the
+    // document was opened: armed outermost first, as they began.
+    boost::container::small_vector<Frame*, 8> missing;
+    for (Frame* f = fFrame; f && f->serial != doc.ArmedFrame(); f = f->outer) {
+        if (doc.Opened() <= f->opened) missing.push_back(f);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        Before& b = (*it)->Add(&doc, doc.Generation());
+        doc.ArmCapture(b.capture, (*it)->serial);
+    }
+}
+
+// A command's frame while it runs: the captures it armed are ended again however the command ends.
 class CommandProcessor::ArmedFrame {
 public:
-    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor) : fProcessor(processor)
+    [[gnu::always_inline]] explicit ArmedFrame(CommandProcessor& processor)
+        : fProcessor(processor), fFrame(++processor.fSerial, processor.fArea.Openings(), processor.fFrame)
     {
-        const auto& documents = processor.fArea.Documents();
-        fFrame.docs.reserve(documents.size());  // the documents point at the captures: they stay where they are
-        for (const auto& doc : documents) {
-            // The data of persistent implementations as it is now belongs to the state before the command.
-            if (doc->HasPersistentObjects()) doc->FlushPersistent();
-            fFrame.docs.emplace_back(doc.get(), doc->Generation());
-        }
-        fFirst = fFrame.docs.data();
-        fEnd = fFirst + fFrame.docs.size();
-        for (Before* b = fFirst; b != fEnd; ++b) b->doc->ArmCapture(b->capture);
-        fFrame.outer = processor.fFrame;
         processor.fFrame = &fFrame;
+        processor.innermost = fFrame.serial;
     }
-    ~ArmedFrame()
+    [[gnu::always_inline]] ~ArmedFrame()
     {
         fProcessor.fFrame = fFrame.outer;
-        for (Before* b = fEnd; b != fFirst;) {
-            --b;
-            if (b->doc) b->doc->EndCapture(b->capture);
+        fProcessor.innermost = fFrame.outer ? fFrame.outer->serial : 0;
+        for (std::size_t i = fFrame.count; i-- > 0;) {
+            Before& b = fFrame.At(i);
+            if (b.doc) b.doc->EndCapture(b.capture);
         }
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
-    std::span<Before> Docs() { return {fFirst, fEnd}; }
+    Frame& Get() { return fFrame; }
 
 private:
     CommandProcessor& fProcessor;
     Frame fFrame;
-    Before* fFirst;  // the frame's documents, which stay where they are
-    Before* fEnd;
 };
 
 ErrorCode CommandProcessor::Process(ICommand* cmd)
@@ -122,23 +158,17 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         ~Depth()
         {
             if (--p.fDepth == 0) {
-                for (const auto& doc : p.fArea.Documents()) doc->ClearChangeLog();
+                for (const auto& doc : p.fArea.Documents()) doc->EndChangeLog();
             }
         }
     } depth(*this);
-    if (!fFaults.empty()) {
-        InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
-        const auto* boss = dynamic_cast<const Boss*>(unknown.get());
-        const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
-        for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
-            if (it->cls == cls && --it->countdown == 0) {
-                fFaults.erase(it);
-                return kFailure;
-            }
-        }
+    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+    // The data of persistent implementations as it is now belongs to the state before the command.
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->HasPersistentObjects()) doc->FlushPersistent();
     }
-    ArmedFrame frame(*this);
-    const std::span<Before> before = frame.Docs();
+    ArmedFrame armed(*this);
+    Frame& frame = armed.Get();
 
     ErrorCode result = kFailure;
     try {
@@ -147,68 +177,127 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         result = kFailure;
     }
     if (result != kSuccess) {
-        for (Before& b : before) {
-            if (!b.doc) continue;
-            const bool selectionChanges = b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection);
-            b.doc->RollBack(b.capture);
-            if (selectionChanges) fArea.SelectionChanged(*b.doc);
-        }
+        RollBackFrame(frame);
         return result;
     }
+    // The data of persistent implementations counts as a change too.
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->HasPersistentObjects() && doc->Opened() <= frame.opened) doc->FlushPersistent();
+    }
+    if (frame.count) {
+        Before& only = frame.At(0);
+        if (frame.count > 1 || !only.doc || only.capture.state) {
+            Finish(cmd, frame);
+            return kSuccess;
+        }
+        // One document changed by run edits alone (kept in its journal): no page item and no selection changed.
+        if (only.doc->Generation() != only.generation) only.doc->SetModified(kTrue);
+    }
+    if (fOpen.empty()) {
+        if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
+    } else {
+        for (Sequence* s : fOpen) ++s->fCommands;
+    }
+    return kSuccess;
+}
+
+bool CommandProcessor::Faulted(ICommand* cmd)
+{
+    InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
+    const auto* boss = dynamic_cast<const Boss*>(unknown.get());
+    const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
+    for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
+        if (it->cls == cls && --it->countdown == 0) {
+            fFaults.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CommandProcessor::RollBackFrame(Frame& frame)
+{
+    // In the order of the document list; a document the command did not change drops what its persistent
+    // implementation objects were told.
+    boost::container::small_vector<std::pair<Document*, Before*>, 4> docs;
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->Opened() <= frame.opened) docs.emplace_back(doc.get(), frame.Find(doc.get()));
+    }
+    for (const auto& [doc, b] : docs) {
+        if (!b) {
+            if (fArea.IsOpen(doc) && doc->HasPersistentObjects()) doc->ReloadPersistent();
+            continue;
+        }
+        if (!b->doc) continue;
+        const bool selectionChanges = b->capture.state && !(doc->GetSelection() == b->capture.state->selection);
+        doc->RollBack(b->capture);
+        if (selectionChanges) fArea.SelectionChanged(*doc);
+    }
+}
+
+void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
+{
+    // A document the command did not change is as it was before.
+    DocStates states;
+    states.reserve(fArea.Documents().size());
+    for (const auto& doc : fArea.Documents()) {
+        if (doc->Opened() > frame.opened) continue;
+        Before* armed = frame.Find(doc.get());
+        states.emplace_back(doc.get(), armed ? doc->TakeBefore(armed->capture) : doc->Unchanged());
+    }
+    PushHistory({cmd->GetName(), std::move(states)});
+}
+
+void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
+{
+    // Most often one document changed: it needs no ordering.
+    Before* first = &frame.At(0);
+    boost::container::small_vector<Before*, 4> many;
+    std::span<Before* const> before(&first, first->doc ? 1 : 0);
+    if (frame.count > 1) {
+        many = frame.Armed();
+        before = {many.data(), many.size()};
+    }
+    const std::size_t armed = frame.count;
     bool changed = false;
-    bool captured = false;  // a document took the state before the command
-    for (Before& b : before) {
-        if (!b.doc) continue;
-        // The data of persistent implementations counts as a change too.
-        if (b.doc->HasPersistentObjects()) b.doc->FlushPersistent();
-        if (b.doc->Generation() != b.generation) b.doc->SetModified(kTrue);
-        changed = changed || b.doc->Changed(b.capture);
-        captured = captured || b.capture.state;
+    for (Before* b : before) {
+        if (b->doc->Generation() != b->generation) b->doc->SetModified(kTrue);
+        changed = changed || b->doc->Changed(b->capture);
     }
     // What responders do for the items is part of this command: their commands make no undo step of their own
     // and raise no signal.
     const bool responding = fResponding;
-    if (changed && !responding) {
-        SignalChangedPageItems(before);
-        captured = true;  // what the responders did may have taken states
-    }
-    // Only a document that took its state can have changed its selection.
+    if (changed && !responding) SignalChangedPageItems(before);
+    // Only a document that took its state can have changed its selection; what the responders did may have armed
+    // more documents.
     boost::container::small_vector<Document*, 4> selectionChanged;
-    if (captured) {
-        for (const Before& b : before) {
-            if (b.doc && b.capture.state && !(b.doc->GetSelection() == b.capture.state->selection)) {
-                selectionChanged.push_back(b.doc);
-            }
+    if (frame.count != armed) {
+        many = frame.Armed();
+        before = {many.data(), many.size()};
+    }
+    for (const Before* b : before) {
+        if (b->doc && b->capture.state && !(b->doc->GetSelection() == b->capture.state->selection)) {
+            selectionChanged.push_back(b->doc);
         }
     }
     if (fOpen.empty()) {
-        if (cmd->IsUndoable() && !responding) {
-            // A document the command did not change is as it was before.
-            DocStates states;
-            states.reserve(before.size());
-            for (Before& b : before) {
-                if (!b.doc) continue;
-                states.emplace_back(b.doc, b.doc->TakeBefore(b.capture));
-            }
-            PushHistory({cmd->GetName(), std::move(states)});
-        }
+        if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
     // The listeners are told once the command is recorded.
     for (Document* doc : selectionChanged) fArea.SelectionChanged(*doc);
-    return kSuccess;
 }
 
-void CommandProcessor::SignalChangedPageItems(std::span<const Before> before)
+void CommandProcessor::SignalChangedPageItems(std::span<Before* const> before)
 {
     if (!host::responders::HasResponders(kPageItemSignal)) return;
     std::vector<std::pair<Document*, UID>> items;
-    for (const Before& b : before) {
+    for (const Before* b : before) {
         // A document the command did not change has no changed items; nor has one whose changes were all run
         // edits of stories (kept in its journal, with no state taken).
-        if (!b.doc || !b.capture.state) continue;
-        for (UID uid : b.doc->PageItemsWithChangedPluginData(*b.capture.state)) items.emplace_back(b.doc, uid);
+        if (!b->doc || !b->capture.state) continue;
+        for (UID uid : b->doc->PageItemsWithChangedPluginData(*b->capture.state)) items.emplace_back(b->doc, uid);
     }
     if (items.empty()) return;
     fResponding = true;
@@ -322,8 +411,8 @@ std::vector<std::string> CommandProcessor::History() const
 void CommandProcessor::ForgetDocument(const Document* doc)
 {
     for (Frame* f = fFrame; f; f = f->outer) {
-        for (Before& b : f->docs) {
-            if (b.doc == doc) b.doc = nullptr;
+        for (std::size_t i = 0; i < f->count; ++i) {
+            if (f->At(i).doc == doc) f->At(i).doc = nullptr;
         }
     }
     auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };
@@ -791,6 +880,7 @@ Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
 {
     fDocuments.push_back(std::move(doc));
     Document& d = *fDocuments.back();
+    d.SetArming(&fCommands, ++fOpenings);
     const Document* before = fFront;
     fFront = &d;
     fFrontOrder.push_back(&d);

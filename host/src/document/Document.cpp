@@ -803,6 +803,7 @@ void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count,
 {
     const Record* story = Get(storyUID);
     if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
+    Arming();
     // A new strand, or a command whose capture took its state already: an edit as any other.
     if (!fCapture || fCapture->state || story->strands.find(strand) == story->strands.end()) {
         RunsTransform(Edit(storyUID).strands[strand], at, count, change);

@@ -71,6 +71,21 @@ struct ComposedStory {
 inline constexpr double kSpreadGap = 36.0;
 inline constexpr double kDefaultPointSize = 12.0;
 
+class Document;
+
+// Arms the captures of the commands being processed (see Document::BeforeCapture) when a document first changes
+// inside them: a command that leaves a document alone costs that document nothing.
+class CaptureArming {
+public:
+    // The innermost command being processed (0: none).
+    uint64 innermost = 0;
+    // Arms the document's captures of the commands being processed that have none of it yet.
+    virtual void Arm(Document& doc) = 0;
+
+protected:
+    ~CaptureArming() = default;
+};
+
 class Document final : public IDataBase, private BossPersistence {
 public:
     // A new document with one layer and no spreads.
@@ -121,29 +136,54 @@ public:
     // and change the runs in place, so that a command of many small run edits copies no tree path per edit.
     // Until a capture takes its state, the state before its command is the state now with the journal's
     // entries since its start put back, newest first.
+    // A capture is armed by the document's first change inside its command, through the arming the document was
+    // given (a document with none takes no state).
     struct BeforeCapture {
         std::optional<State> state;  // none until the document changes other than by run edits
         BeforeCapture* outer = nullptr;
         std::size_t journal = 0;  // where the command's journal entries start
+        uint64 frame = 0;         // the command's (see CaptureArming::innermost)
     };
+    // The arming of the commands that change the document, and the order of its opening among the documents the
+    // arming serves (a command leaves documents opened after it began alone).
+    void SetArming(CaptureArming* arming, uint64 opened)
+    {
+        fArming = arming;
+        fOpened = opened;
+    }
+    uint64 Opened() const { return fOpened; }
+    // The command whose capture was armed last (0: none).
+    uint64 ArmedFrame() const { return fArmedFrame; }
     // Captures nest: the latest armed is the first ended.
-    void ArmCapture(BeforeCapture& capture)
+    void ArmCapture(BeforeCapture& capture, uint64 frame)
     {
         capture.outer = fCapture;
         capture.journal = fJournal.size();
+        capture.frame = frame;
         fCapture = &capture;
+        fArmedFrame = frame;
     }
     // The command is over (put back first when it failed): its journal entries go on to the command around
     // it while that one has taken no state, and are dropped otherwise.
     void EndCapture(BeforeCapture& capture)
     {
-        if (fCapture == &capture) fCapture = capture.outer;
+        if (fCapture == &capture) {
+            fCapture = capture.outer;
+            fArmedFrame = fCapture ? fCapture->frame : 0;
+        }
         if (!capture.outer || capture.outer->state) TrimJournal(capture.journal);
     }
     // Whether the document changed since the capture was armed.
     bool Changed(const BeforeCapture& capture) const { return capture.state || fJournal.size() > capture.journal; }
     // The state before the capture's command (the capture's own, moved out of it, when it took one).
     State TakeBefore(BeforeCapture& capture) const;
+    // The state before a command that did not change the document: the state now.
+    State Unchanged() const
+    {
+        State state = fState;
+        state.changeMark = fChangeEpoch;
+        return state;
+    }
     // Puts back what the capture's command changed (it failed); selection listeners are the caller's.
     void RollBack(BeforeCapture& capture);
     // Whether live persistent implementation objects may hold state not written to the records yet.
@@ -155,6 +195,11 @@ public:
     std::optional<std::vector<UID>> Touched() const;
     bool ChangedSinceClear(UID uid) const;
     void ClearChangeLog();
+    // Clears the log when it holds anything: an empty log names every change since the last clearing already.
+    void EndChangeLog()
+    {
+        if (!fChangeLog.empty() || fChangeLogFull) ClearChangeLog();
+    }
 
     // ---- Structure ----
     UID AddLayer(const std::string& name);
@@ -298,10 +343,16 @@ private:
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
     void Touch() { ++fGeneration; }
-    // Called before the state changes: an armed capture takes the state as it is.
+    // Called before the state changes: the commands being processed arm their captures of the document, and an
+    // armed capture takes the state as it is.
     void WillChange()
     {
+        Arming();
         if (fCapture && !fCapture->state) TakeCapture();
+    }
+    void Arming()
+    {
+        if (fArming && fArming->innermost != fArmedFrame) fArming->Arm(*this);
     }
     void TakeCapture();
     // What a run edit replaced, kept until the commands that may have to put it back are over.
@@ -356,6 +407,9 @@ private:
     bool fChangeLogFull = false;
     uint64 fChangeEpoch = 1;  // counts the clearings of the change log
     BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
+    CaptureArming* fArming = nullptr;
+    uint64 fArmedFrame = 0;  // fCapture's command
+    uint64 fOpened = 0;
     std::vector<JournalEntry> fJournal;  // run edits of the commands being processed whose captures took no state
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did

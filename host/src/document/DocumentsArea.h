@@ -10,6 +10,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+
 #include "Document.h"
 #include "core/Application.h"
 #include "host/document/ICommand.h"
@@ -42,9 +43,11 @@ struct HistoryEntry {
     uint64 serial = 0;  // order of making, never reused
 };
 
-class CommandProcessor {
+class CommandProcessor final : public CaptureArming {
 public:
     explicit CommandProcessor(class DocumentsArea& area) : fArea(area) {}
+    CommandProcessor(const CommandProcessor&) = delete;
+    CommandProcessor& operator=(const CommandProcessor&) = delete;
 
     // Runs a command; on failure every document is as before. Once it succeeded, a document it changed is
     // marked modified, and responders of the page-item signal are told of each page item whose data of
@@ -73,6 +76,7 @@ public:
     // For tests of how callers take a failure: the n-th processing (from 1, counted from now) of a command of
     // class `cls` fails with kFailure without running.
     void FailCommandAt(ClassID cls, int32 n) { fFaults.push_back({cls, n}); }
+    void Arm(Document& doc) override;
 
     static constexpr std::size_t kHistoryDepth = 50;
     static constexpr std::size_t kSequenceLogDepth = 1000;
@@ -87,12 +91,45 @@ private:
         uint64 generation;
         Document::BeforeCapture capture;
     };
-    // The documents of a command being processed, and those of the command it runs in.
+    // A command being processed: the documents whose captures it armed (in the order they were armed; they stay
+    // where they are while it runs), and the command it runs in.
     struct Frame {
-        boost::container::small_vector<Before, 4> docs;
-        Frame* outer = nullptr;
+        static constexpr std::size_t kRoom = 4;
+        Frame(uint64 s, uint64 o, Frame* out) : serial(s), opened(o), outer(out) {}
+        ~Frame()
+        {
+            for (std::size_t i = std::min(count, kRoom); i-- > 0;) reinterpret_cast<Before*>(room)[i].~Before();
+        }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+        Before& At(std::size_t i) { return i < kRoom ? reinterpret_cast<Before*>(room)[i] : (*more)[i - kRoom]; }
+        Before& Add(Document* doc, uint64 generation)
+        {
+            if (count >= kRoom) return AddMore(doc, generation);
+            return *::new (static_cast<void*>(reinterpret_cast<Before*>(room) + count++)) Before(doc, generation);
+        }
+        Before& AddMore(Document* doc, uint64 generation);
+        // The document's capture, if armed.
+        Before* Find(const Document* doc);
+        // The armed documents still open, in the order of the document list.
+        boost::container::small_vector<Before*, 4> Armed();
+
+        uint64 serial;
+        uint64 opened;  // the documents opened before it began (see Document::Opened), which it covers
+        Frame* outer;
+        std::size_t count = 0;
+        alignas(Before) unsigned char room[kRoom * sizeof(Before)];
+        std::unique_ptr<std::deque<Before>> more;  // past the room
     };
     class ArmedFrame;
+    // Whether a failure was asked for at this processing of the command (see FailCommandAt).
+    bool Faulted(ICommand* cmd);
+    // Puts back what the command changed (it failed), telling of the selections it had changed.
+    void RollBackFrame(Frame& frame);
+    // The bookkeeping of a command that changed a document: modified flags, the page-item signal, the undo step
+    // or the count of the open sequences, then the selection listeners.
+    void Finish(ICommand* cmd, Frame& frame);
+    void PushUndoStep(ICommand* cmd, Frame& frame);
 
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
@@ -100,7 +137,7 @@ private:
     void RestoreModified(const ModifiedFlags& flags);
     // Sends the page-item signal for each page item of an open document whose data of plug-ins differs from
     // `before`.
-    void SignalChangedPageItems(std::span<const Before> before);
+    void SignalChangedPageItems(std::span<Before* const> before);
     Sequence* Find(ICommandSequence* seq);
     void PushHistory(HistoryEntry entry);
     void Log(std::string line);
@@ -114,6 +151,7 @@ private:
     bool fResponding = false;  // the page-item signal is out
     int32 fDepth = 0;          // commands being processed (commands run commands of their own)
     Frame* fFrame = nullptr;   // of the innermost command being processed
+    uint64 fSerial = 0;        // commands processed
     struct Fault {
         ClassID cls;
         int32 countdown;
@@ -172,6 +210,8 @@ public:
     // The layout view boss's interface, borrowed (the area keeps the boss).
     IPMUnknown* BorrowView(PMIID iid);
     CommandProcessor& Commands() { return fCommands; }
+    // The documents adopted so far (see Document::Opened).
+    uint64 Openings() const { return fOpenings; }
 
 private:
     // Looks the running host's area up (the slow part of Find, kept out of its way).
@@ -188,6 +228,7 @@ private:
     std::map<const Document*, PMRect> fVisible;
     std::vector<std::function<void(Document&)>> fSelectionListeners;
     Boss* fView = nullptr;
+    uint64 fOpenings = 0;  // documents adopted
     CommandProcessor fCommands{*this};
 };
 

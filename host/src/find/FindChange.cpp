@@ -201,6 +201,15 @@ void Shift(std::span<TextMatch> m, int32 by)
     }
 }
 
+// Shift for hits that are all set (a literal's).
+void ShiftHits(std::span<TextMatch> m, int32 by)
+{
+    for (TextMatch& g : m) {
+        g.start += by;
+        g.end += by;
+    }
+}
+
 // Matches with their groups, one after the other (`groups` entries a match), in chunks of a fixed number of
 // matches: a chunk is small enough to come from memory the process has touched already, and is never moved.
 struct Hits {
@@ -262,7 +271,7 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
                 std::size_t one = 0;
                 if (!pattern.FindSuccessive(across, 0, hi - lo, 1, groups, one, error)) return ok = false;
                 if (one && groups[mark].start + lo < leafStart) {  // across the leaf's start: the next hit
-                    Shift(std::span<TextMatch>(groups).subspan(mark), lo);
+                    ShiftHits(std::span<TextMatch>(groups).subspan(mark), lo);
                     at = groups.back().end;
                     if (++found == limit) return false;
                 } else {
@@ -274,7 +283,7 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
         std::size_t got = 0;
         ok = pattern.FindSuccessive(std::u32string_view(items, n), std::max(at, leafStart) - leafStart, static_cast<int32>(n),
                                     limit - found, groups, got, error);
-        Shift(std::span<TextMatch>(groups).subspan(first), leafStart);
+        ShiftHits(std::span<TextMatch>(groups).subspan(first), leafStart);
         found += got;
         if (!ok || found == limit) return false;
         if (got) at = groups.back().end;
@@ -386,6 +395,26 @@ bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& e
         }
     }
     a.exhausted = true;
+    return true;
+}
+
+// Takes the next of the hits found ahead into `next` when they hold (the pattern is ready, and the document,
+// the target and the position are what they were found for) and one is left; false otherwise.
+[[gnu::always_inline]] inline bool TakeHitAhead(Search& s, MatchGroups& next)
+{
+    HitsAhead& a = s.ahead;
+    if (!s.compiled || !s.patternError.empty() || s.excluded) return false;
+    if (a.generation != s.doc->Generation() || a.end != s.end || a.position != s.position) return false;
+    if (a.next * a.perHit >= a.groups.size()) return false;
+    const TextMatch* hit = a.groups.data() + a.next * a.perHit;
+    if (a.perHit == 1) {
+        if (next.size() != 1) next.resize(1);
+        next[0] = hit[0];
+    } else {
+        next.assign(hit, hit + a.perHit);
+    }
+    ++a.next;
+    a.position = next.front().end;
     return true;
 }
 
@@ -574,7 +603,7 @@ public:
     using CPMUnknown::CPMUnknown;
     bool16 IsSearchInProgress() const override
     {
-        FindChangeArea& area = FindChangeArea::Get();
+        FindChangeArea& area = Area();
         Search& s = area.search;
         return s.InProgress() && area.documents.IsOpen(s.doc) && s.StoryRecord() ? kTrue : kFalse;
     }
@@ -598,6 +627,15 @@ public:
         return kSuccess;
     }
     void ResetSearch(int32) override { FindChangeArea::Get().search = Search{}; }
+
+private:
+    // The area of the application the service belongs to (it lives no longer than its application).
+    FindChangeArea& Area() const
+    {
+        if (!fArea) fArea = &FindChangeArea::Get();
+        return *fArea;
+    }
+    mutable FindChangeArea* fArea = nullptr;
 };
 HOST_IMPLEMENTATION(FindChangeServiceImpl, kFindChangeServiceImpl);
 
@@ -697,13 +735,9 @@ protected:
         const Record* story = nullptr;
         Search* s = Current(true, &story);
         if (!s || !s->InProgress()) return Fail("no search is in progress");
-        std::string error;
-        bool found = false;
-        if (!NextHit(*s, *story, s->match, found, error)) return Fail(error);
-        if (!found) {
-            *s = Search{};
-            data.fStatus = IFindChangeCmdData::kNotFound;
-            return kSuccess;
+        if (!TakeHitAhead(*s, s->match)) {
+            const ErrorCode result = FindMore(*s, *story, data);
+            if (result != kSuccess || data.fStatus == IFindChangeCmdData::kNotFound) return result;
         }
         const TextMatch m = s->match.front();
         s->position = m.end;
@@ -713,6 +747,21 @@ protected:
         data.fStory = UIDRef(s->doc, s->story);
         data.fStart = m.start;
         data.fEnd = m.end;
+        return kSuccess;
+    }
+
+private:
+    // The next hit when none found ahead is left: into the search's match, or the data tells that there is none
+    // (and the search is over).
+    [[gnu::noinline]] ErrorCode FindMore(Search& s, const Record& story, FindChangeCmdDataImpl& data)
+    {
+        std::string error;
+        bool found = false;
+        if (!NextHit(s, story, s.match, found, error)) return Fail(error);
+        if (!found) {
+            s = Search{};
+            data.fStatus = IFindChangeCmdData::kNotFound;
+        }
         return kSuccess;
     }
 };

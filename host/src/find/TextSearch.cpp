@@ -216,15 +216,89 @@ bool HasNoCase(char32_t c)
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-#if defined(GALLEY_SCAN_AVX2)
-// From `at` on, the first 32 starts (up to lastStart) among which some have `first` at them and `last` n - 1
-// after: where they begin, with a bit for each start that has both; mask 0 when fewer than 32 starts are left.
-[[gnu::target("avx2")]] std::size_t AgreeingStarts(const char32_t* text, std::size_t at, std::size_t lastStart,
-                                                   std::size_t n, char32_t first, char32_t last, std::uint32_t& mask)
+#if defined(__SSE2__)
+// The starts at..at+3 of a literal n characters long whose first and last characters agree, as a mask of four bits.
+[[gnu::always_inline]] inline unsigned AgreeingFour(const char32_t* text, std::size_t at, std::size_t n, __m128i firsts,
+                                                    __m128i lasts)
 {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(_mm_cmpeq_epi32(a, firsts), _mm_cmpeq_epi32(b, lasts)))));
+}
+#endif
+
+// The scan of ScanLiteral from `at` on, sixteen and four starts a step and then one: true when it went to the end,
+// false when onHit asked to stop.
+template <class OnHit>
+[[gnu::always_inline]] inline bool ScanLiteralFrom(const char32_t* text, std::size_t at, std::size_t lastStart,
+                                                   std::u32string_view literal, OnHit& onHit)
+{
+    const std::size_t n = literal.size();
+    const char32_t first = literal[0], last = literal[n - 1];
+    const auto middle = [&](std::size_t at) {
+        return n <= 2 || std::u32string_view(text + at + 1, n - 2) == literal.substr(1, n - 2);
+    };
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi32(static_cast<int>(first));
+    const __m128i lasts = _mm_set1_epi32(static_cast<int>(last));
+    // The first of the starts `mask` marks from `base` on that is a whole match, or npos.
+    const auto whole = [&](std::size_t base, unsigned mask) {
+        for (; mask; mask &= mask - 1) {
+            const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (middle(k)) return k;
+        }
+        return std::u32string_view::npos;
+    };
+    while (at + 15 <= lastStart) {  // sixteen starts a step
+        const unsigned mask = AgreeingFour(text, at, n, firsts, lasts) | AgreeingFour(text, at + 4, n, firsts, lasts) << 4 |
+                              AgreeingFour(text, at + 8, n, firsts, lasts) << 8 | AgreeingFour(text, at + 12, n, firsts, lasts) << 12;
+        const std::size_t k = mask ? whole(at, mask) : std::u32string_view::npos;
+        if (k == std::u32string_view::npos) {
+            at += 16;
+        } else {
+            if (!onHit(k)) return false;
+            at = k + n;
+        }
+    }
+    while (at + 3 <= lastStart) {
+        const std::size_t k = whole(at, AgreeingFour(text, at, n, firsts, lasts));
+        if (k == std::u32string_view::npos) {
+            at += 4;
+        } else {
+            if (!onHit(k)) return false;
+            at = k + n;
+        }
+    }
+#endif
+    while (at <= lastStart) {
+        if (text[at] == first && text[at + n - 1] == last && middle(at)) {
+            if (!onHit(at)) return false;
+            at += n;
+        } else {
+            ++at;
+        }
+    }
+    return true;
+}
+
+#if defined(GALLEY_SCAN_AVX2)
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// ScanLiteral thirty-two starts a step, with the processor's wider vector instructions; the rest of the text as
+// ScanLiteralFrom does.
+template <class OnHit>
+[[gnu::target("avx2")]] void ScanLiteralWide(const char32_t* text, std::size_t at, std::size_t lastStart,
+                                             std::u32string_view literal, OnHit& onHit)
+{
+    const std::size_t n = literal.size();
+    const char32_t first = literal[0], last = literal[n - 1];
     const __m256i firsts = _mm256_set1_epi32(static_cast<int>(first));
     const __m256i lasts = _mm256_set1_epi32(static_cast<int>(last));
-    for (; at + 31 <= lastStart; at += 32) {
+    while (at + 31 <= lastStart) {
         __m256i m[4];
         for (int i = 0; i < 4; ++i) {
             const char32_t* p = text + at + 8 * i;
@@ -232,21 +306,31 @@ bool HasNoCase(char32_t c)
                                     _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 1)), lasts));
         }
         const __m256i any = _mm256_or_si256(_mm256_or_si256(m[0], m[1]), _mm256_or_si256(m[2], m[3]));
-        if (_mm256_testz_si256(any, any)) continue;
-        mask = 0;
+        if (_mm256_testz_si256(any, any)) {
+            at += 32;
+            continue;
+        }
+        std::uint32_t mask = 0;
         for (int i = 0; i < 4; ++i) {
             mask |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m[i]))) << (8 * i);
         }
-        return at;
+        // The first start the mask marks whose middle agrees too.
+        std::size_t k = std::u32string_view::npos;
+        for (; mask; mask &= mask - 1) {
+            const std::size_t c = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (n <= 2 || std::u32string_view(text + c + 1, n - 2) == literal.substr(1, n - 2)) {
+                k = c;
+                break;
+            }
+        }
+        if (k == std::u32string_view::npos) {
+            at += 32;
+        } else {
+            if (!onHit(k)) return;
+            at = k + n;
+        }
     }
-    mask = 0;
-    return at;
-}
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    ScanLiteralFrom(text, at, lastStart, literal, onHit);
 }
 #endif
 
@@ -259,78 +343,13 @@ void ScanLiteral(const char32_t* text, std::size_t from, std::size_t end, std::u
     const std::size_t n = literal.size();
     if (n == 0 || end < from + n) return;
     const std::size_t lastStart = end - n;
-    const char32_t first = literal[0], last = literal[n - 1];
-    const auto middle = [&](std::size_t at) {
-        return n <= 2 || std::u32string_view(text + at + 1, n - 2) == literal.substr(1, n - 2);
-    };
-    std::size_t at = from;
-#if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi32(static_cast<int>(first));
-    const __m128i lasts = _mm_set1_epi32(static_cast<int>(last));
-    // The starts at..at+3 whose first and last characters agree.
-    const auto agree = [&](std::size_t at) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
-        return _mm_and_si128(_mm_cmpeq_epi32(a, firsts), _mm_cmpeq_epi32(b, lasts));
-    };
-    const auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-    // The first of the starts `mask` marks from `base` on that is a whole match, or npos.
-    const auto whole = [&](std::size_t base, unsigned mask) {
-        for (; mask; mask &= mask - 1) {
-            const std::size_t k = base + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (middle(k)) return k;
-        }
-        return std::u32string_view::npos;
-    };
 #if defined(GALLEY_SCAN_AVX2)
-    if (HasAvx2()) {  // thirty-two starts a step
-        while (at + 31 <= lastStart) {
-            std::uint32_t mask = 0;
-            const std::size_t base = AgreeingStarts(text, at, lastStart, n, first, last, mask);
-            if (!mask) {
-                at = base;
-                break;
-            }
-            const std::size_t k = whole(base, mask);
-            if (k == std::u32string_view::npos) {
-                at = base + 32;
-            } else {
-                if (!onHit(k)) return;
-                at = k + n;
-            }
-        }
+    if (from + 31 <= lastStart && HasAvx2()) {
+        ScanLiteralWide(text, from, lastStart, literal, onHit);
+        return;
     }
 #endif
-    while (at + 15 <= lastStart) {  // sixteen starts a step
-        const __m128i m0 = agree(at), m1 = agree(at + 4), m2 = agree(at + 8), m3 = agree(at + 12);
-        const std::size_t k = bits(_mm_or_si128(_mm_or_si128(m0, m1), _mm_or_si128(m2, m3)))
-                                  ? whole(at, bits(m0) | bits(m1) << 4 | bits(m2) << 8 | bits(m3) << 12)
-                                  : std::u32string_view::npos;
-        if (k == std::u32string_view::npos) {
-            at += 16;
-        } else {
-            if (!onHit(k)) return;
-            at = k + n;
-        }
-    }
-    while (at + 3 <= lastStart) {
-        const std::size_t k = whole(at, bits(agree(at)));
-        if (k == std::u32string_view::npos) {
-            at += 4;
-        } else {
-            if (!onHit(k)) return;
-            at = k + n;
-        }
-    }
-#endif
-    while (at <= lastStart) {
-        if (text[at] == first && text[at + n - 1] == last && middle(at)) {
-            if (!onHit(at)) return;
-            at += n;
-        } else {
-            ++at;
-        }
-    }
+    ScanLiteralFrom(text, from, lastStart, literal, onHit);
 }
 
 }  // namespace
