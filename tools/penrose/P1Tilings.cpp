@@ -14,6 +14,8 @@ namespace {
 // the tiles that overlap the bounds reach beyond them.
 constexpr double kP1TilesPerSquareEdge = 0.65;
 constexpr double kP1ReachBeyondBounds = 2.8;
+// The bytes of a grown P1 tile's points, on average (about 5.2 points of 16 bytes).
+constexpr std::size_t kP1PointBytesPerTile = 84;
 
 
 // Copies every tile to the list of its kind, in output order; each list grows once.
@@ -93,7 +95,10 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
-    const tile_memory::WorkingRun run;
+    // A run holds some 170 bytes per candidate at most (its tiles and their points, the placed points); the
+    // points of its tiles are the output it cuts from blocks.
+    const tile_memory::WorkingRun run(tiling.status.candidateTiles * 170,
+                                      tiling.status.candidateTiles * kP1PointBytesPerTile);
     const bool kindListsAsked = stars || pentagons || boats || rhombi;
     std::vector<std::int8_t> kinds;
     if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;
