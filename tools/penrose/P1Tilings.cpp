@@ -38,9 +38,12 @@ enum class Seed { Star, Pentagon };
 bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vector<std::int8_t>* kinds)
 {
     TileGrowth growth(bounds, s);
+    // The seed goes out first, then every tile as it is taken from the queue.
+    growth.DeliverTo(&tiling.tiles, 1);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
-    // little above the tile count: room for both up front spares the lists their regrowth.
-    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
+    // little above the tile count: room for both up front spares the lists their regrowth. Of the vertices,
+    // only the seed's are copies.
+    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10, TilePoints::kCapacity);
     growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
     tiling.tiles.reserve(tiling.status.candidateTiles);
     if (kinds) kinds->reserve(tiling.status.candidateTiles);
