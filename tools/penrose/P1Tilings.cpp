@@ -99,10 +99,11 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
     }
 
     // A run holds some 170 bytes per candidate at most (its tiles and their points, the placed points); the
-    // points of its tiles are the output it cuts from blocks.
-    const tile_memory::WorkingRun run(tiling.status.candidateTiles * 170,
-                                      tiling.status.candidateTiles * kP1PointBytesPerTile);
+    // points of its tiles are the output it cuts from blocks. With the kind lists asked, the copies for them
+    // follow in the room left in the last block.
     const bool kindListsAsked = stars || pentagons || boats || rhombi;
+    const tile_memory::WorkingRun run(tiling.status.candidateTiles * 170,
+                                      kindListsAsked ? 0 : tiling.status.candidateTiles * kP1PointBytesPerTile);
     std::vector<std::int8_t> kinds;
     if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;
     // The growth's working memory is given back by now, so the copies for the kind lists take its place.
