@@ -165,7 +165,7 @@ Rhombus::Rhombus(const Point& centre, double size) : PenrosePic(centre, size, kR
     WriteRhombus(centre, size, 36.0, true, points);
 }
 
-TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds), placedPentagons(bounds), keep_(bounds) {}
+TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds, this), placedPentagons(bounds), keep_(bounds) {}
 
 namespace {
 
@@ -181,8 +181,16 @@ Rect ReachOf(const Rect& bounds, double s)
 }  // namespace
 
 TileGrowth::TileGrowth(const Rect& bounds, double s)
-    : placedVertices(ReachOf(bounds, s), 1.25 * s), placedPentagons(ReachOf(bounds, s), 2.0 * s), keep_(bounds)
+    : placedVertices(ReachOf(bounds, s), 1.25 * s, this), placedPentagons(ReachOf(bounds, s), 2.0 * s), keep_(bounds)
 {
+}
+
+const Point& TileGrowth::PointAt(std::uint32_t ref) const
+{
+    const std::size_t tile = ref >> kVertexBits;
+    const std::size_t k = ref & ((1u << kVertexBits) - 1);
+    if (tile >= queue.taken()) return queue[tile - queue.taken()]->points[k];
+    return (*delivered_)[tile + deliveredAhead_][k];
 }
 
 bool TileGrowth::Overlaps(const PenrosePic& tile) const { return keep_.Keeps(tile.points); }
@@ -254,8 +262,7 @@ void Boat::GrowStarTiling(TileGrowth& growth)
                                    : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon.points[0]);
         if (!growth.Overlaps(rhombus)) continue;
         if (growth.IsNew(rhombus)) {
-            growth.Record(rhombus);
-            growth.queue.push_back(rhombus);
+            growth.Accept(rhombus);
             if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus.points[0], size, a + 36.0)));
             continue;
         }
@@ -280,8 +287,7 @@ void Boat::GrowPentagonTiling(TileGrowth& growth)
                                    : Candidate<Rhombus>(*this, a - 36.0, 0, pentagon.points[0]);
         if (!growth.Overlaps(rhombus)) continue;
         if (growth.IsNew(rhombus)) {
-            growth.Record(rhombus);
-            growth.queue.push_back(rhombus);
+            growth.Accept(rhombus);
             if (upper) growth.PlaceNew(Candidate<Star>(*this, a + 72.0, 2, Step(rhombus.points[0], size, a + 36.0)));
             continue;
         }

@@ -160,7 +160,13 @@ public:
     }
     // The oldest tile; it stays where it is while tiles are added behind it.
     PenrosePic& front() { return *std::visit([](PenrosePic& t) { return &t; }, tiles_.front()); }
-    void pop_front() { tiles_.pop_front(); }
+    void pop_front()
+    {
+        tiles_.pop_front();
+        ++taken_;
+    }
+    // How many tiles have been taken from the front: the oldest tile held is the one queued as number taken().
+    std::size_t taken() const { return taken_; }
 
 private:
     static const PenrosePic* Base(const Tile& tile)
@@ -169,6 +175,7 @@ private:
     }
 
     std::deque<Tile> tiles_;
+    std::size_t taken_ = 0;
 };
 
 // True for a pentagon; for a star, boat or rhombus, true when none of its vertices is placed.
@@ -181,18 +188,39 @@ bool IsNewTile(const PenrosePic& tile, const Points& placedVertices)
     return true;
 }
 
-// The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed.
-class TileGrowth {
+// The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed. The
+// vertices of a queued tile are not copied: placedVertices finds them where the tile is, in the queue
+// and, once taken from it, in the list the run delivers its tiles to.
+class TileGrowth final : private PointSource {
 public:
     explicit TileGrowth(const Rect& bounds);
     // For tiles of edge s: the placed vertices are bucketed in cells of about one edge, the pentagon centres
     // (about a fifth as dense) in cells of about two.
     TileGrowth(const Rect& bounds, double s);
+    TileGrowth(const TileGrowth&) = delete;
+    TileGrowth& operator=(const TileGrowth&) = delete;
+
+    // Where the tiles taken from the queue are: each is in `tiles` before it is taken, at its number in the
+    // queue plus `ahead` (the tiles delivered before the first one queued).
+    void DeliverTo(const OutlineList* tiles, std::size_t ahead)
+    {
+        delivered_ = tiles;
+        deliveredAhead_ = ahead;
+    }
 
     bool Overlaps(const PenrosePic& tile) const;
     bool IsNew(const PenrosePic& tile) const { return IsNewTile(tile, placedVertices); }
-    // Inserts the tile's vertices into placedVertices.
+    // Inserts copies of the tile's vertices into placedVertices (for a tile that is not queued).
     void Record(const PenrosePic& tile);
+    // Queues the tile and inserts its vertices into placedVertices.
+    template <class Tile>
+    void Accept(const Tile& tile)
+    {
+        const std::size_t number = queue.taken() + queue.size();
+        queue.push_back(tile);
+        for (std::size_t k = 0; k < tile.points.size(); ++k)
+            placedVertices.insert(tile.points[k], static_cast<std::uint32_t>(number << kVertexBits | k));
+    }
 
     // A pentagon that overlaps the bounds fills its place: true. It is queued unless a pentagon already
     // stands on the same centre (pentagons are reached from several neighbours), so that no two are
@@ -203,8 +231,7 @@ public:
     bool PlaceNew(const Tile& tile)
     {
         if (!Overlaps(tile) || !IsNew(tile)) return false;
-        Record(tile);
-        queue.push_back(tile);
+        Accept(tile);
         return true;
     }
 
@@ -213,7 +240,14 @@ public:
     PointGrid placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
 
 private:
+    // A vertex is numbered by its tile's number in the queue and its place in the tile.
+    static constexpr unsigned kVertexBits = 4;
+    static_assert(TilePoints::kCapacity <= 1u << kVertexBits);
+    const Point& PointAt(std::uint32_t ref) const override;
+
     BoundsKeepTest keep_;
+    const OutlineList* delivered_ = nullptr;
+    std::size_t deliveredAhead_ = 0;
 };
 
 // The number of tiles a P1 tiling of edge s grows over the bounds, from their area (within about a fifth

@@ -14,6 +14,8 @@ namespace {
 // the tiles that overlap the bounds reach beyond them.
 constexpr double kP1TilesPerSquareEdge = 0.65;
 constexpr double kP1ReachBeyondBounds = 2.8;
+// The bytes of a grown P1 tile's points, on average (about 5.2 points of 16 bytes).
+constexpr std::size_t kP1PointBytesPerTile = 84;
 
 
 // Copies every tile to the list of its kind, in output order; each list grows once.
@@ -36,9 +38,12 @@ enum class Seed { Star, Pentagon };
 bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vector<std::int8_t>* kinds)
 {
     TileGrowth growth(bounds, s);
+    // The seed goes out first, then every tile as it is taken from the queue.
+    growth.DeliverTo(&tiling.tiles, 1);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
-    // little above the tile count: room for both up front spares the lists their regrowth.
-    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10);
+    // little above the tile count: room for both up front spares the lists their regrowth. Of the vertices,
+    // only the seed's are copies.
+    growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10, TilePoints::kCapacity);
     growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
     tiling.tiles.reserve(tiling.status.candidateTiles);
     if (kinds) kinds->reserve(tiling.status.candidateTiles);
@@ -93,8 +98,12 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
         return tiling;
     }
 
-    const tile_memory::WorkingRun run;
+    // A run holds some 170 bytes per candidate at most (its tiles and their points, the placed points); the
+    // points of its tiles are the output it cuts from blocks. With the kind lists asked, the copies for them
+    // follow in the room left in the last block.
     const bool kindListsAsked = stars || pentagons || boats || rhombi;
+    const tile_memory::WorkingRun run(tiling.status.candidateTiles * 170,
+                                      kindListsAsked ? 0 : tiling.status.candidateTiles * kP1PointBytesPerTile);
     std::vector<std::int8_t> kinds;
     if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;
     // The growth's working memory is given back by now, so the copies for the kind lists take its place.

@@ -187,12 +187,13 @@ std::size_t CellsAlong(double extent, double cell, std::size_t most)
 
 }  // namespace
 
-PointGrid::PointGrid(const Rect& region)
-    : PointGrid(region, std::max(std::fabs(region.right - region.left), std::fabs(region.bottom - region.top)) / 256.0)
+PointGrid::PointGrid(const Rect& region, const PointSource* source)
+    : PointGrid(region, std::max(std::fabs(region.right - region.left), std::fabs(region.bottom - region.top)) / 256.0,
+                source)
 {
 }
 
-PointGrid::PointGrid(const Rect& region, double cell)
+PointGrid::PointGrid(const Rect& region, double cell, const PointSource* source) : source_(source)
 {
     const double width = std::fabs(region.right - region.left);
     const double height = std::fabs(region.bottom - region.top);
@@ -228,25 +229,37 @@ bool PointGrid::contains(const Point& p) const
     const std::size_t r0 = RowOf(p.y - kGeometryEpsilon), r1 = RowOf(p.y + kGeometryEpsilon);
     for (std::size_t r = r0; r <= r1; ++r)
         for (std::size_t c = c0; c <= c1; ++c)
-            for (std::uint32_t at = heads_[r * columns_ + c]; at != kEnd; at = next_[at])
-                if (PointEqual(points_[at], p)) return true;
+            for (std::uint32_t at = heads_[r * columns_ + c]; at != kEnd; at = entries_[at].next)
+                if (PointEqual(At(entries_[at]), p)) return true;
     return false;
+}
+
+void PointGrid::Add(const Point& p, std::uint32_t ref)
+{
+    const std::size_t cell = RowOf(p.y) * columns_ + ColumnOf(p.x);
+    entries_.push_back({heads_[cell], ref});
+    heads_[cell] = static_cast<std::uint32_t>(entries_.size() - 1);
 }
 
 bool PointGrid::insert(const Point& p)
 {
     if (contains(p)) return false;
-    const std::size_t cell = RowOf(p.y) * columns_ + ColumnOf(p.x);
-    next_.push_back(heads_[cell]);
-    heads_[cell] = static_cast<std::uint32_t>(points_.size());
+    Add(p, kCopy | static_cast<std::uint32_t>(points_.size()));
     points_.push_back(p);
     return true;
 }
 
-void PointGrid::reserve(std::size_t n)
+bool PointGrid::insert(const Point& p, std::uint32_t ref)
 {
-    points_.reserve(n);
-    next_.reserve(n);
+    if (contains(p)) return false;
+    Add(p, ref);
+    return true;
+}
+
+void PointGrid::reserve(std::size_t n, std::size_t copies)
+{
+    entries_.reserve(n);
+    points_.reserve(std::min(n, copies));
 }
 
 }  // namespace penrose

@@ -88,34 +88,60 @@ private:
     std::size_t count_ = 0;
 };
 
+// Points held elsewhere, each under a number below 2^31 that the holder gives out: a PointGrid can store
+// the number in place of a copy of the point.
+class PointSource {
+public:
+    virtual const Point& PointAt(std::uint32_t ref) const = 0;
+
+protected:
+    ~PointSource() = default;
+};
+
 // A set of points over a region, bucketed by a grid of square cells in row order, so that points near
 // each other are stored near each other: growth that works along a front looks them up without leaving
 // the cache. Points may lie outside the region (they share its border cells). Equality as in PointSet.
 class PointGrid {
 public:
     // A grid of 256 cells along the region's longer side.
-    explicit PointGrid(const Rect& region);
+    explicit PointGrid(const Rect& region, const PointSource* source = nullptr);
     // Cells of about `cell` on a side (never fewer than one per side, nor more than 2^22 in all).
-    PointGrid(const Rect& region, double cell);
+    // Points inserted by reference are looked up in `source`.
+    PointGrid(const Rect& region, double cell, const PointSource* source = nullptr);
 
     // Adds the point unless a stored point is PointEqual to it; true when it was added.
     bool insert(const Point& p);
+    // The same for the point that the source holds under `ref` (p is that point): the grid keeps only the
+    // number, and the source must hold the point there as long as the grid is used.
+    bool insert(const Point& p, std::uint32_t ref);
     bool contains(const Point& p) const;
-    std::size_t size() const { return points_.size(); }
-    // Room for n points.
-    void reserve(std::size_t n);
+    std::size_t size() const { return entries_.size(); }
+    // Room for n points, `copies` of them inserted as copies (all of them when not given).
+    void reserve(std::size_t n, std::size_t copies = std::size_t(-1));
 
 private:
     static constexpr std::uint32_t kEnd = 0xFFFFFFFF;
+    static constexpr std::uint32_t kCopy = 0x80000000;  // set on the number of a copy held by the grid
+
+    struct Entry {
+        std::uint32_t next;  // the point stored before it in its cell, or kEnd
+        std::uint32_t ref;   // a number in the source, or kCopy and the copy's place in points_
+    };
 
     std::size_t ColumnOf(double x) const;
     std::size_t RowOf(double y) const;
+    const Point& At(const Entry& entry) const
+    {
+        return entry.ref & kCopy ? points_[entry.ref & ~kCopy] : source_->PointAt(entry.ref);
+    }
+    void Add(const Point& p, std::uint32_t ref);
 
     double left_, top_, cellWidth_, cellHeight_;
     std::size_t columns_, rows_;
+    const PointSource* source_ = nullptr;
     PointArray<std::uint32_t> heads_;  // per cell: its most recent point, or kEnd
-    PointArray<std::uint32_t> next_;   // per point: the point stored before it in its cell, or kEnd
-    PointArray<Point> points_;
+    PointArray<Entry> entries_;         // per point, in the order of insertion
+    PointArray<Point> points_;          // the copies
 };
 
 // A multimap from a point key to values. The values of one key form a run in the order in which they were

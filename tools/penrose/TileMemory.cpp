@@ -153,11 +153,26 @@ thread_local std::size_t tBlockBytes = kBlock;
 // Storage of half a block or more (kOwnMappingFrom in 2 MiB blocks) is mapped on its own.
 std::size_t OwnMappingFrom() { return tBlockBytes / 2; }
 
+// The output storage the current run of a thread still expects to cut, while it expects any.
+thread_local bool tOutputExpected = false;
+thread_local std::size_t tOutputLeft = 0;
+
+// The size of a fresh block for `bytes` of storage: tBlockBytes, or, while a run expects less output than
+// that, room for what it still expects (so that its last output block holds little more than it needs);
+// once the run has cut all it expected, tBlockBytes again.
+std::size_t FreshBlockBytes(std::size_t bytes, bool output)
+{
+    if (!output || !tOutputExpected || tOutputLeft == 0) return tBlockBytes;
+    const std::size_t wanted = Rounded(std::max(bytes, tOutputLeft) + kHeadRoom, kPage);
+    return std::min(wanted, tBlockBytes);
+}
+
 // The block a thread cuts from.
 struct Cutter {
     BlockHead* head = nullptr;
     char* next = nullptr;
     char* end = nullptr;
+    bool output = false;
 
     ~Cutter() { LetGo(); }
 
@@ -171,7 +186,7 @@ struct Cutter {
     void* Cut(std::size_t bytes)
     {
         if (!head || static_cast<std::size_t>(end - next) < bytes) {
-            const Region block = NewRegion(tBlockBytes, false);
+            const Region block = NewRegion(FreshBlockBytes(bytes, output), false);
             auto* fresh = new (block.start) BlockHead{1, block.bytes, block.raw, block.rawBytes};
             Drop(head);
             head = fresh;
@@ -179,12 +194,13 @@ struct Cutter {
             end = block.start + block.bytes;
         }
         head->references.fetch_add(1, std::memory_order_relaxed);
+        if (output) tOutputLeft -= std::min(tOutputLeft, bytes);
         void* p = next;
         next += bytes;
         return p;
     }
 };
-thread_local Cutter tCutters[2];  // by Use
+thread_local Cutter tCutters[2] = {Cutter{.output = true}, Cutter{}};  // by Use
 
 }  // namespace
 
@@ -228,15 +244,22 @@ std::size_t BlockBytesFor(std::size_t expectedBytes)
     return bytes;
 }
 
-WorkingRun::WorkingRun(std::size_t expectedBytes) : outerBlockBytes_(tBlockBytes)
+WorkingRun::WorkingRun(std::size_t expectedBytes, std::size_t expectedOutputBytes)
+    : outerBlockBytes_(tBlockBytes), outerOutputExpected_(tOutputExpected), outerOutputLeft_(tOutputLeft)
 {
     if (expectedBytes != 0) tBlockBytes = BlockBytesFor(expectedBytes);
+    if (expectedOutputBytes != 0) {
+        tOutputExpected = true;
+        tOutputLeft = expectedOutputBytes;
+    }
 }
 
 WorkingRun::~WorkingRun()
 {
     LetGoOfCurrentBlock(Use::Working);
     tBlockBytes = outerBlockBytes_;
+    tOutputExpected = outerOutputExpected_;
+    tOutputLeft = outerOutputLeft_;
 }
 
 void Trim() noexcept

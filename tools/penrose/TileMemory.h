@@ -47,15 +47,21 @@ std::size_t BlockBytesFor(std::size_t expectedBytes);
 // the run expects to hold (output and working memory together; 0 keeps the size as it is), and storage of
 // half such a block or more on its own. When the run ends, the thread lets go of its current working block,
 // so that the run's working memory goes back whole once freed, not when the thread next needs a block.
+// A run that also knows about how much output storage it cuts (expectedOutputBytes, its outlines' points)
+// maps each output block to hold no more than the output it still expects (at least the storage asked for),
+// so that its last output block is not left mostly empty. Output beyond what it expected comes in blocks
+// of the run's size.
 class WorkingRun {
 public:
-    explicit WorkingRun(std::size_t expectedBytes = 0);
+    explicit WorkingRun(std::size_t expectedBytes = 0, std::size_t expectedOutputBytes = 0);
     WorkingRun(const WorkingRun&) = delete;
     WorkingRun& operator=(const WorkingRun&) = delete;
     ~WorkingRun();
 
 private:
     std::size_t outerBlockBytes_;
+    bool outerOutputExpected_;
+    std::size_t outerOutputLeft_;
 };
 // Lets go of the calling thread's current blocks and gives the kept memory back to the system.
 void Trim() noexcept;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/PenroseGeometry.h"
@@ -159,6 +160,28 @@ TEST(PointGrid, FindsPointsWithinTheToleranceAcrossCellBordersAndOutsideTheRegio
     EXPECT_TRUE(line.insert({5, 1}));
     EXPECT_TRUE(line.contains({5.000000001, 1}));
     EXPECT_FALSE(line.insert({2, 0.000000001}));
+}
+
+// Points inserted by number are looked up where their holder keeps them, side by side with copies.
+TEST(PointGrid, FindsPointsInsertedByNumberWhereTheirHolderKeepsThem)
+{
+    struct Held final : PointSource {
+        std::vector<Point> points{{1, 1}, {2.5, 2.5}, {8, 3}};
+        const Point& PointAt(std::uint32_t ref) const override { return points[ref]; }
+    } held;
+    PointGrid grid({0, 0, 10, 10}, 1.0, &held);
+    EXPECT_TRUE(grid.insert(held.points[1], 1));
+    EXPECT_TRUE(grid.insert({1, 1}));  // a copy, though the holder has the same point
+    EXPECT_FALSE(grid.insert(held.points[0], 0));
+    EXPECT_TRUE(grid.insert(held.points[2], 2));
+    EXPECT_FALSE(grid.insert({8.000000001, 3}));
+    EXPECT_EQ(grid.size(), 3u);
+    EXPECT_TRUE(grid.contains({2.5, 2.4999999999}));
+    // Only the number is stored: the point is wherever the holder has it now.
+    held.points[1] = {2.5, 2.6};
+    EXPECT_FALSE(grid.contains({2.5, 2.5}));
+    EXPECT_TRUE(grid.contains({2.5, 2.6}));
+    EXPECT_TRUE(grid.contains({1, 1}));
 }
 
 TEST(PointMultimap, KeepsEachKeysValuesTogetherInInsertionOrder)

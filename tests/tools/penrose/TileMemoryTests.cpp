@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tools/penrose/PenroseGeometry.h"
 #include "tools/penrose/PenroseTilings.h"
@@ -98,6 +99,34 @@ TEST(TileMemory, ASmallRunHoldsBlocksSizedToItAndGivesThemBackAfterItEnds)
         for (std::size_t n = 0; n < 3000; ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, 4 + n % 3)) << n;
         EXPECT_EQ(wide[39'999], 9u);
         EXPECT_TRUE(HoldsNumbered(later, 7, 5));
+        tile_memory::LetGoOfCurrentBlocks();
+    }
+    EXPECT_EQ(tile_memory::MappedBytes(), before);
+}
+
+// A run that knows how much output it cuts maps no more for it than that, though its blocks are 2 MiB;
+// output beyond what it expected still comes, and all of it goes back once freed.
+TEST(TileMemory, ARunThatKnowsItsOutputLeavesNoMostlyEmptyOutputBlock)
+{
+    constexpr std::size_t kTiles = 5000;
+    constexpr std::size_t kPoints = 5;  // 80 bytes each
+    const auto made = [](std::size_t n) {
+        Outline outline(kPoints);
+        for (std::size_t k = 0; k < kPoints; ++k) outline[k] = {double(n), double(k)};
+        return outline;
+    };
+    tile_memory::LetGoOfCurrentBlocks();
+    const std::size_t before = tile_memory::MappedBytes();
+    {
+        std::vector<Outline> kept;
+        kept.reserve(kTiles + 100);
+        {
+            const tile_memory::WorkingRun run(0, kTiles * kPoints * sizeof(Point));
+            for (std::size_t n = 0; n < kTiles; ++n) kept.push_back(made(n));
+            EXPECT_LE(tile_memory::MappedBytes() - before, std::size_t(100) << 12);  // 400,000 bytes and a head
+            for (std::size_t n = kTiles; n < kTiles + 100; ++n) kept.push_back(made(n));
+        }
+        for (std::size_t n = 0; n < kept.size(); ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, kPoints)) << n;
         tile_memory::LetGoOfCurrentBlocks();
     }
     EXPECT_EQ(tile_memory::MappedBytes(), before);
