@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -176,86 +177,125 @@ struct TileFinish {
     const BoundsKeepTest* keep = nullptr;
 };
 
-// The tiles of one map, one slot per group of pieces in the order in which the groups first came, each
-// holding its finished tile's outline (empty when the group gave no tile or the tile was dropped). The
-// slots come in chunks cut one after the other from the run's working memory, so that each is given back
-// as soon as its tiles are out.
-class TileSlots {
+// The tiles a join keeps, in the order they were finished. Every group takes the next number of its map
+// when its first piece comes, whether its tile is kept or not, and the tiles of a map go out in the order
+// of their numbers; a dropped group leaves only a bit. The tiles come in chunks of working memory, each
+// given back as soon as its tiles are out.
+class KeptTiles {
 public:
-    TileSlots() = default;
-    TileSlots(const TileSlots&) = delete;
-    TileSlots& operator=(const TileSlots&) = delete;
-    ~TileSlots() { ReleaseBefore(chunks_.size()); }
+    // Chunks of `chunkBytes` at least: mapped on their own when that is half the run's block or more, so
+    // that they keep no block of the run's other working memory once that is given back.
+    explicit KeptTiles(std::size_t chunkBytes) : perChunk_((chunkBytes + kEntryBytes - 1) / kEntryBytes) {}
+    KeptTiles(const KeptTiles&) = delete;
+    KeptTiles& operator=(const KeptTiles&) = delete;
+    ~KeptTiles() { ReleaseChunks(); }
 
-    std::uint32_t Open()
+    // The number of a group of `map` that has just come.
+    std::uint32_t Open(std::size_t map)
     {
-        const std::uint32_t number = count_;
-        if (number % kChunk == 0) {
-            auto* chunk = static_cast<Outline*>(tile_memory::Allocate(kChunk * sizeof(Outline), tile_memory::Use::Working));
-            std::uninitialized_value_construct_n(chunk, kChunk);
-            try {
-                chunks_.push_back(chunk);
-            } catch (...) {
-                tile_memory::Release(chunk, kChunk * sizeof(Outline));
-                throw;
-            }
-        }
-        ++count_;
+        Numbers& numbers = maps_[map];
+        const std::uint32_t number = numbers.count++;
+        if (number % 64 == 0) numbers.words.push_back({});
         return number;
     }
 
-    void Set(std::uint32_t number, std::span<const Point> tile)
+    void Keep(std::size_t map, std::uint32_t number, std::span<const Point> tile)
     {
-        chunks_[number / kChunk][number % kChunk].assign(tile.begin(), tile.end());
-        ++kept_;
+        if (size_ % perChunk_ == 0) {
+            chunks_.reserve(chunks_.size() + 1);
+            chunks_.push_back(static_cast<char*>(tile_memory::Allocate(ChunkBytes(), tile_memory::Use::Working)));
+        }
+        const std::size_t c = size_ / perChunk_;
+        const std::size_t i = size_ % perChunk_;
+        std::construct_at(TilesOf(c) + i, tile.begin(), tile.end());
+        KeysOf(c)[i] = static_cast<std::uint32_t>(number * kMaps + map);  // a run has fewer than 8 million pieces
+        ++size_;
+        Numbers& numbers = maps_[map];
+        numbers.words[number / 64].kept |= std::uint64_t(1) << (number % 64);
+        ++numbers.kept;
     }
 
-    std::size_t kept() const { return kept_; }
+    std::size_t kept(std::size_t map) const { return maps_[map].kept; }
 
-    // Hands every finished tile on in slot order: take(outline), which may move it away.
-    template <class Take>
-    void TakeOut(Take&& take)
+    // Hands every tile on: place(map, rank, tile), rank being its place among the tiles of its map in the
+    // order of their numbers; place may move the tile away. Then holds nothing.
+    template <class Place>
+    void TakeOut(Place&& place)
     {
-        for (std::size_t c = 0; c < chunks_.size(); ++c) {
-            Outline* chunk = chunks_[c];
-            const std::size_t end = std::min<std::size_t>(kChunk, count_ - c * kChunk);
-            for (std::size_t i = 0; i < end; ++i)
-                if (!chunk[i].empty()) take(chunk[i]);
-            ReleaseBefore(c + 1);
+        for (Numbers& numbers : maps_) {
+            std::uint32_t before = 0;
+            for (Word& word : numbers.words) {
+                word.before = before;
+                before += static_cast<std::uint32_t>(std::popcount(word.kept));
+            }
         }
-        std::vector<Outline*>().swap(chunks_);
-        released_ = 0;
-        count_ = 0;
-        kept_ = 0;
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            Outline* tiles = TilesOf(c);
+            const std::uint32_t* keys = KeysOf(c);
+            const std::size_t end = std::min(perChunk_, size_ - c * perChunk_);
+            for (std::size_t i = 0; i < end; ++i) {
+                const std::size_t map = keys[i] % kMaps;
+                const std::uint32_t number = keys[i] / kMaps;
+                const Word& word = maps_[map].words[number / 64];
+                const std::uint64_t below = (std::uint64_t(1) << (number % 64)) - 1;
+                place(map, word.before + static_cast<std::size_t>(std::popcount(word.kept & below)), tiles[i]);
+            }
+            ReleaseChunk(c);
+        }
+        std::vector<char*>().swap(chunks_);
+        size_ = 0;
+        for (Numbers& numbers : maps_) numbers = Numbers{};
     }
 
 private:
-    // 2730 outlines: 64 KiB.
-    static constexpr std::size_t kChunk = (std::size_t(64) << 10) / sizeof(Outline);
+    // Which of 64 numbers have a kept tile, and how many numbers before them do.
+    struct Word {
+        std::uint64_t kept = 0;
+        std::uint32_t before = 0;
+    };
+    struct Numbers {
+        std::uint32_t count = 0;
+        std::size_t kept = 0;
+        std::vector<Word> words;  // on the heap, so that they hold no block of working memory
+    };
+    // A chunk holds perChunk_ tiles, then the key of each (number * kMaps + map).
+    static constexpr std::size_t kEntryBytes = sizeof(Outline) + sizeof(std::uint32_t);
+    static_assert(alignof(Outline) >= alignof(std::uint32_t));
 
-    // Destroys and gives back the chunks before `end` not given back yet.
-    void ReleaseBefore(std::size_t end) noexcept
+    std::size_t ChunkBytes() const { return perChunk_ * kEntryBytes; }
+    Outline* TilesOf(std::size_t c) const { return reinterpret_cast<Outline*>(chunks_[c]); }
+    std::uint32_t* KeysOf(std::size_t c) const
     {
-        for (; released_ < end; ++released_) {
-            std::destroy_n(chunks_[released_], kChunk);
-            tile_memory::Release(chunks_[released_], kChunk * sizeof(Outline));
-        }
+        return reinterpret_cast<std::uint32_t*>(chunks_[c] + perChunk_ * sizeof(Outline));
     }
 
-    std::vector<Outline*> chunks_;  // on the heap, so that no block of chunks is held for it
-    std::uint32_t count_ = 0;
-    std::size_t released_ = 0;
-    std::size_t kept_ = 0;
+    // Destroys the tiles of chunk `c` and gives it back.
+    void ReleaseChunk(std::size_t c) noexcept
+    {
+        std::destroy_n(TilesOf(c), std::min(perChunk_, size_ - c * perChunk_));
+        tile_memory::Release(chunks_[c], ChunkBytes());
+        chunks_[c] = nullptr;
+    }
+    void ReleaseChunks() noexcept
+    {
+        for (std::size_t c = 0; c < chunks_.size(); ++c)
+            if (chunks_[c]) ReleaseChunk(c);
+    }
+
+    std::size_t perChunk_;
+    std::vector<char*> chunks_;  // on the heap, as the words
+    std::size_t size_ = 0;
+    std::array<Numbers, kMaps> maps_;
 };
 
-// The groups of one map that have some of their pieces, each with its slot and its pieces so far in the
+// The groups of one map that have some of their pieces, each with its number and its pieces so far in the
 // order they came. A group's room is taken again by a later group once it is finished, so that only the
 // groups along the front of the walk are held; the rooms come in chunks, so that none is ever moved.
 template <std::size_t N>
 class OpenGroups {
 public:
     struct Group {
-        std::uint32_t slot = 0;
+        std::uint32_t number = 0;  // the group's number in its map
         std::uint8_t count = 0;  // 0 while the room is free
         std::uint8_t units = 0;  // around a centre: tenths of the full turn
         std::array<PieceStart, N> pieces;
@@ -268,7 +308,7 @@ public:
     OpenGroups& operator=(const OpenGroups&) = delete;
     ~OpenGroups() { clear(); }
 
-    std::uint32_t Take(std::uint32_t slot)
+    std::uint32_t Take(std::uint32_t number)
     {
         std::uint32_t at;
         if (!free_.empty()) {
@@ -282,7 +322,7 @@ public:
             }
             ++count_;
         }
-        (*this)[at].slot = slot;
+        (*this)[at].number = number;
         return at;
     }
     Group& operator[](std::uint32_t at) { return chunks_[at / kChunk]->groups[at % kChunk]; }
@@ -313,18 +353,25 @@ private:
         Group groups[kChunk];
     };
 
-    std::vector<Chunk*> chunks_;  // on the heap, as the slots' chunks
+    std::vector<Chunk*> chunks_;  // on the heap, as the kept tiles' chunks
     PointArray<std::uint32_t> free_;
     std::uint32_t count_ = 0;
 };
 
 // Every piece of every triangle filed under its key point as the deflation yields the triangles. A group
 // is joined as soon as it has all its pieces (around a centre: when their angles make the full turn), its
-// tile finished and kept in its slot, and its key leaves the table of open groups; the groups still open
+// tile finished and kept, and its key leaves the table of open groups; the groups still open
 // once every triangle has come (along the rim) are joined then.
 class DecoratedJoin {
 public:
-    explicit DecoratedJoin(const TileFinish& finish) : finish_(finish) {}
+    // The kept tiles go to `result` and copies of them to the lists of their maps (`lists`, indexed as
+    // PieceMap), or without a result to the lists of their maps alone; any of them may be null. Tiles
+    // that go to no list are not kept.
+    DecoratedJoin(const TileFinish& finish, const std::array<OutlineList*, kMaps>& lists, OutlineList* result,
+                  std::size_t chunkBytes)
+        : finish_(finish), lists_(lists), result_(result), kept_(chunkBytes)
+    {
+    }
 
     void Add(const TriangleRecord& t)
     {
@@ -339,45 +386,74 @@ public:
     }
 
     // Once every triangle has come: joins the groups still open, then hands every kept tile on map by map,
-    // in slot order: moved to `result` with a copy to the map's own list (`lists[map]`), or moved to the
-    // own list without a result (any of them may be null). Every list is made at its size first.
-    void Emit(const std::array<OutlineList*, kMaps>& lists, OutlineList* result)
+    // in the order in which the groups of each map first came: moved to the result with a copy to the
+    // map's own list, or moved to the own list without a result. Every list is made at its size first.
+    void Emit()
     {
         ForEachMap([this](PieceMap map, auto& groups) {
-            groups.ForEachOpen([this, map](auto& g) { Join(map, g.slot, g.all()); });
+            groups.ForEachOpen([this, map](auto& g) { Join(map, g.number, g.all()); });
             groups.clear();
         });
         open_.clear();
-        // No more slots are cut: the last block goes back with its last chunk.
+        // No more working memory is cut: the last block goes back once what was cut from it is freed.
         tile_memory::LetGoOfCurrentBlock(tile_memory::Use::Working);
 
-        std::size_t all = 0;
+        // Each map's tiles are moved to `to[map]`, from `first[map]` on.
+        std::array<std::size_t, kMaps> counts{};
+        std::array<OutlineList*, kMaps> to{};
+        std::array<std::size_t, kMaps> first{};
         for (std::size_t k = 0; k < kMaps; ++k) {
-            all += slots_[k].kept();
-            if (!lists[k] || std::find(lists.begin(), lists.begin() + k, lists[k]) != lists.begin() + k) continue;
-            std::size_t more = 0;
-            for (std::size_t j = k; j < kMaps; ++j) more += lists[j] == lists[k] ? slots_[j].kept() : 0;
-            lists[k]->reserve(lists[k]->size() + more);
+            counts[k] = kept_.kept(k);
+            to[k] = result_ ? result_ : lists_[k];
+            if (!to[k]) continue;
+            first[k] = to[k]->size();
+            for (std::size_t j = 0; j < k; ++j) first[k] += to[j] == to[k] ? counts[j] : 0;
         }
-        if (result) result->reserve(result->size() + all);
+        // Every list is made at its size before the first tile moves, the copies' lists first.
+        if (result_) Reserve(lists_, counts);
+        Reserve(to, counts);
+        for (std::size_t k = 0; k < kMaps; ++k)
+            if (FirstOf(to, k)) to[k]->resize(to[k]->size() + CountFor(to[k], to, counts));
+
+        kept_.TakeOut([&to, &first](std::size_t map, std::size_t rank, Outline& tile) {
+            (*to[map])[first[map] + rank] = std::move(tile);
+        });
+        if (!result_) return;
         for (std::size_t k = 0; k < kMaps; ++k) {
-            OutlineList* own = lists[k];
-            slots_[k].TakeOut([own, result](Outline& tile) {
-                if (result) {
-                    if (own) own->emplace_back(tile.begin(), tile.end());
-                    result->push_back(std::move(tile));
-                } else if (own) {
-                    own->push_back(std::move(tile));
-                }
-            });
+            if (!lists_[k]) continue;
+            for (std::size_t i = first[k]; i < first[k] + counts[k]; ++i)
+                lists_[k]->emplace_back((*result_)[i].begin(), (*result_)[i].end());
         }
     }
 
 private:
-    // Finishes the tile of a slot of `map`: kept in the slot when the keep test keeps it.
-    auto Keeper(PieceMap map, std::uint32_t slot)
+    // Whether lists[k] is a list that no entry before it names.
+    static bool FirstOf(const std::array<OutlineList*, kMaps>& lists, std::size_t k)
     {
-        return [this, map, slot](std::span<const Point> tile) {
+        return lists[k] && std::find(lists.begin(), lists.begin() + k, lists[k]) == lists.begin() + k;
+    }
+    // The tiles of the maps whose entry in `lists` is `list`.
+    static std::size_t CountFor(const OutlineList* list, const std::array<OutlineList*, kMaps>& lists,
+                                const std::array<std::size_t, kMaps>& counts)
+    {
+        std::size_t n = 0;
+        for (std::size_t k = 0; k < kMaps; ++k) n += lists[k] == list ? counts[k] : 0;
+        return n;
+    }
+    // Room in each list for the tiles of its maps.
+    static void Reserve(const std::array<OutlineList*, kMaps>& lists, const std::array<std::size_t, kMaps>& counts)
+    {
+        for (std::size_t k = 0; k < kMaps; ++k)
+            if (FirstOf(lists, k)) lists[k]->reserve(lists[k]->size() + CountFor(lists[k], lists, counts));
+    }
+
+    bool Wanted(PieceMap map) const { return result_ || lists_[static_cast<std::size_t>(map)]; }
+
+    // Finishes the tile of group `number` of `map`: kept when the keep test keeps it and some list wants it.
+    auto Keeper(PieceMap map, std::uint32_t number)
+    {
+        return [this, map, number](std::span<const Point> tile) {
+            if (!Wanted(map)) return;
             std::array<Point, kMostPoints> scaled;
             std::copy(tile.begin(), tile.end(), scaled.begin());
             const std::span<Point> points(scaled.data(), tile.size());
@@ -385,7 +461,7 @@ private:
                 ScaleAbout(points, finish_.centre, finish_.f);
                 if (!finish_.keep->Keeps(points)) return;
             }
-            slots_[static_cast<std::size_t>(map)].Set(slot, points);
+            kept_.Keep(static_cast<std::size_t>(map), number, points);
         };
     }
 
@@ -401,9 +477,9 @@ private:
         visit(PieceMap::Star, stars_);
     }
 
-    void Join(PieceMap map, std::uint32_t slot, std::span<const PieceStart> g)
+    void Join(PieceMap map, std::uint32_t number, std::span<const PieceStart> g)
     {
-        const auto keeper = Keeper(map, slot);
+        const auto keeper = Keeper(map, number);
         switch (map) {
         case PieceMap::Rhomb: return JoinRhombus(g, keeper);
         case PieceMap::Centre: return JoinCentre(g[0][0], g, keeper);  // the key is the first piece's point 0
@@ -437,25 +513,27 @@ private:
         const Point key = KeyOf(piece, r.key);
         const auto kind = static_cast<std::uint8_t>(r.map);
         std::size_t at = open_.find(key, kind);
-        std::uint32_t number;
+        std::uint32_t room;
         if (at != PointKeyTable::kAbsent) {
-            number = open_.value(at);
+            room = open_.value(at);
         } else {
-            number = groups.Take(slots_[kind].Open());
-            open_.insert(key, kind, number);
+            room = groups.Take(kept_.Open(kind));
+            open_.insert(key, kind, room);
         }
-        auto& group = groups[number];
+        auto& group = groups[room];
         group.pieces[group.count++] = {piece[0], piece[1], piece[2]};
         group.units = static_cast<std::uint8_t>(group.units + units);
         const bool complete = r.map == PieceMap::Centre ? group.units >= 10 : group.count == N;
         if (!complete) return;
         if (at == PointKeyTable::kAbsent) at = open_.find(key, kind);
         open_.erase(at);
-        Join(r.map, group.slot, group.all());
-        groups.Give(number);
+        Join(r.map, group.number, group.all());
+        groups.Give(room);
     }
 
     TileFinish finish_;
+    std::array<OutlineList*, kMaps> lists_;
+    OutlineList* result_;
     PointKeyTable open_;  // the key of each open group under its map, to the group's room
     // Room for the pieces of a whole tile (around a centre, ten tenths at the most).
     OpenGroups<4> rhombs_;
@@ -464,7 +542,7 @@ private:
     OpenGroups<2> pairsB_;
     OpenGroups<6> boats_;
     OpenGroups<10> stars_;
-    std::array<TileSlots, kMaps> slots_;
+    KeptTiles kept_;
 };
 
 Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const PieceLists& lists)
@@ -497,6 +575,15 @@ Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const Pi
     return tiling;
 }
 
+// A run holds some 32 bytes per candidate piece at most (its kept tiles and their points, the open groups).
+// A run that fits well within the memory kept for reuse takes blocks sized to it, and output blocks sized
+// to its points; a larger one keeps the 2 MiB blocks, which cost little to populate afresh as huge pages.
+constexpr std::size_t kRunBytesPerCandidate = 32;
+constexpr std::size_t kSizedRunsUpTo = std::size_t(4) << 20;
+// The points of the kept tiles: over a square some 18 tiles of 90 bytes per 100 candidates, fewer over
+// other shapes.
+constexpr std::size_t kPointBytesPerCandidate = 17;
+
 // Deflates and joins as the deflation yields the triangles; then every kept tile goes out to the lists of
 // its kind (indexed as PieceMap) and to `result`.
 TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
@@ -506,14 +593,20 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     if (!prepared.frame) return prepared.status;
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
-    const tile_memory::WorkingRun run;
-    DecoratedJoin join(TileFinish{frame.centre, s / frame.deflation.length, &keep});
+    const std::size_t candidates = std::size_t(prepared.status.candidateTiles);
+    const bool sized = candidates * kRunBytesPerCandidate <= kSizedRunsUpTo;
+    const tile_memory::WorkingRun run(sized ? candidates * kRunBytesPerCandidate : 0,
+                                      sized ? candidates * kPointBytesPerCandidate : 0);
+    // The kept tiles in chunks of half the run's block, mapped on their own.
+    const std::size_t chunkBytes =
+        sized ? tile_memory::BlockBytesFor(candidates * kRunBytesPerCandidate) / 2 : tile_memory::kOwnMappingFrom;
+    DecoratedJoin join(TileFinish{frame.centre, s / frame.deflation.length, &keep}, kindLists, result, chunkBytes);
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
     ForEachDeflatedTriangle(
         frame.triangles, frame.deflation.count, [&join](const TriangleRecord& t) { join.Add(t); },
         [&window](const TriangleRecord& t) { return window.Misses(t); });
-    join.Emit(kindLists, result);
+    join.Emit();
     return prepared.status;
 }
 
@@ -521,12 +614,14 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
 
 DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
 {
-    DecoratedJoin join{TileFinish{}};
-    for (const TriangleRecord& t : triangles) join.Add(t);
     DecoratedTiles tiles;
-    join.Emit({&tiles.rhombi, &tiles.centrePentagons, &tiles.pairAPentagons, &tiles.pairBPentagons, &tiles.boats,
-               &tiles.stars},
-              nullptr);
+    DecoratedJoin join{TileFinish{},
+                       {&tiles.rhombi, &tiles.centrePentagons, &tiles.pairAPentagons, &tiles.pairBPentagons,
+                        &tiles.boats, &tiles.stars},
+                       nullptr,
+                       std::size_t(64) << 10};
+    for (const TriangleRecord& t : triangles) join.Add(t);
+    join.Emit();
     return tiles;
 }
 
