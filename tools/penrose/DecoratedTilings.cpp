@@ -577,12 +577,16 @@ Tiling GeneratePieces(const Rect& bounds, double s, DeflationPlan plan, const Pi
 
 // A run holds some 32 bytes per candidate piece at most (its kept tiles and their points, the open groups).
 // A run that fits well within the memory kept for reuse takes blocks sized to it, and output blocks sized
-// to its points; a larger one keeps the 2 MiB blocks, which cost little to populate afresh as huge pages.
+// to its points; a larger one, or one that copies its tiles to the kind lists too (more than twice its
+// points by then), keeps the 2 MiB blocks, which cost little to populate afresh as huge pages.
 constexpr std::size_t kRunBytesPerCandidate = 32;
 constexpr std::size_t kSizedRunsUpTo = std::size_t(4) << 20;
 // The points of the kept tiles: over a square some 18 tiles of 90 bytes per 100 candidates, fewer over
 // other shapes.
 constexpr std::size_t kPointBytesPerCandidate = 17;
+
+// Chunks of kept tiles cut from 2 MiB blocks, as in a join without a run.
+constexpr std::size_t kKeptChunkBytes = std::size_t(64) << 10;
 
 // Deflates and joins as the deflation yields the triangles; then every kept tile goes out to the lists of
 // its kind (indexed as PieceMap) and to `result`.
@@ -594,12 +598,13 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
     const std::size_t candidates = std::size_t(prepared.status.candidateTiles);
-    const bool sized = candidates * kRunBytesPerCandidate <= kSizedRunsUpTo;
+    const bool copies = result && std::any_of(kindLists.begin(), kindLists.end(), [](const OutlineList* list) { return list; });
+    const bool sized = !copies && candidates * kRunBytesPerCandidate <= kSizedRunsUpTo;
     const tile_memory::WorkingRun run(sized ? candidates * kRunBytesPerCandidate : 0,
                                       sized ? candidates * kPointBytesPerCandidate : 0);
-    // The kept tiles in chunks of half the run's block, mapped on their own.
+    // The kept tiles in chunks of half the run's block, mapped on their own, or else cut from its blocks.
     const std::size_t chunkBytes =
-        sized ? tile_memory::BlockBytesFor(candidates * kRunBytesPerCandidate) / 2 : tile_memory::kOwnMappingFrom;
+        sized ? tile_memory::BlockBytesFor(candidates * kRunBytesPerCandidate) / 2 : kKeptChunkBytes;
     DecoratedJoin join(TileFinish{frame.centre, s / frame.deflation.length, &keep}, kindLists, result, chunkBytes);
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);
@@ -619,7 +624,7 @@ DecoratedTiles JoinDecoratedTiles(const std::vector<TriangleRecord>& triangles)
                        {&tiles.rhombi, &tiles.centrePentagons, &tiles.pairAPentagons, &tiles.pairBPentagons,
                         &tiles.boats, &tiles.stars},
                        nullptr,
-                       std::size_t(64) << 10};
+                       kKeptChunkBytes};
     for (const TriangleRecord& t : triangles) join.Add(t);
     join.Emit();
     return tiles;

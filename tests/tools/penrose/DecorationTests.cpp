@@ -1,7 +1,9 @@
 // Decoration pieces of a single triangle, the two angular sorts, and the tiles joined from the pieces.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "TilingChecks.h"
 #include "tools/penrose/DecoratedTilings.h"
@@ -205,6 +207,42 @@ TEST(JoinDecoratedTiles, KeepsGroupsWholeFarOutOnThePasteboard)
     const Tiling tiling = GenerateDecoratedTilingEven(far, 4, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(tiling.status.ok());
     EXPECT_TRUE(checks::UncoveredPoints(tiling.tiles, far, 0, 2).empty());
+}
+
+TEST(DecoratedTilings, AppendToListsThatHoldTilesAlready)
+{
+    // Some thousands of tiles, so that they are held in more than one chunk.
+    const Rect bounds{0, 0, 500, 400};
+    const double s = 4;
+    std::array<OutlineList, 6> fresh;
+    ASSERT_TRUE(GenerateDecoratedTilingColoured(true, bounds, s, &fresh[0], &fresh[1], &fresh[2], &fresh[3], &fresh[4],
+                                                &fresh[5])
+                    .ok());
+    std::size_t all = 0;
+    for (const OutlineList& list : fresh) all += list.size();
+    ASSERT_GT(all, 5000u);
+    const auto appended = [](std::initializer_list<const OutlineList*> parts) {
+        OutlineList all{Outline{{-1, -1}, {-2, -1}, {-2, -2}}};
+        for (const OutlineList* part : parts) all.insert(all.end(), part->begin(), part->end());
+        return all;
+    };
+    const Tiling plain = GenerateDecoratedTilingEven(bounds, s, nullptr, nullptr, nullptr, nullptr);
+
+    // Every list holds a tile before the run; the pentagons of all three kinds share one list.
+    for (const bool withResult : {false, true}) {
+        OutlineList stars = appended({}), pentagons = appended({}), boats = appended({}), rhombi = appended({});
+        if (withResult) {
+            EXPECT_EQ(GenerateDecoratedTilingEven(bounds, s, &stars, &pentagons, &boats, &rhombi).tiles, plain.tiles);
+        } else {
+            ASSERT_TRUE(
+                GenerateDecoratedTilingColoured(true, bounds, s, &stars, &pentagons, &pentagons, &pentagons, &boats, &rhombi)
+                    .ok());
+        }
+        EXPECT_EQ(stars, appended({&fresh[0]})) << withResult;
+        EXPECT_EQ(pentagons, appended({&fresh[1], &fresh[2], &fresh[3]})) << withResult;
+        EXPECT_EQ(boats, appended({&fresh[4]})) << withResult;
+        EXPECT_EQ(rhombi, appended({&fresh[5]})) << withResult;
+    }
 }
 
 }  // namespace
