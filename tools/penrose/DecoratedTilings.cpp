@@ -585,7 +585,7 @@ constexpr std::size_t kSizedRunsUpTo = std::size_t(4) << 20;
 // other shapes.
 constexpr std::size_t kPointBytesPerCandidate = 17;
 
-// Chunks of kept tiles cut from 2 MiB blocks, as in a join without a run.
+// The chunks of kept tiles cut from the blocks of a run that keeps 2 MiB blocks, or of a join without a run.
 constexpr std::size_t kKeptChunkBytes = std::size_t(64) << 10;
 
 // Deflates and joins as the deflation yields the triangles; then every kept tile goes out to the lists of
@@ -598,7 +598,8 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
     const std::size_t candidates = std::size_t(prepared.status.candidateTiles);
-    const bool copies = result && std::any_of(kindLists.begin(), kindLists.end(), [](const OutlineList* list) { return list; });
+    const bool copies =
+        result && std::any_of(kindLists.begin(), kindLists.end(), [](const OutlineList* list) { return list; });
     const bool sized = !copies && candidates * kRunBytesPerCandidate <= kSizedRunsUpTo;
     const tile_memory::WorkingRun run(sized ? candidates * kRunBytesPerCandidate : 0,
                                       sized ? candidates * kPointBytesPerCandidate : 0);

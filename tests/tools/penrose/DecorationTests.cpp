@@ -234,9 +234,9 @@ TEST(DecoratedTilings, AppendToListsThatHoldTilesAlready)
         if (withResult) {
             EXPECT_EQ(GenerateDecoratedTilingEven(bounds, s, &stars, &pentagons, &boats, &rhombi).tiles, plain.tiles);
         } else {
-            ASSERT_TRUE(
-                GenerateDecoratedTilingColoured(true, bounds, s, &stars, &pentagons, &pentagons, &pentagons, &boats, &rhombi)
-                    .ok());
+            ASSERT_TRUE(GenerateDecoratedTilingColoured(true, bounds, s, &stars, &pentagons, &pentagons, &pentagons,
+                                                        &boats, &rhombi)
+                            .ok());
         }
         EXPECT_EQ(stars, appended({&fresh[0]})) << withResult;
         EXPECT_EQ(pentagons, appended({&fresh[1], &fresh[2], &fresh[3]})) << withResult;
