@@ -165,7 +165,9 @@ Rhombus::Rhombus(const Point& centre, double size) : PenrosePic(centre, size, kR
     WriteRhombus(centre, size, 36.0, true, points);
 }
 
-TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds, this), placedPentagons(bounds), keep_(bounds) {}
+TileGrowth::TileGrowth(const Rect& bounds) : placedVertices(bounds, this), placedPentagons(bounds, this), keep_(bounds)
+{
+}
 
 namespace {
 
@@ -181,16 +183,25 @@ Rect ReachOf(const Rect& bounds, double s)
 }  // namespace
 
 TileGrowth::TileGrowth(const Rect& bounds, double s)
-    : placedVertices(ReachOf(bounds, s), 1.25 * s, this), placedPentagons(ReachOf(bounds, s), 2.0 * s), keep_(bounds)
+    : placedVertices(ReachOf(bounds, s), 1.25 * s, this),
+      placedPentagons(ReachOf(bounds, s), 2.0 * s, this),
+      keep_(bounds)
 {
 }
 
-const Point& TileGrowth::PointAt(std::uint32_t ref) const
+Point TileGrowth::PointAt(std::uint32_t ref) const
 {
     const std::size_t tile = ref >> kVertexBits;
-    const std::size_t k = ref & ((1u << kVertexBits) - 1);
-    if (tile >= queue.taken()) return queue[tile - queue.taken()]->points[k];
-    return (*delivered_)[tile + deliveredAhead_][k];
+    const std::uint32_t k = ref & kCentre;
+    if (tile >= queue.taken()) {
+        const PenrosePic& queued = *queue[tile - queue.taken()];
+        return k == kCentre ? queued.centre : queued.points[k];
+    }
+    const Outline& delivered = (*delivered_)[tile + deliveredAhead_];
+    if (k != kCentre) return delivered[k];
+    Point sum = delivered[0];
+    for (std::size_t i = 1; i < delivered.size(); ++i) sum = sum + delivered[i];
+    return sum / static_cast<double>(delivered.size());
 }
 
 bool TileGrowth::Overlaps(const PenrosePic& tile) const { return keep_.Keeps(tile.points); }
@@ -203,7 +214,9 @@ void TileGrowth::Record(const PenrosePic& tile)
 bool TileGrowth::PlacePentagon(const Pentagon& pentagon)
 {
     if (!Overlaps(pentagon)) return false;
-    if (placedPentagons.insert(pentagon.centre)) queue.push_back(pentagon);
+    const std::size_t number = queue.taken() + queue.size();
+    if (placedPentagons.insert(pentagon.centre, static_cast<std::uint32_t>(number << kVertexBits | kCentre)))
+        queue.push_back(pentagon);
     return true;
 }
 

@@ -189,8 +189,9 @@ bool IsNewTile(const PenrosePic& tile, const Points& placedVertices)
 }
 
 // The state of one P1 run: the bounds, the queue of tiles still to grow, and what has been placed. The
-// vertices of a queued tile are not copied: placedVertices finds them where the tile is, in the queue
-// and, once taken from it, in the list the run delivers its tiles to.
+// vertices and pentagon centres of queued tiles are not copied: placedVertices and placedPentagons find
+// them where the tile is, in the queue and, once taken from it, in the list the run delivers its tiles to
+// (a delivered pentagon's centre as the mean of its vertices, which differs from it by rounding only).
 class TileGrowth final : private PointSource {
 public:
     explicit TileGrowth(const Rect& bounds);
@@ -240,10 +241,12 @@ public:
     PointGrid placedPentagons;  // centres of the pentagons placed so far, a seed pentagon included
 
 private:
-    // A vertex is numbered by its tile's number in the queue and its place in the tile.
+    // A vertex is numbered by its tile's number in the queue and its place in the tile, a pentagon centre
+    // by its pentagon's number and kCentre.
     static constexpr unsigned kVertexBits = 4;
-    static_assert(TilePoints::kCapacity <= 1u << kVertexBits);
-    const Point& PointAt(std::uint32_t ref) const override;
+    static constexpr std::uint32_t kCentre = (1u << kVertexBits) - 1;
+    static_assert(TilePoints::kCapacity <= kCentre);
+    Point PointAt(std::uint32_t ref) const override;
 
     BoundsKeepTest keep_;
     const OutlineList* delivered_ = nullptr;

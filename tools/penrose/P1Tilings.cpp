@@ -41,10 +41,10 @@ bool Grow(Seed seedKind, const Rect& bounds, double s, Tiling& tiling, std::vect
     // The seed goes out first, then every tile as it is taken from the queue.
     growth.DeliverTo(&tiling.tiles, 1);
     // Grown tilings place about 1.6 vertices and 0.7 pentagon centres per tile, and the estimate lies a
-    // little above the tile count: room for both up front spares the lists their regrowth. Of the vertices,
-    // only the seed's are copies.
+    // little above the tile count: room for both up front spares the lists their regrowth. Of the vertices
+    // and centres, only the seed's are copies.
     growth.placedVertices.reserve(tiling.status.candidateTiles * 17 / 10, TilePoints::kCapacity);
-    growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4);
+    growth.placedPentagons.reserve(tiling.status.candidateTiles * 3 / 4, 1);
     tiling.tiles.reserve(tiling.status.candidateTiles);
     if (kinds) kinds->reserve(tiling.status.candidateTiles);
     // A tile goes out when it is taken from the queue to grow: the seed first, then the tiles in the order

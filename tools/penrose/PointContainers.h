@@ -89,10 +89,11 @@ private:
 };
 
 // Points held elsewhere, each under a number below 2^31 that the holder gives out: a PointGrid can store
-// the number in place of a copy of the point.
+// the number in place of a copy of the point. The holder may keep the point itself or work it out from
+// what it keeps.
 class PointSource {
 public:
-    virtual const Point& PointAt(std::uint32_t ref) const = 0;
+    virtual Point PointAt(std::uint32_t ref) const = 0;
 
 protected:
     ~PointSource() = default;
@@ -111,8 +112,8 @@ public:
 
     // Adds the point unless a stored point is PointEqual to it; true when it was added.
     bool insert(const Point& p);
-    // The same for the point that the source holds under `ref` (p is that point): the grid keeps only the
-    // number, and the source must hold the point there as long as the grid is used.
+    // The same for the point that the source holds under `ref` (p is that point, to rounding): the grid
+    // keeps only the number, and the source must hold the point there as long as the grid is used.
     bool insert(const Point& p, std::uint32_t ref);
     bool contains(const Point& p) const;
     std::size_t size() const { return entries_.size(); }
@@ -130,7 +131,7 @@ private:
 
     std::size_t ColumnOf(double x) const;
     std::size_t RowOf(double y) const;
-    const Point& At(const Entry& entry) const
+    Point At(const Entry& entry) const
     {
         return entry.ref & kCopy ? points_[entry.ref & ~kCopy] : source_->PointAt(entry.ref);
     }

@@ -167,7 +167,7 @@ TEST(PointGrid, FindsPointsInsertedByNumberWhereTheirHolderKeepsThem)
 {
     struct Held final : PointSource {
         std::vector<Point> points{{1, 1}, {2.5, 2.5}, {8, 3}};
-        const Point& PointAt(std::uint32_t ref) const override { return points[ref]; }
+        Point PointAt(std::uint32_t ref) const override { return points[ref]; }
     } held;
     PointGrid grid({0, 0, 10, 10}, 1.0, &held);
     EXPECT_TRUE(grid.insert(held.points[1], 1));

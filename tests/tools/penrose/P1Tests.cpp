@@ -192,6 +192,30 @@ TEST(BoatSteps, PentagonVariantPlacesTheWorkedExample)
     ExpectNear(b[6]->centre, {-2.118, -0.688}, "Q4");
 }
 
+// The growth keeps no copies of what it placed: once a tile is delivered and taken from the queue, its
+// vertices and, for a pentagon, its centre are found in the delivered list.
+TEST(TileGrowth, FindsTheTilesItPlacedOnceTheyAreDeliveredAndTaken)
+{
+    OutlineList delivered;
+    TileGrowth growth(kLarge);
+    growth.DeliverTo(&delivered, 0);
+    Star({500, 500}, 20).SeedStarTiling(growth);
+    std::vector<Pentagon> pentagons;
+    std::vector<Boat> boats;
+    while (!growth.queue.empty()) {
+        const PenrosePic& tile = growth.queue.front();
+        delivered.emplace_back(tile.points.begin(), tile.points.end());
+        if (tile.kind == kPentagonTile) pentagons.push_back(static_cast<const Pentagon&>(tile));
+        if (tile.kind == kBoatTile) boats.push_back(static_cast<const Boat&>(tile));
+        growth.queue.pop_front();
+    }
+    ASSERT_EQ(pentagons.size(), 10u);
+    ASSERT_EQ(boats.size(), 5u);
+    for (const Pentagon& pentagon : pentagons) EXPECT_TRUE(growth.PlacePentagon(pentagon));
+    for (const Boat& boat : boats) EXPECT_FALSE(growth.PlaceNew(boat));
+    EXPECT_TRUE(growth.queue.empty());
+}
+
 TEST(BoatSteps, APentagonMissingTheBoundsSkipsWhatDependsOnIt)
 {
     // Bounds that only the boat's lower part reaches: none of P0, P1, P2 overlaps.
