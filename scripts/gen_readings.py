@@ -2,21 +2,26 @@
 """Writes the compiled-in reading table of the dictionary plug-in, dictionary/content/*.cpp.
 
 Inputs:
-  * the Unicode Han database (Debian package unicode-data): kMandarin, kHanyuPinyin, kXHC1983 and
-    kTGHZ2013 from Unihan_Readings, kTotalStrokes from Unihan_IRGSources;
+  * the Unicode Han database (Debian package unicode-data): the readings of kMandarin, kHanyuPinyin, kXHC1983,
+    kTGHZ2013 and kHanyuPinlu (with its corpus counts) from Unihan_Readings; kTotalStrokes and the Chinese
+    sources (kIRG_G/H/M/TSource) from Unihan_IRGSources; kFrequency, kGradeLevel and kAlternateTotalStrokes from
+    Unihan_DictionaryLikeData; the traditional, simplified, semantic and shape (z-) variants from Unihan_Variants;
   * dictionary/data/explicit/*.tsv: the values the table must hold exactly, the complete lists it must obey
     and the figures (counts, histograms, bounds, group figures) it must have (format in
     dictionary/data/README.md).
 
 A record takes its stated values; a field implied by a stated sort code, capitalised form or zhuyin is taken
-from it. Every other pinyin (field 0) and stroke count (field 4) is one of the character's values in Unihan,
-and a zhuyin (field 3) stated to depart without being given is the transcription of another Unihan reading
-that departs in the stated way. Among all tables built from these candidates that meet every published figure,
-the generator takes the one that moves the fewest records off Unihan's first value, then the one that takes
-the readings Unihan lists earliest (an integer program, reading_solver.py). Fields 1, 2 and 5 follow from
-fields 0 and 4. Every choice made against Unihan, every contradiction in the inputs and every figure that no
-table can meet (with the reason) is written to dictionary/data/choices.txt. The output depends on the inputs
-only: two runs give the same bytes.
+from it. Every other pinyin (field 0) is a reading of the character or of one of its variants, and every other
+stroke count (field 4) a count of a Chinese form of its glyph. Its everyday value is Unihan's first unless that
+reading carries less than a tenth of the character's counted uses. A zhuyin (field 3) stated to depart in tone
+puts another tone sign on the standard letters; one stated to depart in syllable spells another reading of the
+character or of a variant. Among all tables built from these candidates that meet every published figure, the
+generator takes the one whose moves off the everyday values cost least, a move costing more the more common the
+character (and most for a reading below a tenth of its counted uses or an odd zhuyin of a counted character),
+then the one that takes the readings listed earliest (an integer program, reading_solver.py). Fields 1, 2 and 5
+follow from fields 0 and 4. Every choice made against Unihan (with the character's frequency), every
+contradiction in the inputs and every figure that no table can meet (with the reason and the records tried) is
+written to dictionary/data/choices.txt. The output depends on the inputs only: two runs give the same bytes.
 
 Usage: gen_readings.py [--unihan DIR] [--explicit DIR] [--out DIR] [--choices FILE]
 """
@@ -868,7 +873,8 @@ class TableBuilder:
             note = ""
             if missing and (s.label.startswith(("departs", "zhuyin", "two-syllable"))
                             or (s.fig.kind == "keyed" and s.fig.group == "records")):
-                note = "; the stated departures of %s find no Unihan reading that departs as stated" % _cps(missing)
+                note = ("; the stated departures of %s find no reading of theirs or of a variant that departs as stated"
+                        % _cps(missing))
             if not alone[i]:
                 self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)"
                                 % (head, self._bounds(s, cands), note))

@@ -106,15 +106,14 @@ class CommonReadingsTest(unittest.TestCase):
         pinlu = {0x4E00: {("yi", 1): 90, ("yi", 2): 10}, 0x4E01: {("ya", 5): 90, ("ya", 1): 5},
                  0x4E02: {("su", 5): 90, ("su", 4): 9}}
         cases = [
-            # table of the three records, faults expected (code points)
-            ({0x4E00: ["yī", "", "", "ㄧ"], 0x4E01: ["yā", "", "", "ㄧㄚ"], 0x4E02: ["sù", "", "", "ㄙㄨˋ"]}, []),
-            ({0x4E00: ["yí", "", "", "ㄧˊ"], 0x4E01: ["yā", "", "", "ㄧㄚ"], 0x4E02: ["sù", "", "", "ㄙㄨˋ"]}, []),
-            ({0x4E00: ["yì", "", "", "ㄧˋ"], 0x4E01: ["xiā", "", "", "ㄒㄧㄚ"], 0x4E02: ["sà", "", "", "ㄙㄚˋ"]},
-             [0x4E00, 0x4E01, 0x4E02]),
-            ({0x4E00: ["yī", "", "", "ㄧˋ"], 0x4E01: ["yā", "", "", "·ㄧㄚ"], 0x4E02: ["sù", "", "", "ㄙㄨˋ"]},
-             [0x4E00, 0x4E01]),
+            # (pinyin, zhuyin) of the three records, faults expected (code points)
+            ([("yī", "ㄧ"), ("yā", "ㄧㄚ"), ("sù", "ㄙㄨˋ")], []),
+            ([("yí", "ㄧˊ"), ("yā", "ㄧㄚ"), ("sù", "ㄙㄨˋ")], []),                # a tenth is a real share
+            ([("yì", "ㄧˋ"), ("xiā", "ㄒㄧㄚ"), ("sà", "ㄙㄚˋ")], [0x4E00, 0x4E01, 0x4E02]),
+            ([("yī", "ㄧˋ"), ("yā", "·ㄧㄚ"), ("sù", "ㄙㄨˋ")], [0x4E00, 0x4E01]),  # odd zhuyin
         ]
-        for table, want in cases:
+        for records, want in cases:
+            table = {0x4E00 + i: [pinyin, "", "", zhuyin] for i, (pinyin, zhuyin) in enumerate(records)}
             got = faults(table, pinlu, data, set())
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
 

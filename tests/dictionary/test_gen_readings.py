@@ -215,8 +215,8 @@ class GeneratorTest(unittest.TestCase):
                       "(they allow 0; no record can change it)", unmet[0])
         self.assertIn("Published figures, complete lists and bounds: 13; the table meets 11, and 2 cannot be met",
                       self.choices)
-        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a published count or group figure; "
-                      "1 of them are common characters (with corpus counts), 0 moved only for a count.",
+        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a published count or group "
+                      "figure; 1 of them are common characters (with corpus counts), 0 moved only for a count.",
                       self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
