@@ -264,7 +264,7 @@ class Report:
 
 class Plan:
     """The values one field of a record may take: [(text, rank)], whether the generator chooses among them
-    (free), Unihan's first value, and why the first value is not among them (None if it is, or not free)."""
+    (free), the record's everyday value, and why it is not among them (None if it is, or not free)."""
 
     __slots__ = ("options", "free", "first", "why")
 
@@ -402,8 +402,9 @@ class TableBuilder:
 
     def _preference(self, cp, cands):
         """The readings of cands in the order the record prefers them: Unihan's first unless it carries less than a
-        tenth of the counted uses; then the reading a variant character is stated to have; then readings that
-        carry a real share of the uses, the most counted first; then Unihan's order."""
+        tenth of the counted uses; then the readings with a real share of the uses (every reading of a character
+        without counts) before the others, and among them the reading a variant character is stated to have, then
+        the most counted, then Unihan's order."""
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
         pinlu = self.unihan[cp].pinlu
 
@@ -525,7 +526,7 @@ class TableBuilder:
         return Plan([(everyday[0], 0)], True, everyday[0], None)
 
     def _forced(self, cp, parts, broken):
-        """The nearest spellings of Unihan's first syllable that obey the lists when no Unihan reading does:
+        """The nearest spellings of the everyday syllable that obey the lists when no candidate reading does:
         the syllable without its mark, with ü or u swapped, or, for a toneless syllable that must carry a tone,
         the syllable in each tone it can carry."""
         syllable, tone = parts
@@ -677,7 +678,7 @@ class TableBuilder:
 
     def record_candidates(self, cp):
         """(candidates, first, pinyin plan, strokes plan) of a record. The candidates are every combination of
-        its field plans, a departure only where the statements allow it; first is the candidate of Unihan's first
+        its field plans, a departure only where the statements allow it; first is the candidate of the everyday
         values, None if the statements rule it out."""
         Candidate = solver.Candidate
         pin = self.pinyin_plan(cp)
