@@ -27,15 +27,19 @@ CHOICES = os.path.join(ROOT, "dictionary", "data", "choices.txt")
 PINLU_ENTRY = re.compile(r"^(\S+?)\((\d+)\)$")
 
 
-def load_pinlu(path):
-    """cp -> {(syllable, tone): count} from kHanyuPinlu."""
-    counts = {}
+def load_unihan(path):
+    """(cp -> {(syllable, tone): count} from kHanyuPinlu, cp -> {the readings of its other reading fields})."""
+    counts, readings = {}, {}
     with bz2.open(path, "rt", encoding="utf-8") as f:
         for line in f:
             cols = line.rstrip("\n").split("\t")
-            if len(cols) != 3 or cols[1] != "kHanyuPinlu":
+            if len(cols) != 3 or cols[1] not in ("kHanyuPinlu", "kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"):
                 continue
             cp = int(cols[0][2:], 16)
+            if cols[1] != "kHanyuPinlu":
+                readings.setdefault(cp, set()).update(
+                    r for entry in cols[2].split() for r in entry.rsplit(":", 1)[-1].split(","))
+                continue
             for entry in cols[2].split():
                 m = PINLU_ENTRY.match(entry)
                 if m is None:
@@ -45,7 +49,7 @@ def load_pinlu(path):
                     continue
                 counts.setdefault(cp, {})
                 counts[cp][parts] = counts[cp].get(parts, 0) + int(m.group(2))
-    return counts
+    return counts, readings
 
 
 def real_share(counts, pinyin):
@@ -71,8 +75,9 @@ def named_in_report(path):
         return {int(line[2:6], 16) for line in f if re.match(r"^U\+[0-9A-F]{4} ", line)}
 
 
-def faults(table, pinlu, data, named):
-    """The common records that read against their counts, as text."""
+def faults(table, pinlu, readings, data, named):
+    """The common records that read against their counts, as text. readings: cp -> the readings Unihan gives it
+    besides the counted ones."""
     stated = {cp for cp, field, _, _ in data.values if field in (0, 1, 2, 5)}
     zhuyin_stated = {cp for cp, field, _, _ in data.values if field == 3} | {cp for cp, _, _ in data.departs}
     for ranges, name, value, _ in data.stats:
@@ -90,8 +95,8 @@ def faults(table, pinlu, data, named):
         pinyin, zhuyin = table[cp][0], table[cp][3]
         if cp not in stated and not real_share(counts, pinyin):
             lists = requirements.get(cp, {})
-            allowed = [p for p in (rr.place_mark(s, t) for s, t in counts) if p and real_share(counts, p)
-                       and obeys_lists(lists, p)]
+            spellings = {rr.place_mark(s, t) for s, t in counts} | readings.get(cp, set())
+            allowed = sorted(p for p in spellings if p and real_share(counts, p) and obeys_lists(lists, p))
             if allowed or cp not in named:
                 out.append("U+%04X %s reads %r, %s" % (cp, chr(cp), pinyin, "counted readings %s obey its lists"
                                                        % allowed if allowed else "not named in the report"))
@@ -114,23 +119,26 @@ class CommonReadingsTest(unittest.TestCase):
         ]
         for records, want in cases:
             table = {0x4E00 + i: [pinyin, "", "", zhuyin] for i, (pinyin, zhuyin) in enumerate(records)}
-            got = faults(table, pinlu, data, set())
+            got = faults(table, pinlu, {}, data, set())
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
 
     def test_a_list_excuses_a_rare_reading_only_when_it_forbids_every_counted_one(self):
         data = explicit_values.Explicit()
         data.lists.append(("neutral", explicit_values.Ranges([(0x4E00, 0x4E0F)]), set(), None))
-        pinlu = {0x4E01: {("ya", 5): 90, ("ya", 1): 10}, 0x4E02: {("ma", 5): 100}}
-        table = {0x4E01: ["xià", "", "", "ㄒㄧㄚˋ"], 0x4E02: ["hǎ", "", "", "ㄏㄚˇ"]}
-        # yā is counted and not neutral: U+4E01 has a reading its list allows; U+4E02's only counted one is neutral.
-        self.assertEqual([line[:6] for line in faults(table, pinlu, data, {0x4E01, 0x4E02})], ["U+4E01"])
-        self.assertEqual([line[:6] for line in faults(table, pinlu, data, set())], ["U+4E01", "U+4E02"])
+        pinlu = {0x4E01: {("ya", 5): 90, ("xia", 1): 5}, 0x4E02: {("ma", 5): 100}, 0x4E03: {("la", 5): 100}}
+        readings = {0x4E01: {"ya", "yā", "xiā"}, 0x4E02: {"ma", "hā"}, 0x4E03: {"la"}}
+        table = {0x4E01: ["xiā", "", "", "ㄒㄧㄚ"], 0x4E02: ["hā", "", "", "ㄏㄚ"], 0x4E03: ["lā", "", "", "ㄌㄚ"]}
+        # yā is a reading with the uses of ya and not neutral: U+4E01 has one its list allows; U+4E02 has none, so
+        # only the report excuses it; lā carries the uses of la.
+        for named, want in (({0x4E01, 0x4E02}, ["U+4E01"]), (set(), ["U+4E01", "U+4E02"])):
+            self.assertEqual([line[:6] for line in faults(table, pinlu, readings, data, named)], want)
 
     @unittest.skipUnless(os.path.exists(UNIHAN_READINGS), "the Unicode Han database is not installed")
     def test_the_committed_table(self):
         table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
         data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
-        found = faults(table, load_pinlu(UNIHAN_READINGS), data, named_in_report(CHOICES))
+        pinlu, readings = load_unihan(UNIHAN_READINGS)
+        found = faults(table, pinlu, readings, data, named_in_report(CHOICES))
         self.assertEqual(found, [], "\n".join(found))
 
 
