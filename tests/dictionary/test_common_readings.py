@@ -127,7 +127,8 @@ class CommonReadingsTest(unittest.TestCase):
         data.lists.append(("neutral", explicit_values.Ranges([(0x4E00, 0x4E0F)]), set(), None))
         pinlu = {0x4E01: {("ya", 5): 90, ("xia", 1): 5}, 0x4E02: {("ma", 5): 100}, 0x4E03: {("la", 5): 100}}
         readings = {0x4E01: {"ya", "yā", "xiā"}, 0x4E02: {"ma", "hā"}, 0x4E03: {"la"}}
-        table = {0x4E01: ["xiā", "", "", "ㄒㄧㄚ"], 0x4E02: ["hā", "", "", "ㄏㄚ"], 0x4E03: ["lā", "", "", "ㄌㄚ"]}
+        table = {0x4E01: ["xiā", "", "", "ㄒㄧㄚ"], 0x4E02: ["hā", "", "", "ㄏㄚ"],
+                 0x4E03: ["lā", "", "", "ㄌㄚ"]}
         # yā is a reading with the uses of ya and not neutral: U+4E01 has one its list allows; U+4E02 has none, so
         # only the report excuses it; lā carries the uses of la.
         for named, want in (({0x4E01, 0x4E02}, ["U+4E01"]), (set(), ["U+4E01", "U+4E02"])):
