@@ -7,8 +7,9 @@ possible group size. The program falls apart into independent parts (a figure li
 candidates differ in what it counts); each part is solved exactly by the HiGHS branch and cut of
 scipy.optimize.milp.
 
-Among the tables that meet every figure the solver takes the one that moves the fewest records off their first
-candidate, then the one with the smallest sum of candidate ranks (earlier readings first). Where no table meets
+Among the tables that meet every figure the solver takes the one whose moves off the records' everyday values cost
+least (a move costs more the more common the character), then the one with the smallest sum of candidate ranks
+(earlier readings first). Where no table meets
 every figure of a part, it meets as many as it can (then with the smallest deviation) and names the others.
 
 The generator only: nothing here runs with the plug-in.
@@ -30,13 +31,18 @@ class SolverError(Exception):
 
 
 class Candidate:
-    """One way to write a record: its six fields, whether it moves the record off its first candidate, and its
-    rank (0 for the first candidate; larger for readings Unihan lists later)."""
+    """One way to write a record: its six fields, the cost of taking it (0 for the record's everyday values; more
+    for a move off them, the more the more common the character), and its rank (0 for the first candidate; larger
+    for readings listed later)."""
 
-    __slots__ = ("fields", "moved", "rank", "info")
+    __slots__ = ("fields", "cost", "rank", "info")
 
-    def __init__(self, fields, moved, rank, info=None):
-        self.fields, self.moved, self.rank, self.info = fields, moved, rank, info
+    def __init__(self, fields, cost, rank, info=None):
+        self.fields, self.cost, self.rank, self.info = fields, int(cost), rank, info
+
+    @property
+    def moved(self):
+        return self.cost > 0
 
 
 class Constraint:
@@ -438,20 +444,32 @@ def feasible(program, indexes):
 
 
 def _objective(program, vs):
-    """Costs of the part's variables: a move weighs more than all rank differences of the part together."""
-    ranks = {}
-    moves = {}
-    spread = collections.defaultdict(int)
+    """(costs, ranks) of the part's variables: the cost of each candidate, and its rank."""
+    costs, ranks = {}, {}
     for v in vs:
         name = program.var_names[v]
-        if name[0] != "x":
-            continue
-        cand = program.candidates[name[1]][name[2]]
-        ranks[v] = cand.rank
-        moves[v] = 1 if cand.moved else 0
-        spread[name[1]] = max(spread[name[1]], cand.rank)
-    weight = 1 + sum(spread.values())
-    return {v: weight * moves[v] + ranks[v] for v in ranks}
+        if name[0] == "x":
+            cand = program.candidates[name[1]][name[2]]
+            costs[v], ranks[v] = cand.cost, cand.rank
+    return costs, ranks
+
+
+# Above this objective value one weighted sum of costs and ranks is no longer exact enough to rank the tables.
+EXACT_OBJECTIVE = 1e9
+
+
+def _lexicographic(n_vars, costs, ranks, rows, upper, integral):
+    """Solves rows for the smallest total cost, then the smallest sum of ranks among the tables of that cost: in one
+    run with the costs weighted above every rank difference where the sums stay small, else in two."""
+    spread = 1 + sum(ranks)
+    if spread * (1 + sum(costs)) < EXACT_OBJECTIVE:
+        return _run(n_vars, [c * spread + r for c, r in zip(costs, ranks)], rows, upper, integral)
+    res = _run(n_vars, costs, rows, upper, integral)
+    if res is None or not any(ranks):
+        return res
+    best = round(sum(c * x for c, x in zip(costs, res.x)))
+    cap = ({i: c for i, c in enumerate(costs) if c}, -np.inf, best + 0.5)
+    return _run(n_vars, ranks, rows + [cap], upper, integral)
 
 
 def _run(n_vars, cost, rows, upper, integral):
@@ -476,20 +494,20 @@ def _run(n_vars, cost, rows, upper, integral):
 
 def _solve_part(program, vs, rows):
     local = {v: i for i, v in enumerate(vs)}
-    costs = _objective(program, vs)
+    costs, ranks = _objective(program, vs)
     n = len(vs)
-    base_cost = [float(costs.get(v, 0)) for v in vs]
+    base = ([float(costs.get(v, 0)) for v in vs], [float(ranks.get(v, 0)) for v in vs])
     base_rows = [({local[v]: k for v, k in terms.items()}, lo, hi) for _, terms, lo, hi in rows]
     upper = [program.var_upper[v] for v in vs]
-    res = _run(n, base_cost, base_rows, upper, [1] * n)
+    res = _lexicographic(n, base[0], base[1], base_rows, upper, [1] * n)
     if res is not None:
         return {v: res.x[local[v]] for v in vs}
-    return _solve_elastic(program, vs, local, rows, base_cost, upper)
+    return _solve_elastic(program, vs, local, rows, base, upper)
 
 
-def _solve_elastic(program, vs, local, rows, base_cost, upper):
+def _solve_elastic(program, vs, local, rows, base, upper):
     """The part cannot meet every constraint: meet as many as possible, then deviate as little as possible,
-    then move as few records as possible. Each constraint gets a binary 'not met' and each of its rows two
+    then move records as cheaply as possible. Each constraint gets a binary 'not met' and each of its rows two
     slacks bounded by that binary."""
     n = len(vs)
     constraints = sorted({c.index: c for c, _, _, _ in rows if not c.hard}.values(), key=lambda c: c.index)
@@ -529,8 +547,8 @@ def _solve_elastic(program, vs, local, rows, base_cost, upper):
         cost[i] = 1.0
     res = _run(total, cost, all_rows + [limit], upper, integral)
     deviation = round(sum(res.x[i] for i in names))
-    # 3: fewest moves, earliest readings
-    cost = base_cost + [0.0] * (total - n)
-    res = _run(total, cost, all_rows + [limit, ({i: 1 for i in names}, -np.inf, deviation + 1e-6)], upper,
-               integral)
+    # 3: cheapest moves, earliest readings
+    pad = [0.0] * (total - n)
+    res = _lexicographic(total, base[0] + pad, base[1] + pad,
+                         all_rows + [limit, ({i: 1 for i in names}, -np.inf, deviation + 1e-6)], upper, integral)
     return {v: res.x[local[v]] for v in vs}

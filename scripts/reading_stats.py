@@ -30,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _STR = r'L?"((?:[^"\\]|\\.)*)"'
 RECORD_LINE = re.compile(r"^\s*\{%s\},\s*// U\+([0-9A-F]{4})$" % r",\s*".join([_STR] * 6))
 UNMET_LINE = re.compile(r"^([^\s:]+\.tsv):(\d+) ")
-UNMET_SECTION = "## Published figures, lists and bounds that no table of Unihan's values can meet"
+UNMET_SECTION = "## Published figures, lists and bounds that no table of the candidates can meet"
 
 
 def _unescape(text):

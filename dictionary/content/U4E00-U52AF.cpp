@@ -17,7 +17,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "3", "XIA4,03;"},  // U+4E0B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "3", "JI1,03;"},  // U+4E0C
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "4", "BU4,04;"},  // U+4E0D
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "3", "YU2,03;"},  // U+4E0E
+    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "3", "YU3,03;"},  // U+4E0E
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "4", "MIAN3,04;"},  // U+4E0F
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "4", "GAI4,04;"},  // U+4E10
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "4", "CHOU3,04;"},  // U+4E11
@@ -94,7 +94,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+4E58
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "1", "YI3,01;"},  // U+4E59
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "1", "YIN3,01;"},  // U+4E5A
-    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "1", "YA2,01;"},  // U+4E5B
+    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "1", "YA1,01;"},  // U+4E5B
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u310B\u3127\u311D\u02CB", "2", "MIE1,02;"},  // U+4E5C
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "2", "JIU3,02;"},  // U+4E5D
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "3", "QI3,03;"},  // U+4E5E
@@ -204,7 +204,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128\u02CA", "4", "PU1,04;"},  // U+4EC6
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "4", "CHOU2,04;"},  // U+4EC7
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "4", "BA1,04;"},  // U+4EC8
-    {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "4", "ZHANG3,04;"},  // U+4EC9
+    {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124", "4", "ZHANG3,04;"},  // U+4EC9
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "4", "JIN1,04;"},  // U+4ECA
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "4", "JIE4,04;"},  // U+4ECB
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "4", "BING1,04;"},  // U+4ECC
@@ -246,7 +246,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
-    {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+4EF3
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "6", "PI2,06;"},  // U+4EF3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "6", "WO4,06;"},  // U+4EF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "6", "WU3,06;"},  // U+4EF5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "6", "JIAN4,06;"},  // U+4EF6
@@ -254,7 +254,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "6", "YAO3,06;"},  // U+4EF8
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "6", "FENG1,06;"},  // U+4EF9
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "5", "CANG1,05;"},  // U+4EFA
-    {L"r\u00E9n", L"R\u00E9n", L"R\u00C9N", L"\u3116\u3123\u02CA", "6", "REN2,06;"},  // U+4EFB
+    {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "6", "REN4,06;"},  // U+4EFB
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "6", "WANG2,06;"},  // U+4EFC
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "6", "FEN4,06;"},  // U+4EFD
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "6", "DI1,06;"},  // U+4EFE
@@ -277,7 +277,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "6", "FU2,06;"},  // U+4F0F
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "6", "FA2,06;"},  // U+4F10
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "6", "XIU1,06;"},  // U+4F11
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "6", "JIN4,06;"},  // U+4F12
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "6", "YIN2,06;"},  // U+4F12
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "6", "PI1,06;"},  // U+4F13
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "6", "DAN3,06;"},  // U+4F14
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "6", "FU1,06;"},  // U+4F15
@@ -296,7 +296,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "6", "YA2,06;"},  // U+4F22
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "6", "XIAN4,06;"},  // U+4F23
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "6", "SHANG1,06;"},  // U+4F24
-    {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "6", "CHANG1,06;"},  // U+4F25
+    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+4F25
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "6", "LUN2,06;"},  // U+4F26
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "6", "CANG1,06;"},  // U+4F27
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+4F28
@@ -381,7 +381,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u310B\u311E\u02CB", "8", "ER4,08;"},  // U+4F74
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+4F75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+4F76
-    {L"h\u011Bn", L"H\u011Bn", L"H\u011AN", L"\u310F\u3123\u02C7", "8", "HEN3,08;"},  // U+4F77
+    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "8", "HENG2,08;"},  // U+4F77
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "8", "HUO2,08;"},  // U+4F78
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+4F79
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "8", "QUAN2,08;"},  // U+4F7A
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
+    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -443,7 +443,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "9", "HOU2,09;"},  // U+4FAF
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "9", "JIONG3,09;"},  // U+4FB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "9", "CHENG3,09;"},  // U+4FB1
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "9", "ZHEN1,09;"},  // U+4FB2
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "9", "ZHEN4,09;"},  // U+4FB2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "9", "ZUO4,09;"},  // U+4FB3
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "9", "CHOU3,09;"},  // U+4FB4
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
@@ -538,13 +538,13 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "10", "TIAN3,10;"},  // U+500E
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+500F
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+5010
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u00B7\u3107\u3123", "10", "MEN4,10;"},  // U+5011
+    {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u00B7\u3107\u3123", "10", "MEN2,10;"},  // U+5011
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "10", "DAO4,10;"},  // U+5012
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "10", "TAN2,10;"},  // U+5013
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CB", "10", "JUE2,10;"},  // U+5014
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "10", "CHUI2,10;"},  // U+5015
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+5016
-    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "10", "PENG2,10;"},  // U+5017
+    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "10", "PENG3,10;"},  // U+5017
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "10", "TANG3,10;"},  // U+5018
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "10", "HOU4,10;"},  // U+5019
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "10", "YI3,10;"},  // U+501A
@@ -590,12 +590,12 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "11", "QIAN2,11;"},  // U+5042
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+5043
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "11", "RUAN3,11;"},  // U+5044
-    {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3114\u3128\u3125", "11", "ZHONG4,11;"},  // U+5045
+    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3113\u3128\u3125\u02CB", "11", "CHONG1,11;"},  // U+5045
     {L"ch\u01D4n", L"Ch\u01D4n", L"CH\u01D3N", L"\u3114\u3128\u3123\u02C7", "11", "CHUN3,11;"},  // U+5046
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "11", "JIA3,11;"},  // U+5047
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+5048
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+5049
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "11", "YU3,11;"},  // U+504A
+    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129", "11", "YU3,11;"},  // U+504A
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "11", "BING4,11;"},  // U+504B
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "10", "RUO4,10;"},  // U+504C
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "11", "TI2,11;"},  // U+504D
@@ -692,7 +692,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "12", "CHU3,12;"},  // U+50A8
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "12", "NUO2,12;"},  // U+50A9
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "13", "CAN1,13;"},  // U+50AA
-    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "13", "LEI3,13;"},  // U+50AB
+    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F", "13", "LEI3,13;"},  // U+50AB
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "13", "CUI1,13;"},  // U+50AC
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+50AD
     {L"z\u0101o", L"Z\u0101o", L"Z\u0100O", L"\u3117\u3120", "13", "ZAO1,13;"},  // U+50AE
@@ -703,7 +703,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN2,13;"},  // U+50B3
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+50B4
     {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "13", "ZHAI4,13;"},  // U+50B5
-    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3111\u3127", "13", "ZU2,13;"},  // U+50B6
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3117\u3128\u02CA", "13", "QI1,13;"},  // U+50B6
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "13", "SHANG1,13;"},  // U+50B7
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "13", "CHUANG3,13;"},  // U+50B8
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "13", "JING4,13;"},  // U+50B9
@@ -739,7 +739,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "14", "LAO2,14;"},  // U+50D7
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "14", "CHANG3,14;"},  // U+50D8
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "13", "GUANG1,13;"},  // U+50D9
-    {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "14", "LIAO3,14;"},  // U+50DA
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+50DA
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+50DB
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3109\u3125", "14", "CHENG1,14;"},  // U+50DC
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3113\u3128\u3122\u02CB", "14", "CHAN2,14;"},  // U+50DD
@@ -782,7 +782,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "15", "NONG2,15;"},  // U+5102
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "15", "CHAN2,15;"},  // U+5103
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+5104
-    {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "15", "DANG1,15;"},  // U+5105
+    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "15", "DANG4,15;"},  // U+5105
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "14", "JING3,14;"},  // U+5106
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "15", "XUAN1,15;"},  // U+5107
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "15", "KUAI4,15;"},  // U+5108
@@ -832,7 +832,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "18", "LONG3,18;"},  // U+5131
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "17", "CHU3,17;"},  // U+5132
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "19", "CHAN2,19;"},  // U+5133
-    {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "19", "RANG2,19;"},  // U+5134
+    {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "19", "XIANG1,19;"},  // U+5134
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "18", "SHU1,18;"},  // U+5135
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "20", "HUI4,20;"},  // U+5136
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "21", "LI4,21;"},  // U+5137
@@ -893,12 +893,12 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "4", "XI1,04;"},  // U+516E
     {L"han", L"Han", L"HAN", L"\u00B7\u310F\u3122", "4", "HAN5,04;"},  // U+516F
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "5", "LAN2,05;"},  // U+5170
-    {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "6", "GONG1,06;"},  // U+5171
+    {L"g\u00F2ng", L"G\u00F2ng", L"G\u00D2NG", L"\u310D\u3128\u3125\u02CB", "6", "GONG4,06;"},  // U+5171
     {L"ti\u0101n", L"Ti\u0101n", L"TI\u0100N", L"\u310A\u3127\u3122", "6", "TIAN1,06;"},  // U+5172
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "6", "GUAN1,06;"},  // U+5173
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "6", "XING4,06;"},  // U+5174
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "7", "BING1,07;"},  // U+5175
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "8", "JI1,08;"},  // U+5176
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "8", "QI2,08;"},  // U+5176
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "8", "JU4,08;"},  // U+5177
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "8", "DIAN3,08;"},  // U+5178
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+5179
@@ -992,7 +992,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00F2u", L"C\u00F2u", L"C\u00D2U", L"\u3118\u3121\u02CB", "11", "COU4,11;"},  // U+51D1
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "12", "AI2,12;"},  // U+51D2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+51D3
-    {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+51D4
+    {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "12", "CANG1,12;"},  // U+51D4
     {L"m\u01D0ng", L"M\u01D0ng", L"M\u01CFNG", L"\u3107\u3127\u3125\u02C7", "12", "MING3,12;"},  // U+51D5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "12", "ZHUN3,12;"},  // U+51D6
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "13", "CUI1,13;"},  // U+51D7
@@ -1126,7 +1126,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "10", "TI1,10;"},  // U+5254
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+5255
     {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5256
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "10", "CHAN4,10;"},  // U+5257
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "10", "CHAN3,10;"},  // U+5257
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+5258
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "10", "CHUANG4,10;"},  // U+5259
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "10", "ZI4,10;"},  // U+525A
@@ -1158,7 +1158,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5274
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+5275
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "11", "CHUAN1,11;"},  // U+5276
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "13", "CHAN3,13;"},  // U+5277
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "13", "CHAN4,13;"},  // U+5277
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "13", "TUAN2,13;"},  // U+5278
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+5279
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "13", "LI2,13;"},  // U+527A

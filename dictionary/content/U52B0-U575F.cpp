@@ -54,10 +54,10 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+52E0
     {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3106\u3127\u3120\u02CB", "13", "PIAO4,13;"},  // U+52E1
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+52E2
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "13", "JI1,13;"},  // U+52E3
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+52E3
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "13", "QIN2,13;"},  // U+52E4
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "14", "JIANG4,14;"},  // U+52E5
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "13", "JIAO3,13;"},  // U+52E6
+    {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "14", "QIANG3,14;"},  // U+52E5
+    {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "13", "CHAO1,13;"},  // U+52E6
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "13", "QUAN4,13;"},  // U+52E7
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "13", "XIANG4,13;"},  // U+52E8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "14", "YI4,14;"},  // U+52E9
@@ -108,7 +108,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "4", "HUA4,04;"},  // U+5316
     {L"b\u011Bi", L"B\u011Bi", L"B\u011AI", L"\u3105\u311F\u02C7", "5", "BEI3,05;"},  // U+5317
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "11", "NAO3,11;"},  // U+5318
-    {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "11", "CHI2,11;"},  // U+5319
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "11", "SHI4,11;"},  // U+5319
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "2", "FANG1,02;"},  // U+531A
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "5", "JIU4,05;"},  // U+531B
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+531C
@@ -175,7 +175,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "11", "JI2,11;"},  // U+5359
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "12", "BO2,12;"},  // U+535A
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "21", "SHUAI4,21;"},  // U+535B
-    {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "2", "BU3,02;"},  // U+535C
+    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "2", "BO2,02;"},  // U+535C
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310E\u3128\u3124\u02CB", "4", "GUAN4,04;"},  // U+535D
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "4", "BIAN4,04;"},  // U+535E
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "5", "BU3,05;"},  // U+535F
@@ -204,7 +204,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+5376
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02C7", "8", "JUAN4,08;"},  // U+5377
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "9", "XIE4,09;"},  // U+5378
-    {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "8", "XU4,08;"},  // U+5379
+    {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "8", "SU1,08;"},  // U+5379
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "8", "JIN3,08;"},  // U+537A
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "9", "QUE4,09;"},  // U+537B
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "9", "WU4,09;"},  // U+537C
@@ -219,7 +219,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "4", "TING1,04;"},  // U+5385
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "4", "LI4,04;"},  // U+5386
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "5", "ZHE2,05;"},  // U+5387
-    {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "5", "HAN3,05;"},  // U+5388
+    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "5", "AN4,05;"},  // U+5388
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "5", "LI4,05;"},  // U+5389
     {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "6", "YA3,06;"},  // U+538A
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "6", "YA1,06;"},  // U+538B
@@ -277,10 +277,10 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "7", "XIAN4,07;"},  // U+53BF
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "8", "ZHUAN1,08;"},  // U+53C0
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "8", "SAN1,08;"},  // U+53C1
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3123", "8", "CAN1,08;"},  // U+53C2
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "8", "CAN1,08;"},  // U+53C2
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C3
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C4
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+53C5
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3119\u3122", "11", "CAN1,11;"},  // U+53C4
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3115\u3123", "12", "CAN1,12;"},  // U+53C5
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "14", "AI4,14;"},  // U+53C6
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "15", "DAI4,15;"},  // U+53C7
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "2", "YOU4,02;"},  // U+53C8
@@ -297,8 +297,8 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u310C\u3127\u02CB", "7", "SHI4,07;"},  // U+53D3
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+53D4
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+53D5
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+53D6
-    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3109\u3120\u02CB", "8", "SHOU4,08;"},  // U+53D7
+    {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "8", "QU3,08;"},  // U+53D6
+    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "8", "SHOU4,08;"},  // U+53D7
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "8", "BIAN4,08;"},  // U+53D8
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "9", "XU4,09;"},  // U+53D9
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+53DA
@@ -331,7 +331,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "5", "PO3,05;"},  // U+53F5
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "5", "YE4,05;"},  // U+53F6
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "5", "HAO4,05;"},  // U+53F7
-    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "5", "CI2,05;"},  // U+53F8
+    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "5", "SI1,05;"},  // U+53F8
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "5", "TAN4,05;"},  // U+53F9
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "5", "CHI3,05;"},  // U+53FA
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+53FB
@@ -393,7 +393,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+5433
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+5434
     {L"ch\u01CEo", L"Ch\u01CEo", L"CH\u01CDO", L"\u3114\u3120\u02C7", "7", "CHAO3,07;"},  // U+5435
-    {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "7", "NA4,07;"},  // U+5436
+    {L"n\u00E8", L"N\u00E8", L"N\u00C8", L"\u310B\u311C\u02CB", "7", "NE4,07;"},  // U+5436
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3114\u3128\u311B\u02CB", "7", "XUE4,07;"},  // U+5437
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "6", "XI1,06;"},  // U+5438
     {L"chu\u012B", L"Chu\u012B", L"CHU\u012A", L"\u3114\u3128\u311F", "7", "CHUI1,07;"},  // U+5439
@@ -403,7 +403,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3128\u3125", "7", "HOU3,07;"},  // U+543D
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+543E
     {L"g\u00E0o", L"G\u00E0o", L"G\u00C0O", L"\u00B7\u310D\u3120", "7", "GAO4,07;"},  // U+543F
-    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "7", "XIA1,07;"},  // U+5440
+    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "7", "YA1,07;"},  // U+5440
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "7", "JUN4,07;"},  // U+5441
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "7", "LV3,07;"},  // U+5442
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "7", "E4,07;"},  // U+5443
@@ -419,7 +419,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u014Dng", L"H\u014Dng", L"H\u014CNG", L"\u310F\u3128\u3125", "7", "HONG1,07;"},  // U+544D
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3127\u3125\u3114\u02C7", "7", "CHI3,07;"},  // U+544E
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "7", "SHENG1,07;"},  // U+544F
-    {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "7", "NA4,07;"},  // U+5450
+    {L"n\u00E8", L"N\u00E8", L"N\u00C8", L"\u310B\u311C\u02CB", "7", "NE4,07;"},  // U+5450
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "7", "TUN1,07;"},  // U+5451
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3107\u02CA", "7", "FU3,07;"},  // U+5452
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5453
@@ -504,28 +504,28 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54A2
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "9", "GUANG1,09;"},  // U+54A3
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "9", "ZHA4,09;"},  // U+54A4
-    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+54A5
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127", "9", "XI4,09;"},  // U+54A5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+54A6
-    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02C7", "9", "LIE4,09;"},  // U+54A7
+    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u310C\u3127\u311D\u02C7", "9", "LIE3,09;"},  // U+54A7
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+54A8
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "9", "MIE1,09;"},  // U+54A9
-    {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127\u311D", "9", "MI1,09;"},  // U+54AA
+    {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127", "9", "MI1,09;"},  // U+54AA
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+54AB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+54AC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3112\u3127", "9", "JI1,09;"},  // U+54AD
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+54AD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3128\u02CB", "9", "ZHOU4,09;"},  // U+54AE
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310D\u311C", "9", "KA3,09;"},  // U+54AF
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+54B0
     {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u3122\u02CA", "9", "ZAN2,09;"},  // U+54B1
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+54B2
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E", "9", "HAI2,09;"},  // U+54B3
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+54B4
+    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "9", "HAI1,09;"},  // U+54B3
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u3128\u311F", "9", "HAI2,09;"},  // U+54B4
     {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "9", "KUA3,09;"},  // U+54B5
     {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u3115\u02CB", "9", "HUAI4,09;"},  // U+54B6
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3110\u3127\u3122\u02C7", "9", "XIAN2,09;"},  // U+54B8
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
-    {L"xu\u01CEn", L"Xu\u01CEn", L"XU\u01CDN", L"\u3112\u3129\u3122\u02C7", "9", "XUAN3,09;"},  // U+54BA
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "9", "XUAN1,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "8", "GUO1,08;"},  // U+54BC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+54BD
@@ -538,7 +538,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u014Dng", L"H\u014Dng", L"H\u014CNG", L"\u310F\u3128\u3125", "9", "HONG1,09;"},  // U+54C4
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+54C5
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "9", "DUO1,09;"},  // U+54C6
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u00B7\u3128\u311A", "9", "WA1,09;"},  // U+54C7
+    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "9", "WA1,09;"},  // U+54C7
     {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "9", "HA1,09;"},  // U+54C8
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "9", "ZAI1,09;"},  // U+54C9
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+54CA
@@ -548,7 +548,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "8", "AI1,08;"},  // U+54CE
     {L"g\u00E9n", L"G\u00E9n", L"G\u00C9N", L"\u310D\u3123\u02CA", "9", "GEN2,09;"},  // U+54CF
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "9", "KUANG1,09;"},  // U+54D0
-    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A", "9", "YA3,09;"},  // U+54D1
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "9", "YA3,09;"},  // U+54D1
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+54D2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "9", "XIAO1,09;"},  // U+54D3
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "9", "BI4,09;"},  // U+54D4
@@ -556,7 +556,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+54D6
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "9", "HUA1,09;"},  // U+54D7
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u00B7\u3112\u3127\u3125", "9", "XING2,09;"},  // U+54D8
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+54DA
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "9", "FEN1,09;"},  // U+54DB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+54DC
@@ -583,9 +583,9 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+54F1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "10", "ZHE2,10;"},  // U+54F2
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "10", "ZHA1,10;"},  // U+54F3
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "10", "LIANG4,10;"},  // U+54F4
+    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3124\u02CA", "10", "LIANG4,10;"},  // U+54F4
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+54F5
-    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
+    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+54F7
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+54F8
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+54F9
@@ -593,14 +593,14 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "10", "HAN1,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
-    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3129\u311D\u02CB", "10", "SHUO1,10;"},  // U+54FE
+    {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3115\u3128\u311B", "10", "YUE4,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "10", "GU1,10;"},  // U+5502
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "10", "GU3,10;"},  // U+5503
     {L"bei", L"Bei", L"BEI", L"\u00B7\u3105\u311F", "10", "BEI5,10;"},  // U+5504
-    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+5505
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122", "10", "HAN2,10;"},  // U+5505
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "10", "SUO1,10;"},  // U+5506
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "10", "CHUN2,10;"},  // U+5507
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+5508
@@ -632,7 +632,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "10", "SUO3,10;"},  // U+5522
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "10", "ZAO4,10;"},  // U+5523
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "10", "HUAN4,10;"},  // U+5524
-    {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "10", "LANG2,10;"},  // U+5525
+    {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "10", "LANG1,10;"},  // U+5525
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "10", "SHA1,10;"},  // U+5526
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+5527
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "10", "ZU3,10;"},  // U+5528
@@ -699,7 +699,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "11", "SHA4,11;"},  // U+5565
     {L"l\u0101", L"L\u0101", L"L\u0100", L"\u310C\u311A", "11", "LA1,11;"},  // U+5566
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+5567
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "11", "YING1,11;"},  // U+5568
+    {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "11", "QING2,11;"},  // U+5568
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+5569
     {L"p\u0101", L"P\u0101", L"P\u0100", L"\u3106\u311A", "11", "PA1,11;"},  // U+556A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3113\u311C\u02C7", "11", "ZE2,11;"},  // U+556B
@@ -707,23 +707,23 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "11", "ZHUAN4,11;"},  // U+556D
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+556E
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
-    {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "11", "LUO1,11;"},  // U+5570
+    {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u00B7\u310C\u3128\u311B", "11", "LUO1,11;"},  // U+5570
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+5571
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+5572
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5573
-    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u3114\u3122\u02C7", "11", "TAN1,11;"},  // U+5574
+    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3110\u3129\u311D\u02CA", "11", "QUAN2,11;"},  // U+5573
+    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "11", "TAN1,11;"},  // U+5574
     {L"bo", L"Bo", L"BO", L"\u00B7\u3105\u311B", "11", "BO5,11;"},  // U+5575
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+5576
     {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "11", "LANG1,11;"},  // U+5577
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "11", "XIAO4,11;"},  // U+5578
     {L"none", L"None", L"NONE", L".\u310B\u3128\u3125", "11", "NONE5,11;"},  // U+5579
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "12", "TANG2,12;"},  // U+557A
-    {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "12", "CHI4,12;"},  // U+557B
+    {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3109\u3127\u02CB", "12", "CHI4,12;"},  // U+557B
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "12", "TI2,12;"},  // U+557C
-    {L"\u00E1n", L"\u00C1n", L"\u00C1N", L"\u3122\u02CA", "12", "AN2,12;"},  // U+557D
+    {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122\u02CA", "12", "AN1,12;"},  // U+557D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "12", "JIU1,12;"},  // U+557E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "12", "DAN4,12;"},  // U+557F
-    {L"k\u0101", L"K\u0101", L"K\u0100", L"\u310E\u311A", "12", "KA1,12;"},  // U+5580
+    {L"k\u0101", L"K\u0101", L"K\u0100", L"\u00B7\u310E\u311C", "12", "KA1,12;"},  // U+5580
     {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u3125\u02CA", "12", "YONG2,12;"},  // U+5581
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+5582
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "12", "NAN2,12;"},  // U+5583
@@ -741,7 +741,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "11", "NUO4,11;"},  // U+558F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+5590
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "12", "YIN1,12;"},  // U+5591
-    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "12", "ZA2,12;"},  // U+5592
+    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u00B7\u3117\u3122", "12", "ZA2,12;"},  // U+5592
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "12", "YAO1,12;"},  // U+5593
     {L"\u014D", L"\u014C", L"\u014C", L"\u311B", "12", "O1,12;"},  // U+5594
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "12", "MIAN3,12;"},  // U+5595
@@ -754,23 +754,23 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "12", "XI3,12;"},  // U+559C
     {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "12", "HE1,12;"},  // U+559D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+559E
-    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "12", "KUI4,12;"},  // U+559F
+    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310F\u3128\u311E\u02CB", "12", "KUI4,12;"},  // U+559F
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+55A1
-    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3114\u311C\u02CB", "12", "SHA4,12;"},  // U+55A2
+    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "12", "SHA4,12;"},  // U+55A2
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+55A3
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "12", "HUANG2,12;"},  // U+55A4
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "12", "DUO2,12;"},  // U+55A5
-    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3127\u02CB", "12", "NIE4,12;"},  // U+55A6
+    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "12", "NIE4,12;"},  // U+55A6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+55A7
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+55A8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55A9
-    {L"s\u0101ng", L"S\u0101ng", L"S\u0100NG", L"\u3119\u3124\u02CB", "12", "SANG1,12;"},  // U+55AA
+    {L"s\u00E0ng", L"S\u00E0ng", L"S\u00C0NG", L"\u3119\u3124\u02CB", "12", "SANG4,12;"},  // U+55AA
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "12", "CHI1,12;"},  // U+55AB
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "12", "QIAO2,12;"},  // U+55AC
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+55AD
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02C7", "12", "YAN4,12;"},  // U+55AD
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "12", "DAN1,12;"},  // U+55AE
-    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3106\u3123\u02CB", "11", "BEN1,11;"},  // U+55AF
+    {L"p\u00E8n", L"P\u00E8n", L"P\u00C8N", L"\u3106\u3123\u02CB", "11", "PEN4,11;"},  // U+55AF
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3119\u3128\u3123", "12", "CAN1,12;"},  // U+55B0
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "12", "LI2,12;"},  // U+55B1
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "12", "YO1,12;"},  // U+55B2
@@ -782,26 +782,26 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "12", "BU3,12;"},  // U+55B8
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "12", "KUI2,12;"},  // U+55B9
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "12", "XI2,12;"},  // U+55BA
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CA", "12", "YU4,12;"},  // U+55BB
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55BB
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+55BC
-    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u00B7\u310C\u3121", "12", "LOU2,12;"},  // U+55BD
+    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+55BD
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+55BE
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "13", "ZAO4,13;"},  // U+55BF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+55C0
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+55C1
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+55C2
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u3112\u3127\u3120", "13", "HE4,13;"},  // U+55C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "13", "XIAO1,13;"},  // U+55C3
     {L"\u00E1", L"\u00C1", L"\u00C1", L"\u00B7\u311A", "13", "A2,13;"},  // U+55C4
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+55C5
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+55C6
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "13", "SE4,13;"},  // U+55C7
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+55C8
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+55C9
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128", "13", "SU4,13;"},  // U+55C9
     {L"h\u01D2ng", L"H\u01D2ng", L"H\u01D1NG", L"\u310F\u3128\u3125\u02C7", "13", "HONG3,13;"},  // U+55CA
-    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+55CB
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D", "13", "XIE2,13;"},  // U+55CB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u311E\u02CB", "13", "YI4,13;"},  // U+55CC
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "13", "SUO1,13;"},  // U+55CD
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u00B7\u3107\u311A", "13", "MA4,13;"},  // U+55CE
+    {L"m\u00E1", L"M\u00E1", L"M\u00C1", L"\u3107\u311A\u02CA", "13", "MA2,13;"},  // U+55CE
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "12", "CHA1,12;"},  // U+55CF
     {L"h\u00E0i", L"H\u00E0i", L"H\u00C0I", L"\u310F\u311E\u02CB", "13", "HAI4,13;"},  // U+55D0
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C\u02CB", "13", "KE1,13;"},  // U+55D1
@@ -837,7 +837,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"\u0148", L"\u0147", L"\u0147", L"\u312B\u02CA", "13", "N3,13;"},  // U+55EF
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "13", "GE3,13;"},  // U+55F0
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "13", "NA2,13;"},  // U+55F1
-    {L"di\u0113", L"Di\u0113", L"DI\u0112", L"\u3109\u3127\u311D", "13", "DIE1,13;"},  // U+55F2
+    {L"di\u01CE", L"Di\u01CE", L"DI\u01CD", L"\u3109\u3127\u311A\u02C7", "13", "DIA3,13;"},  // U+55F2
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E", "13", "AI3,13;"},  // U+55F3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "12", "QIANG1,12;"},  // U+55F4
     {L"t\u014Dng", L"T\u014Dng", L"T\u014CNG", L"\u310A\u3128\u3125", "13", "TONG1,13;"},  // U+55F5
@@ -926,7 +926,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "15", "CU4,15;"},  // U+5648
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "14", "DAN4,14;"},  // U+5649
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+564A
-    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "15", "KUO4,15;"},  // U+564B
+    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "15", "TUN1,15;"},  // U+564B
     {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3118\u3125", "15", "CENG1,15;"},  // U+564C
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+564D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "15", "YE1,15;"},  // U+564E
@@ -1012,7 +1012,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "18", "ZHE2,18;"},  // U+569E
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "18", "LI2,18;"},  // U+569F
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+56A0
-    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "18", "HAI1,18;"},  // U+56A1
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "18", "HAI2,18;"},  // U+56A1
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "18", "NANG2,18;"},  // U+56A2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "18", "XIAO1,18;"},  // U+56A3
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "18", "MO2,18;"},  // U+56A4
@@ -1141,22 +1141,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "3", "TU3,03;"},  // U+571F
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "4", "YA4,04;"},  // U+5720
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "4", "TU3,04;"},  // U+5721
-    {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "5", "TING3,05;"},  // U+5722
+    {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125\u02C7", "5", "TING1,05;"},  // U+5722
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "5", "SHENG4,05;"},  // U+5723
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "5", "PU2,05;"},  // U+5724
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "5", "LU4,05;"},  // U+5725
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "5", "KUAI4,05;"},  // U+5726
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "5", "YA1,05;"},  // U+5727
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "6", "ZAI4,06;"},  // U+5728
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "6", "WEI2,06;"},  // U+5729
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3129\u02CA", "6", "WEI2,06;"},  // U+5729
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+572A
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+572B
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3113\u3128\u3123", "6", "YU4,06;"},  // U+572B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "6", "WU1,06;"},  // U+572C
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "6", "GUI1,06;"},  // U+572D
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+572E
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "6", "YI2,06;"},  // U+572F
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u00B7\u3109\u311C", "6", "DI4,06;"},  // U+5730
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5731
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "6", "DI4,06;"},  // U+5730
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3119\u3128\u02CA", "6", "QIAN1,06;"},  // U+5731
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5732
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "6", "ZHEN4,06;"},  // U+5733
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+5734
@@ -1164,12 +1164,12 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "6", "QIA4,06;"},  // U+5736
     {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "6", "XIA4,06;"},  // U+5737
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "6", "SHAN1,06;"},  // U+5738
-    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "6", "KUANG4,06;"},  // U+5739
+    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02C7", "6", "KUANG4,06;"},  // U+5739
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "6", "CHANG3,06;"},  // U+573A
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+573B
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "7", "NIE4,07;"},  // U+573C
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "7", "MO4,07;"},  // U+573D
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127\u02CA", "6", "JI1,06;"},  // U+573E
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+573E
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "7", "JIA2,07;"},  // U+573F
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5740
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5741
@@ -1177,24 +1177,24 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5744
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
-    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+5746
+    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3108\u3123\u02CA", "7", "MEI2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
-    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u3116\u3128\u3125\u02C7", "7", "KENG1,07;"},  // U+5748
-    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749
+    {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "7", "RONG3,07;"},  // U+5748
+    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u3109\u3128\u3123\u02CB", "7", "TUN2,07;"},  // U+5749
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "7", "FANG1,07;"},  // U+574A
-    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3108\u3123\u02CB", "7", "BEN4,07;"},  // U+574B
+    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "7", "BEN4,07;"},  // U+574B
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "7", "TAN1,07;"},  // U+574D
-    {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02CB", "7", "KAN3,07;"},  // U+574E
+    {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "7", "KAN3,07;"},  // U+574E
     {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "7", "HUAI4,07;"},  // U+574F
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+5750
-    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3124\u02CB", "7", "KENG1,07;"},  // U+5751
+    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "7", "KENG1,07;"},  // U+5751
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+5752
-    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+5753
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u310C\u3122\u02CB", "7", "DI4,07;"},  // U+5754
+    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3112\u3127\u3125\u02CA", "7", "JING3,07;"},  // U+5753
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "7", "DI4,07;"},  // U+5754
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5755
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "7", "JI4,07;"},  // U+5756
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u3129\u311D\u02CA", "7", "KUAI4,07;"},  // U+5757
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "7", "KUAI4,07;"},  // U+5757
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "7", "DI3,07;"},  // U+5758
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5759
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "7", "JIAN1,07;"},  // U+575A

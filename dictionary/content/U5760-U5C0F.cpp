@@ -26,7 +26,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "8", "LU4,08;"},  // U+5774
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "8", "QIU1,08;"},  // U+5775
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "8", "MU4,08;"},  // U+5776
-    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "8", "KE1,08;"},  // U+5777
+    {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "8", "KE3,08;"},  // U+5777
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "8", "GOU4,08;"},  // U+5778
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "8", "XUE4,08;"},  // U+5779
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+577A
@@ -88,7 +88,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+57B2
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u00B7\u310F\u3124", "9", "HANG2,09;"},  // U+57B3
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "9", "NAO3,09;"},  // U+57B4
-    {L"\u01CEn", L"\u01CDn", L"\u01CDN", L"\u3122\u02C7", "9", "AN3,09;"},  // U+57B5
+    {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "9", "AN1,09;"},  // U+57B5
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "10", "XING1,10;"},  // U+57B6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+57B7
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "10", "YUAN4,10;"},  // U+57B8
@@ -252,7 +252,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "13", "CHENG2,13;"},  // U+5856
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "13", "TU2,13;"},  // U+5857
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+5858
-    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+5859
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "13", "QIAO1,13;"},  // U+5859
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "13", "ZHONG3,13;"},  // U+585A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+585B
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "13", "ZHONG3,13;"},  // U+585C
@@ -337,7 +337,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3109\u3128\u3123", "15", "ZUN1,15;"},  // U+58AB
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+58AC
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "14", "SHENG4,14;"},  // U+58AD
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "14", "HUI1,14;"},  // U+58AE
+    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+58AE
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "15", "DUO4,15;"},  // U+58AF
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "15", "TAN2,15;"},  // U+58B0
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "15", "DENG1,15;"},  // U+58B1
@@ -424,7 +424,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "3", "ZHI3,03;"},  // U+5902
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "4", "GU3,04;"},  // U+5903
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "5", "CHU3,05;"},  // U+5904
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "6", "JIANG4,06;"},  // U+5905
+    {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "6", "XIANG2,06;"},  // U+5905
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "7", "FENG2,07;"},  // U+5906
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "8", "BEI4,08;"},  // U+5907
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "9", "ZHAI1,09;"},  // U+5908
@@ -434,7 +434,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "8", "LING2,08;"},  // U+590C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "9", "FU4,09;"},  // U+590D
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+590E
-    {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "10", "JIA3,10;"},  // U+590F
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "10", "XIA4,10;"},  // U+590F
     {L"xi\u00F2ng", L"Xi\u00F2ng", L"XI\u00D2NG", L"\u3112\u3129\u3125\u02CB", "14", "XIONG4,14;"},  // U+5910
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "18", "XIE4,18;"},  // U+5911
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "19", "NAO2,19;"},  // U+5912
@@ -515,7 +515,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+595D
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "11", "XUN4,11;"},  // U+595E
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+595F
-    {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+5960
+    {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "12", "DIAN4,12;"},  // U+5960
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "12", "AO4,12;"},  // U+5961
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "11", "SHE1,11;"},  // U+5962
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "12", "WENG3,12;"},  // U+5963
@@ -572,7 +572,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "7", "YAO1,07;"},  // U+5996
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "7", "JIN4,07;"},  // U+5997
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "7", "YUN2,07;"},  // U+5998
-    {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "7", "MIAO3,07;"},  // U+5999
+    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "7", "MIAO4,07;"},  // U+5999
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "7", "FOU3,07;"},  // U+599A
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "7", "CHI1,07;"},  // U+599B
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "7", "YUE4,07;"},  // U+599C
@@ -589,7 +589,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "7", "WAN4,07;"},  // U+59A7
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "7", "FANG2,07;"},  // U+59A8
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+59A9
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "7", "YU4,07;"},  // U+59AA
+    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "7", "YU3,07;"},  // U+59AA
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "7", "GUI1,07;"},  // U+59AB
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "8", "DU4,08;"},  // U+59AC
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+59AD
@@ -652,7 +652,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "9", "JIAN1,09;"},  // U+59E6
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "9", "JIAN1,09;"},  // U+59E7
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+59E8
-    {L"ni\u00E0n", L"Ni\u00E0n", L"NI\u00C0N", L"\u310B\u3127\u3122\u02CB", "9", "NIAN4,09;"},  // U+59E9
+    {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+59E9
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+59EA
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+59EB
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+59EC
@@ -917,7 +917,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "13", "AO4,13;"},  // U+5AEF
     {L"n\u00E8n", L"N\u00E8n", L"N\u00C8N", L"\u310B\u3123\u02CB", "14", "NEN4,14;"},  // U+5AF0
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "14", "QIANG2,14;"},  // U+5AF1
-    {L"m\u00E1", L"M\u00E1", L"M\u00C1", L"\u3107\u311A\u02CA", "14", "MA2,14;"},  // U+5AF2
+    {L"m\u0101", L"M\u0101", L"M\u0100", L"\u3107\u311A", "14", "MA1,14;"},  // U+5AF2
     {L"pi\u00E8", L"Pi\u00E8", L"PI\u00C8", L"\u3106\u3127\u311D\u02CB", "14", "PIE4,14;"},  // U+5AF3
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "15", "GU1,15;"},  // U+5AF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "15", "WU3,15;"},  // U+5AF5
@@ -947,7 +947,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "15", "MEI3,15;"},  // U+5B0D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "15", "FAN4,15;"},  // U+5B0E
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "15", "FAN1,15;"},  // U+5B0F
-    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "16", "XIAN1,16;"},  // U+5B10
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "16", "YAN3,16;"},  // U+5B10
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5B11
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+5B12
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "16", "JIAO4,16;"},  // U+5B13
@@ -962,7 +962,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "16", "XIN1,16;"},  // U+5B1C
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "16", "NIAO3,16;"},  // U+5B1D
     {L"d\u01D2ng", L"D\u01D2ng", L"D\u01D1NG", L"\u3109\u3128\u3125\u02C7", "15", "DONG3,15;"},  // U+5B1E
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5B1F
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "16", "YI3,16;"},  // U+5B1F
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "16", "CAN1,16;"},  // U+5B20
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "16", "AI4,16;"},  // U+5B21
     {L"ni\u00E1ng", L"Ni\u00E1ng", L"NI\u00C1NG", L"\u310B\u3127\u3124\u02CA", "16", "NIANG2,16;"},  // U+5B22
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "10", "KOU4,10;"},  // U+5BBC
     {L"ku\u0101n", L"Ku\u0101n", L"KU\u0100N", L"\u310E\u3128\u3122", "10", "KUAN1,10;"},  // U+5BBD
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "10", "BIN1,10;"},  // U+5BBE
-    {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "11", "XIU3,11;"},  // U+5BBF
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "11", "SU4,11;"},  // U+5BBF
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+5BC0
     {L"z\u01CEn", L"Z\u01CEn", L"Z\u01CDN", L"\u3117\u3122\u02C7", "11", "ZAN3,11;"},  // U+5BC1
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+5BC2
@@ -1137,7 +1137,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+5BCB
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "12", "FU4,12;"},  // U+5BCC
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "12", "NING2,12;"},  // U+5BCD
-    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "12", "BING4,12;"},  // U+5BCE
+    {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "12", "BING3,12;"},  // U+5BCE
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "12", "HUAN2,12;"},  // U+5BCF
     {L"m\u00E8i", L"M\u00E8i", L"M\u00C8I", L"\u3107\u311F\u02CB", "12", "MEI4,12;"},  // U+5BD0
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "12", "QIN3,12;"},  // U+5BD1
@@ -1179,7 +1179,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u01D2ng", L"Ch\u01D2ng", L"CH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "19", "CHONG3,19;"},  // U+5BF5
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "20", "BAO3,20;"},  // U+5BF6
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+5BF7
-    {L"c\u01D4n", L"C\u01D4n", L"C\u01D3N", L"\u3118\u3128\u3123\u02C7", "3", "CUN3,03;"},  // U+5BF8
+    {L"c\u00F9n", L"C\u00F9n", L"C\u00D9N", L"\u3118\u3128\u3123\u02CB", "3", "CUN4,03;"},  // U+5BF8
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "5", "DUI4,05;"},  // U+5BF9
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "6", "SI4,06;"},  // U+5BFA
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "6", "XUN2,06;"},  // U+5BFB

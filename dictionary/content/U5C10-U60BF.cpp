@@ -20,7 +20,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "12", "LIAO4,12;"},  // U+5C1E
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C1F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
-    {L"k\u01D4n", L"K\u01D4n", L"K\u01D3N", L"\u310E\u3128\u3123\u02C7", "14", "KUN3,14;"},  // U+5C21
+    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+5C21
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "3", "YOU2,03;"},  // U+5C22
     {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
@@ -271,7 +271,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "11", "LUN2,11;"},  // U+5D19
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "11", "LENG2,11;"},  // U+5D1A
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D1B
-    {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "11", "DUO1,11;"},  // U+5D1C
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "11", "DUO3,11;"},  // U+5D1C
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D1D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+5D1E
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+5D1F
@@ -538,7 +538,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+5E24
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u3115\u3128\u311E\u02CB", "9", "SHUAI4,09;"},  // U+5E25
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "9", "DAI4,09;"},  // U+5E26
-    {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "9", "ZHENG4,09;"},  // U+5E27
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "9", "ZHEN1,09;"},  // U+5E27
     {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+5E28
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120\u02CB", "10", "QIAO1,10;"},  // U+5E29
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "10", "ZHEN1,10;"},  // U+5E2A
@@ -563,7 +563,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+5E3D
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "11", "DU3,11;"},  // U+5E3E
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+5E3F
-    {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "12", "ZHENG4,12;"},  // U+5E40
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "12", "ZHEN1,12;"},  // U+5E40
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+5E41
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "12", "MI4,12;"},  // U+5E42
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+5E43
@@ -613,12 +613,12 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "16", "JIE2,16;"},  // U+5E6F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "19", "XIAN3,19;"},  // U+5E70
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+5E71
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "3", "GAN1,03;"},  // U+5E72
+    {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "3", "GAN4,03;"},  // U+5E72
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "5", "PING2,05;"},  // U+5E73
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "6", "NIAN2,06;"},  // U+5E74
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "6", "JIAN1,06;"},  // U+5E75
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "6", "BING4,06;"},  // U+5E76
-    {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "8", "BING1,08;"},  // U+5E77
+    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+5E77
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "8", "XING4,08;"},  // U+5E78
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "13", "GAN4,13;"},  // U+5E79
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "3", "YAO1,03;"},  // U+5E7A
@@ -639,7 +639,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "7", "DUN4,07;"},  // U+5E89
     {L"chu\u00E1ng", L"Chu\u00E1ng", L"CHU\u00C1NG", L"\u3114\u3128\u3124\u02CA", "7", "CHUANG2,07;"},  // U+5E8A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "7", "GUI3,07;"},  // U+5E8B
-    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+5E8C
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "7", "YA3,07;"},  // U+5E8C
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "7", "BAI4,07;"},  // U+5E8D
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "7", "JIE4,07;"},  // U+5E8E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "7", "XU4,07;"},  // U+5E8F
@@ -673,7 +673,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "10", "KU4,10;"},  // U+5EAB
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+5EAC
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "9", "TING2,09;"},  // U+5EAD
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+5EAE
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "10", "YOU2,10;"},  // U+5EAE
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "10", "BU1,10;"},  // U+5EAF
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "9", "BING4,09;"},  // U+5EB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "11", "CHENG3,11;"},  // U+5EB1
@@ -705,7 +705,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+5ECB
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+5ECC
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "13", "BU4,13;"},  // U+5ECD
-    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "14", "QING4,14;"},  // U+5ECE
+    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "14", "QING3,14;"},  // U+5ECE
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "14", "JIU4,14;"},  // U+5ECF
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "12", "JIU4,12;"},  // U+5ED0
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5ED1
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+5F94
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "8", "DI4,08;"},  // U+601F
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "9", "DAI4,09;"},  // U+6020
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+6021
-    {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "8", "TU1,08;"},  // U+6022
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "8", "DIE2,08;"},  // U+6022
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "9", "YOU2,09;"},  // U+6023
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "9", "FU1,09;"},  // U+6024
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "9", "JI2,09;"},  // U+6025
@@ -1095,7 +1095,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+6051
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "9", "HENG2,09;"},  // U+6052
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "9", "XI1,09;"},  // U+6053
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "9", "JIAO3,09;"},  // U+6054
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+6054
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6055
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "10", "SI1,10;"},  // U+6056
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "9", "HU1,09;"},  // U+6057
@@ -1166,7 +1166,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "11", "YI1,11;"},  // U+6098
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+6099
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "10", "SONG3,10;"},  // U+609A
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+609B
+    {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "10", "QUAN1,10;"},  // U+609B
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "10", "CHENG3,10;"},  // U+609C
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "10", "KUI1,10;"},  // U+609D
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "10", "WU4,10;"},  // U+609E
@@ -1184,7 +1184,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "11", "E4,11;"},  // U+60AA
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "11", "QUE4,11;"},  // U+60AB
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "11", "XUAN2,11;"},  // U+60AC
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "10", "QIAN1,10;"},  // U+60AD
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "10", "XIAN2,10;"},  // U+60AD
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "10", "WU4,10;"},  // U+60AE
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "10", "MIN3,10;"},  // U+60AF
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+60B0

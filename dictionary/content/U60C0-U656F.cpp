@@ -67,7 +67,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "12", "MIN3,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
-    {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
+    {L"qi\u00F9", L"Qi\u00F9", L"QI\u00D9", L"\u3111\u3127\u3121\u02CB", "12", "QIU4,12;"},  // U+6100
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "13", "CHOU2,13;"},  // U+6101
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "13", "BEI4,13;"},  // U+6102
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+6103
@@ -98,7 +98,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "12", "QIE4,12;"},  // U+611C
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+611D
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "12", "NUO4,12;"},  // U+611E
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "13", "HAN4,13;"},  // U+611F
+    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "13", "GAN3,13;"},  // U+611F
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "12", "YUN4,12;"},  // U+6120
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6121
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "12", "SAI1,12;"},  // U+6122
@@ -185,7 +185,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+6173
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "14", "SHE4,14;"},  // U+6174
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "14", "YONG1,14;"},  // U+6175
-    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "15", "QING1,15;"},  // U+6176
+    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "15", "QING4,15;"},  // U+6176
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "14", "KANG1,14;"},  // U+6177
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+6178
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "15", "ZHI2,15;"},  // U+6179
@@ -196,7 +196,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
+    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -310,9 +310,9 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+61F0
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+61F1
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "19", "CHENG2,19;"},  // U+61F2
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+61F3
+    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "18", "HUI1,18;"},  // U+61F3
     {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "18", "CHAN4,18;"},  // U+61F4
-    {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "18", "MENG3,18;"},  // U+61F5
+    {L"m\u00E8ng", L"M\u00E8ng", L"M\u00C8NG", L"\u3107\u3125\u02CB", "18", "MENG4,18;"},  // U+61F5
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "19", "LAN3,19;"},  // U+61F6
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "19", "HUAI2,19;"},  // U+61F7
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "20", "XUAN2,20;"},  // U+61F8
@@ -405,7 +405,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "5", "QIU2,05;"},  // U+624F
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+6250
     {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "5", "PU1,05;"},  // U+6251
-    {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "5", "BAI4,05;"},  // U+6252
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "5", "BA1,05;"},  // U+6252
     {L"d\u01CE", L"D\u01CE", L"D\u01CD", L"\u3109\u311A\u02C7", "5", "DA3,05;"},  // U+6253
     {L"r\u0113ng", L"R\u0113ng", L"R\u0112NG", L"\u3116\u3125", "5", "RENG1,05;"},  // U+6254
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "5", "FAN3,05;"},  // U+6255
@@ -480,7 +480,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "7", "FU3,07;"},  // U+629A
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "7", "PAO1,07;"},  // U+629B
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u00B7\u3105\u311A", "7", "BA2,07;"},  // U+629C
-    {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "7", "AO3,07;"},  // U+629D
+    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "7", "AO4,07;"},  // U+629D
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u00B7\u3117\u311C", "7", "ZE2,07;"},  // U+629E
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "7", "TUAN2,07;"},  // U+629F
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "7", "KOU1,07;"},  // U+62A0
@@ -501,7 +501,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "8", "ZHA1,08;"},  // U+62AF
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "8", "YANG1,08;"},  // U+62B0
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "8", "BAO4,08;"},  // U+62B1
-    {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "8", "HE1,08;"},  // U+62B2
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "8", "HE4,08;"},  // U+62B2
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "8", "NI3,08;"},  // U+62B3
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "8", "YE4,08;"},  // U+62B4
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "8", "DI3,08;"},  // U+62B5
@@ -620,7 +620,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+6326
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "9", "YU3,09;"},  // U+6327
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "10", "AI1,10;"},  // U+6328
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+6329
+    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+6329
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "9", "NUO2,09;"},  // U+632A
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+632B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+632C
@@ -682,7 +682,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u00B7\u3128\u311F", "10", "WEI3,10;"},  // U+6364
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122", "11", "WAN4,11;"},  // U+6365
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "11", "QIN2,11;"},  // U+6366
-    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "11", "FENG4,11;"},  // U+6367
+    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "11", "PENG3,11;"},  // U+6367
     {L"sh\u011B", L"Sh\u011B", L"SH\u011A", L"\u3115\u311C\u02C7", "11", "SHE3,11;"},  // U+6368
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "11", "LIE4,11;"},  // U+6369
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "11", "MIN2,11;"},  // U+636A
@@ -691,7 +691,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+6370
+    {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "11", "AI2,11;"},  // U+6371
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "11", "JUAN3,11;"},  // U+6372
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+6373
@@ -865,7 +865,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "13", "JIAN1,13;"},  // U+641B
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+641C
     {L"qi\u01D4", L"Qi\u01D4", L"QI\u01D3", L"\u3111\u3127\u3121\u02C7", "13", "QIU3,13;"},  // U+641D
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "13", "QIAO1,13;"},  // U+641E
+    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "13", "GAO3,13;"},  // U+641E
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122", "13", "XIAN3,13;"},  // U+641F
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "13", "SHUO4,13;"},  // U+6420
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "13", "SANG3,13;"},  // U+6421
@@ -994,7 +994,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3114\u3125\u02CA", "15", "ZHENG3,15;"},  // U+649C
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+649D
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "15", "ZHUANG4,15;"},  // U+649E
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+649F
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+649F
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "15", "JI3,15;"},  // U+64A0
     {L"c\u0101o", L"C\u0101o", L"C\u0100O", L"\u3118\u3120", "15", "CAO1,15;"},  // U+64A1
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+64A2

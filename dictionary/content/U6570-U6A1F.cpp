@@ -25,7 +25,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "17", "BI4,17;"},  // U+6583
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310A\u311E\u02CA", "19", "LI2,19;"},  // U+6584
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "20", "XIAO4,20;"},  // U+6585
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "20", "XIAO4,20;"},  // U+6586
+    {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "20", "XUE2,20;"},  // U+6586
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "4", "WEN2,04;"},  // U+6587
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "7", "XUE2,07;"},  // U+6588
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "8", "QI2,08;"},  // U+6589
@@ -44,7 +44,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "24", "WEI3,24;"},  // U+6596
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02CB", "4", "DOU3,04;"},  // U+6597
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "7", "SHENG1,07;"},  // U+6598
-    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "10", "LIAO2,10;"},  // U+6599
+    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "10", "LIAO4,10;"},  // U+6599
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "10", "JIA3,10;"},  // U+659A
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+659B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "11", "XIE2,11;"},  // U+659C
@@ -245,7 +245,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+665F
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "10", "SHENG4,10;"},  // U+6660
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "11", "BU1,11;"},  // U+6661
-    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6662
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+6662
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6663
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "11", "WU4,11;"},  // U+6664
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+6665
@@ -282,7 +282,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "13", "XUAN1,13;"},  // U+6684
     {L"xu\u01CEn", L"Xu\u01CEn", L"XU\u01CDN", L"\u310D\u3125\u02CB", "13", "XUAN3,13;"},  // U+6685
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "13", "YI2,13;"},  // U+6686
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "13", "XIA4,13;"},  // U+6687
+    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "13", "XIA2,13;"},  // U+6687
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123", "13", "YUN4,13;"},  // U+6688
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "13", "HUI1,13;"},  // U+6689
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "13", "XU3,13;"},  // U+668A
@@ -354,7 +354,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "16", "ZHAO4,16;"},  // U+66CC
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+66CD
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+66CE
-    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "15", "XIANG4,15;"},  // U+66CF
+    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "15", "XIANG3,15;"},  // U+66CF
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "17", "XING1,17;"},  // U+66D0
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "17", "SHEN1,17;"},  // U+66D1
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "17", "JIAO3,17;"},  // U+66D2
@@ -389,9 +389,9 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "25", "ZHU2,25;"},  // U+66EF
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3129\u311D", "4", "YUE1,04;"},  // U+66F0
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3129\u311D", "5", "YUE1,05;"},  // U+66F1
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129\u02C7", "6", "QU1,06;"},  // U+66F2
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129\u02CA", "6", "QU1,06;"},  // U+66F2
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "6", "YE4,06;"},  // U+66F3
-    {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125\u02CB", "7", "GENG1,07;"},  // U+66F4
+    {L"g\u00E8ng", L"G\u00E8ng", L"G\u00C8NG", L"\u310D\u3125\u02CA", "7", "GENG4,07;"},  // U+66F4
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "7", "YE4,07;"},  // U+66F5
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "8", "HU1,08;"},  // U+66F6
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+66F7
@@ -412,17 +412,17 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "16", "FEN1,16;"},  // U+6706
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+6707
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "4", "YUE4,04;"},  // U+6708
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "6", "YOU4,06;"},  // U+6709
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "6", "YOU3,06;"},  // U+6709
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "8", "RUAN3,08;"},  // U+670A
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "8", "PENG2,08;"},  // U+670B
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3105\u3122", "8", "FEN2,08;"},  // U+670C
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3105\u3122\u02CB", "8", "FEN2,08;"},  // U+670C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+670D
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "9", "LING2,09;"},  // U+670E
-    {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "9", "FEI3,09;"},  // U+670F
+    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "9", "KU1,09;"},  // U+670F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "9", "QU2,09;"},  // U+6710
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "9", "TI4,09;"},  // U+6711
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "10", "NV4,10;"},  // U+6712
-    {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "10", "TIAO3,10;"},  // U+6713
+    {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "10", "TIAO4,10;"},  // U+6713
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "10", "SHUO4,10;"},  // U+6714
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+6715
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02C7", "11", "LANG3,11;"},  // U+6716
@@ -432,8 +432,8 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "11", "HUANG1,11;"},  // U+671A
     {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "11", "WANG4,11;"},  // U+671B
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+671C
-    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3114\u3120\u02CA", "12", "ZHAO1,12;"},  // U+671D
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+671E
+    {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3113\u3120\u02CB", "12", "CHAO2,12;"},  // U+671D
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671E
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "12", "YING1,12;"},  // U+6720
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "13", "ZONG1,13;"},  // U+6721
@@ -501,7 +501,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "7", "SHU4,07;"},  // U+675F
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "7", "GANG1,07;"},  // U+6760
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "7", "TIAO2,07;"},  // U+6761
-    {L"ji\u00E1ng", L"Ji\u00E1ng", L"JI\u00C1NG", L"\u3110\u3127\u3124\u02CA", "7", "JIANG2,07;"},  // U+6762
+    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "7", "JIANG1,07;"},  // U+6762
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "7", "MIAN2,07;"},  // U+6763
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u00B7\u3128\u3122", "7", "WAN4,07;"},  // U+6764
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "7", "LAI2,07;"},  // U+6765
@@ -640,7 +640,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "9", "AO1,09;"},  // U+67EA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67EB
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "9", "JIAN3,09;"},  // U+67EC
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67ED
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "9", "BA1,09;"},  // U+67ED
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+67EE
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "9", "KE1,09;"},  // U+67EF
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+67F0
@@ -654,7 +654,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"p\u0113i", L"P\u0113i", L"P\u0112I", L"\u3106\u311F", "9", "PEI1,09;"},  // U+67F8
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "8", "SHI4,08;"},  // U+67F9
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "9", "GUAI3,09;"},  // U+67FA
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "9", "ZHA1,09;"},  // U+67FB
+    {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+67FB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+67FC
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "9", "JUE2,09;"},  // U+67FD
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "9", "JIU4,09;"},  // U+67FE
@@ -706,7 +706,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "10", "ZUI4,10;"},  // U+682C
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "10", "ER2,10;"},  // U+682D
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+682E
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "10", "YU4,10;"},  // U+682F
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+682F
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "10", "FA2,10;"},  // U+6830
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "10", "GONG3,10;"},  // U+6831
     {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "10", "KAO3,10;"},  // U+6832
@@ -714,7 +714,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "10", "ZHAN1,10;"},  // U+6834
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+6835
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "10", "YIN1,10;"},  // U+6836
-    {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "10", "YANG2,10;"},  // U+6837
+    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "10", "YANG4,10;"},  // U+6837
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "10", "HE2,10;"},  // U+6838
     {L"g\u0113n", L"G\u0113n", L"G\u0112N", L"\u310D\u3123", "10", "GEN1,10;"},  // U+6839
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+683A
@@ -768,7 +768,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+686A
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "11", "SUO1,11;"},  // U+686B
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "11", "SHA1,11;"},  // U+686C
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "11", "ZHEN1,11;"},  // U+686D
+    {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "11", "CHEN2,11;"},  // U+686D
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "11", "BEI1,11;"},  // U+686E
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+686F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "11", "KUO4,11;"},  // U+6870
@@ -786,7 +786,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "11", "QI1,11;"},  // U+687C
     {L"w\u011Bn", L"W\u011Bn", L"W\u011AN", L"\u3128\u3123\u02C7", "11", "WEN3,11;"},  // U+687D
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "11", "JUN1,11;"},  // U+687E
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "11", "GAN3,11;"},  // U+687F
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "11", "GAN1,11;"},  // U+687F
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "11", "SU4,11;"},  // U+6880
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "11", "LIANG2,11;"},  // U+6881
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+6882
@@ -816,7 +816,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+689A
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "10", "NUO2,10;"},  // U+689B
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "11", "JIA1,11;"},  // U+689C
-    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "10", "TIAO1,10;"},  // U+689D
+    {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "10", "TIAO2,10;"},  // U+689D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+689E
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "11", "XIAO1,11;"},  // U+689F
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "10", "LV3,10;"},  // U+68A0
@@ -837,7 +837,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "11", "TI1,11;"},  // U+68AF
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "11", "XIE4,11;"},  // U+68B0
     {L"k\u01D4n", L"K\u01D4n", L"K\u01D3N", L"\u310E\u3128\u3123\u02C7", "11", "KUN3,11;"},  // U+68B1
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "11", "ZHUO2,11;"},  // U+68B2
+    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "11", "ZHUO1,11;"},  // U+68B2
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "11", "SHU1,11;"},  // U+68B3
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "10", "CHAN1,10;"},  // U+68B4
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "11", "FAN4,11;"},  // U+68B5
@@ -861,8 +861,8 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "12", "CONG1,12;"},  // U+68C7
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "12", "QIAN4,12;"},  // U+68C8
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "12", "MIAN2,12;"},  // U+68C9
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+68CA
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+68CB
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+68CA
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+68CB
     {L"c\u00E0i", L"C\u00E0i", L"C\u00C0I", L"\u3118\u311E\u02CB", "12", "CAI4,12;"},  // U+68CC
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "12", "GUN4,12;"},  // U+68CD
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "12", "CHAN2,12;"},  // U+68CE
@@ -908,7 +908,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "12", "LAI2,12;"},  // U+68F6
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "12", "ZOU1,12;"},  // U+68F7
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "12", "ZOU1,12;"},  // U+68F8
-    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "12", "ZHAO4,12;"},  // U+68F9
+    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "12", "ZHUO1,12;"},  // U+68F9
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "12", "GUAN1,12;"},  // U+68FA
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "11", "FEN1,11;"},  // U+68FB
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "12", "FEN2,12;"},  // U+68FC
@@ -986,7 +986,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN1,13;"},  // U+6944
     {L"b\u012B", L"B\u012B", L"B\u012A", L"\u3105\u3127", "13", "BI1,13;"},  // U+6945
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "13", "YAO1,13;"},  // U+6946
-    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "12", "GUO1,12;"},  // U+6947
+    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+6947
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "13", "XU1,13;"},  // U+6948
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "12", "RUO4,12;"},  // U+6949
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "13", "YANG2,13;"},  // U+694A
@@ -1021,7 +1021,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "12", "YANG3,12;"},  // U+6967
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "13", "ZHEN1,13;"},  // U+6968
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN2,13;"},  // U+6969
-    {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "13", "YE4,13;"},  // U+696A
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "13", "DIE2,13;"},  // U+696A
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "13", "JI2,13;"},  // U+696B
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D\u02CA", "13", "JIE1,13;"},  // U+696C
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "13", "YE4,13;"},  // U+696D
@@ -1071,7 +1071,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "13", "TA1,13;"},  // U+6999
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "14", "YAO3,14;"},  // U+699A
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "14", "ZHEN1,14;"},  // U+699B
-    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "14", "PANG2,14;"},  // U+699C
+    {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+699C
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "14", "SHA1,14;"},  // U+699D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "14", "YUAN2,14;"},  // U+699E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "14", "ZI3,14;"},  // U+699F
@@ -1081,8 +1081,8 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+69A3
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+69A4
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "14", "HUANG4,14;"},  // U+69A5
-    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "14", "HAN2,14;"},  // U+69A6
-    {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "14", "FEI3,14;"},  // U+69A7
+    {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "14", "GAN4,14;"},  // U+69A6
+    {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "14", "FEI2,14;"},  // U+69A7
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "14", "ZHA4,14;"},  // U+69A8
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+69A9
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "14", "MA4,14;"},  // U+69AA
@@ -1107,7 +1107,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+69BD
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02C7", "13", "GU4,13;"},  // U+69BE
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+69BF
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "14", "GAO3,14;"},  // U+69C0
+    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "14", "KAO4,14;"},  // U+69C0
     {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "14", "KAO4,14;"},  // U+69C1
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "14", "SUN1,14;"},  // U+69C2
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+69C3
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "13", "CHUI2,13;"},  // U+69CC
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+69CD
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "13", "CHA2,13;"},  // U+69CE
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "14", "XIAN4,14;"},  // U+69CF
+    {L"qi\u01CEn", L"Qi\u01CEn", L"QI\u01CDN", L"\u3111\u3127\u3122\u02C7", "14", "QIAN3,14;"},  // U+69CF
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "13", "HUAI2,13;"},  // U+69D0
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "14", "MEI2,14;"},  // U+69D1
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+69D2
@@ -1152,7 +1152,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "15", "GAI4,15;"},  // U+69EA
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "15", "TUAN2,15;"},  // U+69EB
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+69EC
-    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "15", "ZU2,15;"},  // U+69ED
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "15", "QI1,15;"},  // U+69ED
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "15", "SEN1,15;"},  // U+69EE
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "15", "CUI1,15;"},  // U+69EF
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "14", "PENG2,14;"},  // U+69F0
@@ -1164,7 +1164,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "15", "GUI4,15;"},  // U+69F6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "15", "NIE4,15;"},  // U+69F7
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+69F8
-    {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "15", "GAO1,15;"},  // U+69F9
+    {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "15", "JU2,15;"},  // U+69F9
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "15", "KANG1,15;"},  // U+69FA
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "15", "GUI1,15;"},  // U+69FB
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "15", "GUI1,15;"},  // U+69FC

@@ -46,7 +46,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "16", "RAO2,16;"},  // U+6A48
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "16", "LIN4,16;"},  // U+6A49
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "16", "LIU2,16;"},  // U+6A4A
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "16", "JIAO1,16;"},  // U+6A4B
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "16", "QIAO2,16;"},  // U+6A4B
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+6A4C
     {L"r\u00F9n", L"R\u00F9n", L"R\u00D9N", L"\u3116\u3128\u3123\u02CB", "16", "RUN4,16;"},  // U+6A4D
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "16", "FAN2,16;"},  // U+6A4E
@@ -57,7 +57,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "16", "SHUN4,16;"},  // U+6A53
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "16", "DUN1,16;"},  // U+6A54
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "16", "CHENG1,16;"},  // U+6A55
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u3114\u3125", "16", "TANG2,16;"},  // U+6A56
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u3114\u3125\u02C7", "16", "TANG2,16;"},  // U+6A56
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+6A57
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "16", "JU2,16;"},  // U+6A58
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "16", "CHENG2,16;"},  // U+6A59
@@ -73,7 +73,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"n\u01D0ng", L"N\u01D0ng", L"N\u01CFNG", L"\u310B\u3127\u3125\u02C7", "16", "NING3,16;"},  // U+6A63
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "16", "RUI3,16;"},  // U+6A64
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "15", "ZHU1,15;"},  // U+6A65
-    {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+6A66
+    {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "16", "TONG2,16;"},  // U+6A66
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "16", "ZENG1,16;"},  // U+6A67
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u311F\u02CB", "16", "FEN2,16;"},  // U+6A68
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "16", "QIONG2,16;"},  // U+6A69
@@ -123,7 +123,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "17", "JI4,17;"},  // U+6A95
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+6A96
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "17", "BO4,17;"},  // U+6A97
-    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3106\u3127\u3125\u02CA", "17", "BO4,17;"},  // U+6A98
+    {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3105\u311B\u02CB", "17", "PING2,17;"},  // U+6A98
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "16", "CHENG2,16;"},  // U+6A99
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "17", "CHU3,17;"},  // U+6A9A
     {L"zhu\u0101", L"Zhu\u0101", L"ZHU\u0100", L"\u3113\u3128\u311A", "15", "ZHUA1,15;"},  // U+6A9B
@@ -136,7 +136,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+6AA2
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "17", "QIANG2,17;"},  // U+6AA3
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "16", "DAO4,16;"},  // U+6AA4
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "17", "YI3,17;"},  // U+6AA5
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127", "17", "YI3,17;"},  // U+6AA5
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "17", "BIAO3,17;"},  // U+6AA6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "16", "SONG1,16;"},  // U+6AA7
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "16", "SHE1,16;"},  // U+6AA8
@@ -154,7 +154,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "18", "QIAN1,18;"},  // U+6AB6
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "18", "NI3,18;"},  // U+6AB7
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "18", "GAO3,18;"},  // U+6ABA
@@ -208,7 +208,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+6AEA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+6AEB
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "20", "CHEN4,20;"},  // U+6AEC
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u311D\u02CA", "18", "JI4,18;"},  // U+6AED
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u02CB", "18", "JIE2,18;"},  // U+6AED
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+6AEE
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "20", "SU1,20;"},  // U+6AEF
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "20", "HUAI2,20;"},  // U+6AF0
@@ -225,7 +225,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "21", "YING1,21;"},  // U+6AFB
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "21", "JIAN1,21;"},  // U+6AFC
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "20", "YIN3,20;"},  // U+6AFD
-    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CB", "21", "YOU2,21;"},  // U+6AFE
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CA", "21", "YOU4,21;"},  // U+6AFE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+6AFF
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "21", "XIANG1,21;"},  // U+6B00
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "21", "NONG2,21;"},  // U+6B01
@@ -264,7 +264,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u310F\u3128\u3122", "6", "HUAN1,06;"},  // U+6B22
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "8", "XIN1,08;"},  // U+6B23
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6B24
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3129\u02CB", "8", "YI4,08;"},  // U+6B25
+    {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u3127", "8", "HUAN1,08;"},  // U+6B25
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "8", "QIAN1,08;"},  // U+6B26
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "8", "OU1,08;"},  // U+6B27
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "9", "XU1,09;"},  // U+6B28
@@ -283,7 +283,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ku\u01CEn", L"Ku\u01CEn", L"KU\u01CDN", L"\u310E\u3128\u3122\u02C7", "11", "KUAN3,11;"},  // U+6B35
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "11", "SHUO4,11;"},  // U+6B36
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+6B37
-    {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311F\u02C7", "11", "AI1,11;"},  // U+6B38
+    {L"\u0101i", L"\u0100i", L"\u0100I", L"\u3112\u3127\u311D\u02CB", "11", "AI1,11;"},  // U+6B38
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B39
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B3A
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3114\u3128\u311A", "12", "XU1,12;"},  // U+6B3B
@@ -313,10 +313,10 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u310F\u3128\u3122", "15", "HUAN1,15;"},  // U+6B53
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "15", "XU1,15;"},  // U+6B54
     {L"p\u0113n", L"P\u0113n", L"P\u0112N", L"\u3106\u3123", "16", "PEN1,16;"},  // U+6B55
-    {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "16", "XI3,16;"},  // U+6B56
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "16", "YI3,16;"},  // U+6B56
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "17", "XIAO4,17;"},  // U+6B57
     {L"chu\u0101", L"Chu\u0101", L"CHU\u0100", L"\u3114\u3128\u311A", "16", "CHUA1,16;"},  // U+6B58
-    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127\u311D\u02CA", "16", "SHE4,16;"},  // U+6B59
+    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127", "16", "SHE4,16;"},  // U+6B59
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+6B5A
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "17", "HAN1,17;"},  // U+6B5B
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+6B5C
@@ -349,7 +349,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "16", "LI4,16;"},  // U+6B77
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "18", "GUI1,18;"},  // U+6B78
     {L"d\u01CEi", L"D\u01CEi", L"D\u01CDI", L"\u3109\u311E\u02C7", "4", "DAI3,04;"},  // U+6B79
-    {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "5", "E4,05;"},  // U+6B7A
+    {L"\u00E8", L"\u00C8", L"\u00C8", L"\u3109\u311E\u02C7", "5", "E4,05;"},  // U+6B7A
     {L"s\u01D0", L"S\u01D0", L"S\u01CF", L"\u3119\u02C7", "6", "SI3,06;"},  // U+6B7B
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "7", "JIAN1,07;"},  // U+6B7C
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "8", "ZHE2,08;"},  // U+6B7D
@@ -490,7 +490,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "16", "RONG3,16;"},  // U+6C04
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "16", "CHANG3,16;"},  // U+6C05
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "16", "PU3,16;"},  // U+6C06
-    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u00B7\u310C\u3128", "16", "LU4,16;"},  // U+6C07
+    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u00B7\u310C\u3128", "16", "LU3,16;"},  // U+6C07
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+6C08
     {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "17", "SAO4,17;"},  // U+6C09
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+6C0A
@@ -513,7 +513,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "8", "FEN1,08;"},  // U+6C1B
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3116\u02CB", "8", "YANG2,08;"},  // U+6C1C
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "8", "NEI4,08;"},  // U+6C1D
-    {L"b\u01D0n", L"B\u01D0n", L"B\u01CFN", L"\u3105\u3127\u3123\u02C7", "9", "BIN3,09;"},  // U+6C1E
+    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "9", "BIN1,09;"},  // U+6C1E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+6C1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+6C20
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "9", "DONG1,09;"},  // U+6C21
@@ -585,7 +585,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "6", "JIU3,06;"},  // U+6C63
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "6", "TANG1,06;"},  // U+6C64
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "7", "ZHI1,07;"},  // U+6C65
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+6C66
+    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02CA", "7", "ZHI3,07;"},  // U+6C66
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6C67
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C68
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "7", "GU3,07;"},  // U+6C69
@@ -630,7 +630,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "7", "MU4,07;"},  // U+6C90
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "7", "NV4,07;"},  // U+6C91
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6C92
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02CB", "8", "DA2,08;"},  // U+6C93
+    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02C7", "8", "DA2,08;"},  // U+6C93
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "7", "MIAN3,07;"},  // U+6C94
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C95
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "7", "CHONG1,07;"},  // U+6C96
@@ -651,7 +651,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+6CA5
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "7", "LUN2,07;"},  // U+6CA6
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "7", "CANG1,07;"},  // U+6CA7
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "7", "FENG1,07;"},  // U+6CA8
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125\u02C7", "7", "FENG1,07;"},  // U+6CA8
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "7", "WEI2,07;"},  // U+6CA9
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "7", "HU4,07;"},  // U+6CAA
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+6CAB
@@ -679,7 +679,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "8", "KUANG4,08;"},  // U+6CC1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "8", "JIONG3,08;"},  // U+6CC2
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "8", "JU1,08;"},  // U+6CC3
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+6CC4
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "8", "XIE4,08;"},  // U+6CC4
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "8", "QIU2,08;"},  // U+6CC5
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+6CC6
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+6CC7
@@ -792,7 +792,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "9", "ZHOU1,09;"},  // U+6D32
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "9", "RU4,09;"},  // U+6D33
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "9", "PING2,09;"},  // U+6D34
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+6D35
+    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "9", "XUAN4,09;"},  // U+6D35
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+6D36
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+6D37
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "9", "GUANG1,09;"},  // U+6D38
@@ -830,7 +830,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "10", "WEI3,10;"},  // U+6D58
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "10", "ZHE4,10;"},  // U+6D59
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+6D5A
-    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+6D5B
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+6D5B
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "10", "BANG1,10;"},  // U+6D5C
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+6D5D
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+6D5E
@@ -838,7 +838,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+6D60
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+6D61
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "10", "DOU4,10;"},  // U+6D62
-    {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "10", "HUAN4,10;"},  // U+6D63
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+6D63
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "10", "HONG2,10;"},  // U+6D64
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+6D65
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "10", "PU3,10;"},  // U+6D66
@@ -866,7 +866,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "10", "MEI3,10;"},  // U+6D7C
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+6D7D
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+6D7E
-    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "10", "PEI4,10;"},  // U+6D7F
+    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3105\u311F\u02CB", "10", "PEI4,10;"},  // U+6D7F
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+6D80
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "10", "SHEN4,10;"},  // U+6D81
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+6D82
@@ -881,7 +881,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "10", "TU1,10;"},  // U+6D8B
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "10", "YONG3,10;"},  // U+6D8C
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+6D8D
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+6D8E
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+6D8E
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "9", "TING3,09;"},  // U+6D8F
     {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "10", "E2,10;"},  // U+6D90
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+6D91
@@ -910,7 +910,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "10", "ZHANG3,10;"},  // U+6DA8
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "10", "SE4,10;"},  // U+6DA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+6DAA
-    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "11", "GUAN4,11;"},  // U+6DAB
+    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02C7", "11", "GUAN4,11;"},  // U+6DAB
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+6DAC
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+6DAD
     {L"shu\u00E0n", L"Shu\u00E0n", L"SHU\u00C0N", L"\u3115\u3128\u3122\u02CB", "11", "SHUAN4,11;"},  // U+6DAE
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CA", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B
@@ -1024,7 +1024,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "11", "ZHU3,11;"},  // U+6E1A
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+6E1B
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02CA", "12", "NUAN3,12;"},  // U+6E1C
-    {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "12", "YU1,12;"},  // U+6E1D
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+6E1D
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+6E1E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+6E1F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+6E20
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33
@@ -1172,7 +1172,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EAE
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EAF
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "13", "AI2,13;"},  // U+6EB0
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3113\u3123", "13", "QIN2,13;"},  // U+6EB1
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02C7", "13", "ZHEN1,13;"},  // U+6EB1
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+6EB2
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+6EB3
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+6EB4

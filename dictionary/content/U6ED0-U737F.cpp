@@ -103,7 +103,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "14", "SHU4,14;"},  // U+6F31
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "14", "ZHANG3,14;"},  // U+6F32
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+6F33
-    {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "14", "CHONG2,14;"},  // U+6F34
+    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "14", "ZHUANG4,14;"},  // U+6F34
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+6F35
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "14", "HUAN4,14;"},  // U+6F36
     {L"hu\u01D2", L"Hu\u01D2", L"HU\u01D1", L"\u310F\u3128\u311B\u02C7", "13", "HUO3,13;"},  // U+6F37
@@ -300,7 +300,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+6FF6
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "18", "FEI4,18;"},  // U+6FF7
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u00B7\u3118\u3124", "16", "CANG1,16;"},  // U+6FF8
-    {L"m\u011B", L"M\u011B", L"M\u011A", L"\u3107\u311C\u02C7", "17", "ME3,17;"},  // U+6FF9
+    {L"m\u0113", L"M\u0113", L"M\u0112", L"\u3107\u311C", "17", "ME1,17;"},  // U+6FF9
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+6FFA
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+6FFB
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "18", "LUO4,18;"},  // U+6FFC
@@ -593,7 +593,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "12", "LIN4,12;"},  // U+711B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "12", "KUN1,12;"},  // U+711C
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "12", "HUN4,12;"},  // U+711D
-    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+711E
+    {L"tu\u012B", L"Tu\u012B", L"TU\u012A", L"\u310A\u3128\u311F", "12", "TUI1,12;"},  // U+711E
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+711F
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "12", "CUI4,12;"},  // U+7120
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "12", "WU2,12;"},  // U+7121
@@ -699,7 +699,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "14", "YUN4,14;"},  // U+7185
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+7186
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "14", "HE4,14;"},  // U+7187
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7188
+    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "14", "YI2,14;"},  // U+7188
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+7189
     {L"xi\u00F3ng", L"Xi\u00F3ng", L"XI\u00D3NG", L"\u3112\u3129\u3125\u02CA", "14", "XIONG2,14;"},  // U+718A
     {L"n\u00E1i", L"N\u00E1i", L"N\u00C1I", L"\u310B\u311E\u02CA", "14", "NAI2,14;"},  // U+718B
@@ -716,7 +716,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+7196
     {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "14", "QIANG4,14;"},  // U+7197
     {L"li\u016B", L"Li\u016B", L"LI\u016A", L"\u310C\u3127\u3121", "14", "LIU1,14;"},  // U+7198
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "14", "YI2,14;"},  // U+7199
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7199
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "14", "BI4,14;"},  // U+719A
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+719B
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+719C
@@ -738,7 +738,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120\u02CA", "14", "AO1,14;"},  // U+71AC
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "15", "WEI4,15;"},  // U+71AD
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "15", "LIU3,15;"},  // U+71AE
-    {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "15", "RAN3,15;"},  // U+71AF
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+71AF
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121\u02C7", "15", "OU1,15;"},  // U+71B0
     {L"r\u00E8", L"R\u00E8", L"R\u00C8", L"\u3116\u311C\u02CB", "15", "RE4,15;"},  // U+71B1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+71B2
@@ -904,7 +904,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "13", "DIE2,13;"},  // U+7252
     {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+7253
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+7254
-    {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7255
+    {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+7255
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "15", "YOU3,15;"},  // U+7256
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "15", "YOU3,15;"},  // U+7257
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "19", "DU2,19;"},  // U+7258
@@ -999,13 +999,13 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "6", "JI3,06;"},  // U+72B1
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "6", "CHAI2,06;"},  // U+72B2
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+72B3
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "6", "HAN1,06;"},  // U+72B4
+    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "6", "AN4,06;"},  // U+72B4
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+72B5
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "7", "ZHUANG4,07;"},  // U+72B6
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "6", "MA4,06;"},  // U+72B8
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "7", "YOU2,07;"},  // U+72B9
-    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+72BA
+    {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "7", "GANG3,07;"},  // U+72BA
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+72BB
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3121\u02C7", "7", "HOU3,07;"},  // U+72BC
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "7", "YA4,07;"},  // U+72BD
@@ -1140,7 +1140,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "12", "HUA2,12;"},  // U+733E
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+733F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+7340
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "13", "MA4,13;"},  // U+7341
+    {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "13", "MA3,13;"},  // U+7341
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+7342
     {L"d\u0101i", L"D\u0101i", L"D\u0100I", L"\u3109\u311E", "14", "DAI1,14;"},  // U+7343
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+7344
@@ -1181,7 +1181,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "16", "JUAN4,16;"},  // U+7367
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "16", "DU2,16;"},  // U+7368
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+7369
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "16", "KUAI4,16;"},  // U+736A
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "16", "HUA2,16;"},  // U+736A
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "16", "XIAN3,16;"},  // U+736B
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "16", "XIE4,16;"},  // U+736C
     {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u310A\u311A\u02C7", "16", "TA3,16;"},  // U+736D

@@ -105,7 +105,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
-    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
+    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -220,7 +220,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7906
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+7907
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "17", "ZHUI4,17;"},  // U+7908
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "18", "QIAO1,18;"},  // U+7909
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
@@ -495,7 +495,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "13", "ZHI1,13;"},  // U+7A19
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+7A1A
     {L"k\u01D4n", L"K\u01D4n", L"K\u01D3N", L"\u310E\u3128\u3123\u02C7", "13", "KUN3,13;"},  // U+7A1B
-    {L"l\u00E8ng", L"L\u00E8ng", L"L\u00C8NG", L"\u310C\u3125\u02CB", "13", "LENG4,13;"},  // U+7A1C
+    {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "13", "LENG2,13;"},  // U+7A1C
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "13", "PENG2,13;"},  // U+7A1D
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "13", "KE1,13;"},  // U+7A1E
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "13", "BING3,13;"},  // U+7A1F
@@ -642,8 +642,8 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+7AAC
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+7AAD
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "15", "QIONG2,15;"},  // U+7AAE
-    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "15", "YAO4,15;"},  // U+7AAF
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AB0
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AAF
+    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "15", "YAO4,15;"},  // U+7AB0
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "15", "TIAO3,15;"},  // U+7AB1
     {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3114\u3120\u02CA", "15", "CHAO2,15;"},  // U+7AB2
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+7AB3
@@ -677,7 +677,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122\u3115\u3125", "8", "QIAN1,08;"},  // U+7ACF
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "9", "CHU4,09;"},  // U+7AD0
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+7AD1
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+7AD2
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+7AD2
     {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA\u3115\u3125", "9", "HAO2,09;"},  // U+7AD3
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "9", "SHENG1,09;"},  // U+7AD4
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123\u3115\u3125", "9", "FEN1,09;"},  // U+7AD5
@@ -741,7 +741,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "10", "JIN4,10;"},  // U+7B12
+    {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+7B14
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "10", "JIAN3,10;"},  // U+7B15
@@ -769,7 +769,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+7B2B
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+7B2C
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7B2D
-    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "11", "ZHA4,11;"},  // U+7B2E
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+7B2E
     {L"n\u00FA", L"N\u00FA", L"N\u00DA", L"\u310B\u3128\u02CA", "11", "NU2,11;"},  // U+7B2F
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7B30
     {L"g\u01D2u", L"G\u01D2u", L"G\u01D1U", L"\u310D\u3121\u02C7", "11", "GOU3,11;"},  // U+7B31
@@ -805,7 +805,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "12", "FA2,12;"},  // U+7B4F
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "12", "KUANG1,12;"},  // U+7B50
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+7B51
-    {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "12", "DONG4,12;"},  // U+7B52
+    {L"t\u01D2ng", L"T\u01D2ng", L"T\u01D1NG", L"\u310A\u3128\u3125\u02C7", "12", "TONG3,12;"},  // U+7B52
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+7B53
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "12", "DA2,12;"},  // U+7B54
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "12", "HANG2,12;"},  // U+7B55
@@ -852,7 +852,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+7B7E
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "13", "XIAO3,13;"},  // U+7B7F
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "13", "JIAN3,13;"},  // U+7B80
-    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+7B81
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "14", "POU2,14;"},  // U+7B81
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "14", "LAI2,14;"},  // U+7B82
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "14", "ZOU1,14;"},  // U+7B83
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3105\u311F", "14", "PAI2,14;"},  // U+7B84
@@ -883,13 +883,13 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+7B9D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+7B9E
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "14", "JUN4,14;"},  // U+7B9F
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "14", "CHUI2,14;"},  // U+7BA0
+    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "14", "ZHUI1,14;"},  // U+7BA0
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "14", "GUAN3,14;"},  // U+7BA1
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3129\u3122", "14", "WAN3,14;"},  // U+7BA2
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "14", "CE4,14;"},  // U+7BA3
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "14", "ZU2,14;"},  // U+7BA4
     {L"b\u01D2", L"B\u01D2", L"B\u01D1", L"\u3105\u311B\u02C7", "14", "BO3,14;"},  // U+7BA5
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "14", "ZE2,14;"},  // U+7BA6
+    {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "14", "ZHAI4,14;"},  // U+7BA6
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+7BA7
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "14", "TUO4,14;"},  // U+7BA8
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+7BA9
@@ -954,7 +954,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "16", "DU3,16;"},  // U+7BE4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "16", "LI4,16;"},  // U+7BE5
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+7BE6
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "16", "ZHUO2,16;"},  // U+7BE7
+    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "16", "HUO4,16;"},  // U+7BE7
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "15", "CHU2,15;"},  // U+7BE8
     {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "16", "SHAI1,16;"},  // U+7BE9
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "16", "CHI2,16;"},  // U+7BEA
@@ -979,7 +979,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "18", "YU4,18;"},  // U+7BFD
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+7BFE
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "17", "TUAN2,17;"},  // U+7BFF
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "17", "ZE2,17;"},  // U+7C00
+    {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "17", "ZHAI4,17;"},  // U+7C00
     {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "17", "SHAI1,17;"},  // U+7C01
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "17", "GUI4,17;"},  // U+7C02
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "17", "YI2,17;"},  // U+7C03
@@ -1019,7 +1019,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+7C25
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "18", "DENG1,18;"},  // U+7C26
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+7C27
-    {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "18", "SUN3,18;"},  // U+7C28
+    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "18", "ZHUAN4,18;"},  // U+7C28
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "18", "LAO2,18;"},  // U+7C29
     {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+7C2A
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+7C2B
@@ -1200,7 +1200,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "16", "ZHUANG1,16;"},  // U+7CDA
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "17", "TANG2,17;"},  // U+7CDB
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7CDC
-    {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "17", "SAN1,17;"},  // U+7CDD
+    {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "17", "SAN3,17;"},  // U+7CDD
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "17", "FEN4,17;"},  // U+7CDE
     {L"z\u0101o", L"Z\u0101o", L"Z\u0100O", L"\u3117\u3120", "17", "ZAO1,17;"},  // U+7CDF
 };

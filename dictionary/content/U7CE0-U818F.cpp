@@ -53,7 +53,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "10", "TOU3,10;"},  // U+7D0F
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+7D10
     {L"f\u00F3u", L"F\u00F3u", L"F\u00D3U", L"\u3108\u3121\u02CA", "10", "FOU2,10;"},  // U+7D11
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+7D12
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "10", "JIE2,10;"},  // U+7D12
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+7D13
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "10", "CHUN2,10;"},  // U+7D14
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "10", "PI1,10;"},  // U+7D15
@@ -73,7 +73,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "10", "CUI4,10;"},  // U+7D23
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+7D24
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "10", "ZA1,10;"},  // U+7D25
-    {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "10", "BA2,10;"},  // U+7D26
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7D26
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "10", "JIN3,10;"},  // U+7D27
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "11", "FU1,11;"},  // U+7D28
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+7D29
@@ -261,7 +261,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+7DDF
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+7DE0
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "15", "MIN2,15;"},  // U+7DE1
-    {L"mi\u00E1o", L"Mi\u00E1o", L"MI\u00C1O", L"\u3107\u3127\u3120\u02CA", "14", "MIAO2,14;"},  // U+7DE2
+    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "14", "MAO2,14;"},  // U+7DE2
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "15", "YUAN2,15;"},  // U+7DE3
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+7DE4
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "15", "BAO3,15;"},  // U+7DE5
@@ -324,7 +324,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "16", "GAO3,16;"},  // U+7E1E
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "16", "RU4,16;"},  // U+7E1F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+7E20
-    {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "16", "ZENG1,16;"},  // U+7E21
+    {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "16", "ZAI4,16;"},  // U+7E21
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "16", "TENG2,16;"},  // U+7E22
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+7E23
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+7E24
@@ -347,7 +347,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "17", "MAN4,17;"},  // U+7E35
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "17", "ZHI2,17;"},  // U+7E36
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "17", "LV3,17;"},  // U+7E37
-    {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "16", "MU4,16;"},  // U+7E38
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "16", "MO4,16;"},  // U+7E38
     {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "17", "PIAO3,17;"},  // U+7E39
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "16", "LIAN2,16;"},  // U+7E3A
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7E3B
@@ -386,7 +386,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "18", "ZUN1,18;"},  // U+7E5C
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+7E5D
     {L"r\u00E0o", L"R\u00E0o", L"R\u00C0O", L"\u3116\u3120\u02CB", "18", "RAO4,18;"},  // U+7E5E
-    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "18", "CHAN2,18;"},  // U+7E5F
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "18", "CHAN3,18;"},  // U+7E5F
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "18", "RUI3,18;"},  // U+7E60
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+7E61
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+7E62
@@ -403,7 +403,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7E6D
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "19", "JIANG1,19;"},  // U+7E6E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "19", "HUAN2,19;"},  // U+7E6F
-    {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "19", "ZAO3,19;"},  // U+7E70
+    {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "19", "SAO1,19;"},  // U+7E70
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "18", "CONG1,18;"},  // U+7E71
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "19", "XIE4,19;"},  // U+7E72
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "19", "JIAO3,19;"},  // U+7E73
@@ -440,7 +440,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+7E92
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+7E93
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "23", "SHAN1,23;"},  // U+7E94
-    {L"r\u01CEng", L"R\u01CEng", L"R\u01CDNG", L"\u3116\u3124\u02C7", "23", "RANG3,23;"},  // U+7E95
+    {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "23", "XIANG1,23;"},  // U+7E95
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "23", "XIAN1,23;"},  // U+7E96
     {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "24", "ZUI1,24;"},  // U+7E97
     {L"zu\u01CEn", L"Zu\u01CEn", L"ZU\u01CDN", L"\u3117\u3128\u3122\u02C7", "25", "ZUAN3,25;"},  // U+7E98
@@ -611,7 +611,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+7F3D
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7F3E
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+7F3F
-    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "12", "ZHAO4,12;"},  // U+7F40
+    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "12", "ZHAO1,12;"},  // U+7F40
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "14", "GANG1,14;"},  // U+7F41
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F42
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "16", "YING1,16;"},  // U+7F43
@@ -786,7 +786,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+7FEC
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7FED
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7FEE
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "16", "HE4,16;"},  // U+7FEF
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+7FEF
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+7FF0
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "16", "AO2,16;"},  // U+7FF1
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7FF2
@@ -940,7 +940,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "13", "SI4,13;"},  // U+8086
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8087
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8088
-    {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "6", "RU4,06;"},  // U+8089
+    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "6", "ROU4,06;"},  // U+8089
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "5", "YI4,05;"},  // U+808A
     {L"l\u0113", L"L\u0113", L"L\u0112", L"\u310C\u311C", "6", "LE1,06;"},  // U+808B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+808C
@@ -953,7 +953,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "7", "HUANG1,07;"},  // U+8093
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "7", "CHI3,07;"},  // U+8094
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "7", "REN4,07;"},  // U+8095
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "7", "XIAO1,07;"},  // U+8096
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "7", "XIAO4,07;"},  // U+8096
     {L"r\u01D4", L"R\u01D4", L"R\u01D3", L"\u3116\u3128\u02C7", "7", "RU3,07;"},  // U+8097
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "7", "ZHOU3,07;"},  // U+8098
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "7", "YUAN4,07;"},  // U+8099
@@ -974,7 +974,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3124\u02CB", "8", "PAN4,08;"},  // U+80A8
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "8", "JIAN1,08;"},  // U+80A9
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "8", "FANG2,08;"},  // U+80AA
-    {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "8", "ZHUN1,08;"},  // U+80AB
+    {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "8", "CHUN2,08;"},  // U+80AB
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "8", "YOU2,08;"},  // U+80AC
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "8", "NA4,08;"},  // U+80AD
     {L"\u0101ng", L"\u0100ng", L"\u0100NG", L"\u3124", "8", "ANG1,08;"},  // U+80AE
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "10", "KUA4,10;"},  // U+80EF
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+80F0
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "10", "GUANG1,10;"},  // U+80F1
-    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "10", "GAI1,10;"},  // U+80F2
+    {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "10", "HAI3,10;"},  // U+80F2
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+80F3
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "10", "DONG4,10;"},  // U+80F4
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "10", "CHI1,10;"},  // U+80F5

@@ -107,7 +107,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+81F5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+81F6
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+81F7
-    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "12", "ZHI1,12;"},  // U+81F8
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "12", "JIN4,12;"},  // U+81F8
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "12", "XIU1,12;"},  // U+81F9
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "14", "TAI2,14;"},  // U+81FA
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "16", "ZHEN1,16;"},  // U+81FB
@@ -122,7 +122,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "12", "XI4,12;"},  // U+8204
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "13", "JIU4,13;"},  // U+8205
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+8206
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+8207
+    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+8207
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "16", "XING4,16;"},  // U+8208
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8209
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "17", "JIU4,17;"},  // U+820A
@@ -175,7 +175,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "11", "CHUAN2,11;"},  // U+8239
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "11", "XIA2,11;"},  // U+823A
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+823B
-    {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "12", "QIONG2,12;"},  // U+823C
+    {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+823C
     {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "12", "PANG2,12;"},  // U+823D
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+823E
     {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u00B7\u310E\u3128\u311A", "12", "KUA1,12;"},  // U+823F
@@ -210,7 +210,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+825C
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "17", "XUE3,17;"},  // U+825D
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+825E
-    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "18", "CHONG1,18;"},  // U+825F
+    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "18", "ZHUANG4,18;"},  // U+825F
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u00B7\u3109\u3125", "18", "DENG1,18;"},  // U+8260
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+8261
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "19", "QIANG2,19;"},  // U+8262
@@ -256,7 +256,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+828A
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828B
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828C
-    {L"sh\u00E1o", L"Sh\u00E1o", L"SH\u00C1O", L"\u3115\u3120\u02CA", "6", "SHAO2,06;"},  // U+828D
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "6", "XIAO4,06;"},  // U+828D
     {L"qi\u014Dng", L"Qi\u014Dng", L"QI\u014CNG", L"\u3111\u3129\u3125", "6", "QIONG1,06;"},  // U+828E
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "6", "DU4,06;"},  // U+828F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "6", "HU4,06;"},  // U+8290
@@ -350,7 +350,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "8", "NI3,08;"},  // U+82E8
     {L"p\u0101", L"P\u0101", L"P\u0100", L"\u3105\u311B\u02CA", "8", "PA1,08;"},  // U+82E9
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "8", "BING3,08;"},  // U+82EA
-    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "8", "SHAN1,08;"},  // U+82EB
+    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "8", "SHAN4,08;"},  // U+82EB
     {L"xi\u00FA", L"Xi\u00FA", L"XI\u00DA", L"\u3112\u3127\u3121\u02CA", "8", "XIU2,08;"},  // U+82EC
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "8", "YAO3,08;"},  // U+82ED
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "8", "XIAN1,08;"},  // U+82EE
@@ -416,7 +416,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "9", "GUANG1,09;"},  // U+832A
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "9", "MANG2,09;"},  // U+832B
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+832C
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "9", "JIAO1,09;"},  // U+832D
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+832D
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "9", "JIAO1,09;"},  // U+832E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+832F
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+8330
@@ -531,7 +531,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+839D
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122\u02C7", "10", "GUAN1,10;"},  // U+839E
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+839F
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+83A0
+    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "10", "XIU4,10;"},  // U+83A0
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+83A1
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+83A2
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "10", "WANG2,10;"},  // U+83A3
@@ -660,7 +660,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+841E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+841F
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "11", "PAN1,11;"},  // U+8420
-    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "11", "BO4,11;"},  // U+8421
+    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+8421
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "11", "PAO1,11;"},  // U+8422
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+8423
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+8424
@@ -708,13 +708,13 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "12", "LV4,12;"},  // U+844E
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+844F
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+8450
-    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "12", "FENG4,12;"},  // U+8451
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+8451
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8452
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8453
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+8455
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "12", "TU1,12;"},  // U+8456
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "11", "ZHU4,11;"},  // U+8457
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "11", "ZHUO2,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
@@ -770,7 +770,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+848C
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "12", "WEI3,12;"},  // U+848D
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "12", "PAI4,12;"},  // U+848E
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "12", "YOU4,12;"},  // U+848F
+    {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "12", "YOU1,12;"},  // U+848F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+8490
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+8491
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+8492
@@ -796,7 +796,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "13", "HUO4,13;"},  // U+84A6
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+84A7
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "13", "QIAN4,13;"},  // U+84A8
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+84A9
+    {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "13", "ZU1,13;"},  // U+84A9
     {L"p\u00F2", L"P\u00F2", L"P\u00D2", L"\u3106\u311B\u02CB", "13", "PO4,13;"},  // U+84AA
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "12", "CUO2,12;"},  // U+84AB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+84AC

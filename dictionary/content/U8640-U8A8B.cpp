@@ -121,7 +121,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "11", "CHI2,11;"},  // U+86B3
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "11", "YOU4,11;"},  // U+86B4
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+86B5
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "11", "HAN1,11;"},  // U+86B6
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "11", "HAN2,11;"},  // U+86B6
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+86B7
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+86B8
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+86B9
@@ -156,7 +156,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "13", "MANG2,13;"},  // U+86D6
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "12", "FU4,12;"},  // U+86D7
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "12", "YANG2,12;"},  // U+86D8
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+86D9
+    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "12", "WA1,12;"},  // U+86D9
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+86DA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "12", "ZHU1,12;"},  // U+86DB
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "12", "YI1,12;"},  // U+86DC
@@ -166,7 +166,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+86E0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+86E1
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+86E2
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+86E3
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+86E3
     {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "12", "HA2,12;"},  // U+86E4
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "12", "SHE2,12;"},  // U+86E5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "12", "YI2,12;"},  // U+86E6
@@ -208,7 +208,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CA", "13", "LI4,13;"},  // U+870A
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "13", "LANG2,13;"},  // U+870B
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "13", "BI4,13;"},  // U+870C
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+870D
+    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "13", "CHU2,13;"},  // U+870D
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+870E
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "13", "YOU3,13;"},  // U+870F
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+8710
@@ -267,16 +267,16 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+8745
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+8746
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "14", "YING2,14;"},  // U+8747
-    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "14", "GUO1,14;"},  // U+8748
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+8748
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+8749
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+874A
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+874B
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+874C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+874D
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "15", "HE2,15;"},  // U+874E
+    {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "15", "XIE1,15;"},  // U+874E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "15", "TING2,15;"},  // U+874F
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "15", "MAO4,15;"},  // U+8750
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+8751
+    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "15", "XU1,15;"},  // U+8751
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "15", "MIAN2,15;"},  // U+8752
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+8753
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "15", "JIE1,15;"},  // U+8754
@@ -297,7 +297,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "15", "YOU2,15;"},  // U+8763
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "15", "QIU2,15;"},  // U+8764
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "15", "MAO2,15;"},  // U+8765
-    {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "15", "HA2,15;"},  // U+8766
+    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "15", "XIA1,15;"},  // U+8766
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+8767
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "15", "SHI1,15;"},  // U+8768
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+8769
@@ -315,7 +315,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "15", "QIU1,15;"},  // U+8775
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "15", "DIE2,15;"},  // U+8776
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "15", "LI4,15;"},  // U+8777
-    {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+8778
+    {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "14", "WO1,14;"},  // U+8778
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "15", "YUN1,15;"},  // U+8779
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "15", "QU3,15;"},  // U+877A
     {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "15", "NAN3,15;"},  // U+877B
@@ -417,7 +417,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "18", "PENG2,18;"},  // U+87DB
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "18", "JIAO3,18;"},  // U+87DC
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "17", "QU2,17;"},  // U+87DD
-    {L"bi\u0113", L"Bi\u0113", L"BI\u0112", L"\u3105\u3127\u311D", "17", "BIE1,17;"},  // U+87DE
+    {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "17", "BIE2,17;"},  // U+87DE
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "18", "LIAO2,18;"},  // U+87DF
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "18", "PAN2,18;"},  // U+87E0
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "18", "GUI3,18;"},  // U+87E1
@@ -451,7 +451,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "18", "DA2,18;"},  // U+87FD
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "19", "CHAN2,19;"},  // U+87FE
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "19", "QI4,19;"},  // U+87FF
-    {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "19", "CI1,19;"},  // U+8800
+    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "19", "JI2,19;"},  // U+8800
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "17", "XIANG3,17;"},  // U+8801
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "18", "SHE4,18;"},  // U+8802
     {L"lu\u01D2", L"Lu\u01D2", L"LU\u01D1", L"\u310C\u3128\u311B\u02C7", "19", "LUO3,19;"},  // U+8803
@@ -496,7 +496,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "21", "LI2,21;"},  // U+882B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882C
-    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "22", "PANG2,22;"},  // U+882D
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "22", "FENG1,22;"},  // U+882D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "23", "YE1,23;"},  // U+882E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "23", "PI2,23;"},  // U+882F
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+8830
@@ -605,7 +605,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+8897
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+8898
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "10", "PA4,10;"},  // U+8899
-    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+889A
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+889A
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "10", "DI1,10;"},  // U+889B
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "10", "WA4,10;"},  // U+889C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "10", "FU4,10;"},  // U+889D
@@ -647,7 +647,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "12", "CAI2,12;"},  // U+88C1
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+88C2
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310E\u311A\u02C7", "11", "KA3,11;"},  // U+88C3
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+88C4
+    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "11", "XING1,11;"},  // U+88C4
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "12", "ZHUANG1,12;"},  // U+88C5
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "11", "DANG1,11;"},  // U+88C6
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+88C7
@@ -962,7 +962,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "21", "JUE2,21;"},  // U+89FC
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "22", "XI1,22;"},  // U+89FD
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "23", "YAN4,23;"},  // U+89FE
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "25", "XI1,25;"},  // U+89FF
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "25", "WEI2,25;"},  // U+89FF
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "7", "YAN2,07;"},  // U+8A00
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "7", "YAN2,07;"},  // U+8A01
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "9", "DING4,09;"},  // U+8A02

@@ -802,7 +802,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "17", "QU1,17;"},  // U+8DA8
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "18", "CHI4,18;"},  // U+8DA9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "18", "HUANG2,18;"},  // U+8DAA
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+8DAB
+    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAB
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8DAC
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAD
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "20", "ZAO4,20;"},  // U+8DAE
@@ -825,7 +825,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+8DBF
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC0
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "11", "BA4,11;"},  // U+8DC1
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8DC2
+    {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+8DC2
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124\u02CB", "11", "QIANG1,11;"},  // U+8DC4
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "12", "TUO4,12;"},  // U+8DC5
@@ -953,7 +953,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "16", "ZU2,16;"},  // U+8E3F
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "16", "DIE2,16;"},  // U+8E40
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "16", "PIAN2,16;"},  // U+8E41
-    {L"r\u01D2u", L"R\u01D2u", L"R\u01D1U", L"\u3116\u3121\u02C7", "16", "ROU3,16;"},  // U+8E42
+    {L"r\u00F3u", L"R\u00F3u", L"R\u00D3U", L"\u3116\u3121\u02CA", "16", "ROU2,16;"},  // U+8E42
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "15", "NUO4,15;"},  // U+8E43
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "16", "TI2,16;"},  // U+8E44
     {L"ch\u01CE", L"Ch\u01CE", L"CH\u01CD", L"\u3114\u311A\u02C7", "16", "CHA3,16;"},  // U+8E45
@@ -1056,7 +1056,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "26", "CUO2,26;"},  // U+8EA6
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "26", "XI3,26;"},  // U+8EA7
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "28", "KUI2,28;"},  // U+8EA8
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "27", "QI4,27;"},  // U+8EA9
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "27", "JUE2,27;"},  // U+8EA9
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "26", "LIN4,26;"},  // U+8EAA
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "7", "SHEN1,07;"},  // U+8EAB
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "10", "GONG1,10;"},  // U+8EAC

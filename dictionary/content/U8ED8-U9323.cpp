@@ -52,7 +52,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+8F06
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+8F07
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "13", "ZHOU1,13;"},  // U+8F08
-    {L"z\u01CEi", L"Z\u01CEi", L"Z\u01CDI", L"\u3117\u311E\u02C7", "13", "ZAI3,13;"},  // U+8F09
+    {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "13", "ZAI4,13;"},  // U+8F09
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+8F0A
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "13", "SHE1,13;"},  // U+8F0B
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "13", "LIANG4,13;"},  // U+8F0C
@@ -318,7 +318,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "10", "ZHU2,10;"},  // U+9010
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "10", "QIU2,10;"},  // U+9011
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9012
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9013
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "10", "SHI4,10;"},  // U+9013
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+9014
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+9015
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+9016
@@ -364,7 +364,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+903E
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+903F
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "12", "SUI2,12;"},  // U+9040
-    {L"q\u016Bn", L"Q\u016Bn", L"Q\u016AN", L"\u3111\u3129\u3123", "12", "QUN1,12;"},  // U+9041
+    {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "12", "DUN4,12;"},  // U+9041
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "12", "SUI4,12;"},  // U+9042
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+9043
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "12", "CHUAN2,12;"},  // U+9044
@@ -393,7 +393,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "13", "LIU2,13;"},  // U+905B
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+905C
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "13", "TA4,13;"},  // U+905D
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+905E
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "13", "DI4,13;"},  // U+905E
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+905F
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3129\u3122\u02C7", "13", "YUAN3,13;"},  // U+9060
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+9061
@@ -737,7 +737,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B3
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "20", "LI3,20;"},  // U+91B4
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "20", "JU4,20;"},  // U+91B5
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "20", "YAN4,20;"},  // U+91B6
+    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "20", "LIAN3,20;"},  // U+91B6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B7
     {L"ni\u00E0ng", L"Ni\u00E0ng", L"NI\u00C0NG", L"\u310B\u3127\u3124\u02CB", "20", "NIANG4,20;"},  // U+91B8
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "21", "RU2,21;"},  // U+91B9
@@ -1077,10 +1077,10 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+9307
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "16", "JUAN3,16;"},  // U+9308
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "16", "MIN2,16;"},  // U+9309
-    {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "16", "ZUI4,16;"},  // U+930A
+    {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "16", "ZU1,16;"},  // U+930A
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "16", "PENG2,16;"},  // U+930B
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "16", "AN4,16;"},  // U+930C
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+930D
+    {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "16", "BEI1,16;"},  // U+930D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+930E
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "16", "YA1,16;"},  // U+930F
     {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "16", "ZHUI1,16;"},  // U+9310

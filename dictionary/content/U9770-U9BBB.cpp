@@ -40,10 +40,10 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "15", "QIAO2,15;"},  // U+9792
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "16", "TING1,16;"},  // U+9793
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "16", "MAN2,16;"},  // U+9794
-    {L"y\u00ECng", L"Y\u00ECng", L"Y\u00CCNG", L"\u3127\u3125\u02CB", "16", "YING4,16;"},  // U+9795
+    {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "16", "BIAN1,16;"},  // U+9795
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "16", "SUI1,16;"},  // U+9796
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+9797
-    {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "16", "SHAO1,16;"},  // U+9798
+    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+9798
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "16", "XUAN4,16;"},  // U+9799
     {L"k\u00F2ng", L"K\u00F2ng", L"K\u00D2NG", L"\u310E\u3128\u3125\u02CB", "17", "KONG4,17;"},  // U+979A
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+979B
@@ -72,7 +72,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97B2
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+97B3
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "19", "BEI4,19;"},  // U+97B4
-    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "19", "XIE2,19;"},  // U+97B5
+    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+97B5
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "19", "PAN2,19;"},  // U+97B6
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "19", "GE2,19;"},  // U+97B7
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97B8
@@ -101,7 +101,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "15", "QUAN4,15;"},  // U+97CF
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "15", "GE2,15;"},  // U+97D0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "15", "WEI3,15;"},  // U+97D1
-    {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "16", "SHAO1,16;"},  // U+97D2
+    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+97D2
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "17", "HAN2,17;"},  // U+97D3
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "17", "CHANG4,17;"},  // U+97D4
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+97D5
@@ -113,7 +113,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "19", "BAI4,19;"},  // U+97DB
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "19", "TAO1,19;"},  // U+97DC
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97DD
-    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "18", "WEN1,18;"},  // U+97DE
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "18", "YUN4,18;"},  // U+97DE
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "19", "GAO1,19;"},  // U+97DF
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97E0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "19", "WEI3,19;"},  // U+97E1
@@ -150,7 +150,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "22", "HU4,22;"},  // U+9800
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+9801
     {L"d\u01D0ng", L"D\u01D0ng", L"D\u01CFNG", L"\u3109\u3127\u3125\u02C7", "11", "DING3,11;"},  // U+9802
-    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+9803
+    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "11", "QING3,11;"},  // U+9803
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9804
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+9805
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "12", "SHUN4,12;"},  // U+9806
@@ -248,7 +248,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "20", "MAN2,20;"},  // U+9862
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "20", "CU4,20;"},  // U+9863
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "21", "YAO2,21;"},  // U+9864
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "21", "HAO4,21;"},  // U+9865
+    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "21", "HUI1,21;"},  // U+9865
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+9866
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "21", "GU4,21;"},  // U+9867
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "21", "XUN4,21;"},  // U+9868
@@ -282,7 +282,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "10", "YU4,10;"},  // U+9884
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+9885
     {L"l\u01D0ng", L"L\u01D0ng", L"L\u01CFNG", L"\u310C\u3127\u3125\u02C7", "11", "LING3,11;"},  // U+9886
-    {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "11", "PO3,11;"},  // U+9887
+    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "11", "PO1,11;"},  // U+9887
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "11", "JING3,11;"},  // U+9888
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3112\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+9889
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+988A
@@ -428,9 +428,9 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "15", "DOU4,15;"},  // U+9916
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+9917
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+9918
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+9919
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+9919
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "16", "YAO2,16;"},  // U+991A
-    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "16", "HUN2,16;"},  // U+991B
+    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "16", "KUN1,16;"},  // U+991B
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+991C
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+991D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+991E
@@ -467,7 +467,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "17", "KUI4,17;"},  // U+993D
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CA", "18", "LIU4,18;"},  // U+993E
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+993F
-    {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "18", "TAO1,18;"},  // U+9940
+    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "18", "TAO2,18;"},  // U+9940
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+9941
     {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u00B7\u3128\u3123", "17", "WEN1,17;"},  // U+9942
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "18", "MO2,18;"},  // U+9943
@@ -483,7 +483,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+994D
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "20", "CHI4,20;"},  // U+994E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "20", "DAN4,20;"},  // U+994F
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+9950
+    {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "20", "YE1,20;"},  // U+9950
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "20", "JI1,20;"},  // U+9951
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "20", "RAO2,20;"},  // U+9952
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+9953
@@ -608,7 +608,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "15", "PO3,15;"},  // U+99CA
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "15", "ZHAO1,15;"},  // U+99CB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "15", "YUAN1,15;"},  // U+99CC
-    {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "15", "PENG1,15;"},  // U+99CD
+    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "15", "PEI2,15;"},  // U+99CD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "15", "ZHOU4,15;"},  // U+99CE
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+99CF
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "15", "ZHU4,15;"},  // U+99D0
@@ -616,7 +616,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "15", "JU1,15;"},  // U+99D2
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "15", "PI1,15;"},  // U+99D3
     {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "15", "ZANG3,15;"},  // U+99D4
-    {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "15", "JIA1,15;"},  // U+99D5
+    {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "15", "JIA4,15;"},  // U+99D5
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "15", "LING2,15;"},  // U+99D6
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "15", "ZHEN3,15;"},  // U+99D7
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u3109\u311E\u02CB", "15", "TAI2,15;"},  // U+99D8
@@ -822,7 +822,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3105\u3127\u3120", "14", "PIAO4,14;"},  // U+9AA0
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+9AA1
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "14", "CONG1,14;"},  // U+9AA2
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+9AA3
+    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+9AA3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "17", "ZHOU4,17;"},  // U+9AA4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9AA5
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "20", "SHUANG1,20;"},  // U+9AA6
@@ -859,7 +859,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "18", "LOU2,18;"},  // U+9AC5
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "19", "BO2,19;"},  // U+9AC6
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+9AC7
-    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "19", "PANG2,19;"},  // U+9AC8
+    {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "19", "BANG3,19;"},  // U+9AC8
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "19", "BO2,19;"},  // U+9AC9
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "18", "CI1,18;"},  // U+9ACA
     {L"ku\u0101n", L"Ku\u0101n", L"KU\u0100N", L"\u310E\u3128\u3122", "19", "KUAN1,19;"},  // U+9ACB
@@ -919,7 +919,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B01
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "17", "BIN4,17;"},  // U+9B02
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "18", "ZONG1,18;"},  // U+9B03
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "18", "TI4,18;"},  // U+9B04
+    {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "18", "DI2,18;"},  // U+9B04
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "18", "PENG2,18;"},  // U+9B05
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "18", "SONG1,18;"},  // U+9B06
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "16", "ZHENG1,16;"},  // U+9B07
@@ -927,7 +927,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B09
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "19", "SHUN4,19;"},  // U+9B0A
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "19", "JIAN3,19;"},  // U+9B0B
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "19", "CHUI2,19;"},  // U+9B0C
+    {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "19", "TUO3,19;"},  // U+9B0C
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "19", "HU2,19;"},  // U+9B0D
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "19", "LA4,19;"},  // U+9B0E
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "19", "JIU1,19;"},  // U+9B0F
@@ -945,7 +945,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "22", "LIE4,22;"},  // U+9B1B
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1D
-    {L"n\u00E0ng", L"N\u00E0ng", L"N\u00C0NG", L"\u310B\u3124\u02CB", "23", "NANG4,23;"},  // U+9B1E
+    {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+9B1E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "23", "HUAN2,23;"},  // U+9B1F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "23", "KUO4,23;"},  // U+9B20
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "24", "NING2,24;"},  // U+9B21
@@ -958,7 +958,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+9B28
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "18", "XI4,18;"},  // U+9B29
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "20", "DOU4,20;"},  // U+9B2A
-    {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "21", "HAN3,21;"},  // U+9B2B
+    {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "21", "KAN4,21;"},  // U+9B2B
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "25", "DOU4,25;"},  // U+9B2C
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "24", "DOU4,24;"},  // U+9B2D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "27", "JIU1,27;"},  // U+9B2E
@@ -1060,7 +1060,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "16", "NIAN2,16;"},  // U+9B8E
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "16", "XING1,16;"},  // U+9B8F
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "16", "TAI2,16;"},  // U+9B90
-    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+9B91
+    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "16", "BAO4,16;"},  // U+9B91
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "16", "FU4,16;"},  // U+9B92
     {L"zh\u01CE", L"Zh\u01CE", L"ZH\u01CD", L"\u3113\u311A\u02C7", "16", "ZHA3,16;"},  // U+9B93
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+9B94
@@ -1074,7 +1074,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "17", "HOU4,17;"},  // U+9B9C
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "17", "XIANG3,17;"},  // U+9B9D
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "17", "ER2,17;"},  // U+9B9E
-    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "17", "AN4,17;"},  // U+9B9F
+    {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "17", "AN1,17;"},  // U+9B9F
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "17", "WEI2,17;"},  // U+9BA0
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "17", "ZHAO4,17;"},  // U+9BA1
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "17", "ZHU1,17;"},  // U+9BA2

@@ -805,7 +805,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+9EDB
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+9EDC
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "17", "YOU3,17;"},  // U+9EDD
-    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "17", "ZHAN1,17;"},  // U+9EDE
+    {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "17", "DIAN3,17;"},  // U+9EDE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+9EDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+9EE0
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "18", "YAN3,18;"},  // U+9EE1
@@ -970,7 +970,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "10", "CHEN4,10;"},  // U+9F80
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+9F81
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "12", "YIN2,12;"},  // U+9F82
-    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "13", "JU3,13;"},  // U+9F83
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "13", "ZHA1,13;"},  // U+9F83
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+9F84
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "13", "BAO1,13;"},  // U+9F85
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+9F86

@@ -43,7 +43,29 @@ UNIHAN = {
     # No list of departures: one record departs to meet the count, with its other reading.
     0x4E30: {"kMandarin": "tā", "kHanyuPinyin": "10001.010:tā,tà"},
     0x4E31: {"kMandarin": "tā"},
+    # Not neutral: the next most counted reading, not the first one Unihan lists.
+    0x4E0D: {"kMandarin": "ya", "kHanyuPinyin": "10001.010:ya,xiā,yā", "kHanyuPinlu": "ya(90) yā(30)"},
+    # Another tone without a second reading; another syllable from a shape variant.
+    0x4E0E: {"kMandarin": "gǔ"},
+    0x4E0F: {"kMandarin": "lì", "kZVariant": "U+4E52"},
+    0x4E52: {"kMandarin": "dì"},
+    # One of two must read hè: the rare one moves although it lists hè later than the common one.
+    0x4E40: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè", "kHanyuPinlu": "hē(90)", "kFrequency": "2"},
+    0x4E41: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hé,hè"},
+    # The corpus counts put shuí before Unihan's first shéi.
+    0x4E42: {"kMandarin": "shéi", "kHanyuPinyin": "10001.010:shéi,shuí", "kHanyuPinlu": "shuí(100)"},
+    # Tone 1 only from the reading of a semantic variant.
+    0x4E50: {"kMandarin": "zuàn", "kSemanticVariant": "U+4E51"},
+    0x4E51: {"kMandarin": "zuān"},
+    # A Taiwanese stroke count may fill a histogram, a Japanese one never.
+    0x4E53: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "13:T"},
+    0x4E54: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "11:J"},
 }
+
+UNIHAN_FILES = {"kTotalStrokes": "Unihan_IRGSources.txt.bz2", "kFrequency": "Unihan_DictionaryLikeData.txt.bz2",
+                "kGradeLevel": "Unihan_DictionaryLikeData.txt.bz2",
+                "kAlternateTotalStrokes": "Unihan_DictionaryLikeData.txt.bz2",
+                "kSemanticVariant": "Unihan_Variants.txt.bz2", "kZVariant": "Unihan_Variants.txt.bz2"}
 
 STATEMENTS = "\n".join([
     "# made-up statements",
@@ -56,6 +78,8 @@ STATEMENTS = "\n".join([
     "value\tU+4E09\t5\tHAO4,08;\tfixture",
     "value\tU+4E0A\t0\tā\tfixture",
     "value\tU+4E0A\t0\tó\tfixture",
+    "departs\tU+4E0E\ttone\tfixture",
+    "departs\tU+4E0F\tsyllable\tfixture",
     "",
 ])
 
@@ -72,15 +96,23 @@ FIGURES = "\n".join([
 ])
 
 
+FREQUENCY = "\n".join([
+    "# made-up figures of the records that frequency and variants decide",
+    "stat\tU+4E40..U+4E41\ttone4\t1\tfixture",
+    "stat\tU+4E50..U+4E50\ttone1\t1\tfixture",
+    "stat\tU+4E53..U+4E54\tstrokes-hist\t11:1,13:1\tfixture",
+    "",
+])
+
+
 def write_unihan(folder):
-    readings, sources = [], []
+    files = {name: [] for name in ["Unihan_Readings.txt.bz2"] + sorted(set(UNIHAN_FILES.values()))}
     for cp in range(0x4E00, 0x9FA6):
         fields = {"kMandarin": "yī", "kTotalStrokes": "5"}
         fields.update(UNIHAN.get(cp, {}))
         for key, value in sorted(fields.items()):
-            line = "U+%04X\t%s\t%s\n" % (cp, key, value)
-            (sources if key == "kTotalStrokes" else readings).append(line)
-    for name, lines in (("Unihan_Readings.txt.bz2", readings), ("Unihan_IRGSources.txt.bz2", sources)):
+            files[UNIHAN_FILES.get(key, "Unihan_Readings.txt.bz2")].append("U+%04X\t%s\t%s\n" % (cp, key, value))
+    for name, lines in files.items():
         with bz2.open(os.path.join(folder, name), "wt", encoding="utf-8") as f:
             f.write("# made up\n" + "".join(lines))
 
@@ -98,6 +130,8 @@ class GeneratorTest(unittest.TestCase):
             f.write(STATEMENTS)
         with open(os.path.join(cls.explicit_dir, "U4E10-U4E3F.tsv"), "w", encoding="utf-8") as f:
             f.write(FIGURES)
+        with open(os.path.join(cls.explicit_dir, "U4E40-U4E5F.tsv"), "w", encoding="utf-8") as f:
+            f.write(FREQUENCY)
         cls.report = gen_readings.Report()
         cls.records = gen_readings.TableBuilder(
             gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report).build()
@@ -129,6 +163,15 @@ class GeneratorTest(unittest.TestCase):
             (0x4E0A, ["ā", None, None, None, None, None], "contradicting statements: the first one"),
             (0x4E0B, ["lǚ", "Lǚ", "LǙ", "ㄌㄩˇ", None, "LV3,05;"], "listed with ü"),
             (0x4E0C, ["wǔ", None, None, "ㄨˇ", None, None], "a reading the record cannot hold is skipped"),
+            (0x4E0D, ["yā", None, None, "ㄧㄚ", None, None], "not neutral: the next most counted reading"),
+            (0x4E0E, ["gǔ", None, None, "ㄍㄨ", None, None], "departs in tone: another tone sign"),
+            (0x4E0F, ["lì", None, None, "ㄉㄧˋ", None, None], "departs in syllable: a variant's reading"),
+            (0x4E40, ["hē", None, None, "ㄏㄜ", None, None], "a common character keeps its reading"),
+            (0x4E41, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
+            (0x4E42, ["shuí", None, None, "ㄕㄨㄟˊ", None, None], "the corpus counts' reading"),
+            (0x4E50, ["zuān", None, None, "ㄗㄨㄢ", None, None], "a variant's reading meets the count"),
+            (0x4E53, [None, None, None, None, "13", None], "a Chinese source's stroke count"),
+            (0x4E54, [None, None, None, None, "12", None], "a Japanese source's count is not taken"),
         ]
         for cp, fields, why in cases:
             for k, want in enumerate(fields):
@@ -149,16 +192,16 @@ class GeneratorTest(unittest.TestCase):
 
     def test_every_choice_against_unihan_and_every_contradiction_is_reported(self):
         sections = self.sections()
-        listed = "Records moved off Unihan's first value to obey a complete list, a bound or a stated departure"
+        listed = "Records moved off their everyday value to obey a complete list, a bound or a stated departure"
         for cp in ("U+4E01", "U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
             self.assertIn(listed, sections.get(cp, set()), cp)
-        counted = "Records moved off Unihan's first value only to meet a published count or group figure"
+        counted = "Records moved off their everyday value only to meet a published count or group figure"
         for cp in ("U+4E10", "U+4E22", "U+4E30"):
             self.assertIn(counted, sections.get(cp, set()), cp)
         for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
             self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
-        unmet = "Published figures, lists and bounds that no table of Unihan's values can meet"
+        unmet = "Published figures, lists and bounds that no table of the candidates can meet"
         self.assertIn(unmet, sections["U+4E08"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
@@ -168,11 +211,12 @@ class GeneratorTest(unittest.TestCase):
     def test_a_figure_no_choice_meets_is_named_and_the_others_are_met(self):
         unmet = [line for line in self.choices.splitlines() if line.startswith("U4E10-U4E3F.tsv:")]
         self.assertEqual(len(unmet), 1, unmet)
-        self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among Unihan's values meets it "
-                      "(they allow 0)", unmet[0])
-        self.assertIn("Published figures, complete lists and bounds: 10; the table meets 9, and 1 cannot be met",
+        self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
+                      "(they allow 0; no record can change it)", unmet[0])
+        self.assertIn("Published figures, complete lists and bounds: 13; the table meets 11, and 2 cannot be met",
                       self.choices)
-        self.assertIn("Records moved off Unihan's first value: 10, 3 of them only to meet a published count",
+        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a published count or group "
+                      "figure; 1 of them are common characters (with corpus counts), 0 moved only for a count.",
                       self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
