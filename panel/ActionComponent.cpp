@@ -57,7 +57,7 @@ void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint,
         break;
     case ActionKind::kSequence:
     case ActionKind::kSequenceAfterIdentity:
-        RunToolInSequence(action->work, action->sequence, action->kind == ActionKind::kSequenceAfterIdentity);
+        RunToolInSequence(FindToolWork(action->work), action->sequence, action->kind == ActionKind::kSequenceAfterIdentity);
         break;
     case ActionKind::kSeparator:
         break;

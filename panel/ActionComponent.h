@@ -6,15 +6,6 @@
 #include "host/ui/Actions.h"
 #include "panel/ToolWork.h"
 #include "plugin/GalleywareID.h"
-#include "panel/FrameTextActions.h"
-#include "tools/frames/FrameCleanup.h"
-#include "tools/frames/FrameLinks.h"
-#include "tools/frames/PageFit.h"
-#include "tools/frames/SinglePage.h"
-#include "tools/frames/StorySplitting.h"
-#include "tools/tables/SeparateTables.h"
-#include "tools/tables/TableSplitting.h"
-#include "tools/tables/TableTidying.h"
 
 enum class ActionKind : uint8_t {
     kShopPage,
@@ -31,29 +22,29 @@ struct ToolboxAction {
     const char* name;      // the menu text
     ActionKind kind;
     const char* sequence;  // the undo name of sequence actions
-    ToolWork work = nullptr;  // the handler of sequence actions; null for the other kinds
+    const char* work = nullptr;  // the name the handler of sequence actions is registered under
 };
 
 inline constexpr std::array<ToolboxAction, 18> kToolboxActions{{
     {kActionShopPage, "Galleyware shop", ActionKind::kShopPage, nullptr},
     {kActionOpenToolbox, "Galleyware toolbox", ActionKind::kOpenToolbox, nullptr},
-    {kActionClearSpace, "Clear Space", ActionKind::kSequence, "Clear Space", &ClearParagraphSpace},
-    {kActionFitTextFrameWidth, "Fit TextFrame Width", ActionKind::kSequence, "Fit TextFrame Width", &FitFramesWidth},
-    {kActionLinkTextFrames, "Link TextFrames", ActionKind::kSequence, "Link TextFrames", &LinkSelectedTextFrames},
-    {kActionSplitTextFrames, "Split TextFrames", ActionKind::kSequence, "Split TextFrames", &SplitStoryFrames},
-    {kActionBreakTextFrames, "Break TextFrames", ActionKind::kSequence, "Break TextFrames", &BreakStoryAtFrame},
-    {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page", &MakeSinglePageSpreads},
-    {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames", &RemoveEmptyFrames},
-    {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow", &FitOversetFrames},
-    {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang", &SplitTableAtCursorRow},
-    {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie", &SplitTableAtCursorColumn},
-    {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull", &DeleteEmptyRowsInDocument},
+    {kActionClearSpace, "Clear Space", ActionKind::kSequence, "Clear Space", "ClearParagraphSpace"},
+    {kActionFitTextFrameWidth, "Fit TextFrame Width", ActionKind::kSequence, "Fit TextFrame Width", "FitFramesWidth"},
+    {kActionLinkTextFrames, "Link TextFrames", ActionKind::kSequence, "Link TextFrames", "LinkSelectedTextFrames"},
+    {kActionSplitTextFrames, "Split TextFrames", ActionKind::kSequence, "Split TextFrames", "SplitStoryFrames"},
+    {kActionBreakTextFrames, "Break TextFrames", ActionKind::kSequence, "Break TextFrames", "BreakStoryAtFrame"},
+    {kActionSinglePage, "Single Page", ActionKind::kSequence, "Single Page", "MakeSinglePageSpreads"},
+    {kActionRemoveEmptyFrames, "Remove Empty Frames", ActionKind::kSequence, "Remove Empty Frames", "RemoveEmptyFrames"},
+    {kActionFitOverflow, "fit overflow", ActionKind::kSequence, "fit overflow", "FitOversetFrames"},
+    {kActionSplitTableRows, "Split table rows", ActionKind::kSequence, "chaifenhang", "SplitTableAtCursorRow"},
+    {kActionSplitTableColumns, "Split table columns", ActionKind::kSequence, "chaifenlie", "SplitTableAtCursorColumn"},
+    {kActionDeleteEmptyRows, "Delete empty rows", ActionKind::kSequence, "deletenull", "DeleteEmptyRowsInDocument"},
     {kActionSplitTextAndTable, "Separate text and tables", ActionKind::kSequenceAfterIdentity, "splittextandtable",
-     &SeparateTablesInDocument},
+     "SeparateTablesInDocument"},
     {kActionInstallContextMenus, "Install context menus", ActionKind::kInstallContextMenus, nullptr},
     {kActionRemoveContextMenus, "Remove context menus", ActionKind::kRemoveContextMenus, nullptr},
     {kActionMenuSeparator, "-", ActionKind::kSeparator, nullptr},
-    {kActionPTI, "Fit item to selection", ActionKind::kSequence, "PTI", &FitPageToSelectedItem},
+    {kActionPTI, "Fit item to selection", ActionKind::kSequence, "PTI", "FitPageToSelectedItem"},
 }};
 
 // The row of an action ID, or null (IDs without a row do nothing).

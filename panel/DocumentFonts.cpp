@@ -6,6 +6,7 @@
 
 #include "common/DocumentHelpers.h"
 #include "common/FontFileCopy.h"
+#include "common/ToolRegistry.h"
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfaceFactory.h"
@@ -138,3 +139,7 @@ int32 ExportDocumentFontsWork()
     ExportDocumentFonts();
     return 0;
 }
+
+namespace {
+const ToolRegistration gExportDocumentFonts("ExportDocumentFontsWork", &ExportDocumentFontsWork);
+}  // namespace

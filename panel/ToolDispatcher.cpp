@@ -3,6 +3,7 @@
 #include "common/DialogOpeners.h"
 #include "common/DocumentHelpers.h"
 #include "common/HostScripting.h"
+#include "common/ToolRegistry.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
@@ -13,7 +14,6 @@
 #include "host/ui/ISubject.h"
 #include "panel/DocumentFonts.h"
 #include "panel/ToolList.h"
-#include "tools/adornments/StrokeFonts.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ void RunClick(const ToolDispatch& row, bool chinese)
     switch (row.click) {
     case ToolClick::kSequence:
     case ToolClick::kSequenceAfterIdentity:
-        RunToolInSequence(row.work, row.sequence, row.click == ToolClick::kSequenceAfterIdentity);
+        RunToolInSequence(FindToolWork(row.work), row.sequence, row.click == ToolClick::kSequenceAfterIdentity);
         break;
     case ToolClick::kCall:
-        if (row.work) row.work();
+        if (const ToolWork work = FindToolWork(row.work)) work();
         break;
     case ToolClick::kModalDialog:
         OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
@@ -68,8 +68,11 @@ void RunClick(const ToolDispatch& row, bool chinese)
         }
         break;
     case ToolClick::kStrokeFontDialog:
-        if (const WideString missing = FirstMissingStrokeFamily(); !missing.IsEmpty()) {
-            ShowInformationAlert(PMString(kMissingStrokeFontAlert) + PMString(missing));
+        // A tool that is not part of the toolbox cannot say what it lacks: its dialog does not open.
+        if (const ToolRequirement requirement = FindToolRequirement(row.work); !requirement) {
+            break;
+        } else if (const WideString missing = requirement(); !missing.IsEmpty()) {
+            ShowInformationAlert(PMString(missing));
         } else {
             OpenModalDialogByRsrc(row.resource, IDialog::kMovableModal);
         }
@@ -121,7 +124,7 @@ void DispatchToolClick(int32 widgetID)
         break;
     case ToolAltClick::kVideoOrLabelled:
         if (labelled) {
-            RunToolInSequence(row->altWork, row->sequence, false);
+            RunToolInSequence(FindToolWork(row->altWork), row->sequence, false);
         } else {
             OpenPage(row->video, chinese);
         }

@@ -5,16 +5,9 @@
 
 #include "host/ui/IObserver.h"
 #include "panel/DocumentFonts.h"
-#include "panel/FrameTextActions.h"
 #include "panel/ToolWork.h"
 #include "panel/ToolboxPages.h"
 #include "plugin/GalleywareID.h"
-#include "tools/frames/FrameCleanup.h"
-#include "tools/frames/FrameLinks.h"
-#include "tools/frames/LaterSpreadFrames.h"
-#include "tools/frames/ParagraphFrames.h"
-#include "tools/frames/SinglePage.h"
-#include "tools/frames/StorySplitting.h"
 
 enum class ToolClick : uint8_t {
     kSequence,               // runs the tool's work in the named command sequence
@@ -26,7 +19,8 @@ enum class ToolClick : uint8_t {
     kSelectableDialogWithoutSelection,  // the same after the active selection is dropped (the dialog works on
                                         // the whole document)
     kOneItemDialog,          // opens dialog `resource` when exactly one page item is selected, else an alert
-    kStrokeFontDialog,       // opens dialog `resource` when the six stroke-order fonts are installed
+    kStrokeFontDialog,       // opens dialog `resource` when the requirement registered under `work` (the six
+                             // stroke-order fonts) finds nothing missing
     kDownloadPage,
     kIssuePage,
 };
@@ -51,8 +45,8 @@ struct ToolDispatch {
     int32 firstPanel;
     ToolAltClick alt;
     PagePair video;
-    ToolWork work = nullptr;     // the tool's work (sequence and call rows); null for the other rows
-    ToolWork altWork = nullptr;  // kVideoOrLabelled: the work run with Alt, Ctrl and Shift held
+    const char* work = nullptr;     // the name the tool registers its work under (sequence and call rows)
+    const char* altWork = nullptr;  // kVideoOrLabelled: the work run with Alt, Ctrl and Shift held
 };
 
 inline constexpr PagePair kBatchFindChangeVideo{"https://video.galleyware.example/zh/batch-find-change",
@@ -64,29 +58,29 @@ inline constexpr int32 P(int32 offset) { return kGalleywarePrefix + offset; }
 // clang-format off
 inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x02), "Clear Space", ToolClick::kSequenceAfterIdentity, "Clear Space", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}, &ClearSpaceInSelection},
+     {"https://video.galleyware.example/zh/clear-space", "https://v.galleyware.example/clear-space"}, "ClearSpaceInSelection"},
     // Fit TextFrame Width: a node the dispatcher runs although the tool list shows no entry for it.
     {P(0x03), "Fit TextFrame Width", ToolClick::kSequenceAfterIdentity, "Fit TextFrame Width", 0, 0, 0, 0, 0, ToolAltClick::kNothing,
-     {nullptr, nullptr}, &FitFramesWidth},
+     {nullptr, nullptr}, "FitFramesWidth"},
     {P(0x04), "Link TextFrames", ToolClick::kSequence, "Link TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideoOrLabelled,
-     {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}, &LinkSelectedTextFrames, &LinkAllLabelledFrames},
+     {"https://video.galleyware.example/zh/link-text-frames", "https://v.galleyware.example/link-text-frames"}, "LinkSelectedTextFrames", "LinkAllLabelledFrames"},
     {P(0x05), "Split TextFrames", ToolClick::kSequence, "Split TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/split-text-frames", "https://v.galleyware.example/split-text-frames"}, &SplitStoryFrames},
+     {"https://video.galleyware.example/zh/split-text-frames", "https://v.galleyware.example/split-text-frames"}, "SplitStoryFrames"},
     {P(0x06), "Break TextFrames", ToolClick::kSequence, "Break TextFrames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/break-text-frames", "https://v.galleyware.example/break-text-frames"}, &BreakStoryAtFrame},
+     {"https://video.galleyware.example/zh/break-text-frames", "https://v.galleyware.example/break-text-frames"}, "BreakStoryAtFrame"},
     {P(0x07), "Single Page", ToolClick::kSequence, "Single Page", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/single-page", "https://v.galleyware.example/single-page"}, &MakeSinglePageSpreads},
+     {"https://video.galleyware.example/zh/single-page", "https://v.galleyware.example/single-page"}, "MakeSinglePageSpreads"},
     {P(0x08), "Cut & Paste", ToolClick::kOneItemDialog, nullptr, 5400, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/anchored-objects", "https://v.galleyware.example/anchored-objects"}},
     {P(0x09), "Remove Empty Frames", ToolClick::kSequence, "Remove empty", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/remove-empty-frames", "https://v.galleyware.example/remove-empty-frames"}, &RemoveEmptyFrames},
+     {"https://video.galleyware.example/zh/remove-empty-frames", "https://v.galleyware.example/remove-empty-frames"}, "RemoveEmptyFrames"},
     {P(0x0A), "Creat TextFrames From", ToolClick::kSequence, "creat frames", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/frames-on-later-pages", "https://v.galleyware.example/frames-on-later-pages"}, &CreateFramesOnLaterSpreads},
+     {"https://video.galleyware.example/zh/frames-on-later-pages", "https://v.galleyware.example/frames-on-later-pages"}, "CreateFramesOnLaterSpreads"},
     {P(0x0B), "Export Fonts", ToolClick::kCall, nullptr, 0, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/export-fonts", "https://v.galleyware.example/export-fonts"},
-     &ExportDocumentFontsWork},
+     "ExportDocumentFontsWork"},
     {P(0x0C), "fit overflow", ToolClick::kSequence, "fit", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/fit-overflow", "https://v.galleyware.example/fit-overflow"}, &FitOversetFrames},
+     {"https://video.galleyware.example/zh/fit-overflow", "https://v.galleyware.example/fit-overflow"}, "FitOversetFrames"},
     {P(0x0D), "remove all emptytframe", ToolClick::kModalDialog, nullptr, 5300, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/frames-by-word-count", "https://v.galleyware.example/frames-by-word-count"}},
     {P(0x10), "move item", ToolClick::kModalDialog, nullptr, 5200, 0, 0, 0, 0, ToolAltClick::kVideo,
@@ -98,7 +92,7 @@ inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x6E), "add resource", ToolClick::kModalDialog, nullptr, 5600, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/objects-by-tag", "https://v.galleyware.example/objects-by-tag"}},
     {P(0x78), "copytext", ToolClick::kSequence, "copy", 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/separate-paragraphs", "https://v.galleyware.example/separate-paragraphs"}, &SplitParagraphsToFrames},
+     {"https://video.galleyware.example/zh/separate-paragraphs", "https://v.galleyware.example/separate-paragraphs"}, "SplitParagraphsToFrames"},
     {P(0x79), "adjustitem", ToolClick::kModalDialog, nullptr, 5700, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/transform-object", "https://v.galleyware.example/transform-object"}},
     {P(0xB9), "findtext", ToolClick::kModalDialog, nullptr, 5800, 0, 0, 0, 0, ToolAltClick::kVideo, kBatchFindChangeVideo},
@@ -113,9 +107,9 @@ inline constexpr std::array<ToolDispatch, 36> kToolDispatchTable{{
     {P(0x16E), "Table", ToolClick::kSelectableDialog, nullptr, 0, P(0x16F), P(0x03), P(0x20), P(0x170), ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/table-toolbox", "https://v.galleyware.example/table-toolbox"}},
     {P(0x265), "Exportpdf", ToolClick::kCall, nullptr, 0, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/export-pdf", "https://v.galleyware.example/export-pdf"}, &ExportDocumentPdfFromToolList},
+     {"https://video.galleyware.example/zh/export-pdf", "https://v.galleyware.example/export-pdf"}, "ExportDocumentPdfFromToolList"},
     {P(0x266), "Strokes Tools", ToolClick::kStrokeFontDialog, nullptr, 6700, 0, 0, 0, 0, ToolAltClick::kVideo,
-     {"https://video.galleyware.example/zh/stroke-order", "https://v.galleyware.example/stroke-order"}},
+     {"https://video.galleyware.example/zh/stroke-order", "https://v.galleyware.example/stroke-order"}, "MissingStrokeFontsAlert"},
     {P(0x288), "Backgly Tools", ToolClick::kModalDialog, nullptr, 6800, 0, 0, 0, 0, ToolAltClick::kVideo,
      {"https://video.galleyware.example/zh/glyph-decoration", "https://v.galleyware.example/glyph-decoration"}},
     {P(0x302), "Pie", ToolClick::kPanel, nullptr, 8500, P(0x303), 0, 0, 0, ToolAltClick::kVideo,

@@ -1,10 +1,6 @@
 #pragma once
 // The work of a tool that the tool list or a menu action runs in a named command sequence.
-#include "host/base/Types.h"
-
-// A tool's work function: 0 for success, anything else for failure. The tables hold null for a tool that is
-// not part of the toolbox (yet); each tool puts its own function into its row.
-using ToolWork = int32 (*)();
+#include "common/ToolRegistry.h"
 
 // Runs `work` in an abortable command sequence named `name`: RunInCommandSequence, or with `identityFirst`
 // RunInSequenceAfterIdentityTransform. A tool that is not part of the toolbox cannot do its work: its

@@ -1,13 +1,8 @@
 #pragma once
-// The startup/shutdown service both plug-ins register (each under its own implementation ID): nothing of
-// either plug-in does work at start-up or shutdown.
-#include "host/core/CPMUnknown.h"
-#include "host/plugin/IStartupShutdownService.h"
+// The toolbox's startup/shutdown service: nothing of the toolbox does work at start-up or shutdown.
+#include "host/plugin/CStartupShutdown.h"
 
-class HbqstartShut : public CPMUnknown<IStartupShutdownService> {
+class HbqstartShut : public CStartupShutdown {
 public:
-    explicit HbqstartShut(IPMUnknown* boss) : CPMUnknown<IStartupShutdownService>(boss) {}
-    void Startup() override {}
-    void Shutdown() override {}
-    virtual ~HbqstartShut() = default;
+    using CStartupShutdown::CStartupShutdown;
 };

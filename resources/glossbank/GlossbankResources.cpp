@@ -1,6 +1,7 @@
 // Resource declarations of the reading dictionary.
 #include "dictionary/GlossbankID.h"
 #include "host/core/HostIDs.h"
+#include "host/core/ICharacterFields.h"
 #include "host/plugin/PlugIn.h"
 
 namespace {
@@ -9,7 +10,8 @@ void DeclareGlossbank(host::rsrc::ResourceTable& table)
     table.pluginID = kGlossbankPluginID;
     table.pluginName = "Glossbank2020";
     // IGlossbankData on the session: the table is built when a client first asks for it.
-    table.addIns.push_back({kSessionBoss, {{IID_IGLOSSBANKDATA, kRubydataImpl}}});
+    // The same records as character fields, which the host reads without knowing the dictionary.
+    table.addIns.push_back({kSessionBoss, {{IID_IGLOSSBANKDATA, kRubydataImpl}, {IID_ICHARACTERFIELDS, kGlossbankFieldsImpl}}});
     table.classes.push_back({kGlossbankStartupBoss, kInvalidClass, "kGlossbankStartupBoss",
                              {{IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
                               {IID_ISTARTUPSHUTDOWN, kGlossbankStartShutImpl}}});

@@ -14,7 +14,7 @@ TEST(PluginFrames, BothPluginsRegisterUnderTheirPrefixesAndUnloadCleanly)
     host::driver::Driver driver;
     driver.LoadAll();
     const auto dictionary = driver.Implementations(kGlossbankPluginID);
-    EXPECT_EQ(dictionary, (std::vector<ImplementationID>{kRubydataImpl, kGlossbankStartShutImpl}));
+    EXPECT_EQ(dictionary, (std::vector<ImplementationID>{kRubydataImpl, kGlossbankStartShutImpl, kGlossbankFieldsImpl}));
 
     const auto toolbox = driver.Implementations(kGalleywarePluginID);
     ASSERT_FALSE(toolbox.empty());

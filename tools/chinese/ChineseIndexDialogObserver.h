@@ -2,7 +2,7 @@
 // The Chinese index dialog's observer: the widgets of the four levels, how the levels chain and what each
 // choice enables, OK (build the index in the sequence "Chinese Index") and Delete Index (delete every topic
 // in the sequence "Delete Index", then close).
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 
 class IPanelControlData;
 

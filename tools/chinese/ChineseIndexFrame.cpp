@@ -2,7 +2,7 @@
 // pages (the observer has a file of its own).
 #include "host/core/InterfaceFactory.h"
 #include "plugin/GalleywareID.h"
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/RangeProgressBar.h"
 #include "plugin/GalleywareID.h"
-#include "tools/frames/PlaceFile.h"
+#include "common/PlaceFile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
 #include "host/ui/RangeProgressBar.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 
 UID GetMultiColumnFrameUID(const UIDRef& item)
 {

@@ -12,7 +12,7 @@
 #include "host/document/ISelection.h"
 #include "host/document/ISpread.h"
 #include "host/document/Utils.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/Utils.h"
 #include "plugin/GalleywareID.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/UIIDs.h"
 #include "plugin/ids/TableToolIDs.h"
-#include "tools/frames/PlaceFile.h"
+#include "common/PlaceFile.h"
 
 namespace {
 

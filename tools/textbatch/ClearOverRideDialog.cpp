@@ -10,7 +10,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "plugin/GalleywareID.h"
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 #include "tools/textbatch/ClearOverRideDialog.h"
 #include "tools/textbatch/ClearOverrides.h"
 #include "tools/textbatch/StyleListTreeView.h"

@@ -9,7 +9,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "plugin/GalleywareID.h"
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 #include "tools/textbatch/FootnoteConversions.h"
 #include "tools/textbatch/FootnoteModes.h"
 

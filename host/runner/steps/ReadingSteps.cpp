@@ -1,8 +1,8 @@
-// Steps that read the reading dictionary through the session, as the toolbox does.
+// Steps that read the character fields a plug-in offers on the session (the reading dictionary's records).
 #include <cstdio>
 
 #include "Scenario.h"
-#include "dictionary/IGlossbankData.h"
+#include "host/core/ICharacterFields.h"
 #include "host/core/InterfacePtr.h"
 
 namespace host::runner {
@@ -15,17 +15,16 @@ const StepRegistration gReadings(
         const std::uint32_t first = ParseCodePoint(a[0]);
         const std::uint32_t last = ParseCodePoint(a[1]);
         if (first > last) throw ScenarioError("readings: FIRST is after LAST");
-        InterfacePtr<IGlossbankData> data(c.driver.Session(), UseDefaultIID());
+        InterfacePtr<ICharacterFields> data(c.driver.Session(), UseDefaultIID());
         if (!data) throw ScenarioError("the reading dictionary is not loaded");
         for (std::uint32_t cp = first; cp <= last; ++cp) {
             char head[16];
             std::snprintf(head, sizeof head, "U+%04X", cp);
             std::string line = head;
             const UTF32TextChar ch(cp);
-            for (const WideString& field : {data->GetPinyin(ch), data->GetPinyinCapitalized(ch), data->GetPinyinUpper(ch),
-                                            data->GetZhuyin(ch), data->GetStrokeCount(ch), data->GetSortCode(ch)}) {
+            for (int32 field = 0; field < data->CountFields(); ++field) {
                 line += '\t';
-                line += field.GetUTF8String();
+                line += data->GetField(ch, field).GetUTF8String();
             }
             c.Print(std::move(line));
         }

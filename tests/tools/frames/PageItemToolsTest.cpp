@@ -22,10 +22,10 @@
 #include "UIDriver.h"
 #include "tools/frames/AnchoredObjects.h"
 #include "tools/frames/EmbeddedGraphics.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 #include "tools/frames/PageFit.h"
 #include "tools/frames/PdfExport.h"
-#include "tools/frames/PlaceFile.h"
+#include "common/PlaceFile.h"
 #include "tools/frames/SinglePage.h"
 
 namespace d = host::driver;

@@ -8,7 +8,7 @@
 #include "host/document/IHierarchy.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
-#include "panel/FrameTextActions.h"
+#include "tools/frames/FrameTextActions.h"
 #include "tools/frames/ClearSpace.h"
 #include "tools/frames/FrameCleanup.h"
 #include "tools/frames/FrameLinks.h"

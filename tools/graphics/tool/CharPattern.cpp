@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/DocumentHelpers.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 #include "common/StringListViews.h"
 #include "common/WidgetHelpers.h"
 #include "host/base/IPMStream.h"

@@ -1,7 +1,7 @@
 // The character-pattern dialog: the opening checks, one row per shape, and the creation on OK in the
 // sequence "CharPattern".
 #include "common/DocumentHelpers.h"
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 #include "common/StyleLists.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/IObserver.h"

@@ -14,7 +14,7 @@
 #include "host/ui/LocaleSetting.h"
 #include "host/ui/TreeView.h"
 #include "plugin/GalleywareID.h"
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/frames/PlaceFile.h"
+#include "common/PlaceFile.h"
 
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"

@@ -1,4 +1,4 @@
-#include "tools/chinese/MultiPageDialog.h"
+#include "common/MultiPageDialog.h"
 
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"

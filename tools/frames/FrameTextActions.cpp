@@ -1,4 +1,4 @@
-#include "panel/FrameTextActions.h"
+#include "tools/frames/FrameTextActions.h"
 
 #include "common/DocumentHelpers.h"
 #include "common/TableHelpers.h"

@@ -1,4 +1,4 @@
-#include "tools/frames/ItemOrdering.h"
+#include "common/ItemOrdering.h"
 
 #include <algorithm>
 
