@@ -100,6 +100,21 @@ std::vector<uint8> SolidPng(int width, int height, double r, double g, double b)
     return bytes;
 }
 
+// A baseline JPEG of one grey pixel (128): one block whose coefficients are all zero, with one-code Huffman
+// tables (the DC difference 0, then the end of the block).
+std::vector<uint8> GreyJpeg()
+{
+    std::vector<uint8> b{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 0x01);
+    const std::vector<uint8> rest{
+        0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x11, 0x00,               // 1 × 1, one component
+        0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,     // DC table
+        0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,     // AC table
+        0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x3F, 0xFF, 0xD9};
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
 class PdfExportTest : public DocumentFixture {
 protected:
     // The document exported by the registered PDF provider.
@@ -191,6 +206,8 @@ TEST_F(PdfExportTest, FillsStrokesSwatchTintsAndPicturesShowAsOnThePage)
     styles.SetLocal(text, 0, 1, "fill-swatch", std::to_string(styles.CreateTint(blue, 50).Get()));
     const UID frame = docs.AddRectangle(3, PMRect(50, 50, 90, 70));
     host::driver::Graphics(driver).Embed(frame, SolidPng(40, 20, 0, 0.5, 0));
+    const UID photo = docs.AddRectangle(2, PMRect(50, 50, 90, 70));
+    host::driver::Graphics(driver).Embed(photo, GreyJpeg());
     const fs::path pdf = Export("colours.pdf");
     EXPECT_EQ(RunCommand("qpdf --check " + Quoted(pdf) + " > /dev/null 2>&1").second, 0);
 
@@ -204,6 +221,11 @@ TEST_F(PdfExportTest, FillsStrokesSwatchTintsAndPicturesShowAsOnThePage)
     const int bar = 10 + 40 - static_cast<int>(0.4 * 40);
     ExpectColour(first.At(30, bar), 128, 128, 255, "the text is in its swatch's colour: half blue on white");
     ExpectColour(first.At(30, bar - 10), 255, 255, 255, "above the bar");
+
+    const Rendering second(pdf, 2);
+    ASSERT_TRUE(second.Valid());
+    ExpectColour(second.At(50, 50), 128, 128, 128, "a JPEG is placed as it is");
+    ExpectColour(second.At(53, 53), 255, 255, 255, "at its size of one point");
 
     const Rendering third(pdf, 3);
     ASSERT_TRUE(third.Valid());
