@@ -14,6 +14,7 @@ packages=(
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes
   libfreetype-dev                         # font files: names, character maps, glyph outlines
+  libcairo2-dev                           # PDF export: pages drawn with embedded font subsets
   python3-fonttools fonts-noto-cjk        # the fixture and demo fonts (a subset of the CJK font is made at build time)
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data                            # Unihan, read by the reading-table generator only
@@ -21,6 +22,7 @@ packages=(
   qrencode                                # the donation dialog's codes, read by their generator only
   librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
   qpdf                                    # checks the structure of exported PDF files (tests only)
+  poppler-utils                           # pdftotext, pdffonts, pdftoppm: text, fonts and pixels of exported PDF (tests only)
 )
 
 missing=()

@@ -1,15 +1,9 @@
 // The commands and services the frame tools rely on: thread break, spread split, shuffle flag, lock, frame
-// width fitting, page resize, anchoring on U+FFFC, placing files, embedded graphics, the PDF export provider
-// (glyph outlines and text) and the selection manager.
-#include <cstdio>
-#include <cstdlib>
+// width fitting, page resize, anchoring on U+FFFC, placing files, embedded graphics and the selection manager.
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <regex>
 
 #include "DocumentFixture.h"
-#include "Fonts.h"
 #include "Graphics.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
@@ -30,7 +24,6 @@
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/SelectableDialog.h"
-#include "place/PdfPaths.h"
 
 namespace {
 
@@ -355,122 +348,6 @@ TEST_F(FrameCommandsTest, PicturesAreRenderedInTheirBoxAndOtherGraphicsAreNot)
     std::size_t pictures = 0;
     for (std::size_t at = all.find("<image "); at != std::string::npos; at = all.find("<image ", at + 1)) ++pictures;
     EXPECT_EQ(pictures, 2u) << all;
-}
-
-TEST_F(FrameCommandsTest, PdfProviderWritesOnePagePerPageWithAValidCrossReference)
-{
-    docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "Hello (PDF)");
-    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-    ASSERT_EQ(registry->GetServiceProviderCount(kExportProviderService), 1);
-    InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kExportProviderService, 0));
-    InterfacePtr<IExportProvider> exporter(provider.get(), UseDefaultIID());
-    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
-    EXPECT_FALSE(exporter->CanExportThisFormat(document.get(), nullptr, PMString("EPS")));
-    ASSERT_TRUE(exporter->CanExportThisFormat(document.get(), nullptr, PMString("Adobe PDF")));
-    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-commands" / "export.pdf";
-    fs::create_directories(file.parent_path());
-    exporter->ExportToFile(IDFile(file), document.get(), nullptr, PMString("Adobe PDF"), 2);
-
-    std::ifstream in(file, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
-    EXPECT_NE(pdf.find("/Count 3"), std::string::npos);
-    EXPECT_NE(pdf.find("(Hello \\(PDF\\))"), std::string::npos);
-    // Every cross-reference entry points at its object.
-    const auto xref = pdf.find("\nxref\n") + 1;
-    std::smatch m;
-    std::string table = pdf.substr(xref);
-    std::regex entry("(\\d{10}) 00000 n");
-    int object = 1;
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it, ++object) {
-        const auto offset = std::stoul((*it)[1]);
-        EXPECT_EQ(pdf.compare(offset, std::to_string(object).size() + 6, std::to_string(object) + " 0 obj"), 0) << object;
-    }
-    EXPECT_GT(object, 7);
-    EXPECT_NE(pdf.find("startxref\n" + std::to_string(xref)), std::string::npos);
-}
-
-// The content stream of the first page of an exported PDF.
-std::string FirstContent(const std::string& pdf)
-{
-    const auto begin = pdf.find("stream\n") + 7;
-    return pdf.substr(begin, pdf.find("endstream", begin) - begin);
-}
-
-TEST_F(FrameCommandsTest, PdfDrawsTextAsGlyphOutlinesWhereTheFontIsInstalledAndKeepsTheRestReadable)
-{
-    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
-    const std::string serif = std::to_string(host::driver::AddDocumentFontFamily(driver, "Galley Serif").Get());
-    const UID named = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "A一x"));
-    styles.SetLocal(named, 0, 3, "font-family", serif);
-    styles.SetLocal(named, 0, 3, "fill-swatch", std::to_string(styles.CreateSwatch("Red", "rgb", {1, 0, 0}).Get()));
-    const UID missing = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 200, 290, 300), "é一(€)"));
-    styles.SetLocal(missing, 0, 5, "font-family", std::to_string(host::driver::AddDocumentFontFamily(driver, "No Such Family").Get()));
-
-    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-    InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kExportProviderService, 0));
-    InterfacePtr<IExportProvider> exporter(provider.get(), UseDefaultIID());
-    InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
-    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-commands" / "outlines.pdf";
-    fs::create_directories(file.parent_path());
-    exporter->ExportToFile(IDFile(file), document.get(), nullptr, PMString("Adobe PDF"), 2);
-    std::ifstream in(file, std::ios::binary);
-    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string content = FirstContent(pdf);
-    std::smatch box;
-    ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[0 0 [\d.]+ ([\d.]+)\])"))) << pdf;
-    const double height = std::stod(box[1]);
-    auto at = [&](double x, double y) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.2f %.2f", x, height - y);
-        return std::string(buffer);
-    };
-
-    // A at 10 and 一 at 16 on the baseline 22, at 12 points, in red: 一 is the box (0.05, -0.35)..(0.95, -0.45)
-    // of the em, y down. The font has no x: it is set as text where it stands, at 28.
-    const std::string red = "1.00 0.00 0.00 rg\n";
-    const std::string yi = at(16.6, 17.8) + " m\n" + at(16.6, 16.6) + " l\n" + at(27.4, 16.6) + " l\n" + at(27.4, 17.8) + " l\n" +
-                           at(16.6, 17.8) + " l\nh\nf\n";
-    ASSERT_NE(content.find(red), std::string::npos) << content;
-    EXPECT_NE(content.find(yi, content.find(red)), std::string::npos) << content;
-    const std::regex fill(R"(\nf\n)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(content.begin(), content.end(), fill), std::sregex_iterator()), 2) << content;
-    EXPECT_NE(content.find("BT /F1 12.00 Tf " + at(28, 22) + " Td (x) Tj ET\n"), std::string::npos) << content;
-    // Text in a font the host lacks stays text: what the standard font has it shows, what it lacks stands in
-    // for, and the run carries its real characters for readers.
-    EXPECT_NE(content.find("0 0 0 rg\n/Span << /ActualText <FEFF00E94E00002820AC0029> >> BDC\nBT /F1 12.00 Tf " + at(10, 212) +
-                           " Td (\\351?\\(\\200\\)) Tj ET\nEMC\n"),
-              std::string::npos)
-        << content;
-    EXPECT_EQ(content.find('?'), content.rfind('?')) << "no other stand-in";
-    EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
-
-    // The file is sound to a PDF checker (cross-reference offsets, objects, content streams).
-    const std::string check = "qpdf --check '" + file.string() + "' > '" + file.string() + ".check' 2>&1";
-    EXPECT_EQ(std::system(check.c_str()), 0) << std::ifstream(file.string() + ".check").rdbuf();
-}
-
-TEST(PdfPaths, GlyphOutlinesBecomePdfPathOperators)
-{
-    struct Case {
-        const char* svg;
-        std::optional<std::string> pdf;
-    };
-    const PMMatrix doubled(2, 0, 0, -2, 10, 100);  // twice the size, y up, moved
-    const Case cases[] = {
-        {"M0 0L1 0L1 1Z", "10.00 100.00 m\n12.00 100.00 l\n12.00 98.00 l\nh\n"},
-        // A quadratic curve: the cubic's controls two thirds of the way from each end to the quadratic's.
-        {"M0 0Q1.5 3 3 0Z", "10.00 100.00 m\n12.00 96.00 14.00 96.00 16.00 100.00 c\nh\n"},
-        {"M0 0C1 1 2 1e-1 3 0ZM5 5L6 5Z",
-         "10.00 100.00 m\n12.00 98.00 14.00 99.80 16.00 100.00 c\nh\n20.00 90.00 m\n22.00 90.00 l\nh\n"},
-        {"", ""},
-        {"L1 1", std::nullopt},           // no subpath begun
-        {"M0 0ZL1 1", std::nullopt},      // none after it closes
-        {"M0 0A1 1 0 0 1 2 2", std::nullopt},
-        {"M0 0L1", std::nullopt},
-        {"M0 0Lnan 1", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(host::doc::PdfPathOf(c.svg, doubled), c.pdf) << c.svg;
 }
 
 TEST_F(FrameCommandsTest, SelectionManagerSelectsOnlyPageItems)

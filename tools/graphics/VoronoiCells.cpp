@@ -5,6 +5,13 @@
 #include <CGAL/Polygon_2_algorithms.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 
+#include <boost/geometry/algorithms/area.hpp>
+#include <boost/geometry/algorithms/correct.hpp>
+#include <boost/geometry/algorithms/intersection.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -30,7 +37,44 @@ using Triangulation =
     CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<Kernel>, FaceBase>>;
 using FaceHandle = Triangulation::Face_handle;
 
-double Clamp(double v, double low, double high) { return std::min(high, std::max(low, v)); }
+namespace bg = boost::geometry;
+using BgPoint = bg::model::d2::point_xy<double>;
+using BgPolygon = bg::model::polygon<BgPoint, false>;  // counter-clockwise with respect to the coordinates, closed
+using BgBox = bg::model::box<BgPoint>;
+
+// A unit vector perpendicular to the Delaunay edge s-q, on the side away from `inside` (the third point of the
+// finite face beside the edge): the direction in which the edge's Voronoi edge runs off to infinity.
+Point Outward(const KPoint& s, const KPoint& q, const KPoint& inside)
+{
+    double x = s.y() - q.y(), y = q.x() - s.x();
+    if (x * (inside.x() - s.x()) + y * (inside.y() - s.y()) > 0) x = -x, y = -y;
+    const double length = std::hypot(x, y);
+    return {x / length, y / length};
+}
+
+bool Within(const Point& p, const Box& b) { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; }
+
+// The cell (convex; its points in boundary order, far points standing in for its unbounded part) cut to the
+// bounds by polygon intersection, counter-clockwise with respect to the coordinates; empty when nothing of it
+// lies within the bounds. A cell within the bounds is kept as it is.
+void ClipToBounds(PointList& cell, const Box& bounds)
+{
+    if (std::all_of(cell.begin(), cell.end(), [&](const Point& p) { return Within(p, bounds); })) return;
+    BgPolygon polygon;
+    for (const Point& p : cell) polygon.outer().emplace_back(p.x, p.y);
+    bg::correct(polygon);
+    std::vector<BgPolygon> parts;
+    bg::intersection(polygon, BgBox(BgPoint(bounds.left, bounds.top), BgPoint(bounds.right, bounds.bottom)), parts);
+    cell.clear();
+    const auto largest = std::max_element(parts.begin(), parts.end(), [](const BgPolygon& a, const BgPolygon& b) { return bg::area(a) < bg::area(b); });
+    if (largest == parts.end()) return;
+    for (const BgPoint& p : largest->outer()) {
+        // Within the bounds also where the intersection's arithmetic rounds a corner just past them.
+        const Point q{std::clamp(p.x(), bounds.left, bounds.right), std::clamp(p.y(), bounds.top, bounds.bottom)};
+        if (cell.empty() || !SamePoint(cell.back(), q)) cell.push_back(q);
+    }
+    while (cell.size() > 1 && SamePoint(cell.front(), cell.back())) cell.pop_back();
+}
 
 // Whether the Voronoi edge dual to (face, i) has zero length: both faces beside it are finite and their four
 // points lie on one circle.
@@ -190,12 +234,23 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     // Each vertex's cell walks its Voronoi edges counter-clockwise: the Delaunay edges around the vertex,
     // passing over the flat ones (a co-circular group gives one Voronoi vertex) and those to the infinite
     // vertex. An edge (face, i) has the cell's site at face->vertex(ccw(i)); its Voronoi edge starts at the
-    // vertex of the face across it, which is missing where that face is infinite (the cell is unbounded).
+    // vertex of the face across it and ends at the vertex of `face`. Where one of the two faces is infinite
+    // (a hull edge: the cell is unbounded) the Voronoi edge runs off to infinity; a far point on it stands
+    // in for its infinite end, and one more far point between the two rays of the cell closes it, so that
+    // the cut to the bounds keeps every part of the cell that lies within them.
     std::vector<KPoint>& centres = scratch.centres;
     PlaceVoronoiVertices(triangulation, centres);
+    const double diagonal = std::hypot(bounds.right - bounds.left, bounds.bottom - bounds.top);
     out.cells.reserve(triangulation.number_of_vertices());
     PointList cell;  // the cell being walked; each goes out at its own size
+    struct Ray {
+        KPoint from;
+        Point direction;
+    };
+    std::vector<Ray> rays;  // the rays of the cell being walked, where its points are still to be placed
+    std::vector<std::size_t> rayAt;
     for (auto vertex = triangulation.finite_vertices_begin(); vertex != triangulation.finite_vertices_end(); ++vertex) {
+        const KPoint& site = vertex->point();
         auto incident = triangulation.incident_edges(vertex);
         while (IsFlat(triangulation, incident->first, incident->second) || triangulation.is_infinite(*incident)) ++incident;
         const FaceHandle startFace = incident->first->neighbor(incident->second);
@@ -203,11 +258,28 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         FaceHandle face = startFace;
         int i = startIndex;
         cell.clear();
+        rays.clear();
+        rayAt.clear();
+        double reach = diagonal;  // how far the cell's finite vertices lie from its site, at least the diagonal
+        auto addRay = [&](const KPoint& from, const Point& direction) {
+            rayAt.push_back(cell.size());
+            rays.push_back({from, direction});
+            cell.push_back({});
+        };
         do {
             const FaceHandle before = face->neighbor(i);
-            if (!triangulation.is_infinite(before)) {
+            const KPoint& other = face->vertex(Triangulation::cw(i))->point();
+            if (triangulation.is_infinite(before)) {
+                // In from infinity, to the vertex of `face`.
+                addRay(centres[face->info().number], Outward(site, other, face->vertex(i)->point()));
+            } else {
                 const KPoint& v = centres[before->info().number];
-                cell.push_back({Clamp(v.x(), bounds.left, bounds.right), Clamp(v.y(), bounds.top, bounds.bottom)});
+                cell.push_back({v.x(), v.y()});
+                reach = std::max(reach, std::hypot(v.x() - site.x(), v.y() - site.y()));
+                // Out from the vertex of `before` to infinity.
+                if (triangulation.is_infinite(face)) {
+                    addRay(v, Outward(site, other, before->vertex(triangulation.tds().mirror_index(face, i))->point()));
+                }
             }
             do {
                 do {
@@ -218,6 +290,24 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
                 } while (IsFlat(triangulation, face, i));
             } while (triangulation.is_infinite(face, i));
         } while (face != startFace || i != startIndex);
+        // Far enough that the segments between far points pass well outside the bounds.
+        const double far = 8 * (reach + 1);
+        for (std::size_t k = 0; k < rays.size(); ++k) {
+            const Ray& r = rays[k];
+            cell[rayAt[k]] = {r.from.x() + far * r.direction.x, r.from.y() + far * r.direction.y};
+        }
+        if (rays.size() == 2) {
+            // Between the two rays (neighbours in the cell's order, maybe across its end), in the direction
+            // halfway between them, which the cell holds at any distance from its site.
+            const std::size_t gap = rayAt[0] + 1 == rayAt[1] ? rayAt[1] : rayAt[1] + 1;
+            const double x = rays[0].direction.x + rays[1].direction.x, y = rays[0].direction.y + rays[1].direction.y;
+            const double length = std::hypot(x, y);
+            if (length > kEpsilon) {
+                const Point between{site.x() + 2 * far * x / length, site.y() + 2 * far * y / length};
+                cell.insert(cell.begin() + static_cast<std::ptrdiff_t>(gap), between);
+            }
+        }
+        ClipToBounds(cell, bounds);
         out.cells.emplace_back(cell.begin(), cell.end());
     }
     return out;

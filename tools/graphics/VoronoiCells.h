@@ -1,7 +1,7 @@
 #pragma once
 // Voronoi cells and Delaunay triangles of a shape: random points scattered strictly inside the shape's
-// outline are triangulated together with the outline's own points; every vertex's Voronoi cell is clipped
-// (clamped) to the shape's bounding rectangle.
+// outline are triangulated together with the outline's own points; every vertex's Voronoi cell, the unbounded
+// cells of the outline's hull included, is cut to the shape's bounding rectangle, so that the cells tile it.
 #include <cstdint>
 #include <functional>
 
@@ -25,8 +25,10 @@ struct DelaunayVoronoi {
     bool scattered = true;
     // One per finite face: its three vertices in the triangulation's order.
     PolygonList triangles;
-    // One per vertex of the triangulation, in the diagram's face order: the finite Voronoi vertices of its
-    // cell in boundary order, each clamped into the bounds; a cell may be empty.
+    // One per vertex of the triangulation, in the diagram's face order: its cell cut to the bounds, the
+    // corners in boundary order (counter-clockwise with respect to the coordinates); a cell that lies within
+    // the bounds is its Voronoi vertices from the diagram's first boundary edge on. A cell with nothing
+    // within the bounds is empty.
     PolygonList cells;
 };
 

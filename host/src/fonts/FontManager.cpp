@@ -321,4 +321,13 @@ std::string FontKeyOf(const IPMUnknown* font)
     return face ? face->file.string() + "#" + std::to_string(face->indexInFile) : std::string();
 }
 
+bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile)
+{
+    const FontFace* face = FaceOf(font);
+    if (!face || face->file.empty()) return false;
+    if (file) *file = face->file;
+    if (indexInFile) *indexInFile = face->indexInFile;
+    return true;
+}
+
 }  // namespace host::fonts

@@ -1,6 +1,7 @@
 #pragma once
 // What text drawing asks of the installed fonts: the font of a family and style, its PostScript name, the
 // glyph of a character (cmap) and the character of a glyph.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,5 +31,7 @@ std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
 double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
 std::string FontKeyOf(const IPMUnknown* font);
+// The file of the installed font and its place in it (0 unless the file is a collection); false for no font.
+bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile);
 
 }  // namespace host::fonts

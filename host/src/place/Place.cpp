@@ -1,10 +1,6 @@
 // Placing files into frames (linked graphics), graphics stored in the document, file addresses, and the
 // PDF export provider.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,111 +11,16 @@
 #include "document/DocImpl.h"
 #include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
-#include "document/PageNumbers.h"
-#include "document/TextDrawing.h"
-#include "fonts/GlyphLookup.h"
-#include "host/base/WideString.h"
 #include "host/core/CreateObject.h"
 #include "host/document/IDocument.h"
 #include "host/document/IStoredData.h"
 #include "host/document/Utils.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
-#include "host/styles/StyleIDs.h"
 #include "host/ui/CAlert.h"
-#include "place/PdfPaths.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "place/PdfWriter.h"
 
 namespace host::doc {
-namespace {
-
-std::string PdfNumber(double v)
-{
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(2);
-    out << (std::abs(v) < 0.005 ? 0.0 : v);
-    return out.str();
-}
-
-}  // namespace
-
-std::optional<std::string> PdfPathOf(const std::string& d, const PMMatrix& toPage)
-{
-    std::string out;
-    const char* at = d.c_str();
-    const char* end = at + d.size();
-    char command = 0;
-    PMPoint current, start;
-    bool open = false;  // a subpath is begun: lines and curves may follow
-    auto number = [&](double& v) {
-        while (at < end && (*at == ' ' || *at == ',')) ++at;
-        const auto [stop, error] = std::from_chars(at, end, v);
-        if (error != std::errc() || !std::isfinite(v)) return false;
-        at = stop;
-        return true;
-    };
-    auto point = [&](PMPoint& p) {
-        double px = 0, py = 0;
-        if (!number(px) || !number(py)) return false;
-        p = PMPoint(px, py);
-        return true;
-    };
-    auto put = [&](const PMPoint& p) {
-        const PMPoint q = toPage.Transform(p);
-        out += PdfNumber(q.X().Value()) + ' ' + PdfNumber(q.Y().Value()) + ' ';
-    };
-    while (true) {
-        while (at < end && (*at == ' ' || *at == ',')) ++at;
-        if (at == end) break;
-        if (std::isalpha(static_cast<unsigned char>(*at))) command = *at++;
-        PMPoint a, b, c;
-        if (command != 'M' && !open) return std::nullopt;
-        switch (command) {
-        case 'M':
-            if (!point(a)) return std::nullopt;
-            put(a);
-            out += "m\n";
-            current = start = a;
-            open = true;
-            command = 'L';  // further pairs are lines
-            break;
-        case 'L':
-            if (!point(a)) return std::nullopt;
-            put(a);
-            out += "l\n";
-            current = a;
-            break;
-        case 'Q':
-            if (!point(a) || !point(b)) return std::nullopt;
-            // The cubic with the quadratic's ends and its control points two thirds of the way to the control.
-            put(PMPoint(current.X() + (a.X() - current.X()) * 2 / 3, current.Y() + (a.Y() - current.Y()) * 2 / 3));
-            put(PMPoint(b.X() + (a.X() - b.X()) * 2 / 3, b.Y() + (a.Y() - b.Y()) * 2 / 3));
-            put(b);
-            out += "c\n";
-            current = b;
-            break;
-        case 'C':
-            if (!point(a) || !point(b) || !point(c)) return std::nullopt;
-            put(a);
-            put(b);
-            put(c);
-            out += "c\n";
-            current = c;
-            break;
-        case 'Z':
-        case 'z':
-            out += "h\n";
-            open = false;
-            command = 0;
-            break;
-        default: return std::nullopt;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // ---- Graphics stored in the document ----
@@ -344,203 +245,6 @@ HOST_IMPLEMENTATION(ImportAndPlaceCmd, kImportAndPlaceCmdImpl);
 
 // ---- PDF export ----
 
-std::string Num(double v) { return PdfNumber(v); }
-
-// The code of a character in the standard font's WinAnsiEncoding; -1 for a character it does not have.
-int WinAnsiCode(char32_t c)
-{
-    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    static constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                           0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] && kHigh[i] == c) return 0x80 + i;
-    }
-    return -1;
-}
-
-// Characters set in the standard font at (x, y) of the page. What the font lacks shows as '?', and then the run
-// carries its real characters as the text that readers extract, search and speak.
-std::string PdfTextRun(const std::u32string& text, double size, const std::string& x, const std::string& y)
-{
-    std::string shown;
-    std::u16string actual;
-    bool stoodIn = false;
-    for (char32_t c : text) {
-        int code = WinAnsiCode(c);
-        if (code < 0) {
-            code = '?';
-            stoodIn = true;
-        }
-        if (code == '(' || code == ')' || code == '\\') shown.push_back('\\');
-        if (code < 0x80) {
-            shown.push_back(static_cast<char>(code));
-        } else {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(code));
-            shown += octal;
-        }
-        unicode::AppendUTF16(actual, c);
-    }
-    const std::string run = "BT /F1 " + Num(size) + " Tf " + x + ' ' + y + " Td (" + shown + ") Tj ET\n";
-    if (!stoodIn) return run;
-    std::string hex = "FEFF";
-    for (char16_t unit : actual) {
-        char four[8];
-        std::snprintf(four, sizeof four, "%04X", static_cast<unsigned>(unit));
-        hex += four;
-    }
-    return "/Span << /ActualText <" + hex + "> >> BDC\n" + run + "EMC\n";
-}
-
-// The fill colour of text: its fill swatch's, black when it names none; nullopt when the swatch fills nothing.
-std::optional<std::string> PdfTextColour(const Document& doc, const Record& story, int32 index)
-{
-    const auto values = styles::TextValues(doc, story, index);
-    const auto swatch = values.find(kGraphicAttrFillSwatchBoss.Get());
-    const auto uid = swatch == values.end() ? std::nullopt : styles::DecodeUID(swatch->second);
-    if (!uid || !doc.Get(*uid)) return "0 0 0 rg\n";
-    if (styles::SwatchHex(doc, *uid) == "none") return std::nullopt;
-    double r = 0, g = 0, b = 0;
-    styles::SwatchRGB(doc, *uid, &r, &g, &b);
-    auto channel = [](double v) { return Num(std::clamp(v, 0.0, 1.0)); };
-    return channel(r) + ' ' + channel(g) + ' ' + channel(b) + " rg\n";
-}
-
-void CollectTree(const Document& doc, UID item, std::vector<UID>& out)
-{
-    out.push_back(item);
-    for (UID c : doc.Get(item)->children) CollectTree(doc, c, out);
-}
-
-// The drawing of one page: item outlines stroked; frame text as the outlines of its glyphs in its colour where
-// the host has the font the text names, the rest set in the standard font.
-std::string PageContent(const Document& doc, UID spread, UID page)
-{
-    const PMRect pb = doc.PasteboardBounds(page);
-    const double top = pb.Top().Value(), left = pb.Left().Value(), height = pb.Height().Value();
-    auto x = [&](PMReal v) { return Num(v.Value() - left); };
-    auto y = [&](PMReal v) { return Num(height - (v.Value() - top)); };
-    const PMMatrix toPage(1, 0, 0, -1, -left, height + top);
-    std::ostringstream out;
-    out << "0.5 w\n";
-    std::string fill = "0 0 0 rg\n";  // the fill colour in force
-    std::vector<UID> items;
-    for (UID sl : doc.Get(spread)->children) {
-        for (UID item : doc.Get(sl)->children) CollectTree(doc, item, items);
-    }
-    for (UID item : items) {
-        const Record* r = doc.Get(item);
-        const PMRect b = doc.PasteboardBounds(item);
-        if (b.Right() < pb.Left() || b.Left() > pb.Right() || b.Bottom() < pb.Top() || b.Top() > pb.Bottom()) continue;
-        const PMMatrix m = doc.InnerToPasteboard(item);
-        for (const Path& path : r->paths) {
-            for (std::size_t i = 0; i < path.points.size(); ++i) {
-                const PMPoint a = m.Transform(path.points[i].anchor);
-                out << x(a.X()) << ' ' << y(a.Y()) << (i == 0 ? " m\n" : " l\n");
-            }
-            out << (path.closed ? "s\n" : "S\n");
-        }
-        if (r->cls != kMultiColumnItemBoss || !doc.Get(r->story)) continue;
-        const Record* story = doc.Get(r->story);
-        const PMMatrix frame = doc.InnerToPasteboard(r->parent);
-        TextFonts fonts(doc, *story);
-        auto colour = [&](int32 index) {
-            const auto c = PdfTextColour(doc, *story, index);
-            if (c && *c != fill) out << (fill = *c);
-            return c.has_value();
-        };
-        for (const ComposedLine& line : doc.Compose(r->story).lines) {
-            if (line.frame != item) continue;
-            // Characters without an outline are set as runs of text, each from its first character's origin; a
-            // vertical line sets each on its own.
-            std::u32string run;
-            PMPoint runAt;
-            int32 runIndex = 0;
-            auto flush = [&] {
-                if (!run.empty() && colour(runIndex)) {
-                    const PMPoint o = frame.Transform(runAt);
-                    out << PdfTextRun(run, line.pointSize.Value(), x(o.X()), y(o.Y()));
-                }
-                run.clear();
-            };
-            auto show = [&](char32_t c, int32 index, PMPoint at) {
-                const TextFont& font = fonts.At(index);
-                const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
-                const auto outline = glyph ? fonts::GlyphPathOf(font.font.get(), glyph) : std::nullopt;
-                const PMMatrix placed(font.matrix.A(), font.matrix.B(), font.matrix.C(), font.matrix.D(), at.X(), at.Y());
-                const auto path = outline ? PdfPathOf(*outline, placed.Concat(frame).Concat(toPage)) : std::nullopt;
-                if (path) {
-                    flush();
-                    if (!path->empty() && colour(index)) out << *path << "f\n";
-                    return;
-                }
-                if (line.vertical) flush();
-                if (run.empty()) {
-                    runAt = at;
-                    runIndex = index;
-                }
-                run.push_back(c);
-            };
-            for (const ComposedGlyph& g : line.glyphs) {
-                const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
-                const PMPoint at = GlyphOrigin(line, g);
-                if (ch == kPageNumberMarker) {
-                    for (char32_t n : unicode::DecodeUTF8(PageNumberText(doc, PageOfTextIndex(doc, r->story, g.textIndex)))) {
-                        show(n, g.textIndex, at);
-                    }
-                    continue;
-                }
-                if (ch < 0x20 || ch == kTextChar_ObjectReplacementCharacter) continue;
-                show(ch, g.textIndex, at);
-            }
-            flush();
-        }
-    }
-    return out.str();
-}
-
-std::string WritePdf(const Document& doc)
-{
-    std::vector<std::string> objects;  // object n + 1
-    objects.push_back("<< /Type /Catalog /Version /1.5 /Pages 2 0 R >>");  // 1.5: text marked with its actual text
-    objects.push_back("");  // the page tree, filled in below
-    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    std::vector<int> kids;
-    for (UID spread : doc.Root().Extra().spreads) {
-        for (UID page : doc.Get(spread)->Extra().pages) {
-            const PMRect pb = doc.PasteboardBounds(page);
-            const std::string content = PageContent(doc, spread, page);
-            objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
-            const int contentObject = static_cast<int>(objects.size());
-            objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(pb.Width().Value()) + ' ' + Num(pb.Height().Value()) +
-                              "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(contentObject) + " 0 R >>");
-            kids.push_back(static_cast<int>(objects.size()));
-        }
-    }
-    std::string kidList;
-    for (int k : kids) {
-        if (!kidList.empty()) kidList.push_back(' ');
-        kidList.append(std::to_string(k)).append(" 0 R");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kidList + "] /Count " + std::to_string(kids.size()) + " >>";
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t off : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 constexpr const char* kPDFFormatName = "Adobe PDF";
 
 class PDFExportProviderImpl final : public CPMUnknown<IExportProvider> {
@@ -555,7 +259,8 @@ public:
         if (!CanExportThisFormat(document, selection, format) || file.IsEmpty()) return;
         const Document* doc = AsDocument(document->GetDocDataBase());
         if (!doc) return;
-        if (WriteWhole(file.GetPath(), WritePdf(*doc))) return;
+        const std::optional<std::string> pdf = WritePdf(*doc);
+        if (pdf && WriteWhole(file.GetPath(), *pdf)) return;
         PMString failed("The PDF file could not be written: " + file.GetPath().string());
         failed.SetTranslatable(kFalse);
         CAlert::WarningAlert(failed);

@@ -246,18 +246,18 @@ TEST_F(GeometryDialogTest, VoronoiWithNothingSelectedChangesNothing)
     EXPECT_TRUE(Alerts().empty());
 }
 
-TEST_F(GeometryDialogTest, VoronoiDrawsOnlyCellsThatEncloseSomething)
+TEST_F(GeometryDialogTest, VoronoiCellsOfTheOutlineReachToTheShapesBounds)
 {
-    // Without random points the shape's corners are the points. A rectangle's four corners each have one finite
-    // Voronoi corner: no cell encloses anything and none is drawn. A square notched at its bottom edge has one
-    // corner inside: its cell is drawn, the four outer ones (two finite corners each) are not.
+    // Without random points the shape's corners are the points. A rectangle's four corners have unbounded cells:
+    // each is drawn as the quarter of the rectangle at its corner. A square notched at its bottom edge gives five
+    // cells, the four outer ones cut to the bounds as well.
     const UID notched = docs.AddPolygon(1, {PMPoint(100, 400), PMPoint(300, 400), PMPoint(300, 600), PMPoint(200, 480), PMPoint(100, 600)});
     const struct {
         const char* name;
         UID shape;
         std::vector<std::size_t> groupSizes;  // cells (when any are drawn), then triangles
-        std::size_t cellCorners;
-    } cases[] = {{"rectangle", rect, {2}, 0}, {"notched square", notched, {1, 4}, 4}};
+        std::size_t cellCorners;  // of every cell, when not 0
+    } cases[] = {{"rectangle", rect, {4, 2}, 4}, {"notched square", notched, {5, 4}, 0}};
     OpenDialog();
     d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "0");
     d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), "1");
@@ -280,7 +280,7 @@ TEST_F(GeometryDialogTest, VoronoiDrawsOnlyCellsThatEncloseSomething)
         }
         EXPECT_EQ(groupSizes, c.groupSizes);
         if (c.cellCorners) {
-            EXPECT_EQ(Points(GroupIn(items[before.size()])[0]).size(), c.cellCorners);
+            for (UID cell : GroupIn(items[before.size()])) EXPECT_EQ(Points(cell).size(), c.cellCorners);
         }
         // Every corner lies within the shape's bounds.
         const PMRect bounds = Bounds(c.shape);

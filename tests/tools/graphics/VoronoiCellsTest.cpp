@@ -1,4 +1,5 @@
-// Delaunay triangles and clamped Voronoi cells of a shape, with a scripted random source.
+// Delaunay triangles and Voronoi cells of a shape cut to its bounding rectangle, with a scripted or seeded random
+// source.
 #include <gtest/gtest.h>
 
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -12,8 +13,11 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <random>
 
+#include "tests/tools/penrose/TilingChecks.h"
 #include "tools/graphics/VoronoiCells.h"
 
 using namespace graphics;
@@ -39,13 +43,16 @@ TEST(GenerateDelaunayVoronoi, CornersAloneGiveFourCellsAndTwoTriangles)
     const DelaunayVoronoi result = GenerateDelaunayVoronoi(kSquare, kSquareBounds, 0, Scripted({}));
     EXPECT_TRUE(result.scattered);
     EXPECT_EQ(result.triangles.size(), 2u);
-    EXPECT_EQ(result.cells.size(), 4u) << "repeated outline points become one vertex";
+    ASSERT_EQ(result.cells.size(), 4u) << "repeated outline points become one vertex";
+    // Each corner's cell is the quarter of the square at it: unbounded cells are cut, not dropped.
     for (const PointList& cell : result.cells) {
-        for (const Point& p : cell) EXPECT_TRUE(SamePoint(p, {50, 50})) << "the cells meet at the circumcentre";
+        ASSERT_EQ(cell.size(), 4u);
+        EXPECT_TRUE(std::any_of(cell.begin(), cell.end(), [](const Point& p) { return SamePoint(p, {50, 50}); }));
+        EXPECT_NEAR(penrose::checks::Area(penrose::Outline(cell.begin(), cell.end())), 2500.0, 1e-9);
     }
 }
 
-TEST(GenerateDelaunayVoronoi, RandomPointsOnlyStrictlyInsideAndCellsClampedToTheBounds)
+TEST(GenerateDelaunayVoronoi, RandomPointsOnlyStrictlyInsideAndCellsWithinTheBounds)
 {
     // (0.5, 0.5) is inside; (0, 0.3) lies on the outline and (-, -) of a triangle's outside are redrawn.
     const PolygonList triangle{{{0, 0}, {100, 0}, {0, 100}}};
@@ -104,8 +111,8 @@ TEST(GenerateDelaunayVoronoi, FewerThanThreeDistinctPointsGiveNothing)
 }
 
 // CGAL's own Voronoi diagram (which merges the vertices of co-circular faces) over the same outline
-// points, inserted in the same order, its cells clamped the same way.
-PolygonList DiagramCells(const PolygonList& polygons, const Box& bounds)
+// points, inserted in the same order: the cells that are bounded and lie within the bounds, the others none.
+std::vector<std::optional<PointList>> DiagramCells(const PolygonList& polygons, const Box& bounds)
 {
     using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
     using Triangulation = CGAL::Delaunay_triangulation_2<Kernel>;
@@ -119,18 +126,20 @@ PolygonList DiagramCells(const PolygonList& polygons, const Box& bounds)
     Triangulation triangulation;
     triangulation.insert(outline.begin(), outline.end());
     const Diagram diagram(triangulation);
-    PolygonList cells;
+    std::vector<std::optional<PointList>> cells;
     for (auto face = diagram.faces_begin(); face != diagram.faces_end(); ++face) {
         PointList cell;
+        bool within = !face->is_unbounded();
         auto edge = face->ccb();
         const auto start = edge;
         do {
             if (edge->has_source()) {
                 const auto& v = edge->source()->point();
-                cell.push_back({std::clamp(v.x(), bounds.left, bounds.right), std::clamp(v.y(), bounds.top, bounds.bottom)});
+                cell.push_back({v.x(), v.y()});
+                within = within && v.x() >= bounds.left && v.x() <= bounds.right && v.y() >= bounds.top && v.y() <= bounds.bottom;
             }
         } while (++edge != start);
-        cells.push_back(std::move(cell));
+        cells.push_back(within ? std::optional<PointList>(std::move(cell)) : std::nullopt);
     }
     return cells;
 }
@@ -157,20 +166,56 @@ TEST(GenerateDelaunayVoronoi, CoCircularPointsShareOneVoronoiVertexAsInCgalsDiag
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const DelaunayVoronoi result = GenerateDelaunayVoronoi(c.polygons, c.bounds, 0, Scripted({}));
-        const PolygonList expected = DiagramCells(c.polygons, c.bounds);
+        const std::vector<std::optional<PointList>> expected = DiagramCells(c.polygons, c.bounds);
         ASSERT_EQ(result.cells.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_EQ(result.cells[i].size(), expected[i].size()) << "cell " << i;
-            for (std::size_t k = 0; k < expected[i].size(); ++k) {
-                EXPECT_EQ(result.cells[i][k].x, expected[i][k].x) << "cell " << i << " vertex " << k;
-                EXPECT_EQ(result.cells[i][k].y, expected[i][k].y) << "cell " << i << " vertex " << k;
+            if (!expected[i]) continue;
+            ASSERT_EQ(result.cells[i].size(), expected[i]->size()) << "cell " << i;
+            for (std::size_t k = 0; k < expected[i]->size(); ++k) {
+                EXPECT_EQ(result.cells[i][k].x, (*expected[i])[k].x) << "cell " << i << " vertex " << k;
+                EXPECT_EQ(result.cells[i][k].y, (*expected[i])[k].y) << "cell " << i << " vertex " << k;
             }
         }
     }
-    // The grid's inner cells are its unit squares: four corners each, not eight.
+    // The grid's inner cells are its unit squares, its border cells the squares' halves and quarters inside
+    // the bounds: four corners each, not eight.
     const DelaunayVoronoi gridResult = GenerateDelaunayVoronoi(grid, {0, 0, 50, 50}, 0, Scripted({}));
     EXPECT_TRUE(std::any_of(gridResult.cells.begin(), gridResult.cells.end(), [](const PointList& cell) { return cell.size() == 4; }));
     for (const PointList& cell : gridResult.cells) EXPECT_LE(cell.size(), 4u);
+}
+
+TEST(GenerateDelaunayVoronoi, CellsTileTheBoundingRectangleWithoutOverlapping)
+{
+    // A square and a triangle (whose rectangle the cells of its hull reach into far beyond the shape), each
+    // with points of several seeds.
+    const PolygonList triangle{{{0, 0}, {100, 0}, {30, 60}}};
+    const struct {
+        const char* name;
+        PolygonList polygons;
+        Box bounds;
+    } shapes[] = {{"square", kSquare, kSquareBounds}, {"triangle", triangle, {0, 0, 100, 60}}};
+    for (const auto& shape : shapes) {
+        for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+            SCOPED_TRACE(std::string(shape.name) + " seed " + std::to_string(seed));
+            const DelaunayVoronoi result = GenerateDelaunayVoronoi(shape.polygons, shape.bounds, 40, Seeded(seed));
+            penrose::OutlineList cells;
+            double area = 0;
+            for (const PointList& cell : result.cells) {
+                ASSERT_GE(cell.size(), 3u) << "every site's cell has a part within the bounds";
+                for (const Point& p : cell) {
+                    EXPECT_GE(p.x, shape.bounds.left - 1e-9);
+                    EXPECT_LE(p.x, shape.bounds.right + 1e-9);
+                    EXPECT_GE(p.y, shape.bounds.top - 1e-9);
+                    EXPECT_LE(p.y, shape.bounds.bottom + 1e-9);
+                }
+                cells.emplace_back(cell.begin(), cell.end());
+                area += penrose::checks::Area(cells.back());
+            }
+            const double rectangle = (shape.bounds.right - shape.bounds.left) * (shape.bounds.bottom - shape.bounds.top);
+            EXPECT_NEAR(area, rectangle, rectangle * 1e-9);
+            EXPECT_TRUE(penrose::checks::OverlappingPairs(cells, 1e-6).empty());
+        }
+    }
 }
 
 TEST(RandomInRange, StaysInTheHalfOpenRange)

@@ -1,0 +1,236 @@
+// The PDF export provider, read back with the PDF tools a user has: the file is sound (qpdf), the text comes
+// back out of it (pdftotext), fonts are embedded subsets with a Unicode map (pdffonts), and pages show their
+// colours and pictures (pixels of pdftoppm's rendering).
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "DocumentFixture.h"
+#include "Fonts.h"
+#include "Graphics.h"
+#include "host/core/ISession.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/IDocument.h"
+#include "host/place/Place.h"
+#include "host/plugin/IK2ServiceProvider.h"
+#include "host/ui/SelectableDialog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the command writes to its standard output, and its exit status.
+std::pair<std::string, int> RunCommand(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {out, -1};
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    return {out, pclose(pipe)};
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+};
+
+// A page rendered at one pixel per point (binary PPM).
+class Rendering {
+public:
+    Rendering(const fs::path& pdf, int page)
+    {
+        const auto [ppm, status] = RunCommand("pdftoppm -r 72 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf));
+        if (status != 0) return;
+        std::istringstream in(ppm);
+        std::string magic;
+        int max = 0;
+        in >> magic >> fWidth >> fHeight >> max;
+        in.get();
+        if (magic != "P6" || max != 255) fWidth = fHeight = 0;
+        fBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Valid() const { return fWidth > 0 && fBytes.size() >= static_cast<std::size_t>(fWidth * fHeight * 3); }
+    Pixel At(int x, int y) const
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * fWidth + x) * 3;
+        return {static_cast<unsigned char>(fBytes[at]), static_cast<unsigned char>(fBytes[at + 1]), static_cast<unsigned char>(fBytes[at + 2])};
+    }
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+
+private:
+    int fWidth = 0, fHeight = 0;
+    std::string fBytes;
+};
+
+void ExpectColour(const Pixel& p, int r, int g, int b, const std::string& what)
+{
+    EXPECT_NEAR(p.r, r, 8) << what;
+    EXPECT_NEAR(p.g, g, 8) << what;
+    EXPECT_NEAR(p.b, b, 8) << what;
+}
+
+// A PNG of the given size in one colour, made with cairo.
+std::vector<uint8> SolidPng(int width, int height, double r, double g, double b)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::vector<uint8> bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* out = static_cast<std::vector<uint8>*>(closure);
+            out->insert(out->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+// A baseline JPEG of one grey pixel (128): one block whose coefficients are all zero, with one-code Huffman
+// tables (the DC difference 0, then the end of the block).
+std::vector<uint8> GreyJpeg()
+{
+    std::vector<uint8> b{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 0x01);
+    const std::vector<uint8> rest{
+        0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x11, 0x00,               // 1 × 1, one component
+        0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,     // DC table
+        0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,     // AC table
+        0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x3F, 0xFF, 0xD9};
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+class PdfExportTest : public DocumentFixture {
+protected:
+    // The document exported by the registered PDF provider.
+    fs::path Export(const std::string& name)
+    {
+        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
+        InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kExportProviderService, 0));
+        InterfacePtr<IExportProvider> exporter(provider.get(), UseDefaultIID());
+        InterfacePtr<IDocument> document(db, db->GetRootUID(), UseDefaultIID());
+        const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / name;
+        fs::create_directories(file.parent_path());
+        fs::remove(file);
+        exporter->ExportToFile(IDFile(file), document.get(), nullptr, PMString("Adobe PDF"), 2);
+        return file;
+    }
+    static std::string PageText(const fs::path& pdf, int page)
+    {
+        return RunCommand("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf) + " -").first;
+    }
+};
+
+TEST_F(PdfExportTest, EveryPageIsWrittenWithItsTextSearchableInEmbeddedFontSubsets)
+{
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const std::string serif = std::to_string(host::driver::AddDocumentFontFamily(driver, "Galley Serif").Get());
+    // The fixture font has A, 一 and 二 only: the rest of the line comes from a font that has it.
+    const UID named = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "A一二 Axe"));
+    styles.SetLocal(named, 0, 7, "font-family", serif);
+    docs.AddTextFrame(3, PMRect(10, 10, 290, 100), "Hello (PDF)");
+    const UID missing = docs.StoryOf(docs.AddTextFrame(3, PMRect(10, 200, 290, 300), "é一(€)"));
+    styles.SetLocal(missing, 0, 5, "font-family", std::to_string(host::driver::AddDocumentFontFamily(driver, "No Such Family").Get()));
+    const fs::path pdf = Export("text.pdf");
+
+    const auto [check, checked] = RunCommand("qpdf --check " + Quoted(pdf) + " 2>&1");
+    EXPECT_EQ(checked, 0) << check;
+    const std::string info = RunCommand("pdfinfo " + Quoted(pdf)).first;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(\nPages: +3\n)"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(\nPage size: +300 x 400 pts)"))) << info;
+
+    // Each page's text comes back in reading order, and only on its page. Characters set in a font other than
+    // the one the composer measured them in stand apart from each other as the page shows them: spaces
+    // between them are not compared.
+    EXPECT_NE(PageText(pdf, 1).find("A一二 Axe"), std::string::npos) << PageText(pdf, 1);
+    EXPECT_EQ(PageText(pdf, 2).find_first_not_of(" \n\f"), std::string::npos) << PageText(pdf, 2);
+    std::string third = PageText(pdf, 3);
+    third.erase(std::remove(third.begin(), third.end(), ' '), third.end());
+    EXPECT_NE(third.find("Hello(PDF)\n"), std::string::npos) << third;
+    EXPECT_LT(third.find("Hello(PDF)\n"), third.find("é一(€)\n")) << third;
+    EXPECT_NE(third.find("é一(€)\n"), std::string::npos) << third;
+
+    // Every font declared is embedded, a subset, and maps its glyphs to Unicode; the fixture font is among them.
+    const std::string fonts = RunCommand("pdffonts " + Quoted(pdf)).first;
+    std::istringstream lines(fonts);
+    std::string line;
+    int declared = 0;
+    bool fixture = false;
+    for (int n = 0; std::getline(lines, line); ++n) {
+        if (n < 2) continue;  // the header and its rule
+        ++declared;
+        fixture |= line.find("GalleySerif-Regular") != std::string::npos;
+        EXPECT_EQ(line.find('+'), 6u) << "a subset: " << line;
+        EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "embedded, subset, Unicode map: " << line;
+    }
+    EXPECT_GE(declared, 2) << fonts;
+    EXPECT_TRUE(fixture) << fonts;
+    EXPECT_EQ(fonts.find("Helvetica"), std::string::npos) << fonts;
+
+    // The same document gives the same file: nothing of the time of the export goes into it.
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream again(Export("text-again.pdf"), std::ios::binary);
+    EXPECT_TRUE(bytes == std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+}
+
+TEST_F(PdfExportTest, FillsStrokesSwatchTintsAndPicturesShowAsOnThePage)
+{
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID seal = docs.AddRectangle(1, PMRect(100, 100, 160, 160));
+    docs.SetFill(seal, "#C0392B");
+    const UID outline = docs.AddRectangle(1, PMRect(20, 200, 120, 260));
+    docs.SetStroke(outline, "#999999", 6);
+    // A wide glyph of the fixture font (一 is a bar across the em, 0.35 to 0.45 of it above the baseline) in a
+    // tint of blue.
+    const std::string serif = std::to_string(host::driver::AddDocumentFontFamily(driver, "Galley Serif").Get());
+    const UID text = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一"));
+    styles.SetLocal(text, 0, 1, "font-family", serif);
+    styles.SetLocal(text, 0, 1, "point-size", "40");
+    const UID blue = styles.CreateSwatch("Blue", "rgb", {0, 0, 1});
+    styles.SetLocal(text, 0, 1, "fill-swatch", std::to_string(styles.CreateTint(blue, 50).Get()));
+    const UID frame = docs.AddRectangle(3, PMRect(50, 50, 90, 70));
+    host::driver::Graphics(driver).Embed(frame, SolidPng(40, 20, 0, 0.5, 0));
+    const UID photo = docs.AddRectangle(2, PMRect(50, 50, 90, 70));
+    host::driver::Graphics(driver).Embed(photo, GreyJpeg());
+    const fs::path pdf = Export("colours.pdf");
+    EXPECT_EQ(RunCommand("qpdf --check " + Quoted(pdf) + " > /dev/null 2>&1").second, 0);
+
+    const Rendering first(pdf, 1);
+    ASSERT_TRUE(first.Valid());
+    ASSERT_EQ(first.Width(), 300);
+    ExpectColour(first.At(130, 130), 0xC0, 0x39, 0x2B, "the seal is filled");
+    ExpectColour(first.At(70, 200), 0x99, 0x99, 0x99, "the stroke is grey");
+    ExpectColour(first.At(70, 230), 255, 255, 255, "inside the stroke nothing is filled");
+    // The frame's text sits on its first baseline, one em below the frame's top: 一 spans the em from 2 to 38.
+    const int bar = 10 + 40 - static_cast<int>(0.4 * 40);
+    ExpectColour(first.At(30, bar), 128, 128, 255, "the text is in its swatch's colour: half blue on white");
+    ExpectColour(first.At(30, bar - 10), 255, 255, 255, "above the bar");
+
+    const Rendering second(pdf, 2);
+    ASSERT_TRUE(second.Valid());
+    ExpectColour(second.At(50, 50), 128, 128, 128, "a JPEG is placed as it is");
+    ExpectColour(second.At(53, 53), 255, 255, 255, "at its size of one point");
+
+    const Rendering third(pdf, 3);
+    ASSERT_TRUE(third.Valid());
+    ExpectColour(third.At(70, 60), 0, 128, 0, "the picture shows in its frame");
+    ExpectColour(third.At(70, 80), 255, 255, 255, "and not below it");
+}
+
+}  // namespace
