@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this project builds, tests and runs with; skips what is present.
+# With --fuzz, also clang and its sanitizer and libFuzzer runtimes, for the coverage-guided fuzz pass
+# (scripts/fuzz.sh --coverage).
 set -euo pipefail
 
 packages=(
@@ -22,6 +24,9 @@ packages=(
   librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
   qpdf                                    # checks the structure of exported PDF files (tests only)
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
