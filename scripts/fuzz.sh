@@ -59,8 +59,8 @@ for target in "$build"/bin/fuzz_*; do
     tail -40 "$log"
     failed=1
   elif [ $coverage = 1 ]; then
-    stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
-    echo "fuzz $name: $(stat number_of_executed_units) executions in $seconds s," \
+    final_stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
+    echo "fuzz $name: $(final_stat number_of_executed_units) executions in $seconds s," \
          "$(ls "$found" | wc -l) new inputs, $(grep -oE 'cov: [0-9]+' "$log" | tail -1) edges"
     if [ $merge = 1 ]; then
       before=$(ls "fuzz/corpus/$name" | wc -l)
