@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build once at its smallest size, so that one that no longer builds or runs fails.
 # Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and its scripts
-# run at their smallest sizes. CI runs it on the sanitizer build (which builds the benchmarks too), so that no
-# source is compiled twice; a bench build serves for figures.
+# run at their smallest sizes.
 #
 #   bash bench/smoke.sh [BUILD_DIR]        (default build/bench)
 set -euo pipefail
