@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a bench build once at its smallest size, so that one that no longer builds or runs
-# fails. Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and
-# its scripts run at their smallest sizes.
+# Runs every benchmark of a build once at its smallest size, so that one that no longer builds or runs fails.
+# Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and its scripts
+# run at their smallest sizes.
 #
 #   bash bench/smoke.sh [BUILD_DIR]        (default build/bench)
 set -euo pipefail
@@ -45,10 +45,13 @@ for bench in "${benches[@]}"; do
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
-# The end-to-end scenarios once more through the optimised host: the memory it keeps for reuse (records, list
-# nodes, small objects) is only in use where the address sanitizer is not.
-for scenario in tests/scenarios/*.scn; do
-  name=$(basename "$scenario" .scn)
-  run "scenario-$name" "$build/bin/galleyhost" run "$scenario" --out "$build/smoke-scenarios/$name"
-done
+# The end-to-end scenarios once more through the host of a build without the sanitizers (ctest runs them
+# through a sanitizer build's host): the memory it keeps for reuse (records, list nodes, small objects) is
+# only in use where the address sanitizer is not.
+if ! grep -q '^GALLEY_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  for scenario in tests/scenarios/*.scn; do
+    name=$(basename "$scenario" .scn)
+    run "scenario-$name" "$build/bin/galleyhost" run "$scenario" --out "$build/smoke-scenarios/$name"
+  done
+fi
 exit $status

@@ -3,6 +3,7 @@
 #   galleyware_objects(<name> [PURE] SOURCES ... [LIBS ...])  a module of the toolbox
 #   glossbank_objects(<name> [PURE] SOURCES ... [LIBS ...])   a module of the dictionary
 #   galley_test(<name> SOURCES ... [LIBS ...])                 a GoogleTest executable registered with ctest
+#   galley_write_test_binaries()                               lists the GoogleTest executables for a whole run
 #
 # Each module is compiled once, into the object library <name>. The plug-in links every object library of its
 # modules, so it keeps every translation unit (and so every static registration). The same objects are also
@@ -92,4 +93,14 @@ function(galley_test name)
     GALLEY_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   galley_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the
+  # tests of ctest run in.
+  set_property(GLOBAL APPEND PROPERTY GALLEY_TEST_BINARIES "${CMAKE_CURRENT_BINARY_DIR}	$<TARGET_FILE:${name}>")
+endfunction()
+
+# Writes BUILD/test-binaries.txt, one line per GoogleTest binary, once every test is declared.
+function(galley_write_test_binaries)
+  get_property(binaries GLOBAL PROPERTY GALLEY_TEST_BINARIES)
+  list(JOIN binaries "\n" lines)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-binaries.txt CONTENT "${lines}\n")
 endfunction()

@@ -3,11 +3,38 @@
 # A crash or a hang fails the run; the input that caused it is kept in BUILD/fuzz-artifacts/ (add it to
 # fuzz/corpus/<target>/ so that every later run replays it). The executions of each target are printed.
 #
-#   scripts/fuzz.sh [BUILD_DIR] [SECONDS]     (default build/sanitize, 20)
+#   scripts/fuzz.sh [BUILD_DIR] [SECONDS]                 (default build/sanitize, 20)
+#   scripts/fuzz.sh --coverage [--merge] [SECONDS]        (default 300)
+#
+# --coverage runs the coverage-guided pass: it configures and builds the fuzz preset (clang, libFuzzer, the
+# sanitizers; only the fuzz targets and what they link) in build/fuzz, then runs each target with libFuzzer for
+# SECONDS. The inputs libFuzzer finds are kept in build/fuzz/corpus/<target>/, the seed corpus is only read;
+# --merge then adds to fuzz/corpus/<target>/ those of them that reach code its files do not (libFuzzer's merge,
+# which keeps the corpus small). Each target's log is build/fuzz/fuzz-<target>.log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/sanitize}
-seconds=${2:-20}
+coverage=0
+merge=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --coverage) coverage=1 ;;
+    --merge) merge=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+if [ $coverage = 1 ]; then
+  build=build/fuzz
+  seconds=${1:-300}
+  bash scripts/install-deps.sh --fuzz || exit 1
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake --preset fuzz > /dev/null || exit 1
+  fi
+  cmake --build --preset fuzz || exit 1
+else
+  build=${1:-build/sanitize}
+  seconds=${2:-20}
+fi
 artifacts=$build/fuzz-artifacts/
 mkdir -p "$artifacts"
 seed=${FUZZ_SEED:-$(date +%s)}
@@ -16,13 +43,33 @@ failed=0
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
   name=${name#fuzz_}
-  if "$target" -max_total_time="$seconds" -timeout=25 -seed="$seed" -artifact_prefix="$artifacts" \
-       "fuzz/corpus/$name" > "$build/fuzz-$name.log" 2>&1; then
-    echo "fuzz $name: $(tail -1 "$build/fuzz-$name.log")"
+  log=$build/fuzz-$name.log
+  if [ $coverage = 1 ]; then
+    found=$build/corpus/$name
+    mkdir -p "$found"
+    "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -seed="$seed" -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$found" "fuzz/corpus/$name" > "$log" 2>&1
   else
+    "$target" -max_total_time="$seconds" -timeout=25 -seed="$seed" -artifact_prefix="$artifacts" \
+      "fuzz/corpus/$name" > "$log" 2>&1
+  fi
+  status=$?
+  if [ $status != 0 ]; then
     echo "fuzz $name: FAILED"
-    tail -40 "$build/fuzz-$name.log"
+    tail -40 "$log"
     failed=1
+  elif [ $coverage = 1 ]; then
+    final_stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
+    echo "fuzz $name: $(final_stat number_of_executed_units) executions in $seconds s," \
+         "$(ls "$found" | wc -l) new inputs, $(grep -oE 'cov: [0-9]+' "$log" | tail -1) edges"
+    if [ $merge = 1 ]; then
+      before=$(ls "fuzz/corpus/$name" | wc -l)
+      "$target" -merge=1 -timeout=25 -rss_limit_mb=4096 "fuzz/corpus/$name" "$found" > "$build/merge-$name.log" 2>&1 ||
+        { echo "fuzz $name: merge FAILED"; tail -20 "$build/merge-$name.log"; failed=1; }
+      echo "fuzz $name: corpus $before -> $(ls "fuzz/corpus/$name" | wc -l) files"
+    fi
+  else
+    echo "fuzz $name: $(tail -1 "$log")"
   fi
 done
 exit $failed

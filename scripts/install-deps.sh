@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this project builds, tests and runs with; skips what is present.
+# With --fuzz, also clang and its sanitizer and libFuzzer runtimes, for the coverage-guided fuzz pass
+# (scripts/fuzz.sh --coverage).
 set -euo pipefail
 
 packages=(
@@ -24,6 +26,9 @@ packages=(
   qpdf                                    # checks the structure of exported PDF files (tests only)
   poppler-utils                           # pdftotext, pdffonts, pdftoppm: text, fonts and pixels of exported PDF (tests only)
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

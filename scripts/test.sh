@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test; then
-# builds the benchmarks and runs each once at its smallest size.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test through
+# ctest (one test per process), then every test binary whole in shuffled order (the seed is printed), then each
+# fuzz target over its corpus and fresh mutations for a bounded time; then builds the benchmarks and runs each
+# once at its smallest size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize -j "$(nproc)"
-# Fuzzing: each input reader over its corpus and fresh mutations for a bounded time; a crash fails the run.
+bash scripts/test-binaries.sh build/sanitize
+# Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 bash scripts/fuzz.sh build/sanitize 20
 cmake --preset bench
 cmake --build --preset bench

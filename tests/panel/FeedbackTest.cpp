@@ -75,12 +75,12 @@ TEST_F(FeedbackPost, ReportsEveryReplyThatIsNotASuccessAsFailed)
         {401, 0, FeedbackStatus::kFailed, "Feedback was not sent: the server answered HTTP 401."},
         {404, 0, FeedbackStatus::kFailed, "Feedback was not sent: the server answered HTTP 404."},
         {302, 0, FeedbackStatus::kFailed, "Feedback was not sent: the server answered HTTP 302."},
-        {201, 5, FeedbackStatus::kFailed, "Feedback was not sent: Timeout was reached"},
+        {201, kStallSeconds, FeedbackStatus::kFailed, "Feedback was not sent: Timeout was reached"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + (c.stall ? " stalled" : ""));
         server->Reply("POST " + kCommentPath, c.status, "{}", c.stall);
-        const FeedbackOutcome outcome = SendFeedback("33", Settings());
+        const FeedbackOutcome outcome = SendFeedback("33", c.stall ? StalledSettings() : Settings());
         EXPECT_EQ(outcome.status, c.expected);
         EXPECT_EQ(outcome.message.substr(0, c.message.size()), c.message);
         EXPECT_EQ(outcome.message.find(kTestToken), std::string::npos);

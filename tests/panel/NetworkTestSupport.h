@@ -29,7 +29,16 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
     void SetUp() override { server->Reset(); }
 
-    // Settings that point at the test server, with a total time-out of 1 s.
+    // Time-outs of an exchange with the test server, generous for a loaded machine running the sanitizers: a
+    // server that hangs still fails the test when they pass.
+    static constexpr long kConnectTimeoutMs = 20000;
+    static constexpr long kTotalTimeoutMs = 30000;
+    // An exchange the server stalls on purpose ends at its time-out, which the test waits out; the server
+    // stalls far longer (kStallSeconds), so that the time-out always comes first.
+    static constexpr long kStalledTimeoutMs = 3000;
+    static constexpr double kStallSeconds = 30;
+
+    // Settings that point at the test server.
     static NetworkSettings Settings()
     {
         NetworkSettings s;
@@ -40,8 +49,16 @@ protected:
         s.feedbackIssue = "I8ZQ3K";
         s.feedbackToken = kTestToken;
         s.https.caBundle = server->CaBundle().string();
-        s.https.connectTimeoutMs = 2000;
-        s.https.totalTimeoutMs = 1000;
+        s.https.connectTimeoutMs = kConnectTimeoutMs;
+        s.https.totalTimeoutMs = kTotalTimeoutMs;
+        return s;
+    }
+
+    // The same for an exchange the server stalls (kStallSeconds).
+    static NetworkSettings StalledSettings()
+    {
+        NetworkSettings s = Settings();
+        s.https.totalTimeoutMs = kStalledTimeoutMs;
         return s;
     }
 

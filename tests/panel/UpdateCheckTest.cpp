@@ -64,9 +64,9 @@ TEST_F(UpdateCheck, TransferFailuresGiveNoStamp)
     EXPECT_EQ(fetch.stamp, "");
     EXPECT_NE(fetch.failure.find("Couldn't connect to server"), std::string::npos) << fetch.failure;
 
-    // The server reads the request and never answers: the total time-out (1 s here) ends the wait.
-    server->Reply("GET " + kVersionPath, 200, "GW20991231", /*stallSeconds=*/5);
-    fetch = FetchLatestVersionStamp(Settings());
+    // The server reads the request and never answers: the total time-out ends the wait.
+    server->Reply("GET " + kVersionPath, 200, "GW20991231", kStallSeconds);
+    fetch = FetchLatestVersionStamp(StalledSettings());
     EXPECT_EQ(fetch.stamp, "");
     EXPECT_NE(fetch.failure.find("Timeout was reached"), std::string::npos) << fetch.failure;
     EXPECT_EQ(server->Requests().size(), 1u);

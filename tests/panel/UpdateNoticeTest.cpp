@@ -70,8 +70,9 @@ TEST_F(UpdateNotice, EveryCompleted200AnswerSetsTheFlagAndNoOtherDoes)
 
 TEST_F(UpdateNotice, AsksOncePerRunAndWaitsLongerWhileTheServerStalls)
 {
-    // The server reads the request and never answers; each run ends at the 1 s time-out.
-    server->Reply(kVersionFile, 200, "GW20991231", /*stallSeconds=*/5);
+    // The server reads the request and never answers; each run ends at the time-out.
+    WriteSettings(StalledSettings());
+    server->Reply(kVersionFile, 200, "GW20991231", kStallSeconds);
     d::PumpIdle(driver, 3000);
     EXPECT_EQ(Checks(), 1u);
     EXPECT_EQ(LastCheckDelay(), "next in 6000 ms");

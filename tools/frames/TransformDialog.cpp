@@ -16,39 +16,49 @@ namespace {
 
 constexpr const char* kSequenceName = "transform Items";
 
-WidgetID W(uint32 offset) { return WidgetID(kGalleywarePrefix + offset); }
+// The reference grids: nine buttons each, numbered from the first, the centre selected at first.
+constexpr std::array<WidgetID, 3> kGrids{kTransformStepGridWidgetID, kTransformRotateGridWidgetID,
+                                         kTransformDistributeGridWidgetID};
+constexpr uint32 kGridButtons = 9;
+constexpr uint32 kGridCentre = 4;
 
-// The first button of each reference grid.
-constexpr std::array<uint32, 3> kGridStarts{0x7F, 0x88, 0xA6};
+constexpr WidgetID GridButton(const WidgetID& grid, uint32 i) { return WidgetID(grid.Get() + i); }
 
 // The widgets the observer hears on the tri-state protocol and on the text protocol.
 std::vector<WidgetID> TriStateWidgets()
 {
-    std::vector<WidgetID> ids{W(0x7B), W(0x7D)};
-    for (uint32 start : kGridStarts) {
-        for (uint32 i = 0; i < 9; ++i) ids.push_back(W(start + i));
+    std::vector<WidgetID> ids{kTransformStepWidgetID, kTransformCircleWidgetID};
+    for (const WidgetID& grid : kGrids) {
+        for (uint32 i = 0; i < kGridButtons; ++i) ids.push_back(GridButton(grid, i));
     }
-    for (uint32 offset : {0x7Cu, 0x9Au, 0x98u, 0x99u, 0xA0u, 0xA2u, 0xA3u, 0xA4u, 0xA5u, 0xB0u, 0xB1u, 0xB2u, 0xB4u}) ids.push_back(W(offset));
+    for (const WidgetID& id : {kTransformRotateWidgetID, kTransformKeepCircleRotationWidgetID, kTransformKeyCentreWidgetID,
+                               kTransformUnionCentreWidgetID, kTransformPreviewWidgetID, kTransformOrderByXWidgetID,
+                               kTransformOrderByYWidgetID, kTransformOrderByUIDWidgetID, kTransformReverseWidgetID,
+                               kTransformDistributeWidgetID, kTransformHorizontalWidgetID, kTransformVerticalWidgetID,
+                               kTransformMoveWidgetID})
+        ids.push_back(id);
     return ids;
 }
 
-constexpr std::array<uint32, 7> kEditBoxes{0x93, 0x95, 0x97, 0x9E, 0x9C, 0xB8, 0xB6};
+constexpr std::array<WidgetID, 7> kEditBoxes{kTransformStepXWidgetID,      kTransformStepYWidgetID,  kTransformAngleWidgetID,
+                                             kTransformStartAngleWidgetID, kTransformRadiusWidgetID, kTransformMoveYWidgetID,
+                                             kTransformMoveXWidgetID};
 
-void Check(IPanelControlData* panel, uint32 offset, bool on)
+void Check(IPanelControlData* panel, const WidgetID& widget, bool on)
 {
     if (on) {
-        CheckWidget(panel, W(offset), kFalse);
+        CheckWidget(panel, widget, kFalse);
     } else {
-        UncheckWidget(panel, W(offset), kFalse);
+        UncheckWidget(panel, widget, kFalse);
     }
 }
 
-void Enable(IPanelControlData* panel, uint32 offset, bool on)
+void Enable(IPanelControlData* panel, const WidgetID& widget, bool on)
 {
     if (on) {
-        EnableWidget(panel, W(offset));
+        EnableWidget(panel, widget);
     } else {
-        DisableWidget(panel, W(offset));
+        DisableWidget(panel, widget);
     }
 }
 
@@ -56,38 +66,38 @@ void Enable(IPanelControlData* panel, uint32 offset, bool on)
 
 void SelectGridRadio(IPanelControlData* panel, const WidgetID& widget)
 {
-    for (uint32 start : kGridStarts) {
-        if (widget.Get() < kGalleywarePrefix + start || widget.Get() >= kGalleywarePrefix + start + 9) continue;
-        for (uint32 i = 0; i < 9; ++i) Check(panel, start + i, W(start + i) == widget);
+    for (const WidgetID& grid : kGrids) {
+        if (widget < grid || widget >= GridButton(grid, kGridButtons)) continue;
+        for (uint32 i = 0; i < kGridButtons; ++i) Check(panel, GridButton(grid, i), GridButton(grid, i) == widget);
         return;
     }
 }
 
 void ResetTransformDialog(IPanelControlData* panel)
 {
-    Check(panel, 0x7B, false);
-    Enable(panel, 0x7E, false);
-    SelectGridRadio(panel, W(0x83));
-    Check(panel, 0x7C, true);
-    Enable(panel, 0x9F, true);
-    SelectGridRadio(panel, W(0x8C));
-    Check(panel, 0x7D, false);
-    Enable(panel, 0x91, false);
-    Check(panel, 0x98, false);
-    Check(panel, 0x99, true);
-    Check(panel, 0x9A, false);
-    Check(panel, 0xA2, false);
-    Check(panel, 0xA3, false);
-    Check(panel, 0xA4, true);
-    Check(panel, 0xA5, false);
-    Check(panel, 0xA0, false);
-    Check(panel, 0xB0, false);
-    Enable(panel, 0xAF, false);
-    SelectGridRadio(panel, W(0xAA));
-    Check(panel, 0xB1, false);
-    Check(panel, 0xB2, false);
-    Check(panel, 0xB4, false);
-    Enable(panel, 0xB3, false);
+    Check(panel, kTransformStepWidgetID, false);
+    Enable(panel, kTransformStepGroupWidgetID, false);
+    SelectGridRadio(panel, GridButton(kTransformStepGridWidgetID, kGridCentre));
+    Check(panel, kTransformRotateWidgetID, true);
+    Enable(panel, kTransformRotateGroupWidgetID, true);
+    SelectGridRadio(panel, GridButton(kTransformRotateGridWidgetID, kGridCentre));
+    Check(panel, kTransformCircleWidgetID, false);
+    Enable(panel, kTransformCircleGroupWidgetID, false);
+    Check(panel, kTransformKeyCentreWidgetID, false);
+    Check(panel, kTransformUnionCentreWidgetID, true);
+    Check(panel, kTransformKeepCircleRotationWidgetID, false);
+    Check(panel, kTransformOrderByXWidgetID, false);
+    Check(panel, kTransformOrderByYWidgetID, false);
+    Check(panel, kTransformOrderByUIDWidgetID, true);
+    Check(panel, kTransformReverseWidgetID, false);
+    Check(panel, kTransformPreviewWidgetID, false);
+    Check(panel, kTransformDistributeWidgetID, false);
+    Enable(panel, kTransformDistributeGroupWidgetID, false);
+    SelectGridRadio(panel, GridButton(kTransformDistributeGridWidgetID, kGridCentre));
+    Check(panel, kTransformHorizontalWidgetID, false);
+    Check(panel, kTransformVerticalWidgetID, false);
+    Check(panel, kTransformMoveWidgetID, false);
+    Enable(panel, kTransformMoveGroupWidgetID, false);
 }
 
 TransformDialogObserver::~TransformDialogObserver()
@@ -103,7 +113,7 @@ void TransformDialogObserver::AutoAttach()
     previewOn = kFalse;
     ResetTransformDialog(panel.get());
     for (const WidgetID& id : TriStateWidgets()) AttachToWidget(id, IID_ITRISTATECONTROLDATA, panel.get());
-    for (uint32 offset : kEditBoxes) AttachToWidget(W(offset), IID_ITEXTCONTROLDATA, panel.get());
+    for (const WidgetID& id : kEditBoxes) AttachToWidget(id, IID_ITEXTCONTROLDATA, panel.get());
 }
 
 void TransformDialogObserver::AutoDetach()
@@ -111,7 +121,7 @@ void TransformDialogObserver::AutoDetach()
     CDialogObserver::AutoDetach();
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     for (const WidgetID& id : TriStateWidgets()) DetachFromWidget(id, IID_ITRISTATECONTROLDATA, panel.get());
-    for (uint32 offset : kEditBoxes) DetachFromWidget(W(offset), IID_ITEXTCONTROLDATA, panel.get());
+    for (const WidgetID& id : kEditBoxes) DetachFromWidget(id, IID_ITEXTCONTROLDATA, panel.get());
 }
 
 void TransformDialogObserver::BeginPreviewSequence()
@@ -164,77 +174,77 @@ void TransformDialogObserver::Update(const ClassID& theChange, ISubject* theSubj
         return;
     }
 
-    switch (id.Get() - kGalleywarePrefix) {
-    case 0x7B:
+    switch (id.Get()) {
+    case kTransformStepWidgetID.Get():
         if (on) {
-            Check(p, 0x7D, false);
-            Check(p, 0x9A, false);
-            Check(p, 0xB0, false);
-            Enable(p, 0x7E, true);
-            Enable(p, 0x91, false);
-            Enable(p, 0xAF, false);
+            Check(p, kTransformCircleWidgetID, false);
+            Check(p, kTransformKeepCircleRotationWidgetID, false);
+            Check(p, kTransformDistributeWidgetID, false);
+            Enable(p, kTransformStepGroupWidgetID, true);
+            Enable(p, kTransformCircleGroupWidgetID, false);
+            Enable(p, kTransformDistributeGroupWidgetID, false);
         } else if (off) {
-            Enable(p, 0x7E, false);
+            Enable(p, kTransformStepGroupWidgetID, false);
         }
         break;
-    case 0x7C:
+    case kTransformRotateWidgetID.Get():
         if (on) {
-            Check(p, 0x9A, false);
-            Check(p, 0xB0, false);
-            Enable(p, 0x9F, true);
-            Enable(p, 0xAF, false);
+            Check(p, kTransformKeepCircleRotationWidgetID, false);
+            Check(p, kTransformDistributeWidgetID, false);
+            Enable(p, kTransformRotateGroupWidgetID, true);
+            Enable(p, kTransformDistributeGroupWidgetID, false);
         } else if (off) {
-            Enable(p, 0x9F, false);
+            Enable(p, kTransformRotateGroupWidgetID, false);
         }
         break;
-    case 0x7D:
+    case kTransformCircleWidgetID.Get():
         if (on) {
-            Check(p, 0x7B, false);
-            Check(p, 0xB0, false);
-            Enable(p, 0x91, true);
-            Enable(p, 0x7E, false);
-            Enable(p, 0xAF, false);
+            Check(p, kTransformStepWidgetID, false);
+            Check(p, kTransformDistributeWidgetID, false);
+            Enable(p, kTransformCircleGroupWidgetID, true);
+            Enable(p, kTransformStepGroupWidgetID, false);
+            Enable(p, kTransformDistributeGroupWidgetID, false);
         } else if (off) {
-            Enable(p, 0x91, false);
+            Enable(p, kTransformCircleGroupWidgetID, false);
         }
         break;
-    case 0x9A:
+    case kTransformKeepCircleRotationWidgetID.Get():
         if (on) {
-            Check(p, 0x7C, false);
-            Enable(p, 0x9F, false);
+            Check(p, kTransformRotateWidgetID, false);
+            Enable(p, kTransformRotateGroupWidgetID, false);
         }
         break;
-    case 0x98:
-    case 0x99:
-        if (on) Check(p, id.Get() - kGalleywarePrefix == 0x98 ? 0x99 : 0x98, false);
+    case kTransformKeyCentreWidgetID.Get():
+    case kTransformUnionCentreWidgetID.Get():
+        if (on) Check(p, id == kTransformKeyCentreWidgetID ? kTransformUnionCentreWidgetID : kTransformKeyCentreWidgetID, false);
         break;
-    case 0xA2:
-    case 0xA3:
-    case 0xA4:
+    case kTransformOrderByXWidgetID.Get():
+    case kTransformOrderByYWidgetID.Get():
+    case kTransformOrderByUIDWidgetID.Get():
         if (on) {
-            for (uint32 other : {0xA2u, 0xA3u, 0xA4u}) {
-                if (W(other) != id) Check(p, other, false);
+            for (const WidgetID& other : {kTransformOrderByXWidgetID, kTransformOrderByYWidgetID, kTransformOrderByUIDWidgetID}) {
+                if (other != id) Check(p, other, false);
             }
         }
         break;
-    case 0xB0:
+    case kTransformDistributeWidgetID.Get():
         if (on) {
-            Check(p, 0x7B, false);
-            Enable(p, 0x7E, false);
-            Check(p, 0x7C, false);
-            Enable(p, 0x9F, false);
-            Check(p, 0x7D, false);
-            Enable(p, 0x91, false);
-            Enable(p, 0xAF, true);
+            Check(p, kTransformStepWidgetID, false);
+            Enable(p, kTransformStepGroupWidgetID, false);
+            Check(p, kTransformRotateWidgetID, false);
+            Enable(p, kTransformRotateGroupWidgetID, false);
+            Check(p, kTransformCircleWidgetID, false);
+            Enable(p, kTransformCircleGroupWidgetID, false);
+            Enable(p, kTransformDistributeGroupWidgetID, true);
         } else if (off) {
-            Enable(p, 0xAF, false);
+            Enable(p, kTransformDistributeGroupWidgetID, false);
         }
         break;
-    case 0xB4:
-        if (on) Enable(p, 0xB3, true);
-        else if (off) Enable(p, 0xB3, false);
+    case kTransformMoveWidgetID.Get():
+        if (on) Enable(p, kTransformMoveGroupWidgetID, true);
+        else if (off) Enable(p, kTransformMoveGroupWidgetID, false);
         break;
-    case 0xA0:
+    case kTransformPreviewWidgetID.Get():
         if (on) {
             if (!previewOn) BeginPreviewSequence();
             previewOn = kTrue;

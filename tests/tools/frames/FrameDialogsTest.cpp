@@ -24,8 +24,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32 P(uint32 offset) { return kGalleywarePrefix + offset; }
-d::WidgetRef W(uint32 offset) { return {WidgetID(P(offset)), ""}; }
+d::WidgetRef W(const WidgetID& id) { return {id, ""}; }
+// Button i of a reference grid of the transform dialog (nine, the centre 4).
+constexpr WidgetID GridButton(const WidgetID& grid, uint32 i) { return WidgetID(grid.Get() + i); }
+
+// The tool-list cells the tests click: a cell's widget ID is its tool's node ID.
+constexpr WidgetID kClearSpaceTool{kGalleywarePrefix + 0x02};
+constexpr WidgetID kLinkTextFramesTool{kGalleywarePrefix + 0x04};
+constexpr WidgetID kCutAndPasteTool{kGalleywarePrefix + 0x08};
+constexpr WidgetID kRemoveFramesByWordCountTool{kGalleywarePrefix + 0x0D};
+constexpr WidgetID kMoveItemsTool{kGalleywarePrefix + 0x10};
+constexpr WidgetID kTransformTool{kGalleywarePrefix + 0x79};
+constexpr WidgetID kExportHiddenLinksTool{kGalleywarePrefix + 0x3AE};
 const d::WidgetRef kOK{kOKButtonWidgetID, ""};
 const d::WidgetRef kCancel{kCancelButtonWidgetID, ""};
 
@@ -44,7 +54,7 @@ protected:
         docs.Close();
         EXPECT_EQ(driver.UnloadAll(), std::vector<std::string>());
     }
-    void ClickTool(uint32 offset) { d::Click(driver, W(offset)); }
+    void ClickTool(const WidgetID& tool) { d::Click(driver, W(tool)); }
     PMRect Bounds(UID item) const
     {
         InterfacePtr<IGeometry> g(db, item, UseDefaultIID());
@@ -70,7 +80,7 @@ void ExpectNear(const PMRect& a, const PMRect& b)
 TEST_F(FrameDialogsTest, ToolListAndMenuActionsRunInTheirSequences)
 {
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "  text  ");
-    ClickTool(0x02);
+    ClickTool(kClearSpaceTool);
     EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "text\r");
     const UID other = docs.AddTextFrame(1, PMRect(10, 200, 200, 300), "more");
     docs.SelectItems({other, frame});
@@ -89,7 +99,7 @@ TEST_F(FrameDialogsTest, LinkWithAltCtrlAndShiftJoinsTheLabelledFrames)
     docs.SetName(a, "ALL_LINK");
     docs.SetName(b, "ALL_LINK");
     d::SetModifierKeys(driver, true, true, true);
-    ClickTool(0x04);
+    ClickTool(kLinkTextFramesTool);
     EXPECT_EQ(docs.Text(docs.StoryOf(a)), "a\rb\r");
     EXPECT_FALSE(db->IsValidUID(b));
     EXPECT_TRUE(d::BrowserUrls(driver).empty());
@@ -97,10 +107,10 @@ TEST_F(FrameDialogsTest, LinkWithAltCtrlAndShiftJoinsTheLabelledFrames)
 
 TEST_F(FrameDialogsTest, CutAndPasteNeedsExactlyOneSelectedItem)
 {
-    ClickTool(0x08);
+    ClickTool(kCutAndPasteTool);
     EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Select an object and try"});
     docs.SelectItems({docs.AddRectangle(1, PMRect(10, 10, 20, 20))});
-    ClickTool(0x08);
+    ClickTool(kCutAndPasteTool);
     EXPECT_EQ(Front().rfind("modal dialog", 0), 0u) << Front();
     d::Click(driver, kCancel);
 }
@@ -112,12 +122,12 @@ TEST_F(FrameDialogsTest, ShortStoryDialogDeletesUpToTheTruncatedLimit)
     const UID two = docs.AddTextFrame(1, PMRect(10, 10, 100, 50), "a");
     const UID three = docs.AddTextFrame(1, PMRect(10, 100, 100, 150), "ab");
     const std::string before = docs.Dump();
-    ClickTool(0x0D);
-    d::TypeText(driver, W(0x42), "2.9");
+    ClickTool(kRemoveFramesByWordCountTool);
+    d::TypeText(driver, W(kRemoveFramesLimitWidgetID), "2.9");
     d::Click(driver, kCancel);
     EXPECT_EQ(docs.Dump(), before);
-    ClickTool(0x0D);
-    d::TypeText(driver, W(0x42), "2.9");
+    ClickTool(kRemoveFramesByWordCountTool);
+    d::TypeText(driver, W(kRemoveFramesLimitWidgetID), "2.9");
     d::Click(driver, kOK);
     EXPECT_FALSE(db->IsValidUID(two));
     EXPECT_TRUE(db->IsValidUID(three));
@@ -131,11 +141,11 @@ TEST_F(FrameDialogsTest, ShortStoryDialogRefusesALimitThatIsNoNumber)
     // What a person cannot type may still stand in the box (set by code): the tool checks it before it
     // takes it as an integer.
     auto setLimit = [&](const char* text) {
-        InterfacePtr<ITextControlData> box(d::ShownWidget(driver, W(0x42)), UseDefaultIID());
+        InterfacePtr<ITextControlData> box(d::ShownWidget(driver, W(kRemoveFramesLimitWidgetID)), UseDefaultIID());
         box->SetString(PMString(text), kTrue, kFalse);
     };
-    ClickTool(0x0D);
-    EXPECT_THROW(d::TypeText(driver, W(0x42), "nan"), d::UIError);
+    ClickTool(kRemoveFramesByWordCountTool);
+    EXPECT_THROW(d::TypeText(driver, W(kRemoveFramesLimitWidgetID), "nan"), d::UIError);
     setLimit("nan");
     d::ClearLogs(driver);
     d::Click(driver, kOK);
@@ -143,7 +153,7 @@ TEST_F(FrameDialogsTest, ShortStoryDialogRefusesALimitThatIsNoNumber)
     EXPECT_TRUE(docs.History().empty()) << "no empty undo step";
     EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: Invalid value"});
     // A limit beyond what an integer holds takes every story.
-    ClickTool(0x0D);
+    ClickTool(kRemoveFramesByWordCountTool);
     setLimit("1e12");
     d::Click(driver, kOK);
     EXPECT_FALSE(db->IsValidUID(one));
@@ -162,8 +172,8 @@ TEST_F(FrameDialogsTest, ExportDialogRefusesBadNamesBeforeAskingForAFolder)
     };
     for (const Case c : {Case{"", "information: The name cannot be empty"}, Case{"a:b", "information: The filename contains illegal characters"}}) {
         d::ClearLogs(driver);
-        ClickTool(0x3AE);
-        d::TypeText(driver, W(0x3AF), c.name);
+        ClickTool(kExportHiddenLinksTool);
+        d::TypeText(driver, W(kHideLinksBaseNameWidgetID), c.name);
         d::Click(driver, kOK);
         EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{c.alert});
         EXPECT_TRUE(d::ChooserLog(driver).empty());
@@ -172,8 +182,8 @@ TEST_F(FrameDialogsTest, ExportDialogRefusesBadNamesBeforeAskingForAFolder)
     const fs::path dir = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-dialogs" / "export";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ClickTool(0x3AE);
-    d::TypeText(driver, W(0x3AF), "pic");
+    ClickTool(kExportHiddenLinksTool);
+    d::TypeText(driver, W(kHideLinksBaseNameWidgetID), "pic");
     d::QueueChooserAnswer(driver, {dir});
     d::Click(driver, kOK);
     EXPECT_TRUE(fs::exists(dir / "pic 1.jpg"));
@@ -191,9 +201,9 @@ protected:
         b = docs.AddRectangle(1, PMRect(100, 10, 140, 30));
         c = docs.AddRectangle(1, PMRect(200, 10, 240, 30));
     }
-    void Open() { ClickTool(0x79); }
-    bool Checked(uint32 offset) { return d::DescribeWidget(driver, W(offset)).find(" on") != std::string::npos; }
-    bool Enabled(uint32 offset) { return d::DescribeWidget(driver, W(offset)).find("disabled") == std::string::npos; }
+    void Open() { ClickTool(kTransformTool); }
+    bool Checked(const WidgetID& id) { return d::DescribeWidget(driver, W(id)).find(" on") != std::string::npos; }
+    bool Enabled(const WidgetID& id) { return d::DescribeWidget(driver, W(id)).find("disabled") == std::string::npos; }
     UID a, b, c;
 };
 
@@ -201,7 +211,7 @@ TEST_F(TransformDialogTest, OkAtOnceRotatesEveryItemAboutItsCentre)
 {
     docs.SelectItems({a, b});
     Open();
-    d::TypeText(driver, W(0x97), "90");
+    d::TypeText(driver, W(kTransformAngleWidgetID), "90");
     d::Click(driver, kOK);
     ExpectNear(Bounds(a), PMRect(20, 0, 40, 40));
     ExpectNear(Bounds(b), PMRect(110, 0, 130, 40));
@@ -213,16 +223,16 @@ TEST_F(TransformDialogTest, PreviewShowsTheResultAndLeavesNothingWhenSwitchedOff
     docs.SelectItems({a});
     const std::string before = docs.Dump();
     Open();
-    d::TypeText(driver, W(0x97), "90");
-    d::SetChecked(driver, W(0xA0), true);
+    d::TypeText(driver, W(kTransformAngleWidgetID), "90");
+    d::SetChecked(driver, W(kTransformPreviewWidgetID), true);
     ExpectNear(Bounds(a), PMRect(20, 0, 40, 40));
     EXPECT_EQ(docs.OpenSequences(), 1);
-    d::SetChecked(driver, W(0xA0), false);
+    d::SetChecked(driver, W(kTransformPreviewWidgetID), false);
     EXPECT_EQ(docs.Dump(), before);
-    d::SetChecked(driver, W(0xA0), true);
+    d::SetChecked(driver, W(kTransformPreviewWidgetID), true);
     // Each change runs again from the state before the preview: 45 then 180 give 180, not 225.
-    d::TypeText(driver, W(0x97), "45");
-    d::TypeText(driver, W(0x97), "180");
+    d::TypeText(driver, W(kTransformAngleWidgetID), "45");
+    d::TypeText(driver, W(kTransformAngleWidgetID), "180");
     ExpectNear(Bounds(a), PMRect(10, 10, 50, 30));
     EXPECT_NE(docs.Dump(), before) << "turned by 180 degrees";
     d::Click(driver, kCancel);
@@ -234,30 +244,30 @@ TEST_F(TransformDialogTest, PreviewShowsTheResultAndLeavesNothingWhenSwitchedOff
 TEST_F(TransformDialogTest, ModesAndGridsKeepEachOtherConsistent)
 {
     Open();
-    EXPECT_TRUE(Checked(0x7C));
-    EXPECT_TRUE(Checked(0x83));
-    EXPECT_FALSE(Enabled(0x7E));
-    d::SetChecked(driver, W(0x7D), true);
-    d::SetChecked(driver, W(0x7B), true);
-    EXPECT_FALSE(Checked(0x7D));
-    EXPECT_TRUE(Checked(0x7C)) << "the step mode leaves the rotate mode on";
-    EXPECT_TRUE(Enabled(0x7E));
-    d::SetChecked(driver, W(0xB0), true);
-    EXPECT_FALSE(Checked(0x7B));
-    EXPECT_FALSE(Checked(0x7C));
-    EXPECT_FALSE(Checked(0x7D));
-    EXPECT_TRUE(Enabled(0xAF));
-    d::SetChecked(driver, W(0x7C), true);
-    d::SetChecked(driver, W(0x9A), true);
-    EXPECT_FALSE(Checked(0x7C));
-    d::SetChecked(driver, W(0x9A), false);
-    EXPECT_FALSE(Checked(0x7C)) << "switching it off does not switch the rotate mode back on";
-    d::SetChecked(driver, W(0xB0), true);
-    d::Click(driver, W(0xA6));
-    EXPECT_TRUE(Checked(0xA6));
-    EXPECT_FALSE(Checked(0xAA));
-    EXPECT_TRUE(Checked(0x83)) << "the other grids stay";
-    EXPECT_TRUE(Checked(0x8C));
+    EXPECT_TRUE(Checked(kTransformRotateWidgetID));
+    EXPECT_TRUE(Checked(GridButton(kTransformStepGridWidgetID, 4)));
+    EXPECT_FALSE(Enabled(kTransformStepGroupWidgetID));
+    d::SetChecked(driver, W(kTransformCircleWidgetID), true);
+    d::SetChecked(driver, W(kTransformStepWidgetID), true);
+    EXPECT_FALSE(Checked(kTransformCircleWidgetID));
+    EXPECT_TRUE(Checked(kTransformRotateWidgetID)) << "the step mode leaves the rotate mode on";
+    EXPECT_TRUE(Enabled(kTransformStepGroupWidgetID));
+    d::SetChecked(driver, W(kTransformDistributeWidgetID), true);
+    EXPECT_FALSE(Checked(kTransformStepWidgetID));
+    EXPECT_FALSE(Checked(kTransformRotateWidgetID));
+    EXPECT_FALSE(Checked(kTransformCircleWidgetID));
+    EXPECT_TRUE(Enabled(kTransformDistributeGroupWidgetID));
+    d::SetChecked(driver, W(kTransformRotateWidgetID), true);
+    d::SetChecked(driver, W(kTransformKeepCircleRotationWidgetID), true);
+    EXPECT_FALSE(Checked(kTransformRotateWidgetID));
+    d::SetChecked(driver, W(kTransformKeepCircleRotationWidgetID), false);
+    EXPECT_FALSE(Checked(kTransformRotateWidgetID)) << "switching it off does not switch the rotate mode back on";
+    d::SetChecked(driver, W(kTransformDistributeWidgetID), true);
+    d::Click(driver, W(kTransformDistributeGridWidgetID));
+    EXPECT_TRUE(Checked(kTransformDistributeGridWidgetID));
+    EXPECT_FALSE(Checked(GridButton(kTransformDistributeGridWidgetID, 4)));
+    EXPECT_TRUE(Checked(GridButton(kTransformStepGridWidgetID, 4))) << "the other grids stay";
+    EXPECT_TRUE(Checked(GridButton(kTransformRotateGridWidgetID, 4)));
     d::Click(driver, kCancel);
 }
 
@@ -265,11 +275,11 @@ TEST_F(TransformDialogTest, StepModeSpacesItemsFromTheKeyObject)
 {
     docs.SelectItems({c, a, b}, b);
     Open();
-    d::SetChecked(driver, W(0x7C), false);
-    d::SetChecked(driver, W(0x7B), true);
-    d::Click(driver, W(0xA2));  // order by x
-    d::TypeText(driver, W(0x93), "10");
-    d::TypeText(driver, W(0x95), "0");
+    d::SetChecked(driver, W(kTransformRotateWidgetID), false);
+    d::SetChecked(driver, W(kTransformStepWidgetID), true);
+    d::Click(driver, W(kTransformOrderByXWidgetID));  // order by x
+    d::TypeText(driver, W(kTransformStepXWidgetID), "10");
+    d::TypeText(driver, W(kTransformStepYWidgetID), "0");
     d::Click(driver, kOK);
     // Centres: the key's at (120, 20); the others 10 points to either side of it.
     ExpectNear(Bounds(a), PMRect(90, 10, 130, 30));
@@ -282,10 +292,10 @@ TEST_F(TransformDialogTest, CircleModePutsTheCentresOnTheCircle)
     const UID e = docs.AddRectangle(1, PMRect(10, 100, 50, 120));
     docs.SelectItems({a, b, c, e});
     Open();
-    d::SetChecked(driver, W(0x7D), true);
-    d::SetChecked(driver, W(0x9A), true);
-    d::TypeText(driver, W(0x9C), "50");
-    d::TypeText(driver, W(0x9E), "0");
+    d::SetChecked(driver, W(kTransformCircleWidgetID), true);
+    d::SetChecked(driver, W(kTransformKeepCircleRotationWidgetID), true);
+    d::TypeText(driver, W(kTransformRadiusWidgetID), "50");
+    d::TypeText(driver, W(kTransformStartAngleWidgetID), "0");
     d::Click(driver, kOK);
     // Union of the four: (10, 10, 240, 120), centre (125, 65); the k-th centre at 90 k degrees from (0, 50).
     std::set<std::pair<long, long>> centres;
@@ -302,9 +312,9 @@ TEST_F(TransformDialogTest, DistributeGivesInnerItemsEqualGaps)
     const UID f = docs.AddRectangle(1, PMRect(20, 50, 30, 60));
     docs.SelectItems({a, b, c, e, f});
     Open();
-    d::SetChecked(driver, W(0xB0), true);
-    d::SetChecked(driver, W(0xB1), true);
-    d::Click(driver, W(0xA6));  // left edges
+    d::SetChecked(driver, W(kTransformDistributeWidgetID), true);
+    d::SetChecked(driver, W(kTransformHorizontalWidgetID), true);
+    d::Click(driver, W(kTransformDistributeGridWidgetID));  // left edges
     d::Click(driver, kOK);
     // Left edges 10, 20, 100, 200, 210 become 10, 60, 110, 160, 210.
     EXPECT_DOUBLE_EQ(Bounds(f).Left().Value(), 60.0);
@@ -325,26 +335,26 @@ TEST_F(FrameDialogsTest, MoveItemsMovesEvenAndOddPagesByTheirOffsets)
     const PMRect first = Bounds(onFirst), second = Bounds(onSecond), third = Bounds(onThird), lockedAt = Bounds(locked);
     const std::string before = docs.Dump();
 
-    ClickTool(0x10);
+    ClickTool(kMoveItemsTool);
     EXPECT_EQ(docs.OpenSequences(), 1);
-    d::SetChecked(driver, W(0x3A), true);
-    d::ChooseEntry(driver, W(0x28), "3");
-    d::TypeText(driver, W(0x2C), "5");
-    d::SetChecked(driver, W(0x3C), true);  // preview
+    d::SetChecked(driver, W(kMoveEvenWidgetID), true);
+    d::ChooseEntry(driver, W(kMoveEvenLastWidgetID), "3");
+    d::TypeText(driver, W(kMoveEvenXWidgetID), "5");
+    d::SetChecked(driver, W(kMovePreviewWidgetID), true);  // preview
     EXPECT_EQ(Bounds(onThird).Left() - third.Left(), 5.0);
     d::Click(driver, kCancel);
     EXPECT_EQ(docs.Dump(), before);
 
-    ClickTool(0x10);
-    d::SetChecked(driver, W(0x3A), true);
-    d::ChooseEntry(driver, W(0x28), "3");
-    d::TypeText(driver, W(0x2C), "5");
-    d::SetChecked(driver, W(0x3B), true);
-    d::TypeText(driver, W(0x2F), "-4");
-    d::ChooseEntry(driver, W(0x39), "3");
-    EXPECT_EQ(d::DescribeWidget(driver, W(0x38)).find("\"3\"") != std::string::npos, true) << "the last page follows the first";
-    d::ChooseEntry(driver, W(0x39), "1");
-    d::ChooseEntry(driver, W(0x38), "2");
+    ClickTool(kMoveItemsTool);
+    d::SetChecked(driver, W(kMoveEvenWidgetID), true);
+    d::ChooseEntry(driver, W(kMoveEvenLastWidgetID), "3");
+    d::TypeText(driver, W(kMoveEvenXWidgetID), "5");
+    d::SetChecked(driver, W(kMoveOddWidgetID), true);
+    d::TypeText(driver, W(kMoveOddYWidgetID), "-4");
+    d::ChooseEntry(driver, W(kMoveOddFirstWidgetID), "3");
+    EXPECT_EQ(d::DescribeWidget(driver, W(kMoveOddLastWidgetID)).find("\"3\"") != std::string::npos, true) << "the last page follows the first";
+    d::ChooseEntry(driver, W(kMoveOddFirstWidgetID), "1");
+    d::ChooseEntry(driver, W(kMoveOddLastWidgetID), "2");
     d::Click(driver, kOK);
     EXPECT_EQ(Bounds(onFirst).Left() - first.Left(), 5.0);
     EXPECT_EQ(Bounds(onSecond).Top() - second.Top(), -4.0);
@@ -352,11 +362,11 @@ TEST_F(FrameDialogsTest, MoveItemsMovesEvenAndOddPagesByTheirOffsets)
     EXPECT_EQ(Bounds(locked), lockedAt) << "locked items stay";
     EXPECT_EQ(docs.OpenSequences(), 0);
 
-    ClickTool(0x10);
-    d::SetChecked(driver, W(0x3A), true);
-    d::ChooseEntry(driver, W(0x24), "3");
-    d::SetChecked(driver, W(0x384), true);
-    d::TypeText(driver, W(0x2E), "10");
+    ClickTool(kMoveItemsTool);
+    d::SetChecked(driver, W(kMoveEvenWidgetID), true);
+    d::ChooseEntry(driver, W(kMoveEvenFirstWidgetID), "3");
+    d::SetChecked(driver, W(kMoveLockedWidgetID), true);
+    d::TypeText(driver, W(kMoveEvenYWidgetID), "10");
     d::Click(driver, kOK);
     EXPECT_EQ(Bounds(locked).Top() - lockedAt.Top(), 10.0);
     EXPECT_NE(docs.Dump().find("\"locked\": true"), std::string::npos) << "locked again";
@@ -368,10 +378,10 @@ TEST_F(FrameDialogsTest, AnchorDialogAnchorsACopyAfterEachMarker)
 {
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "x[m]y[m]");
     docs.SelectItems({docs.AddRectangle(1, PMRect(10, 300, 30, 320))});
-    ClickTool(0x08);
-    d::TypeText(driver, W(0x4C), "[m]");
-    d::SetChecked(driver, W(0x54), true);
-    EXPECT_EQ(d::DescribeWidget(driver, W(0x53)).find(" on"), std::string::npos);
+    ClickTool(kCutAndPasteTool);
+    d::TypeText(driver, W(kAnchorMarkerWidgetID), "[m]");
+    d::SetChecked(driver, W(kAnchorAfterWidgetID), true);
+    EXPECT_EQ(d::DescribeWidget(driver, W(kAnchorBeforeWidgetID)).find(" on"), std::string::npos);
     d::Click(driver, kOK);
     EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "x[m]\xEF\xBF\xBCy[m]\xEF\xBF\xBC\r");
     EXPECT_EQ(docs.History(), std::vector<std::string>{"Anchored Object"});
@@ -385,16 +395,16 @@ TEST_F(FrameDialogsTest, AnchorDialogShowsTheSourceAndFiltersByStyle)
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "x[m]\ry[m]");
     styles.Apply(docs.StoryOf(frame), 5, 9, body, false);
     docs.SelectItems({docs.AddRectangle(1, PMRect(10, 300, 35.5, 320))});
-    ClickTool(0x08);
+    ClickTool(kCutAndPasteTool);
     // The source carries the host's own object style, which is named with the advice to use one's own.
-    EXPECT_THAT(d::DescribeWidget(driver, W(0x4A)),
+    EXPECT_THAT(d::DescribeWidget(driver, W(kAnchorInfoWidgetID)),
                 testing::StartsWith("0x2E4D4A text \"应用样式：\r    [None]\r    (建议使用自定义对象样式）\r大小：25.50pt × 20.00pt\""));
-    EXPECT_THAT(d::DescribeWidget(driver, W(0x4D)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" disabled"));
-    EXPECT_THAT(d::DescribeWidget(driver, W(0x4F)), testing::StartsWith("0x2E4D4F drop-down \"[None]\" disabled"));
-    d::SetChecked(driver, W(0x4E), true);
-    EXPECT_THAT(d::DescribeWidget(driver, W(0x4D)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" ["));
-    d::ChooseEntry(driver, W(0x4D), "Body");
-    d::TypeText(driver, W(0x4C), "[m]");
+    EXPECT_THAT(d::DescribeWidget(driver, W(kAnchorParaStyleWidgetID)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" disabled"));
+    EXPECT_THAT(d::DescribeWidget(driver, W(kAnchorCharStyleWidgetID)), testing::StartsWith("0x2E4D4F drop-down \"[None]\" disabled"));
+    d::SetChecked(driver, W(kAnchorParaFilterWidgetID), true);
+    EXPECT_THAT(d::DescribeWidget(driver, W(kAnchorParaStyleWidgetID)), testing::StartsWith("0x2E4D4D drop-down \"[No paragraph style]\" ["));
+    d::ChooseEntry(driver, W(kAnchorParaStyleWidgetID), "Body");
+    d::TypeText(driver, W(kAnchorMarkerWidgetID), "[m]");
     d::Click(driver, kOK);
     EXPECT_EQ(docs.Text(docs.StoryOf(frame)), "x[m]\ry\xEF\xBF\xBC[m]\r") << "only the marker in a Body paragraph";
 }

@@ -32,7 +32,9 @@ bool HoldsNumbered(const Outline& outline, std::size_t n, std::size_t points)
 
 TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
 {
-    // Each thread keeps the block it cuts from: this thread's are taken before the count.
+    // Each thread keeps the block it cuts from: this thread's are taken before the count, fresh, so that
+    // they are of the size the blocks taken during the test have (an earlier run may have left smaller ones).
+    tile_memory::LetGoOfCurrentBlocks();
     Outline(1);
     PointArray<int>(1);
     const std::size_t before = tile_memory::MappedBytes();

@@ -6,7 +6,9 @@ inline constexpr PMIID IID_IUNKNOWN{306};
 
 // The root of every host interface. An interface obtained by QueryInterface carries one reference that the
 // caller gives back with Release. Objects are never deleted through this interface: the host destroys them
-// with their boss through the registered destroy callback.
+// with their boss through the registered destroy callback. The destructor is virtual all the same, so that
+// every implementation class has one: an object is always destroyed whole, whichever class's callbacks were
+// registered for it.
 class IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IUNKNOWN;
@@ -16,5 +18,5 @@ public:
     virtual void Release() const = 0;
 
 protected:
-    ~IPMUnknown() = default;
+    virtual ~IPMUnknown() = default;
 };
