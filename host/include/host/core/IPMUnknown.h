@@ -6,9 +6,7 @@ inline constexpr PMIID IID_IUNKNOWN{306};
 
 // The root of every host interface. An interface obtained by QueryInterface carries one reference that the
 // caller gives back with Release. Objects are never deleted through this interface: the host destroys them
-// with their boss through the registered destroy callback. The destructor is virtual all the same, so that
-// every implementation class has one: an object is always destroyed whole, whichever class's callbacks were
-// registered for it.
+// with their boss through the registered destroy callback.
 class IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IUNKNOWN;
@@ -18,5 +16,5 @@ public:
     virtual void Release() const = 0;
 
 protected:
-    virtual ~IPMUnknown() = default;
+    ~IPMUnknown() = default;
 };

@@ -66,7 +66,9 @@ void DestroyImplementation(IPMUnknown* object)
 {
     if (!object) return;
     T* typed = static_cast<T*>(object);
-    typed->~T();
+    // The create callback of the same record made this object as a T: its whole type is T, so the call is
+    // qualified (implementation classes need no virtual destructor).
+    typed->T::~T();
     K2Memory::RTLCompatibleDeleteDelegate(typed);
 }
 
@@ -80,7 +82,7 @@ template <class T>
 void* DestructImplementation(IPMUnknown* object)
 {
     T* typed = static_cast<T*>(object);
-    typed->~T();
+    typed->T::~T();  // made as a T by ConstructImplementation
     return typed;
 }
 
