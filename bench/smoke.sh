@@ -18,6 +18,7 @@ declare -A smallest=(
   [voronoi_bench]='/1000/'
   [wordcloud_bench]='/1000/'
   [charpattern_bench]='/1000/'
+  [record_memory_bench]='/10000$'
 )
 
 status=0
@@ -45,8 +46,7 @@ for bench in "${benches[@]}"; do
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
-# The end-to-end scenarios once more through the optimised host: the memory it keeps for reuse (records, list
-# nodes, small objects) is only in use where the address sanitizer is not.
+# The end-to-end scenarios once more through the optimised host.
 for scenario in tests/scenarios/*.scn; do
   name=$(basename "$scenario" .scn)
   run "scenario-$name" "$build/bin/galleyhost" run "$scenario" --out "$build/smoke-scenarios/$name"
