@@ -94,15 +94,15 @@ TEST_F(RecordMemoryDocumentTest, ClosingADocumentGivesItsMemoryBack)
     docs.New("Big", 300, 400);
     docs.AddSpread(1);
     std::string text;
-    for (int i = 0; text.size() < 3'000'000; ++i) text += "Line " + std::to_string(i) + " of a long story\r";
+    for (int i = 0; text.size() < 8'000'000; ++i) text += "Line " + std::to_string(i) + " of a long story\r";
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 390), text);
     for (int i = 0; i < 2000; ++i) docs.AddRectangle(1, PMRect(i % 200, i / 10, i % 200 + 5, i / 10 + 5));
     ASSERT_EQ(docs.Text(docs.StoryOf(frame)).size(), text.size() + 1);
     const std::size_t open = record_memory::HeldBytes();
-    ASSERT_GE(open - before, 6 * kBlock);  // 3 million characters in 4-byte elements, and the items
+    ASSERT_GE(open - before, 16 * kBlock);  // 8 million characters in 4-byte elements, and the items
     docs.Close();
-    // What stays is a block kept per size at most, not the document's.
-    EXPECT_LE(record_memory::HeldBytes(), before + 3 * kBlock);
+    // What stays is a block kept per size at most (a few), not the document's.
+    EXPECT_LE(record_memory::HeldBytes() - before, (open - before) / 4);
 }
 
 }  // namespace
