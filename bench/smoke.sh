@@ -18,6 +18,7 @@ declare -A smallest=(
   [voronoi_bench]='/1000/'
   [wordcloud_bench]='/1000/'
   [charpattern_bench]='/1000/'
+  [record_memory_bench]='/10000$'
 )
 
 status=0
@@ -45,9 +46,8 @@ for bench in "${benches[@]}"; do
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
-# The end-to-end scenarios once more through the host of a build without the sanitizers (ctest runs them
-# through a sanitizer build's host): the memory it keeps for reuse (records, list nodes, small objects) is
-# only in use where the address sanitizer is not.
+# The end-to-end scenarios once more through the optimised host (ctest runs them through the sanitizer
+# build's host, so a sanitizer build skips them here).
 if ! grep -q '^GALLEY_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   for scenario in tests/scenarios/*.scn; do
     name=$(basename "$scenario" .scn)

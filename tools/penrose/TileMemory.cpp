@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <mutex>
 
+// Free storage is poisoned for AddressSanitizer (the macros do nothing in other builds).
+#include <sanitizer/asan_interface.h>
+
 namespace penrose::tile_memory {
 namespace {
 
-// Under AddressSanitizer every storage comes from operator new, where the sanitizer sees its bounds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapped = false;
-#else
-constexpr bool kMapped = true;
-#endif
+namespace pool {
+void Poison(const void* p, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
+void Unpoison(const void* p, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
+}  // namespace pool
 
 // Every region starts on a kBlock boundary, so that storage cut from a block finds the block's head below
 // it and own mappings (which start on the boundary, where no cut storage does) are told from cut storage.
@@ -69,13 +70,21 @@ Region Map(std::size_t bytes, bool trimmed)
 #ifdef MADV_POPULATE_WRITE
     madvise(region.start, bytes, MADV_POPULATE_WRITE);
 #endif
+    pool::Poison(region.start, bytes);  // nothing of it is in use yet
     AddMapped(bytes);
     return region;
 }
 
+// Gives a region back to the system; under AddressSanitizer, clean for whatever is mapped there next.
+void UnmapRaw(const Region& region) noexcept
+{
+    pool::Unpoison(region.start, region.bytes);
+    munmap(region.raw, region.rawBytes);
+}
+
 void Unmap(const Region& region) noexcept
 {
-    munmap(region.raw, region.rawBytes);
+    UnmapRaw(region);
     gMapped.fetch_sub(region.bytes, std::memory_order_relaxed);
 }
 
@@ -109,6 +118,7 @@ Region NewRegion(std::size_t bytes, bool trimmed)
 
 void ReleaseRegion(const Region& region) noexcept
 {
+    pool::Poison(region.start, region.bytes);
     if (region.bytes > kCachedBytes) {
         Unmap(region);
         return;
@@ -127,7 +137,7 @@ void ReleaseRegion(const Region& region) noexcept
         gKeptBytes += region.bytes;
         gMapped.fetch_sub(region.bytes, std::memory_order_relaxed);
     }
-    for (std::size_t i = 0; i < evicted; ++i) munmap(oldest[i].raw, oldest[i].rawBytes);
+    for (std::size_t i = 0; i < evicted; ++i) UnmapRaw(oldest[i]);
 }
 
 // The head of a block: its size, and one reference per storage cut from it still in use, plus one while
@@ -187,6 +197,7 @@ struct Cutter {
     {
         if (!head || static_cast<std::size_t>(end - next) < bytes) {
             const Region block = NewRegion(FreshBlockBytes(bytes, output), false);
+            pool::Unpoison(block.start, kHeadRoom);
             auto* fresh = new (block.start) BlockHead{1, block.bytes, block.raw, block.rawBytes};
             Drop(head);
             head = fresh;
@@ -197,6 +208,7 @@ struct Cutter {
         if (output) tOutputLeft -= std::min(tOutputLeft, bytes);
         void* p = next;
         next += bytes;
+        pool::Unpoison(p, bytes);
         return p;
     }
 };
@@ -207,26 +219,25 @@ thread_local Cutter tCutters[2] = {Cutter{.output = true}, Cutter{}};  // by Use
 void* Allocate(std::size_t bytes, Use use)
 {
     bytes = Rounded(bytes, kAlign);
-    if (!kMapped) return ::operator new(bytes);
     if (bytes >= OwnMappingFrom()) {
         // Trimmed to its pages, so that it is known again from its start and size alone.
-        return NewRegion(Rounded(bytes, kPage), true).start;
+        char* start = NewRegion(Rounded(bytes, kPage), true).start;
+        pool::Unpoison(start, bytes);
+        return start;
     }
     return tCutters[use == Use::Output ? 0 : 1].Cut(bytes);
 }
 
 void Release(void* p, std::size_t bytes) noexcept
 {
-    if (!kMapped) {
-        ::operator delete(p);
-        return;
-    }
+    bytes = Rounded(bytes, kAlign);
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     if (at % kBlock == 0) {
         const std::size_t pages = Rounded(bytes, kPage);
         ReleaseRegion(Region{static_cast<char*>(p), pages, p, pages});
         return;
     }
+    pool::Poison(p, bytes);
     Drop(reinterpret_cast<BlockHead*>(at & ~(kBlock - 1)));
 }
 
@@ -266,7 +277,7 @@ void Trim() noexcept
 {
     LetGoOfCurrentBlocks();
     const std::lock_guard<std::mutex> lock(gCacheLock);
-    for (; gKeptCount > 0; --gKeptCount) munmap(gKept[gKeptCount - 1].raw, gKept[gKeptCount - 1].rawBytes);
+    for (; gKeptCount > 0; --gKeptCount) UnmapRaw(gKept[gKeptCount - 1]);
     gKeptBytes = 0;
 }
 

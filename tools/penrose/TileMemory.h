@@ -18,7 +18,8 @@
 //   2 MiB blocks;
 // - up to 8 MiB of what is given back is kept for reuse by a later request of the same size, the rest goes
 //   back to the system;
-// - under AddressSanitizer everything comes from operator new, so that it still sees each allocation.
+// - under AddressSanitizer the blocks are the same, laid out the same, and what is not in use (storage freed,
+//   the rest of a block, regions kept for reuse) is poisoned, so that a use after free is reported.
 #include <cstddef>
 #include <new>
 

@@ -8,11 +8,14 @@
 #include <new>
 #include <vector>
 
+#include "host/base/PoolPoisoning.h"
+
 // Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
 // next allocation of its class: implementation objects come and go by the thousand (a command per character or
 // per match), and reusing their blocks costs a fraction of the general allocator's round trip. The host makes its
-// objects on one thread; each thread keeps blocks of its own all the same (those of a thread that ends stay
-// allocated). Builds with the address sanitizer keep none, so that it sees every use of a freed block.
+// objects on one thread; each thread keeps blocks of its own all the same (a block may be freed on any thread: it
+// joins that thread's kept ones), and gives them back when it ends. Under AddressSanitizer the blocks are kept
+// the same way and poisoned while kept, so that a use of a freed block is reported.
 namespace {
 
 // The blocks allocated through the delegates. Exact while blocks are made and freed on one thread, as the host does:
@@ -37,12 +40,6 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 16;  // blocks up to kClasses * kGrain bytes are kept
 constexpr std::uint32_t kKeptPerClass = 256;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
-
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -50,6 +47,7 @@ struct FreeBlock {
 struct Pool {
     FreeBlock* heads[kClasses];
     std::uint32_t counts[kClasses];
+    bool ending;  // the thread is ending: blocks freed now go back at once
 };
 
 // Plain data, so that it is usable until the thread's very end; initial-exec, as the host library is loaded with
@@ -59,21 +57,45 @@ thread_local Pool tPool __attribute__((tls_model("initial-exec"))) = {};
 // The class of a size (1 .. kClasses), or 0 for a block that is not kept.
 std::size_t ClassOf(std::size_t size) { return size <= kClasses * kGrain ? (size + kGrain - 1) / kGrain : 0; }
 
+std::size_t BlockBytes(std::size_t cls) { return kHeader + cls * kGrain; }
+
+// Gives a thread's kept blocks back when it ends (made when the thread first keeps one); blocks freed later in
+// the thread's end go back at once.
+struct PoolEnd {
+    PoolEnd() = default;
+    PoolEnd(const PoolEnd&) = delete;
+    PoolEnd& operator=(const PoolEnd&) = delete;
+    ~PoolEnd()
+    {
+        Pool& pool = tPool;
+        pool.ending = true;
+        for (std::size_t c = 0; c < kClasses; ++c) {
+            while (FreeBlock* head = pool.heads[c]) {
+                host::pool::Unpoison(head, BlockBytes(c + 1));
+                pool.heads[c] = head->next;
+                ::operator delete(head);
+            }
+            pool.counts[c] = 0;
+        }
+    }
+};
+
 }  // namespace
 
 void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
 {
     const std::size_t cls = ClassOf(size == 0 ? 1 : size);
     void* block = nullptr;
-    if (kKeepBlocks && cls) {
+    if (cls) {
         Pool& pool = tPool;
         if (FreeBlock* head = pool.heads[cls - 1]) {
+            host::pool::Unpoison(head, BlockBytes(cls));
             pool.heads[cls - 1] = head->next;
             --pool.counts[cls - 1];
             block = head;
         }
     }
-    if (!block) block = ::operator new(kHeader + (cls ? cls * kGrain : size));
+    if (!block) block = ::operator new(cls ? BlockBytes(cls) : kHeader + size);
     *static_cast<std::size_t*>(block) = cls;
     CountBlocks(1);
     return static_cast<char*>(block) + kHeader;
@@ -85,13 +107,18 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     CountBlocks(-1);
     void* block = static_cast<char*>(memory) - kHeader;
     const std::size_t cls = *static_cast<std::size_t*>(block);
-    if (kKeepBlocks && cls) {
+    if (cls) {
         Pool& pool = tPool;
-        if (pool.counts[cls - 1] < kKeptPerClass) {
+        if (pool.counts[cls - 1] < kKeptPerClass && !pool.ending) {
+            if (!pool.heads[cls - 1]) {
+                static thread_local PoolEnd end;
+                (void)end;
+            }
             auto* free = static_cast<FreeBlock*>(block);
             free->next = pool.heads[cls - 1];
             pool.heads[cls - 1] = free;
             ++pool.counts[cls - 1];
+            host::pool::Poison(block, BlockBytes(cls));
             return;
         }
     }

@@ -2,12 +2,16 @@
 // Persistent (structurally shared) containers for document state. Copying one is O(1): the copy shares the
 // nodes, and an edit copies only the nodes on its path that another copy still shares. Reference counts are
 // not atomic: a document and its kept states belong to one thread.
+// Edits give the strong guarantee: when the memory for a node cannot be had (std::bad_alloc), or an element's
+// copy throws (PersistentVector), the container holds what it held before. An element to insert may be one
+// read from the container itself (`s.Insert(0, s[3])`).
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <new>
@@ -21,28 +25,40 @@ namespace host::doc {
 
 namespace persistent_detail {
 
-// The memory of nodes of one size: taken with the records' from 2 MiB blocks (a new tree of a long text does not
-// fault its memory in page by page) and kept for new nodes when nodes go. Under the address sanitizer every
-// node is its own allocation, so that use after free is caught.
-template <std::size_t Size>
-struct Pool {
-    static void* Allocate() { return record_memory::Allocate(Size); }
-    static void Release(void* p) { record_memory::Release(p, Size); }
+// The memory of the nodes: taken with the records' from 2 MiB blocks (a new tree of a long text does not fault
+// its memory in page by page) and kept for new nodes when nodes go. A container takes another source of the
+// same shape (static `Allocate(size)` and `Release(p, size)`) as its last template argument.
+struct RecordNodes {
+    static void* Allocate(std::size_t size) { return record_memory::Allocate(size); }
+    static void Release(void* p, std::size_t size) noexcept { record_memory::Release(p, size); }
 };
 
 // Ends a node of a tree whose nodes are a `Leaf` or an `Inner` (told apart by `leaf`) and gives its memory back
-// to the pool of its size.
-template <class Leaf, class Inner, class Node>
+// to `Memory`.
+template <class Leaf, class Inner, class Memory, class Node>
 void DestroyNode(Node* node)
 {
     if (node->leaf) {
         auto* leaf = static_cast<Leaf*>(node);
         leaf->~Leaf();
-        Pool<sizeof(Leaf)>::Release(leaf);
+        Memory::Release(leaf, sizeof(Leaf));
     } else {
         auto* inner = static_cast<Inner*>(node);
         inner->~Inner();
-        Pool<sizeof(Inner)>::Release(inner);
+        Memory::Release(inner, sizeof(Inner));
+    }
+}
+
+// Constructs a `N` in memory from `Memory`, which goes back if the constructor throws.
+template <class N, class Memory>
+N* NewNode()
+{
+    void* p = Memory::Allocate(sizeof(N));
+    try {
+        return new (p) N();
+    } catch (...) {
+        Memory::Release(p, sizeof(N));
+        throw;
     }
 }
 
@@ -100,7 +116,7 @@ struct NoMeasure {
 // A copy-on-write B+tree sequence of trivially copyable T. Every node keeps its element count and the sum of
 // the measure M of its elements (M: default-constructed zero, `+`, static `M::Of(const T&)`), so that
 // positions by index or by measure are found in O(log n).
-template <class T, class M = NoMeasure<T>>
+template <class T, class M = NoMeasure<T>, class Memory = persistent_detail::RecordNodes>
 class PersistentSeq {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied as raw arrays");
     static_assert(std::is_trivially_copyable_v<M>, "measures are copied as raw arrays");
@@ -173,15 +189,13 @@ private:
 
     static Leaf* NewLeaf()
     {
-        void* p = persistent_detail::Pool<sizeof(Leaf)>::Allocate();
-        auto* leaf = new (p) Leaf;
+        auto* leaf = persistent_detail::NewNode<Leaf, Memory>();
         leaf->leaf = true;
         return leaf;
     }
     static Inner* NewInner()
     {
-        void* p = persistent_detail::Pool<sizeof(Inner)>::Allocate();
-        auto* inner = new (p) Inner;
+        auto* inner = persistent_detail::NewNode<Inner, Memory>();
         inner->leaf = false;
         return inner;
     }
@@ -270,7 +284,9 @@ private:
     }
 
     // Replaces [at, at + erase) below `ref` by data[0, n); the result is one or more nodes of the same height
-    // (none when the subtree becomes empty).
+    // (none when the subtree becomes empty). Changes nodes in place where nothing else holds them: the caller
+    // holds the root a second time (Replace), so that every node on the way is copied, the tree it started
+    // from stays whole whatever throws, and `data` may lie in it.
     static void Splice(Ref& ref, std::size_t at, std::size_t erase, const T* data, std::size_t n, std::vector<Ref>& out)
     {
         Node* node = ref.get();
@@ -280,7 +296,9 @@ private:
             if (size == 0) return;
             if (size <= kLeafMax) {
                 auto* m = static_cast<Leaf*>(Mutable(ref));
-                std::move(m->items + at + erase, m->items + m->n, m->items + at + n);
+                // The tail moves by n - erase: from its end when it moves right, over itself.
+                if (n > erase) std::move_backward(m->items + at + erase, m->items + m->n, m->items + size);
+                else std::move(m->items + at + erase, m->items + m->n, m->items + at + n);
                 std::copy(data, data + n, m->items + at);
                 m->n = static_cast<uint16_t>(size);
                 m->Sum();
@@ -391,6 +409,7 @@ private:
     void SetRoot(std::vector<Ref> made)
     {
         fRoot = Build(std::move(made));
+        // Nothing below throws.
         // A root with one child gives way to it.
         while (fRoot && !fRoot->leaf && fRoot->n == 1) {
             Ref only = static_cast<Inner*>(fRoot.get())->child[0];
@@ -617,8 +636,11 @@ public:
             return;
         }
         if (FastReplace(at, erase, data, n)) return;
+        // On a second reference to the root: Splice copies what it changes, so that the tree stays as it was
+        // until the new root takes its place (nothing can throw after that).
+        Ref work = fRoot;
         std::vector<Ref> made;
-        Splice(fRoot, at, erase, data, n, made);
+        Splice(work, at, erase, data, n, made);
         SetRoot(std::move(made));
     }
     void Insert(std::size_t at, const T* data, std::size_t n) { Replace(at, 0, data, n); }
@@ -1025,6 +1047,13 @@ private:
         Node* node = Mutable(ref);
         if (node->leaf) {
             auto* m = static_cast<Leaf*>(node);
+            // Elements read from this very leaf are copied out before it changes under them (a leaf copied
+            // above from a shared one leaves the original, and `data` in it, as it was).
+            alignas(T) unsigned char own[sizeof(T) * kLeafMax];
+            if (n > 0 && std::less_equal<const T*>()(m->items, data) && std::less<const T*>()(data, m->items + kLeafMax)) {
+                std::memcpy(own, static_cast<const void*>(data), n * sizeof(T));
+                data = reinterpret_cast<const T*>(own);
+            }
             const M removed = SumOf(m->items + pos, erase);
             std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
             std::copy(data, data + n, m->items + pos);
@@ -1084,17 +1113,18 @@ private:
     Ref fRoot;
 };
 
-template <class T, class M>
-void PersistentSeq<T, M>::Node::Destroy(Node* node)
+template <class T, class M, class Memory>
+void PersistentSeq<T, M, Memory>::Node::Destroy(Node* node)
 {
-    persistent_detail::DestroyNode<Leaf, Inner>(node);
+    persistent_detail::DestroyNode<Leaf, Inner, Memory>(node);
 }
 
 // A copy-on-write vector of 32-way tries for tables indexed by small integers (any copyable T). Copying is
-// O(1); Set and Slot copy the nodes on their path that another copy shares. Appending writes in place: a
+// O(1); Set and Slot copy the nodes on their path that another copy shares. resize gives the basic guarantee
+// only: when it throws, the elements pushed before stay. Appending writes in place: a
 // node counts the slots that were ever written (`filled`), every copy that shares it ends at or before that
 // count, so a slot past it is one that no copy sees, and push_back fills it without copying the node.
-template <class T>
+template <class T, class Memory = persistent_detail::RecordNodes>
 class PersistentVector {
     static constexpr std::size_t kBits = 5;
     static constexpr std::size_t kWidth = std::size_t(1) << kBits;
@@ -1119,8 +1149,8 @@ class PersistentVector {
 
     static Node* NewNode(bool leaf)
     {
-        if (leaf) return new (persistent_detail::Pool<sizeof(Leaf)>::Allocate()) Leaf();
-        auto* inner = new (persistent_detail::Pool<sizeof(Inner)>::Allocate()) Inner();
+        if (leaf) return persistent_detail::NewNode<Leaf, Memory>();
+        auto* inner = persistent_detail::NewNode<Inner, Memory>();
         inner->leaf = false;
         return inner;
     }
@@ -1128,19 +1158,20 @@ class PersistentVector {
     static std::size_t Span(std::size_t depth) { return std::size_t(1) << (kBits * (depth + 1)); }
     // A copy of the node at `depth` whose first element is `base`, for a vector of `size` elements: it takes
     // only the slots that vector holds, so that what other copies appended is not kept alive by it.
-    static Node* CopyOf(const Node* node, std::size_t depth, std::size_t base, std::size_t size)
+    static Ref CopyOf(const Node* node, std::size_t depth, std::size_t base, std::size_t size)
     {
         const std::size_t unit = depth == 0 ? 1 : Span(depth - 1);
         const std::size_t live = size <= base ? 0 : std::min(kWidth, (size - base + unit - 1) / unit);
-        Node* copy = NewNode(node->leaf);
-        copy->filled = static_cast<uint32_t>(std::min<std::size_t>(live, node->filled));
-        if (node->leaf) std::copy_n(AsLeaf(node)->items.begin(), copy->filled, AsLeaf(copy)->items.begin());
-        else std::copy_n(AsInner(node)->kids.begin(), copy->filled, AsInner(copy)->kids.begin());
+        Ref copy(NewNode(node->leaf));  // freed again if an element's copy throws
+        const auto filled = static_cast<uint32_t>(std::min<std::size_t>(live, node->filled));
+        if (node->leaf) std::copy_n(AsLeaf(node)->items.begin(), filled, AsLeaf(copy.get())->items.begin());
+        else std::copy_n(AsInner(node)->kids.begin(), filled, AsInner(copy.get())->kids.begin());
+        copy->filled = filled;
         return copy;
     }
     Node* Mutable(Ref& ref, std::size_t depth, std::size_t base) const
     {
-        if (ref.Shared()) ref = Ref(CopyOf(ref.get(), depth, base, fSize));
+        if (ref.Shared()) ref = CopyOf(ref.get(), depth, base, fSize);
         return ref.get();
     }
     std::size_t Capacity() const { return fRoot ? Span(fDepth) : 0; }
@@ -1189,7 +1220,12 @@ public:
             if (d == 0) {
                 // Written before, by a copy that still shares the node or by one that is gone: copy what is shared.
                 ++fSize;
-                Slot(i) = std::move(value);
+                try {
+                    Slot(i) = std::move(value);
+                } catch (...) {
+                    --fSize;
+                    throw;
+                }
                 return;
             }
             node = AsInner(node)->kids[(i >> (kBits * d)) & kMask].get();
@@ -1261,10 +1297,10 @@ private:
     std::size_t fDepth = 0;
 };
 
-template <class T>
-void PersistentVector<T>::Node::Destroy(Node* node)
+template <class T, class Memory>
+void PersistentVector<T, Memory>::Node::Destroy(Node* node)
 {
-    persistent_detail::DestroyNode<Leaf, Inner>(node);
+    persistent_detail::DestroyNode<Leaf, Inner, Memory>(node);
 }
 
 }  // namespace host::doc

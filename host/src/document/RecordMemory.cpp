@@ -2,45 +2,60 @@
 
 #include <sys/mman.h>
 
+#include <cassert>
 #include <cstdint>
+#include <mutex>
 #include <new>
+
+#include "host/base/PoolPoisoning.h"
 
 namespace host::doc::record_memory {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kBlocks = false;
-#else
-constexpr bool kBlocks = true;
-#endif
-#else
-constexpr bool kBlocks = true;
-#endif
-
 constexpr std::size_t kBlock = std::size_t(2) << 20;
-constexpr std::size_t kClasses = 24;  // records, their parts and the nodes of their lists
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kLargest = std::size_t(16) << 10;  // larger objects come from operator new
+constexpr std::size_t kClasses = kLargest / kGrain;
+// Under AddressSanitizer a poisoned gap follows every object, so that a write past its end is reported.
+constexpr std::size_t kGap = host::pool::kPoisoning ? kGrain : 0;
 
 struct FreeSlot {
     FreeSlot* next;
 };
-// The objects of one size: those given back, and the rest of the block being cut. Plain data, so that a
-// thread's classes need no destruction (records may go after the thread's other data at exit).
-struct SizeClass {
-    std::size_t size = 0;
+struct SizeClass;
+// The head of a block, at its start (blocks are aligned on their size, so an object finds its block's head
+// below it): the objects of one size are cut from it one after the other, and those given back are kept in
+// its own list, so that the block is known to be unused when the last of its objects comes back.
+struct Block {
+    SizeClass* owner;
     FreeSlot* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
+    char* next;
+    char* end;
+    std::size_t live = 0;
+    Block* prev = nullptr;  // in the owner's list of blocks with room
+    Block* after = nullptr;
+    bool listed = false;
 };
-thread_local SizeClass tClasses[kClasses];
+constexpr std::size_t kHead = (sizeof(Block) + 63) & ~std::size_t(63);
 
-std::size_t Rounded(std::size_t size) { return (size + 15) & ~std::size_t(15); }
+// The blocks of one size: those with room, first the one cut from last, and the one that went unused and is
+// kept for the next objects (none kept beyond it).
+struct SizeClass {
+    std::size_t stride = 0;
+    Block* room = nullptr;
+    Block* kept = nullptr;
+};
+
+// Plain data with constant initialisation, so that objects given back during the program's exit still find it.
+std::mutex gLock;
+SizeClass gClasses[kClasses];
+std::size_t gHeldBytes = 0;
+
+std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) & ~(kGrain - 1); }
 
 // A block aligned on its size, mapped whole. The hints may be refused (no huge pages, an older kernel): the
 // block is then faulted in as it is used, as any memory.
-char* NewBlock()
+Block* NewBlock(SizeClass& owner)
 {
     void* p = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -48,43 +63,99 @@ char* NewBlock()
     const std::uintptr_t aligned = (start + kBlock - 1) & ~(kBlock - 1);
     if (aligned > start) munmap(p, aligned - start);
     munmap(reinterpret_cast<void*>(aligned + kBlock), start + kBlock - aligned);
-    auto* block = reinterpret_cast<char*>(aligned);
-    madvise(block, kBlock, MADV_HUGEPAGE);
-    Populate(block, kBlock);
-    return block;
+    auto* memory = reinterpret_cast<char*>(aligned);
+    madvise(memory, kBlock, MADV_HUGEPAGE);
+    Populate(memory, kBlock);
+    pool::Unpoison(memory, kHead);
+    pool::Poison(memory + kHead, kBlock - kHead);
+    pool::AddRootRegion(memory, kBlock);  // records point to heap memory of their own
+    gHeldBytes += kBlock;
+    return new (memory) Block{.owner = &owner, .next = memory + kHead, .end = memory + kBlock};
 }
 
-SizeClass* ClassOf(std::size_t size)
+void FreeBlock(Block* block)
 {
-    for (SizeClass& c : tClasses) {
-        if (c.size == size) return &c;
-        if (c.size == 0) {
-            c.size = size;
-            return &c;
-        }
-    }
-    return nullptr;
+    pool::RemoveRootRegion(block, kBlock);
+    pool::Unpoison(block, kBlock);  // the next mapping here starts clean
+    munmap(block, kBlock);
+    gHeldBytes -= kBlock;
 }
+
+void List(SizeClass& c, Block* b)
+{
+    b->prev = nullptr;
+    b->after = c.room;
+    if (c.room) c.room->prev = b;
+    c.room = b;
+    b->listed = true;
+}
+
+void Unlist(SizeClass& c, Block* b)
+{
+    if (b->prev) b->prev->after = b->after;
+    else c.room = b->after;
+    if (b->after) b->after->prev = b->prev;
+    b->prev = b->after = nullptr;
+    b->listed = false;
+}
+
+bool Full(const Block* b, std::size_t stride) { return !b->free && static_cast<std::size_t>(b->end - b->next) < stride; }
 
 }  // namespace
 
 void* Allocate(std::size_t size)
 {
-    size = Rounded(size);
-    SizeClass* c = kBlocks ? ClassOf(size) : nullptr;
-    if (!c) return ::operator new(size);
-    if (c->free) {
-        FreeSlot* slot = c->free;
-        c->free = slot->next;
-        return slot;
+    size = Rounded(size == 0 ? 1 : size);
+    if (size > kLargest) return ::operator new(size);
+    const std::lock_guard<std::mutex> hold(gLock);
+    SizeClass& c = gClasses[size / kGrain - 1];
+    c.stride = size + kGap;
+    Block* b = c.room;
+    if (!b) {
+        b = NewBlock(c);
+        List(c, b);
     }
-    if (c->next == nullptr || c->next + size > c->end) {
-        c->next = NewBlock();
-        c->end = c->next + kBlock;
+    if (b == c.kept) c.kept = nullptr;
+    void* p;
+    if (FreeSlot* slot = b->free) {
+        pool::Unpoison(slot, sizeof(FreeSlot));
+        b->free = slot->next;
+        p = slot;
+    } else {
+        p = b->next;
+        b->next += c.stride;
     }
-    void* p = c->next;
-    c->next += size;
+    ++b->live;
+    if (Full(b, c.stride)) Unlist(c, b);
+    pool::Unpoison(p, size);
     return p;
+}
+
+void Release(void* p, std::size_t size) noexcept
+{
+    size = Rounded(size == 0 ? 1 : size);
+    if (size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(gLock);
+    auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+    SizeClass& c = *b->owner;
+    assert(c.stride == size + kGap && b->live > 0);
+    pool::Poison(p, size);
+    pool::Unpoison(p, sizeof(FreeSlot));
+    b->free = new (p) FreeSlot{b->free};
+    pool::Poison(p, sizeof(FreeSlot));
+    --b->live;
+    if (!b->listed) List(c, b);
+    if (b->live > 0) return;
+    // Unused: kept when it is the only one so, given back otherwise.
+    if (!c.kept) {
+        c.kept = b;
+        return;
+    }
+    Unlist(c, b);
+    FreeBlock(b);
 }
 
 void Populate(void* p, std::size_t bytes)
@@ -101,15 +172,10 @@ void Populate(void* p, std::size_t bytes)
 #endif
 }
 
-void Release(void* p, std::size_t size)
+std::size_t HeldBytes()
 {
-    size = Rounded(size);
-    SizeClass* c = kBlocks ? ClassOf(size) : nullptr;
-    if (!c) {
-        ::operator delete(p);
-        return;
-    }
-    c->free = new (p) FreeSlot{c->free};
+    const std::lock_guard<std::mutex> hold(gLock);
+    return gHeldBytes;
 }
 
 }  // namespace host::doc::record_memory

@@ -2,7 +2,11 @@
 // Memory for records, which tools make by the hundred thousand (a page item per tile, per cell, per glyph), and
 // for the nodes of the persistent lists that hold them and their text:
 // taken from the system in 2 MiB blocks mapped whole (as one huge page where the system gives them), so that
-// a new record does not fault its memory in page by page, and kept for new records when records go.
+// a new record does not fault its memory in page by page, and kept for new records when records go. A block
+// none of whose objects is in use goes back to the system (one per size is kept for the next records), so
+// that closing a document gives its memory back. One pool for the process: an object may be given back on
+// any thread. Under AddressSanitizer the pool is the same, and what it holds free is poisoned (with a poisoned
+// gap after every object), so that a use after free or past an object's end is reported.
 #include <cstddef>
 #include <memory>
 
@@ -11,11 +15,13 @@ namespace host::doc {
 namespace record_memory {
 // Room for one object of `size` bytes (a multiple of 16 once rounded up), and giving it back.
 void* Allocate(std::size_t size);
-void Release(void* p, std::size_t size);
+void Release(void* p, std::size_t size) noexcept;
 // Asks the system for the whole 4 KiB pages inside [p, p + bytes) in one call, before they are first written:
 // a fresh page reaches the process far more cheaply than by a fault on its first touch. Advice only: what
 // the process already holds keeps its contents, and a refusal changes nothing.
 void Populate(void* p, std::size_t bytes);
+// The bytes of the blocks the pool holds now (in use or kept).
+std::size_t HeldBytes();
 }  // namespace record_memory
 
 // An allocator for std::allocate_shared of records: single objects come from the blocks.

@@ -32,11 +32,9 @@ bool HoldsNumbered(const Outline& outline, std::size_t n, std::size_t points)
 
 TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
 {
-    // Each thread keeps the block it cuts from: this thread's are taken before the count, fresh, so that
-    // they are of the size the blocks taken during the test have (an earlier run may have left smaller ones).
+    // The count starts and ends with this thread cutting from no block (the other threads let go of theirs
+    // when they end), whatever size of block the tests before left it cutting from.
     tile_memory::LetGoOfCurrentBlocks();
-    Outline(1);
-    PointArray<int>(1);
     const std::size_t before = tile_memory::MappedBytes();
     constexpr std::size_t kTiles = 60'000;  // some 6 MiB of points: several blocks, and a list mapped on its own
     {
@@ -59,6 +57,7 @@ TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
         for (std::size_t n = kTiles / 2 + 1; n < kTiles; n += 2)
             ASSERT_TRUE(HoldsNumbered(tiles[n], n, 4 + n % 7)) << n;
         for (std::size_t n = 0; n < 2000; ++n) ASSERT_TRUE(HoldsNumbered(later[n], kTiles + n, n < 1000 ? 10 : 3)) << n;
+        tile_memory::LetGoOfCurrentBlocks();
     }
     EXPECT_EQ(tile_memory::MappedBytes(), before);
 }

@@ -1,0 +1,46 @@
+#pragma once
+// What a memory pool tells AddressSanitizer and its leak checker, for memory the pool holds itself (blocks
+// mapped from the system, objects kept for reuse): which bytes are free (poisoned: any access is reported)
+// and which blocks hold pointers to heap objects (root regions: scanned for what they point to). Outside a
+// sanitizer build these do nothing and cost nothing.
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HOST_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOST_POOL_POISONING 1
+#endif
+#endif
+
+#ifdef HOST_POOL_POISONING
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace host::pool {
+
+#ifdef HOST_POOL_POISONING
+inline constexpr bool kPoisoning = true;
+inline void Poison(const void* p, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
+inline void Unpoison(const void* p, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
+// Whether [p, p + bytes) is all poisoned.
+inline bool Poisoned(const void* p, std::size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t i = 0; i < bytes; ++i)
+        if (!__asan_address_is_poisoned(c + i)) return false;
+    return true;
+}
+inline void AddRootRegion(const void* p, std::size_t bytes) { __lsan_register_root_region(p, bytes); }
+inline void RemoveRootRegion(const void* p, std::size_t bytes) { __lsan_unregister_root_region(p, bytes); }
+#else
+inline constexpr bool kPoisoning = false;
+inline void Poison(const void*, std::size_t) {}
+inline void Unpoison(const void*, std::size_t) {}
+inline bool Poisoned(const void*, std::size_t) { return false; }
+inline void AddRootRegion(const void*, std::size_t) {}
+inline void RemoveRootRegion(const void*, std::size_t) {}
+#endif
+
+}  // namespace host::pool
