@@ -1,10 +1,13 @@
 // The composer. Its metrics, the only ones the host uses:
 //   advance     one em (the point size) for East Asian wide and fullwidth characters, half an em for every
-//               other character, times the horizontal scale; a return or forced line break has none;
+//               other character, times the horizontal scale; a return or forced line break has none; a
+//               page-number marker as much as the characters of the number it shows on the page of its line;
 //   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
 //   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
 //               right), as deep as the largest ruby size on the line, so that the ruby touches neither the
 //               line before nor the text under it;
+//   ruby        set along the line at its own size and never condensed (see "Ruby" below): wider than its
+//               base, it overhangs free neighbours or opens up the base, which moves the text after it;
 //   baseline    one em (the largest point size) below the line's top and its ruby room;
 //   breaks      after a space (U+0020, U+3000), before and after a wide character, but never before
 //               closing punctuation (，。、！？ and the like, closing brackets and quotes, small kana) nor after an
@@ -30,7 +33,8 @@
 //               reaches up over the lines before it. Every anchored object is inline: custom positions are not
 //               modelled. A U+FFFC without an object is an ordinary character;
 //   tables      a table's anchor starts a new line; rows are as tall as their minimum height or their tallest
-//               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
+//               one-row cell's text (its lines at this leading and the cell's insets above and below them; the
+//               text is set inside the insets on every side); each part of a table holds the
 //               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
 //               room for one body row at least, else it moves to the next column or frame; the text after
 //               the table goes on below (in a vertical story: to the left of) its last part; the story's final
