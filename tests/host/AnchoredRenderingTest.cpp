@@ -141,9 +141,13 @@ TEST_F(AnchoredRenderingTest, AnInlineItemSitsOnItsCharacterAndTakesItsWidthOnTh
         EXPECT_EQ(Attribute(path, "stroke-width"), "2");
 
         // The line's text leaves the box its room and does not show the U+FFFC.
-        const std::string text = TextTag(svg, "abcd");
-        ASSERT_FALSE(text.empty()) << svg;
-        const std::vector<double> at = Numbers(Attribute(text, c.vertical ? "y" : "x"));
+        // (A vertical line's characters each stand at their own place down the column.)
+        std::vector<double> at;
+        for (const char* shown : c.vertical ? std::vector<const char*>{"a", "b", "c", "d"} : std::vector<const char*>{"abcd"}) {
+            const std::string text = TextTag(svg, shown);
+            ASSERT_FALSE(text.empty()) << svg;
+            for (double v : Numbers(Attribute(text, c.vertical ? "y" : "x"))) at.push_back(v);
+        }
         ASSERT_EQ(at.size(), 4u);
         EXPECT_NEAR(at[2] - at[0], c.nextCharacter, 1e-3);
         EXPECT_EQ(svg.find(kObject), std::string::npos);
@@ -216,8 +220,9 @@ TEST_F(AnchoredRenderingTest, AnItemAnchoredInATableCellIsDrawnOnTheCellsLine)
     Anchor(story, at, box);
     const std::string svg = docs.RenderSvg();
 
+    // On the cell's first baseline, inside the cell's insets of 4 pt.
     const PMRect f = Bounds(frame);
-    ExpectBox(PathBox(svg, box), f.Left().Value(), f.Top().Value() + 2, f.Left().Value() + 20, f.Top().Value() + 12);
+    ExpectBox(PathBox(svg, box), f.Left().Value() + 4, f.Top().Value() + 4 + 2, f.Left().Value() + 4 + 20, f.Top().Value() + 4 + 12);
     EXPECT_NE(svg.find(">x</text>"), std::string::npos) << svg;
     EXPECT_EQ(svg.find(kObject), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
+#include "host/document/IAdornments.h"
 #include "host/document/ICommandData.h"
 #include "host/document/IGeometry.h"
 #include "host/document/ITextFrame.h"
@@ -167,6 +168,11 @@ std::string FirstDifference(const Composition& a, const Composition& b)
                 same = l.glyphs[g].textIndex == m.glyphs[g].textIndex && l.glyphs[g].x == m.glyphs[g].x &&
                        l.glyphs[g].advance == m.glyphs[g].advance;
             }
+            same = same && l.ruby.Length() == m.ruby.Length();
+            for (int32 r = 0; same && r < l.ruby.Length(); ++r) {
+                same = l.ruby[r].textIndex == m.ruby[r].textIndex && l.ruby[r].character == m.ruby[r].character && l.ruby[r].x == m.ruby[r].x &&
+                       l.ruby[r].advance == m.ruby[r].advance && l.ruby[r].size == m.ruby[r].size;
+            }
             if (!same) {
                 out << what << " " << i << " (text " << l.textStart << "+" << l.span << " at " << l.origin.X().Value() << ","
                     << l.origin.Y().Value() << "; afresh text " << m.textStart << "+" << m.span << " at "
@@ -231,6 +237,13 @@ protected:
                 const int32 count = 1 + below(std::min(editable - at, 12));
                 what = "delete " + std::to_string(at) + "+" + std::to_string(count);
                 Process(cmds->DeleteCmd(at, count));
+            } else if (op == 8 && ruby) {
+                static const char* const kReadings[] = {"ab", "zhuangs", "a b", "x y z", "zhongguoren"};
+                const int32 at = below(editable);
+                const int32 end = at + 1 + below(std::min(editable - at, 4));
+                what = "ruby over " + std::to_string(at) + ".." + std::to_string(end);
+                styles.SetLocal(story, at, end, "ruby", "1");
+                styles.SetLocal(story, at, end, "ruby-string", kReadings[below(5)]);
             } else if (op < 9) {
                 const int32 at = below(editable);
                 const int32 end = at + 1 + below(std::min(editable - at, 20));
@@ -247,6 +260,28 @@ protected:
         }
         EXPECT_EQ(FirstDifference(Doc().Compose(story), Doc().ComposeAfresh(story)), "") << "seed " << seed;
     }
+    // Ruby over stretches of the story: readings wider and narrower than their bases, per character and over
+    // a run; later edits set more.
+    void AddRuby(UID story)
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddStrandCmdBoss));
+        InterfacePtr<IUIDData> storyData(cmd.get(), UseDefaultIID());
+        InterfacePtr<IClassIDData> strand(cmd.get(), UseDefaultIID());
+        ASSERT_TRUE(storyData && strand);
+        storyData->Set(Ref(story));
+        strand->Set(kRubyStrandBoss);
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+        const struct {
+            int32 start, end;
+            const char* text;
+        } readings[] = {{0, 2, "han zi"}, {5, 9, "zhongguoren"}, {12, 14, "a b"}, {20, 21, "zhuangs"}};
+        for (const auto& r : readings) {
+            styles.SetLocal(story, r.start, r.end, "ruby", "1");
+            styles.SetLocal(story, r.start, r.end, "ruby-string", r.text);
+        }
+        ruby = true;
+    }
+    bool ruby = false;
     std::string Text(int32 words)
     {
         std::string text;
@@ -262,9 +297,11 @@ TEST_F(RecomposeTest, RecomposingAfterRandomEditsAgreesWithComposingFromScratch)
         bool vertical;
         bool table;
         bool anchored;
+        bool ruby;
     };
-    for (const Case c : {Case{"columns and threaded frames", false, false, true}, Case{"vertical", true, false, true},
-                         Case{"a table in the text", false, true, false}}) {
+    for (const Case c : {Case{"columns and threaded frames", false, false, true, false}, Case{"vertical", true, false, true, false},
+                         Case{"a table in the text", false, true, false, false}, Case{"ruby", false, false, false, true},
+                         Case{"vertical ruby", true, false, false, true}}) {
         SCOPED_TRACE(c.name);
         // Two columns and a second frame: the text flows across both and is overset at the end.
         const UID first = docs.AddTextFrame(1, PMRect(10, 10, 130, 110), Text(60), 2);
@@ -285,11 +322,36 @@ TEST_F(RecomposeTest, RecomposingAfterRandomEditsAgreesWithComposingFromScratch)
             const UID table = tables.Insert(story, 30, 2, 2, 25);
             tables.SetCellText(table, 0, 0, "cell text that wraps");
         }
+        ruby = false;
+        if (c.ruby) AddRuby(story);
         ASSERT_EQ(FirstDifference(Doc().Compose(story), Doc().ComposeAfresh(story)), "");
+        if (c.ruby) {
+            EXPECT_FALSE(Doc().Compose(story).lines.front().ruby.empty());
+        }
         EditAtRandom(story, 20261214, 150);
         db = docs.New("Next", 300, 400);
         docs.AddSpread(1);
     }
+}
+
+TEST_F(RecomposeTest, ALineThatShrinksMovesBackIntoTheFrameItNowFits)
+{
+    // Two threaded frames 40 points high: the second paragraph at 30 points (36 of leading) does not fit under
+    // the first line and goes on to the second frame; at 12 points again it fits in the first.
+    const UID first = docs.AddTextFrame(1, PMRect(10, 10, 200, 50), "ab\rcd\ref");
+    const UID second = docs.AddTextFrame(1, PMRect(10, 100, 200, 200), "");
+    docs.Link(first, second);
+    const UID story = docs.StoryOf(first);
+    styles.SetLocal(story, 3, 5, "point-size", "30");
+    const Composition& big = Doc().Compose(story);
+    ASSERT_GE(big.lines.size(), 2u);
+    const UID secondContainer = big.lines[1].frame;
+    EXPECT_NE(secondContainer, big.lines[0].frame);
+    styles.SetLocal(story, 3, 5, "point-size", "12");
+    const Composition& small = Doc().Compose(story);
+    ASSERT_GE(small.lines.size(), 2u);
+    EXPECT_EQ(small.lines[1].frame, small.lines[0].frame);
+    EXPECT_EQ(FirstDifference(small, Doc().ComposeAfresh(story)), "");
 }
 
 TEST_F(RecomposeTest, ChangesOutsideTheStoryRecomposeIt)

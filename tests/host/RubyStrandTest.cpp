@@ -142,16 +142,17 @@ TEST_F(RubyStrandTest, PictureSetsRubyOverItsRunInRoomAboveTheLine)
     const std::string svg = docs.RenderSvg();
     // The frame's first line keeps 6 points (half its size) above its 12-point characters for the ruby: its
     // baseline lies at 10 + 6 + 12, the ruby's on the top of its em. With a part per character, each part sits
-    // over its character: "zhōng" (five half-width ruby characters, 15 points) condensed onto 中 (12 points
-    // from x 10, less 0.3 at each end), "guó" (9 points) centred over 国 (from x 22) with 1.5 points before and
-    // after, "rn" (6 points) centred over 人 (from x 34) with 3 before and after: a word of letters stays whole.
+    // over its character at its own size: "zhōng" (five half-width ruby characters, 15 points) cannot overhang
+    // the line's start nor 国, which has ruby, so 中 opens by 3 points (1.5 on each side); "guó" (9 points) is
+    // centred over 国 (from x 25), a quarter of a ruby em clear of "zhōng"; "rn" (6 points) centred over 人 (from
+    // x 37): a word of letters stays whole. The text after the opened 中 moves on by 3 points.
     EXPECT_NE(svg.find(">中国人人民</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text x=\"10 22 34 46 58\" y=\"28\" font-size=\"12\">"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(4.56 0 0 6 10.3 16)\">z</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 23.5 16)\">g</text>"), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"matrix(6 0 0 6 29.5 16)\">ó</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 37 16)\">r</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 40 16)\">n</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<text x=\"11.5 25 37 49 61\" y=\"28\" font-size=\"12\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 10 16)\">z</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 26.5 16)\">g</text>"), std::string::npos);
+    EXPECT_NE(svg.find("transform=\"matrix(6 0 0 6 32.5 16)\">ó</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 40 16)\">r</text>"), std::string::npos);
+    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 43 16)\">n</text>"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "DocumentFixture.h"
+#include "Fonts.h"
 #include "Footnotes.h"
 #include "Tables.h"
 #include "document/Document.h"
@@ -178,9 +179,10 @@ TEST_F(TablesTest, JoiningACellMergesItIntoTheAnchorCell)
 
 TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
 {
-    // Rows of one 12 pt line are 14.4 pt high; header and footer rows come in every part.
-    const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 110), "");
-    const UID b = docs.AddTextFrame(2, PMRect(10, 150, 200, 390), "after");
+    // Rows of one 12 pt line are 22.4 pt high (14.4 and the cell's insets of 4 pt above and below); header and
+    // footer rows come in every part.
+    const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 150), "");
+    const UID b = docs.AddTextFrame(2, PMRect(10, 160, 200, 390), "after");
     docs.Link(a, b);
     const UID s = docs.StoryOf(a);
     std::vector<std::string> grid{"H"};
@@ -193,13 +195,13 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
     InterfacePtr<ITableLayout> layout = Face<ITableLayout>(t);
     ASSERT_EQ(layout->GetPartCount(), 2);
     const TablePart first = layout->GetPart(0), second = layout->GetPart(1);
-    ASSERT_EQ(first.rows.size(), 6u);  // 100 pt: header, four body rows, footer
+    ASSERT_EQ(first.rows.size(), 6u);  // 140 pt: header, four body rows, footer
     EXPECT_EQ(first.rows.front().row, 0);
     EXPECT_FALSE(first.rows.front().isBody);
     EXPECT_EQ(first.rows[4].row, 4);
     EXPECT_TRUE(first.rows[4].isBody);
     EXPECT_EQ(first.rows.back().row, 11);
-    EXPECT_NEAR(first.rows.back().height.Value(), 14.4, 1e-9);
+    EXPECT_NEAR(first.rows.back().height.Value(), 22.4, 1e-9);
     ASSERT_EQ(second.rows.size(), 8u);  // header, rows 5 to 10, footer
     EXPECT_EQ(second.rows[1].row, 5);
     EXPECT_EQ(second.frame, host::doc::AsDocument(db)->Get(b)->children.front());
@@ -222,7 +224,7 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
     EXPECT_EQ(fiveLine.textStart, five);
     EXPECT_EQ(tenLine.frame, second.frame);
     EXPECT_EQ(tenLine.span, 3);
-    EXPECT_NEAR((tenLine.origin.Y() - fiveLine.origin.Y()).Value(), 5 * 14.4, 1e-9);
+    EXPECT_NEAR((tenLine.origin.Y() - fiveLine.origin.Y()).Value(), 5 * 22.4, 1e-9);
     EXPECT_NEAR(tenLine.width.Value(), 12.0, 1e-9);
     EXPECT_EQ(frames->GetFrameIndexContaining(head), 0);
     EXPECT_EQ(frames->GetFrameIndexContaining(ten), 1);
@@ -234,12 +236,12 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
 
 TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
 {
-    // Two frames 100 and 150 pt wide on the first page (whose coordinates are the pasteboard's), the table's
-    // rows 14.4 pt across the lines: the first frame takes the header, four body rows and the footer (86.4 pt),
-    // the second the header, rows 5 to 10 and the footer (115.2 pt), then the return after the table and
-    // "after", a line each, left of them.
-    const UID a = docs.AddTextFrame(1, PMRect(150, 10, 250, 300), "");
-    const UID b = docs.AddTextFrame(1, PMRect(10, 10, 160, 300), "after");
+    // Two frames 140 and 215 pt wide on the first page and the pasteboard left of it (whose coordinates are the
+    // pasteboard's), the table's rows 22.4 pt across the lines (a line and the cell's insets): the first frame
+    // takes the header, four body rows and the footer (134.4 pt), the second the header, rows 5 to 10 and the
+    // footer (179.2 pt), then the return after the table and "after", a line each, left of them.
+    const UID a = docs.AddTextFrame(1, PMRect(160, 10, 300, 300), "");
+    const UID b = docs.AddTextFrame(1, PMRect(-60, 10, 155, 300), "after");
     docs.Link(a, b);
     const UID s = docs.StoryOf(a);
     InterfacePtr<IVerticalStory> vertical = Face<IVerticalStory>(s);
@@ -262,38 +264,116 @@ TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
                std::abs(r.Right().Value() - right) < 1e-9 && std::abs(r.Bottom().Value() - bottom) < 1e-9;
     };
     // The columns run down from the frame's top (two of 40 pt), the rows leftwards from its right edge.
-    EXPECT_TRUE(near(first.inner, 250 - 6 * 14.4, 10, 250, 90)) << first.inner.Left().Value();
-    EXPECT_TRUE(near(first.outer, 250 - 6 * 14.4 - 0.5, 9.5, 250.5, 90.5));
+    EXPECT_TRUE(near(first.inner, 300 - 6 * 22.4, 10, 300, 90)) << first.inner.Left().Value();
+    EXPECT_TRUE(near(first.outer, 300 - 6 * 22.4 - 0.5, 9.5, 300.5, 90.5));
     ASSERT_EQ(second.rows.size(), 8u);
     EXPECT_EQ(second.rows[1].row, 5);
     EXPECT_EQ(second.frame, host::doc::AsDocument(db)->Get(b)->children.front());
-    EXPECT_TRUE(near(second.inner, 160 - 8 * 14.4, 10, 160, 90)) << second.inner.Left().Value();
+    EXPECT_TRUE(near(second.inner, 155 - 8 * 22.4, 10, 155, 90)) << second.inner.Left().Value();
 
     InterfacePtr<IFrameList> frames = Face<IFrameList>(s);
     EXPECT_EQ(frames->GetFrameIndexContaining(0), 0) << "the anchor";
     EXPECT_EQ(frames->GetFrameIndexContaining(1), 1) << "the text after the table";
     // Lines run down, their em column at their right side: "after" one line left of the last part; the cells'
-    // lines from their cell's right side, the second column's 40 pt further down than the first's.
+    // lines from their cell's right side and top, inset by 4 pt, the second column's 40 pt further down than the
+    // first's.
     InterfacePtr<IComposedLines> lines = Face<IComposedLines>(s);
     InterfacePtr<IGeometry> geometry = Face<IGeometry>(b);
     const PMMatrix toPasteboard = geometry->GetInnerToPasteboardMatrix();
     const ComposedLine after = lines->GetLine(lines->FindLine(2));
     EXPECT_TRUE(after.vertical);
     EXPECT_EQ(after.textStart, 2);
-    EXPECT_NEAR(toPasteboard.Transform(after.origin).X().Value(), 160 - 8 * 14.4 - 14.4 - 12, 1e-9);
+    EXPECT_NEAR(toPasteboard.Transform(after.origin).X().Value(), 155 - 8 * 22.4 - 14.4 - 12, 1e-9);
     const ComposedLine five = lines->GetLine(lines->FindLine(tables.CellTextStart(t, 5, 0)));
     const ComposedLine fiveRight = lines->GetLine(lines->FindLine(tables.CellTextStart(t, 5, 1)));
     EXPECT_TRUE(five.vertical);
     EXPECT_EQ(five.frame, second.frame);
     const PMPoint at = toPasteboard.Transform(five.origin);
-    EXPECT_NEAR(at.X().Value(), 160 - 14.4 - 12, 1e-9) << "row 5 comes second, after the header";
-    EXPECT_NEAR(at.Y().Value(), 10 + 12, 1e-9);
+    EXPECT_NEAR(at.X().Value(), 155 - 22.4 - 4 - 12, 1e-9) << "row 5 comes second, after the header";
+    EXPECT_NEAR(at.Y().Value(), 10 + 4 + 12, 1e-9);
     EXPECT_NEAR((fiveRight.origin.Y() - five.origin.Y()).Value(), 40, 1e-9);
     EXPECT_EQ(fiveRight.origin.X(), five.origin.X());
-    // Drawn turned: "10" set down its line (one x, two y positions), the header cell as tall as the column.
+    // Drawn turned: "10" set down its line (each character at its own place, one x), the header cell as tall as
+    // the column.
     const std::string svg = docs.RenderSvg();
-    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<text x="[^" ]+" y="[^" ]+ [^" ]+" font-size="12">10</text>)"))) << svg;
-    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<rect data-cell="0,0" x="[^"]+" y="[^"]+" width="14.4" height="40")"))) << svg;
+    std::smatch ten;
+    ASSERT_TRUE(std::regex_search(svg, ten, std::regex(R"re(<text x="([^" ]+)" y="([^" ]+)" font-size="12">1</text>\s*<text x="([^" ]+)" y="([^" ]+)" font-size="12">0</text>)re")))
+        << svg;
+    EXPECT_EQ(ten[1], ten[3]);
+    EXPECT_NEAR(std::stod(ten[4]) - std::stod(ten[2]), 6, 1e-3);
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"(<rect data-cell="0,0" x="[^"]+" y="[^"]+" width="22.4" height="40")"))) << svg;
+}
+
+TEST_F(TablesTest, CellTextKeepsTheCellInsetsClearOfTheRules)
+{
+    // Columns of 40 pt: a cell's text wraps at 32 pt (5 letters of 6 pt), and a row is as tall as its tallest
+    // cell's lines and the insets above and below them; in a vertical story the same holds turned.
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        const UID s = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), ""));
+        if (vertical) {
+            ASSERT_EQ(Face<IVerticalStory>(s)->SetVertical(kTrue), kSuccess);
+        }
+        const UID t = tables.InsertGrid(s, 0, {"abcdefgh|x", "一|二"}, 40);
+        InterfacePtr<ITableLayout> layout = Face<ITableLayout>(t);
+        ASSERT_EQ(layout->GetPartCount(), 1);
+        const TablePart part = layout->GetPart(0);
+        ASSERT_EQ(part.rows.size(), 2u);
+        EXPECT_NEAR(part.rows[0].height.Value(), 4 + 2 * 14.4 + 4, 1e-9);
+        EXPECT_NEAR(part.rows[1].height.Value(), 4 + 14.4 + 4, 1e-9);
+        InterfacePtr<IComposedLines> lines = Face<IComposedLines>(s);
+        for (int32 row = 0; row < 2; ++row) {
+            for (int32 col = 0; col < 2; ++col) {
+                // The cell's box: across the rows (leftwards in a vertical story) and down or across the columns.
+                const double rowStart = row == 0 ? 0 : part.rows[0].height.Value(), rowDepth = part.rows[static_cast<std::size_t>(row)].height.Value();
+                const PMRect box = vertical ? PMRect(part.inner.Right() - rowStart - rowDepth, part.inner.Top() + 40 * col,
+                                                     part.inner.Right() - rowStart, part.inner.Top() + 40 * (col + 1))
+                                            : PMRect(part.inner.Left() + 40 * col, part.inner.Top() + rowStart, part.inner.Left() + 40 * (col + 1),
+                                                     part.inner.Top() + rowStart + rowDepth);
+                const int32 start = tables.CellTextStart(t, row, col);
+                const int32 end = start + static_cast<int32>(host::unicode::DecodeUTF8(tables.CellText(t, row, col)).size());
+                for (int32 n = lines->FindLine(start); n >= 0 && n < lines->GetLineCount(); ++n) {
+                    const ComposedLine line = lines->GetLine(n);
+                    if (line.textStart >= end) break;
+                    for (const ComposedGlyph& g : line.glyphs) {
+                        if (g.advance.Value() <= 0) continue;
+                        // The glyph's em box: a line's em lies one em above the baseline (a vertical line's em
+                        // column one em wide, right of its origin, each character's em above its origin).
+                        const PMPoint o = GlyphOrigin(line, g);
+                        const PMRect em = vertical ? PMRect(o.X(), o.Y() - 12, o.X() + 12, o.Y() - 12 + g.advance)
+                                                   : PMRect(o.X(), o.Y() - 12, o.X() + g.advance, o.Y());
+                        const std::string at = std::to_string(row) + "," + std::to_string(col) + " text " + std::to_string(g.textIndex);
+                        EXPECT_GE(em.Left().Value(), box.Left().Value() + 4 - 1e-9) << at;
+                        EXPECT_LE(em.Right().Value(), box.Right().Value() - 4 + 1e-9) << at;
+                        EXPECT_GE(em.Top().Value(), box.Top().Value() + 4 - 1e-9) << at;
+                        EXPECT_LE(em.Bottom().Value(), box.Bottom().Value() - 4 + 1e-9) << at;
+                    }
+                    // The first line starts at the insets.
+                    if (line.textStart == start) {
+                        EXPECT_NEAR((vertical ? box.Right() - line.origin.X() - 12 : line.origin.X() - box.Left()).Value(), 4, 1e-9);
+                    }
+                }
+            }
+        }
+        const ComposedLine wrapped = lines->GetLine(lines->FindLine(tables.CellTextStart(t, 0, 0)));
+        EXPECT_EQ(wrapped.span, 5);
+    }
+}
+
+TEST_F(TablesTest, TableTextIsDrawnAsTheOutlinesOfItsFont)
+{
+    // With fonts installed, cell text is drawn like all other text: as outlines of the font its attributes name,
+    // the host's default font where they name none; no character of the table is left as bare text.
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID t = tables.InsertGrid(story, 1, {"A一|二A"}, 40);
+    const std::string svg = docs.RenderSvg();
+    const auto from = svg.find("<g data-table=\"" + std::to_string(t.Get()) + "\">");
+    ASSERT_NE(from, std::string::npos) << svg;
+    const std::string table = svg.substr(from, svg.find("</g>", from) - from);
+    EXPECT_EQ(table.find("<text"), std::string::npos) << table;
+    std::size_t outlines = 0;
+    for (auto at = table.find("<use data-char="); at != std::string::npos; at = table.find("<use data-char=", at + 1)) ++outlines;
+    EXPECT_EQ(outlines, 4u) << table;
 }
 
 TEST_F(TablesTest, TheFinalReturnAfterATableIsSetWithItAndTakesNoLine)

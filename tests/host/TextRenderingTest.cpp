@@ -84,33 +84,35 @@ TEST_F(TextRenderingTest, TextInAnInstalledFontIsDrawnAsItsOutlinesEachDefinedOn
     Family(named, 0, 4, "Galley Serif");
     const UID missing = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 200, 290, 300), "A一"));
     Family(missing, 0, 2, "No Such Family");
-    docs.AddTextFrame(1, PMRect(10, 300, 290, 390), "AB");  // names no font
+    docs.AddTextFrame(1, PMRect(10, 300, 290, 390), "AB");  // names no font: the host's default, the first family
     const std::string svg = docs.RenderSvg();
 
-    // A at x 10, the two 一 at 16 and 28, on the baseline 10 + 12, at 12 points.
+    // A at x 10, the two 一 at 16 and 28, on the baseline 10 + 12, at 12 points; the A naming no font at 10, 312.
     const auto outlines = Outlines(svg);
-    ASSERT_EQ(outlines.size(), 3u) << svg;
-    const double xs[] = {10, 16, 28};
+    ASSERT_EQ(outlines.size(), 4u) << svg;
+    const double xs[] = {10, 16, 28, 10}, ys[] = {22, 22, 22, 312};
     for (std::size_t i = 0; i < outlines.size(); ++i) {
         EXPECT_EQ(outlines[i].x, xs[i]);
-        EXPECT_EQ(outlines[i].y, 22);
+        EXPECT_EQ(outlines[i].y, ys[i]);
         EXPECT_EQ(outlines[i].a, 12);
         EXPECT_EQ(outlines[i].d, 12);
     }
     EXPECT_EQ(outlines[0].character, "A");
     EXPECT_EQ(outlines[1].glyph, outlines[2].glyph) << "one definition for both 一";
     EXPECT_NE(outlines[0].glyph, outlines[1].glyph);
+    EXPECT_EQ(outlines[3].character, "A");
+    EXPECT_NE(outlines[3].glyph, outlines[0].glyph) << "another font's A";
     // The definition is the font's outline at a size of one, y down: 一 is the box (50, 350)..(950, 450).
     const std::string def = "<path id=\"" + outlines[1].glyph + "\" d=\"M0.05 -0.35L0.05 -0.45L0.95 -0.45L0.95 -0.35";
     std::size_t uses = 0;
     for (std::size_t at = svg.find("xlink:href=\"#"); at != std::string::npos; at = svg.find("xlink:href=\"#", at + 1)) ++uses;
-    EXPECT_EQ(uses, 3u);
+    EXPECT_EQ(uses, 4u);
     EXPECT_NE(svg.find(def), std::string::npos) << svg;
     EXPECT_LT(svg.find("<defs>"), svg.find("<g data-spread"));
-    // What the font lacks, and text in a font that is not installed or in none, stays text.
-    EXPECT_NE(svg.find("<text x=\"40\" y=\"22\" font-size=\"12\">x</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">A一</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">AB</text>"), std::string::npos);
+    // What the font lacks, and text in a font that is not installed, stays text in the family named.
+    EXPECT_NE(svg.find("<text x=\"40\" y=\"22\" font-family=\"Galley Serif\" font-size=\"12\">x</text>"), std::string::npos);
+    EXPECT_NE(svg.find("font-family=\"No Such Family\" font-size=\"12\">A一</text>"), std::string::npos);
+    EXPECT_NE(svg.find("font-family=\"Galley Café\" font-size=\"12\">B</text>"), std::string::npos);
 }
 
 TEST_F(TextRenderingTest, OutlinesComeFromTrueTypeCffAndCollectionFonts)
@@ -142,105 +144,234 @@ TEST_F(TextRenderingTest, OutlinesComeFromTrueTypeCffAndCollectionFonts)
     }
 }
 
-// Per line: where its base characters' ems lie and where its ruby characters' boxes lie.
-struct RubyBox {
-    double left, top, right, bottom;
+// The ruby of a line per base it stands over (the first base character's text index): where it begins and
+// ends along the line and its characters.
+struct RubySpan {
+    int32 base;
+    double left, right, size;
+    std::string text;
 };
 
-RubyBox BoxOf(const Placed& r)
+std::vector<RubySpan> SpansOf(const ComposedLine& line)
 {
-    // Half-width ruby characters: half an em of the ruby size across (condensed by a / d), one em high above
-    // their baseline.
-    return {r.x, r.y - r.d, r.x + r.a / 2, r.y};
+    std::vector<RubySpan> spans;
+    for (const ComposedRuby& r : line.ruby) {
+        if (spans.empty() || spans.back().base != r.textIndex) spans.push_back({r.textIndex, r.x.Value(), r.x.Value(), r.size.Value(), ""});
+        RubySpan& span = spans.back();
+        EXPECT_GE(r.x.Value(), span.right - 1e-9) << "ruby characters in order, apart";
+        span.right = (r.x + r.advance).Value();
+        host::unicode::AppendUTF8(span.text, r.character);
+    }
+    return spans;
 }
 
-TEST_F(TextRenderingTest, RubySitsOverItsBaseInTheRoomOfItsLineClearOfTheLineAboveAndOfOtherRuby)
+// What holds for the ruby of every line: each ruby character at its own size and natural advance (half an em
+// of the ruby for the letters used here, a full em down a vertical line); two rubies a quarter of a ruby em
+// apart at least; the base characters in order without overlapping; all of it within the column.
+void ExpectSoundRuby(const ComposedLine& line)
 {
-    // Two lines of four 12-point characters (48 points wide); every word carries ruby, neighbouring words
-    // longer ruby than their base.
-    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 58, 200), "银行行长中国人民");
+    for (const ComposedRuby& r : line.ruby) {
+        EXPECT_NEAR(r.advance.Value(), line.vertical ? r.size.Value() : r.size.Value() / 2, 1e-9) << "never condensed";
+    }
+    const auto spans = SpansOf(line);
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].left - spans[i - 1].right, 0.25 * std::max(spans[i].size, spans[i - 1].size) - 1e-9)
+            << spans[i - 1].text << " and " << spans[i].text << " keep apart";
+    }
+    for (int32 g = 1; g < line.glyphs.Length(); ++g) {
+        EXPECT_GE(line.glyphs[g].x.Value(), (line.glyphs[g - 1].x + line.glyphs[g - 1].advance).Value() - 1e-9);
+    }
+    if (!spans.empty()) {
+        EXPECT_GE(spans.front().left, -1e-9);
+        EXPECT_LE(spans.back().right, line.columnWidth.Value() + 1e-9);
+    }
+}
+
+std::vector<ComposedLine> LinesOf(IDataBase* db, UID story)
+{
+    InterfacePtr<IComposedLines> composed(db, story, UseDefaultIID());
+    std::vector<ComposedLine> lines;
+    for (int32 i = 0; composed && i < composed->GetLineCount(); ++i) lines.push_back(composed->GetLine(i));
+    return lines;
+}
+
+TEST_F(TextRenderingTest, RubyKeepsItsSizeOverhangingFreeNeighboursOrOpeningItsBase)
+{
+    // 12-point base characters, 6-point ruby whose letters are 3 points wide.
+    struct Ruby {
+        int32 start, end;
+        const char* text;
+        const char* type;  // "": none given
+    };
+    struct Case {
+        const char* name;
+        const char* base;
+        std::vector<Ruby> ruby;
+        std::vector<double> xs;                               // the base characters' places
+        std::vector<std::pair<double, double>> spans;         // where each ruby begins and ends
+    };
+    const Case cases[] = {
+        {"a short reading over a wide base changes nothing", "一中一", {{1, 2, "ab", ""}}, {0, 12, 24}, {{15, 21}}},
+        {"ruby wider than its base overhangs free neighbours", "一中一", {{1, 2, "zhong", ""}}, {0, 12, 24}, {{10.5, 25.5}}},
+        {"by half a ruby character at most, then the base opens around its character", "一中一", {{1, 2, "zhuangs", ""}},
+         {0, 13.5, 27}, {{9, 30}}},
+        {"no overhang at the line's start nor over a base with ruby", "中国", {{0, 2, "zhong guo", ""}}, {1.5, 15}, {{0, 15}, {16.5, 25.5}}},
+        {"readings as wide as their bases move apart", "春眠", {{0, 2, "chun mian", "1"}}, {0, 13.5}, {{0, 12}, {13.5, 25.5}}},
+        {"overhang on the free side only", "一中国", {{1, 3, "zhong guo", ""}}, {0, 12, 24}, {{9, 24}, {25.5, 34.5}}},
+        {"group ruby shorter than its run is centred over it", "银行", {{0, 2, "yinhang", "0"}}, {0, 12}, {{1.5, 22.5}}},
+        {"group ruby longer than its run opens it: half a share, a share, half a share", "银行", {{0, 2, "zhongguoren", "0"}},
+         {2.25, 18.75}, {{0, 33}}},
+        {"group ruby of several words opens between them", "银行", {{0, 2, "yin han", "0"}}, {0, 12}, {{0.75, 23.25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 210, 100), c.base));
+        AddRubyStrand(story);
+        for (const Ruby& r : c.ruby) {
+            SetRuby(story, r.start, r.end, r.text);
+            if (*r.type) styles.SetLocal(story, r.start, r.end, "ruby-type", r.type);
+        }
+        const auto lines = LinesOf(db, story);
+        ASSERT_EQ(lines.size(), 1u);
+        const ComposedLine& line = lines[0];
+        ExpectSoundRuby(line);
+        std::vector<double> xs;
+        for (const ComposedGlyph& g : line.glyphs) {
+            if (g.advance.Value() > 0) xs.push_back(g.x.Value());
+        }
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-9) << "base " << i;
+        const auto spans = SpansOf(line);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_NEAR(spans[i].left, c.spans[i].first, 1e-9) << spans[i].text;
+            EXPECT_NEAR(spans[i].right, c.spans[i].second, 1e-9) << spans[i].text;
+            EXPECT_EQ(spans[i].size, 6);
+        }
+        EXPECT_NEAR(line.width.Value(), xs.back() + 12, 1e-9) << "up to its last base character's end";
+    }
+}
+
+TEST_F(TextRenderingTest, MonoRubyStaysCentredOnItsBaseOverLinesOfMixedRuby)
+{
+    // A line of readings of every length, some bases without ruby: each ruby within a quarter of a ruby em of
+    // its base's centre (exactly centred where it could not overhang on either side), the rest sound.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "处处闻啼鸟夜来风雨声花落知多少"));
+    AddRubyStrand(story);
+    SetRuby(story, 0, 5, "chu chu wen ti niao");
+    SetRuby(story, 6, 8, "lai feng");
+    SetRuby(story, 9, 10, "sheng");
+    SetRuby(story, 11, 15, "luo zhi duo shao");
+    const auto lines = LinesOf(db, story);
+    ASSERT_FALSE(lines.empty());
+    std::size_t seen = 0;
+    for (const ComposedLine& line : lines) {
+        ExpectSoundRuby(line);
+        for (const RubySpan& span : SpansOf(line)) {
+            const auto g = std::find_if(line.glyphs.begin(), line.glyphs.end(), [&](const ComposedGlyph& x) { return x.textIndex == span.base; });
+            ASSERT_NE(g, line.glyphs.end());
+            const double centre = (g->x + g->advance / 2).Value();
+            EXPECT_LE(std::abs((span.left + span.right) / 2 - centre), span.size / 4 + 1e-9) << span.text;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 12u) << "every reading is set";
+}
+
+TEST_F(TextRenderingTest, RubyThatOpensItsBaseMovesTheTextAfterItAndBreaksLinesSooner)
+{
+    // 中 with a reading of 21 points has no neighbour on the left and 国 on the right to overhang (3 points):
+    // it opens by 6 points, so 中国人 no longer fits in 36 points.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 46, 200), "中国人"));
+    const auto before = LinesOf(db, story);
+    ASSERT_EQ(before.size(), 1u);
+    AddRubyStrand(story);
+    SetRuby(story, 0, 1, "zhuangs");
+    const auto lines = LinesOf(db, story);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].span, 2);
+    EXPECT_NEAR(lines[0].glyphs[0].x.Value(), 3, 1e-9);
+    EXPECT_NEAR(lines[0].glyphs[1].x.Value(), 18, 1e-9);
+    EXPECT_NEAR(lines[0].width.Value(), 30, 1e-9);
+    ExpectSoundRuby(lines[0]);
+    EXPECT_TRUE(lines[1].ruby.empty());
+}
+
+TEST_F(TextRenderingTest, RubyIsDrawnWhereItIsComposedAtItsOwnSizeInTheRoomOfItsLine)
+{
+    // Two lines of four 12-point characters, opened up by their readings to fill most of the 60 points, 4-point
+    // ruby on the second line's last word.
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 70, 200), "银行行长中国人民");
     const UID story = docs.StoryOf(frame);
     AddRubyStrand(story);
-    SetRuby(story, 0, 2, "yín háng");
-    SetRuby(story, 2, 4, "háng zhǎng");
-    styles.SetLocal(story, 0, 4, "ruby-type", "0");  // spread over each word
-    SetRuby(story, 4, 6, "zhōng guó");
-    styles.SetLocal(story, 4, 6, "ruby-type", "1");  // per character: "zhōng" over 中, "guó" over 国
-    SetRuby(story, 6, 8, "rén mín");                 // no type, a part per character: per character
+    SetRuby(story, 0, 2, "yin hang");
+    SetRuby(story, 2, 4, "hang zhang");
+    SetRuby(story, 4, 6, "zhong guo");
+    SetRuby(story, 6, 8, "ren min");
     styles.SetLocal(story, 6, 8, "ruby-size", "4");
-    const std::string svg = docs.RenderSvg();
-    const auto ruby = Ruby(svg);
-    ASSERT_FALSE(ruby.empty()) << svg;
-
+    const auto lines = LinesOf(db, story);
+    ASSERT_EQ(lines.size(), 2u);
     // Line 1 keeps 6 points for its ruby: baseline at 10 + 6 + 12 = 28; line 2 starts at 10 + 14.4 + 6 and
     // keeps 6 (the larger of its ruby sizes 6 and 4): baseline at 30.4 + 6 + 12 = 48.4.
-    EXPECT_NE(svg.find("y=\"28\" font-size=\"12\">银行行长</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("y=\"48.4\" font-size=\"12\">中国人民</text>"), std::string::npos) << svg;
-    const double baselines[] = {28, 48.4};
-    // Which base run each ruby character belongs to, by its place: [left, right) of the run.
-    const struct {
-        const char* text;
-        int line;
-        double left, right, size;
-    } runs[] = {
-        {"yínháng", 0, 10, 34, 6}, {"hángzhǎng", 0, 34, 58, 6}, {"zhōng", 1, 10, 22, 6}, {"guó", 1, 22, 34, 6}, {"rénmín", 1, 34, 58, 4},
-    };
-    // Per line, where each run's ruby reaches.
-    std::map<int, std::vector<std::pair<double, double>>> extents;
-    std::size_t seen = 0;
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.text);
-        std::string text;
-        std::vector<RubyBox> boxes;
-        for (const Placed& r : ruby) {
-            const RubyBox b = BoxOf(r);
-            const bool onLine = std::abs(b.bottom - (baselines[run.line] - 12)) < 1e-3;
-            if (!onLine || b.left < run.left - 1e-3 || b.right > run.right + 1e-3) continue;
-            text += r.character;
-            EXPECT_NEAR(r.d, run.size, 1e-3) << "at the size its attributes give";
-            // The ruby's em lies above the base's em, below the line above's baseline.
-            EXPECT_LE(b.bottom, baselines[run.line] - 12 + 1e-3);
-            if (run.line > 0) {
-                EXPECT_GE(b.top, baselines[run.line - 1] - 1e-3);
-            }
-            boxes.push_back(b);
+    EXPECT_NEAR(lines[0].origin.Y().Value(), 28, 1e-9);
+    EXPECT_NEAR(lines[1].origin.Y().Value(), 48.4, 1e-9);
+    EXPECT_EQ(lines[1].ruby.back().size, 4);
+    // Drawn as text (no font installed) under a matrix of the ruby's size both ways, its baseline on the top of
+    // the line's em (under the line above's baseline), where the composer set it.
+    const std::string svg = docs.RenderSvg();
+    const auto drawn = Ruby(svg);
+    std::vector<Placed> expected;
+    for (const ComposedLine& line : lines) {
+        ExpectSoundRuby(line);
+        for (const ComposedRuby& r : line.ruby) {
+            std::string c;
+            host::unicode::AppendUTF8(c, r.character);
+            expected.push_back({c, "", r.size.Value(), r.size.Value(), (line.origin.X() + r.x).Value(), line.origin.Y().Value() - 12});
         }
-        EXPECT_EQ(text, run.text);
-        ASSERT_FALSE(boxes.empty());
-        seen += boxes.size();
-        for (std::size_t i = 1; i < boxes.size(); ++i) EXPECT_LE(boxes[i - 1].right, boxes[i].left + 1e-3) << "in order, apart";
-        // Spread over the run: as much room before the first as after the last.
-        EXPECT_NEAR(boxes.front().left - run.left, run.right - boxes.back().right, 1e-2);
-        extents[run.line].emplace_back(boxes.front().left, boxes.back().right);
     }
-    EXPECT_EQ(seen, ruby.size()) << "every ruby character belongs to its run";
-    for (auto& [line, list] : extents) {
-        for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].second, list[i].first) << "neighbouring ruby apart, line " << line;
+    ASSERT_EQ(drawn.size(), expected.size()) << svg;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].character, expected[i].character);
+        EXPECT_NEAR(drawn[i].a, expected[i].a, 1e-3);
+        EXPECT_NEAR(drawn[i].d, expected[i].d, 1e-3);
+        EXPECT_NEAR(drawn[i].x, expected[i].x, 1e-3);
+        EXPECT_NEAR(drawn[i].y, expected[i].y, 1e-3);
     }
+    EXPECT_GE(drawn.front().y - 6, 10 - 1e-3) << "inside the frame";
+    EXPECT_GE(expected.back().y - 6, 28 - 1e-3) << "clear of the line above";
 }
 
 TEST_F(TextRenderingTest, VerticalRubyStandsRightOfItsColumnClearOfTheColumnBefore)
 {
-    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 200), "中国\r人");
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 200), "中国\r人民");
     const UID story = docs.StoryOf(frame);
     InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     AddRubyStrand(story);
-    SetRuby(story, 3, 4, "rén");
-    const std::string svg = docs.RenderSvg();
+    // Upright down the column each ruby character takes a full ruby em: "ab" over 人 as long as its base, "cd"
+    // over 民 as well, so 民 moves down by the gap between the readings.
+    SetRuby(story, 3, 5, "ab cd");
+    const auto lines = LinesOf(db, story);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectSoundRuby(lines[1]);
+    EXPECT_NEAR(lines[1].glyphs[0].x.Value(), 0, 1e-9);
+    EXPECT_NEAR(lines[1].glyphs[1].x.Value(), 13.5, 1e-9);
+    const auto spans = SpansOf(lines[1]);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_NEAR(spans[0].left, 0, 1e-9);
+    EXPECT_NEAR(spans[1].left, 13.5, 1e-9);
     // The first column (no ruby) takes 14.4 points from the right edge 200; the second keeps 6 more for the
-    // ruby on its right: its em column from 185.6 - 6 - 12 = 167.6, its ruby's from 179.6 to 185.6.
-    EXPECT_NE(svg.find("x=\"188\" y=\"22 34\" font-size=\"12\">中国</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("x=\"167.6\" y=\"22\" font-size=\"12\">人</text>"), std::string::npos) << svg;
-    const auto ruby = Ruby(svg);
-    ASSERT_EQ(ruby.size(), 3u) << svg;
-    double along = 10;
-    for (const Placed& r : ruby) {
-        EXPECT_NEAR(r.x, 179.6, 1e-3);
-        EXPECT_GE(r.y - r.d, along - 1e-3) << "each below the one before";
-        along = r.y;
+    // ruby on its right: its em column from 185.6 - 6 - 12 = 167.6, its ruby's from 179.6 to 185.6, each ruby
+    // character's em box from its place down (the line's top is one em above its origin, at 10).
+    EXPECT_NEAR(lines[1].origin.X().Value(), 167.6, 1e-9);
+    const auto drawn = Ruby(docs.RenderSvg());
+    ASSERT_EQ(drawn.size(), 4u);
+    const double bottoms[] = {16, 22, 29.5, 35.5};
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_NEAR(drawn[i].x, 179.6, 1e-3);
+        EXPECT_NEAR(drawn[i].y, bottoms[i], 1e-3) << drawn[i].character;
+        EXPECT_EQ(drawn[i].a, 6);
     }
-    EXPECT_LE(along, 22 + 1e-3) << "within 人's em";
 }
 
 }  // namespace
@@ -277,6 +408,49 @@ TEST_F(TextRenderingTest, ALineFitsOnlyWhenItsFootnotesFitUnderIt)
     const std::string svg = docs.RenderSvg();
     EXPECT_NE(svg.find("y=\"50.8\" font-size=\"12\">1z</text>"), std::string::npos) << svg;
     EXPECT_EQ(svg.find(">c</text>"), std::string::npos) << svg;
+}
+
+TEST_F(TextRenderingTest, VerticalTextWithoutOutlinesStandsDownItsColumnCharacterByCharacter)
+{
+    // No font installed: every character is a text element of its own at its glyph's origin (one x, one y, or
+    // its glyph matrix), list numbers too, so that no viewer sets the column as a row.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 200, 200), "中国ab\r一二"));
+    InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    styles.SetLocal(story, 3, 4, "x-scale", "0.5");
+    styles.SetLocal(story, 5, 7, "numbering", "1, 2, 3, 4", true);
+    const std::string svg = docs.RenderSvg();
+    std::size_t elements = 0;
+    const std::regex text(R"re(<text([^>]*)>([^<]*)</text>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+        const std::string attributes = (*it)[1], content = (*it)[2];
+        ++elements;
+        EXPECT_EQ(host::unicode::DecodeUTF8(content).size(), 1u) << it->str();
+        EXPECT_FALSE(std::regex_search(attributes, std::regex(R"re(\b[xy]="[^"]* [^"]*")re"))) << it->str();
+    }
+    EXPECT_EQ(elements, 8u) << "six characters and the list number's two: " << svg;
+    struct Drawn {
+        double x, y;
+        std::string c;
+    };
+    std::vector<Drawn> plain;
+    const std::regex at(R"re(<text x="([-\d.]+)" y="([-\d.]+)" font-size="12">([^<]+)</text>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), at); it != std::sregex_iterator(); ++it) {
+        plain.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+    }
+    const std::u32string chars = host::unicode::DecodeUTF8(docs.Text(story));
+    for (const ComposedLine& line : LinesOf(db, story)) {
+        for (const ComposedGlyph& g : line.glyphs) {
+            const char32_t ch = chars[static_cast<std::size_t>(g.textIndex)];
+            if (ch == U'\r' || ch == U'b') continue;
+            std::string utf8;
+            host::unicode::AppendUTF8(utf8, ch);
+            const PMPoint o = GlyphOrigin(line, g);
+            EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [&](const Drawn& d) {
+                return d.c == utf8 && std::abs(d.x - o.X().Value()) < 1e-3 && std::abs(d.y - o.Y().Value()) < 1e-3;
+            })) << utf8 << " at its origin\n" << svg;
+        }
+    }
 }
 
 TEST_F(TextRenderingTest, TextWithoutOutlinesKeepsTheSizeAndScaleOfEachCharacter)
@@ -326,34 +500,6 @@ TEST_F(TextRenderingTest, AGlyphRunShownByADrawingGoesOnByEachGlyphsAdvance)
         for (auto it = std::sregex_iterator(svg.begin(), svg.end(), at); it != std::sregex_iterator(); ++it) origins.push_back((*it)[1]);
         EXPECT_EQ(origins, c.origins) << svg;
     }
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(TextRenderingTest, GroupRubyOpensBetweenItsPartsAndKeepsItsWordsWhole)
-{
-    // 6-point ruby, its letters half an em (3 points) wide, over 12-point base characters from x 10.
-    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "中国人银行"));
-    AddRubyStrand(story);
-    SetRuby(story, 0, 3, "zhong guo");
-    SetRuby(story, 3, 5, "yinhang");
-    styles.SetLocal(story, 0, 5, "ruby-type", "0");
-    const auto ruby = Ruby(docs.RenderSvg());
-    std::string text;
-    std::vector<double> xs;
-    for (const Placed& r : ruby) {
-        text += r.character;
-        xs.push_back(r.x);
-    }
-    ASSERT_EQ(text, "zhongguoyinhang");
-    // Over 中国人 (10..46): 27 points of ruby with its space, 9 to spare: 2.25 before, 4.5 between the words,
-    // 2.25 after. Over 银行 (46..70), one word of 21 points: centred.
-    const std::vector<double> expected{12.25, 15.25, 18.25, 21.25, 24.25, 34.75, 37.75, 40.75,
-                                       47.5,  50.5,  53.5,  56.5,  59.5,  62.5,  65.5};
-    ASSERT_EQ(xs.size(), expected.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3) << text[i];
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The composer. Its metrics, the only ones the host uses:
 //   advance     one em (the point size) for East Asian wide and fullwidth characters, half an em for every
-//               other character, times the horizontal scale; a return or forced line break has none;
+//               other character, times the horizontal scale; a return or forced line break has none; a
+//               page-number marker as much as the characters of the number it shows on the page of its line;
 //   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
 //   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
 //               right), as deep as the largest ruby size on the line, so that the ruby touches neither the
 //               line before nor the text under it;
+//   ruby        set along the line at its own size and never condensed (see "Ruby" below): wider than its
+//               base, it overhangs free neighbours or opens up the base, which moves the text after it;
 //   baseline    one em (the largest point size) below the line's top and its ruby room;
 //   breaks      after a space (U+0020, U+3000), before and after a wide character, but never before
 //               closing punctuation (，。、！？ and the like, closing brackets and quotes, small kana) nor after an
@@ -30,7 +33,8 @@
 //               reaches up over the lines before it. Every anchored object is inline: custom positions are not
 //               modelled. A U+FFFC without an object is an ordinary character;
 //   tables      a table's anchor starts a new line; rows are as tall as their minimum height or their tallest
-//               one-row cell's text (its lines at this leading, no insets); each part of a table holds the
+//               one-row cell's text (its lines at this leading and the cell's insets above and below them; the
+//               text is set inside the insets on every side); each part of a table holds the
 //               header rows, as many body rows as fit above the footer rows, and the footer rows, and needs
 //               room for one body row at least, else it moves to the next column or frame; the text after
 //               the table goes on below (in a vertical story: to the left of) its last part; the story's final
@@ -54,10 +58,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string_view>
 
 #include "Document.h"
 #include "HostCommands.h"
+#include "PageNumbers.h"
+#include "TextDrawing.h"
+#include "fonts/GlyphLookup.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"
 #include "styles/AttrValue.h"
@@ -154,11 +162,340 @@ double InlineAdvance(const Document& doc, UID inlineObject, bool vertical)
 }
 }  // namespace
 
-BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width)
+namespace {
+
+// ---- Ruby ----
+// Ruby is set at its own size and never condensed. Ruby no wider than its base is centred over it (ruby over
+// several base characters is spread over them). Wider ruby overhangs the base characters beside its base that
+// carry no ruby, by half a ruby character at most on each side; what is left over opens up the base: the
+// space goes around the base characters (half a share before the first, a share between two, half a share
+// after the last), which moves the text after it. The ruby of two bases keeps a quarter of a ruby character
+// between them; where it would come closer, the later base moves on.
+
+// The least room between the ruby of two bases, in ems of the larger ruby.
+constexpr double kRubyGap = 0.25;
+
+// A stretch of text that one ruby string is set over: the characters with ruby of one group of the ruby
+// strand. Its string's parts (spaces separate them; a part of control characters alone marks a character
+// without ruby) and their characters' advances at the ruby's size.
+struct RubyRun {
+    int32 start = 0, end = 0;
+    double size = 0;
+    bool mono = false;  // one part per base character, each set over its own
+    std::vector<std::u32string> parts;
+    std::vector<std::vector<double>> advances;
+    double space = 0;  // the advance of the space set between parts of group ruby
+};
+
+// One ruby over glyphs [first, last] of a line, with its text on the line.
+struct RubyUnit {
+    std::size_t first = 0, last = 0;
+    const RubyRun* run = nullptr;
+    std::u32string text;
+    std::vector<double> advances;
+    double width = 0;
+};
+
+// Where ruby characters go over a place of `length` from `from` along the line: the room left over goes to
+// the places where ruby may open up (between its parts, which spaces separate, and beside a wide character
+// such as bopomofo, never inside a word of letters), a share at each and half a share before the first and
+// after the last; ruby without such a place is centred; ruby as long as its place or longer is set solid from
+// `from`. Calls `place`(character, where its box begins, its advance) for each character but spaces.
+template <class Place>
+void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length, Place place)
+{
+    const std::u32string& ruby = unit.text;
+    auto space = [](char32_t c) { return c == U' ' || c == U'\u3000'; };
+    int openings = 0;
+    std::vector<bool> opensBefore(ruby.size(), false);
+    for (std::size_t i = 1; i < ruby.size(); ++i) {
+        if (space(ruby[i])) continue;
+        const char32_t before = ruby[i - 1];
+        opensBefore[i] = vertical || space(before) || IsWideCharacter(before) || IsWideCharacter(ruby[i]);
+        if (opensBefore[i]) ++openings;
+    }
+    const double spare = std::max(0.0, length - unit.width);
+    const double gap = openings > 0 ? spare / (openings + 1) : 0.0;
+    double at = from + (openings > 0 ? gap / 2 : spare / 2);
+    for (std::size_t i = 0; i < ruby.size(); ++i) {
+        if (opensBefore[i]) at += gap;
+        if (!space(ruby[i])) place(ruby[i], at, unit.advances[i]);
+        at += unit.advances[i];
+    }
+}
+
+// Lays out the ruby of a line: the glyphs' places along the line (opened up where ruby needs it), the ruby's
+// characters, and where the line's text ends.
+struct LaidRuby {
+    std::vector<double> x;
+    double end = 0;
+    K2Vector<ComposedRuby> ruby;
+};
+
+LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32>& indices, const std::vector<int>& unitOf,
+                    const std::vector<RubyUnit>& units, bool vertical)
+{
+    const std::size_t n = advances.size();
+    LaidRuby out;
+    out.x.assign(n, 0.0);
+    double pen = 0;
+    double reach = 0, reachSize = 0;  // where the ruby set last ends, and its size (0: none yet)
+    for (std::size_t k = 0; k < n;) {
+        if (unitOf[k] < 0) {
+            out.x[k] = pen;
+            pen += advances[k];
+            ++k;
+            continue;
+        }
+        const RubyUnit& unit = units[static_cast<std::size_t>(unitOf[k])];
+        const double size = unit.run->size;
+        const std::size_t count = unit.last - unit.first + 1;
+        double base = 0;
+        for (std::size_t g = unit.first; g <= unit.last; ++g) base += advances[g];
+        // Overhang only over a neighbour on the line that carries no ruby, half a ruby character at most.
+        auto room = [&](bool exists, std::size_t g) { return exists && unitOf[g] < 0 ? std::min(size / 2, advances[g]) : 0.0; };
+        const bool afterRuby = reachSize > 0;
+        const double lowest = afterRuby ? reach + kRubyGap * std::max(size, reachSize) : -1e300;
+        double b0 = pen;
+        const double roomLeft = std::min(room(unit.first > 0, unit.first - 1), std::max(0.0, b0 - lowest));
+        const double roomRight = room(unit.last + 1 < n, unit.last + 1);
+        double left = 0, right = 0, opening = 0;
+        const double excess = unit.width - base;
+        if (excess > 0) {
+            left = std::min(roomLeft, excess / 2);
+            right = std::min(roomRight, excess / 2);
+            double rest = excess - left - right;
+            const double moreLeft = std::min(roomLeft - left, rest);
+            left += moreLeft;
+            rest -= moreLeft;
+            const double moreRight = std::min(roomRight - right, rest);
+            right += moreRight;
+            rest -= moreRight;
+            opening = std::max(0.0, rest);
+        }
+        const double wide = base + opening;
+        std::vector<ComposedRuby> set;
+        auto place = [&](char32_t c, double at, double advance) {
+            set.push_back({indices[unit.first], c, at, advance, size});
+        };
+        if (excess > 0) SpreadRuby(unit, vertical, b0 - left, unit.width, place);
+        else SpreadRuby(unit, vertical, b0, wide, place);
+        // Clear of the ruby before: the base moves on, its ruby with it.
+        if (afterRuby && !set.empty() && set.front().x.Value() < lowest) {
+            const double shift = lowest - set.front().x.Value();
+            b0 += shift;
+            for (ComposedRuby& r : set) r.x += shift;
+        }
+        const double share = opening / static_cast<double>(count);
+        double at = b0 + share / 2;
+        for (std::size_t g = unit.first; g <= unit.last; ++g) {
+            out.x[g] = at;
+            at += advances[g] + share;
+        }
+        pen = b0 + wide;
+        if (!set.empty()) {
+            reach = (set.back().x + set.back().advance).Value();
+            reachSize = size;
+        }
+        out.ruby.insert(out.ruby.end(), set.begin(), set.end());
+        k = unit.last + 1;
+    }
+    out.end = pen;
+    return out;
+}
+
+// The characters that one ruby string is set over, around the character at `index` (which has ruby): those
+// of its group in the ruby strand that have ruby.
+std::pair<int32, int32> RubyRunAround(const Document& doc, const Record& story, int32 index)
+{
+    const RunList& strand = story.strands.at(kRubyStrandBoss.Get());
+    const UID group = RunsStyleAt(strand, index);
+    const auto total = static_cast<int32>(story.text.size());
+    auto alike = [&](int32 i) { return RunsStyleAt(strand, i) == group && RubySizeAt(doc, story, i) > 0; };
+    int32 start = index, end = index + 1;
+    while (start > 0 && alike(start - 1)) --start;
+    while (end < total && alike(end)) ++end;
+    return {start, end};
+}
+
+// Sets the ruby of the lines broken from a story: finds the ruby runs of its characters and lays out the
+// glyphs of a line with their ruby.
+class RubySetter {
+public:
+    RubySetter(const Document& doc, const Record& story, int32 lineStart)
+        : fDoc(doc), fStory(story), fLineStart(lineStart)
+    {
+        const auto strand = story.strands.find(kRubyStrandBoss.Get());
+        fStrand = strand == story.strands.end() ? nullptr : &strand->second;
+    }
+    bool Active() const { return fStrand != nullptr; }
+
+    // Where the line's text ends when the glyphs so far are followed by the character at `index`.
+    double EndWith(const K2Vector<ComposedGlyph>& glyphs, int32 index, double advance, double natural)
+    {
+        Input in = InputOf(glyphs);
+        in.advances.push_back(advance);
+        in.indices.push_back(index);
+        in.runs.push_back(RunOf(index));
+        if (std::all_of(in.runs.begin(), in.runs.end(), [](const RubyRun* r) { return r == nullptr; })) return natural + advance;
+        return LayOut(in).end;
+    }
+
+    // Places the line's glyphs along it with their ruby; returns the ruby.
+    K2Vector<ComposedRuby> Set(K2Vector<ComposedGlyph>& glyphs)
+    {
+        Input in = InputOf(glyphs);
+        if (std::all_of(in.runs.begin(), in.runs.end(), [](const RubyRun* r) { return r == nullptr; })) return {};
+        LaidRuby laid = LayOut(in);
+        for (std::size_t g = 0; g < laid.x.size(); ++g) glyphs[g].x = laid.x[g];
+        return std::move(laid.ruby);
+    }
+
+private:
+    struct Input {
+        std::vector<double> advances;
+        std::vector<int32> indices;
+        std::vector<const RubyRun*> runs;
+    };
+
+    Input InputOf(const K2Vector<ComposedGlyph>& glyphs)
+    {
+        Input in;
+        for (const ComposedGlyph& g : glyphs) {
+            in.advances.push_back(g.advance.Value());
+            in.indices.push_back(g.textIndex);
+            in.runs.push_back(RunOf(g.textIndex));
+        }
+        return in;
+    }
+
+    LaidRuby LayOut(const Input& in) const
+    {
+        std::vector<RubyUnit> units;
+        std::vector<int> unitOf(in.advances.size(), -1);
+        const int32 lineEnd = in.indices.back() + 1;
+        for (std::size_t k = 0; k < in.runs.size();) {
+            const RubyRun* run = in.runs[k];
+            if (!run) {
+                ++k;
+                continue;
+            }
+            std::size_t last = k;
+            while (last + 1 < in.runs.size() && in.runs[last + 1] == run) ++last;
+            if (run->mono) {
+                for (std::size_t g = k; g <= last; ++g) {
+                    const auto part = static_cast<std::size_t>(in.indices[g] - run->start);
+                    if (run->parts[part].empty()) continue;
+                    unitOf[g] = static_cast<int>(units.size());
+                    units.push_back(Unit(g, g, run, {part}));
+                }
+            } else {
+                // The line's share of the run's parts, in proportion to its characters on the line.
+                const std::size_t count = run->parts.size();
+                const auto baseCount = static_cast<std::size_t>(run->end - run->start);
+                const auto k0 = static_cast<std::size_t>(in.indices[k] - run->start);
+                const auto k1 = static_cast<std::size_t>(in.indices[last] + 1 - run->start);
+                const bool whole = in.indices[k] <= run->start && run->end <= lineEnd;
+                const std::size_t first = whole ? 0 : count * k0 / baseCount;
+                const std::size_t end = whole ? count : count * k1 / baseCount;
+                std::vector<std::size_t> parts;
+                for (std::size_t p = first; p < end; ++p) {
+                    if (!run->parts[p].empty()) parts.push_back(p);
+                }
+                if (!parts.empty()) {
+                    for (std::size_t g = k; g <= last; ++g) unitOf[g] = static_cast<int>(units.size());
+                    units.push_back(Unit(k, last, run, parts));
+                }
+            }
+            k = last + 1;
+        }
+        return LayOutRuby(in.advances, in.indices, unitOf, units, fStory.vertical);
+    }
+
+    static RubyUnit Unit(std::size_t first, std::size_t last, const RubyRun* run, const std::vector<std::size_t>& parts)
+    {
+        RubyUnit unit{first, last, run, {}, {}, 0};
+        for (std::size_t p : parts) {
+            if (!unit.text.empty()) {
+                unit.text.push_back(U' ');
+                unit.advances.push_back(run->space);
+            }
+            unit.text += run->parts[p];
+            unit.advances.insert(unit.advances.end(), run->advances[p].begin(), run->advances[p].end());
+        }
+        for (double a : unit.advances) unit.width += a;
+        return unit;
+    }
+
+    // The ruby run holding the character at `index`; null for a character without ruby.
+    const RubyRun* RunOf(int32 index)
+    {
+        if (!fStrand) return nullptr;
+        const auto offset = static_cast<std::size_t>(index - fLineStart);
+        if (offset < fKnown.size() && fKnown[offset].first) return fKnown[offset].second;
+        if (offset >= fKnown.size()) fKnown.resize(offset + 1, {false, nullptr});
+        const RubyRun* run = nullptr;
+        if (!fRuns.empty() && index >= fRuns.back()->start && index < fRuns.back()->end) {
+            run = fRuns.back().get();
+        } else if (RubySizeAt(fDoc, fStory, index) > 0) {
+            run = MakeRun(index);
+        }
+        fKnown[offset] = {true, run};
+        return run;
+    }
+
+    const RubyRun* MakeRun(int32 index)
+    {
+        auto run = std::make_unique<RubyRun>();
+        std::tie(run->start, run->end) = RubyRunAround(fDoc, fStory, index);
+        run->size = RubySizeAt(fDoc, fStory, run->start);
+        const auto value = styles::TextValue(fDoc, fStory, run->start, kTextAttrRubyStringBoss);
+        const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
+        run->parts.emplace_back();
+        for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
+            if (c == U' ' || c == U'\u3000') run->parts.emplace_back();
+            else if (c >= 0x20) run->parts.back().push_back(c);
+        }
+        if (run->parts.size() > 1 && run->parts.back().empty()) run->parts.pop_back();  // a closing space
+        const auto type = styles::TextValue(fDoc, fStory, run->start, kTextAttrRubyTypeBoss);
+        const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
+        run->mono = typeValue != 0 && static_cast<int32>(run->parts.size()) == run->end - run->start;
+        // A ruby character's advance: set upright down a vertical line, a full em of the ruby; else its glyph's in
+        // the base text's font, or the composer's where the font lacks it.
+        const TextFont& font = fFonts.At(run->start);
+        auto advanceOf = [&](char32_t c) {
+            if (fStory.vertical) return run->size;
+            const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
+            const double width = glyph ? fonts::GlyphAdvanceOf(font.font.get(), glyph) : 0.0;
+            return width > 0 ? width * run->size : AdvanceOf(c, TextMetrics{run->size, 1.0});
+        };
+        run->space = advanceOf(U' ');
+        for (const std::u32string& part : run->parts) {
+            std::vector<double> a;
+            for (char32_t c : part) a.push_back(advanceOf(c));
+            run->advances.push_back(std::move(a));
+        }
+        fRuns.push_back(std::move(run));
+        return fRuns.back().get();
+    }
+
+    const Document& fDoc;
+    const Record& fStory;
+    int32 fLineStart;
+    const RunList* fStrand = nullptr;
+    TextFonts fFonts{fDoc, fStory};
+    std::vector<std::unique_ptr<RubyRun>> fRuns;
+    std::vector<std::pair<bool, const RubyRun*>> fKnown;  // per character from the line's start: looked up, its run
+};
+
+}  // namespace
+
+BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width, const std::u32string* pageNumber)
 {
     BrokenLine line;
     styles::MetricsCursor metrics(doc, story);
     const StoryText& text = story.text;
+    RubySetter ruby(doc, story, start);
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
@@ -176,8 +513,13 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             if (anchorOrdinal < 0) anchorOrdinal = MarkerCount(text, 0, i, kAnchorMarker);
             const auto n = static_cast<std::size_t>(anchorOrdinal++);
             if (n < story.anchors.size() && IsInlineObject(doc, story.anchors[n])) advance = InlineAdvance(doc, story.anchors[n], story.vertical);
+        } else if (c == kPageNumberMarker && pageNumber) {
+            // As wide as the number it shows.
+            advance = 0;
+            for (char32_t digit : *pageNumber) advance += AdvanceOf(digit, m);
         }
-        if (x + advance > width + 1e-9 && i > start) {
+        const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
+        if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
                 // it ends this line, not a line of its own.
@@ -202,6 +544,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         }
     }
     line.span = i - start;
+    if (ruby.Active()) line.ruby = ruby.Set(line.glyphs);
     // Width: what draws, without trailing spaces and the closing return or break.
     double w = 0;
     double size = 0;
@@ -222,6 +565,8 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
 
 namespace {
 
+bool PageNumbersIn(const Record& story) { return story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos; }
+
 // One frame of the story that lines and table parts fill: its text container, bounds, columns and their width
 // (a vertical story's frames have one column as long as the frame is high).
 struct Slot {
@@ -241,15 +586,18 @@ std::pair<double, double> CellColumns(const TableData& d, const TableCell& cell)
     return {left, width};
 }
 
+// How tall a cell `width` wide must be for its text: its lines and the insets above and below them.
 double CellContentHeight(const Document& doc, const Record& story, int32 start, int32 length, double width)
 {
-    double h = 0;
-    for (const ComposedLine& line : SetCellText(doc, story, start, start + length, 0, 0, width)) h += line.height.Value();
+    double h = 2 * kCellInset;
+    for (const ComposedLine& line : SetCellText(doc, story, start, start + length, 0, 0, std::max(0.0, width - 2 * kCellInset))) {
+        h += line.height.Value();
+    }
     return h;
 }
 
 // A table's rows as the composer sets them: each as tall as its minimum height or its tallest one-row cell's
-// text; the header and footer rows together; the width of all columns.
+// text with the insets; the header and footer rows together; the width of all columns.
 struct TableMeasure {
     std::vector<double> heights;
     double head = 0, foot = 0, width = 0;
@@ -328,11 +676,13 @@ void ComposeCellLines(const Document& doc, const Record& story, Composition& c)
                 if (d.cells[i].row != row || !laid.insert({part.table, i}).second) continue;
                 const auto [left, width] = CellColumns(d, d.cells[i]);
                 const int32 start = spans[i].first, end = spans[i].first + spans[i].second;
-                for (ComposedLine& line : story.vertical
-                                              ? SetVerticalCellText(doc, story, start, end, part.bounds.Right().Value() - along,
-                                                                    part.bounds.Top().Value() + left, width)
-                                              : SetCellText(doc, story, start, end, part.bounds.Left().Value() + left,
-                                                            part.bounds.Top().Value() + along, width)) {
+                // The cell's box (its depth does not matter to its text).
+                const PMRect box = story.vertical ? PMRect(part.bounds.Right().Value() - along - height, part.bounds.Top().Value() + left,
+                                                           part.bounds.Right().Value() - along, part.bounds.Top().Value() + left + width)
+                                                  : PMRect(part.bounds.Left().Value() + left, part.bounds.Top().Value() + along,
+                                                           part.bounds.Left().Value() + left + width, part.bounds.Top().Value() + along + height);
+                const std::u32string page = PageNumbersIn(story) ? PageNumberAt(doc, part.frame, box.LeftTop()) : std::u32string();
+                for (ComposedLine& line : SetCellBoxText(doc, story, start, end, box, story.vertical, PageNumbersIn(story) ? &page : nullptr)) {
                     line.frame = part.frame;
                     line.column = part.column;
                     c.cellLines.push_back(std::move(line));
@@ -451,7 +801,7 @@ public:
             }
             if (reuse.old && pos >= reuse.changeEnd && TakeRest(reuse, at, pos)) break;
             const Slot& slot = fSlots[at.frame];
-            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth);
+            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth, PageNumber(at));
             const double room = RubyRoom(fDoc, fStory, pos, bl.span);
             const double h = LeadingOf(bl.pointSize) + room;
             const double notes = NotesDepth(pos, pos + bl.span, fVertical ? slot.bounds.Height().Value() : slot.columnWidth);
@@ -481,6 +831,7 @@ public:
             line.height = h;
             line.pointSize = bl.pointSize;
             line.glyphs = std::move(bl.glyphs);
+            line.ruby = std::move(bl.ruby);
             fC.lines.push_back(std::move(line));
             pos += bl.span;
             at.along += fVertical ? -h : h;
@@ -493,6 +844,14 @@ public:
     }
 
 private:
+    // What a page-number marker shows on a line set at `at` (null when the text has no marker).
+    const std::u32string* PageNumber(const FlowPoint& at)
+    {
+        if (!fPageNumbers) return nullptr;
+        const Slot& slot = fSlots[at.frame];
+        fPage = PageNumberAt(fDoc, slot.mc, fVertical ? PMPoint(at.along, slot.bounds.Top()) : PMPoint(ColumnLeft(at), at.along));
+        return &fPage;
+    }
     // Where lines start in a frame: its top (a vertical story: its right edge).
     double Start(std::size_t frame) const
     {
@@ -647,6 +1006,7 @@ private:
             if (reuse.delta != 0) {
                 line.textStart += reuse.delta;
                 for (int32 g = 0; g < line.glyphs.Length(); ++g) line.glyphs[g].textIndex += reuse.delta;
+                for (int32 r = 0; r < line.ruby.Length(); ++r) line.ruby[r].textIndex += reuse.delta;
             }
             fC.lines.push_back(std::move(line));
             FlowPoint p = old.points[k];
@@ -670,6 +1030,8 @@ private:
     ComposedStory& fOut;
     Composition& fC;
     bool fVertical;
+    bool fPageNumbers = PageNumbersIn(fStory);
+    std::u32string fPage;
     std::vector<Slot> fSlots;
     std::vector<Reference> fRefs;
 };
@@ -708,6 +1070,11 @@ std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Docume
         if (item.IsValid()) tree(item);
     }
     uids.insert(uids.end(), story.tables.begin(), story.tables.end());
+    // A page-number marker is as wide as its page's number: the numbering style and the pages count.
+    if (PageNumbersIn(story)) {
+        uids.push_back(doc.GetRootUID());
+        for (UID spread : doc.Root().Extra().spreads) uids.push_back(spread);
+    }
     std::set<UID> used(rootStyles.begin(), rootStyles.end());
     for (ClassID strand : {kParaAttrStrandBoss, kCharAttrStrandBoss}) {
         auto it = story.strands.find(strand.Get());
@@ -862,9 +1229,20 @@ void SetStory(const Document& doc, const Record* story, ComposedStory& out, Reus
 bool Recompose(const Document& doc, const Record& story, ComposedStory& old, ComposedStory& out)
 {
     if (!old.story || old.story->kind != Kind::Story) return false;
-    const std::optional<StoryChange> change = ChangeBetween(doc, *old.story, story);
+    std::optional<StoryChange> change = ChangeBetween(doc, *old.story, story);
     if (!change) return false;
     const StoryText& text = story.text;
+    // Ruby is set over its whole run: a change inside a run changes the lines of all of it.
+    if (story.strands.count(kRubyStrandBoss.Get()) && change->start < static_cast<int32>(text.size())) {
+        const int32 first = change->start, last = std::min(change->end, static_cast<int32>(text.size()) - 1);
+        for (const int32 at : {first - 1, first, last - 1, last}) {
+            if (at < 0 || RubySizeAt(doc, story, at) <= 0) continue;
+            const auto [start, end] = RubyRunAround(doc, story, at);
+            change->start = std::min(change->start, start);
+            change->end = std::max(change->end, end);
+        }
+        if (!story.tables.empty() && change->end > doc.MainLength(story)) return false;
+    }
     if (change->delta == 0 && change->start >= static_cast<int32>(text.size())) {
         out.composition = std::move(old.composition);  // nothing the composer reads changed
         out.points = std::move(old.points);
@@ -878,8 +1256,10 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
     const auto after = std::upper_bound(lines.begin(), lines.end(), paragraph,
                                         [](int32 i, const ComposedLine& l) { return i < l.textStart; });
     Reuse reuse{&old, std::nullopt, 0, change->delta, change->end};
-    // From the last line that starts at the paragraph or before it (none: from the start).
-    if (after != lines.begin()) reuse.resume = static_cast<std::size_t>(after - lines.begin()) - 1;
+    // From the line before the last one that starts at the paragraph or before it (none: from the start): where
+    // that last line was placed depends on its own height, which the change may have changed (a line that went
+    // on to the next frame may fit now).
+    if (after - lines.begin() >= 2) reuse.resume = static_cast<std::size_t>(after - lines.begin()) - 2;
     SetStory(doc, &story, out, reuse);
     return true;
 }
@@ -887,12 +1267,12 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
 }  // namespace
 
 std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,
-                                      double top, double width)
+                                      double top, double width, const std::u32string* pageNumber)
 {
     std::vector<ComposedLine> lines;
     int32 pos = start;
     while (pos < end) {
-        BrokenLine bl = BreakLine(doc, story, pos, end, width);
+        BrokenLine bl = BreakLine(doc, story, pos, end, width, pageNumber);
         if (bl.span <= 0) break;
         const double room = RubyRoom(doc, story, pos, bl.span);
         ComposedLine line;
@@ -904,6 +1284,7 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
         line.height = LeadingOf(bl.pointSize) + room;
         line.pointSize = bl.pointSize;
         line.glyphs = std::move(bl.glyphs);
+        line.ruby = std::move(bl.ruby);
         top += line.height.Value();
         pos += bl.span;
         lines.push_back(std::move(line));
@@ -912,9 +1293,9 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
 }
 
 std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record& story, int32 start, int32 end, double right,
-                                              double top, double height)
+                                              double top, double height, const std::u32string* pageNumber)
 {
-    std::vector<ComposedLine> lines = SetCellText(doc, story, start, end, 0, 0, height);
+    std::vector<ComposedLine> lines = SetCellText(doc, story, start, end, 0, 0, height, pageNumber);
     for (ComposedLine& line : lines) {
         // Set across, the line's top lay `before` below the cell's top: turned, its right side lies that far
         // left of the cell's right side.
@@ -923,6 +1304,17 @@ std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record&
         line.vertical = kTrue;
     }
     return lines;
+}
+
+std::vector<ComposedLine> SetCellBoxText(const Document& doc, const Record& story, int32 start, int32 end, const PMRect& box,
+                                         bool vertical, const std::u32string* pageNumber)
+{
+    if (vertical) {
+        return SetVerticalCellText(doc, story, start, end, box.Right().Value() - kCellInset, box.Top().Value() + kCellInset,
+                                   std::max(0.0, box.Height().Value() - 2 * kCellInset), pageNumber);
+    }
+    return SetCellText(doc, story, start, end, box.Left().Value() + kCellInset, box.Top().Value() + kCellInset,
+                       std::max(0.0, box.Width().Value() - 2 * kCellInset), pageNumber);
 }
 
 const Composition& Document::Compose(UID storyUID) const

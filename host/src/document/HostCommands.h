@@ -84,9 +84,13 @@ struct BrokenLine {
     int32 span = 0;
     double width = 0;
     double pointSize = kDefaultPointSize;
-    K2Vector<ComposedGlyph> glyphs;
+    K2Vector<ComposedGlyph> glyphs;  // their places along the line, opened up where ruby needs room
+    K2Vector<ComposedRuby> ruby;
 };
-BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width);
+// A page-number marker is as wide as `pageNumber`, the number it shows where the line is set (half an em
+// where that is not known).
+BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width,
+                     const std::u32string* pageNumber = nullptr);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 // The point size of the ruby the character at `index` carries (its ruby flag is on and its ruby string holds
 // text): the "ruby-size" attribute, else half the character's point size; 0 for a character without ruby.
@@ -104,11 +108,17 @@ PMMatrix InlinePlacement(const Document& doc, UID inlineObject, const ComposedLi
 // The lines of text[start, end) set in a cell `width` wide whose top left corner is (left, top): each line's
 // origin is at the left edge, one em below its top; lines follow each other at their leading.
 std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, int32 start, int32 end, double left,
-                                      double top, double width);
+                                      double top, double width, const std::u32string* pageNumber = nullptr);
 // The same in a cell of a vertical table whose top right corner is (right, top) and which is `height` high: the
 // lines run down the cell and follow each other leftwards from its right side.
 std::vector<ComposedLine> SetVerticalCellText(const Document& doc, const Record& story, int32 start, int32 end, double right,
-                                              double top, double height);
+                                              double top, double height, const std::u32string* pageNumber = nullptr);
+// The room between a table cell's rules and its text, on each of its four sides: the host's default insets.
+inline constexpr double kCellInset = 4.0;
+// The lines of a table cell's text [start, end) set inside the cell's box (inner coordinates of the frame) less
+// its insets: across from its top left corner, or in a vertical story down from its top right corner.
+std::vector<ComposedLine> SetCellBoxText(const Document& doc, const Record& story, int32 start, int32 end, const PMRect& box,
+                                         bool vertical, const std::u32string* pageNumber = nullptr);
 // The height the text frame `frame` with text container `mc` needs for its text (the last frame of a
 // thread: for all the text left).
 double NeededTextHeight(const Document& doc, UID frame, UID mc);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "host/base/WideString.h"
 #include "styles/Numbering.h"
 
 namespace host::doc {
@@ -38,18 +39,12 @@ double DistanceToRect(const PMRect& r, const PMPoint& p)
 
 }  // namespace
 
-int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
+int32 PageAt(const Document& doc, UID container, const PMPoint& inner)
 {
-    if (!doc.Get(story)) return 0;
-    const Composition& c = doc.Compose(story);
-    auto line = std::find_if(c.lines.begin(), c.lines.end(),
-                             [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; });
-    if (line == c.lines.end()) return 0;
-    const Record* container = doc.Get(line->frame);
-    if (!container) return 0;
-    const PMPoint at = doc.InnerToPasteboard(container->parent).Transform(line->origin);
-    const UID spread = doc.SpreadOf(container->parent);
-    const Record* s = doc.Get(spread);
+    const Record* frame = doc.Get(container);
+    if (!frame) return 0;
+    const PMPoint at = doc.InnerToPasteboard(frame->parent).Transform(inner);
+    const Record* s = doc.Get(doc.SpreadOf(frame->parent));
     if (!s || s->kind != Kind::Spread) return 0;
     UID best;
     double nearest = std::numeric_limits<double>::max();
@@ -63,9 +58,23 @@ int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
     return PageOrdinal(doc, best);
 }
 
+int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
+{
+    if (!doc.Get(story)) return 0;
+    const Composition& c = doc.Compose(story);
+    auto line = std::find_if(c.lines.begin(), c.lines.end(),
+                             [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; });
+    return line == c.lines.end() ? 0 : PageAt(doc, line->frame, line->origin);
+}
+
 std::string PageNumberText(const Document& doc, int32 ordinal)
 {
     return styles::FormatOrArabic(doc.Root().Extra().pageNumbering, ordinal);
+}
+
+std::u32string PageNumberAt(const Document& doc, UID container, const PMPoint& inner)
+{
+    return unicode::DecodeUTF8(PageNumberText(doc, PageAt(doc, container, inner)));
 }
 
 }  // namespace host::doc

@@ -13,7 +13,12 @@ int32 PageOrdinal(const Document& doc, UID page);
 // The ordinal of the page showing the character at `index` of a story's main thread: the page of its
 // composed line's frame that holds the line's start. 0 for text not composed (overset) or on a master.
 int32 PageOfTextIndex(const Document& doc, UID story, int32 index);
+// The ordinal of the page nearest to a point in the inner coordinates of a text container (the page a line
+// starting there is on); 0 for a container on a master spread or gone.
+int32 PageAt(const Document& doc, UID container, const PMPoint& inner);
 // A page ordinal written in the document's page numbering style.
 std::string PageNumberText(const Document& doc, int32 ordinal);
+// What a page-number marker composed at that point shows.
+std::u32string PageNumberAt(const Document& doc, UID container, const PMPoint& inner);
 
 }  // namespace host::doc

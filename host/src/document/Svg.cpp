@@ -14,7 +14,6 @@
 
 #include "PageNumbers.h"
 #include "fonts/GlyphLookup.h"
-#include "RubyStrand.h"
 #include "styles/AttrValue.h"
 #include "styles/Numbering.h"
 #include "styles/StyleModel.h"
@@ -235,12 +234,21 @@ public:
     };
 
     // The characters of a line: as glyph outlines where the host has the font their attributes name, the others
-    // as text: those at the line's size and unscaled in one text element (a vertical line gives each character
-    // its y, a horizontal one its x), any other (another size, a horizontal or vertical scale, a skew) in one
-    // of its own under its glyph matrix.
+    // as text in the family their attributes name: those at the line's size and unscaled on a horizontal line in
+    // one text element per family (each character at its x), any other (on a vertical line each character, to
+    // stand down the column; another size, a horizontal or vertical scale, a skew) in one of its own under its
+    // glyph matrix.
     std::string Glyphs(const std::vector<Shown>& shown, const ComposedLine& line, TextFonts& fonts, const std::string& indent)
     {
-        std::string out, text, positions;
+        std::string out, text, positions, family;
+        const double size = line.pointSize.Value();
+        auto flush = [&] {
+            if (text.empty()) return;
+            out += indent + "<text x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"" + FamilyAttribute(family) +
+                   " font-size=\"" + Num(size) + "\">" + Escape(text) + "</text>\n";
+            text.clear();
+            positions.clear();
+        };
         for (const Shown& s : shown) {
             const TextFont& font = fonts.At(s.index);
             const PMMatrix matrix = Placed(font.matrix, s.at, s.scale);
@@ -249,18 +257,64 @@ public:
                 if (!id->empty()) out += indent + "<use data-char=\"" + Character(s.c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(matrix) + "\"/>\n";
                 continue;
             }
-            const double size = line.pointSize.Value();
-            if (matrix.A().Value() != size || matrix.D().Value() != size || matrix.B().Value() != 0 || matrix.C().Value() != 0) {
-                out += indent + "<text font-size=\"1\" transform=\"" + Transform(matrix) + "\">" + Character(s.c) + "</text>\n";
+            const bool plain = matrix.A().Value() == size && matrix.D().Value() == size && matrix.B().Value() == 0 && matrix.C().Value() == 0;
+            if (line.vertical && plain) {
+                out += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(font.family) +
+                       " font-size=\"" + Num(size) + "\">" + Character(s.c) + "</text>\n";
                 continue;
             }
+            if (!plain) {
+                out += indent + "<text" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\">" +
+                       Character(s.c) + "</text>\n";
+                continue;
+            }
+            if (font.family != family) flush();
+            family = font.family;
             host::unicode::AppendUTF8(text, s.c);
-            positions += (positions.empty() ? "" : " ") + Num((line.vertical ? s.at.Y() : s.at.X()).Value());
+            positions += (positions.empty() ? "" : " ") + Num(s.at.X().Value());
         }
-        if (text.empty()) return out;
-        const std::string place = line.vertical ? "x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + positions + "\""
-                                                : "x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"";
-        return out + indent + "<text " + place + " font-size=\"" + Num(line.pointSize.Value()) + "\">" + Escape(text) + "</text>\n";
+        flush();
+        return out;
+    }
+
+    // What a line shows: its characters with a page-number marker's number and a footnote's number in their
+    // places; the inline objects on it go to `inlines`.
+    std::vector<Shown> ShownOf(const Record& story, const ComposedLine& line, const PMMatrix& m, const std::map<int32, std::string>& numbers,
+                               std::vector<PlacedInline>& inlines)
+    {
+        const int32 mainLength = fDoc.MainLength(story);
+        std::vector<Shown> shown;
+        for (const ComposedGlyph& g : line.glyphs) {
+            const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
+            const PMPoint at = GlyphOrigin(line, g);
+            auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
+            // A page-number marker shows the number of the page it is composed on, over the room the composer gave it.
+            if (ch == kPageNumberMarker) {
+                const TextMetrics metrics = MetricsAt(fDoc, story, g.textIndex);
+                PMPoint place = at;
+                for (char32_t n : PageNumberAt(fDoc, line.frame, line.origin)) {
+                    shown.push_back({n, g.textIndex, place});
+                    place = next(place, AdvanceOf(n, metrics));
+                }
+                continue;
+            }
+            // A footnote's number: raised and smaller at its reference, as large as the note's text before it.
+            if (ch == kFootnoteMarker && numbers.count(g.textIndex)) {
+                const bool reference = g.textIndex < mainLength;
+                const double size = line.pointSize.Value(), scale = reference ? kReferenceScale : 1.0;
+                PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
+                                                           : PMPoint(at.X(), at.Y() - size * kReferenceRise))
+                                          : at;
+                for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
+                    shown.push_back({n, g.textIndex, place, scale});
+                    place = next(place, AdvanceOf(n, TextMetrics{size * scale, 1.0}));
+                }
+                continue;
+            }
+            if (ch == U'\r' || ch == U'\n' || ch < 0x20 || PlaceInline(story, line, g, m, inlines)) continue;
+            shown.push_back({ch, g.textIndex, at});
+        }
+        return shown;
     }
 
     void Text(UID mc, const PMMatrix& m, int depth)
@@ -270,10 +324,8 @@ public:
         if (!story) return;
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
         const Composition& c = fDoc.Compose(frame->story);
-        const std::vector<RubyRun> ruby = RubyRunsOf(fDoc, frame->story);
         TextFonts fonts(fDoc, *story);
         const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
-        const int32 mainLength = fDoc.MainLength(*story);
         std::vector<PlacedInline> inlines;
         std::string lines;
         for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines})
@@ -289,47 +341,32 @@ public:
             DrawLineAdornments(fDoc, frame->story, line, &behind, false);
             DrawLineAdornments(fDoc, frame->story, line, &over, true);
             lines += behind.ToSvg(indent + "  ", &fGlyphs);
-            std::vector<Shown> shown;
-            for (const ComposedGlyph& g : line.glyphs) {
-                const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
-                const PMPoint at = GlyphOrigin(line, g);
-                // A page-number marker shows the number of the page it is composed on.
-                if (ch == kPageNumberMarker) {
-                    for (char32_t n : unicode::DecodeUTF8(PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex)))) {
-                        shown.push_back({n, g.textIndex, at});
-                    }
-                    continue;
-                }
-                // A footnote's number: raised and smaller at its reference, as large as the note's text before it.
-                if (ch == kFootnoteMarker && numbers.count(g.textIndex)) {
-                    const bool reference = g.textIndex < mainLength;
-                    const double size = line.pointSize.Value(), scale = reference ? kReferenceScale : 1.0;
-                    PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
-                                                               : PMPoint(at.X(), at.Y() - size * kReferenceRise))
-                                              : at;
-                    for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
-                        shown.push_back({n, g.textIndex, place, scale});
-                        const double advance = AdvanceOf(n, TextMetrics{size * scale, 1.0});
-                        place = line.vertical ? PMPoint(place.X(), place.Y() + advance) : PMPoint(place.X() + advance, place.Y());
-                    }
-                    continue;
-                }
-                if (ch == U'\r' || ch == U'\n' || ch < 0x20 || PlaceInline(*story, line, g, m, inlines)) continue;
-                shown.push_back({ch, g.textIndex, at});
-            }
+            const std::vector<Shown> shown = ShownOf(*story, line, m, numbers, inlines);
             const std::string size = Num(line.pointSize.Value());
             const bool paragraphStart = line.textStart == 0 || story->text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
             const std::string number = paragraphStart ? styles::ListNumberText(fDoc, *story, line.textStart) : std::string();
-            if (!number.empty()) {
+            if (!number.empty() && !line.vertical) {
                 lines += indent + "  <text class=\"list-number\" x=\"" + Num(line.origin.X().Value() - line.pointSize.Value() / 2) +
                          "\" y=\"" + Num(line.origin.Y().Value()) + "\" font-size=\"" + size + "\" text-anchor=\"end\">" +
                          Escape(number + ".") + "</text>\n";
+            } else if (!number.empty()) {
+                // Down the column, ending half an em above the line's first character.
+                const double em = line.pointSize.Value();
+                const std::u32string chars = unicode::DecodeUTF8(number + ".");
+                double length = 0;
+                for (char32_t n : chars) length += AdvanceOf(n, TextMetrics{em, 1.0});
+                double top = line.origin.Y().Value() - em - em / 2 - length;
+                for (char32_t n : chars) {
+                    lines += indent + "  <text class=\"list-number\" x=\"" + Num(line.origin.X().Value()) + "\" y=\"" + Num(top + em) +
+                             "\" font-size=\"" + size + "\">" + Character(n) + "</text>\n";
+                    top += AdvanceOf(n, TextMetrics{em, 1.0});
+                }
             }
-            lines += RubyText(*story, ruby, line, fonts, indent);
+            lines += RubyText(line, fonts, indent);
             lines += Glyphs(shown, line, fonts, indent + "  ");
             lines += over.ToSvg(indent + "  ", &fGlyphs);
         }
-        lines += Tables(c, *story, mc, m, inlines, fonts, indent + "  ");
+        lines += Tables(c, *story, mc, m, numbers, inlines, fonts, indent + "  ");
         if (lines.empty()) return;
         fOut += indent + "<g data-frame=\"" + std::to_string(mc.Get()) + "\" transform=\"" + Transform(m) +
                 "\" xml:space=\"preserve\">\n" + lines + indent + "</g>\n";
@@ -353,10 +390,11 @@ public:
     }
 
     // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
-    std::string Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, std::vector<PlacedInline>& inlines,
-                       TextFonts& fonts, const std::string& indent)
+    std::string Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, const std::map<int32, std::string>& numbers,
+                       std::vector<PlacedInline>& inlines, TextFonts& fonts, const std::string& indent)
     {
         std::string out;
+        const bool pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
         for (const ComposedTablePart& part : c.tableParts) {
             if (part.frame != mc) continue;
             const Record* t = fDoc.Get(part.table);
@@ -383,27 +421,21 @@ public:
                     for (int32 col = cell.col; col < cell.col + cell.cols; ++col) w += d.columnWidths[static_cast<std::size_t>(col)];
                     const int32 start = spans[i].first, end = spans[i].first + spans[i].second;
                     PMRect box;
-                    std::vector<ComposedLine> cellLines;
                     if (story.vertical) {
                         const double right = part.bounds.Right().Value() - along, top = part.bounds.Top().Value() + across;
                         box = PMRect(right - h, top, right, top + w);
-                        cellLines = SetVerticalCellText(fDoc, story, start, end, right, top, w);
                     } else {
                         const double left = part.bounds.Left().Value() + across, top = part.bounds.Top().Value() + along;
                         box = PMRect(left, top, left + w, top + h);
-                        cellLines = SetCellText(fDoc, story, start, end, left, top, w);
                     }
+                    const std::u32string page = pageNumbers ? PageNumberAt(fDoc, mc, box.LeftTop()) : std::u32string();
                     out += indent + "  <rect data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\" x=\"" +
                            Num(box.Left().Value()) + "\" y=\"" + Num(box.Top().Value()) + "\" width=\"" + Num(box.Width().Value()) +
                            "\" height=\"" + Num(box.Height().Value()) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.5\"/>\n";
-                    for (const ComposedLine& line : cellLines) {
-                        std::vector<Shown> shown;
-                        for (const ComposedGlyph& g : line.glyphs) {
-                            const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
-                            if (ch < 0x20 || PlaceInline(story, line, g, m, inlines)) continue;
-                            shown.push_back({ch, g.textIndex, GlyphOrigin(line, g)});
-                        }
-                        out += Glyphs(shown, line, fonts, indent + "  ");
+                    for (ComposedLine& line : SetCellBoxText(fDoc, story, start, end, box, story.vertical, pageNumbers ? &page : nullptr)) {
+                        line.frame = mc;
+                        out += RubyText(line, fonts, indent + "  ");
+                        out += Glyphs(ShownOf(story, line, m, numbers, inlines), line, fonts, indent + "  ");
                     }
                 }
                 along += part.rows[k].second;
@@ -465,6 +497,11 @@ private:
         return Escape(text);
     }
 
+    static std::string FamilyAttribute(const std::string& family)
+    {
+        return family.empty() ? std::string() : " font-family=\"" + Escape(family) + "\"";
+    }
+
     // One ruby character: its outline where the base text's font has it, else a text element; at a font size
     // of one unit under `matrix`.
     std::string RubyGlyph(char32_t c, const TextFont& font, const PMMatrix& matrix, const std::string& indent)
@@ -474,121 +511,23 @@ private:
             if (id->empty()) return {};
             return indent + "<use class=\"ruby\" data-char=\"" + Character(c) + "\" xlink:href=\"#" + *id + "\" transform=\"" + Transform(matrix) + "\"/>\n";
         }
-        return indent + "<text class=\"ruby\" font-size=\"1\" transform=\"" + Transform(matrix) + "\">" + Character(c) + "</text>\n";
+        return indent + "<text class=\"ruby\"" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\">" +
+               Character(c) + "</text>\n";
     }
 
-    // Ruby characters spread over [from, from + length) along the line: the room left over goes to the places
-    // where ruby may open up (between its parts, which spaces separate, and beside a wide character such as
-    // bopomofo, never inside a word of letters), a share at each and half a share before the first and after the
-    // last; ruby without such a place is centred. Ruby longer than its place is condensed to it. Each character
-    // is placed by `place`(character, where its box begins along the line, its advance, the condensing);
-    // `advanceOf` gives a character's advance at the ruby's size.
-    template <class Advance, class Place>
-    static void Spread(const std::u32string& ruby, double size, bool vertical, double from, double length, Advance advanceOf, Place place)
-    {
-        if (ruby.empty()) return;
-        // Set upright down a vertical line, every ruby character takes a full em of the ruby.
-        auto advance = [&](char32_t c) { return vertical ? size : advanceOf(c); };
-        auto space = [](char32_t c) { return c == U' ' || c == U'\u3000'; };
-        double natural = 0;
-        int openings = 0;
-        std::vector<bool> opensBefore(ruby.size(), false);
-        for (std::size_t i = 0; i < ruby.size(); ++i) {
-            natural += advance(ruby[i]);
-            if (i == 0 || space(ruby[i])) continue;
-            const char32_t before = ruby[i - 1];
-            opensBefore[i] = vertical || space(before) || IsWideCharacter(before) || IsWideCharacter(ruby[i]);
-            if (opensBefore[i]) ++openings;
-        }
-        // Condensed ruby keeps a twentieth of its size free at each end, clear of its neighbours' ruby.
-        const double margin = size / 20;
-        const double squeeze = natural > length - 2 * margin && natural > 0 ? std::max(length - 2 * margin, 0.0) / natural : 1.0;
-        const double spare = squeeze == 1.0 ? length - natural : 0.0;
-        const double gap = openings > 0 ? spare / (openings + 1) : 0.0;
-        double at = squeeze == 1.0 ? from + (openings > 0 ? gap / 2 : spare / 2) : from + margin;
-        for (std::size_t i = 0; i < ruby.size(); ++i) {
-            if (opensBefore[i]) at += gap;
-            place(ruby[i], at, advance(ruby[i]) * squeeze, squeeze);
-            at += advance(ruby[i]) * squeeze;
-        }
-    }
-
-    // The ruby of the runs on a line, set in the room the composer keeps above the line (in a vertical line: to
-    // its right). A run whose ruby has one part (parts are separated by spaces) per base character sets each
-    // part over its character, unless its ruby type says to spread; any other run, and a run whose type says
-    // so, spreads its ruby over its characters on the line (a run broken across lines gives each line its share
-    // of the ruby's parts).
-    std::string RubyText(const Record& story, const std::vector<RubyRun>& runs, const ComposedLine& line, TextFonts& fonts,
-                         const std::string& indent)
+    // The ruby the composer set on a line, in the room it keeps above the line (in a vertical line: to the right
+    // of its em column), at the ruby's size: horizontally on the top of the line's em, vertically upright, each
+    // character's em box from where it begins down the line.
+    std::string RubyText(const ComposedLine& line, TextFonts& fonts, const std::string& indent)
     {
         std::string out;
-        for (const RubyRun& run : runs) {
-            if (!run.hasRuby) continue;
-            const double size = RubySizeAt(fDoc, story, run.start);
-            if (size <= 0) continue;
-            // The run's characters on the line: where each begins along the line and its advance.
-            struct Base {
-                int32 index;
-                double from, length;
-            };
-            std::vector<Base> bases;
-            for (const ComposedGlyph& g : line.glyphs) {
-                if (g.textIndex < run.start || g.textIndex >= run.end || g.advance.Value() <= 0) continue;
-                const double from = line.vertical ? (line.origin.Y() + g.x - line.pointSize).Value() : (line.origin.X() + g.x).Value();
-                bases.push_back({g.textIndex, from, g.advance.Value()});
-            }
-            if (bases.empty()) continue;
-            const auto value = styles::TextValue(fDoc, story, run.start, kTextAttrRubyStringBoss);
-            const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
-            // The ruby's parts, one between each two spaces; a part of control characters alone is a placeholder
-            // (its character has no ruby).
-            const std::u32string raw = decoded ? decoded->GetUTF32() : std::u32string();
-            std::vector<std::u32string> parts(1);
-            for (char32_t c : raw) {
-                if (c == U' ' || c == U'\u3000') parts.emplace_back();
-                else if (c >= 0x20) parts.back().push_back(c);
-            }
-            if (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a closing space
-            if (std::all_of(parts.begin(), parts.end(), [](const std::u32string& p) { return p.empty(); })) continue;
-            const TextFont& font = fonts.At(run.start);
-            // A ruby character's advance: its glyph's in the base text's font, else the composer's.
-            auto advanceOf = [&](char32_t c) {
-                const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
-                const double width = glyph ? fonts::GlyphAdvanceOf(font.font.get(), glyph) : 0.0;
-                return width > 0 ? width * size : AdvanceOf(c, TextMetrics{size, 1.0});
-            };
-            auto place = [&](char32_t c, double along, double advance, double squeeze) {
-                if (c == U' ' || c == U'\u3000') return;
-                // Horizontal: the ruby's baseline on the top of the line's em; vertical: its em column right of
-                // the line's, each character's box from `along` down.
-                const PMMatrix matrix = line.vertical
-                                            ? PMMatrix(size, 0, 0, size * squeeze, (line.origin.X() + line.pointSize).Value(), along + advance)
-                                            : PMMatrix(size * squeeze, 0, 0, size, along, (line.origin.Y() - line.pointSize).Value());
-                out += RubyGlyph(c, font, matrix, indent + "  ");
-            };
-            // Per character when the ruby type says so or, without one, when the ruby has a part for every
-            // character of the run; else spread over the run.
-            const auto type = styles::TextValue(fDoc, story, run.start, kTextAttrRubyTypeBoss);
-            const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
-            const int32 baseCount = run.end - run.start;
-            if (typeValue != 0 && static_cast<int32>(parts.size()) == baseCount) {
-                for (const Base& b : bases) Spread(parts[static_cast<std::size_t>(b.index - run.start)], size, line.vertical, b.from, b.length, advanceOf, place);
-                continue;
-            }
-            // The line's share of the run's parts, in proportion to its characters.
-            const std::size_t count = parts.size();
-            const auto k0 = static_cast<std::size_t>(bases.front().index - run.start), k1 = static_cast<std::size_t>(bases.back().index + 1 - run.start);
-            const bool whole = line.textStart <= run.start && run.end <= line.textStart + line.span;
-            const std::size_t first = whole ? 0 : count * k0 / static_cast<std::size_t>(baseCount);
-            const std::size_t last = whole ? count : count * k1 / static_cast<std::size_t>(baseCount);
-            std::u32string trimmed;
-            for (std::size_t i = first; i < last; ++i) {
-                if (parts[i].empty()) continue;
-                if (!trimmed.empty()) trimmed.push_back(U' ');
-                trimmed += parts[i];
-            }
-            const Base& end = bases.back();
-            Spread(trimmed, size, line.vertical, bases.front().from, end.from + end.length - bases.front().from, advanceOf, place);
+        const double em = line.pointSize.Value();
+        for (const ComposedRuby& r : line.ruby) {
+            const double size = r.size.Value();
+            const PMMatrix matrix = line.vertical ? PMMatrix(size, 0, 0, size, line.origin.X().Value() + em,
+                                                             (line.origin.Y() + r.x + r.advance).Value() - em)
+                                                  : PMMatrix(size, 0, 0, size, (line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
+            out += RubyGlyph(r.character, fonts.At(r.textIndex), matrix, indent + "  ");
         }
         return out;
     }

@@ -298,7 +298,8 @@ const TextFont& TextFonts::At(int32 index)
     if (known != fKnown.end()) return known->second;
     TextFont font;
     const auto [family, style] = NamedFamilyAndStyle(fDoc, values);
-    if (!family.empty()) font.font.reset(fonts::QueryInstalledFont(family, style));
+    font.font.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
+    font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : family;
     font.matrix = GlyphMatrixOf(RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
                                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0));
     return fKnown.emplace(std::move(values), std::move(font)).first->second;

@@ -15,12 +15,14 @@ namespace host::doc {
 // The complete draw style of the text at `index` of a story (one reference); null outside the text.
 IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index);
 
-// The installed font that the attributes of the text at `index` name (their family and style) and the text's
-// glyph matrix (point size, scales and skew, at a font size of one unit); no font when the attributes name no
-// family or the host does not have it. Fonts are kept per set of attribute values.
+// The installed font that the attributes of the text at `index` name (their family and style; the host's
+// default font where they name no family, as for the draw style) and the text's glyph matrix (point size,
+// scales and skew, at a font size of one unit); no font when the host does not have it. `family` is the
+// font's family, else the family the attributes name (empty: none). Fonts are kept per set of attribute values.
 struct TextFont {
     InterfacePtr<IPMUnknown> font;
     PMMatrix matrix;
+    std::string family;
 };
 class TextFonts {
 public:

@@ -1,7 +1,12 @@
 // The toolbox's two Chinese numbering styles as the host uses them: the styles offered, numbers, page
 // numbers, numbered paragraphs and the page numbers of the index.
+#include <regex>
+#include <sstream>
+
 #include "ChineseToolsFixture.h"
 #include "DocIndex.h"
+#include "host/core/InterfacePtr.h"
+#include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
 #include "host/styles/INumberConverter.h"
 #include "tools/chinese/ChineseIndexWidgets.h"
@@ -58,6 +63,61 @@ TEST_F(NumberingStylesTest, PageListAndIndexNumbersInChinese)
     d::Click(driver, {kOKButtonWidgetID, ""});
     ASSERT_EQ(d::IndexLines(driver).size(), 1u);
     EXPECT_EQ(d::IndexLines(driver)[0].substr(d::IndexLines(driver)[0].size() - 3), "贰");
+}
+
+TEST_F(NumberingStylesTest, APageNumberMarkerIsAsWideAsTheNumberItShowsInEveryStyle)
+{
+    // Folios "第<number>页" on pages 1, 11 and 21 (numbers of one, two and three Chinese numerals): the marker
+    // takes the width of its number at 12 points (a digit half an em, a numeral an em), and 页 follows it, in
+    // the picture too.
+    for (int i = 0; i < 18; ++i) docs.AddSpread(1);
+    const int32 pages[] = {1, 11, 21};
+    std::vector<UID> folios;
+    for (int32 page : pages) folios.push_back(Story(page, "第\x18页"));
+    struct Case {
+        const char* style;  // none: the document's default
+        double widths[3];
+        const char* shown[3];
+    };
+    const Case cases[] = {
+        {nullptr, {6, 12, 12}, {"1", "11", "21"}},
+        {"1, 2, 3, 4", {6, 12, 12}, {"1", "11", "21"}},
+        {"kelo,1,2,3,4", {12, 24, 36}, {"一", "十一", "二十一"}},
+        {"kelo2,1,2,3,4", {12, 24, 36}, {"壹", "拾壹", "贰拾壹"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style ? c.style : "default");
+        if (c.style) d::SetPageNumbering(driver, c.style);
+        const std::string svg = docs.RenderSvg();
+        for (std::size_t k = 0; k < folios.size(); ++k) {
+            SCOPED_TRACE(pages[k]);
+            InterfacePtr<IComposedLines> lines(docs.Front(), folios[k], UseDefaultIID());
+            ASSERT_TRUE(lines);
+            const ComposedLine line = lines->GetLine(0);
+            ASSERT_GE(line.glyphs.Length(), 3);
+            EXPECT_EQ(line.glyphs[1].x, 12.0);
+            EXPECT_EQ(line.glyphs[1].advance, c.widths[k]);
+            EXPECT_EQ(line.glyphs[2].x, 12.0 + c.widths[k]) << "页 after the number";
+            EXPECT_EQ(line.width, 24.0 + c.widths[k]);
+            // Drawn as text (no font installed): each numeral at its own place, 页 after the last.
+            std::smatch drawn;
+            ASSERT_TRUE(std::regex_search(svg, drawn, std::regex(std::string(R"re(x="([-\d. ]+)" y="[^"]+" font-size="12">第)re") + c.shown[k] + "页</text>")))
+                << svg;
+            std::istringstream places(drawn[1].str());
+            std::vector<double> xs;
+            for (double x = 0; places >> x;) xs.push_back(x);
+            for (std::size_t i = xs.size(); i-- > 0;) xs[i] -= xs.front();
+            std::vector<double> expected{0};
+            double at = 12;
+            for (char32_t n : host::unicode::DecodeUTF8(c.shown[k])) {
+                expected.push_back(at);
+                at += n < 0x80 ? 6 : 12;
+            }
+            expected.push_back(12 + c.widths[k]);
+            ASSERT_EQ(xs.size(), expected.size());
+            for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3) << i;
+        }
+    }
 }
 
 }  // namespace

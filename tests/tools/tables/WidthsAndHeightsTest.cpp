@@ -39,7 +39,8 @@ protected:
         EXPECT_EQ(vertical->SetVertical(kTrue), kSuccess);
         return frame;
     }
-    // A header row and eight body rows (each 14.4 pt with its one line of text) from frame `a` on into `b`.
+    // A header row and eight body rows (each 22.4 pt: one line of text and the cell's insets) from frame `a` on
+    // into `b`.
     UID ThreadedTable(UID a, UID b)
     {
         docs.Link(a, b);
@@ -121,9 +122,9 @@ TEST_F(WidthsAndHeightsTest, MaximumAndResetRowHeights)
 
 TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
 {
-    // Rows of 14.4 pt: the first frame (100 pt) takes the header and five body rows (86.4 pt, 86.9 pt with the
-    // border), 13.1 pt free.
-    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
+    // Rows of 22.4 pt: the first frame (130 pt) takes the header and four body rows (112 pt, 112.5 pt with the
+    // border), 17.5 pt free.
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 130), "");
     const UID t = ThreadedTable(a, docs.AddTextFrame(2, PMRect(0, 150, 200, 400), ""));
     int16 lastPart = 1;
     EXPECT_TRUE(TablePartsToFill(Ref(t), &lastPart));
@@ -131,26 +132,26 @@ TEST_F(WidthsAndHeightsTest, BodyRowsOfFilledPartsTakeTheFreeDepth)
 
     const std::string before = docs.Dump();
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 10); }), 0);
-    EXPECT_EQ(docs.Dump(), before) << "13.1 pt free is more than the threshold";
+    EXPECT_EQ(docs.Dump(), before) << "17.5 pt free is more than the threshold";
 
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
     InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
-    EXPECT_NEAR(model->GetRowHeight(1).Value(), 14.4 + 13.1 / 5, 1e-9);
-    EXPECT_NEAR(model->GetRowHeight(5).Value(), 14.4 + 13.1 / 5, 1e-9);
+    EXPECT_NEAR(model->GetRowHeight(1).Value(), 22.4 + 17.5 / 4, 1e-9);
+    EXPECT_NEAR(model->GetRowHeight(4).Value(), 22.4 + 17.5 / 4, 1e-9);
     EXPECT_NEAR(model->GetRowHeight(0).Value(), 12, 1e-9) << "the header row keeps its height";
     InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
     InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
     const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());
     EXPECT_NEAR(layout->GetPart(0).outer.Bottom().Value(), bounds.Bottom().Value(), 1e-6) << "the first part fills its frame";
-    EXPECT_EQ(layout->GetPart(1).rows.size(), 4u) << "the last part is left: header and rows 6 to 8";
-    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9);
+    EXPECT_EQ(layout->GetPart(1).rows.size(), 5u) << "the last part is left: header and rows 5 to 8";
+    EXPECT_NEAR(model->GetRowHeight(5).Value(), 12, 1e-9);
 }
 
 TEST_F(WidthsAndHeightsTest, ATableThatEndsItsStoryIsFilledWithoutOverset)
 {
-    // A header and four body rows of 14.4 pt in a frame 100 pt deep: 72.5 pt with the border, 27.5 pt free;
+    // A header and four body rows of 22.4 pt in a frame 140 pt deep: 112.5 pt with the border, 27.5 pt free;
     // only the story's final return follows the table.
-    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 100), "");
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 200, 140), "");
     const UID t = tables.InsertGrid(docs.StoryOf(a), 0, {"H", "1", "2", "3", "4"});
     tables.SetHeaderRows(t, 1);
     InterfacePtr<IComposedLines> lines(Ref(docs.StoryOf(a)), UseDefaultIID());
@@ -161,7 +162,7 @@ TEST_F(WidthsAndHeightsTest, ATableThatEndsItsStoryIsFilledWithoutOverset)
 
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 30); }), 0);
     InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
-    for (int32 row : {1, 4}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 27.5 / 4, 1e-9) << row;
+    for (int32 row : {1, 4}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 22.4 + 27.5 / 4, 1e-9) << row;
     InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
     InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
     const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());
@@ -171,9 +172,9 @@ TEST_F(WidthsAndHeightsTest, ATableThatEndsItsStoryIsFilledWithoutOverset)
 
 TEST_F(WidthsAndHeightsTest, TheColumnsOfOneFrameCountAsTextColumnsOfTheirOwn)
 {
-    // A frame of two columns, 100 pt deep: the first column takes the header and five body rows, 13.1 pt free;
+    // A frame of two columns, 130 pt deep: the first column takes the header and four body rows, 17.5 pt free;
     // the rest of the table and the text after it follow in the second column of the same frame.
-    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 400, 100), "", 2);
+    const UID a = docs.AddTextFrame(2, PMRect(0, 0, 400, 130), "", 2);
     std::vector<std::string> grid{"H"};
     for (int i = 1; i <= 8; ++i) grid.push_back(std::to_string(i));
     const UID t = tables.InsertGrid(docs.StoryOf(a), 0, grid);
@@ -191,8 +192,8 @@ TEST_F(WidthsAndHeightsTest, TheColumnsOfOneFrameCountAsTextColumnsOfTheirOwn)
     EXPECT_EQ(lastPart, 0) << "and in the column of the last part";
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
     InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
-    for (int32 row : {1, 5}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 13.1 / 5, 1e-9) << row;
-    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9) << "the last part is left";
+    for (int32 row : {1, 4}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 22.4 + 17.5 / 4, 1e-9) << row;
+    EXPECT_NEAR(model->GetRowHeight(5).Value(), 12, 1e-9) << "the last part is left";
 }
 
 TEST_F(WidthsAndHeightsTest, ATableFollowedByTextInItsFirstFrameIsNotFilled)
@@ -225,20 +226,20 @@ TEST_F(WidthsAndHeightsTest, AVerticalStoryFitsItsColumnsToTheFramesHeight)
 
 TEST_F(WidthsAndHeightsTest, AVerticalStoryGivesTheDepthLeftOfItsPartsToTheirBodyRows)
 {
-    // Rows of 14.4 pt follow each other leftwards: the first frame (100 pt wide) takes the header and five body
-    // rows (86.4 pt, 86.9 pt with the border), 13.1 pt free to their left; the frames are 300 pt high.
-    const UID a = AddVerticalFrame(PMRect(200, 0, 300, 300));
+    // Rows of 22.4 pt follow each other leftwards: the first frame (130 pt wide) takes the header and four body
+    // rows (112 pt, 112.5 pt with the border), 17.5 pt free to their left; the frames are 300 pt high.
+    const UID a = AddVerticalFrame(PMRect(170, 0, 300, 300));
     const UID t = ThreadedTable(a, docs.AddTextFrame(2, PMRect(0, 0, 150, 300), ""));
 
     const std::string before = docs.Dump();
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 10); }), 0);
-    EXPECT_EQ(docs.Dump(), before) << "13.1 pt free is more than the threshold";
+    EXPECT_EQ(docs.Dump(), before) << "17.5 pt free is more than the threshold";
 
     EXPECT_EQ(Run([&] { return FitTableRowHeightsIn(List(t), 20); }), 0);
     InterfacePtr<ITableModel> model(Ref(t), UseDefaultIID());
-    for (int32 row : {1, 5}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 14.4 + 13.1 / 5, 1e-9) << row;
+    for (int32 row : {1, 4}) EXPECT_NEAR(model->GetRowHeight(row).Value(), 22.4 + 17.5 / 4, 1e-9) << row;
     EXPECT_NEAR(model->GetRowHeight(0).Value(), 12, 1e-9) << "the header row keeps its height";
-    EXPECT_NEAR(model->GetRowHeight(6).Value(), 12, 1e-9) << "the last part is left";
+    EXPECT_NEAR(model->GetRowHeight(5).Value(), 12, 1e-9) << "the last part is left";
     InterfacePtr<ITableLayout> layout(Ref(t), UseDefaultIID());
     InterfacePtr<IGeometry> frame(Ref(a), UseDefaultIID());
     const PMRect bounds = frame->GetPathBoundingBox(frame->GetInnerToPasteboardMatrix());

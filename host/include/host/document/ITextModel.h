@@ -123,6 +123,18 @@ struct ComposedGlyph {
     PMReal advance;
 };
 
+// One ruby character set by the composer over its base: where its box begins along the line (measured like a
+// glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
+// top one em above the origin plus x), its advance at its own size, and that size. Ruby is never scaled: the
+// character is drawn at `size` in both directions.
+struct ComposedRuby {
+    int32 textIndex = 0;  // the first base character of the ruby it belongs to
+    char32_t character = 0;
+    PMReal x;
+    PMReal advance;
+    PMReal size;
+};
+
 // A composed line. Coordinates are in the inner coordinates of the frame's spline item.
 struct ComposedLine {
     UID frame;          // the multi-column item
@@ -135,6 +147,8 @@ struct ComposedLine {
     PMReal height;      // the leading
     PMReal pointSize;
     K2Vector<ComposedGlyph> glyphs;
+    // The ruby over the line's characters (a vertical line: to the right of its em column), in text order.
+    K2Vector<ComposedRuby> ruby;
     // A line of a vertical story runs top to bottom: `origin` is its first glyph's origin (one em below the
     // line's top, at the left side of its em column) and a glyph's x is its distance down the line.
     bool16 vertical = kFalse;
