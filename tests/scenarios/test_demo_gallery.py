@@ -37,6 +37,12 @@ class GalleryCheckTest(unittest.TestCase):
             ("PNG that is text", {"pies/pie.png": "PNG"}, "damaged: pies/pie.png"),
             ("PDF that is empty", {"pies/page.pdf": b""}, "damaged: pies/page.pdf"),
             ("page nobody shows", {"pies/again.svg": SVG}, "not referenced: pies/again.svg"),
+            ("page that draws nothing", {"pies/pie.svg": '<svg xmlns="http://www.w3.org/2000/svg"><g/></svg>'},
+             "blank page: pies/pie.svg"),
+            ("the same page twice", {"index.html": INDEX.replace("</section>", '<a href="pies/copy.svg">SVG</a></section>'),
+                                     "pies/copy.svg": SVG}, "same page twice: pies/pie.svg and pies/copy.svg"),
+            ("before with no after", {"index.html": INDEX.replace("</section>", '<a href="pies/before-cut.svg">B</a></section>'),
+                                      "pies/before-cut.svg": SVG.replace("10 10", "5 5")}, "before without after: pies/before-cut.svg"),
             ("link to no section", {"index.html": INDEX.replace('href="#pies"', 'href="#tables"')}, "no such section: #tables"),
         ]
         for what, changes, fault in cases:
