@@ -286,11 +286,12 @@ TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
     EXPECT_EQ(SelectedStyle(2), otherC);
 
     const std::string before = docs.Dump();
+    const auto history = docs.History();
     d::ClearLogs(driver);
     d::Click(driver, {kPieDrawWidgetID, ""});
     EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The object style \"A\" is not in the front document."});
     EXPECT_EQ(docs.Dump(), before);
-    EXPECT_TRUE(docs.History().empty());
+    EXPECT_EQ(docs.History(), history);
 
     ChooseStyle(1, otherB);
     EXPECT_EQ(SelectedStyle(1), otherB);
