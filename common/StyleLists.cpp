@@ -32,7 +32,30 @@ InterfacePtr<IWorkspace> ActiveWorkspace()
     return InterfacePtr<IWorkspace>(doc->GetDocWorkSpace(), UseDefaultIID());
 }
 
+// The rows of the style group's hierarchy below `root` in `db`.
+std::vector<StyleListRow> HierarchyRows(IDataBase* db, IStyleGroupHierarchy* root)
+{
+    return WalkStyleHierarchy(root->GetUID(), [&](UID uid, StyleHierarchyNode& node) {
+        InterfacePtr<IStyleGroupHierarchy> h(db ? static_cast<IStyleGroupHierarchy*>(db->Instantiate(uid, IID_ISTYLEGROUPHIERARCHY)) : nullptr);
+        if (!h) return false;
+        node.isGroup = h->GetHierarchyType() == IStyleGroupHierarchy::kGroupNode;
+        node.name = h->GetName(kFalse);
+        for (int32 n = 0; n < h->GetChildCount(); ++n) node.children.push_back(h->GetChildUID(n));
+        return true;
+    });
+}
+
 }  // namespace
+
+std::vector<StyleListRow> StyleGroupRows(IDataBase* db, PMIID groupIID)
+{
+    InterfacePtr<IDocument> doc(db, db ? db->GetRootUID() : kInvalidUID, UseDefaultIID());
+    InterfacePtr<IWorkspace> workspace(doc ? doc->GetDocWorkSpace() : UIDRef(), UseDefaultIID());
+    InterfacePtr<IStyleGroupManager> group(workspace.get(), groupIID);
+    IStyleGroupHierarchy* root = group ? group->GetRootHierarchy() : nullptr;
+    if (!root) return {};
+    return HierarchyRows(GetDataBase(root), root);
+}
 
 void FillStyleDropDown(IPanelControlData* panel, WidgetID widget, PMIID groupIID, const UID& preferred)
 {
@@ -63,16 +86,7 @@ void FillStyleGroupDropDown(IPanelControlData* panel, WidgetID widget, PMIID gro
     IStyleGroupHierarchy* root = group->GetRootHierarchy();
     if (!root) return;
     IDataBase* db = GetDataBase(root);
-    const UID rootUID = root->GetUID();
-
-    const auto rows = WalkStyleHierarchy(rootUID, [&](UID uid, StyleHierarchyNode& node) {
-        InterfacePtr<IStyleGroupHierarchy> h(db ? static_cast<IStyleGroupHierarchy*>(db->Instantiate(uid, IID_ISTYLEGROUPHIERARCHY)) : nullptr);
-        if (!h) return false;
-        node.isGroup = h->GetHierarchyType() == IStyleGroupHierarchy::kGroupNode;
-        node.name = h->GetName(kFalse);
-        for (int32 n = 0; n < h->GetChildCount(); ++n) node.children.push_back(h->GetChildUID(n));
-        return true;
-    });
+    const auto rows = HierarchyRows(db, root);
     for (std::size_t n = 0; n < rows.size(); ++n) {
         PMString text;
         text.AppendNumber(static_cast<int32>(n));

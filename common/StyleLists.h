@@ -3,10 +3,17 @@
 // and applying an object style to page items. The drop-down is found in the panel by widget ID (9999 levels
 // deep); a missing widget, data interface, document or workspace leaves the drop-down as it was, and the
 // getters then give 0. Nothing is kept between calls.
+#include <vector>
+
+#include "common/StyleHierarchyWalk.h"
 #include "host/base/UIDRef.h"
 #include "host/core/IDs.h"
 
 class IPanelControlData;
+
+// The rows FillStyleGroupDropDown lists for a group of a document's workspace (table, cell or object styles),
+// in the same order; none without the document, workspace or group.
+std::vector<StyleListRow> StyleGroupRows(IDataBase* db, PMIID groupIID);
 
 // Paragraph and character styles (group interface kParaStyleGroupIID or kCharStyleGroupIID): the host's
 // style drop-down lists the group's styles; the preferred style is selected when the group holds it, the

@@ -513,12 +513,47 @@ std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc(
 
 bool Documents::IsModified() const { return FrontDoc().IsModified() != 0; }
 
-std::vector<std::string> Documents::History() const { return DocumentsArea::Get().Commands().History(); }
+void Documents::BringToFront(IDataBase* db)
+{
+    Document* doc = DocumentsArea::Get().FindOpen(db);
+    if (!doc) throw HostDocError("the document is not open");
+    SettleUI settle;
+    DocumentsArea::Get().SetFront(doc);
+}
+
+IDataBase* Documents::Named(const std::string& name) const
+{
+    IDataBase* found = nullptr;
+    for (const auto& doc : DocumentsArea::Get().Documents()) {
+        if (doc->GetName().GetUTF8String() == name) found = doc.get();
+    }
+    return found;
+}
+
+std::vector<std::string> Documents::History() const
+{
+    const Document* front = DocumentsArea::Get().Front();
+    return front ? DocumentsArea::Get().Commands().History(*front) : std::vector<std::string>();
+}
+
+std::vector<std::string> Documents::RedoHistory() const
+{
+    const Document* front = DocumentsArea::Get().Front();
+    return front ? DocumentsArea::Get().Commands().RedoHistory(*front) : std::vector<std::string>();
+}
 
 bool Documents::Undo()
 {
+    IDataBase* front = Front();
     SettleUI settle;
-    return DocumentsArea::Get().Commands().Undo();
+    return front && CmdUtils::UndoCommand(front) == kSuccess;
+}
+
+bool Documents::Redo()
+{
+    IDataBase* front = Front();
+    SettleUI settle;
+    return front && CmdUtils::RedoCommand(front) == kSuccess;
 }
 
 std::vector<std::string> Documents::SequenceLog() const { return DocumentsArea::Get().Commands().SequenceLog(); }

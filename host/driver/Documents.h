@@ -73,12 +73,22 @@ public:
     // Whether the front document has changes that were not saved (see IDataBase::IsModified).
     bool IsModified() const;
 
-    // The undo history: the names of the steps Undo would take back, oldest first.
+    // Brings an open document to the front (its window comes forward).
+    void BringToFront(IDataBase* db);
+    // The open document of that name that came to the front last; null for none.
+    IDataBase* Named(const std::string& name) const;
+
+    // The front document's undo history: the names of the steps Undo would take back, oldest first (none
+    // without a document); its redo history: the steps Redo would take again, the next one first.
     std::vector<std::string> History() const;
+    std::vector<std::string> RedoHistory() const;
+    // Undo and redo in the front document; false when there is nothing to take (or a sequence is open).
     bool Undo();
+    bool Redo();
     int32 OpenSequences() const;
-    // Every sequence ended, rolled back or aborted and every undo, in order ("ended \"Name\"",
-    // "rolled back \"Name\" to its mark", "aborted \"Name\"", "undid \"Name\""); ClearLogs empties it.
+    // Every sequence ended, rolled back or aborted and every undo and redo, in order ("ended \"Name\"",
+    // "rolled back \"Name\" to its mark", "aborted \"Name\"", "undid \"Name\"", "redid \"Name\"");
+    // ClearLogs empties it.
     std::vector<std::string> SequenceLog() const;
 
 private:

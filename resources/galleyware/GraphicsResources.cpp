@@ -141,7 +141,8 @@ void DeclarePie(ResourceTable& t)
                           {IID_ITREEVIEWWIDGETMGR, kPieListTVWidgetMgrImpl},
                           {IID_IWIDGETREALLIST, kWidgetRealListImpl},
                           {IID_IWIDGETUIDLIST, kWidgetUIDListImpl},
-                          {IID_IWIDGETINTLIST, kWidgetIntListImpl}}});
+                          {IID_IWIDGETINTLIST, kWidgetIntListImpl},
+                          {IID_IWIDGETSTRINGLIST, kWidgetStringListImpl}}});
     t.classes.push_back({kPieRowBoss, kPanelWidgetBoss, "kPieRowBoss", {{IID_IOBSERVER, kPieTreeNodeObserverImpl}}});
     t.classes.push_back({kPieValueBoxBoss, kNumberEditBoxWidgetBoss, "kPieValueBoxBoss", {{IID_IOBSERVER, kPieEditboxObserverImpl}}});
     t.classes.push_back({kPieStyleDropDownBoss, kStyleGroupDropDownWidgetBoss, "kPieStyleDropDownBoss",

@@ -580,10 +580,97 @@ TEST_F(CommandsTest, ADocumentFirstChangedByAnInnerCommandIsGivenBackWithTheOute
     EXPECT_NE(dump(second), secondBefore);
     EXPECT_TRUE(first.IsModified());
     EXPECT_TRUE(second.IsModified());
+    // One step in each document it changed, each undone with its own document.
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Outer"});
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(dump(second), secondBefore);
+    EXPECT_NE(dump(first), firstBefore);
+    docs.BringToFront(db);
     EXPECT_EQ(docs.History().back(), "Outer");
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(dump(first), firstBefore);
-    EXPECT_EQ(dump(second), secondBefore);
+}
+
+// Each document keeps its own steps: undo and redo take those of the front document only, and a closed
+// document's steps go with it.
+TEST_F(CommandsTest, UndoAndRedoTakeTheFrontDocumentsOwnSteps)
+{
+    IDataBase* first = db;
+    host::doc::DocumentsArea::Get().Commands().ClearSequenceLog();
+    const std::string firstBefore = docs.Dump();
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+    const std::string firstAfter = docs.Dump();
+    IDataBase* second = docs.New("Other", 300, 400);
+    docs.AddSpread(1);
+    const UID box = docs.AddRectangle(1, PMRect(10, 10, 50, 50));
+    const std::string secondBefore = docs.Dump();
+    EXPECT_TRUE(docs.History().empty()) << "the new document has no steps of its own";
+    EXPECT_FALSE(docs.Undo()) << "nor does it take the other document's";
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(UIDRef(second, box))), kSuccess);
+    const std::string secondAfter = docs.Dump();
+
+    docs.BringToFront(first);
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Delete"});
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), firstBefore);
+    EXPECT_EQ(docs.RedoHistory(), std::vector<std::string>{"Delete"});
+    docs.BringToFront(second);
+    EXPECT_EQ(docs.Dump(), secondAfter) << "the other document kept its change";
+    EXPECT_TRUE(docs.RedoHistory().empty());
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), secondBefore);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), secondAfter);
+    EXPECT_FALSE(docs.Redo());
+    ASSERT_TRUE(docs.Undo());
+
+    // Closing it drops its steps, undone ones too; the first document's redo is still there.
+    docs.Close();
+    ASSERT_EQ(docs.Front(), first);
+    EXPECT_TRUE(docs.History().empty());
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), firstAfter);
+    EXPECT_EQ(docs.SequenceLog(), (std::vector<std::string>{"undid \"Delete\"", "undid \"Delete\"", "redid \"Delete\"",
+                                                            "undid \"Delete\"", "redid \"Delete\""}));
+    EXPECT_EQ(CmdUtils::UndoCommand(second), kInvalidParameterError) << "a closed document";
+    EXPECT_EQ(CmdUtils::UndoCommand(nullptr), kInvalidParameterError);
+}
+
+// Redo takes a step again only onto the document its undo left: a new step drops the redo steps, and so does a
+// change made without a step (which redo would otherwise throw away); an aborted sequence or a selection keeps
+// them.
+TEST_F(CommandsTest, RedoIsTakenOnlyOntoTheDocumentItsUndoLeft)
+{
+    const auto undoneDelete = [&](UID item) {
+        ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(item))), kSuccess);
+        ASSERT_TRUE(docs.Undo());
+        ASSERT_EQ(docs.RedoHistory(), std::vector<std::string>{"Delete"});
+    };
+    undoneDelete(rect);
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    EXPECT_TRUE(docs.RedoHistory().empty());
+    EXPECT_FALSE(docs.Redo());
+    EXPECT_TRUE(db->IsValidUID(rect));
+
+    ASSERT_TRUE(docs.Undo());
+    undoneDelete(rect);
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    EXPECT_EQ(CmdUtils::RedoCommand(db), kFailure) << "not while a sequence is open";
+    CmdUtils::AbortCommandSequence(seq);
+    docs.SelectItems({oval});
+    const std::string undone = docs.Dump();
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_FALSE(db->IsValidUID(rect));
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), undone);
+
+    const UID made = docs.AddRectangle(1, PMRect(0, 0, 5, 5));  // no command: no step
+    const std::string changed = docs.Dump();
+    EXPECT_FALSE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), changed);
+    EXPECT_TRUE(db->IsValidUID(made));
+    EXPECT_TRUE(docs.RedoHistory().empty());
 }
 
 // A command that only moves the selection is an undo step like any other; one that changes nothing leaves the

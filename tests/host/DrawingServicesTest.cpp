@@ -270,11 +270,10 @@ TEST_F(DrawingServicesTest, ClosingADocumentBringsBackTheOneThatWasInFrontBefore
     // The first document comes to the front again, then a third opens over it.
     ASSERT_EQ(process(kOpenLayoutCmdBoss, first), kSuccess);
     const UIDRef third = newDocument();
-    const auto history = docs.History();
     ASSERT_EQ(process(kCloseDocCmdBoss, third), kSuccess);
     EXPECT_EQ(docs.Front(), db) << "not the second, which was opened later but lay behind";
     EXPECT_EQ(docs.OpenCount(), 2);
-    EXPECT_EQ(docs.History(), history) << "closing makes no undo step";
+    EXPECT_EQ(docs.History(), std::vector<std::string>{"Open Layout"}) << "closing makes no undo step";
     EXPECT_NE(process(kCloseDocCmdBoss, third), kSuccess) << "a document that is closed already";
     // Closing a document behind the front one leaves the front as it is.
     ASSERT_EQ(process(kCloseDocCmdBoss, second), kSuccess);

@@ -60,6 +60,16 @@ const StepRegistration gClose("close-document", "close-document  -- close the fr
     c.Print("documents open " + std::to_string(docs.OpenCount()));
 });
 
+const StepRegistration gFront("front-document", "front-document NAME  -- bring the open document of that name to the front (item names made with \"as\" are kept)",
+                              [](StepContext& c, const Args& a) {
+                                  RequireArgs(a, 1, 1, "front-document NAME");
+                                  DOCS;
+                                  IDataBase* db = docs.Named(a[0]);
+                                  if (!db) throw ScenarioError("no open document is named " + a[0]);
+                                  docs.BringToFront(db);
+                                  c.Print("front document " + a[0]);
+                              });
+
 const StepRegistration gSpread("add-spread", "add-spread PAGES [as NAME]  -- a spread at the end", [](StepContext& c, const Args& args) {
     Args a = args;
     const std::string name = TakeItemName(a);
@@ -309,22 +319,29 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
             std::to_string(anchored) + " anchored items");
 });
 
-const StepRegistration gHistory("history", "history  -- the undo log: the steps undo would take back, oldest first, the sequences still open and whether the front document has unsaved changes",
+const StepRegistration gHistory("history", "history  -- the front document's undo log: the steps undo would take back, oldest first, and those redo would take again, next first; the sequences still open and whether the front document has unsaved changes",
                                 [](StepContext& c, const Args& a) {
     RequireArgs(a, 0, 0, "history");
     DOCS;
     for (const auto& name : docs.History()) c.Print("undo step \"" + name + "\"");
+    for (const auto& name : docs.RedoHistory()) c.Print("redo step \"" + name + "\"");
     c.Print("open sequences " + std::to_string(docs.OpenSequences()));
     if (docs.Front()) c.Print(docs.IsModified() ? "front document modified" : "front document unmodified");
 });
 
-const StepRegistration gUndo("undo", "undo  -- undo the last step", [](StepContext& c, const Args& a) {
+const StepRegistration gUndo("undo", "undo  -- undo the front document's last step", [](StepContext& c, const Args& a) {
     RequireArgs(a, 0, 0, "undo");
     DOCS;
     c.Print(docs.Undo() ? "undone" : "nothing to undo");
 });
 
-const StepRegistration gSequences("sequences", "sequences  -- the sequence log: each command sequence ended, rolled back or aborted, and each undo",
+const StepRegistration gRedo("redo", "redo  -- take the front document's last undone step again", [](StepContext& c, const Args& a) {
+    RequireArgs(a, 0, 0, "redo");
+    DOCS;
+    c.Print(docs.Redo() ? "redone" : "nothing to redo");
+});
+
+const StepRegistration gSequences("sequences", "sequences  -- the sequence log: each command sequence ended, rolled back or aborted, and each undo and redo",
                                   [](StepContext& c, const Args& a) {
                                       RequireArgs(a, 0, 0, "sequences");
                                       DOCS;

@@ -31,11 +31,32 @@ DocStates CommandProcessor::SnapshotAll()
 void CommandProcessor::RestoreAll(const DocStates& states)
 {
     for (const auto& [doc, state] : states) {
-        if (!fArea.IsOpen(doc)) continue;
-        const bool selectionChanges = !(doc->GetSelection() == state.selection);
-        doc->Restore(state);
-        if (selectionChanges) fArea.SelectionChanged(*doc);
+        if (fArea.IsOpen(doc)) RestoreOne(*doc, state);
     }
+}
+
+void CommandProcessor::RestoreOne(Document& doc, const State& state)
+{
+    const bool selectionChanges = !(doc.GetSelection() == state.selection);
+    doc.Restore(state);
+    if (selectionChanges) fArea.SelectionChanged(doc);
+}
+
+Generations CommandProcessor::GenerationsAll() const
+{
+    Generations generations;
+    generations.reserve(fArea.Documents().size());
+    for (const auto& doc : fArea.Documents()) generations.emplace_back(doc.get(), doc->Generation());
+    return generations;
+}
+
+std::vector<Document*> CommandProcessor::ChangedSince(const Generations& generations) const
+{
+    std::vector<Document*> changed;
+    for (const auto& [doc, generation] : generations) {
+        if (fArea.IsOpen(doc) && doc->Generation() != generation) changed.push_back(doc);
+    }
+    return changed;
 }
 
 ModifiedFlags CommandProcessor::ModifiedAll() const
@@ -60,12 +81,21 @@ Sequence* CommandProcessor::Find(ICommandSequence* seq)
     return nullptr;
 }
 
-void CommandProcessor::PushHistory(HistoryEntry entry)
+void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial)
 {
-    if (fSettingUp) return;
-    entry.serial = ++fMadeSteps;
-    fHistory.push_back(std::move(entry));
-    if (fHistory.size() > kHistoryDepth) fHistory.erase(fHistory.begin());
+    DocHistory& history = fHistories[&doc];
+    history.redo.clear();
+    history.redoFrom = State();
+    history.undo.push_back({name, std::move(before), serial});
+    if (history.undo.size() > kHistoryDepth) history.undo.pop_front();
+}
+
+void CommandProcessor::DropStepsAfter(uint64 made)
+{
+    for (auto& [doc, history] : fHistories) {
+        std::erase_if(history.undo, [&](const HistoryEntry& e) { return e.serial > made; });
+        std::erase_if(history.redo, [&](const HistoryEntry& e) { return e.serial > made; });
+    }
 }
 
 void CommandProcessor::Log(std::string line)
@@ -194,7 +224,7 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         if (only.doc->Generation() != only.generation) only.doc->SetModified(kTrue);
     }
     if (fOpen.empty()) {
-        if (!fResponding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
+        if (!fResponding && fDepth == 1 && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
@@ -237,15 +267,18 @@ void CommandProcessor::RollBackFrame(Frame& frame)
 
 void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
 {
-    // A document the command did not change is as it was before.
-    DocStates states;
-    states.reserve(fArea.Documents().size());
-    for (const auto& doc : fArea.Documents()) {
-        if (doc->Opened() > frame.opened) continue;
-        Before* armed = frame.Find(doc.get());
-        states.emplace_back(doc.get(), armed ? doc->TakeBefore(armed->capture) : doc->Unchanged());
+    if (fSettingUp) return;
+    const uint64 serial = ++fMadeSteps;
+    const PMString name = cmd->GetName();
+    bool made = false;
+    for (std::size_t i = 0; i < frame.count; ++i) {
+        Before& b = frame.At(i);
+        if (!b.doc) continue;
+        PushHistory(*b.doc, name, b.doc->TakeBefore(b.capture), serial);
+        made = true;
     }
-    PushHistory({cmd->GetName(), std::move(states)});
+    Document* front = fArea.Front();
+    if (!made && front && front->Opened() <= frame.opened) PushHistory(*front, name, front->Unchanged(), serial);
 }
 
 void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
@@ -281,7 +314,7 @@ void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
         }
     }
     if (fOpen.empty()) {
-        if (!responding && cmd->IsUndoable()) PushUndoStep(cmd, frame);
+        if (!responding && fDepth == 1 && cmd->IsUndoable()) PushUndoStep(cmd, frame);
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
@@ -318,6 +351,7 @@ Sequence* CommandProcessor::Begin(bool abortable)
     auto seq = std::make_unique<Sequence>(abortable, fOpen.empty());
     seq->fBegin = SnapshotAll();
     seq->fBeginModified = ModifiedAll();
+    seq->fBeginGenerations = GenerationsAll();
     fSequences.push_back(std::move(seq));
     fOpen.push_back(fSequences.back().get());
     return fOpen.back();
@@ -331,6 +365,7 @@ SequenceMark CommandProcessor::Mark(ICommandSequence* seq)
     mark->sequence = s;
     mark->states = SnapshotAll();
     mark->modified = ModifiedAll();
+    mark->generations = GenerationsAll();
     mark->madeSteps = fMadeSteps;
     mark->commands = s->fCommands;
     return mark;
@@ -340,30 +375,42 @@ ErrorCode CommandProcessor::End(ICommandSequence* seq)
 {
     Sequence* s = Find(seq);
     if (!s || !s->fOpen) return kInvalidParameterError;
-    auto it = std::find(fOpen.begin(), fOpen.end(), s);
-    if (fOpen.begin() == it) PushHistory({s->fName, s->fBegin});
+    Close(s, true);
     Log("ended \"" + s->fName.GetUTF8String() + "\"");
+    return kSuccess;
+}
+
+void CommandProcessor::Close(Sequence* s, bool record)
+{
+    auto it = std::find(fOpen.begin(), fOpen.end(), s);
+    if (record && fOpen.begin() == it && !fSettingUp) {
+        const uint64 serial = ++fMadeSteps;
+        std::vector<Document*> changed = ChangedSince(s->fBeginGenerations);
+        if (changed.empty() && fArea.Front()) changed.push_back(fArea.Front());
+        for (Document* doc : changed) {
+            auto begin = std::find_if(s->fBegin.begin(), s->fBegin.end(), [&](const auto& p) { return p.first == doc; });
+            PushHistory(*doc, s->fName, begin != s->fBegin.end() ? std::move(begin->second) : doc->Unchanged(), serial);
+        }
+    }
     for (auto inner = it; inner != fOpen.end(); ++inner) {
         (*inner)->fOpen = false;
-        (*inner)->fBegin.clear();  // kept by the undo step; a closed sequence needs it no more
+        (*inner)->fBegin.clear();  // kept by the undo steps; a closed sequence needs it no more
         (*inner)->fBeginModified.clear();
     }
     fOpen.erase(it, fOpen.end());
-    return kSuccess;
 }
 
 void CommandProcessor::Abort(ICommandSequence* seq)
 {
     Sequence* s = Find(seq);
     if (!s || !s->fOpen) return;
-    const uint64 made = fMadeSteps;
     const DocStates begin = s->fBegin;
     const ModifiedFlags modified = s->fBeginModified;
-    End(s);
-    fLog.back() = "aborted \"" + s->fName.GetUTF8String() + "\"";
+    // Nothing it did stays: it makes no undo step, and the redo steps of the documents stay good.
+    Close(s, false);
+    Log("aborted \"" + s->fName.GetUTF8String() + "\"");
     RestoreAll(begin);
     RestoreModified(modified);
-    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > made; });
     s->fCommands = 0;
 }
 
@@ -373,38 +420,94 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     if (!s || !mark || mark->sequence != s) return kInvalidParameterError;
     RestoreAll(mark->states);
     RestoreModified(mark->modified);
-    // Undo steps made after the mark undo nothing now; the sequence keeps its own only for what it did
-    // before the mark.
+    // Undo steps made after the mark undo nothing now; an ended sequence keeps its own steps only for what it
+    // did before the mark, in the documents it had changed by then (or in the front document).
     const bool keep = !s->fOpen && s->fOutermost && mark->commands > 0;
-    std::optional<HistoryEntry> own;
-    if (keep && !fHistory.empty() && fHistory.back().serial > mark->madeSteps) own = fHistory.back();
-    std::erase_if(fHistory, [&](const HistoryEntry& e) { return e.serial > mark->madeSteps; });
-    if (own) fHistory.push_back(std::move(*own));
+    std::vector<std::pair<Document*, HistoryEntry>> own;
+    if (keep) {
+        for (auto& [doc, history] : fHistories) {
+            if (!history.undo.empty() && history.undo.back().serial > mark->madeSteps) {
+                own.emplace_back(const_cast<Document*>(doc), history.undo.back());
+            }
+        }
+    }
+    DropStepsAfter(mark->madeSteps);
+    if (keep) {
+        std::vector<Document*> kept;
+        for (const auto& [doc, generation] : mark->generations) {
+            auto began = std::find_if(s->fBeginGenerations.begin(), s->fBeginGenerations.end(), [&](const auto& p) { return p.first == doc; });
+            if (fArea.IsOpen(doc) && began != s->fBeginGenerations.end() && began->second != generation) kept.push_back(doc);
+        }
+        if (kept.empty() && fArea.Front()) kept.push_back(fArea.Front());
+        for (Document* doc : kept) {
+            auto found = std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.first == doc; });
+            HistoryEntry entry = found != own.end() ? std::move(found->second) : HistoryEntry{s->fName, doc->Unchanged(), ++fMadeSteps};
+            fHistories[doc].undo.push_back(std::move(entry));
+        }
+    }
     s->fCommands = mark->commands;
     Log("rolled back \"" + s->fName.GetUTF8String() + "\" to its mark");
     return kSuccess;
 }
 
-bool CommandProcessor::Undo()
+bool CommandProcessor::Undo(Document& doc)
 {
-    if (!fOpen.empty() || fHistory.empty()) return false;
-    std::vector<std::pair<Document*, uint64>> generations;
-    for (const auto& [doc, state] : fHistory.back().before) {
-        if (fArea.IsOpen(doc)) generations.emplace_back(doc, doc->Generation());
-    }
-    RestoreAll(fHistory.back().before);
-    for (const auto& [doc, generation] : generations) {
-        if (fArea.IsOpen(doc) && doc->Generation() != generation) doc->SetModified(kTrue);
-    }
-    Log("undid \"" + fHistory.back().name.GetUTF8String() + "\"");
-    fHistory.pop_back();
+    auto found = fHistories.find(&doc);
+    if (!fOpen.empty() || found == fHistories.end() || found->second.undo.empty()) return false;
+    DocHistory& history = found->second;
+    HistoryEntry step = std::move(history.undo.back());
+    history.undo.pop_back();
+    State now = doc.Snapshot();
+    const uint64 generation = doc.Generation();
+    RestoreOne(doc, step.state);
+    if (doc.Generation() != generation) doc.SetModified(kTrue);
+    Log("undid \"" + step.name.GetUTF8String() + "\"");
+    history.redo.push_back({std::move(step.name), std::move(now), step.serial});
+    history.redoFrom = doc.CurrentState();
     return true;
 }
 
-std::vector<std::string> CommandProcessor::History() const
+bool CommandProcessor::Redo(Document& doc)
+{
+    auto found = fHistories.find(&doc);
+    if (!fOpen.empty() || found == fHistories.end() || found->second.redo.empty()) return false;
+    DocHistory& history = found->second;
+    State now = doc.Snapshot();
+    // A change made since the last undo or redo without an undo step of its own (a command that makes none,
+    // a change from outside the commands) leaves nothing to redo: the redo steps would drop it.
+    bool changed = false;
+    decltype(now.records)::Diff(now.records, history.redoFrom.records, [&](std::size_t) { changed = true; });
+    if (changed) {
+        history.redo.clear();
+        history.redoFrom = State();
+        return false;
+    }
+    HistoryEntry step = std::move(history.redo.back());
+    history.redo.pop_back();
+    const uint64 generation = doc.Generation();
+    RestoreOne(doc, step.state);
+    if (doc.Generation() != generation) doc.SetModified(kTrue);
+    Log("redid \"" + step.name.GetUTF8String() + "\"");
+    history.undo.push_back({std::move(step.name), std::move(now), step.serial});
+    history.redoFrom = history.redo.empty() ? State() : doc.CurrentState();
+    return true;
+}
+
+std::vector<std::string> CommandProcessor::History(const Document& doc) const
 {
     std::vector<std::string> names;
-    for (const auto& e : fHistory) names.push_back(e.name.GetUTF8String());
+    auto found = fHistories.find(&doc);
+    if (found == fHistories.end()) return names;
+    for (const auto& e : found->second.undo) names.push_back(e.name.GetUTF8String());
+    return names;
+}
+
+std::vector<std::string> CommandProcessor::RedoHistory(const Document& doc) const
+{
+    std::vector<std::string> names;
+    auto found = fHistories.find(&doc);
+    if (found == fHistories.end()) return names;
+    for (auto it = found->second.redo.rbegin(); it != found->second.redo.rend(); ++it) names.push_back(it->name.GetUTF8String());
     return names;
 }
 
@@ -415,9 +518,14 @@ void CommandProcessor::ForgetDocument(const Document* doc)
             if (f->At(i).doc == doc) f->At(i).doc = nullptr;
         }
     }
-    auto drop = [&](DocStates& states) { std::erase_if(states, [&](const auto& p) { return p.first == doc; }); };
-    for (auto& s : fSequences) drop(s->fBegin);
-    for (auto& e : fHistory) drop(e.before);
+    auto drop = [&](auto& list) { std::erase_if(list, [&](const auto& p) { return p.first == doc; }); };
+    for (auto& s : fSequences) {
+        drop(s->fBegin);
+        drop(s->fBeginModified);
+        drop(s->fBeginGenerations);
+    }
+    // Its steps go with it.
+    fHistories.erase(doc);
 }
 
 // ---- Host commands ----
@@ -1029,4 +1137,20 @@ void CmdUtils::AbortCommandSequence(IAbortableCmdSeq* seq)
 {
     DocumentsArea* area = DocumentsArea::Find();
     if (area) area->Commands().Abort(seq);
+}
+
+ErrorCode CmdUtils::UndoCommand(IDataBase* db)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    host::doc::Document* doc = area ? area->FindOpen(db) : nullptr;
+    if (!doc) return kInvalidParameterError;
+    return area->Commands().Undo(*doc) ? kSuccess : kFailure;
+}
+
+ErrorCode CmdUtils::RedoCommand(IDataBase* db)
+{
+    DocumentsArea* area = DocumentsArea::Find();
+    host::doc::Document* doc = area ? area->FindOpen(db) : nullptr;
+    if (!doc) return kInvalidParameterError;
+    return area->Commands().Redo(*doc) ? kSuccess : kFailure;
 }

@@ -4,6 +4,7 @@
 // subject (protocol IID_IDOCUMENTLIST); changes of a selection to the selection listeners.
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -20,6 +21,8 @@ namespace host::doc {
 using DocStates = std::vector<std::pair<Document*, State>>;
 // Whether each document was modified, at a sequence's beginning or mark.
 using ModifiedFlags = std::vector<std::pair<Document*, bool>>;
+// Each document's generation (see Document::Generation), at a sequence's beginning or mark.
+using Generations = std::vector<std::pair<Document*, uint64>>;
 
 class Sequence final : public IAbortableCmdSeq {
 public:
@@ -35,12 +38,24 @@ public:
     int32 fCommands = 0;
     DocStates fBegin;  // the state when it began (undo of an outermost one, abort)
     ModifiedFlags fBeginModified;
+    Generations fBeginGenerations;
 };
 
+// A step of a document's history: its name and the state undo (or redo) puts back. A state shares its records
+// with the document's, so that a step costs what its command changed.
 struct HistoryEntry {
     PMString name;
-    DocStates before;
+    State state;
     uint64 serial = 0;  // order of making, never reused
+};
+
+// A document's undo and redo steps, the latest last.
+struct DocHistory {
+    std::deque<HistoryEntry> undo;
+    std::vector<HistoryEntry> redo;
+    // The document as the last undo or redo left it, while there are redo steps: redo takes them only while the
+    // document's records are still these.
+    State redoFrom;
 };
 
 class CommandProcessor final : public CaptureArming {
@@ -61,9 +76,19 @@ public:
     ErrorCode RollBack(ICommandSequence* seq, const SequenceMark& mark);
     // Ends the sequence and puts every document back to where it was when the sequence began.
     void Abort(ICommandSequence* seq);
-    // Undoes the last undo step; false when there is none or a sequence is open.
-    bool Undo();
-    std::vector<std::string> History() const;
+    // Each document has its own history. A command or ended sequence makes one step in every document it
+    // changed (all named alike; each is undone on its own with its document), or in the front document when
+    // it changed none; making a step drops that document's redo steps. A command run by another command, or
+    // inside an open sequence, is part of that one's step.
+    // Undoes the last step of the document's history, which then waits for redo; false when it has none or a
+    // sequence is open.
+    bool Undo(Document& doc);
+    // Takes the last undone step of the document again; false when there is none or a sequence is open.
+    bool Redo(Document& doc);
+    // The names of the steps Undo (Redo) would take back (take again) in the document, oldest (last undone)
+    // first.
+    std::vector<std::string> History(const Document& doc) const;
+    std::vector<std::string> RedoHistory(const Document& doc) const;
     // What happened to sequences and undo steps, in order: a line per sequence ended, rolled back or
     // aborted and per undo; the latest kSequenceLogDepth lines.
     std::vector<std::string> SequenceLog() const { return {fLog.begin(), fLog.end()}; }
@@ -133,19 +158,29 @@ private:
 
     DocStates SnapshotAll();
     void RestoreAll(const DocStates& states);
+    // Puts one document back; the selection listeners are told when its selection changes.
+    void RestoreOne(Document& doc, const State& state);
     ModifiedFlags ModifiedAll() const;
+    Generations GenerationsAll() const;
+    // The documents still open whose generation differs from the one given.
+    std::vector<Document*> ChangedSince(const Generations& generations) const;
+    // Ends the sequence (and those opened inside it); the outermost one makes its steps when `record`.
+    void Close(Sequence* s, bool record);
     void RestoreModified(const ModifiedFlags& flags);
     // Sends the page-item signal for each page item of an open document whose data of plug-ins differs from
     // `before`.
     void SignalChangedPageItems(std::span<Before* const> before);
     Sequence* Find(ICommandSequence* seq);
-    void PushHistory(HistoryEntry entry);
+    // A step named `name` in the document's history, with the state undo puts back.
+    void PushHistory(Document& doc, const PMString& name, State before, uint64 serial);
+    // Drops every step made after `made` from the histories.
+    void DropStepsAfter(uint64 made);
     void Log(std::string line);
 
     DocumentsArea& fArea;
     std::deque<std::unique_ptr<Sequence>> fSequences;  // every sequence begun (kept as objects)
     std::vector<Sequence*> fOpen;
-    std::vector<HistoryEntry> fHistory;
+    std::map<const Document*, DocHistory> fHistories;  // of open documents (never iterated for output)
     uint64 fMadeSteps = 0;
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
@@ -239,6 +274,7 @@ public:
     host::doc::Sequence* sequence = nullptr;
     host::doc::DocStates states;
     host::doc::ModifiedFlags modified;
+    host::doc::Generations generations;
     uint64 madeSteps = 0;  // undo steps made before the mark
     int32 commands = 0;
 };

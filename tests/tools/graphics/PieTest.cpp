@@ -125,8 +125,14 @@ protected:
         ASSERT_TRUE(dropDown);
         dropDown->SelectByUID(style, kTrue, kTrue);
     }
+    UID SelectedStyle(int32 row)
+    {
+        InterfacePtr<IStyleListData> dropDown(InRow(row, kPieRowStyleWidgetID), UseDefaultIID());
+        return dropDown ? dropDown->GetSelectedUID() : kInvalidUID;
+    }
     // The page items of the first layer of the first spread, with their object styles.
-    std::vector<std::pair<UID, UID>> ItemsAndStyles()
+    std::vector<std::pair<UID, UID>> ItemsAndStyles() { return ItemsAndStylesOf(db); }
+    std::vector<std::pair<UID, UID>> ItemsAndStylesOf(IDataBase* db)
     {
         InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
         InterfacePtr<ISpread> spread(db, spreads->GetNthSpreadUID(0), UseDefaultIID());
@@ -257,6 +263,60 @@ TEST_F(PieTest, DrawsThatCannotBeMadeLeaveTheDocumentAsItWas)
     EXPECT_EQ(docs.History(), history);
     EXPECT_NE(before, styled);
     EXPECT_TRUE(d::AlertLog(driver).empty());
+}
+
+// The rows keep their styles by name: when another document comes to the front they take its styles of those
+// names, their drop-downs list its styles, and a draw that needs a style it lacks stops with an alert naming it.
+TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
+{
+    const UID a = styles.Create(kObjectStyle, "A"), c = styles.Create(kObjectStyle, "C");
+    TypeValues("30 70");
+    ChooseStyle(1, a);
+    ChooseStyle(2, c);
+
+    IDataBase* other = docs.New("Other", 600, 800);
+    docs.AddSpread(1);
+    const UID otherB = styles.Create(kObjectStyle, "B");
+    styles.Create(kObjectStyle, "Filler");
+    const UID otherC = styles.Create(kObjectStyle, "C");
+    ASSERT_NE(otherC, c);
+    // Styles made after the document came to the front are listed once the rows are built again.
+    d::Click(driver, {kPieRefreshWidgetID, ""});
+    EXPECT_EQ(Styles(), (std::vector<uint32>{0, otherC.Get()}));
+    EXPECT_EQ(SelectedStyle(2), otherC);
+
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The object style \"A\" is not in the front document."});
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
+
+    ChooseStyle(1, otherB);
+    EXPECT_EQ(SelectedStyle(1), otherB);
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_TRUE(d::AlertLog(driver).empty());
+    const auto drawn = ItemsAndStylesOf(other);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].second, otherB);
+    EXPECT_EQ(drawn[1].second, otherC);
+
+    // Back in the first document "C" is its own again, and "B" is missing there.
+    docs.BringToFront(db);
+    EXPECT_EQ(Styles(), (std::vector<uint32>{0, c.Get()}));
+    EXPECT_EQ(SelectedStyle(2), c);
+    const std::string first = docs.Dump();
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The object style \"B\" is not in the front document."});
+    EXPECT_EQ(docs.Dump(), first);
+
+    // Closing the document the list was made in leaves the names to go by.
+    docs.Close();
+    ASSERT_EQ(docs.Front(), other);
+    EXPECT_EQ(Styles(), (std::vector<uint32>{otherB.Get(), otherC.Get()}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // place. Every edit changes the list's data at once; nothing reaches the document.
 #include "tools/graphics/tool/PieList.h"
 
+#include <functional>
+
 #include "common/DocumentHelpers.h"
 #include "common/StringListViews.h"
 #include "common/StyleLists.h"
@@ -19,6 +21,39 @@
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetListData.h"
 #include "plugin/GalleywareID.h"
+
+K2Vector<PMString> PieStyleNames(IPMUnknown* list)
+{
+    InterfacePtr<IWidgetStringList> names(list, UseDefaultIID());
+    InterfacePtr<IWidgetRealList> values(list, UseDefaultIID());
+    K2Vector<PMString> out = names ? names->Get() : K2Vector<PMString>();
+    out.resize(values ? values->Get().size() : 0);
+    return out;
+}
+
+void SetPieStyles(IPMUnknown* list, const UIDList& styles, const K2Vector<PMString>& names)
+{
+    InterfacePtr<IWidgetUIDList> uids(list, UseDefaultIID());
+    InterfacePtr<IWidgetStringList> kept(list, UseDefaultIID());
+    if (uids) uids->Set(styles);
+    if (kept) kept->Set(names);
+}
+
+UID FindPieStyle(IDataBase* db, const PMString& name)
+{
+    for (const StyleListRow& row : StyleGroupRows(db, kObjectStyleGroupIID)) {
+        if (!row.isGroup && row.name == name) return row.uid;
+    }
+    return kInvalidUID;
+}
+
+PMString PieStyleName(IDataBase* db, UID style)
+{
+    for (const StyleListRow& row : StyleGroupRows(db, kObjectStyleGroupIID)) {
+        if (!row.isGroup && row.uid == style) return row.name;
+    }
+    return PMString();
+}
 
 PMString PieNodeID::GetDescription() const { return ToolboxNodeDescription(); }
 
@@ -57,6 +92,17 @@ struct PieData {
     InterfacePtr<IWidgetIntList> rows;
     explicit operator bool() const { return list && values && styles && rows; }
 };
+
+PieData DataOf(IPMUnknown* listBoss);
+
+// The names list follows the style list through an edit of the rows: `edit` changes both.
+void EditStyles(const PieData& d, const std::function<void(UIDList&, K2Vector<PMString>&)>& edit)
+{
+    UIDList styles = d.styles->Get();
+    K2Vector<PMString> names = PieStyleNames(d.styles.get());
+    edit(styles, names);
+    SetPieStyles(d.styles.get(), styles, names);
+}
 
 PieData DataOf(IPMUnknown* listBoss)
 {
@@ -200,26 +246,28 @@ private:
     static void AddRowAfter(const PieRow& r)
     {
         K2Vector<PMReal> values = r.data.values->Get();
-        UIDList styles = r.data.styles->Get();
-        if (!styles.GetDataBase()) styles = UIDList(GetDataBaseOrFront(nullptr));
         const int32 at = r.row + 1;  // the header row (-1) adds at the front
-        if (at > static_cast<int32>(values.size()) || at > styles.Length()) return;
+        if (at > static_cast<int32>(values.size()) || at > r.data.styles->Get().Length()) return;
+        EditStyles(r.data, [&](UIDList& styles, K2Vector<PMString>& names) {
+            if (!styles.GetDataBase()) styles = UIDList(GetDataBaseOrFront(nullptr));
+            styles.Insert(kInvalidUID, at);
+            names.insert(names.begin() + at, PMString());
+        });
         values.insert(values.begin() + at, 0.0);
-        styles.Insert(kInvalidUID, at);
         r.data.values->Set(values);
-        r.data.styles->Set(styles);
         Renumber(r.data.rows.get(), static_cast<int32>(values.size()));
         Rebuild(r.data);
     }
     static void RemoveRow(const PieRow& r)
     {
         K2Vector<PMReal> values = r.data.values->Get();
-        UIDList styles = r.data.styles->Get();
-        if (r.row >= static_cast<int32>(values.size()) || r.row >= styles.Length()) return;
+        if (r.row >= static_cast<int32>(values.size()) || r.row >= r.data.styles->Get().Length()) return;
+        EditStyles(r.data, [&](UIDList& styles, K2Vector<PMString>& names) {
+            styles.Remove(r.row);
+            names.erase(names.begin() + r.row);
+        });
         values.erase(values.begin() + r.row);
-        styles.Remove(r.row);
         r.data.values->Set(values);
-        r.data.styles->Set(styles);
         Renumber(r.data.rows.get(), static_cast<int32>(values.size()));
         Rebuild(r.data);
     }
@@ -300,11 +348,15 @@ public:
         InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());
         if (!r.data || !row || r.row < 0) return;
         const UID chosen = GetSelectedStyle(row.get(), kPieRowStyleWidgetID);
-        UIDList styles = r.data.styles->Get();
+        const UIDList& styles = r.data.styles->Get();
         if (r.row >= styles.Length() || styles.At(r.row) == chosen) return;
-        styles.Remove(r.row);
-        styles.Insert(chosen, r.row);
-        r.data.styles->Set(styles);
+        // The drop-down lists the front document's styles.
+        const PMString name = PieStyleName(GetDataBaseOrFront(nullptr), chosen);
+        EditStyles(r.data, [&](UIDList& uids, K2Vector<PMString>& names) {
+            uids.Remove(r.row);
+            uids.Insert(chosen, r.row);
+            if (static_cast<std::size_t>(r.row) < names.size()) names[static_cast<std::size_t>(r.row)] = name;
+        });
     }
 
 private:

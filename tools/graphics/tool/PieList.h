@@ -1,7 +1,23 @@
 #pragma once
 // The rows of the pie panel's value list: a header row, then one row per value with its number, value and
 // object style, and buttons to add a row after it or remove it.
+#include "host/base/K2Vector.h"
+#include "host/base/PMString.h"
+#include "host/base/UIDRef.h"
 #include "host/ui/NodeID.h"
+
+class IPMUnknown;
+
+// A row's object style is kept twice on the list widget: as a UID of the document the style list is for (its
+// database) and by name in the list's string list ("" for a row without a chosen style). When another document
+// comes to the front the rows take the styles of those names there.
+// The style names, one per value row (a row the string list lacks has "").
+K2Vector<PMString> PieStyleNames(IPMUnknown* list);
+// The row's style names and UIDs, both lists at once.
+void SetPieStyles(IPMUnknown* list, const UIDList& styles, const K2Vector<PMString>& names);
+// The first object style of that name in the document (0 for none), and the name of an object style.
+UID FindPieStyle(IDataBase* db, const PMString& name);
+PMString PieStyleName(IDataBase* db, UID style);
 
 class PieNodeID final : public NodeIDClass {
 public:

@@ -21,6 +21,7 @@
 #include "plugin/GalleywareID.h"
 #include "tools/graphics/PieGeometry.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
+#include "tools/graphics/tool/PieList.h"
 #include "tools/graphics/tool/PieValues.h"
 
 namespace {
@@ -93,21 +94,49 @@ int32 RunInPieSequence(int32 (*work)(PiePanelObserver*, IPanelControlData*), Pie
 
 }  // namespace
 
+void FollowFrontDocument(IPanelControlData* panel)
+{
+    PieLists l = FindPieLists(panel);
+    IDataBase* front = GetDataBaseOrFront(nullptr);
+    if (!l || !front) return;
+    // The list's old database may be closed by now: it is not asked, the names stand for its styles.
+    const UIDList& old = l.styles->Get();
+    const bool moved = old.GetDataBase() != front;
+    const K2Vector<PMString> names = PieStyleNames(l.list);
+    UIDList styles(front);
+    bool changed = moved;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        UID style = !moved && static_cast<int32>(i) < old.Length() ? old.At(static_cast<int32>(i)) : kInvalidUID;
+        if (!names[i].empty() && !style.IsValid()) {
+            style = FindPieStyle(front, names[i]);
+            changed = changed || style.IsValid();
+        }
+        styles.Append(style);
+    }
+    if (!changed) return;
+    SetPieStyles(l.list, styles, names);
+    RebuildTreeView(panel, kPieListWidgetID);
+}
+
 void ParsePieValueText(IPanelControlData* panel)
 {
     const K2Vector<PMReal> values = ParsePieValues(GetWidgetText(panel, kPieTextWidgetID));
     PieLists l = FindPieLists(panel);
     if (!l) return;
+    FollowFrontDocument(panel);
     const UIDList old = l.styles->Get();
+    const K2Vector<PMString> oldNames = PieStyleNames(l.list);
     UIDList styles(GetDataBaseOrFront(nullptr));
+    K2Vector<PMString> names;
     K2Vector<int32> rows;
     for (int32 i = 0; i < static_cast<int32>(values.size()); ++i) {
         styles.Append(i < old.Length() ? old.At(i) : kInvalidUID);
+        names.push_back(static_cast<std::size_t>(i) < oldNames.size() ? oldNames[static_cast<std::size_t>(i)] : PMString());
         rows.push_back(i);
     }
     l.rows->Set(rows);
     l.values->Set(values);
-    l.styles->Set(styles);
+    SetPieStyles(l.list, styles, names);
     RebuildTreeView(panel, kPieListWidgetID);
 }
 
@@ -122,8 +151,23 @@ int32 DrawPieChart(PiePanelObserver* observer, IPanelControlData* panel)
         graphics::LayoutPieChart(values, c, ToDouble(GetEditBoxValue(panel, kPieFirstRadiusWidgetID)),
                                  ToDouble(GetEditBoxValue(panel, kPieSecondRadiusWidgetID)), ToDouble(GetEditBoxValue(panel, kPieFactorWidgetID)));
     if (chart.refusal != graphics::PieRefusal::None) return 1;
-    observer->RememberedItems() = UIDList(GetDataBaseOrFront(nullptr));
+    // A style chosen in another document that the front one lacks stops the draw before anything is made.
+    FollowFrontDocument(panel);
     const UIDList& styles = l.styles->Get();
+    const K2Vector<PMString> names = PieStyleNames(l.list);
+    for (const graphics::PiePiece& piece : chart.pieces) {
+        const std::size_t row = piece.row;
+        if (row >= names.size() || names[row].empty()) continue;
+        const UID style = static_cast<int32>(row) < styles.Length() ? styles.At(static_cast<int32>(row)) : kInvalidUID;
+        if (style.IsValid() && !PieStyleName(styles.GetDataBase(), style).empty()) continue;
+        PMString text("The object style \"");
+        text.Append(names[row]);
+        text.Append(std::string_view("\" is not in the front document."));
+        text.SetTranslatable(kFalse);
+        ShowInformationAlert(text);
+        return 1;
+    }
+    observer->RememberedItems() = UIDList(GetDataBaseOrFront(nullptr));
     for (const graphics::PiePiece& piece : chart.pieces) {
         const UID style = static_cast<int32>(piece.row) < styles.Length() ? styles.At(static_cast<int32>(piece.row)) : kInvalidUID;
         const int32 result = piece.paths.size() == 2 ? CreatePieRingItem(observer, piece.paths[0], piece.paths[1], style)
@@ -177,10 +221,18 @@ void PiePanelObserver::Update(const ClassID& theChange, ISubject* theSubject, co
 {
     ActiveSelectionObserver::Update(theChange, theSubject, protocol, changedBy);
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+    // The active selection is told when another document comes to the front, too.
+    if (protocol == IID_IACTIVESELECTION) {
+        if (panel) FollowFrontDocument(panel.get());
+        return;
+    }
     InterfacePtr<IControlView> view(theSubject, UseDefaultIID());
     if (!panel || !view) return;
     const WidgetID id = view->GetWidgetID();
-    if (id == kPieRefreshWidgetID) return RebuildTreeView(panel.get(), kPieListWidgetID);
+    if (id == kPieRefreshWidgetID) {
+        FollowFrontDocument(panel.get());
+        return RebuildTreeView(panel.get(), kPieListWidgetID);
+    }
     if (theChange != kTrueStateMessage) return;
     if (id == kPieParseWidgetID) ParsePieValueText(panel.get());
     if (id == kPieDrawWidgetID) RunInPieSequence(&DrawPieChart, this, panel.get());

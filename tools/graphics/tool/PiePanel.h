@@ -26,3 +26,7 @@ int32 DrawPieChart(PiePanelObserver* observer, IPanelControlData* panel);
 int32 RedrawPieChart(PiePanelObserver* observer, IPanelControlData* panel);
 // Fills the list from the panel's value text, keeping each row's style by position.
 void ParsePieValueText(IPanelControlData* panel);
+// When the list's styles are of another document than the front one, each row takes the front document's
+// style of its style's name (none when it has no such style), and the rows are built again, their drop-downs
+// listing the front document's styles. A row without a style there looks for its name again.
+void FollowFrontDocument(IPanelControlData* panel);

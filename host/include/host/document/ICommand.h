@@ -123,4 +123,11 @@ public:
     static ErrorCode RollBackCommandSequence(ICommandSequence* seq, const SequenceMark& mark);
     // Ends the sequence and rolls everything it did back.
     static void AbortCommandSequence(IAbortableCmdSeq* seq);
+
+    // Each document keeps its own undo and redo history. Undo takes the document's last step back and keeps it
+    // for redo; redo takes the last undone step again. A new step in the document drops its redo steps.
+    // kInvalidParameterError for a database that is no open document; kFailure when there is no step to take
+    // or a sequence is open.
+    static ErrorCode UndoCommand(IDataBase* db);
+    static ErrorCode RedoCommand(IDataBase* db);
 };
