@@ -776,11 +776,6 @@ void DocumentFileReader::CheckStructure()
             r->paths.empty()) {
             throw HostDocError(where + ": a frame has a path");
         }
-        if (r->kind == Kind::Swatch && !r->Extra().components.empty()) {
-            const std::string& space = r->Extra().colorSpace;
-            const std::size_t want = space == "cmyk" ? 4 : space == "rgb" ? 3 : 0;
-            if (want != r->Extra().components.size()) throw HostDocError(where + ": a " + space + " colour with " + std::to_string(r->Extra().components.size()) + " components");
-        }
         host::styles::CheckStyleReferences(doc, uid, *r);
         CheckIndexReferences(doc, uid, *r);
         if (r->kind == Kind::Story) CheckStory(uid, *r, where, storyOwners);
@@ -892,9 +887,6 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
         if (doc.Get(note)->parent != uid || !seen.insert(note.Get()).second || !OwnersOf(storyOwners, uid, r).threads.contains(note.Get())) {
             throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
         }
-    }
-    if (!r.anchors.empty() && static_cast<int32>(r.anchors.size()) != MarkerCount(r.text, 0, total, kAnchorMarker)) {
-        throw HostDocError(where + ": anchored items do not match the text");
     }
     seen.clear();
     for (UID item : r.anchors) {
