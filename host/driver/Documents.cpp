@@ -16,6 +16,7 @@
 #include "document/DocumentsArea.h"
 #include "document/Limits.h"
 #include "document/Svg.h"
+#include "base/SafeWrite.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
 #include "host/document/IHierarchy.h"
@@ -46,7 +47,9 @@ std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
 
 UID LayerNamed(const Document& doc, const std::string& name)
 {
-    if (name.empty()) return doc.Root().Extra().layers.front();
+    const auto& layers = doc.Root().Extra().layers;
+    if (layers.empty()) throw HostDocError("the document has no layer");
+    if (name.empty()) return layers.front();
     for (UID l : doc.Root().Extra().layers) {
         if (doc.Get(l)->name == name) return l;
     }
@@ -150,7 +153,11 @@ UID Documents::AddMasterSpread(const std::string& name, int32 pages)
     return FrontDoc().AddMasterSpread(name, pages);
 }
 
-UID Documents::AddLayer(const std::string& name) { return FrontDoc().AddLayer(name); }
+UID Documents::AddLayer(const std::string& name)
+{
+    if (host::unicode::InvalidUTF8At(name) != std::string::npos) throw HostDocError("a layer's name is not valid UTF-8");
+    return FrontDoc().AddLayer(name);
+}
 
 void Documents::SetLayerVisible(const std::string& name, bool visible)
 {
@@ -306,6 +313,9 @@ void Documents::SetName(UID item, const std::string& name)
 {
     Document& doc = FrontDoc();
     RequireItem(doc, item);
+    if (const std::size_t bad = host::unicode::InvalidUTF8At(name); bad != std::string::npos) {
+        throw HostDocError("the name is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
+    }
     doc.Edit(item).name = name;
 }
 
@@ -415,12 +425,14 @@ std::string Documents::Dump() const
 {
     Document& doc = FrontDoc();
     doc.FlushPersistent();
-    return doc.ToJson().dump(1) + "\n";
+    // Text that is not UTF-8 (refused at every entry) would show as U+FFFD rather than stop the dump.
+    return doc.ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 namespace {
 
-// A document file read whole: a regular file no larger than a document may be, checked before it is read.
+// A document file read as it streams in: a regular file no larger than a document may be, checked before
+// anything is read.
 std::unique_ptr<Document> ReadDocumentFile(const std::filesystem::path& file)
 {
     std::error_code error;
@@ -432,71 +444,35 @@ std::unique_ptr<Document> ReadDocumentFile(const std::filesystem::path& file)
                            std::to_string(host::doc::kMaxDocumentFileBytes >> 20) + " MiB)");
     }
     std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-        in.peek() != std::char_traits<char>::eof()) {
-        throw HostDocError("cannot read " + file.string() + " whole");
-    }
-    nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-    if (j.is_discarded()) throw HostDocError(file.string() + " is not a document file (not JSON)");
+    if (!in) throw HostDocError("cannot read " + file.string() + ": " + std::strerror(errno));
     try {
-        return Document::FromFileJson(j, file.stem().string());
+        return Document::ReadFile(in, file.stem().string());
     } catch (const HostDocError& e) {
         throw HostDocError(file.string() + ": " + e.what());
     }
 }
 
-void WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw HostDocError(std::strerror(n < 0 ? errno : EIO));
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) throw HostDocError(std::strerror(errno));
-}
-
 }  // namespace
+
+void WriteUserFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    try {
+        host::files::WriteFileSafely(file, bytes);
+    } catch (const std::runtime_error& e) {
+        throw HostDocError("cannot write " + file.string() + ": " + e.what());
+    }
+}
 
 void Documents::Save(const std::filesystem::path& file) const
 {
     Document& doc = FrontDoc();
-    const std::string text = doc.ToFileJson().dump(1) + "\n";
-    // Written beside the target, read back as a load would, then renamed over it: a failure on the way leaves
-    // the old file as it was and no temporary file behind.
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + file.filename().string() + ".saving-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw HostDocError("cannot save " + file.string() + ": " + std::strerror(errno));
-    const std::filesystem::path temporary = pattern;
+    // Read back as a load would before it replaces the old file: a failure on the way leaves the old file as it
+    // was and no temporary file behind.
     try {
-        try {
-            // The file keeps the permissions it had; a new one gets those a new file gets.
-            struct stat st;
-            mode_t mode = 0;
-            if (::stat(file.c_str(), &st) == 0) {
-                mode = st.st_mode & 07777;
-            } else {
-                mode = ::umask(0);
-                ::umask(mode);
-                mode = 0666 & ~mode;
-            }
-            if (::fchmod(fd, mode) != 0) throw HostDocError(std::strerror(errno));
-            WriteAll(fd, text);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::close(fd) != 0) throw HostDocError(std::strerror(errno));
-        ReadDocumentFile(temporary);
-        std::error_code error;
-        std::filesystem::rename(temporary, file, error);
-        if (error) throw HostDocError(error.message());
-    } catch (const HostDocError& e) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        host::files::WriteFileSafely(
+            file, [&](std::ostream& out) { doc.WriteFile(out); },
+            [](const std::filesystem::path& written) { ReadDocumentFile(written); });
+    } catch (const std::runtime_error& e) {
         throw HostDocError("cannot save " + file.string() + ": " + e.what());
     }
     DocumentsArea::Get().Saved(doc, file);

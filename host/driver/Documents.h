@@ -4,6 +4,7 @@
 // corner (pages counted from 1 through the document), in points.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Driver.h"
@@ -13,6 +14,10 @@
 class IDataBase;
 
 namespace host::driver {
+
+// Writes a file the user asked for (a dump, a rendering) the way the host writes every user file: beside its
+// target and renamed over it once whole. Throws HostDocError naming the file and the reason.
+void WriteUserFile(const std::filesystem::path& file, std::string_view bytes);
 
 class Documents {
 public:

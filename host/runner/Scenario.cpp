@@ -59,6 +59,10 @@ std::filesystem::path StepContext::Resolve(const std::string& path) const
 
 std::vector<std::string> SplitScenarioLine(const std::string& line)
 {
+    // Every text a step brings into a document comes through here: text that is not UTF-8 stops at the door.
+    if (const std::size_t bad = host::unicode::InvalidUTF8At(line); bad != std::string::npos) {
+        throw ScenarioError("the line is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
+    }
     std::vector<std::string> words;
     std::size_t i = 0;
     const std::size_t n = line.size();

@@ -243,9 +243,9 @@ TEST_F(DrawingServicesTest, GuidesKeepTheirColourIndexThroughSaveAndLoad)
     // A file whose guide has a colour index outside the guide colours is refused.
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find("\"guideColor\": 6");
+    const std::size_t at = text.find("\"guideColor\":6");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 15, "\"guideColor\": 60");
+    text.replace(at, 14, "\"guideColor\":60");
     const auto damaged = file.parent_path() / "guides-damaged.doc";
     std::ofstream(damaged, std::ios::binary) << text;
     const int32 open = docs.OpenCount();

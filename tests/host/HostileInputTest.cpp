@@ -254,3 +254,210 @@ TEST_F(HostileInputTest, DevicesAndOversizedFilesAreRefusedBeforeTheyAreRead)
 }
 
 }  // namespace
+
+namespace {
+
+json& ObjectWithUid(json& file, UID uid)
+{
+    for (json& o : file["document"]["objects"]) {
+        if (o["uid"] == uid.Get()) return o;
+    }
+    throw std::runtime_error("no object " + std::to_string(uid.Get()));
+}
+
+void EraseUid(json& list, UID uid)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == uid.Get()) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+class DamagedDocumentTest : public HostileInputTest {
+protected:
+    // Loading `text` fails with a message naming the file and holding `expected`, and opens nothing.
+    void ExpectRefused(const fs::path& file, const std::string& text, const std::string& expected)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+        const int32 open = docs.OpenCount();
+        try {
+            docs.Load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const host::doc::HostDocError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+            EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+        }
+        EXPECT_EQ(docs.OpenCount(), open);
+    }
+};
+
+TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
+{
+    const auto folder = Folder("structure");
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID b = docs.AddRectangle(1, PMRect(70, 10, 90, 40));
+    const UID c = docs.AddRectangle(1, PMRect(10, 50, 60, 90));
+    const UID inner = docs.Group({a, b});
+    const UID outer = docs.Group({inner, c});
+    const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 290, 390), "text");
+    const UID story = docs.StoryOf(frame);
+    host::driver::Tables(driver).Insert(story, 0, 2, 2);
+    const auto saved = folder / "good.doc";
+    docs.Save(saved);
+    const json good = json::parse(Read(saved));
+    const host::doc::Document& doc = host::driver::FrontDocument();
+    const UID layer = doc.SpreadLayerOf(outer);
+    const UID container = doc.Get(frame)->children[0];
+    const UID spread = doc.SpreadOf(frame);
+    UID swatch;
+    for (const json& o : good["document"]["objects"]) {
+        if (o.contains("components")) swatch = UID(o["uid"].get<uint32>());
+    }
+    ASSERT_TRUE(swatch.IsValid());
+
+    struct Case {
+        const char* name;
+        std::function<void(json&)> damage;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no layers", [&](json& f) { ObjectWithUid(f, doc.GetRootUID())["layers"] = json::array(); }, "has no layer"},
+        {"a spread without pages", [&](json& f) { ObjectWithUid(f, spread)["pages"] = json::array(); }, "at least one page"},
+        {"a frame without a path", [&](json& f) { ObjectWithUid(f, c).erase("paths"); }, "a frame has a path"},
+        {"an item its parent does not list", [&](json& f) { EraseUid(ObjectWithUid(f, layer)["children"], outer); }, "does not list it"},
+        {"a frame threaded to itself", [&](json& f) { ObjectWithUid(f, story)["frames"] = {container.Get(), container.Get()}; }, "listed already"},
+        {"a group listing a child twice", [&](json& f) { ObjectWithUid(f, inner)["children"].push_back(a.Get()); }, "listed already"},
+        {"a story without strands", [&](json& f) { ObjectWithUid(f, story).erase("strands"); }, "a story has strand"},
+        {"a colour component of -1", [&](json& f) { ObjectWithUid(f, swatch)["components"][0] = -1; }, "a colour component lies between 0 and 1"},
+        {"a colour component of 1e308", [&](json& f) { ObjectWithUid(f, swatch)["components"][0] = 1e308; }, "a colour component lies between 0 and 1"},
+        {"a negative column width",
+         [&](json& f) { (*ObjectOfKind(f, "table"))["table"]["columnWidths"][0] = -20.0; }, "a row height or column width"},
+        {"a negative stroke weight", [&](json& f) { ObjectWithUid(f, a)["strokeWeight"] = -1.0; }, "a stroke weight"},
+        {"a frame of no columns", [&](json& f) { ObjectWithUid(f, container)["columns"] = 0; }, "\"columns\" is not a whole number from 1"},
+        {"{} for a UID list", [&](json& f) { ObjectWithUid(f, inner)["children"] = json::object(); }, "\"children\" is not a list"},
+        {"true for a UID", [&](json& f) { ObjectWithUid(f, a)["parent"] = true; }, "\"parent\" is not a whole number"},
+        {"text for a number", [&](json& f) { ObjectWithUid(f, a)["strokeWeight"] = "1"; }, "\"strokeWeight\" is not a number"},
+        {"a group that is its own ancestor",
+         [&](json& f) {
+             EraseUid(ObjectWithUid(f, layer)["children"], outer);
+             ObjectWithUid(f, outer)["parent"] = inner.Get();
+             ObjectWithUid(f, inner)["children"].push_back(outer.Get());
+         },
+         "its own ancestor"},
+        {"a spread layer its spread does not list", [&](json& f) { EraseUid(ObjectWithUid(f, doc.SpreadOf(layer))["children"], layer); }, "does not list it"},
+        {"a run of a strand that is no object",
+         [&](json& f) { ObjectWithUid(f, story)["strands"]["0x235"][0] = 7; }, "is not a JSON object"},
+    };
+    const auto file = folder / "damaged.doc";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        json damaged = good;
+        k.damage(damaged);
+        ExpectRefused(file, damaged.dump(), k.message);
+    }
+
+    // Damage only the text shows: a key given twice (the last would win) and a file nested past what a document
+    // needs, refused as soon as the parser gets that deep (the rest of the file, truncated here, is never read).
+    const std::string text = Read(saved);
+    const std::string uidKey = "\"uid\":" + std::to_string(a.Get());
+    ASSERT_NE(text.find(uidKey), std::string::npos);
+    std::string twice = text;
+    twice.insert(twice.find(uidKey) + uidKey.size(), ",\"name\":\"x\",\"name\":\"y\"");
+    ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ".name: the key \"name\" appears twice");
+    ExpectRefused(file, "{\"document\":" + std::string(1'000'000, '['), "nested too deeply");
+    ExpectRefused(file, "{\"document\":{\"objects\":[{\"uid\":5,\"kind\":[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}]}}", "nested too deeply");
+}
+
+TEST_F(DamagedDocumentTest, DamagedStateInMemoryNeitherCrashesNorLoops)
+{
+    // A document without layers: placing an item is an error, not a crash.
+    host::doc::Document& doc = host::driver::FrontDocument();
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID b = docs.AddRectangle(1, PMRect(70, 10, 90, 40));
+    const UID group = docs.Group({a, b});
+    const std::vector<UID> layers = doc.Root().Extra().layers;
+    doc.Edit(doc.GetRootUID()).EditExtra().layers.clear();
+    EXPECT_THROW(docs.AddRectangle(1, PMRect(10, 10, 20, 20)), host::doc::HostDocError);
+    doc.Edit(doc.GetRootUID()).EditExtra().layers = layers;
+
+    // A group that is its own ancestor: walks up the parents end.
+    const UID layer = doc.SpreadLayerOf(group);
+    doc.Edit(group).parent = a;
+    doc.Edit(a).children.push_back(group);
+    EXPECT_FALSE(doc.SpreadOf(a).IsValid());
+    EXPECT_FALSE(doc.SpreadLayerOf(a).IsValid());
+    (void)doc.InnerToPasteboard(a);
+    (void)doc.InnerToSpread(b);
+    doc.Edit(a).children.Erase(group);
+    doc.Edit(group).parent = layer;
+    EXPECT_EQ(doc.SpreadLayerOf(a), layer);
+}
+
+TEST_F(DamagedDocumentTest, SavingThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    const auto folder = Folder("link");
+    fs::create_directories(folder / "real");
+    const auto target = folder / "real" / "doc.json";
+    std::ofstream(target) << "old";
+    const auto link = folder / "saved doc.json";
+    fs::create_symlink(fs::path("real") / "doc.json", link);
+    docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    docs.Save(link);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_NE(Read(target), "old");
+    EXPECT_EQ(Read(target).find("{\"format\":\"galleyhost-document\""), 0u);
+    const std::string dump = docs.Dump();
+    docs.Close();
+    docs.Load(link);
+    EXPECT_EQ(docs.Dump(), dump);
+    // Nothing but the file and the link beside it: no temporary file is left.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+
+    // A path that cannot be written: named with the reason, nothing written.
+    std::ofstream(folder / "plain") << "x";
+    const auto bad = folder / "plain" / "x.doc";
+    try {
+        docs.Save(bad);
+        ADD_FAILURE() << "saved";
+    } catch (const host::doc::HostDocError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("cannot save " + bad.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
+    }
+}
+
+TEST_F(DamagedDocumentTest, TextThatIsNotUtf8IsRefusedAtEntryAndNeverStopsASave)
+{
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const std::string before = docs.Dump();
+    for (const std::string bad : {"\xff", "ab\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
+        EXPECT_THROW(docs.SetName(item, bad), host::doc::HostDocError);
+        EXPECT_THROW(docs.AddLayer(bad), host::doc::HostDocError);
+    }
+    EXPECT_EQ(docs.Dump(), before);
+    docs.SetName(item, "名前 ok");
+
+    // Should such text get in all the same, the save names the object instead of failing with the library's
+    // bare message, and the old file stays.
+    const auto folder = Folder("utf8");
+    const auto file = folder / "doc.json";
+    docs.Save(file);
+    const std::string saved = Read(file);
+    host::driver::FrontDocument().Edit(item).name = "bad \xff";
+    try {
+        docs.Save(file);
+        ADD_FAILURE() << "saved";
+    } catch (const host::doc::HostDocError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("object " + std::to_string(item.Get()) + ": \"name\""), std::string::npos) << message;
+        EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+    }
+    EXPECT_EQ(Read(file), saved);
+    EXPECT_NE(docs.Dump().find("bad \xef\xbf\xbd"), std::string::npos);
+}
+
+}  // namespace

@@ -107,15 +107,15 @@ TEST_F(PersistenceTest, DamagedFilesAreRefusedWithAReasonAndOpenNothing)
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"not JSON", "{\"format\": "},
         {"another format", replace("galleyhost-document", "spreadsheet")},
-        {"unknown version", replace("\"version\": 1", "\"version\": 7")},
+        {"unknown version", replace("\"version\":2", "\"version\":7")},
         {"UID beyond the next UID", [&] {
              std::string s = text;
-             const auto at = s.find("\"nextUID\": ") + 11;
+             const auto at = s.find("\"nextUID\":") + 10;
              s.replace(at, s.find_first_not_of("0123456789", at) - at, "3");
              return s;
          }()},
-        {"unknown class", replace("\"class\": \"0xF0107\"", "\"class\": \"0xABCDEF\"")},
-        {"child of the wrong kind", replace("\"children\": [\n", "\"children\": [\n  1,\n")},
+        {"unknown class", replace("\"class\":\"0xF0107\"", "\"class\":\"0xABCDEF\"")},
+        {"child of the wrong kind", replace("\"children\":[", "\"children\":[1,")},
         {"truncated", text.substr(0, text.size() / 2)},
     };
     const int32 open = docs.OpenCount();

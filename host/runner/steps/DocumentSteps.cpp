@@ -280,9 +280,7 @@ const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printe
                                  DOCS;
                                  const std::string text = docs.Dump();
                                  const auto file = OutputFile(c, a.empty() ? "dump.json" : a[0]);
-                                 std::ofstream out(file, std::ios::binary);
-                                 out << text;
-                                 if (!out.flush()) throw ScenarioError("cannot write " + file.string());
+                                 host::driver::WriteUserFile(file, text);
                                  std::istringstream lines(text);
                                  for (std::string line; std::getline(lines, line);) c.Print(line);
                              });
@@ -308,9 +306,7 @@ const StepRegistration gRender("render", "render FILE  -- an SVG picture of the 
     DOCS;
     const std::string svg = docs.RenderSvg();
     const auto file = OutputFile(c, a[0]);
-    std::ofstream out(file, std::ios::binary);
-    out << svg;
-    if (!out.flush()) throw ScenarioError("cannot write " + file.string());
+    host::driver::WriteUserFile(file, svg);
     std::size_t texts = 0, paths = 0, anchored = 0;
     for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;
     for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;

@@ -2,7 +2,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <ostream>
 
+#include "base/SafeWrite.h"
 #include "host/base/IPMStream.h"
 #include "host/base/PMString.h"
 #include "host/base/WideString.h"
@@ -128,17 +131,27 @@ private:
     std::uint64_t fPosition = 0;
 };
 
+// Written beside the file and put in its place when the stream is closed (or released) in a good state, so
+// that a failed or abandoned write leaves the file that was there as it was.
 class FileWriteStream final : public StreamBase {
 public:
-    explicit FileWriteStream(const std::filesystem::path& path) : fFile(path, std::ios::binary | std::ios::trunc) {}
-    bool IsOpen() const { return fFile.is_open(); }
+    explicit FileWriteStream(const std::filesystem::path& path)
+    {
+        try {
+            fWriter = std::make_unique<host::files::SafeFileWriter>(path);
+        } catch (const host::files::WriteError&) {
+        }
+    }
+    ~FileWriteStream() override { Close(); }
+    bool IsOpen() const { return fWriter != nullptr; }
     bool16 IsReading() const override { return kFalse; }
     bool16 IsWriting() const override { return kTrue; }
     std::size_t XferByte(uint8* bytes, std::size_t count) override
     {
-        if (fState != kStreamStateGood) return 0;
-        fFile.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
-        if (!fFile) {
+        if (fState != kStreamStateGood || !fWriter) return 0;
+        std::ostream& out = fWriter->Stream();
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+        if (!out) {
             fState = kStreamStateFailure;
             return 0;
         }
@@ -150,14 +163,28 @@ public:
     std::uint64_t Size() const override { return fSize; }
     void Seek(std::uint64_t position) override
     {
-        fFile.seekp(static_cast<std::streamoff>(position));
+        if (!fWriter) return;
+        fWriter->Stream().seekp(static_cast<std::streamoff>(position));
         fPosition = position;
     }
-    void Flush() override { fFile.flush(); }
-    void Close() override { fFile.close(); }
+    void Flush() override
+    {
+        if (fWriter) fWriter->Stream().flush();
+    }
+    void Close() override
+    {
+        if (!fWriter) return;
+        auto writer = std::move(fWriter);
+        if (fState != kStreamStateGood) return;  // the old file stays
+        try {
+            writer->Commit();
+        } catch (const host::files::WriteError&) {
+            fState = kStreamStateFailure;
+        }
+    }
 
 private:
-    std::ofstream fFile;
+    std::unique_ptr<host::files::SafeFileWriter> fWriter;
     std::uint64_t fPosition = 0;
     std::uint64_t fSize = 0;
 };

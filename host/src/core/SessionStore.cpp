@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/SafeWrite.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 
@@ -77,23 +78,10 @@ void SessionStore::Write() const
         interfaces[HexID(iid.Get())] = {{"implementation", HexID(entry.implementation.Get())}, {"data", entry.bytes}};
     }
     const json j = {{"format", kFormat}, {"interfaces", interfaces}};
-    // Written beside the file and then moved over it, so that a failed write leaves the old file.
-    std::filesystem::path temporary = fFile;
-    temporary += ".writing";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << j.dump(1) << "\n";
-        if (!out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            throw HostError("cannot write the session file " + fFile.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, fFile, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        throw HostError("cannot write the session file " + fFile.string());
+    try {
+        host::files::WriteFileSafely(fFile, j.dump(1) + "\n");
+    } catch (const host::files::WriteError& e) {
+        throw HostError("cannot write the session file " + fFile.string() + ": " + e.what());
     }
 }
 

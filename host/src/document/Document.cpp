@@ -1078,18 +1078,12 @@ UID Document::SpreadLayerFor(UID spread, UID layer) const
 
 UID Document::SpreadOf(UID uid) const
 {
-    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) {
-        if (r->kind == Kind::Spread || r->kind == Kind::MasterSpread) return uid;
-    }
-    return kInvalidUID;
+    return WalkUp(uid, [](UID, const Record& r) { return r.kind == Kind::Spread || r.kind == Kind::MasterSpread; });
 }
 
 UID Document::SpreadLayerOf(UID uid) const
 {
-    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) {
-        if (r->kind == Kind::SpreadLayer) return uid;
-    }
-    return kInvalidUID;
+    return WalkUp(uid, [](UID, const Record& r) { return r.kind == Kind::SpreadLayer; });
 }
 
 // ---- Geometry ----
@@ -1103,17 +1097,21 @@ PMMatrix Document::InnerToParent(UID uid) const
 PMMatrix Document::InnerToSpread(UID uid) const
 {
     PMMatrix m;
-    for (const Record* r = Get(uid); r && r->kind != Kind::Spread && r->kind != Kind::MasterSpread;
-         uid = r->parent, r = Get(uid)) {
-        m = m.Concat(r->matrix);
-    }
+    WalkUp(uid, [&](UID, const Record& r) {
+        if (r.kind == Kind::Spread || r.kind == Kind::MasterSpread) return true;
+        m = m.Concat(r.matrix);
+        return false;
+    });
     return m;
 }
 
 PMMatrix Document::InnerToPasteboard(UID uid) const
 {
     PMMatrix m;
-    for (const Record* r = Get(uid); r; uid = r->parent, r = Get(uid)) m = m.Concat(r->matrix);
+    WalkUp(uid, [&](UID, const Record& r) {
+        m = m.Concat(r.matrix);
+        return false;
+    });
     return m;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A document: its database (records by UID, never reused), its bosses, its composition cache.
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Model.h"
@@ -210,6 +212,20 @@ public:
     // Lays out the spreads from `fromSpread` on (those before it are laid out) and every master spread.
     void Relayout(std::size_t fromSpread = 0);
     UID SpreadLayerFor(UID spread, UID layer) const;
+    // Calls visit(uid, record) for `uid` and then each parent up the chain until visit returns true (or a UID
+    // resolves to nothing); returns the UID it stopped at (kInvalidUID: it did not stop). Bounded by the number
+    // of records, so that a chain that loops, which only damaged state could hold, still ends.
+    template <class Visit>
+    UID WalkUp(UID uid, Visit&& visit) const
+    {
+        for (std::size_t steps = fState.records.size(); steps > 0; --steps) {
+            const Record* r = Get(uid);
+            if (!r) break;
+            if (visit(uid, *r)) return uid;
+            uid = r->parent;
+        }
+        return kInvalidUID;
+    }
     UID SpreadOf(UID uid) const;
     UID SpreadLayerOf(UID uid) const;
 
@@ -316,9 +332,14 @@ public:
     // ---- Persistence ----
     // The canonical JSON of the document (the dump): sorted keys, UIDs, no addresses.
     nlohmann::json ToJson() const;
-    // The file form: the dump plus what a reload needs.
+    // The file form: the document's objects without what the composer made of them, plus what a reload needs.
+    // Written as a stream, compactly; throws HostDocError naming an object whose text is not UTF-8.
+    void WriteFile(std::ostream& out);
     nlohmann::json ToFileJson();
-    // Throws HostDocError naming what is wrong; nothing is made then.
+    // A document read from its file form as it streams in (nesting limited while parsing, every object and
+    // reference checked). Throws HostDocError naming what is wrong; nothing is made then.
+    static std::unique_ptr<Document> ReadFile(std::istream& in, const std::string& name);
+    static std::unique_ptr<Document> ReadFile(std::string_view text, const std::string& name);
     static std::unique_ptr<Document> FromFileJson(const nlohmann::json& file, const std::string& name);
     // Writes live persistent implementation objects back into their records.
     void FlushPersistent();
@@ -331,6 +352,10 @@ public:
     Boss* BossFor(UID uid) const;
 
 private:
+    friend class DocumentFileReader;
+    using LinesPerFrame = std::unordered_map<uint32, std::unordered_map<uint32, int32>>;  // story -> frame -> lines
+    nlohmann::json ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame, bool withStrands) const;
+    nlohmann::json SelectionJson() const;
     void DeleteFootnote(UID story, UID footnote);
     // The footnotes of main text [start, end): copied, or taken out of the story with their threads.
     FootnoteCarry TakeFootnotes(UID story, int32 start, int32 end, bool copy);

@@ -391,8 +391,8 @@ protected:
             return kInvalidParameterError;
         }
         // The item may not hold the story it is anchored in, nor be anchored already.
-        for (UID up = item; up.IsValid(); up = doc->Get(up) ? doc->Get(up)->parent : kInvalidUID) {
-            if (doc->GetClass(up) == kTextStoryBoss) return kInvalidParameterError;
+        if (doc->WalkUp(item, [&](UID up, const Record&) { return doc->GetClass(up) == kTextStoryBoss; }).IsValid()) {
+            return kInvalidParameterError;
         }
         const std::vector<UID> here = AnchorsOf(*story, at, at + 1);
         if (here.size() != 1 || here[0].IsValid()) return kInvalidParameterError;

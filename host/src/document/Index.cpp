@@ -257,7 +257,7 @@ std::vector<IndexLine> IndexLinesOf(const Document& doc)
     for (UID t : TopicsOf(doc, index)) {
         const Record& topic = *doc.Get(t);
         int32 level = 1;
-        for (UID p = topic.parent; p != index; p = doc.Get(p)->parent) ++level;
+        doc.WalkUp(topic.parent, [&](UID p, const Record&) { return p == index || (++level, false); });
         IndexLine line{level, SectionOf(topic), topic.name, topic.Extra().sortText, {}};
         for (UID e : topic.Extra().entries) {
             if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->Extra().pageNumbers);
@@ -363,7 +363,7 @@ public:
         const std::vector<UID> topics = TopicsOf(*Doc(), Self(), section);
         if (n >= static_cast<int32>(topics.size())) return;
         std::vector<const Record*> path;
-        for (UID t = topics[static_cast<std::size_t>(n)]; t != Self(); t = Doc()->Get(t)->parent) path.insert(path.begin(), Doc()->Get(t));
+        Doc()->WalkUp(topics[static_cast<std::size_t>(n)], [&](UID t, const Record& r) { return t == Self() || (path.insert(path.begin(), &r), false); });
         key->levelCount = static_cast<int16>(path.size());
         for (std::size_t i = 0; i < path.size() && i < IndexTopicKey::kMaxLevels; ++i) {
             key->levels[i].text = WideString(std::string_view(path[i]->name));

@@ -281,6 +281,7 @@ public:
         Document* doc = Doc();
         const UID item = Self();
         const std::string text = name.GetUTF8String();
+        if (host::unicode::InvalidUTF8At(text) != std::string::npos) return kInvalidParameterError;
         return ProcessHostCommand(kSetNameCmdBoss, "Name Item", [=](ICommand&) {
             if (!doc->Get(item)) return kInvalidParameterError;
             doc->Edit(item).name = text;

@@ -95,9 +95,7 @@ public:
         if (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && (p->cls == kGroupItemBoss || p->cls == kSplineItemBoss))) {
             return kInvalidParameterError;
         }
-        for (UID up = parent; up.IsValid(); up = doc->Get(up) ? doc->Get(up)->parent : kInvalidUID) {
-            if (up == uid) return kInvalidParameterError;
-        }
+        if (doc->WalkUp(parent, [&](UID up, const Record&) { return up == uid; }).IsValid()) return kInvalidParameterError;
         return ProcessHostCommand(kMoveItemUnderCmdBoss, "Move Under", [=](ICommand&) {
             const PMMatrix toPasteboard = doc->InnerToPasteboard(uid);
             const UID oldParent = doc->Get(uid)->parent;

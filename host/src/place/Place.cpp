@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "base/SafeWrite.h"
 #include "document/DocImpl.h"
 #include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
@@ -267,25 +268,16 @@ public:
     }
 
 private:
-    // Writes the bytes to a file beside the target and puts it in the target's place only when all went well,
-    // so that a failed write leaves a file that was there as it was.
+    // Puts the bytes in the target's place only when all went well, so that a failed write leaves a file that
+    // was there as it was.
     static bool WriteWhole(const std::filesystem::path& target, const std::string& bytes)
     {
-        std::filesystem::path part = target;
-        part += ".part";
-        {
-            std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            out << bytes;
-            out.close();
-            if (out) {
-                std::error_code ec;
-                std::filesystem::rename(part, target, ec);
-                if (!ec) return true;
-            }
+        try {
+            host::files::WriteFileSafely(target, bytes);
+            return true;
+        } catch (const host::files::WriteError&) {
+            return false;
         }
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-        return false;
     }
 };
 HOST_IMPLEMENTATION(PDFExportProviderImpl, kPDFExportProviderImpl);

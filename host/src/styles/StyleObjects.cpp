@@ -132,9 +132,11 @@ public:
         if (group == Self()) return RecordName(Rec());
         // The path of the group: the names from the outermost group down, joined by U+E00B.
         std::string path;
-        for (const Record* g = Doc()->Get(group); g && g->parent.IsValid(); g = Doc()->Get(g->parent)) {
-            path = RecordName(g).GetUTF8String() + (path.empty() ? "" : "\xEE\x80\x8B" + path);
-        }
+        Doc()->WalkUp(group, [&](UID, const Record& g) {
+            if (!g.parent.IsValid()) return true;
+            path = RecordName(&g).GetUTF8String() + (path.empty() ? "" : "\xEE\x80\x8B" + path);
+            return false;
+        });
         return PMString(path);
     }
 };

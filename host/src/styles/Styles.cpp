@@ -52,7 +52,11 @@ std::optional<std::string> Resolve(const Document& doc, const Run* para, const R
     return StyleValue(doc, style, attr);
 }
 
-bool ValidName(const std::string& name) { return !name.empty() && name.size() <= 255 && name.find('\r') == std::string::npos; }
+bool ValidName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 255 && name.find('\r') == std::string::npos &&
+           host::unicode::InvalidUTF8At(name) == std::string::npos;
+}
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 

@@ -117,6 +117,9 @@ namespace host::unicode {
 // truncated sequences) each become U+FFFD.
 std::u32string DecodeUTF8(std::string_view bytes);
 std::string EncodeUTF8(std::u32string_view codePoints);
+// The offset of the first byte that does not belong to well-formed UTF-8 (what DecodeUTF8 would turn into
+// U+FFFD); npos for valid text.
+std::size_t InvalidUTF8At(std::string_view bytes);
 void AppendUTF8(std::string& out, std::uint32_t codePoint);
 // The UTF-16 text, read as WideString reads it, in UTF-8 (a lone surrogate as U+FFFD).
 void AppendUTF8(std::string& out, std::u16string_view units);

@@ -1,0 +1,177 @@
+#include "base/SafeWrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+namespace host::files {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// A stream buffer over a file descriptor that keeps the reason of the first failed write.
+class DescriptorBuffer final : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fFd(fd) { setp(fBuffer, fBuffer + sizeof fBuffer); }
+    int Error() const { return fError; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        if (!Drain()) return pos_type(off_type(-1));
+        const int whence = dir == std::ios_base::beg ? SEEK_SET : dir == std::ios_base::cur ? SEEK_CUR : SEEK_END;
+        const off_t at = ::lseek(fFd, static_cast<off_t>(off), whence);
+        return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override { return seekoff(off_type(pos), std::ios_base::beg, mode); }
+
+private:
+    bool Drain()
+    {
+        const char* at = pbase();
+        while (at < pptr() && fError == 0) {
+            const ssize_t n = ::write(fFd, at, static_cast<std::size_t>(pptr() - at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) fError = n < 0 ? errno : EIO;
+            else at += n;
+        }
+        setp(fBuffer, fBuffer + sizeof fBuffer);
+        return fError == 0;
+    }
+
+    int fFd;
+    int fError = 0;
+    char fBuffer[1 << 16];
+};
+
+void SyncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw WriteError("cannot open the folder " + folder.string() + " to flush it: " + Reason(errno));
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // A file system that cannot flush a folder (EINVAL) has nothing to flush.
+    if (result != 0 && error != EINVAL) throw WriteError("cannot flush the folder " + folder.string() + ": " + Reason(error));
+}
+
+}  // namespace
+
+fs::path WriteTarget(const fs::path& file)
+{
+    fs::path at = file;
+    // As many links as the system itself follows.
+    for (int links = 0; links < 40; ++links) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) return at;
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) throw WriteError("cannot read the link " + at.string() + ": " + error.message());
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    throw WriteError("too many levels of links from " + file.string());
+}
+
+struct SafeFileWriter::State {
+    fs::path target;
+    fs::path folder;
+    fs::path temporary;
+    std::string via;  // names the target when a link led there
+    int fd = -1;
+    std::unique_ptr<DescriptorBuffer> buffer;
+    std::unique_ptr<std::ostream> stream;
+    bool committed = false;
+};
+
+SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<State>())
+{
+    State& s = *fState;
+    s.target = WriteTarget(file);
+    s.via = s.target == file ? std::string() : " (the link's target " + s.target.string() + ")";
+    s.folder = s.target.has_parent_path() ? s.target.parent_path() : fs::path(".");
+    std::string pattern = (s.folder / ("." + s.target.filename().string() + ".saving-XXXXXX")).string();
+    s.fd = ::mkstemp(pattern.data());
+    if (s.fd < 0) throw WriteError("cannot create a file in " + s.folder.string() + s.via + ": " + Reason(errno));
+    s.temporary = pattern;
+    // The target keeps its permissions; a new one gets those a new file gets.
+    struct stat st;
+    mode_t mode = 0;
+    if (::stat(s.target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    if (::fchmod(s.fd, mode) != 0) {
+        const int error = errno;
+        ::close(s.fd);
+        std::error_code ignored;
+        fs::remove(s.temporary, ignored);
+        throw WriteError(Reason(error) + s.via);
+    }
+    s.buffer = std::make_unique<DescriptorBuffer>(s.fd);
+    s.stream = std::make_unique<std::ostream>(s.buffer.get());
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    if (fState->fd >= 0) ::close(fState->fd);
+    if (!fState->committed) {
+        std::error_code ignored;
+        fs::remove(fState->temporary, ignored);
+    }
+}
+
+std::ostream& SafeFileWriter::Stream() { return *fState->stream; }
+
+void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
+{
+    State& s = *fState;
+    s.stream->flush();
+    if (s.buffer->Error() != 0) throw WriteError(Reason(s.buffer->Error()) + s.via);
+    if (!*s.stream) throw WriteError("the data could not be written" + s.via);
+    if (::fsync(s.fd) != 0) throw WriteError(Reason(errno) + s.via);
+    const int fd = s.fd;
+    s.fd = -1;
+    if (::close(fd) != 0) throw WriteError(Reason(errno) + s.via);
+    if (check) check(s.temporary);
+    std::error_code error;
+    fs::rename(s.temporary, s.target, error);
+    if (error) throw WriteError(error.message() + s.via);
+    s.committed = true;
+    SyncFolder(s.folder);
+}
+
+void WriteFileSafely(const fs::path& file, const std::function<void(std::ostream&)>& write,
+                     const std::function<void(const fs::path&)>& check)
+{
+    SafeFileWriter writer(file);
+    write(writer.Stream());
+    writer.Commit(check);
+}
+
+void WriteFileSafely(const fs::path& file, std::string_view bytes)
+{
+    WriteFileSafely(file, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+}
+
+}  // namespace host::files

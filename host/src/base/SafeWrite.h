@@ -1,0 +1,44 @@
+#pragma once
+// The one way the host writes a user's file (documents, dumps, renderings, exports, the session file).
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+namespace host::files {
+
+struct WriteError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A file written so that a failure on the way leaves it as it was and no temporary file behind: the bytes go to
+// a new file beside the file's target (a symbolic link is followed and stays a link), with the permissions the
+// target has (a new file: those a new file gets); Commit flushes it to disk, hands it to `check` (which throws to
+// refuse it), renames it over the target and flushes the folder, so that the rename outlives a power loss. A
+// writer destroyed uncommitted removes its temporary file. Errors are WriteError with the reason, naming the
+// target when a link led elsewhere.
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(const std::filesystem::path& file);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    std::ostream& Stream();
+    void Commit(const std::function<void(const std::filesystem::path&)>& check = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
+
+void WriteFileSafely(const std::filesystem::path& file, const std::function<void(std::ostream&)>& write,
+                     const std::function<void(const std::filesystem::path&)>& check = {});
+void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes);
+
+// Where writing `file` puts the bytes: the file, or the end of the chain of symbolic links it starts.
+std::filesystem::path WriteTarget(const std::filesystem::path& file);
+
+}  // namespace host::files

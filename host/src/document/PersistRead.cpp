@@ -1,0 +1,972 @@
+// Reading a document file as it streams in: the JSON is parsed event by event, nesting is limited while it is
+// read, each object of the document is built as a small value, turned into its record and dropped, and the
+// runs of a story's strands are taken one by one. The whole file is never held as one value. What was read is
+// then checked as strictly as the entry steps check what they make; a refused file makes nothing.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <istream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Document.h"
+#include "Index.h"
+#include "Limits.h"
+#include "PersistFormat.h"
+#include "core/Application.h"
+#include "host/document/DocumentIDs.h"
+#include "host/document/FootnoteIDs.h"
+#include "host/document/IGuideData.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+
+using nlohmann::json;
+
+namespace {
+
+// ---- The streaming parse ----
+
+// Builds values from the parser's events. Elements of arrays are offered to `take` as they complete; an element
+// taken is not kept. Values under keys that `keep` refuses are read (and their nesting checked) but dropped.
+class StreamedJson final : public nlohmann::json_sax<json> {
+public:
+    struct Level {
+        json value;           // the object or array being read
+        std::string key;      // object: the key whose value is being read
+        std::size_t count = 0;  // array: elements read so far
+        bool dropKey = false;   // object: the value under `key` is dropped
+        bool dropped = false;   // this value is dropped when it completes
+    };
+    using Take = std::function<bool(const std::vector<Level>& levels, json& element)>;
+    using Keep = std::function<bool(const std::vector<Level>& levels, const std::string& key)>;
+
+    StreamedJson(Take take, Keep keep) : fTake(std::move(take)), fKeep(std::move(keep)) {}
+
+    json& Result() { return fResult; }
+    const std::vector<Level>& Levels() const { return fLevels; }
+
+    bool null() override { return Put(nullptr); }
+    bool boolean(bool v) override { return Put(v); }
+    bool number_integer(number_integer_t v) override { return Put(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+    bool number_float(number_float_t v, const string_t&) override
+    {
+        if (!std::isfinite(v)) Fail("a number is not finite");
+        return Put(v);
+    }
+    bool string(string_t& v) override { return Put(std::move(v)); }
+    bool binary(binary_t&) override { return Put(nullptr); }  // JSON text holds none
+    bool start_object(std::size_t) override { return Open(json::object()); }
+    bool start_array(std::size_t) override { return Open(json::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override
+    {
+        Level& top = fLevels.back();
+        if (!top.dropped && top.value.contains(k)) Fail("the key \"" + k + "\" appears twice");
+        top.key = k;
+        top.dropKey = top.dropped || !fKeep(fLevels, k);
+        if (top.dropKey && !top.dropped) top.value[k] = nullptr;  // remembered, so that a repeat is still refused
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        std::string problem = e.what();
+        const auto end = problem.find("] ");
+        if (!problem.empty() && problem.front() == '[' && end != std::string::npos) problem.erase(0, end + 2);
+        throw HostDocError("not a document file (not JSON at byte " + std::to_string(position) + ": " + problem + ")");
+    }
+
+    // Where the parser is, for messages: the object a value lies in and the keys to it.
+    std::string Where() const
+    {
+        std::string out;
+        std::size_t from = 0;
+        if (fLevels.size() > 3 && fLevels[2].value.is_array() && fLevels[1].key == "objects") {
+            const json& object = fLevels[3].value;
+            const auto uid = object.find("uid");
+            out = uid != object.end() && uid->is_number_unsigned() ? "object " + std::to_string(uid->get<std::uint64_t>())
+                                                                  : "object [" + std::to_string(fLevels[2].count) + "]";
+            from = 3;
+        } else {
+            out = "the file";
+        }
+        for (std::size_t i = from; i < fLevels.size(); ++i) {
+            const Level& l = fLevels[i];
+            if (l.value.is_array() && i + 1 < fLevels.size()) out += "[" + std::to_string(l.count) + "]";
+            if (l.value.is_object() && !l.key.empty()) out += "." + l.key;
+        }
+        return out;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& problem) const { throw HostDocError(Where() + ": " + problem); }
+
+    bool Open(json empty)
+    {
+        if (fLevels.size() >= static_cast<std::size_t>(kMaxDocumentNesting)) Fail("nested too deeply for a document file");
+        const bool dropped = !fLevels.empty() && (fLevels.back().dropped || (fLevels.back().value.is_object() && fLevels.back().dropKey));
+        fLevels.push_back(Level{dropped ? json() : std::move(empty), {}, 0, false, dropped});
+        return true;
+    }
+    bool Close()
+    {
+        json value = std::move(fLevels.back().value);
+        fLevels.pop_back();
+        return Put(std::move(value));
+    }
+    bool Put(json value)
+    {
+        if (fLevels.empty()) {
+            fResult = std::move(value);
+            return true;
+        }
+        Level& top = fLevels.back();
+        if (top.dropped) return true;
+        if (top.value.is_object()) {
+            if (!top.dropKey) top.value[top.key] = std::move(value);
+            return true;
+        }
+        if (!fTake(fLevels, value)) top.value.push_back(std::move(value));
+        ++top.count;
+        return true;
+    }
+
+    Take fTake;
+    Keep fKeep;
+    std::vector<Level> fLevels;
+    json fResult;
+};
+
+// ---- Typed values, refused by name ----
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The fields of one JSON object, each read as the type it must have (a list of UIDs is an array of whole
+// numbers: `{}` or `true` in its place is refused, not read as nothing or as 1).
+class Fields {
+public:
+    Fields(const json& object, std::string where) : fObject(object), fWhere(std::move(where))
+    {
+        if (!object.is_object()) throw HostDocError(fWhere + " is not a JSON object");
+    }
+    const std::string& Where() const { return fWhere; }
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const
+    {
+        throw HostDocError(fWhere + ": " + field + " " + problem);
+    }
+    const json* Find(const char* key) const
+    {
+        const auto it = fObject.find(key);
+        return it == fObject.end() ? nullptr : &*it;
+    }
+    const json& Need(const char* key) const
+    {
+        const json* v = Find(key);
+        if (!v) Fail(Quoted(key), "is missing");
+        return *v;
+    }
+
+    std::int64_t WholeOf(const json& v, std::int64_t lo, std::int64_t hi, const std::string& field) const
+    {
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && (lo <= 0 || v.get<std::uint64_t>() >= static_cast<std::uint64_t>(lo))) {
+            return static_cast<std::int64_t>(v.get<std::uint64_t>());
+        }
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi) return v.get<std::int64_t>();
+        Fail(field, "is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    UID UidOf(const json& v, const std::string& field) const { return UID(static_cast<uint32>(WholeOf(v, 0, UINT32_MAX, field))); }
+    double RealOf(const json& v, const NumberRange& range, const std::string& field) const
+    {
+        if (!v.is_number()) Fail(field, "is not a number");
+        const double x = v.get<double>();
+        if (!range.Contains(x)) Fail(field, "is " + v.dump() + ", but " + range.Describe());
+        return x;
+    }
+    std::string TextOf(const json& v, const std::string& field) const
+    {
+        if (!v.is_string()) Fail(field, "is not a string");
+        return v.get<std::string>();
+    }
+    const json& ArrayOf(const json& v, const std::string& field) const
+    {
+        if (!v.is_array()) Fail(field, "is not a list");
+        return v;
+    }
+    const json& ObjectOf(const json& v, const std::string& field) const
+    {
+        if (!v.is_object()) Fail(field, "is not a JSON object");
+        return v;
+    }
+
+    UID Uid(const char* key) const
+    {
+        const json* v = Find(key);
+        return v ? UidOf(*v, Quoted(key)) : UID();
+    }
+    std::vector<UID> Uids(const char* key) const
+    {
+        std::vector<UID> out;
+        const json* v = Find(key);
+        if (!v) return out;
+        ArrayOf(*v, Quoted(key));
+        out.reserve(v->size());
+        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(UidOf((*v)[i], Quoted(key) + "[" + std::to_string(i) + "]"));
+        return out;
+    }
+    int32 Int(const char* key, int32 fallback, std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) const
+    {
+        const json* v = Find(key);
+        return v ? static_cast<int32>(WholeOf(*v, lo, hi, Quoted(key))) : fallback;
+    }
+    double Real(const char* key, double fallback, const NumberRange& range = kFiniteRange) const
+    {
+        const json* v = Find(key);
+        return v ? RealOf(*v, range, Quoted(key)) : fallback;
+    }
+    bool Bool(const char* key, bool fallback) const
+    {
+        const json* v = Find(key);
+        if (!v) return fallback;
+        if (!v->is_boolean()) Fail(Quoted(key), "is not true or false");
+        return v->get<bool>();
+    }
+    std::string Text(const char* key, const std::string& fallback = "") const
+    {
+        const json* v = Find(key);
+        return v ? TextOf(*v, Quoted(key)) : fallback;
+    }
+    const json* Array(const char* key) const
+    {
+        const json* v = Find(key);
+        return v ? &ArrayOf(*v, Quoted(key)) : nullptr;
+    }
+    const json* Object(const char* key) const
+    {
+        const json* v = Find(key);
+        return v ? &ObjectOf(*v, Quoted(key)) : nullptr;
+    }
+    std::vector<double> Reals(const char* key, const NumberRange& range) const
+    {
+        std::vector<double> out;
+        const json* v = Array(key);
+        if (!v) return out;
+        out.reserve(v->size());
+        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(RealOf((*v)[i], range, Quoted(key) + "[" + std::to_string(i) + "]"));
+        return out;
+    }
+    // A list of exactly `n` finite numbers.
+    std::vector<double> Numbers(const json& v, std::size_t n, const std::string& field) const
+    {
+        ArrayOf(v, field);
+        if (v.size() != n) Fail(field, "does not have " + std::to_string(n) + " numbers");
+        std::vector<double> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(RealOf(v[i], kFiniteRange, field + "[" + std::to_string(i) + "]"));
+        return out;
+    }
+
+private:
+    const json& fObject;
+    std::string fWhere;
+};
+
+std::vector<uint8> UnhexField(const Fields& f, const json& v, const std::string& field)
+{
+    try {
+        return Unhex(f.TextOf(v, field));
+    } catch (const HostDocError& e) {
+        f.Fail(field, e.what());
+    }
+}
+
+ClassID ParseClass(const std::string& text)
+{
+    std::size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used, 16);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || value > 0xFFFFFFFFul) throw HostDocError("bad class ID \"" + text + "\"");
+    return ClassID(static_cast<uint32>(value));
+}
+
+uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
+
+// A decimal key of the "keyed" table: an int32 written whole.
+int32 ReadDecimalKey(const std::string& text)
+{
+    std::size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(text, &used, 10);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < INT32_MIN || value > INT32_MAX) {
+        throw HostDocError("bad key \"" + text + "\" (a whole number is expected)");
+    }
+    return static_cast<int32>(value);
+}
+
+Kind ReadKind(const std::string& name)
+{
+    for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
+                   Kind::PageItem, Kind::Story, Kind::Style, Kind::StyleGroup, Kind::Swatch, Kind::ColorGroup, Kind::Index,
+                   Kind::Topic, Kind::PageEntry, Kind::FontFamily, Kind::Table, Kind::Footnote}) {
+        if (name == KindName(k)) return k;
+    }
+    throw HostDocError("unknown kind \"" + name + "\"");
+}
+
+PMMatrix ReadMatrix(const Fields& f, const json& v)
+{
+    const auto n = f.Numbers(v, 6, "\"matrix\"");
+    return {n[0], n[1], n[2], n[3], n[4], n[5]};
+}
+
+PMRect ReadRect(const Fields& f, const json& v, const char* key)
+{
+    const auto n = f.Numbers(v, 4, Quoted(key));
+    return {n[0], n[1], n[2], n[3]};
+}
+
+// A run of a strand: {"length", "style", "overrides"} (overrides left out when there are none).
+Run ReadRun(const json& v, const std::string& where)
+{
+    const Fields f(v, where);
+    OverrideMap overrides;
+    if (const json* o = f.Object("overrides")) {
+        for (const auto& [k, value] : o->items()) overrides[ReadHexKey(k)] = f.TextOf(value, "\"overrides\"." + k);
+    }
+    return Run{f.Int("length", 0), f.Uid("style"), Overrides::Intern(overrides)};
+}
+
+// ---- Structure ----
+
+// The threads of each owner in a story and the tables it lists, gathered once per story: a book of many tables
+// or footnotes is checked in one pass over its threads, not one per table or note.
+struct StoryOwners {
+    std::unordered_map<uint32, int32> threads;
+    std::unordered_set<uint32> tables;
+};
+using OwnersCache = std::unordered_map<uint32, StoryOwners>;
+
+const StoryOwners& OwnersOf(OwnersCache& cache, UID uid, const Record& story)
+{
+    auto [it, made] = cache.try_emplace(uid.Get());
+    if (made) {
+        for (const Thread& t : story.threads) ++it->second.threads[t.owner.Get()];
+        for (UID table : story.tables) it->second.tables.insert(table.Get());
+    }
+    return it->second;
+}
+
+// A table names a story that lists it, its cells tile its grid in cell order and each has one thread.
+void CheckTable(const Document& doc, UID uid, const Record& r, const std::string& where, OwnersCache& cache)
+{
+    const Record* story = doc.Get(r.story);
+    const StoryOwners* owners = story ? &OwnersOf(cache, r.story, *story) : nullptr;
+    if (!owners || !owners->tables.contains(uid.Get())) throw HostDocError(where + ": a table lies in a story that lists it");
+    const TableData& d = r.Extra().table;
+    if (d.Rows() < 1 || d.Cols() < 1 || static_cast<int32>(d.rowAttributes.size()) != d.Rows() || d.headerRows < 0 ||
+        d.footerRows < 0 || std::int64_t{d.headerRows} + d.footerRows >= d.Rows()) {
+        throw HostDocError(where + ": table rows do not add up");
+    }
+    if (std::int64_t{d.Rows()} * d.Cols() > kMaxTableCells) {
+        throw HostDocError(where + ": a table of " + std::to_string(d.Rows()) + " x " + std::to_string(d.Cols()) +
+                           " cells is larger than " + std::to_string(kMaxTableCells) + " cells");
+    }
+    std::vector<int32> covered(static_cast<std::size_t>(d.Rows()) * static_cast<std::size_t>(d.Cols()), 0);
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        const TableCell& c = d.cells[i];
+        if (c.rows < 1 || c.cols < 1 || c.row < 0 || c.col < 0 || std::int64_t{c.row} + c.rows > d.Rows() ||
+            std::int64_t{c.col} + c.cols > d.Cols() ||
+            (i > 0 && std::pair(d.cells[i - 1].row, d.cells[i - 1].col) >= std::pair(c.row, c.col))) {
+            throw HostDocError(where + ": table cells out of order or outside the table");
+        }
+        for (int32 y = c.row; y < c.row + c.rows; ++y) {
+            for (int32 x = c.col; x < c.col + c.cols; ++x) {
+                if (++covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.Cols()) + static_cast<std::size_t>(x)] > 1) {
+                    throw HostDocError(where + ": table cells do not tile the table");
+                }
+            }
+        }
+    }
+    if (std::any_of(covered.begin(), covered.end(), [](int32 n) { return n != 1; })) throw HostDocError(where + ": table cells do not tile the table");
+    const auto threads = owners->threads.find(uid.Get());
+    if (threads == owners->threads.end() || static_cast<std::size_t>(threads->second) != d.cells.size()) {
+        throw HostDocError(where + ": a table has one thread per cell");
+    }
+}
+
+}  // namespace
+
+// Builds the document from the streamed file; a friend of Document through its static reader.
+class DocumentFileReader {
+public:
+    explicit DocumentFileReader(const std::string& name) : fDoc(new Document(name, PMRect()))
+    {
+        fDoc->fState = State{};
+        fApp = Application::Current();
+    }
+
+    template <class Input>
+    std::unique_ptr<Document> Read(Input&& input)
+    {
+        StreamedJson sax([this](const auto& levels, json& element) { return Take(levels, element); },
+                         [](const auto& levels, const std::string& key) { return Keep(levels, key); });
+        try {
+            json::sax_parse(std::forward<Input>(input), &sax);
+        } catch (const HostDocError&) {
+            throw;
+        } catch (const json::exception& e) {
+            throw HostDocError(sax.Where() + ": " + e.what());
+        }
+        Finish(sax.Result());
+        return std::move(fDoc);
+    }
+
+private:
+    using Levels = std::vector<StreamedJson::Level>;
+
+    // The file's top level and the document object hold only what a document file holds; anything else is
+    // skipped unread (a huge value there costs no memory).
+    static bool Keep(const Levels& levels, const std::string& key)
+    {
+        static const std::set<std::string> top = {"format", "version", "nextUID", "document"};
+        static const std::set<std::string> document = {"objects", "root", "selection"};
+        if (levels.size() == 1) return top.contains(key);
+        if (levels.size() == 2 && levels[0].key == "document") return document.contains(key);
+        return true;
+    }
+
+    static bool InObjects(const Levels& levels)
+    {
+        return levels.size() >= 3 && levels[0].key == "document" && levels[1].value.is_object() && levels[1].key == "objects" &&
+               levels[2].value.is_array();
+    }
+
+    bool Take(const Levels& levels, json& element)
+    {
+        if (levels.size() == 3 && InObjects(levels)) {
+            ReadObject(element);
+            fRuns.clear();
+            return true;
+        }
+        // A run of a strand of the object being read: objects[i].strands.<class>[j].
+        if (levels.size() == 6 && InObjects(levels) && levels[3].value.is_object() && levels[3].key == "strands" &&
+            levels[4].value.is_object() && levels[5].value.is_array()) {
+            const std::string& cls = levels[4].key;
+            auto it = fRuns.find(cls);
+            if (it == fRuns.end()) it = fRuns.emplace(cls, std::vector<Run>()).first;
+            it->second.push_back(ReadRun(element, ObjectName(levels) + ": \"strands\"." + cls + "[" + std::to_string(levels[5].count) + "]"));
+            return true;
+        }
+        return false;
+    }
+
+    static std::string ObjectName(const Levels& levels)
+    {
+        const json& object = levels[3].value;
+        const auto uid = object.find("uid");
+        return uid != object.end() && uid->is_number_unsigned() ? "object " + std::to_string(uid->get<std::uint64_t>())
+                                                               : "object [" + std::to_string(levels[2].count) + "]";
+    }
+
+    void ReadObject(const json& o)
+    {
+        const std::string index = "object [" + std::to_string(fObjects++) + "]";
+        if (!o.is_object()) throw HostDocError(index + " is not a JSON object");
+        const Fields first(o, index);
+        const uint32 raw = static_cast<uint32>(first.WholeOf(first.Need("uid"), 1, kMaxDocumentUIDs - 1, "\"uid\""));
+        const Fields f(o, "object " + std::to_string(raw));
+        auto& records = fDoc->fState.records;
+        if (raw >= records.size()) records.resize(std::size_t{raw} + 1);
+        if (records[raw]) throw HostDocError("UID " + std::to_string(raw) + " used twice");
+        fHighest = std::max(fHighest, raw);
+
+        auto r = MakeRecord();
+        try {
+            r->kind = ReadKind(f.TextOf(f.Need("kind"), "\"kind\""));
+            r->cls = ParseClass(f.TextOf(f.Need("class"), "\"class\""));
+        } catch (const HostDocError& e) {
+            throw HostDocError(f.Where() + ": " + e.what());
+        }
+        if (fApp && !fApp->Model().IsValidClass(r->cls)) throw HostDocError(f.Where() + " has unknown class " + HexID(r->cls.Get()));
+        r->parent = f.Uid("parent");
+        r->children = f.Uids("children");
+        r->name = f.Text("name");
+        r->locked = f.Bool("locked", false);
+        r->visible = f.Bool("visible", true);
+        if (const json* m = f.Find("matrix")) r->matrix = ReadMatrix(f, *m);
+        if (const json* paths = f.Array("paths")) {
+            for (std::size_t i = 0; i < paths->size(); ++i) {
+                const std::string at = "\"paths\"[" + std::to_string(i) + "]";
+                const Fields p(f.ObjectOf((*paths)[i], at), f.Where() + ": " + at);
+                Path path;
+                path.closed = p.Bool("closed", true);
+                const json& points = p.ArrayOf(p.Need("points"), "\"points\"");
+                for (std::size_t k = 0; k < points.size(); ++k) {
+                    const std::string field = "\"points\"[" + std::to_string(k) + "]";
+                    const json& pt = p.ArrayOf(points[k], field);
+                    if (pt.size() == 2) {
+                        const auto n = p.Numbers(pt, 2, field);
+                        path.points.emplace_back(PMPoint(n[0], n[1]));
+                    } else {
+                        const auto n = p.Numbers(pt, 6, field + " (two or six numbers)");
+                        path.points.emplace_back(PMPoint(n[0], n[1]), PMPoint(n[2], n[3]), PMPoint(n[4], n[5]));
+                    }
+                }
+                r->paths.push_back(std::move(path));
+            }
+        }
+        if (const json* b = f.Find("bounds")) r->bounds = ReadRect(f, *b, "bounds");
+        r->fill = f.Text("fill", "none");
+        r->stroke = f.Text("stroke", "none");
+        r->strokeWeight = f.Real("strokeWeight", 0.0, kStrokeWeightRange);
+        r->story = f.Uid("story");
+        r->columns = f.Int("columns", 1, static_cast<std::int64_t>(kFrameColumnsRange.min), static_cast<std::int64_t>(kFrameColumnsRange.max));
+        r->gutter = f.Real("gutter", 12.0, kGutterRange);
+        r->vertical = f.Bool("vertical", false);
+        if (const json* text = f.Find("text")) r->text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
+        if (const json* threads = f.Array("threads")) {
+            for (std::size_t i = 0; i < threads->size(); ++i) {
+                const std::string at = "\"threads\"[" + std::to_string(i) + "]";
+                const Fields t(f.ObjectOf((*threads)[i], at), f.Where() + ": " + at);
+                r->threads.push_back(Thread{t.UidOf(t.Need("owner"), "\"owner\""), t.Int("length", 0)});
+            }
+        }
+        if (const json* strands = f.Object("strands")) {
+            for (const auto& [key, runs] : strands->items()) {
+                f.ArrayOf(runs, "\"strands\"." + key);
+                uint32 cls = 0;
+                try {
+                    cls = ReadHexKey(key);
+                } catch (const HostDocError& e) {
+                    f.Fail("\"strands\"", e.what());
+                }
+                const auto taken = fRuns.find(key);
+                r->strands[cls] = taken == fRuns.end() ? RunList() : RunList(taken->second);
+            }
+        }
+        r->frames = f.Uids("frames");
+        r->tables = f.Uids("tables");
+        r->notes = MarkerList(f.Uids("notes"));
+        r->anchors = MarkerList(f.Uids("anchors"));
+        r->objectStyle = f.Uid("objectStyle");
+        if (const json* adornments = f.Array("adornments")) {
+            for (std::size_t i = 0; i < adornments->size(); ++i) {
+                const std::string at = "\"adornments\"[" + std::to_string(i) + "]";
+                const json& a = f.ArrayOf((*adornments)[i], at);
+                if (a.size() != 2) f.Fail(at, "is not a class and an order");
+                try {
+                    r->adornments.emplace_back(ReadHexKey(f.TextOf(a[0], at)), static_cast<int32>(f.WholeOf(a[1], INT32_MIN, INT32_MAX, at)));
+                } catch (const HostDocError& e) {
+                    if (std::string(e.what()).rfind(f.Where(), 0) == 0) throw;
+                    f.Fail(at, e.what());
+                }
+            }
+        }
+        if (const json* keyed = f.Object("keyed")) {
+            for (const auto& [key, hex] : keyed->items()) r->keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
+        }
+        if (const json* persist = f.Object("persist")) {
+            for (const auto& [key, hex] : persist->items()) r->persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
+        }
+        ReadExtra(f, *r);
+        fDoc->fState.records.Slot(raw) = std::move(r);
+    }
+
+    // The fields of the kinds made by the few (documents, spreads, tables, swatches, styles, index): a record
+    // gets its part only when the file gives one of them.
+    void ReadExtra(const Fields& f, Record& r)
+    {
+        static const char* const kExtraKeys[] = {"guideColor", "spreads", "masters", "layers", "stories", "pageSize", "pages",
+                                                 "master", "docLayer", "table", "footnoteSeparator", "basedOn", "attributes",
+                                                 "categories", "styleGroups", "rootStyles", "swatches", "colorSpace",
+                                                 "components", "fixed", "tintBase", "tint", "index", "pageNumbering",
+                                                 "sortText", "entries", "rangeKind", "rangeCount", "pageNumbers",
+                                                 "pageNumberStyle", "rangeStyle", "shuffle", "link", "data"};
+        if (std::none_of(std::begin(kExtraKeys), std::end(kExtraKeys), [&](const char* k) { return f.Find(k) != nullptr; })) return;
+        RecordPart& x = r.EditExtra();
+        x.guideColor = f.Int("guideColor", 0);
+        if (GuideColor(x.guideColor).empty()) f.Fail("\"guideColor\"", "is not one of the guide colours");
+        x.spreads = f.Uids("spreads");
+        x.masters = f.Uids("masters");
+        x.layers = f.Uids("layers");
+        x.stories = f.Uids("stories");
+        if (const json* size = f.Find("pageSize")) x.pageSize = ReadRect(f, *size, "pageSize");
+        x.pages = f.Uids("pages");
+        x.master = f.Uid("master");
+        x.docLayer = f.Uid("docLayer");
+        if (const json* table = f.Object("table")) {
+            const Fields t(*table, f.Where() + ": \"table\"");
+            TableData& d = x.table;
+            d.headerRows = t.Int("headerRows", 0);
+            d.footerRows = t.Int("footerRows", 0);
+            d.rowHeights = t.Reals("rowHeights", kTableTrackRange);
+            d.columnWidths = t.Reals("columnWidths", kTableTrackRange);
+            if (const json* attributes = t.Array("rowAttributes")) {
+                for (std::size_t i = 0; i < attributes->size(); ++i) {
+                    const std::string at = "\"rowAttributes\"[" + std::to_string(i) + "]";
+                    std::map<uint32, double> row;
+                    for (const auto& [k, v] : t.ObjectOf((*attributes)[i], at).items()) row[ReadHexKey(k)] = t.RealOf(v, kFiniteRange, at + "." + k);
+                    d.rowAttributes.push_back(std::move(row));
+                }
+            }
+            if (const json* cells = t.Array("cells")) {
+                d.cells.reserve(cells->size());
+                for (std::size_t i = 0; i < cells->size(); ++i) {
+                    const std::string at = "\"cells\"[" + std::to_string(i) + "]";
+                    const Fields c(t.ObjectOf((*cells)[i], at), t.Where() + ": " + at);
+                    d.cells.push_back(TableCell{c.Int("row", 0), c.Int("col", 0), c.Int("rows", 1), c.Int("cols", 1), c.Uid("style"),
+                                                c.Bool("graphic", false)});
+                }
+            }
+            d.style = t.Uid("style");
+        }
+        if (const json* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
+        x.basedOn = f.Uid("basedOn");
+        if (const json* attributes = f.Object("attributes")) {
+            for (const auto& [key, value] : attributes->items()) x.attributes[ReadHexKey(key)] = f.TextOf(value, "\"attributes\"." + key);
+        }
+        if (const json* categories = f.Array("categories")) {
+            for (std::size_t i = 0; i < categories->size(); ++i) {
+                x.categories.push_back(static_cast<int32>(f.WholeOf((*categories)[i], INT32_MIN, INT32_MAX, "\"categories\"[" + std::to_string(i) + "]")));
+            }
+        }
+        x.styleGroups = f.Uids("styleGroups");
+        x.rootStyles = f.Uids("rootStyles");
+        x.swatches = f.Uids("swatches");
+        x.colorSpace = f.Text("colorSpace");
+        x.components = f.Reals("components", kColorComponentRange);
+        x.fixed = f.Bool("fixed", false);
+        x.tintBase = f.Uid("tintBase");
+        x.tint = x.tintBase.IsValid() ? f.Real("tint", 100.0, kTintRange) : f.Real("tint", 100.0);
+        x.index = f.Uid("index");
+        x.pageNumbering = f.Text("pageNumbering");
+        x.sortText = f.Text("sortText");
+        x.entries = f.Uids("entries");
+        x.rangeKind = f.Int("rangeKind", 1);
+        x.rangeCount = f.Int("rangeCount", 0);
+        x.pageNumbers = f.Text("pageNumbers");
+        x.pageNumberStyle = f.Uid("pageNumberStyle");
+        x.rangeStyle = f.Uid("rangeStyle");
+        x.shuffle = f.Bool("shuffle", true);
+        x.link = f.Text("link");
+        if (const json* data = f.Find("data")) x.data = UnhexField(f, *data, "\"data\"");
+    }
+
+    void Finish(json& file)
+    {
+        if (!file.is_object()) throw HostDocError("not a document file");
+        const Fields top(file, "the file");
+        if (file.value("format", json()) != kDocumentFormat) throw HostDocError("not a document file");
+        const json* version = top.Find("version");
+        if (!version || !version->is_number_integer() || version->get<std::int64_t>() < kOldestDocumentVersion ||
+            version->get<std::int64_t>() > kDocumentVersion) {
+            throw HostDocError("unsupported document version");
+        }
+        const std::int64_t next = top.WholeOf(top.Need("nextUID"), 0, UINT32_MAX, "\"nextUID\"");
+        if (next < 1 || next > kMaxDocumentUIDs) {
+            throw HostDocError("nextUID " + std::to_string(next) + " is outside 1 to " + std::to_string(kMaxDocumentUIDs));
+        }
+        if (fHighest >= next) throw HostDocError("UID " + std::to_string(fHighest) + " out of range");
+        const Fields d(top.ObjectOf(top.Need("document"), "\"document\""), "the document");
+        d.ArrayOf(d.Need("objects"), "\"objects\"");
+        fDoc->fNextUID = static_cast<uint32>(next);
+        fDoc->fRoot = d.UidOf(d.Need("root"), "\"root\"");
+        CheckStructure();
+        ReadSelection(Fields(d.ObjectOf(d.Need("selection"), "\"selection\""), "the selection"));
+        fDoc->Touch();
+    }
+
+    void Require(UID uid, std::initializer_list<Kind> kinds, const std::string& what) const
+    {
+        const Record* r = fDoc->Get(uid);
+        if (!r || std::find(kinds.begin(), kinds.end(), r->kind) == kinds.end()) {
+            throw HostDocError(what + " names object " + std::to_string(uid.Get()) + ", which is missing or of the wrong kind");
+        }
+    }
+
+    void CheckStructure();
+    void CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& owners) const;
+    void CheckReachesSpread(UID uid, std::vector<uint8>& state) const;
+    void ReadSelection(const Fields& sel);
+
+    std::unique_ptr<Document> fDoc;
+    Application* fApp = nullptr;
+    std::map<std::string, std::vector<Run>> fRuns;  // the strands of the object being read, by class key
+    std::size_t fObjects = 0;
+    uint32 fHighest = 0;
+};
+
+void DocumentFileReader::CheckStructure()
+{
+    Document& doc = *fDoc;
+    const Record* root = doc.Get(doc.fRoot);
+    if (!root || root->kind != Kind::Document) throw HostDocError("the root is not a document object");
+    if (root->Extra().layers.empty()) throw HostDocError("the document has no layer");
+
+    const auto& records = doc.fState.records;
+    const std::size_t n = records.size();
+    // Who lists each object as a child or a page, and which story lists it as a frame (0: nobody).
+    std::vector<uint32> listedBy(n, 0), framedBy(n, 0);
+    auto list = [&](std::vector<uint32>& by, UID listed, std::size_t owner, const std::string& where, const char* what) {
+        if (by[listed.Get()] != 0) {
+            throw HostDocError(where + " lists " + what + " " + std::to_string(listed.Get()) + ", which is listed already");
+        }
+        by[listed.Get()] = static_cast<uint32>(owner);
+    };
+    OwnersCache storyOwners;
+    for (std::size_t i = 1; i < n; ++i) {
+        const Record* r = records[i].get();
+        if (!r) continue;
+        const UID uid(static_cast<uint32>(i));
+        const std::string where = "object " + std::to_string(i);
+        for (UID c : r->children) {
+            if (r->kind == Kind::StyleGroup) {
+                Require(c, {Kind::Style, Kind::StyleGroup}, where);
+            } else if (r->kind == Kind::ColorGroup) {
+                Require(c, {Kind::Swatch}, where);
+            } else if (r->kind == Kind::Index || r->kind == Kind::Topic) {
+                Require(c, {Kind::Topic}, where);
+            } else if (r->kind == Kind::Story) {
+                Require(c, {Kind::PageItem}, where);
+            } else {
+                Require(c, {Kind::SpreadLayer, Kind::PageItem}, where);
+            }
+            if (doc.Get(c)->parent != uid) throw HostDocError(where + ": child " + std::to_string(c.Get()) + " has another parent");
+            list(listedBy, c, i, where, "child");
+        }
+        for (UID s : r->Extra().spreads) Require(s, {Kind::Spread}, where);
+        for (UID s : r->Extra().masters) Require(s, {Kind::MasterSpread}, where);
+        for (UID s : r->Extra().layers) Require(s, {Kind::Layer}, where);
+        for (UID s : r->Extra().stories) Require(s, {Kind::Story}, where);
+        for (UID s : r->Extra().pages) {
+            Require(s, {Kind::Page}, where);
+            if (doc.Get(s)->parent != uid) throw HostDocError(where + ": page " + std::to_string(s.Get()) + " has another parent");
+            list(listedBy, s, i, where, "page");
+        }
+        if ((r->kind == Kind::Spread || r->kind == Kind::MasterSpread) && r->Extra().pages.empty()) {
+            throw HostDocError(where + ": a spread has at least one page");
+        }
+        for (UID s : r->frames) {
+            Require(s, {Kind::PageItem}, where);
+            if (doc.Get(s)->story != uid) throw HostDocError(where + ": frame " + std::to_string(s.Get()) + " shows another story");
+            list(framedBy, s, i, where, "frame");
+        }
+        if (r->Extra().docLayer.IsValid()) Require(r->Extra().docLayer, {Kind::Layer}, where);
+        if (r->kind == Kind::SpreadLayer && !r->Extra().docLayer.IsValid()) throw HostDocError(where + ": a spread layer names its layer");
+        if (r->story.IsValid()) Require(r->story, {Kind::Story}, where);
+        for (UID t : r->tables) {
+            Require(t, {Kind::Table}, where);
+            if (doc.Get(t)->story != uid) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
+        }
+        if (r->kind == Kind::Table) CheckTable(doc, uid, *r, where, storyOwners);
+        if (r->kind == Kind::Footnote) Require(r->parent, {Kind::Story}, where);
+        if (r->kind == Kind::PageItem && r->cls != kGroupItemBoss && r->cls != kMultiColumnItemBoss && r->cls != kInlineBoss &&
+            r->paths.empty()) {
+            throw HostDocError(where + ": a frame has a path");
+        }
+        host::styles::CheckStyleReferences(doc, uid, *r);
+        CheckIndexReferences(doc, uid, *r);
+        if (r->kind == Kind::Story) CheckStory(uid, *r, where, storyOwners);
+    }
+    // Every object listed by its parent, once; text containers by their story.
+    for (std::size_t i = 1; i < n; ++i) {
+        const Record* r = records[i].get();
+        if (!r) continue;
+        const std::string where = "object " + std::to_string(i);
+        const bool listedAsChild = r->kind == Kind::PageItem || r->kind == Kind::SpreadLayer || r->kind == Kind::Page ||
+                                   (r->parent.IsValid() && (r->kind == Kind::Style || r->kind == Kind::StyleGroup ||
+                                                            r->kind == Kind::Swatch || r->kind == Kind::Topic));
+        if (listedAsChild && r->kind != Kind::PageItem && r->parent.IsValid() && listedBy[i] != r->parent.Get()) {
+            throw HostDocError(where + ": its parent " + std::to_string(r->parent.Get()) + " does not list it");
+        }
+        if (r->kind == Kind::PageItem && listedBy[i] != r->parent.Get()) {
+            throw HostDocError(where + ": its parent " + std::to_string(r->parent.Get()) + " does not list it");
+        }
+        if (r->kind == Kind::PageItem && r->story.IsValid() && framedBy[i] != r->story.Get()) {
+            throw HostDocError(where + ": its story " + std::to_string(r->story.Get()) + " does not list it as a frame");
+        }
+        if ((r->kind == Kind::SpreadLayer || r->kind == Kind::Page) && !r->parent.IsValid()) {
+            throw HostDocError(where + ": no spread holds it");
+        }
+    }
+    // Every page item reaches a spread layer (or the story it is anchored in) through its parents, no object twice.
+    std::vector<uint8> state(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+        const Record* r = records[i].get();
+        if (r && r->kind == Kind::PageItem) CheckReachesSpread(UID(static_cast<uint32>(i)), state);
+    }
+}
+
+// 0: not seen, 1: on the walk now, 2: reaches a spread layer.
+void DocumentFileReader::CheckReachesSpread(UID start, std::vector<uint8>& state) const
+{
+    std::vector<uint32> walk;
+    UID uid = start;
+    for (;;) {
+        const Record* r = fDoc->Get(uid);
+        if (!r) throw HostDocError("object " + std::to_string(start.Get()) + " does not reach a spread through its parents");
+        if (state[uid.Get()] == 2 || r->kind == Kind::SpreadLayer || r->kind == Kind::Story) break;
+        if (state[uid.Get()] == 1) {
+            throw HostDocError("object " + std::to_string(uid.Get()) + " is its own ancestor");
+        }
+        if (r->kind != Kind::PageItem) throw HostDocError("object " + std::to_string(start.Get()) + " does not reach a spread through its parents");
+        state[uid.Get()] = 1;
+        walk.push_back(uid.Get());
+        uid = r->parent;
+    }
+    if (const Record* layer = fDoc->Get(uid); layer->kind == Kind::SpreadLayer) {
+        const Record* spread = fDoc->Get(layer->parent);
+        if (!spread || (spread->kind != Kind::Spread && spread->kind != Kind::MasterSpread)) {
+            throw HostDocError("object " + std::to_string(uid.Get()) + ": a spread layer lies in a spread");
+        }
+    }
+    for (uint32 u : walk) state[u] = 2;
+}
+
+void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& storyOwners) const
+{
+    const Document& doc = *fDoc;
+    const auto total = static_cast<int32>(r.text.size());
+    if (total < 1 || r.text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");
+    for (ClassID needed : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
+        if (!r.strands.contains(needed.Get())) throw HostDocError(where + ": a story has strand " + HexID(needed.Get()));
+    }
+    std::int64_t threads = 0;
+    for (const auto& t : r.threads) {
+        if (t.length < 1) throw HostDocError(where + ": empty thread");
+        threads += t.length;
+        if (threads >= total) throw HostDocError(where + ": threads longer than the text");
+    }
+    // Cell threads come table by table in the order of the story's tables, each ending with a return; the main
+    // thread holds one anchor per table.
+    std::vector<UID> owners;
+    std::int64_t at = total - threads;
+    bool notes = false;
+    for (const auto& t : r.threads) {
+        const Record* owner = doc.Get(t.owner);
+        const bool note = owner && owner->kind == Kind::Footnote;
+        if (notes && !note) throw HostDocError(where + ": footnote threads follow the cell threads");
+        notes = notes || note;
+        if (!note && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
+        at += t.length;
+        if (r.text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
+    }
+    if (owners != r.tables) throw HostDocError(where + ": cell threads do not follow the story's tables");
+    const auto anchors = r.text.Count(kTableMarker, 0, static_cast<std::size_t>(total - threads));
+    if (static_cast<std::size_t>(anchors) != r.tables.size()) throw HostDocError(where + ": one anchor per table");
+    for (const auto& [cls, runs] : r.strands) {
+        std::int64_t sum = 0;
+        for (const auto& run : runs) {
+            if (run.length < 1) throw HostDocError(where + ": empty run");
+            sum += run.length;
+            if (sum > total) break;
+        }
+        if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
+    }
+    // Footnote references: as many entries as U+0004 characters; each footnote of the story once, with a
+    // thread of its own.
+    if (!r.notes.empty() && static_cast<int32>(r.notes.size()) != MarkerCount(r.text, 0, total, kFootnoteMarker)) {
+        throw HostDocError(where + ": footnote references do not match the text");
+    }
+    std::set<uint32> seen;
+    for (UID note : r.notes) {
+        if (!note.IsValid()) continue;
+        Require(note, {Kind::Footnote}, where);
+        if (doc.Get(note)->parent != uid || !seen.insert(note.Get()).second || !OwnersOf(storyOwners, uid, r).threads.contains(note.Get())) {
+            throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
+        }
+    }
+    seen.clear();
+    for (UID item : r.anchors) {
+        if (!item.IsValid()) continue;
+        Require(item, {Kind::PageItem}, where);
+        if (doc.Get(item)->parent != uid || !seen.insert(item.Get()).second) {
+            throw HostDocError(where + ": anchored item " + std::to_string(item.Get()) + " is not one of its own");
+        }
+    }
+}
+
+void DocumentFileReader::ReadSelection(const Fields& sel)
+{
+    Document& doc = *fDoc;
+    const std::string kind = sel.Text("kind");
+    Selection& s = doc.fState.selection;
+    if (kind == "layout") {
+        s.kind = SelectionKind::Layout;
+        s.items = sel.Uids("items");
+        s.keyObject = sel.Uid("keyObject");
+        for (UID u : s.items) Require(u, {Kind::PageItem}, "the selection");
+        if (const json* points = sel.Array("points")) {
+            for (std::size_t i = 0; i < points->size(); ++i) {
+                const std::string at = "\"points\"[" + std::to_string(i) + "]";
+                const json& p = sel.ArrayOf((*points)[i], at);
+                if (p.size() != 3) sel.Fail(at, "is not an item, a path and a point");
+                s.points.push_back({sel.UidOf(p[0], at), static_cast<int32>(sel.WholeOf(p[1], INT32_MIN, INT32_MAX, at)),
+                                    static_cast<int32>(sel.WholeOf(p[2], INT32_MIN, INT32_MAX, at))});
+                Require(s.points.back().item, {Kind::PageItem}, "the selection");
+                const SelectedPathPoint& point = s.points.back();
+                const auto& paths = doc.Get(point.item)->paths;
+                if (point.path < 0 || static_cast<std::size_t>(point.path) >= paths.size() || point.point < 0 ||
+                    static_cast<std::size_t>(point.point) >= paths[static_cast<std::size_t>(point.path)].points.size()) {
+                    throw HostDocError("the selection names a path point that item " + std::to_string(point.item.Get()) + " lacks");
+                }
+            }
+        }
+    } else if (kind == "text") {
+        s.kind = SelectionKind::Text;
+        s.story = sel.UidOf(sel.Need("story"), "\"story\"");
+        s.start = sel.Int("start", 0);
+        s.end = sel.Int("end", 0);
+        Require(s.story, {Kind::Story}, "the selection");
+        if (s.start < 0 || s.start > s.end || static_cast<std::size_t>(s.end) > doc.Get(s.story)->text.size()) {
+            throw HostDocError("the selection's text range lies outside its story");
+        }
+    } else if (kind == "table") {
+        s.kind = SelectionKind::Table;
+        s.table = sel.UidOf(sel.Need("table"), "\"table\"");
+        Require(s.table, {Kind::Table}, "the selection");
+        const json& cells = sel.ArrayOf(sel.Need("cells"), "\"cells\"");
+        if (cells.size() != 4) throw HostDocError("the table selection names four cell bounds");
+        int32 bounds[4];
+        for (std::size_t i = 0; i < 4; ++i) bounds[i] = static_cast<int32>(sel.WholeOf(cells[i], INT32_MIN, INT32_MAX, "\"cells\""));
+        s.topRow = bounds[0];
+        s.leftCol = bounds[1];
+        s.bottomRow = bounds[2];
+        s.rightCol = bounds[3];
+        const TableData& t = doc.Get(s.table)->Extra().table;
+        if (s.topRow < 0 || s.leftCol < 0 || s.topRow > s.bottomRow || s.leftCol > s.rightCol || s.bottomRow > t.Rows() || s.rightCol > t.Cols()) {
+            throw HostDocError("the table selection lies outside its table");
+        }
+    } else if (kind != "none") {
+        throw HostDocError("unknown selection kind \"" + kind + "\"");
+    }
+}
+
+std::unique_ptr<Document> Document::ReadFile(std::istream& in, const std::string& name)
+{
+    return DocumentFileReader(name).Read(in);
+}
+
+std::unique_ptr<Document> Document::ReadFile(std::string_view text, const std::string& name)
+{
+    return DocumentFileReader(name).Read(text);
+}
+
+std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::string& name)
+{
+    return ReadFile(std::string_view(file.dump(-1, ' ', false, json::error_handler_t::replace)), name);
+}
+
+}  // namespace host::doc
