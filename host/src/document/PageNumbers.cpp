@@ -42,9 +42,11 @@ int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
 {
     if (!doc.Get(story)) return 0;
     const Composition& c = doc.Compose(story);
-    auto line = std::find_if(c.lines.begin(), c.lines.end(),
-                             [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; });
-    if (line == c.lines.end()) return 0;
+    const auto holds = [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; };
+    // Lines come in text order: the one holding the index is the last starting at or before it.
+    auto line = std::partition_point(c.lines.begin(), c.lines.end(), [&](const ComposedLine& l) { return l.textStart <= index; });
+    if (line == c.lines.begin() || !holds(*(line - 1))) return 0;
+    --line;
     const Record* container = doc.Get(line->frame);
     if (!container) return 0;
     const PMPoint at = doc.InnerToPasteboard(container->parent).Transform(line->origin);

@@ -623,6 +623,7 @@ std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::st
             r->EditExtra().index = UID(o.value("index", 0u));
             r->EditExtra().pageNumbering = o.value("pageNumbering", "");
             r->EditExtra().sortText = o.value("sortText", "");
+            if (r->kind == Kind::Topic) r->EditExtra().topicKey = TopicOrderKey(r->name, r->Extra().sortText);
             r->EditExtra().entries = ReadUIDs(o, "entries");
             r->EditExtra().rangeKind = o.value("rangeKind", 1);
             r->EditExtra().rangeCount = o.value("rangeCount", 0);
