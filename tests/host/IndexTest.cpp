@@ -1,7 +1,9 @@
 // The index model: creating the index, topics in index order and their sections, page entries and their
 // options, page references that move with the text, page numbers by page range, deleting topics, files.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -148,6 +150,47 @@ TEST_F(IndexTest, TopicsKeepIndexOrderBySortTextAndFallIntoSections)
     EXPECT_EQ(code, kInvalidParameterError);
 }
 
+TEST_F(IndexTest, TopicsMadeInAnyOrderStandInOneOrderAndAreFoundAgain)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    // Folded keys tie ("apple", "Apple", "APPLE"; "x" and "x" [X]): the unfolded sort text, then the display
+    // text decide; more than a small sibling list holds, so that the siblings are a tree.
+    std::vector<Level> levels = {{"apple", ""}, {"Apple", ""}, {"APPLE", ""}, {"x", ""}, {"x", "X"},
+                                 {"中", "ZHONG1,04"}, {"钟", "ZHONG1,04"}, {"Zh", ""}, {"é", ""}, {"1", ""}, {"a b", ""}};
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("t" + std::to_string(i * 7 % 40));
+    for (const std::string& n : names) levels.push_back({n.c_str(), ""});
+    std::mt19937 random(7);
+    std::vector<std::string> first;
+    for (int round = 0; round < 3; ++round) {
+        std::shuffle(levels.begin(), levels.end(), random);
+        for (const Level& l : levels) Topic(Key({{"top", ""}, l}));
+        for (const Level& l : levels) Topic(Key({{"top", ""}, l}));  // each kept once
+        const std::vector<std::string> lines = Lines();
+        ASSERT_EQ(lines.size(), levels.size() + 1);
+        if (round == 0) first = lines;
+        EXPECT_EQ(lines, first) << "round " << round;
+        InterfacePtr<ITopicList> topics(Index(), UseDefaultIID());
+        for (const Level& l : levels) EXPECT_TRUE(topics->FindTopic(Key({{"top", ""}, l})).IsValid()) << l.first << " " << l.second;
+        EXPECT_FALSE(topics->FindTopic(Key({{"top", ""}, {"x", "Y"}})).IsValid());
+        ErrorCode code = kFailure;
+        TopicCommand(kDeleteTopicCmdBoss, IID_IDELETETOPICCMDDATA, Key({{"top", ""}}), &code);
+        ASSERT_EQ(code, kSuccess);
+    }
+    const std::vector<std::string> head(first.begin(), first.begin() + 12);
+    EXPECT_EQ(head, (std::vector<std::string>{"top", "  1", "  a b", "  APPLE", "  Apple", "  apple", "  t0", "  t1", "  t10", "  t11",
+                                              "  t12", "  t13"}));
+    const std::vector<std::string> tail(first.end() - 7, first.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"  t9", "  x [X]", "  x", "  Zh", "  中 [ZHONG1,04]", "  钟 [ZHONG1,04]", "  é"}));
+    // Equal in every order ("x" and "x" [x]): both kept, each found by its own key.
+    Topic(Key({{"top", ""}, {"x", ""}}));
+    Topic(Key({{"top", ""}, {"x", "x"}}));
+    Topic(Key({{"top", ""}, {"x", ""}}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"top", "  x", "  x [x]"}));
+    InterfacePtr<ITopicList> topics(Index(), UseDefaultIID());
+    EXPECT_NE(topics->FindTopic(Key({{"top", ""}, {"x", ""}})), topics->FindTopic(Key({{"top", ""}, {"x", "x"}})));
+}
+
 TEST_F(IndexTest, PageEntriesTakeOptionsThatAreSound)
 {
     ASSERT_EQ(CreateIndex(), kSuccess);
@@ -253,6 +296,69 @@ TEST_F(IndexTest, ReferencesMoveWithTheTextAndGoWithTheirTopic)
     EXPECT_EQ(code, kInvalidParameterError);
 }
 
+// An entry's references read straight from the runs of the stories' reference strands.
+std::vector<std::pair<int32, int32>> ScannedReferences(const host::doc::Document& doc, UID story, UID entry)
+{
+    std::vector<std::pair<int32, int32>> out;
+    const auto& strands = doc.Get(story)->strands;
+    const auto strand = strands.find(kIndexReferenceStrandBoss.Get());
+    if (strand == strands.end()) return out;
+    int32 pos = 0;
+    for (const host::doc::Run& run : strand->second) {
+        if (run.overrides.count(entry.Get())) {
+            if (!out.empty() && out.back().second == pos) out.back().second += run.length;
+            else out.emplace_back(pos, pos + run.length);
+        }
+        pos += run.length;
+    }
+    return out;
+}
+
+TEST_F(IndexTest, ReferencesByEntryFollowEveryEditAndUndo)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    std::vector<UID> entries;
+    for (const char* name : {"a", "b", "c"}) {
+        Topic(Key({{name, ""}}));
+        entries.push_back(Entry(Key({{name, ""}})));
+        entries.push_back(Entry(Key({{name, ""}})));
+    }
+    const auto& doc = *static_cast<host::doc::Document*>(db);
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    std::mt19937 random(11);
+    auto pick = [&](int32 n) { return static_cast<int32>(random() % static_cast<uint32>(n)); };
+    for (int step = 0; step < 300; ++step) {
+        const auto length = static_cast<int32>(doc.Get(story)->text.size());
+        switch (pick(5)) {
+        case 0:
+        case 1: {  // a reference, often meeting or touching another of its entry
+            const int32 start = pick(length - 1);
+            ASSERT_EQ(Reference(entries[static_cast<std::size_t>(pick(6))], start, start + 1 + pick(std::min(4, length - start))), kSuccess);
+            break;
+        }
+        case 2: {
+            const WideString text("xy\r");
+            ASSERT_EQ(model->Insert(pick(length), &text), kSuccess);
+            break;
+        }
+        case 3:
+            if (length > 20) {
+                ASSERT_EQ(model->Delete(pick(length - 4), 3), kSuccess);
+            }
+            break;
+        case 4: docs.Undo(); break;
+        }
+        for (UID e : entries) {
+            std::vector<std::pair<int32, int32>> found;
+            for (const auto& ref : host::doc::ReferencesOf(doc, e)) {
+                EXPECT_EQ(ref.story, story);
+                found.emplace_back(ref.start, ref.end);
+            }
+            ASSERT_EQ(found, ScannedReferences(doc, story, e)) << "step " << step << ", entry " << e.Get();
+        }
+    }
+}
+
 TEST_F(IndexTest, IndexSurvivesFilesAndDamagedReferencesAreRefused)
 {
     ASSERT_EQ(CreateIndex(), kSuccess);
@@ -277,6 +383,35 @@ TEST_F(IndexTest, IndexSurvivesFilesAndDamagedReferencesAreRefused)
     std::ofstream(dir / "damaged.doc") << file.dump();
     const int32 open = docs.OpenCount();
     EXPECT_THROW(docs.Load(dir / "damaged.doc"), std::exception);
+    EXPECT_EQ(docs.OpenCount(), open);
+}
+
+TEST_F(IndexTest, FileWithTopicsOutOfIndexOrderIsRefused)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    Topic(Key({{"A", ""}}));
+    Topic(Key({{"B", ""}}));
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "index";
+    std::filesystem::create_directories(dir);
+    docs.Save(dir / "order.doc");
+    nlohmann::json file;
+    std::ifstream(dir / "order.doc") >> file;
+    bool swapped = false;
+    for (auto& o : file["document"]["objects"]) {
+        if (o["kind"] == "index" && o["children"].size() == 2) {
+            std::swap(o["children"][0], o["children"][1]);
+            swapped = true;
+        }
+    }
+    ASSERT_TRUE(swapped);
+    std::ofstream(dir / "order-swapped.doc") << file.dump();
+    const int32 open = docs.OpenCount();
+    try {
+        docs.Load(dir / "order-swapped.doc");
+        ADD_FAILURE() << "a file with topics out of index order was read";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("out of index order"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(docs.OpenCount(), open);
 }
 

@@ -2,7 +2,9 @@
 // frames with repeated header and footer rows (turned in vertical stories), drawing, save and load.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <regex>
 
 #include "DocumentFixture.h"
@@ -131,6 +133,95 @@ TEST_F(TablesTest, RowAndColumnEditsAndTheirRollback)
     }
 }
 
+// Rows or columns of random tables deleted by sets of ranges (in any order, overlapping), against the grid with
+// those lines taken out; refused sets change nothing, and undo puts the table back exactly.
+TEST_F(TablesTest, RangesOfRowsOrColumnsGoInOneCommand)
+{
+    std::mt19937 random(5);
+    auto pick = [&](int32 n) { return static_cast<int32>(random() % static_cast<uint32>(n)); };
+    host::doc::Document* doc = host::doc::AsDocument(db);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const int32 rows = 1 + pick(7), cols = 1 + pick(5);
+        std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows));
+        std::vector<std::string> grid;
+        for (int32 r = 0; r < rows; ++r) {
+            std::string line;
+            for (int32 c = 0; c < cols; ++c) {
+                cells[static_cast<std::size_t>(r)].push_back(pick(4) ? std::to_string(r) + "." + std::to_string(c) : "");
+                line += (c ? "|" : "") + cells[static_cast<std::size_t>(r)].back();
+            }
+            grid.push_back(line);
+        }
+        const UID t = tables.InsertGrid(story, 0, grid);
+        const int32 header = rows > 2 ? pick(2) : 0, footer = rows > 2 ? pick(2) : 0;
+        if (header) tables.SetHeaderRows(t, header);
+        if (footer) tables.SetFooterRows(t, footer);
+        const bool columns = round % 2 == 1;
+        const int32 total = columns ? cols : rows;
+        std::vector<char> goes(static_cast<std::size_t>(total), 0);
+        std::vector<RowRange> rowRanges;
+        std::vector<ColRange> colRanges;
+        for (int32 k = 1 + pick(3); k > 0; --k) {
+            const int32 start = pick(total), count = 1 + pick(std::min(3, total - start));
+            std::fill_n(goes.begin() + start, count, char{1});
+            if (columns) colRanges.push_back({start, count});
+            else rowRanges.push_back({start, count});
+        }
+        int32 left = 0, headerLeft = 0, footerLeft = 0;
+        for (int32 i = 0; i < total; ++i) {
+            if (goes[static_cast<std::size_t>(i)]) continue;
+            ++left;
+            if (!columns && i < header) ++headerLeft;
+            if (!columns && i >= rows - footer) ++footerLeft;
+        }
+        const std::string before = docs.Dump();
+        InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+        const ErrorCode result = columns ? cmds->DeleteColumnRanges(colRanges) : cmds->DeleteRowRanges(rowRanges);
+        if (left == 0 || headerLeft + footerLeft >= left) {
+            EXPECT_EQ(result, kInvalidParameterError);
+            EXPECT_EQ(docs.Dump(), before);
+            continue;
+        }
+        ASSERT_EQ(result, kSuccess);
+        std::vector<std::string> expected;
+        for (int32 r = 0; r < rows; ++r) {
+            if (!columns && goes[static_cast<std::size_t>(r)]) continue;
+            std::string line;
+            bool first = true;
+            for (int32 c = 0; c < cols; ++c) {
+                if (columns && goes[static_cast<std::size_t>(c)]) continue;
+                line += (first ? "" : "|") + cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                first = false;
+            }
+            expected.push_back(line);
+        }
+        EXPECT_EQ(tables.Grid(t), expected);
+        InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+        EXPECT_EQ(model->GetHeaderRows().count, columns ? header : headerLeft);
+        EXPECT_EQ(model->GetFooterRows().count, columns ? footer : footerLeft);
+        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        EXPECT_EQ(docs.History().back(), columns ? "Delete Columns" : "Delete Rows");
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+}
+
+TEST_F(TablesTest, AMergedCellThatLosesItsTopRowMovesItsTextInCellOrder)
+{
+    // The merged cell over rows 0-1 and columns 1-2 comes before d in cell order; once row 0 goes, after it.
+    const UID t = tables.InsertGrid(story, 0, {"a|b|c", "d|e|f", "g|h|i"});
+    InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+    ASSERT_EQ(cmds->MergeCells({0, 1, 2, 3}), kSuccess);
+    const std::string before = docs.Dump();
+    ASSERT_EQ(cmds->DeleteRowRanges({{2, 1}, {0, 1}}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"d|b\rc\re\rf|^"}));
+    InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+    EXPECT_EQ(model->GetCellArea({0, 2}), (GridArea{0, 1, 1, 3}));
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+}
+
 TEST_F(TablesTest, RefusedEditsChangeNothing)
 {
     const UID t = tables.InsertGrid(story, 0, {"h", "a", "f"});
@@ -141,6 +232,10 @@ TEST_F(TablesTest, RefusedEditsChangeNothing)
     EXPECT_EQ(cmds->DeleteRows({0, 3}), kInvalidParameterError);   // every row
     EXPECT_EQ(cmds->DeleteRows({1, 1}), kInvalidParameterError);   // the last body row
     EXPECT_EQ(cmds->DeleteColumns({0, 1}), kInvalidParameterError);
+    EXPECT_EQ(cmds->DeleteRowRanges({}), kInvalidParameterError);
+    EXPECT_EQ(cmds->DeleteRowRanges({{0, 1}, {2, 0}}), kInvalidParameterError);  // an empty range
+    EXPECT_EQ(cmds->DeleteRowRanges({{0, 1}, {2, 2}}), kInvalidParameterError);  // past the end
+    EXPECT_EQ(cmds->DeleteColumnRanges({{-1, 1}}), kInvalidParameterError);
     EXPECT_EQ(cmds->ConvertToHeaderRows({0, 2}), kInvalidParameterError);
     EXPECT_EQ(cmds->ConvertToFooterRows({1, 1}), kInvalidParameterError);  // would leave no body row
     EXPECT_EQ(cmds->ResizeRows({0, 1}, 2.0), kInvalidParameterError);
@@ -460,6 +555,8 @@ TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
     const std::vector<Case> cases = {
         {"delete a row", [](ITableCommands& c) { return c.DeleteRows({1, 1}); }, {"1|2|3", "7|8|9"}},
         {"delete columns", [](ITableCommands& c) { return c.DeleteColumns({0, 2}); }, {"3", "6", "9"}},
+        {"delete ranges of rows", [](ITableCommands& c) { return c.DeleteRowRanges({{2, 1}, {0, 1}}); }, {"4|5|6"}},
+        {"delete ranges of columns", [](ITableCommands& c) { return c.DeleteColumnRanges({{0, 1}, {2, 1}, {0, 1}}); }, {"2", "5", "8"}},
         {"merge cells", [](ITableCommands& c) { return c.MergeCells({0, 0, 2, 2}); }, {"1\r2\r4\r5|^|3", "^|^|6", "7|8|9"}},
     };
     InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(middle);

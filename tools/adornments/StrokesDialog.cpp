@@ -148,6 +148,13 @@ void Step(StrokeToolState& state, int32 (*step)(StrokeToolState&))
 
 bool SameNumber(const PMReal& a, const PMReal& b) { return std::fabs((a - b).Value()) < 1e-8; }
 
+// Whether the character would get a step frame: a stroke font of the design has its glyph.
+bool HasStrokeGlyph(UTF32TextChar c, int16 design)
+{
+    const WideString family = StrokeFamilyOf(c, design);
+    return !family.IsEmpty() && FontHasGlyphFor(family, WideString(kStrokeFontStyle), c);
+}
+
 }  // namespace
 
 // ---- Options and the run ----
@@ -240,6 +247,7 @@ int32 ApplyStrokeOrderToScope(StrokeToolState& state)
         }
     }
     const bool byPara = state.findParaStyle.IsValid(), byChar = state.findCharStyle.IsValid();
+    int32 unshown = 0;
     if (stories.IsEmpty()) {
         if (!byPara && !byChar) {
             ShowInformationAlert(PMString(kChooseTextAlert));
@@ -261,18 +269,30 @@ int32 ApplyStrokeOrderToScope(StrokeToolState& state)
         } else {
             targets.push_back(range);
         }
+        InterfacePtr<IComposedLines> lines(model.get(), UseDefaultIID());
+        const int32 composed = lines ? lines->GetComposedSpan() : 0;
         const int32 count = static_cast<int32>(targets.size());
         RangeProgressBar bar(PMString(kStrokesSequenceName), 0, count, kTrue);
         for (int32 j = 0; j < count; ++j) {
             bar.SetPosition(j);
             if (bar.WasCancelled()) return 1;
-            if (BuildStrokeOrderText(model.get(), targets[static_cast<std::size_t>(j)], state.size, state.xOffset, state.yOffset,
-                                     state.design, state.frames, state.vertical, state.stepParaStyle, &state.bases, &state.boxes) != 0) {
-                return 1;
+            const TextRangeRecord& target = targets[static_cast<std::size_t>(j)];
+            for (int32 i = target.start; i < target.end; ++i) {
+                // A character no frame shows has nowhere for its step frame to go: it is counted for the alert.
+                if (i >= composed && (!lines || lines->FindLine(i) < 0)) {
+                    if (HasStrokeGlyph(*TextIterator(model.get(), i), state.design)) ++unshown;
+                    continue;
+                }
+                if (BuildStrokeOrderText(model.get(), TextRangeRecord(i, i + 1), state.size, state.xOffset, state.yOffset, state.design,
+                                         state.frames, state.vertical, state.stepParaStyle, &state.bases, &state.boxes) != 0) {
+                    ShowInformationAlert(PMString(StepFrameFailedAlert(*TextIterator(model.get(), i), i)));
+                    return 1;
+                }
             }
         }
     }
     for (int32 i = 0; i < state.frames.Length(); ++i) SetItemKeyedInt16(state.frames.GetRef(i), kStrokesToolItemKey, 1);
+    if (unshown > 0) ShowInformationAlert(PMString(OversetStrokesAlert(unshown)));
     return 0;
 }
 
@@ -280,11 +300,39 @@ int32 ApplyStrokeAttributesToChars(const StrokeToolState& state)
 {
     for (int32 i = 0; i < state.frames.Length(); ++i) {
         StepText step;
-        if (!GetStepText(state, i, step)) return 1;
         const WideString base = BaseCharacter(state, i);
-        if (ApplySide(state, true, step, base) != 0 || ApplySide(state, false, step, base) != 0) return 1;
+        if (!GetStepText(state, i, step) || ApplySide(state, true, step, base) != 0 || ApplySide(state, false, step, base) != 0) {
+            ShowInformationAlert(PMString(HighlightsFailedAlert(base.CharCount() > 0 ? base[0] : UTF32TextChar(0))));
+            return 1;
+        }
     }
     return 0;
+}
+
+std::string OversetStrokesAlert(int32 count)
+{
+    if (count == 1) {
+        return "1 chosen character lies in overset text, which no frame shows: it has no step frame. Enlarge or thread the frames to "
+               "show it.";
+    }
+    return std::to_string(count) +
+           " chosen characters lie in overset text, which no frame shows: they have no step frames. Enlarge or thread the frames to "
+           "show them.";
+}
+
+std::string StepFrameFailedAlert(UTF32TextChar c, int32 index)
+{
+    WideString text;
+    text.Append(c);
+    return "The stroke order was not built: the step frame of \"" + text.GetUTF8String() + "\" (character " + std::to_string(index + 1) +
+           " of its story) could not be made.";
+}
+
+std::string HighlightsFailedAlert(UTF32TextChar base)
+{
+    WideString text;
+    text.Append(base);
+    return "The stroke order was not built: the highlights of the step frame of \"" + text.GetUTF8String() + "\" could not be set.";
 }
 
 int32 ApplyStrokeAttributes(ClassID onClass, ClassID colorClass, ClassID tintClass, ClassID baseClass, const UIDRef& story,

@@ -6,6 +6,8 @@
 // attributes; the delete button removes every step frame of the document. With the preview on, every change
 // shows at once (re-running the tool, or adjusting the step frames of the last run in place). All work runs
 // in the sequence "Strokes", open from the dialog's opening until OK, Cancel or the delete button.
+#include <string>
+
 #include "common/TextRangeRecord.h"
 #include "host/base/PMRect.h"
 #include "host/base/UIDRef.h"
@@ -18,6 +20,12 @@ class IPanelControlData;
 inline constexpr const char* kStrokesSequenceName = "Strokes";
 inline constexpr const char* kSameParagraphStyleAlert = "不允许应用段落样式与查找段落样式相同";
 inline constexpr const char* kChooseTextAlert = "选择具体文本\\文本框，或者文本样式后重试";
+
+// The alerts of a run: how many chosen characters lie in overset text (they get no step frames, the rest of
+// the run is kept), and why a run failed (it is then taken back whole).
+std::string OversetStrokesAlert(int32 count);
+std::string StepFrameFailedAlert(UTF32TextChar c, int32 index);
+std::string HighlightsFailedAlert(UTF32TextChar base);
 
 // What the dialog keeps: the options as last read or noted, the open sequence, and the step frames of the
 // last run with their base characters and character boxes (in creation order).
@@ -43,7 +51,8 @@ void InitStrokeDialog(StrokeToolState& state, IPanelControlData* panel);
 // Reads every option and runs the tool once: 0 done (also when an alert said why nothing was built), 1 on
 // failure.
 int32 ReadStrokeOptions(StrokeToolState& state, IPanelControlData* panel);
-// Chooses the text and builds the step frames (tagged under kStrokesToolItemKey); 0 or 1.
+// Chooses the text and builds the step frames (tagged under kStrokesToolItemKey); 0 or 1. Chosen characters
+// in overset text get none and an alert counts them; a failure says why in an alert.
 int32 ApplyStrokeOrderToScope(StrokeToolState& state);
 // Gives every step frame's text the attributes of both sides (or switches a side off); 0 or 1.
 int32 ApplyStrokeAttributesToChars(const StrokeToolState& state);

@@ -99,7 +99,8 @@ void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
                 state.sheetLists.push_back(names);
             }
         } else {
-            status.Append(std::string_view(kind == WorkbookKind::kNotExcel ? "(Not MS File)\r" : "(fail)\r"));
+            // Neither an unreadable file nor one another application wrote reads as an Excel workbook.
+            status.Append(std::string_view("(Not MS File)\r"));
         }
     }
     SetWidgetText(panel, kStatusText, status);

@@ -60,17 +60,38 @@ int32 StyleRuns(const UIDRef& table, const std::vector<RowRange>& runs, UID styl
     return 0;
 }
 
-// Deletes the ranges last to first; stops at a range holding every body row, which stays with those before it.
-int32 DeleteRowRanges(const UIDRef& table, const std::vector<RowRange>& ranges)
+// Deletes the ranges (in table order, apart) in one command as if last to first: a range holding every body row
+// left by those after it stays, with those before it.
+int32 DeleteRowsUpToWholeBody(const UIDRef& table, const std::vector<RowRange>& ranges)
 {
     InterfacePtr<ITableModel> model(table, UseDefaultIID());
     if (!model) return 1;
+    int32 rows = model->GetTotalRows().count, header = model->GetHeaderRows().count, footer = model->GetFooterRows().count;
+    std::vector<RowRange> gone;
     for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        const RowRange body = model->GetBodyRows();
-        if ((*it & body).count == body.count) return 0;
-        if (DeleteRows(table, *it) != 0) return 1;
+        const RowRange body{header, rows - header - footer};
+        if ((*it & body).count == body.count) break;
+        header -= (*it & RowRange{0, header}).count;
+        footer -= (*it & RowRange{rows - footer, footer}).count;
+        rows -= it->count;
+        gone.push_back(*it);
     }
-    return 0;
+    return DeleteRowRanges(table, gone) != 0 ? 1 : 0;
+}
+
+// The same for columns: a range holding every column left stays, with those before it.
+int32 DeleteColumnsUpToAll(const UIDRef& table, const std::vector<ColRange>& ranges)
+{
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    if (!model) return 1;
+    int32 columns = model->GetTotalCols().count;
+    std::vector<ColRange> gone;
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        if (it->count >= columns) break;
+        columns -= it->count;
+        gone.push_back(*it);
+    }
+    return DeleteColumnRanges(table, gone) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -92,7 +113,7 @@ int32 DeleteMatchingRowsIn(const UIDList& tables, const MatchInputs& inputs)
     return EachTable(tables, [&](const UIDRef& table) {
         std::vector<RowRange> runs;
         if (FindMatchingRows(runs, table, inputs) != 0) return 1;
-        return DeleteRowRanges(table, runs);
+        return DeleteRowsUpToWholeBody(table, runs);
     });
 }
 
@@ -114,13 +135,7 @@ int32 DeleteMatchingColumnsIn(const UIDList& tables, const MatchInputs& inputs)
     return EachTable(tables, [&](const UIDRef& table) {
         std::vector<ColRange> runs;
         if (FindMatchingColumns(runs, table, inputs) != 0) return 1;
-        InterfacePtr<ITableModel> model(table, UseDefaultIID());
-        if (!model) return 1;
-        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-            if (it->count == model->GetTotalCols().count) return 0;
-            if (DeleteColumns(table, *it) != 0) return 1;
-        }
-        return 0;
+        return DeleteColumnsUpToAll(table, runs);
     });
 }
 
@@ -214,7 +229,7 @@ int32 EachTableByPosition(const UIDList& tables, const PositionChoice& choice, b
 int32 DeleteRowsByPositionIn(const UIDList& tables, const PositionChoice& choice)
 {
     return EachTableByPosition<RowRange>(tables, choice, false, [](const UIDRef& table, const std::vector<RowRange>& ranges) {
-        return DeleteRowRanges(table, ranges);
+        return DeleteRowsUpToWholeBody(table, ranges);
     });
 }
 
@@ -232,13 +247,7 @@ int32 ConvertRowsByPositionIn(const UIDList& tables, const PositionChoice& choic
 int32 DeleteColumnsByPositionIn(const UIDList& tables, const PositionChoice& choice)
 {
     return EachTableByPosition<ColRange>(tables, choice, true, [](const UIDRef& table, const std::vector<ColRange>& ranges) {
-        InterfacePtr<ITableModel> model(table, UseDefaultIID());
-        if (!model) return 1;
-        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-            if (it->count >= model->GetTotalCols().count) return 0;
-            if (DeleteColumns(table, *it) != 0) return 1;
-        }
-        return 0;
+        return DeleteColumnsUpToAll(table, ranges);
     });
 }
 

@@ -19,6 +19,20 @@ int32 DeleteColumns(const UIDRef& table, const ColRange& cols)
     return cmds ? cmds->DeleteColumns(cols) : 1;
 }
 
+int32 DeleteRowRanges(const UIDRef& table, const std::vector<RowRange>& rows)
+{
+    if (rows.empty()) return 0;
+    InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
+    return cmds ? cmds->DeleteRowRanges(rows) : 1;
+}
+
+int32 DeleteColumnRanges(const UIDRef& table, const std::vector<ColRange>& cols)
+{
+    if (cols.empty()) return 0;
+    InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
+    return cmds ? cmds->DeleteColumnRanges(cols) : 1;
+}
+
 int32 MakeHeaderRows(const UIDRef& table, const RowRange& rows)
 {
     InterfacePtr<ITableModel> model(table, UseDefaultIID());

@@ -58,17 +58,21 @@ int32 DeleteEmptyRowsAndColumns(const UIDRef& table)
         if (all) blank.push_back(r);
     }
     if (static_cast<int32>(blank.size()) == rows) return DeleteWholeTable(table);
-    for (int32 r : blank) {
-        if (DeleteRows(table, RowRange{r, 1}) != 0) return 1;
-    }
-    InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
-    if (!cmds) return 1;
+    std::vector<RowRange> blankRows;
+    for (int32 r : blank) blankRows.push_back(RowRange{r, 1});
+    // Rows that leave no body row are refused, as they were one at a time.
+    const RowRange body = model->GetBodyRows();
+    int32 bodyGone = 0;
+    for (const RowRange& r : blankRows) bodyGone += (r & body).count;
+    if (bodyGone > 0 && bodyGone == body.count) return 1;
+    if (DeleteRowRanges(table, blankRows) != 0) return 1;
+    std::vector<ColRange> blankColumns;
     for (int32 c = columns - 1; c >= 0; --c) {
         bool all = true;
         for (int32 r = 0; r < model->GetTotalRows().count && all; ++r) all = IsBlankCell(model.get(), {r, c}, kTrue);
-        if (all && cmds->DeleteColumns(ColRange{c, 1}) != kSuccess) return 1;
+        if (all) blankColumns.push_back(ColRange{c, 1});
     }
-    return 0;
+    return DeleteColumnRanges(table, blankColumns) != 0 ? 1 : 0;
 }
 
 int32 UnmergeCells(const UIDRef& table)
@@ -152,6 +156,10 @@ int32 DeleteDuplicates(const UIDRef& table, bool rows)
     const int32 across = rows ? model->GetTotalCols().End() : model->GetTotalRows().End();
     RangeProgressBar bar(PMString("Table"), 0, lines - 1, kTrue);
     if (lines < 2) return 0;
+    // A line equal to the one before it goes; which lines those are does not change as others go, so that
+    // all go in one command.
+    std::vector<RowRange> duplicateRows;
+    std::vector<ColRange> duplicateColumns;
     for (int32 e = lines - 1; e >= 1; --e) {
         bar.SetPosition(lines - 1 - e);
         if (bar.WasCancelled()) return 1;
@@ -161,10 +169,11 @@ int32 DeleteDuplicates(const UIDRef& table, bool rows)
             same = rows ? CellsHaveEqualText(model.get(), {e, i}, {e - 1, i}) : CellsHaveEqualText(model.get(), {i, e}, {i, e - 1});
         }
         if (!same) continue;
-        const ErrorCode result = rows ? cmds->DeleteRows(RowRange{e, 1}) : cmds->DeleteColumns(ColRange{e, 1});
-        if (result != kSuccess) return 1;
+        if (rows) duplicateRows.push_back(RowRange{e, 1});
+        else duplicateColumns.push_back(ColRange{e, 1});
     }
-    return 0;
+    const int32 result = rows ? DeleteRowRanges(table, duplicateRows) : DeleteColumnRanges(table, duplicateColumns);
+    return result != 0 ? 1 : 0;
 }
 
 int32 DeleteEmptyRowsAndColumnsInList(const UIDList& tables)

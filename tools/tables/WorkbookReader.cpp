@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,8 @@ bool ReadEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, std::ui
     return got == static_cast<zip_int64_t>(content.size()) && more == 0;
 }
 
+constexpr std::size_t kFirstPiece = 64 * 1024;
+
 // Whether a worksheet part has worksheet/sheetData/row, found while the part is inflated and parsed a piece at
 // a time; parsing ends at the first row or the end of the first sheetData.
 class RowProbe {
@@ -71,15 +74,21 @@ public:
     {
         zip_file_t* entry = zip_fopen_index(archive, index, 0);
         if (!entry) return false;
-        std::vector<char> buffer(64 * 1024);
+        std::vector<char> buffer;
+        std::size_t fed = 0;
         bool good = true, parsing = true;
         while (!fDone) {
+            // Expat scans a token the last piece left unfinished again with the next piece: each piece is at
+            // least as large as all before it, so that a token of any length (a comment of the whole part) is
+            // scanned a bounded number of times in all and the parse stays linear in the part's size.
+            buffer.resize(std::max<std::size_t>(kFirstPiece, fed));
             const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
             if (n < 0 || static_cast<std::uint64_t>(n) > budget) {
                 good = false;
                 break;
             }
             budget -= static_cast<std::uint64_t>(n);
+            fed += static_cast<std::size_t>(n);
             // After a syntax error the rest is still inflated (within the budget), so that a damaged entry is
             // told from a malformed part.
             if (parsing && XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR && !fDone) {

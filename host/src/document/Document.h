@@ -323,6 +323,12 @@ public:
     // Replaces a table's rows, columns and cells and its cell texts at once; kInvalidParameterError (nothing
     // changes) unless the cells tile the grid in cell order, one text each ending with a return.
     ErrorCode WriteTable(UID table, const TableData& data, std::vector<CellText> cells);
+    // Deletes the rows (with `columns`, the columns) of the ranges [start, start + count) at once, in any order,
+    // overlapping or not; cells spanning them shrink. The table is edited in place: its grid once, and the cell
+    // threads of the cells that go taken out of the story a run of cells at a time (items anchored in them
+    // go too). kInvalidParameterError (nothing changes) for an empty range, one outside the table, every line,
+    // or rows that would leave no body row.
+    ErrorCode DeleteTableLines(UID table, const std::vector<std::pair<int32, int32>>& ranges, bool columns);
     // Merges the cells of [top, bottom) × [left, right) into one (cells cut by the area: kInvalidParameterError).
     ErrorCode MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right);
     // Copies text [start, end) of `from`'s main thread to `at` in `to`'s main thread; tables anchored in the

@@ -4,6 +4,9 @@
 #include "Index.h"
 
 #include <algorithm>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
 
 #include "DocImpl.h"
 #include "DocumentsArea.h"
@@ -29,28 +32,30 @@ const Record* Live(const Document& doc, UID uid, Kind kind)
 // What a topic sorts by: its sort text, or its display text when it has none.
 const std::string& OrderText(const Record& topic) { return topic.Extra().sortText.empty() ? topic.name : topic.Extra().sortText; }
 
-std::u32string Folded(const std::string& utf8)
-{
-    std::u32string s = unicode::DecodeUTF8(utf8);
-    for (char32_t& c : s) {
-        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
-    }
-    return s;
-}
+// Where a topic stands in index order: its folded key, its order text, its display text.
+using TopicOrder = std::tuple<const std::u32string&, const std::string&, const std::string&>;
 
-bool TopicBefore(const Record& a, const Record& b)
-{
-    const auto fa = Folded(OrderText(a)), fb = Folded(OrderText(b));
-    if (fa != fb) return fa < fb;
-    if (OrderText(a) != OrderText(b)) return OrderText(a) < OrderText(b);
-    return a.name < b.name;
-}
+TopicOrder OrderOf(const Record& topic) { return {topic.Extra().topicKey, OrderText(topic), topic.name}; }
 
 int32 SectionOf(const Record& topic)
 {
-    const std::u32string folded = Folded(OrderText(topic));
-    if (folded.empty() || folded[0] < U'A' || folded[0] > U'Z') return 0;
-    return static_cast<int32>(folded[0] - U'A') + 1;
+    const std::u32string& key = topic.Extra().topicKey;
+    if (key.empty() || key[0] < U'A' || key[0] > U'Z') return 0;
+    return static_cast<int32>(key[0] - U'A') + 1;
+}
+
+// The first of the siblings (kept in index order) that `order` goes before (`after`: that does not go before
+// `order`); O(log n) comparisons.
+std::size_t SiblingBound(const Document& doc, const ChildList& siblings, const TopicOrder& order, bool after)
+{
+    std::size_t lo = 0, hi = siblings.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const TopicOrder at = OrderOf(*doc.Get(siblings[mid]));
+        if (after ? !(order < at) : at < order) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
 }
 
 bool ValidKey(const IndexTopicKey& key)
@@ -62,14 +67,33 @@ bool ValidKey(const IndexTopicKey& key)
     return true;
 }
 
-UID FindChild(const Document& doc, const std::vector<UID>& children, const IndexTopicLevel& level)
+UID FindChild(const Document& doc, const ChildList& children, const std::string& text, const std::string& sort)
 {
-    const std::string text = level.text.GetUTF8String(), sort = level.sortText.GetUTF8String();
-    for (UID c : children) {
-        const Record* r = doc.Get(c);
-        if (r && r->name == text && r->Extra().sortText == sort) return c;
+    const std::u32string key = TopicOrderKey(text, sort);
+    const TopicOrder wanted{key, sort.empty() ? text : sort, text};
+    // Siblings of one order share their display text; their sort texts may still differ ("x" and "x" [x]).
+    for (std::size_t i = SiblingBound(doc, children, wanted, false); i < children.size(); ++i) {
+        const Record& r = *doc.Get(children[i]);
+        if (OrderOf(r) != wanted) break;
+        if (r.Extra().sortText == sort) return children[i];
     }
     return kInvalidUID;
+}
+
+UID FindChild(const Document& doc, const ChildList& children, const IndexTopicLevel& level)
+{
+    return FindChild(doc, children, level.text.GetUTF8String(), level.sortText.GetUTF8String());
+}
+
+// Where a topic stands among its parent's children; the children's size when it is not there.
+std::size_t SiblingIndex(const Document& doc, const ChildList& children, UID topic)
+{
+    const Record& r = *doc.Get(topic);
+    for (std::size_t i = SiblingBound(doc, children, OrderOf(r), false); i < children.size(); ++i) {
+        if (children[i] == topic) return i;
+        if (OrderOf(*doc.Get(children[i])) != OrderOf(r)) break;
+    }
+    return children.size();
 }
 
 UID FindTopicOfKey(const Document& doc, UID index, const IndexTopicKey& key)
@@ -99,11 +123,9 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
         t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
-        std::vector<UID> siblings = doc.Get(node)->children;
-        const Record& made = *doc.Get(topic);
-        auto at = std::find_if(siblings.begin(), siblings.end(), [&](UID s) { return TopicBefore(made, *doc.Get(s)); });
-        siblings.insert(at, topic);
-        doc.Edit(node).children = std::move(siblings);
+        t.EditExtra().topicKey = TopicOrderKey(t.name, t.Extra().sortText);
+        const std::size_t at = SiblingBound(doc, doc.Get(node)->children, OrderOf(*doc.Get(topic)), true);
+        doc.Edit(node).children.Insert(at, topic);
         node = topic;
     }
     return node;
@@ -150,6 +172,78 @@ void RemoveReferences(Document& doc, const std::vector<UID>& entries)
         });
     }
 }
+
+// ---- Page references by entry ----
+
+// The references of each entry in one story: ranges in text order, neighbouring runs of an entry joined.
+using StoryReferences = std::unordered_map<uint32, std::vector<std::pair<int32, int32>>>;
+
+StoryReferences ReadStoryReferences(const Record& story)
+{
+    StoryReferences out;
+    const RunList* runs = ReferenceStrand(story);
+    if (!runs) return out;
+    int32 pos = 0;
+    for (const Run& r : *runs) {
+        for (const auto& [entry, value] : r.overrides) {
+            auto& ranges = out[entry];
+            if (!ranges.empty() && ranges.back().second == pos) ranges.back().second = pos + r.length;
+            else ranges.emplace_back(pos, pos + r.length);
+        }
+        pos += r.length;
+    }
+    return out;
+}
+
+// The references of the stories of the document read last, each kept with the story record it was read from.
+// A record is never changed while another holder shares it (the document changes a copy), so the kept
+// references are current exactly while the document holds the very record they were read from.
+struct ReferenceIndex {
+    std::mutex mutex;
+    const Document* doc = nullptr;
+    struct Kept {
+        std::shared_ptr<const Record> story;
+        StoryReferences refs;
+    };
+    std::unordered_map<uint32, Kept> stories;
+
+    // The story's references, read again when the story changed since they were read.
+    const StoryReferences& Of(const Document& d, UID story)
+    {
+        if (doc != &d) {
+            stories.clear();
+            doc = &d;
+        }
+        const std::shared_ptr<Record>& now = d.CurrentState().records[story.Get()];
+        Kept& kept = stories[story.Get()];
+        if (kept.story != now) {
+            kept.refs = ReadStoryReferences(*now);
+            kept.story = now;
+        }
+        return kept.refs;
+    }
+    // A reference [start, end) of `entry` went into the story, which was `before` until then: when the kept
+    // references were current, they take it in and stay current.
+    void Added(const Document& d, UID story, const Record* before, uint32 entry, int32 start, int32 end)
+    {
+        if (doc != &d) return;
+        const auto it = stories.find(story.Get());
+        if (it == stories.end() || it->second.story.get() != before) return;
+        auto& ranges = it->second.refs[entry];
+        // The ranges the new one meets or touches become one with it.
+        auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
+        auto last = first;
+        while (last != ranges.end() && last->first <= end) {
+            start = std::min(start, last->first);
+            end = std::max(end, last->second);
+            ++last;
+        }
+        first = ranges.erase(first, last);
+        ranges.insert(first, {start, end});
+        it->second.story = d.CurrentState().records[story.Get()];
+    }
+};
+ReferenceIndex gReferences;
 
 // ---- Page numbers ----
 
@@ -209,24 +303,25 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
 
 }  // namespace
 
+std::u32string TopicOrderKey(const std::string& text, const std::string& sortText)
+{
+    std::u32string key = unicode::DecodeUTF8(sortText.empty() ? text : sortText);
+    for (char32_t& c : key) {
+        if (c >= U'a' && c <= U'z') c = c - U'a' + U'A';
+    }
+    return key;
+}
+
 std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
 {
     std::vector<IndexReference> out;
+    std::lock_guard lock(gReferences.mutex);
     for (UID s : doc.Root().Extra().stories) {
-        const Record* story = doc.Get(s);
-        const RunList* runs = story ? ReferenceStrand(*story) : nullptr;
-        if (!runs) continue;
-        int32 pos = 0;
-        for (const Run& r : *runs) {
-            if (r.overrides.count(entry.Get())) {
-                if (!out.empty() && out.back().story == s && out.back().end == pos) {
-                    out.back().end = pos + r.length;
-                } else {
-                    out.push_back({s, pos, pos + r.length});
-                }
-            }
-            pos += r.length;
-        }
+        if (!doc.Get(s)) continue;
+        const StoryReferences& refs = gReferences.Of(doc, s);
+        const auto it = refs.find(entry.Get());
+        if (it == refs.end()) continue;
+        for (const auto& [start, end] : it->second) out.push_back({s, start, end});
     }
     return out;
 }
@@ -275,9 +370,16 @@ void CheckIndexReferences(const Document& doc, UID uid, const Record& r)
     };
     if (r.kind == Kind::Document && r.Extra().index.IsValid()) require(r.Extra().index, Kind::Index, "the index");
     if (r.kind == Kind::Index || r.kind == Kind::Topic) {
+        const Record* previous = nullptr;
         for (UID c : r.children) {
             require(c, Kind::Topic, "a topic");
-            if (doc.Get(c)->parent != uid) throw HostDocError(where + ": topic " + std::to_string(c.Get()) + " has another parent");
+            const Record& topic = *doc.Get(c);
+            if (topic.parent != uid) throw HostDocError(where + ": topic " + std::to_string(c.Get()) + " has another parent");
+            // Topics are found by halving their siblings: they must stand in index order.
+            if (previous && OrderOf(topic) < OrderOf(*previous)) {
+                throw HostDocError(where + ": topic " + std::to_string(c.Get()) + " is out of index order");
+            }
+            previous = &topic;
         }
         for (UID e : r.Extra().entries) {
             require(e, Kind::PageEntry, "a page entry");
@@ -544,6 +646,8 @@ protected:
         RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
         if (runs.empty()) runs.push_back(Run{total, {}, {}});
         RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = "i:1"; });
+        std::lock_guard lock(gReferences.mutex);
+        gReferences.Added(*doc, storyUID, story, entry.Get(), start, end);
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -591,9 +695,9 @@ protected:
         }
         RemoveReferences(*doc, entries);
         const UID parent = doc->Get(topic)->parent;
-        std::vector<UID> siblings = doc->Get(parent)->children;
-        std::erase(siblings, topic);
-        doc->Edit(parent).children = std::move(siblings);
+        const std::size_t at = SiblingIndex(*doc, doc->Get(parent)->children, topic);
+        if (at < doc->Get(parent)->children.size()) doc->Edit(parent).children.EraseAt(at);
+        else doc->Edit(parent).children.Erase(topic);
         for (UID u : entries) doc->Remove(u);
         for (UID u : topics) doc->Remove(u);
         fItems = UIDList(UIDRef(doc, index));

@@ -23,7 +23,12 @@ struct IndexLine {
     std::vector<std::string> pages;
 };
 
-// The page references of a page entry, by story in the document's story order, then in text order.
+// What a topic of this display text and sort text sorts by: the sort text (the display text when it is
+// empty), decoded, with a-z folded to A-Z. Topics go in the order of this key, then of the unfolded sort
+// text, then of the display text.
+std::u32string TopicOrderKey(const std::string& text, const std::string& sortText);
+// The page references of a page entry, by story in the document's story order, then in text order. Each
+// story's references are read once and kept by entry while the story stays as it was.
 std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry);
 // The page numbers of a page entry as its page range and the document's page numbering write them.
 std::string ResolvePageNumbers(const Document& doc, UID entry);

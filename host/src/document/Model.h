@@ -346,6 +346,9 @@ struct RecordPart {
     UID index;
     std::string pageNumbering;
     std::string sortText;
+    // Topic: what it sorts by (its sort text, or its display text when it has none) with a-z folded to A-Z,
+    // made once with the topic (see TopicOrderKey), so that placing a topic decodes nothing per comparison.
+    std::u32string topicKey;
     std::vector<UID> entries;
     UID pageNumberStyle;
     int32 rangeKind = 1;

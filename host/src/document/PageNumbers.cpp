@@ -62,9 +62,12 @@ int32 PageOfTextIndex(const Document& doc, UID story, int32 index)
 {
     if (!doc.Get(story)) return 0;
     const Composition& c = doc.Compose(story);
-    auto line = std::find_if(c.lines.begin(), c.lines.end(),
-                             [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; });
-    return line == c.lines.end() ? 0 : PageAt(doc, line->frame, line->origin);
+    const auto holds = [&](const ComposedLine& l) { return index >= l.textStart && index < l.textStart + l.span; };
+    // Lines come in text order: the one holding the index is the last starting at or before it.
+    auto line = std::partition_point(c.lines.begin(), c.lines.end(), [&](const ComposedLine& l) { return l.textStart <= index; });
+    if (line == c.lines.begin() || !holds(*(line - 1))) return 0;
+    --line;
+    return PageAt(doc, line->frame, line->origin);
 }
 
 std::string PageNumberText(const Document& doc, int32 ordinal)

@@ -581,6 +581,8 @@ private:
             for (const auto& [key, hex] : persist->items()) r->persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
         }
         ReadExtra(f, *r);
+        // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
+        if (r->kind == Kind::Topic) r->EditExtra().topicKey = TopicOrderKey(r->name, r->Extra().sortText);
         fDoc->fState.records.Slot(raw) = std::move(r);
     }
 

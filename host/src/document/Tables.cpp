@@ -368,40 +368,6 @@ CellText EmptyCellLike(const CellText& like)
 
 int32 Overlap(int32 s1, int32 n1, int32 s2, int32 n2) { return std::max(0, std::min(s1 + n1, s2 + n2) - std::max(s1, s2)); }
 
-// Rows (or, with `columns`, columns) [s, s + n) go; cells spanning them shrink.
-ErrorCode DeleteLines(TableEdit& e, int32 s, int32 n, bool columns)
-{
-    const int32 total = columns ? e.data.Cols() : e.data.Rows();
-    if (n < 1 || s < 0 || s + n > total || n >= total) return kInvalidParameterError;
-    TableEdit out{e.data, {}};
-    out.data.cells.clear();
-    for (std::size_t i = 0; i < e.data.cells.size(); ++i) {
-        TableCell c = e.data.cells[i];
-        int32& pos = columns ? c.col : c.row;
-        int32& span = columns ? c.cols : c.rows;
-        const int32 gone = Overlap(pos, span, s, n);
-        if (gone == span) continue;
-        if (pos >= s + n) pos -= n;
-        else if (pos >= s) pos = s;
-        span -= gone;
-        out.data.cells.push_back(c);
-        out.texts.push_back(std::move(e.texts[i]));
-    }
-    if (columns) {
-        out.data.columnWidths.erase(out.data.columnWidths.begin() + s, out.data.columnWidths.begin() + s + n);
-    } else {
-        const int32 rows = e.data.Rows();
-        out.data.headerRows -= Overlap(0, e.data.headerRows, s, n);
-        out.data.footerRows -= Overlap(rows - e.data.footerRows, e.data.footerRows, s, n);
-        out.data.rowHeights.erase(out.data.rowHeights.begin() + s, out.data.rowHeights.begin() + s + n);
-        out.data.rowAttributes.erase(out.data.rowAttributes.begin() + s, out.data.rowAttributes.begin() + s + n);
-        if (out.data.headerRows + out.data.footerRows >= out.data.Rows()) return kInvalidParameterError;
-    }
-    SortCells(out);
-    e = std::move(out);
-    return kSuccess;
-}
-
 enum class RowKind { Header, Body, Footer };
 
 ErrorCode ConvertRows(TableEdit& e, int32 s, int32 n, RowKind kind)
@@ -638,13 +604,22 @@ HOST_IMPLEMENTATION(TableModelImpl, kTableModelImpl);
 class TableCommandsImpl final : public DocImpl<ITableCommands> {
 public:
     using DocImpl::DocImpl;
-    ErrorCode DeleteRows(const RowRange& rows) override
-    {
-        return Edit("Delete Rows", [rows](TableEdit& e) { return DeleteLines(e, rows.start, rows.count, false); });
-    }
+    ErrorCode DeleteRows(const RowRange& rows) override { return DeleteLineRanges("Delete Rows", {{rows.start, rows.count}}, false); }
     ErrorCode DeleteColumns(const ColRange& cols) override
     {
-        return Edit("Delete Columns", [cols](TableEdit& e) { return DeleteLines(e, cols.start, cols.count, true); });
+        return DeleteLineRanges("Delete Columns", {{cols.start, cols.count}}, true);
+    }
+    ErrorCode DeleteRowRanges(const std::vector<RowRange>& rows) override
+    {
+        std::vector<std::pair<int32, int32>> ranges;
+        for (const RowRange& r : rows) ranges.emplace_back(r.start, r.count);
+        return DeleteLineRanges("Delete Rows", std::move(ranges), false);
+    }
+    ErrorCode DeleteColumnRanges(const std::vector<ColRange>& cols) override
+    {
+        std::vector<std::pair<int32, int32>> ranges;
+        for (const ColRange& c : cols) ranges.emplace_back(c.start, c.count);
+        return DeleteLineRanges("Delete Columns", std::move(ranges), true);
     }
     ErrorCode ConvertToHeaderRows(const RowRange& rows) override
     {
@@ -726,6 +701,16 @@ private:
     {
         if (!Rec()) return kInvalidParameterError;
         return EditTable(Doc(), Self(), name, std::move(change));
+    }
+    ErrorCode DeleteLineRanges(const char* name, std::vector<std::pair<int32, int32>> ranges, bool columns)
+    {
+        if (!Rec()) return kInvalidParameterError;
+        Document* doc = Doc();
+        const UID table = Self();
+        return ProcessHostCommand(kTableCmdBoss, name, [doc, table, ranges = std::move(ranges), columns](ICommand&) -> ErrorCode {
+            if (!DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+            return doc->DeleteTableLines(table, ranges, columns);
+        });
     }
 };
 HOST_IMPLEMENTATION(TableCommandsImpl, kTableCommandsImpl);
@@ -954,6 +939,98 @@ protected:
 HOST_IMPLEMENTATION(ApplyCellStyleCmd, kApplyCellStyleCmdImpl);
 
 }  // namespace
+
+ErrorCode Document::DeleteTableLines(UID table, const std::vector<std::pair<int32, int32>>& ranges, bool columns)
+{
+    const Record* t = Get(table);
+    if (!t || t->kind != Kind::Table || ranges.empty()) return kInvalidParameterError;
+    const TableData& d = t->Extra().table;
+    const int32 total = columns ? d.Cols() : d.Rows();
+    // gone[i]: the lines before line i that go (i = 0 .. total).
+    std::vector<char> goes(static_cast<std::size_t>(total), 0);
+    for (const auto& [start, count] : ranges) {
+        if (count < 1 || start < 0 || start > total - count) return kInvalidParameterError;
+        std::fill_n(goes.begin() + start, count, char{1});
+    }
+    std::vector<int32> gone(static_cast<std::size_t>(total) + 1, 0);
+    for (int32 i = 0; i < total; ++i) gone[static_cast<std::size_t>(i) + 1] = gone[static_cast<std::size_t>(i)] + goes[static_cast<std::size_t>(i)];
+    const auto goneIn = [&](int32 from, int32 to) { return gone[static_cast<std::size_t>(to)] - gone[static_cast<std::size_t>(from)]; };
+    if (goneIn(0, total) >= total) return kInvalidParameterError;
+
+    TableData out = d;
+    out.cells.clear();
+    out.cells.reserve(d.cells.size());
+    std::vector<std::size_t> kept;  // the cells that stay, in their old order
+    kept.reserve(d.cells.size());
+    bool ordered = true;
+    for (std::size_t i = 0; i < d.cells.size(); ++i) {
+        TableCell c = d.cells[i];
+        int32& pos = columns ? c.col : c.row;
+        int32& span = columns ? c.cols : c.rows;
+        const int32 lost = goneIn(pos, pos + span);
+        if (lost == span) continue;
+        pos -= gone[static_cast<std::size_t>(pos)];
+        span -= lost;
+        if (!out.cells.empty() && std::pair(out.cells.back().row, out.cells.back().col) >= std::pair(c.row, c.col)) ordered = false;
+        out.cells.push_back(c);
+        kept.push_back(i);
+    }
+    auto keep = [&](auto& lines) {
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!goes[i]) lines[to++] = std::move(lines[i]);
+        }
+        lines.resize(to);
+    };
+    if (columns) {
+        keep(out.columnWidths);
+    } else {
+        out.headerRows -= goneIn(0, d.headerRows);
+        out.footerRows -= goneIn(total - d.footerRows, total);
+        keep(out.rowHeights);
+        keep(out.rowAttributes);
+        if (out.headerRows + out.footerRows >= out.Rows()) return kInvalidParameterError;
+    }
+    if (!ordered) {
+        // A cell that lost its top-left line moved past others in cell order: its text moves with it.
+        std::vector<CellText> texts = ReadCells(table);
+        if (texts.size() != d.cells.size()) return kFailure;
+        TableEdit e{std::move(out), {}};
+        for (std::size_t i : kept) e.texts.push_back(std::move(texts[i]));
+        SortCells(e);
+        return WriteTable(table, e.data, std::move(e.texts));
+    }
+
+    std::size_t from = 0, to = 0;
+    const Record* story = CellThreads(table, &from, &to);
+    if (!story || to - from != d.cells.size()) return kFailure;
+    const UID storyUID = t->story;
+    std::vector<UID> anchored;
+    {
+        Record& r = Edit(storyUID);
+        const int32 main = MainLength(r);
+        // The runs of cells that go, last to first, so that the threads before each stay where they are.
+        std::size_t next = d.cells.size();
+        for (std::size_t k = kept.size() + 1; k-- > 0;) {
+            const std::size_t first = k > 0 ? kept[k - 1] + 1 : 0;
+            if (first < next) {
+                const int32 start = main + r.threads.StartOf(from + first);
+                const int32 length = r.threads.StartOf(from + next) - r.threads.StartOf(from + first);
+                MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
+                for (UID item : MarkersErase(r.anchors, r.text, start, length, kAnchorMarker)) anchored.push_back(item);
+                r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+                for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
+                r.threads.Erase(from + first, next - first);
+            }
+            if (k > 0) next = kept[k - 1];
+        }
+    }
+    Edit(table).EditExtra().table = std::move(out);
+    for (UID item : anchored) {
+        if (item.IsValid() && Get(item)) DeleteItem(item);
+    }
+    return kSuccess;
+}
 
 ErrorCode Document::MergeTableCells(UID table, int32 top, int32 left, int32 bottom, int32 right)
 {

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -99,8 +100,13 @@ public:
     {
         zip_file_t* f = zip_fopen(archive, name.c_str(), 0);
         if (!f) return Fail(name + " cannot be unpacked");
-        std::vector<char> buffer(64 * 1024);
+        std::vector<char> buffer;
+        std::size_t fed = 0;
         for (;;) {
+            // Expat scans a token the last piece left unfinished again with the next piece: each piece is at
+            // least as large as all before it, so that a token of any length is scanned a bounded number of
+            // times in all and the parse stays linear in the part's size.
+            buffer.resize(std::max<std::size_t>(64 * 1024, fed));
             const zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
             if (n < 0) {
                 Fail(name + " cannot be unpacked");
@@ -111,6 +117,7 @@ public:
                 break;
             }
             budget -= static_cast<std::uint64_t>(n);
+            fed += static_cast<std::size_t>(n);
             if (XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR) {
                 if (problem.empty()) problem = name + " is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(fParser)) + ")";
                 break;

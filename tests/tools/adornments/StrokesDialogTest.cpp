@@ -9,6 +9,7 @@
 #include "UIDriver.h"
 #include "host/document/IGeometry.h"
 #include "host/document/IKeyValueData.h"
+#include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 #include "plugin/ids/KeyedDataKeys.h"
 #include "tools/adornments/StrokesDialog.h"
@@ -244,6 +245,33 @@ TEST_F(StrokesDialogTest, WithoutTextOrStyleOrWithTheSameParagraphStyleTwiceAnAl
     d::ChooseEntry(driver, W(kStrokesStepStyleWidgetID), "Body");
     d::Click(driver, W(kOKButtonWidgetID));
     EXPECT_EQ(StepFrames().size(), 2u);
+}
+
+TEST_F(StrokesDialogTest, CharactersInOversetTextAreCountedInAnAlertAndTheShownOnesKeepTheirStepFrames)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "永火";
+    const UID small = docs.StoryOf(docs.AddTextFrame(1, PMRect(20, 200, 100, 240), text));
+    InterfacePtr<IComposedLines> lines(Ref(small), UseDefaultIID());
+    const int32 shown = lines->GetComposedSpan();
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 400);
+    docs.SelectText(small, 0, 400);
+    const auto history = docs.History();
+    Open();
+    d::Click(driver, W(kOKButtonWidgetID));
+    const std::string alert = "information: " + std::to_string(400 - shown) +
+                              " chosen characters lie in overset text, which no frame shows: they have no step frames. Enlarge or "
+                              "thread the frames to show them.";
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{alert});
+    auto expected = history;
+    expected.push_back(kStrokesSequenceName);
+    EXPECT_EQ(docs.History(), expected);
+    const auto frames = StepFrames();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(shown));
+    // The last frame is the last shown character's (永 at even indices, 火 at odd ones).
+    EXPECT_EQ(Text(frames.back()), shown % 2 ? "\u3503\u3504\u3505\u3506\u3507\r" : "\u3508\u3509\u350A\u350B\r");
+    EXPECT_EQ(docs.OpenSequences(), 0);
 }
 
 TEST_F(StrokesDialogTest, ACharacterStyleAloneChoosesItsTextInEveryStory)

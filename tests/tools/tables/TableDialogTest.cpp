@@ -136,11 +136,15 @@ TEST_F(TableDialogTest, ExcelPageListsAndImportsSheets)
     const std::filesystem::path dir = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests" / "fixtures" / "workbooks";
     Open();
     Page("Excel");
-    d::QueueChooserAnswer(driver, {dir / "three_sheets.xlsx", dir / "no_rows.xlsx", dir / "other_app.xlsx"});
+    d::QueueChooserAnswer(driver, {dir / "three_sheets.xlsx", dir / "no_rows.xlsx", dir / "other_app.xlsx", dir / "not_a_zip.xlsx",
+                                   dir / "huge_entry.xlsx"});
     Click(0x25D);
     Click(0x25E);
     const std::string status = Text(0x25F);
-    EXPECT_NE(status.find((dir / "other_app.xlsx").string() + "(Not MS File)\r"), std::string::npos) << status;
+    // Another application's workbook, a text file named .xlsx and an archive past the limits alike.
+    for (const char* file : {"other_app.xlsx", "not_a_zip.xlsx", "huge_entry.xlsx"}) {
+        EXPECT_NE(status.find((dir / file).string() + "(Not MS File)\r"), std::string::npos) << file << "\n" << status;
+    }
     EXPECT_NE(status.find((dir / "no_rows.xlsx").string() + "(null)\r"), std::string::npos) << status;
     EXPECT_NE(status.find((dir / "three_sheets.xlsx").string() + "\r"), std::string::npos) << status;
 

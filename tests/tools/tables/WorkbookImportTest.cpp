@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "Tables.h"
 #include "UIDriver.h"
@@ -156,6 +157,60 @@ TEST(WorkbookReader, ArchivesPastTheLimitsAreUnreadableAndSheetsAreProbedOnlyToT
     }
 }
 
+// A sheet whose part is one comment of 48 MiB before its row: fed to the parser a piece at a time, the comment
+// would be scanned again with every piece (hours at this size); the pieces grow with what was fed, so that the
+// parse stays linear in the part's size. The workbook itself is small.
+IDFile CommentBombWorkbook()
+{
+    return OneSheetWorkbook("comment_bomb.xlsx", "", "<!--" + std::string(48u << 20, 'a') + "--><row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+}
+
+// A good workbook with an entry nothing reads, whose stored bytes are damaged (its checksum fails).
+IDFile WorkbookWithDamagedUnusedEntry()
+{
+    const IDFile file = OneSheetWorkbook("unused_damaged.xlsx", "", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+    const std::string junk(4096, 'J');
+    int error = 0;
+    zip_t* archive = zip_open(file.GetPath().c_str(), 0, &error);
+    EXPECT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, junk.data(), junk.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, "xl/media/unused.bin", source, 0);
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+    EXPECT_EQ(zip_close(archive), 0);
+    std::fstream bytes(file.GetPath(), std::ios::in | std::ios::out | std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+    const std::size_t at = all.find(junk);
+    EXPECT_NE(at, std::string::npos);
+    bytes.seekp(static_cast<std::streamoff>(at + junk.size() / 2));
+    bytes.put('X');
+    return file;
+}
+
+TEST(WorkbookReader, ACommentAsLargeAsTheSheetAndADamagedUnusedEntryKeepTheWorkbookListed)
+{
+    for (const IDFile& file : {CommentBombWorkbook(), WorkbookWithDamagedUnusedEntry()}) {
+        SCOPED_TRACE(file.GetPath().string());
+        K2Vector<WideString> names;
+        EXPECT_EQ(ReadExcelSheets(file, names), WorkbookKind::kExcel);
+        EXPECT_EQ(Names(names), std::vector<std::string>{"S"});
+    }
+    // The damaged entry is damaged indeed: reading it fails.
+    int error = 0;
+    zip_t* archive = zip_open(WorkbookWithDamagedUnusedEntry().GetPath().c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_file_t* entry = zip_fopen(archive, "xl/media/unused.bin", 0);
+    ASSERT_NE(entry, nullptr);
+    char buffer[8192];
+    zip_int64_t got = 0;
+    do {
+        got = zip_fread(entry, buffer, sizeof buffer);
+    } while (got > 0);
+    EXPECT_LT(got, 0) << "the checksum is checked at the entry's end";
+    zip_fclose(entry);
+    zip_discard(archive);
+}
+
 TEST(WorkbookReader, SheetNameScriptsKeepTheNameInsideTheString)
 {
     struct Case {
@@ -216,6 +271,19 @@ TEST_F(WorkbookImportTest, TheHostPlacesTheNamedSheetAsATable)
     EXPECT_NE(RunScript(PMString("myengine"), ScriptData(PMString("app.excelImportPreferences.sheetName =\"x\"; app.quit();")),
                         arguments, result),
               0);
+}
+
+TEST_F(WorkbookImportTest, TheHostImportsAroundACommentAsLargeAsTheSheetAndADamagedUnusedEntry)
+{
+    ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
+    Utils<IWorkbookImportUtils> import;
+    d::Tables tables(driver);
+    for (const IDFile& file : {CommentBombWorkbook(), WorkbookWithDamagedUnusedEntry()}) {
+        SCOPED_TRACE(file.GetPath().string());
+        UIDRef made;
+        ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+        EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"7"}));
+    }
 }
 
 TEST_F(WorkbookImportTest, TheHostReadsRichSharedStringsInlineStringsAndBooleans)

@@ -5,6 +5,7 @@
 // rows, then footer rows; a merged cell covers a rectangle of grid positions and is addressed by its top-left
 // position.
 #include <algorithm>
+#include <vector>
 
 #include "host/base/K2Vector.h"
 #include "host/base/PMRect.h"
@@ -104,6 +105,10 @@ public:
     static constexpr PMIID kDefaultIID = IID_ITABLECOMMANDS;
     virtual ErrorCode DeleteRows(const RowRange& rows) = 0;
     virtual ErrorCode DeleteColumns(const ColRange& cols) = 0;
+    // Every row (column) of the ranges at once, in any order, overlapping or not: one command, the table edited
+    // in place (deleting k rows of a table of n cells costs O(n + k log n)).
+    virtual ErrorCode DeleteRowRanges(const std::vector<RowRange>& rows) = 0;
+    virtual ErrorCode DeleteColumnRanges(const std::vector<ColRange>& cols) = 0;
     // Header rows grow down from the top, footer rows up from the bottom; body rows are taken from either.
     virtual ErrorCode ConvertToHeaderRows(const RowRange& rows) = 0;
     virtual ErrorCode ConvertToBodyRows(const RowRange& rows) = 0;
