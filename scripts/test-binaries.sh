@@ -17,6 +17,7 @@ echo "whole test binaries: shuffled with seed $seed (TEST_SEED=$seed repeats the
 # The sanitizers as ctest's sanitize preset sets them.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 logs=$build/whole-tests
 rm -rf "$logs"
 mkdir -p "$logs"
