@@ -4,6 +4,7 @@
 // poisoned.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -98,11 +99,14 @@ TEST_F(RecordMemoryDocumentTest, ClosingADocumentGivesItsMemoryBack)
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 390), text);
     for (int i = 0; i < 2000; ++i) docs.AddRectangle(1, PMRect(i % 200, i / 10, i % 200 + 5, i / 10 + 5));
     ASSERT_EQ(docs.Text(docs.StoryOf(frame)).size(), text.size() + 1);
-    const std::size_t open = record_memory::HeldBytes();
-    ASSERT_GE(open - before, 16 * kBlock);  // 8 million characters in 4-byte elements, and the items
+    // 8 million characters in 4-byte elements, and the items: some 32 MiB, less what tests before this one left
+    // free in blocks that are still held for their own objects.
+    const auto open = static_cast<std::int64_t>(record_memory::HeldBytes());
+    const auto start = static_cast<std::int64_t>(before);
+    ASSERT_GE(open - start, static_cast<std::int64_t>(12 * kBlock));
     docs.Close();
     // What stays is a block kept per size at most (a few), not the document's.
-    EXPECT_LE(record_memory::HeldBytes() - before, (open - before) / 4);
+    EXPECT_LE(static_cast<std::int64_t>(record_memory::HeldBytes()) - start, (open - start) / 4);
 }
 
 }  // namespace
