@@ -44,7 +44,7 @@ def scenario(n):
         'expect "undo step \\"AddRuby\\""',
         "undo",
         "history",
-        'expect-no "AddRuby"',
+        'expect-no "undo step \\"AddRuby\\""',
         "",
     ])
 

@@ -15,10 +15,11 @@ declare -A smallest=(
   [ruby_bench]='/1000$'
   [fonts_bench]='/1$'
   [tables_bench]='/100$'
+  [index_tables_bench]='/1000/'
   [voronoi_bench]='/1000/'
   [wordcloud_bench]='/1000/'
   [charpattern_bench]='/1000/'
-  [record_memory_bench]='/10000$'
+  [record_memory_bench]='/10000/'
 )
 
 status=0

@@ -264,13 +264,7 @@ protected:
     // a run; later edits set more.
     void AddRuby(UID story)
     {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddStrandCmdBoss));
-        InterfacePtr<IUIDData> storyData(cmd.get(), UseDefaultIID());
-        InterfacePtr<IClassIDData> strand(cmd.get(), UseDefaultIID());
-        ASSERT_TRUE(storyData && strand);
-        storyData->Set(Ref(story));
-        strand->Set(kRubyStrandBoss);
-        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+        AddRubyStrand(story);
         const struct {
             int32 start, end;
             const char* text;

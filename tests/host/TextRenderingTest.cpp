@@ -60,16 +60,6 @@ protected:
     {
         styles.SetLocal(story, start, end, "font-family", std::to_string(d::AddDocumentFontFamily(driver, family).Get()));
     }
-    void AddRubyStrand(UID story)
-    {
-        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddStrandCmdBoss));
-        InterfacePtr<IUIDData> storyData(cmd.get(), UseDefaultIID());
-        InterfacePtr<IClassIDData> strand(cmd.get(), UseDefaultIID());
-        ASSERT_TRUE(storyData && strand);
-        storyData->Set(Ref(story));
-        strand->Set(kRubyStrandBoss);
-        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
-    }
     void SetRuby(UID story, int32 start, int32 end, const std::string& text)
     {
         styles.SetLocal(story, start, end, "ruby", "1");
