@@ -57,6 +57,22 @@ protected:
         docs.Save(file);
         return json::parse(Read(file));
     }
+    // Loading `text` fails with a message naming the file and holding `expected`, and opens nothing.
+    void ExpectRefused(const fs::path& file, const std::string& text, const std::string& expected)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+        const int32 open = docs.OpenCount();
+        try {
+            docs.Load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const host::doc::HostDocError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+            EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+        }
+        EXPECT_EQ(docs.OpenCount(), open);
+    }
 };
 
 TEST_F(HostileInputTest, DamagedCountsAndLengthsAreRefusedByNameWithoutOverflow)
@@ -118,23 +134,11 @@ TEST_F(HostileInputTest, DamagedCountsAndLengthsAreRefusedByNameWithoutOverflow)
          },
          "nested too deeply"},
     };
-    const int32 open = docs.OpenCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         json damaged = good;
         c.damage(damaged);
-        const auto file = folder / "damaged.doc";
-        std::ofstream(file, std::ios::binary) << damaged.dump(1);
-        try {
-            docs.Load(file);
-            ADD_FAILURE() << "loaded";
-        } catch (const host::doc::HostDocError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(c.message), std::string::npos) << message;
-            EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
-        }
-        EXPECT_EQ(docs.OpenCount(), open);
+        ExpectRefused(folder / "damaged.doc", damaged.dump(1), c.message);
     }
 }
 
@@ -275,25 +279,7 @@ void EraseUid(json& list, UID uid)
     }
 }
 
-class DamagedDocumentTest : public HostileInputTest {
-protected:
-    // Loading `text` fails with a message naming the file and holding `expected`, and opens nothing.
-    void ExpectRefused(const fs::path& file, const std::string& text, const std::string& expected)
-    {
-        std::ofstream(file, std::ios::binary) << text;
-        const int32 open = docs.OpenCount();
-        try {
-            docs.Load(file);
-            ADD_FAILURE() << "loaded";
-        } catch (const host::doc::HostDocError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(expected), std::string::npos) << message;
-            EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
-        }
-        EXPECT_EQ(docs.OpenCount(), open);
-    }
-};
+using DamagedDocumentTest = HostileInputTest;
 
 TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
 {
