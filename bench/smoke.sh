@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build once at its smallest size, so that one that no longer builds or runs fails.
 # Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and its scripts
-# run at their smallest sizes.
+# run at their smallest sizes. CI runs it on the sanitizer build (the sanitize preset builds the benchmarks), so
+# that a benchmark's leak or memory fault fails as a test's would.
 #
 #   bash bench/smoke.sh [BUILD_DIR]        (default build/bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
 python=/usr/bin/python3
+# The sanitizers as ctest's sanitize preset sets them, for a sanitizer build.
+if grep -q '^GALLEY_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
+fi
 [ -x "$python" ] || python=python3
 
 # The smallest arguments of the programs that take several (a Google Benchmark filter).

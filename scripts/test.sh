@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test through
 # ctest (one test per process), then every test binary whole in shuffled order (the seed is printed), then each
-# fuzz target over its corpus and fresh mutations for a bounded time; then builds the benchmarks and runs each
-# once at its smallest size.
+# fuzz target over its corpus and fresh mutations for a bounded time; then runs each benchmark of the same build
+# once at its smallest size (the sanitize preset builds them too: every source is compiled once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +12,4 @@ ctest --preset sanitize -j "$(nproc)"
 bash scripts/test-binaries.sh build/sanitize
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 bash scripts/fuzz.sh build/sanitize 20
-cmake --preset bench
-cmake --build --preset bench
-bash bench/smoke.sh build/bench
+bash bench/smoke.sh build/sanitize
