@@ -72,8 +72,9 @@ void BM_ConstructRubydata(benchmark::State& state)
     std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
+        // An opaque call that allocates: nothing to keep from the optimiser. (Passing the pointer through
+        // DoNotOptimize's "+m,r" constraint made GCC 12 with the sanitizers reuse its stack slot for `held`.)
         IPMUnknown* object = CreateRubydata(nullptr);
-        benchmark::DoNotOptimize(object);
         state.PauseTiming();
         held = HeapInUse() - before;
         DestroyRubydata(object);

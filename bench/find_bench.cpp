@@ -137,20 +137,25 @@ void DirectSubstitute(benchmark::State& state, std::u32string pcrePattern, std::
     pcre2_code_free(re);
 }
 
-// A host with one document per size whose story holds the text (made once, kept for the whole run).
+// A host with one document per size whose story holds the text (made once, kept for the whole run). It lives in
+// main and is closed before the program ends, with everything it made.
+struct StoryHost {
+    host::driver::Driver driver;
+    std::map<int64_t, InterfacePtr<ITextModel>> models;
+};
+StoryHost* gHost = nullptr;
+
 ITextModel* StoryModel(int64_t length)
 {
-    static host::driver::Driver* driver = new host::driver::Driver();
-    static std::map<int64_t, ITextModel*> models;
-    ITextModel*& model = models[length];
-    if (model) return model;
-    host::driver::Documents docs(*driver);
+    InterfacePtr<ITextModel>& model = gHost->models[length];
+    if (model) return model.get();
+    host::driver::Documents docs(gHost->driver);
     docs.New("Bench " + std::to_string(length), 600, 800);
     docs.AddSpread(1);
     const std::u32string& text = Story(length);
     const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 500, 700), host::unicode::EncodeUTF8(std::u32string_view(text).substr(0, text.size() - 1)));
-    model = static_cast<ITextModel*>(docs.Front()->Instantiate(docs.StoryOf(frame), IID_ITEXTMODEL));
-    return model;
+    model = InterfacePtr<ITextModel>(UIDRef(docs.Front(), docs.StoryOf(frame)), UseDefaultIID());
+    return model.get();
 }
 
 void StoryFindAll(benchmark::State& state, std::string find, SearchMode mode, bool16 sensitive = 1)
@@ -202,4 +207,16 @@ BENCHMARK_CAPTURE(DirectSubstitute, literal, U"\\x{6C49}\\x{5B57}", U"中文")->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    {
+        StoryHost host;
+        gHost = &host;
+        benchmark::RunSpecifiedBenchmarks();
+        gHost = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

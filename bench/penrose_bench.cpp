@@ -47,6 +47,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include "host/base/PoolPoisoning.h"
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/P1Tiles.h"
 #include "tools/penrose/PenroseTilings.h"
@@ -140,8 +141,10 @@ long MinorFaults()
 
 // The heap of the warm runs: every block from the program break (no separate mappings for large ones) and
 // none of it given back, so that what one call frees the next one reuses.
+// Under AddressSanitizer the sanitizer's allocator serves every block and takes no such settings.
 void KeepHeap()
 {
+    if (host::pool::kPoisoning) return;
     const char* keepDefaults = std::getenv("PENROSE_BENCH_DEFAULT_HEAP");
     if (keepDefaults && *keepDefaults == '1') return;
     static const bool kept = [] { return mallopt(M_MMAP_MAX, 0) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1; }();

@@ -27,6 +27,7 @@ declare -A smallest=(
   [wordcloud_bench]='/1000/'
   [charpattern_bench]='/1000/'
   [record_memory_bench]='/10000/'
+  [penrose_bench]='/level:(6|8)/'
 )
 
 status=0
