@@ -50,10 +50,12 @@ struct LargeDocument {
     UID frame, story;
 };
 
+std::unique_ptr<LargeDocument> gLarge;
+
 LargeDocument& Large()
 {
-    static auto doc = std::make_unique<LargeDocument>();
-    return *doc;
+    if (!gLarge) gLarge = std::make_unique<LargeDocument>();
+    return *gLarge;
 }
 
 void Report(benchmark::State& state)
@@ -148,4 +150,13 @@ BENCHMARK(BM_DeepCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The document's host is closed before the program ends (not among the statics at exit), with everything it made.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    gLarge.reset();
+    benchmark::Shutdown();
+    return 0;
+}

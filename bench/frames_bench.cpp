@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Documents.h"
@@ -43,10 +44,12 @@ struct PaddedDocument {
     UID frame;
 };
 
+std::unique_ptr<PaddedDocument> gPadded;
+
 PaddedDocument& Document()
 {
-    static PaddedDocument doc;
-    return doc;
+    if (!gPadded) gPadded = std::make_unique<PaddedDocument>();
+    return *gPadded;
 }
 
 void BM_FullDumpBaseline(benchmark::State& state)
@@ -80,4 +83,13 @@ BENCHMARK(BM_FitWidthRolledBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The document's host is closed before the program ends (not among the statics at exit), with everything it made.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    gPadded.reset();
+    benchmark::Shutdown();
+    return 0;
+}
