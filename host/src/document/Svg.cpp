@@ -1,23 +1,15 @@
 #include "Svg.h"
 
 #include "PageDrawing.h"
-#include "host/document/IAdornments.h"
-#include "host/document/IGuideData.h"
 #include "host/document/RecordingGraphicsPort.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <vector>
 
-#include "PageNumbers.h"
 #include "fonts/GlyphLookup.h"
-#include "styles/AttrValue.h"
-#include "styles/Numbering.h"
-#include "styles/StyleModel.h"
-#include "HostCommands.h"
+#include "host/base/WideString.h"
 
 namespace host::doc {
 

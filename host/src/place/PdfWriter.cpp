@@ -9,23 +9,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "document/HostCommands.h"
-#include "document/PageNumbers.h"
 #include "document/PageDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "host/base/WideString.h"
-#include "host/document/IAdornments.h"
 #include "host/document/RecordingGraphicsPort.h"
 #include "host/place/Place.h"
-#include "host/styles/StyleIDs.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
