@@ -144,6 +144,50 @@ TEST_F(ComposerTest, FitFrameToContentGivesTheFrameTheHeightOfItsLines)
     EXPECT_FALSE(lines->IsOverset());
 }
 
+// A frame fitted to text with ruby keeps the room the ruby takes above each line that carries it (beside it in a
+// vertical story): every line and every ruby character of the fitted frame lies inside it, nothing is overset.
+TEST_F(ComposerTest, FitFrameToContentLeavesRoomForRuby)
+{
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        // Three lines of 12 points (four characters to a line); the first and the last carry 6-point ruby.
+        const UID frame = docs.AddTextFrame(1, vertical ? PMRect(100, 20, 150, 68) : PMRect(20, 20, 68, 30), "中国人民日报大家好");
+        const UID story = docs.StoryOf(frame);
+        if (vertical) {
+            InterfacePtr<IVerticalStory> v(Ref(story), UseDefaultIID());
+            ASSERT_EQ(v->SetVertical(kTrue), kSuccess);
+        }
+        AddRubyStrand(story);
+        for (const auto& [start, end, text] : {std::tuple{0, 1, "rén"}, std::tuple{8, 9, "hǎo"}}) {
+            styles.SetLocal(story, start, end, "ruby", "1");
+            styles.SetLocal(story, start, end, "ruby-string", text);
+        }
+        ASSERT_EQ(Utils<IFrameContentUtils>()->FitFrameToContent(UIDList(Ref(frame))), kSuccess);
+        InterfacePtr<IGeometry> g(Ref(frame), UseDefaultIID());
+        const PMRect box = g->GetPathBoundingBox();
+        EXPECT_NEAR(vertical ? box.Width().Value() : box.Height().Value(), 3 * 14.4 + 2 * 6, 1e-9);
+        InterfacePtr<IComposedLines> composed(db, story, UseDefaultIID());
+        EXPECT_FALSE(composed->IsOverset());
+        const auto& lines = host::doc::AsDocument(db)->Compose(story).lines;
+        ASSERT_EQ(lines.size(), 3u);
+        const PMRect inner = host::doc::AsDocument(db)->InnerBounds(frame);
+        int32 ruby = 0;
+        for (const ComposedLine& line : lines) {
+            for (const ComposedRuby& r : line.ruby) {
+                ++ruby;
+                // The ruby's em: above the line's em (horizontal), right of its em column (vertical).
+                const double em = line.pointSize.Value();
+                if (vertical) {
+                    EXPECT_LE(line.origin.X().Value() + em + r.size.Value(), inner.Right().Value() + 1e-9) << "ruby inside the frame";
+                } else {
+                    EXPECT_GE(line.origin.Y().Value() - em - r.size.Value(), inner.Top().Value() - 1e-9) << "ruby inside the frame";
+                }
+            }
+        }
+        EXPECT_GT(ruby, 0);
+    }
+}
+
 // ---- Recomposition ----
 
 using host::doc::Composition;

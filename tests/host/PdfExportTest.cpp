@@ -14,7 +14,10 @@
 
 #include "DocumentFixture.h"
 #include "Fonts.h"
+#include "Footnotes.h"
 #include "Graphics.h"
+#include "Tables.h"
+#include "document/Document.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
@@ -231,6 +234,76 @@ TEST_F(PdfExportTest, FillsStrokesSwatchTintsAndPicturesShowAsOnThePage)
     ASSERT_TRUE(third.Valid());
     ExpectColour(third.At(70, 60), 0, 128, 0, "the picture shows in its frame");
     ExpectColour(third.At(70, 80), 255, 255, 255, "and not below it");
+}
+
+
+// What the page shows of text beyond its lines: ruby over its base, a table's rules and the text of its cells,
+// a footnote's number at its note, a list's number. Read back as text and as pixels.
+TEST_F(PdfExportTest, RubyTablesFootnotesAndListNumbersAreExported)
+{
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const std::string serif = std::to_string(host::driver::AddDocumentFontFamily(driver, "Galley Serif").Get());
+    const UID frame = docs.AddTextFrame(1, PMRect(40, 40, 260, 380), "一二\rList\r");
+    const UID story = docs.StoryOf(frame);
+    AddRubyStrand(story);
+    styles.SetLocal(story, 0, 2, "font-family", serif);
+    styles.SetLocal(story, 0, 2, "ruby", "1");
+    styles.SetLocal(story, 0, 2, "ruby-string", "ruby");
+    styles.SetLocal(story, 3, 8, "numbering", "1, 2, 3, 4", true);
+    host::driver::Tables tables(driver);
+    const UID table = tables.Insert(story, 8, 1, 2, 60);
+    tables.SetCellText(table, 0, 0, "Cell");
+    tables.SetCellText(table, 0, 1, "一");
+    // The second cell's text in red at 24 points, in the fixture font (一: a bar across the em).
+    const auto spans = host::doc::AsDocument(db)->CellSpans(table);
+    ASSERT_EQ(spans.size(), 2u);
+    const int32 bar = spans[1].first;
+    styles.SetLocal(story, bar, bar + 1, "font-family", serif);
+    styles.SetLocal(story, bar, bar + 1, "point-size", "24");
+    styles.SetLocal(story, bar, bar + 1, "fill-swatch", std::to_string(styles.CreateSwatch("Red", "rgb", {1, 0, 0}).Get()));
+    host::driver::Footnotes(driver).Add(story, 7, "Note");
+    const fs::path pdf = Export("ruby-table-note.pdf");
+    const auto [check, checked] = RunCommand("qpdf --check " + Quoted(pdf) + " 2>&1");
+    EXPECT_EQ(checked, 0) << check;
+
+    // Ruby comes out as a line of its own above its base; the list's number before its paragraph; the
+    // footnote's number before its note; the cells' text after the text before the table.
+    std::string text = PageText(pdf, 1);
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    for (const char* shown : {"ruby\n", "一二", "1.List", "Cell", "1Note"}) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+    EXPECT_LT(text.find("ruby"), text.find("一二")) << text;
+    EXPECT_LT(text.find("List"), text.find("Cell")) << text;
+
+    // The table's rules are black, the red cell text shows in its cell and nothing else is painted there.
+    const host::doc::Document& doc = *host::doc::AsDocument(db);
+    const auto& parts = doc.Compose(story).tableParts;
+    ASSERT_EQ(parts.size(), 1u);
+    const UID firstPage = doc.Get(doc.Root().Extra().spreads.at(0))->Extra().pages.at(0);
+    const PMRect pageBounds = doc.PasteboardBounds(firstPage);
+    const PMMatrix toPage = doc.InnerToPasteboard(frame).Concat(PMMatrix(1, 0, 0, 1, -pageBounds.Left(), -pageBounds.Top()));
+    const PMRect box = parts[0].bounds;
+    const PMPoint topLeft = toPage.Transform(box.LeftTop()), bottomRight = toPage.Transform(box.RightBottom());
+    const Rendering page(pdf, 1);
+    ASSERT_TRUE(page.Valid());
+    auto darkest = [&](int x0, int x1, int y) {
+        int least = 255 * 3;
+        for (int x = x0; x <= x1; ++x) least = std::min(least, page.At(x, y).r + page.At(x, y).g + page.At(x, y).b);
+        return least;
+    };
+    const int middle = static_cast<int>((topLeft.Y().Value() + bottomRight.Y().Value()) / 2);
+    const int left = static_cast<int>(std::lround(topLeft.X().Value()));
+    EXPECT_LT(darkest(left - 1, left + 1, middle), 3 * 64) << "the table's left rule at x " << left;
+    EXPECT_GT(darkest(left + 3, left + 3, middle), 3 * 240) << "white inside the rule";
+    int red = 0, other = 0;
+    for (int y = static_cast<int>(topLeft.Y().Value()) + 2; y < static_cast<int>(bottomRight.Y().Value()) - 2; ++y) {
+        for (int x = left + 62; x < left + 118; ++x) {
+            const Pixel p = page.At(x, y);
+            if (p.r > 200 && p.g < 80 && p.b < 80) ++red;
+            else if (p.r < 200) ++other;
+        }
+    }
+    EXPECT_GT(red, 20) << "the red cell text";
+    EXPECT_EQ(other, 0) << "nothing but red ink and paper in the second cell";
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ std::vector<std::string> RecordingGraphicsPort::Describe() const
     return lines;
 }
 
-std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* glyphs) const
+void RecordingGraphicsPort::Play(RecordedPainter& painter) const
 {
     struct State {
         double r = 0, g = 0, b = 0, tint = 1;
@@ -152,11 +152,9 @@ std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* g
     };
     std::vector<State> saved;
     State state;
-    std::string path, out;
-    // The colour on white paper: a tint mixes it with white.
     auto paint = [&] {
         const double t = std::clamp(state.tint, 0.0, 1.0);
-        return Hex(1 - t * (1 - state.r), 1 - t * (1 - state.g), 1 - t * (1 - state.b));
+        return RecordedPainter::Colour{1 - t * (1 - state.r), 1 - t * (1 - state.g), 1 - t * (1 - state.b)};
     };
     for (const RecordedDrawOp& op : fOps) {
         const double* v = op.values;
@@ -175,58 +173,92 @@ std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* g
             break;
         case RecordedDrawOp::kTint: state.tint = v[0]; break;
         case RecordedDrawOp::kFont: state.font = &op; break;
-        case RecordedDrawOp::kRectFill:
-            out += indent + "<rect x=\"" + Num(v[0]) + "\" y=\"" + Num(v[1]) + "\" width=\"" + Num(v[2]) + "\" height=\"" +
-                   Num(v[3]) + "\" fill=\"" + paint() + "\"/>\n";
-            break;
+        case RecordedDrawOp::kRectFill: painter.RectFill(v[0], v[1], v[2], v[3], paint()); break;
         case RecordedDrawOp::kShow: {
             if (!state.font) break;
             const IPMUnknown* font = state.font->font.get();
-            const std::string family = font ? host::fonts::FamilyNameOf(font) : std::string();
             const PMMatrix m = state.font->matrix.Concat(fGlyphTurn);
-            // The glyphs at a font size of one unit, scaled by the font matrix: the first's origin at the point
-            // shown, each next one's where the one before ends (its advance along the matrix's x direction).
             double x = v[0], y = v[1];
-            std::string transform;
             for (uint16 g : op.glyphs) {
-                transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " + Num(m.C().Value()) + " " +
-                            Num(m.D().Value()) + " " + Num(x) + " " + Num(y) + ")\"";
+                painter.Glyph(font, g, PMMatrix(m.A(), m.B(), m.C(), m.D(), x, y), paint());
                 const double advance = font ? host::fonts::GlyphAdvanceOf(font, g) : 0.0;
                 x += advance * m.A().Value();
                 y += advance * m.B().Value();
-                if (const auto id = glyphs ? glyphs->Use(font, g) : std::nullopt) {
-                    if (!id->empty()) {
-                        out += indent + "<use data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +
-                               "\" xlink:href=\"#" + *id + "\" " + transform + " fill=\"" + paint() + "\"/>\n";
-                    }
-                    continue;
-                }
-                const char32_t c = font ? host::fonts::CharacterOfGlyph(font, g) : 0;
-                if (c < 0x20) {
-                    // A glyph no character maps to (a stroke of a stroke font, say) cannot be written as text: its
-                    // em box stands in for it, half covered in the colour, from the baseline one em up.
-                    out += indent + "<rect data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +
-                           "\" x=\"0\" y=\"-1\" width=\"1\" height=\"1\" " + transform + " fill=\"" + paint() +
-                           "\" fill-opacity=\"0.5\" stroke=\"" + paint() + "\" stroke-width=\"0.05\"/>\n";
-                    continue;
-                }
-                std::string text;
-                host::unicode::AppendUTF8(text, c);
-                out += indent + "<text data-glyph=\"" + std::to_string(g) + "\" font-family=\"" + Escape(family) +
-                       "\" font-size=\"1\" " + transform + " fill=\"" + paint() + "\">" + Escape(text) + "</text>\n";
             }
             break;
         }
-        case RecordedDrawOp::kNewPath: path.clear(); break;
-        case RecordedDrawOp::kMoveTo: path += (path.empty() ? "M" : " M") + Num(v[0]) + " " + Num(v[1]); break;
-        case RecordedDrawOp::kCurveTo:
-            path += " C" + Num(v[0]) + " " + Num(v[1]) + " " + Num(v[2]) + " " + Num(v[3]) + " " + Num(v[4]) + " " + Num(v[5]);
-            break;
-        case RecordedDrawOp::kClosePath: path += " Z"; break;
-        case RecordedDrawOp::kFill:
-            if (!path.empty()) out += indent + "<path d=\"" + path + "\" fill=\"" + paint() + "\"/>\n";
-            break;
+        case RecordedDrawOp::kNewPath: painter.NewPath(); break;
+        case RecordedDrawOp::kMoveTo: painter.MoveTo(v[0], v[1]); break;
+        case RecordedDrawOp::kCurveTo: painter.CurveTo(v[0], v[1], v[2], v[3], v[4], v[5]); break;
+        case RecordedDrawOp::kClosePath: painter.ClosePath(); break;
+        case RecordedDrawOp::kFill: painter.Fill(paint()); break;
         }
     }
-    return out;
+}
+
+namespace {
+
+// The recorded drawing as SVG elements.
+class SvgPainter final : public RecordedPainter {
+public:
+    SvgPainter(const std::string& indent, SvgGlyphs* glyphs) : fIndent(indent), fGlyphs(glyphs) {}
+    std::string Take() { return std::move(fOut); }
+
+    void RectFill(double x, double y, double width, double height, const Colour& c) override
+    {
+        fOut += fIndent + "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
+                "\" fill=\"" + Hex(c.r, c.g, c.b) + "\"/>\n";
+    }
+    void NewPath() override { fPath.clear(); }
+    void MoveTo(double x, double y) override { fPath += (fPath.empty() ? "M" : " M") + Num(x) + " " + Num(y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override
+    {
+        fPath += " C" + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(x3) + " " + Num(y3);
+    }
+    void ClosePath() override { fPath += " Z"; }
+    void Fill(const Colour& c) override
+    {
+        if (!fPath.empty()) fOut += fIndent + "<path d=\"" + fPath + "\" fill=\"" + Hex(c.r, c.g, c.b) + "\"/>\n";
+    }
+    void Glyph(const IPMUnknown* font, uint16 g, const PMMatrix& m, const Colour& c) override
+    {
+        const std::string family = font ? host::fonts::FamilyNameOf(font) : std::string();
+        const std::string paint = Hex(c.r, c.g, c.b);
+        const std::string transform = "transform=\"matrix(" + Num(m.A().Value()) + " " + Num(m.B().Value()) + " " + Num(m.C().Value()) +
+                                      " " + Num(m.D().Value()) + " " + Num(m.Tx().Value()) + " " + Num(m.Ty().Value()) + ")\"";
+        if (const auto id = fGlyphs ? fGlyphs->Use(font, g) : std::nullopt) {
+            if (!id->empty()) {
+                fOut += fIndent + "<use data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) + "\" xlink:href=\"#" +
+                        *id + "\" " + transform + " fill=\"" + paint + "\"/>\n";
+            }
+            return;
+        }
+        const char32_t ch = font ? host::fonts::CharacterOfGlyph(font, g) : 0;
+        if (ch < 0x20) {
+            // A glyph no character maps to (a stroke of a stroke font, say) cannot be written as text: its em box
+            // stands in for it, half covered in the colour, from the baseline one em up.
+            fOut += fIndent + "<rect data-glyph=\"" + std::to_string(g) + "\" data-font-family=\"" + Escape(family) +
+                    "\" x=\"0\" y=\"-1\" width=\"1\" height=\"1\" " + transform + " fill=\"" + paint + "\" fill-opacity=\"0.5\" stroke=\"" +
+                    paint + "\" stroke-width=\"0.05\"/>\n";
+            return;
+        }
+        std::string text;
+        host::unicode::AppendUTF8(text, ch);
+        fOut += fIndent + "<text data-glyph=\"" + std::to_string(g) + "\" font-family=\"" + Escape(family) + "\" font-size=\"1\" " +
+                transform + " fill=\"" + paint + "\">" + Escape(text) + "</text>\n";
+    }
+
+private:
+    const std::string& fIndent;
+    SvgGlyphs* fGlyphs;
+    std::string fOut, fPath;
+};
+
+}  // namespace
+
+std::string RecordingGraphicsPort::ToSvg(const std::string& indent, SvgGlyphs* glyphs) const
+{
+    SvgPainter painter(indent, glyphs);
+    Play(painter);
+    return painter.Take();
 }

@@ -449,7 +449,8 @@ HOST_IMPLEMENTATION(PageItemTypeUtilsImpl, kPageItemTypeUtilsImpl);
 
 }  // namespace
 
-// The height a text frame needs for its own text (the last frame of a thread: for all text left).
+// The height a text frame needs for its own text (the last frame of a thread: for all text left), each line
+// with the room its ruby keeps above it, as the composer sets it.
 double NeededTextHeight(const Document& doc, UID frame, UID mc)
 {
     const Record* m = doc.Get(mc);
@@ -464,13 +465,15 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     double height = 0;
     for (int32 pos = start; pos < end;) {
         const BrokenLine line = BreakLine(doc, *story, pos, end, width);
-        height += LeadingOf(line.pointSize);
+        if (line.span <= 0) break;
+        height += LeadingOf(line.pointSize) + RubyRoom(doc, *story, pos, line.span);
         pos += line.span;
     }
     return std::max(height / n, LeadingOf(MetricsAt(doc, *story, start).pointSize));
 }
 
-// The width a vertical text frame needs for its own text (lines set right to left).
+// The width a vertical text frame needs for its own text (lines set right to left), each line with the room its
+// ruby keeps beside it.
 double NeededTextWidth(const Document& doc, UID frame, UID mc)
 {
     const Record* m = doc.Get(mc);
@@ -483,7 +486,8 @@ double NeededTextWidth(const Document& doc, UID frame, UID mc)
     double width = 0;
     for (int32 pos = start; pos < end;) {
         const BrokenLine line = BreakLine(doc, *story, pos, end, length);
-        width += LeadingOf(line.pointSize);
+        if (line.span <= 0) break;
+        width += LeadingOf(line.pointSize) + RubyRoom(doc, *story, pos, line.span);
         pos += line.span;
     }
     return std::max(width, LeadingOf(MetricsAt(doc, *story, start).pointSize));

@@ -9,31 +9,23 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "document/HostCommands.h"
-#include "document/PageNumbers.h"
-#include "document/TextDrawing.h"
+#include "document/PageDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "host/base/WideString.h"
-#include "host/document/IAdornments.h"
 #include "host/document/RecordingGraphicsPort.h"
 #include "host/place/Place.h"
-#include "host/styles/StyleIDs.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
 
 namespace host::doc {
 namespace {
 
-struct Colour {
-    double r = 0, g = 0, b = 0;
-    friend bool operator==(const Colour&, const Colour&) = default;
-};
+using Colour = RecordedPainter::Colour;
+
+bool SameColour(const Colour& a, const Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // "#RRGGBB" as a colour; nullopt for anything else ("none").
 std::optional<Colour> ParseHexColour(const std::string& text)
@@ -149,7 +141,7 @@ public:
     void Add(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, const Colour& colour, unsigned long glyph, double x, double y,
              const std::string& text)
     {
-        if (face != fFace || !SameMatrix(fontMatrix) || !(colour == fColour)) Flush();
+        if (face != fFace || !SameMatrix(fontMatrix) || !SameColour(colour, fColour)) Flush();
         fFace = face;
         fMatrix = fontMatrix;
         fColour = colour;
@@ -235,47 +227,139 @@ cairo_surface_t* PictureSurface(const std::vector<uint8>& bytes)
     return nullptr;
 }
 
-// The bytes of a graphic item, embedded or read from its link; empty when neither is there.
-std::vector<uint8> GraphicBytesOf(const Record& r)
-{
-    if (!r.Extra().data.empty() || r.Extra().link.empty()) return r.Extra().data;
-    std::ifstream in(r.Extra().link, std::ios::binary);
-    return std::vector<uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // ---- Pages ----
 
-class PageDrawer {
+// The drawing of a page through cairo: text in glyph runs that keep the characters each glyph shows.
+class CairoCanvas final : public PageCanvas, private RecordedPainter {
 public:
-    PageDrawer(const Document& doc, cairo_t* cr) : fDoc(doc), fCairo(cr) {}
+    explicit CairoCanvas(cairo_t* cr) : fCairo(cr), fRun(cr) {}
 
-    void Spread(UID spread)
+    // Shows the glyphs still held back; before the page ends.
+    void Flush() { fRun.Flush(); }
+
+    bool DrawsGuides() const override { return false; }
+
+    void Begin(const std::string&, const PMMatrix* transform, bool, const std::string&) override
     {
-        for (UID sl : fDoc.Get(spread)->children) {
-            const Record* layer = fDoc.Get(sl);
-            const Record* docLayer = layer ? fDoc.Get(layer->Extra().docLayer) : nullptr;
-            if (!layer || (docLayer && !docLayer->visible)) continue;
-            for (UID item : layer->children) Item(item);
+        fRun.Flush();
+        cairo_save(fCairo);
+        if (transform) {
+            const cairo_matrix_t m = CairoMatrix(*transform);
+            cairo_transform(fCairo, &m);
         }
     }
 
-private:
-    // An item with its children; `parentToPasteboard` places it where its parent is not where the hierarchy
-    // says (an inline object is drawn where its character is composed).
-    void Item(UID uid, const PMMatrix* parentToPasteboard = nullptr)
+    void End() override
     {
-        const Record* r = fDoc.Get(uid);
-        if (!r || r->cls == kMultiColumnItemBoss || r->cls == kGuideItemBoss) return;
-        const PMMatrix m = parentToPasteboard ? r->matrix.Concat(*parentToPasteboard) : fDoc.InnerToPasteboard(uid);
-        const PMMatrix* moved = parentToPasteboard ? &m : nullptr;
-        if (r->cls != kGroupItemBoss && !r->paths.empty()) Shape(*r, m);
-        if (r->cls == kImageItemBoss) Picture(*r, m);
-        Adornments(uid, moved);
-        for (UID c : r->children) {
-            const Record* child = fDoc.Get(c);
-            if (child && child->cls == kMultiColumnItemBoss) Text(c, m);
-            else Item(c, moved);
+        fRun.Flush();
+        cairo_restore(fCairo);
+    }
+
+    // The paths filled and stroked in their colours (the stroke weight is not scaled with the item).
+    void Shape(const std::string&, const std::vector<Path>& paths, const PMMatrix& m, const std::string& fillColour, const std::string& strokeColour,
+               double weight) override
+    {
+        const auto fill = ParseHexColour(fillColour);
+        const auto stroke = weight > 0 ? ParseHexColour(strokeColour) : std::nullopt;
+        if (!fill && !stroke) return;
+        fRun.Flush();
+        AddPaths(paths, m);
+        if (fill) {
+            cairo_set_source_rgb(fCairo, fill->r, fill->g, fill->b);
+            cairo_set_fill_rule(fCairo, CAIRO_FILL_RULE_WINDING);
+            if (stroke) cairo_fill_preserve(fCairo);
+            else cairo_fill(fCairo);
         }
+        if (stroke) {
+            cairo_set_source_rgb(fCairo, stroke->r, stroke->g, stroke->b);
+            cairo_set_line_width(fCairo, weight);
+            cairo_stroke(fCairo);
+        }
+    }
+
+    void Rule(const std::string&, const PMRect& box, const std::string& strokeColour, double weight) override
+    {
+        const auto stroke = weight > 0 ? ParseHexColour(strokeColour) : std::nullopt;
+        if (!stroke) return;
+        fRun.Flush();
+        cairo_new_path(fCairo);
+        cairo_rectangle(fCairo, box.Left().Value(), box.Top().Value(), box.Width().Value(), box.Height().Value());
+        cairo_set_source_rgb(fCairo, stroke->r, stroke->g, stroke->b);
+        cairo_set_line_width(fCairo, weight);
+        cairo_stroke(fCairo);
+    }
+
+    // A placed picture stretched over its box.
+    void Picture(const std::vector<uint8>& bytes, const PMMatrix& m, const PMRect& box) override
+    {
+        cairo_surface_t* image = PictureSurface(bytes);
+        if (!image) return;
+        fRun.Flush();
+        const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+        if (width > 0 && height > 0 && box.Width() > 0.0 && box.Height() > 0.0) {
+            cairo_save(fCairo);
+            const cairo_matrix_t toPasteboard = CairoMatrix(m);
+            cairo_transform(fCairo, &toPasteboard);
+            cairo_translate(fCairo, box.Left().Value(), box.Top().Value());
+            cairo_scale(fCairo, box.Width().Value() / width, box.Height().Value() / height);
+            cairo_set_source_surface(fCairo, image, 0, 0);
+            cairo_rectangle(fCairo, 0, 0, width, height);
+            cairo_fill(fCairo);
+            cairo_restore(fCairo);
+        }
+        cairo_surface_destroy(image);
+    }
+
+    void Recorded(const RecordingGraphicsPort& port) override
+    {
+        fRun.Flush();
+        port.Play(*this);
+        fRun.Flush();
+    }
+
+    void Line(const std::vector<DrawnCharacter>& characters, const ComposedLine&) override
+    {
+        for (const DrawnCharacter& c : characters) Character(c);
+    }
+
+    void Ruby(const DrawnCharacter& c) override { Character(c); }
+
+    void ListNumber(const std::string&, const std::vector<DrawnCharacter>& characters, const ComposedLine&) override
+    {
+        for (const DrawnCharacter& c : characters) Character(c);
+    }
+
+private:
+    // ---- What recording ports kept ----
+    void RectFill(double x, double y, double width, double height, const Colour& c) override
+    {
+        fRun.Flush();
+        cairo_set_source_rgb(fCairo, c.r, c.g, c.b);
+        cairo_new_path(fCairo);
+        cairo_rectangle(fCairo, x, y, width, height);
+        cairo_fill(fCairo);
+    }
+    void NewPath() override
+    {
+        fRun.Flush();
+        cairo_new_path(fCairo);
+    }
+    void MoveTo(double x, double y) override { cairo_move_to(fCairo, x, y); }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override { cairo_curve_to(fCairo, x1, y1, x2, y2, x3, y3); }
+    void ClosePath() override { cairo_close_path(fCairo); }
+    void Fill(const Colour& c) override
+    {
+        cairo_set_source_rgb(fCairo, c.r, c.g, c.b);
+        cairo_fill(fCairo);
+    }
+    void Glyph(const IPMUnknown* font, uint16 g, const PMMatrix& m, const Colour& colour) override
+    {
+        cairo_font_face_t* face = font ? fFonts.Of(font) : nullptr;
+        if (!face) return;
+        const char32_t c = fonts::CharacterOfGlyph(font, g);
+        std::string text;
+        if (c >= 0x20) unicode::AppendUTF8(text, c);
+        fRun.Add(face, CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0)), colour, g, m.Tx().Value(), m.Ty().Value(), text);
     }
 
     void AddPaths(const std::vector<Path>& paths, const PMMatrix& m)
@@ -302,172 +386,24 @@ private:
         }
     }
 
-    // The item's paths filled and stroked in its colours (the stroke weight is not scaled with the item).
-    void Shape(const Record& r, const PMMatrix& m)
+    // One character: in the font its attributes name, else in the host's default font, else in the system's;
+    // nothing for a character none of them has, nor for one whose swatch paints nothing.
+    void Character(const DrawnCharacter& drawn)
     {
-        const auto fill = ParseHexColour(r.fill);
-        const auto stroke = r.strokeWeight > 0 ? ParseHexColour(r.stroke) : std::nullopt;
-        if (!fill && !stroke) return;
-        AddPaths(r.paths, m);
-        if (fill) {
-            cairo_set_source_rgb(fCairo, fill->r, fill->g, fill->b);
-            cairo_set_fill_rule(fCairo, CAIRO_FILL_RULE_WINDING);
-            if (stroke) cairo_fill_preserve(fCairo);
-            else cairo_fill(fCairo);
-        }
-        if (stroke) {
-            cairo_set_source_rgb(fCairo, stroke->r, stroke->g, stroke->b);
-            cairo_set_line_width(fCairo, r.strokeWeight);
-            cairo_stroke(fCairo);
-        }
-    }
-
-    // A placed picture stretched over its item's box (the bounds of its first path in inner coordinates).
-    void Picture(const Record& r, const PMMatrix& m)
-    {
-        if (r.paths.empty() || r.paths[0].points.empty()) return;
-        cairo_surface_t* image = PictureSurface(GraphicBytesOf(r));
-        if (!image) return;
-        const PMPathPoint& first = r.paths[0].points[0];
-        double left = first.anchor.X().Value(), top = first.anchor.Y().Value(), right = left, bottom = top;
-        for (const PMPathPoint& p : r.paths[0].points) {
-            left = std::min(left, p.anchor.X().Value());
-            right = std::max(right, p.anchor.X().Value());
-            top = std::min(top, p.anchor.Y().Value());
-            bottom = std::max(bottom, p.anchor.Y().Value());
-        }
-        const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-        if (width > 0 && height > 0 && right > left && bottom > top) {
-            cairo_save(fCairo);
-            const cairo_matrix_t toPasteboard = CairoMatrix(m);
-            cairo_transform(fCairo, &toPasteboard);
-            cairo_translate(fCairo, left, top);
-            cairo_scale(fCairo, (right - left) / width, (bottom - top) / height);
-            cairo_set_source_surface(fCairo, image, 0, 0);
-            cairo_rectangle(fCairo, 0, 0, width, height);
-            cairo_fill(fCairo);
-            cairo_restore(fCairo);
-        }
-        cairo_surface_destroy(image);
-    }
-
-    // What the item's page-item adornments paint, after the item and before its children; for an item drawn
-    // elsewhere (`moved`, its inner-to-pasteboard matrix there) the drawing moves with it.
-    void Adornments(UID uid, const PMMatrix* moved)
-    {
-        RecordingGraphicsPort port;
-        DrawItemAdornments(fDoc, uid, &port);
-        if (port.Ops().empty()) return;
-        const PMMatrix placed = fDoc.InnerToPasteboard(uid);
-        cairo_save(fCairo);
-        if (moved && !(*moved == placed) && placed.IsInvertible()) {
-            const cairo_matrix_t shift = CairoMatrix(placed.Inverse().Concat(*moved));
-            cairo_transform(fCairo, &shift);
-        }
-        Replay(port, PMMatrix());
-        cairo_restore(fCairo);
-    }
-
-    // The calls a recording port kept, drawn in the current user space; `glyphTurn` turns glyphs about their
-    // origin after their font matrix (the glyph space of a vertical line).
-    void Replay(const RecordingGraphicsPort& port, const PMMatrix& glyphTurn)
-    {
-        struct State {
-            double r = 0, g = 0, b = 0, tint = 1;
-            const RecordedDrawOp* font = nullptr;
-        };
-        std::vector<State> saved;
-        State state;
-        // The colour on white paper: a tint mixes it with white.
-        auto paint = [&] {
-            const double t = std::clamp(state.tint, 0.0, 1.0);
-            return Colour{1 - t * (1 - state.r), 1 - t * (1 - state.g), 1 - t * (1 - state.b)};
-        };
-        auto source = [&] {
-            const Colour c = paint();
-            cairo_set_source_rgb(fCairo, c.r, c.g, c.b);
-        };
-        GlyphRun run(fCairo);
-        for (const RecordedDrawOp& op : port.Ops()) {
-            const double* v = op.values;
-            if (op.kind != RecordedDrawOp::kShow) run.Flush();
-            switch (op.kind) {
-            case RecordedDrawOp::kSave: saved.push_back(state); break;
-            case RecordedDrawOp::kRestore:
-                if (!saved.empty()) {
-                    state = saved.back();
-                    saved.pop_back();
-                }
-                break;
-            case RecordedDrawOp::kRGBColor: state.r = v[0], state.g = v[1], state.b = v[2]; break;
-            case RecordedDrawOp::kTint: state.tint = v[0]; break;
-            case RecordedDrawOp::kFont: state.font = &op; break;
-            case RecordedDrawOp::kRectFill:
-                source();
-                cairo_new_path(fCairo);
-                cairo_rectangle(fCairo, v[0], v[1], v[2], v[3]);
-                cairo_fill(fCairo);
-                break;
-            case RecordedDrawOp::kShow: {
-                const IPMUnknown* font = state.font ? state.font->font.get() : nullptr;
-                cairo_font_face_t* face = font ? fFonts.Of(font) : nullptr;
-                if (!face) break;
-                const PMMatrix m = state.font->matrix.Concat(glyphTurn);
-                const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0));
-                // The first glyph's origin at the point shown, each next one's where the one before ends.
-                double x = v[0], y = v[1];
-                for (uint16 g : op.glyphs) {
-                    const char32_t c = fonts::CharacterOfGlyph(font, g);
-                    std::string text;
-                    if (c >= 0x20) unicode::AppendUTF8(text, c);
-                    run.Add(face, fontMatrix, paint(), g, x, y, text);
-                    const double advance = fonts::GlyphAdvanceOf(font, g);
-                    x += advance * m.A().Value();
-                    y += advance * m.B().Value();
-                }
-                break;
-            }
-            case RecordedDrawOp::kNewPath: cairo_new_path(fCairo); break;
-            case RecordedDrawOp::kMoveTo: cairo_move_to(fCairo, v[0], v[1]); break;
-            case RecordedDrawOp::kCurveTo: cairo_curve_to(fCairo, v[0], v[1], v[2], v[3], v[4], v[5]); break;
-            case RecordedDrawOp::kClosePath: cairo_close_path(fCairo); break;
-            case RecordedDrawOp::kFill:
-                source();
-                cairo_fill(fCairo);
-                break;
-            }
-        }
-    }
-
-    // The fill colour of text: its fill swatch's, black when it names none; nullopt when the swatch fills nothing.
-    std::optional<Colour> TextColour(const Record& story, int32 index) const
-    {
-        const auto values = styles::TextValues(fDoc, story, index);
-        const auto swatch = values.find(kGraphicAttrFillSwatchBoss.Get());
-        const auto uid = swatch == values.end() ? std::nullopt : styles::DecodeUID(swatch->second);
-        if (!uid || !fDoc.Get(*uid)) return Colour{};
-        if (styles::SwatchHex(fDoc, *uid) == "none") return std::nullopt;
-        Colour c;
-        styles::SwatchRGB(fDoc, *uid, &c.r, &c.g, &c.b);
-        c.r = std::clamp(c.r, 0.0, 1.0), c.g = std::clamp(c.g, 0.0, 1.0), c.b = std::clamp(c.b, 0.0, 1.0);
-        return c;
-    }
-
-    // One character of a line at `at` (frame coordinates): in the font its attributes name, else in the host's
-    // default font, else in the system's; nothing for a character none of them has.
-    void Character(GlyphRun& run, char32_t c, const TextFont& font, const Colour& colour, PMPoint at)
-    {
-        const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(font.matrix.A(), font.matrix.B(), font.matrix.C(), font.matrix.D(), 0, 0));
+        if (!drawn.colour || drawn.character == kTextChar_ObjectReplacementCharacter) return;
+        const PMMatrix& m = drawn.matrix;
+        const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0));
+        const double x = m.Tx().Value(), y = m.Ty().Value();
         std::string text;
-        unicode::AppendUTF8(text, c);
+        unicode::AppendUTF8(text, drawn.character);
         auto tryFont = [&](const IPMUnknown* f) {
-            const uint16 glyph = f ? fonts::GlyphOfCharacter(f, c) : 0;
+            const uint16 glyph = f ? fonts::GlyphOfCharacter(f, drawn.character) : 0;
             cairo_font_face_t* face = glyph ? fFonts.Of(f) : nullptr;
             if (!face) return false;
-            run.Add(face, fontMatrix, colour, glyph, at.X().Value(), at.Y().Value(), text);
+            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
             return true;
         };
-        if (tryFont(font.font.get())) return;
+        if (drawn.font && tryFont(drawn.font->font.get())) return;
         if (!fDefaultFont) fDefaultFont.reset(fonts::QueryDefaultInstalledFont());
         if (tryFont(fDefaultFont.get())) return;
         cairo_font_face_t* fallback = fFonts.Fallback();
@@ -481,72 +417,15 @@ private:
         if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.c_str(), static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr,
                                              nullptr) == CAIRO_STATUS_SUCCESS &&
             count == 1 && glyphs[0].index != 0) {
-            run.Add(fallback, fontMatrix, colour, glyphs[0].index, at.X().Value(), at.Y().Value(), text);
+            fRun.Add(fallback, fontMatrix, *drawn.colour, glyphs[0].index, x, y, text);
         }
         cairo_glyph_free(glyphs);
         cairo_scaled_font_destroy(scaled);
     }
 
-    // The composed text of a frame, with the drawing of its text adornments behind and over each line; `m`
-    // places the frame's coordinates on the pasteboard. Inline objects follow the frame's text.
-    void Text(UID mc, const PMMatrix& m)
-    {
-        const Record* frame = fDoc.Get(mc);
-        const Record* story = frame ? fDoc.Get(frame->story) : nullptr;
-        if (!story) return;
-        TextFonts fonts(fDoc, *story);
-        struct Placed {
-            UID object;
-            PMMatrix toPasteboard;
-        };
-        std::vector<Placed> inlines;
-        const Composition& c = fDoc.Compose(frame->story);
-        cairo_save(fCairo);
-        const cairo_matrix_t toPasteboard = CairoMatrix(m);
-        cairo_transform(fCairo, &toPasteboard);
-        PMMatrix turn;
-        turn.Rotate(90);
-        for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines}) {
-            for (const ComposedLine& line : *list) {
-                if (line.frame != mc) continue;
-                RecordingGraphicsPort behind, over;
-                DrawLineAdornments(fDoc, frame->story, line, &behind, false);
-                DrawLineAdornments(fDoc, frame->story, line, &over, true);
-                Replay(behind, line.vertical ? turn : PMMatrix());
-                {
-                    GlyphRun run(fCairo);
-                    auto show = [&](char32_t ch, int32 index, PMPoint at) {
-                        const auto colour = TextColour(*story, index);
-                        if (colour) Character(run, ch, fonts.At(index), *colour, at);
-                    };
-                    for (const ComposedGlyph& g : line.glyphs) {
-                        const char32_t ch = story->text[static_cast<std::size_t>(g.textIndex)];
-                        const PMPoint at = GlyphOrigin(line, g);
-                        if (ch == kPageNumberMarker) {
-                            const std::string number = PageNumberText(fDoc, PageOfTextIndex(fDoc, frame->story, g.textIndex));
-                            for (char32_t n : unicode::DecodeUTF8(number)) show(n, g.textIndex, at);
-                            continue;
-                        }
-                        if (const UID object = InlineObjectAt(fDoc, *story, g.textIndex); object.IsValid()) {
-                            inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
-                            continue;
-                        }
-                        if (ch < 0x20 || ch == kTextChar_ObjectReplacementCharacter) continue;
-                        show(ch, g.textIndex, at);
-                    }
-                }
-                Replay(over, line.vertical ? turn : PMMatrix());
-            }
-        }
-        cairo_restore(fCairo);
-        for (const Placed& p : inlines) {
-            for (UID child : fDoc.Get(p.object)->children) Item(child, &p.toPasteboard);
-        }
-    }
-
-    const Document& fDoc;
     cairo_t* fCairo;
     CairoFonts fFonts;
+    GlyphRun fRun;
     InterfacePtr<IPMUnknown> fDefaultFont;
 };
 
@@ -567,7 +446,7 @@ std::optional<std::string> WritePdf(const Document& doc)
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
     cairo_t* cr = cairo_create(surface);
     {
-        PageDrawer drawer(doc, cr);
+        CairoCanvas canvas(cr);
         for (UID spread : doc.Root().Extra().spreads) {
             for (UID page : doc.Get(spread)->Extra().pages) {
                 const PMRect pb = doc.PasteboardBounds(page);
@@ -576,7 +455,8 @@ std::optional<std::string> WritePdf(const Document& doc)
                 cairo_translate(cr, -pb.Left().Value(), -pb.Top().Value());
                 cairo_rectangle(cr, pb.Left().Value(), pb.Top().Value(), pb.Width().Value(), pb.Height().Value());
                 cairo_clip(cr);
-                drawer.Spread(spread);
+                DrawSpread(doc, spread, canvas);
+                canvas.Flush();
                 cairo_restore(cr);
                 cairo_show_page(cr);
             }

@@ -33,6 +33,24 @@ private:
     std::string fPaths;
 };
 
+// What a recorded drawing paints, handed on call by call with the port's state applied: each colour as it shows
+// on white paper (the tint mixes it with white), each glyph with its font and its matrix (a glyph at a font size of
+// one unit placed at its origin: the font matrix, the port's glyph turn, then the point it is shown at).
+class RecordedPainter {
+public:
+    struct Colour {
+        double r = 0, g = 0, b = 0;
+    };
+    virtual ~RecordedPainter() = default;
+    virtual void RectFill(double x, double y, double width, double height, const Colour& colour) = 0;
+    virtual void NewPath() = 0;
+    virtual void MoveTo(double x, double y) = 0;
+    virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
+    virtual void ClosePath() = 0;
+    virtual void Fill(const Colour& colour) = 0;
+    virtual void Glyph(const IPMUnknown* font, uint16 glyph, const PMMatrix& placed, const Colour& colour) = 0;
+};
+
 class RecordingGraphicsPort final : public IGraphicsPort {
 public:
     // The port is an object of its owner, not of the object model: it is not counted.
@@ -64,6 +82,9 @@ public:
     // is a text element holding the character the font maps to it; a glyph that no character maps to is shown
     // by its em box (a rect with the glyph ID and font family as data attributes), half covered in the colour.
     std::string ToSvg(const std::string& indent, SvgGlyphs* glyphs = nullptr) const;
+    // The calls painted: gsave and grestore keep and bring back the colour, tint and font; a glyph shown
+    // without a font paints nothing; each next glyph of a show starts where the one before ends.
+    void Play(RecordedPainter& painter) const;
 
     // The turn of the glyph space against the port's space, in degrees clockwise: a glyph shown is drawn with
     // the font matrix, then turned by it about its origin. Text adornments of a vertical line draw their glyphs

@@ -1,0 +1,348 @@
+#include "PageDrawing.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "HostCommands.h"
+#include "PageNumbers.h"
+#include "host/base/WideString.h"
+#include "host/document/IAdornments.h"
+#include "host/document/IGuideData.h"
+#include "host/styles/StyleIDs.h"
+#include "styles/AttrValue.h"
+#include "styles/Numbering.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+
+std::vector<uint8> GraphicBytes(const Record& r)
+{
+    if (!r.Extra().data.empty() || r.Extra().link.empty()) return r.Extra().data;
+    std::ifstream in(r.Extra().link, std::ios::binary);
+    return std::vector<uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+// A footnote reference's number: its size against the text's, and how far its baseline is raised (in ems).
+constexpr double kReferenceScale = 0.6;
+constexpr double kReferenceRise = 0.4;
+
+using Colour = RecordedPainter::Colour;
+
+// A glyph at a font size of one unit placed: the glyph matrix (times `scale`), then moved to the origin.
+PMMatrix Placed(const PMMatrix& glyph, PMPoint at, double scale = 1.0)
+{
+    return PMMatrix(glyph.A() * scale, glyph.B() * scale, glyph.C() * scale, glyph.D() * scale, at.X(), at.Y());
+}
+
+class Layout {
+public:
+    Layout(const Document& doc, PageCanvas& canvas) : fDoc(doc), fCanvas(canvas) {}
+
+    void Spread(UID spread)
+    {
+        for (UID sl : fDoc.Get(spread)->children) {
+            const Record* layer = fDoc.Get(sl);
+            const Record* docLayer = layer ? fDoc.Get(layer->Extra().docLayer) : nullptr;
+            if (!layer || (docLayer && !docLayer->visible)) continue;
+            for (UID item : layer->children) Item(item);
+        }
+    }
+
+private:
+    // An item with its children; `parentToPasteboard` places it where its parent is not where the hierarchy
+    // says (an anchored item is drawn where its character is composed), else the hierarchy places it.
+    void Item(UID uid, const PMMatrix* parentToPasteboard = nullptr)
+    {
+        const Record* r = fDoc.Get(uid);
+        if (!r || r->cls == kMultiColumnItemBoss) return;
+        if (r->cls == kGuideItemBoss && !fCanvas.DrawsGuides()) return;
+        const PMMatrix m = parentToPasteboard ? r->matrix.Concat(*parentToPasteboard) : fDoc.InnerToPasteboard(uid);
+        const PMMatrix* moved = parentToPasteboard ? &m : nullptr;
+        const std::string tag = "data-uid=\"" + std::to_string(uid.Get()) + "\"";
+        if (r->cls == kGroupItemBoss) {
+            fCanvas.Begin(tag, nullptr, false);
+            Adornments(uid, moved);
+            for (UID c : r->children) Item(c, moved);
+            fCanvas.End();
+            return;
+        }
+        if (!r->paths.empty()) {
+            if (r->cls == kGuideItemBoss) fCanvas.Shape(tag, r->paths, m, "none", GuideColor(r->Extra().guideColor), 0.5);
+            else fCanvas.Shape(tag, r->paths, m, r->fill, r->stroke, r->strokeWeight);
+        }
+        if (r->cls == kImageItemBoss) Picture(*r, m);
+        Adornments(uid, moved);
+        for (UID c : r->children) {
+            const Record* child = fDoc.Get(c);
+            if (child && child->cls == kMultiColumnItemBoss) Text(c, m);
+            else Item(c, moved);
+        }
+    }
+
+    // A placed picture over its item's box (the bounds of its first path in inner coordinates).
+    void Picture(const Record& r, const PMMatrix& m)
+    {
+        if (r.paths.empty() || r.paths[0].points.empty()) return;
+        double left = r.paths[0].points[0].anchor.X().Value(), top = r.paths[0].points[0].anchor.Y().Value();
+        double right = left, bottom = top;
+        for (const PMPathPoint& p : r.paths[0].points) {
+            left = std::min(left, p.anchor.X().Value());
+            right = std::max(right, p.anchor.X().Value());
+            top = std::min(top, p.anchor.Y().Value());
+            bottom = std::max(bottom, p.anchor.Y().Value());
+        }
+        fCanvas.Picture(GraphicBytes(r), m, PMRect(left, top, right, bottom));
+    }
+
+    // What the item's page-item adornments paint (pasteboard coordinates), after the item, before its children.
+    // Adornments paint where the hierarchy places the item: for an item drawn elsewhere (`moved`, its
+    // inner-to-pasteboard matrix there) their drawing moves with it.
+    void Adornments(UID uid, const PMMatrix* moved)
+    {
+        RecordingGraphicsPort port;
+        DrawItemAdornments(fDoc, uid, &port);
+        if (port.Ops().empty()) return;
+        const PMMatrix placed = fDoc.InnerToPasteboard(uid);
+        if (!moved || *moved == placed || !placed.IsInvertible()) {
+            fCanvas.Recorded(port);
+            return;
+        }
+        const PMMatrix shift = placed.Inverse().Concat(*moved);
+        fCanvas.Begin({}, &shift, true);
+        fCanvas.Recorded(port);
+        fCanvas.End();
+    }
+
+    // The inline objects whose characters are composed in a frame, placed (inner-to-pasteboard), to be drawn
+    // after the frame's text.
+    struct PlacedInline {
+        UID object;
+        PMMatrix toPasteboard;
+    };
+
+    void Inlines(const std::vector<PlacedInline>& placed)
+    {
+        for (const PlacedInline& p : placed) {
+            fCanvas.Begin("data-inline=\"" + std::to_string(p.object.Get()) + "\"", nullptr, false);
+            for (UID c : fDoc.Get(p.object)->children) Item(c, &p.toPasteboard);
+            fCanvas.End();
+        }
+    }
+
+    // The fill colour of text: its fill swatch's, black when it names none; nullopt when the swatch fills nothing.
+    std::optional<Colour> TextColour(const Record& story, int32 index) const
+    {
+        const auto values = styles::TextValues(fDoc, story, index);
+        const auto swatch = values.find(kGraphicAttrFillSwatchBoss.Get());
+        const auto uid = swatch == values.end() ? std::nullopt : styles::DecodeUID(swatch->second);
+        if (!uid || !fDoc.Get(*uid)) return Colour{};
+        if (styles::SwatchHex(fDoc, *uid) == "none") return std::nullopt;
+        Colour c;
+        styles::SwatchRGB(fDoc, *uid, &c.r, &c.g, &c.b);
+        c.r = std::clamp(c.r, 0.0, 1.0), c.g = std::clamp(c.g, 0.0, 1.0), c.b = std::clamp(c.b, 0.0, 1.0);
+        return c;
+    }
+
+    // The character `c` drawn with the attributes of the text at `index`.
+    DrawnCharacter Character(char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at, double scale = 1.0)
+    {
+        const TextFont& font = fonts.At(index);
+        return {c, &font, at, scale, Placed(font.matrix, at, scale), TextColour(story, index)};
+    }
+
+    // What a line shows: its characters with a page-number marker's number and a footnote's number in their
+    // places; the inline objects on it go to `inlines`.
+    std::vector<DrawnCharacter> ShownOf(const Record& story, const ComposedLine& line, const PMMatrix& m, const std::map<int32, std::string>& numbers,
+                                        TextFonts& fonts, std::vector<PlacedInline>& inlines)
+    {
+        const int32 mainLength = fDoc.MainLength(story);
+        std::vector<DrawnCharacter> shown;
+        for (const ComposedGlyph& g : line.glyphs) {
+            const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
+            const PMPoint at = GlyphOrigin(line, g);
+            auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
+            // A page-number marker shows the number of the page it is composed on, over the room the composer gave it.
+            if (ch == kPageNumberMarker) {
+                const TextMetrics metrics = MetricsAt(fDoc, story, g.textIndex);
+                PMPoint place = at;
+                for (char32_t n : PageNumberAt(fDoc, line.frame, line.origin)) {
+                    shown.push_back(Character(n, story, g.textIndex, fonts, place));
+                    place = next(place, AdvanceOf(n, metrics));
+                }
+                continue;
+            }
+            // A footnote's number: raised and smaller at its reference, as large as the note's text before it.
+            if (ch == kFootnoteMarker && numbers.count(g.textIndex)) {
+                const bool reference = g.textIndex < mainLength;
+                const double size = line.pointSize.Value(), scale = reference ? kReferenceScale : 1.0;
+                PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
+                                                           : PMPoint(at.X(), at.Y() - size * kReferenceRise))
+                                          : at;
+                for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
+                    shown.push_back(Character(n, story, g.textIndex, fonts, place, scale));
+                    place = next(place, AdvanceOf(n, TextMetrics{size * scale, 1.0}));
+                }
+                continue;
+            }
+            if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
+            if (const UID object = InlineObjectAt(fDoc, story, g.textIndex); object.IsValid()) {
+                inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
+                continue;
+            }
+            shown.push_back(Character(ch, story, g.textIndex, fonts, at));
+        }
+        return shown;
+    }
+
+    // The ruby the composer set on a line, in the room it keeps above the line (in a vertical line: to the right
+    // of its em column), at the ruby's size: horizontally on the top of the line's em, vertically upright, each
+    // character's em box from where it begins down the line. Ruby takes the colour of its base.
+    void RubyOf(const Record& story, const ComposedLine& line, TextFonts& fonts)
+    {
+        const double em = line.pointSize.Value();
+        for (const ComposedRuby& r : line.ruby) {
+            const double size = r.size.Value();
+            const PMPoint at = line.vertical ? PMPoint(line.origin.X().Value() + em, (line.origin.Y() + r.x + r.advance).Value() - em)
+                                             : PMPoint((line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
+            const TextFont& font = fonts.At(r.textIndex);
+            fCanvas.Ruby({r.character, &font, at, size / em, PMMatrix(size, 0, 0, size, at.X(), at.Y()), TextColour(story, r.textIndex)});
+        }
+    }
+
+    // The number of a list's paragraph before its first line, in the host's default font: on a horizontal line
+    // ending half an em before the line, down a vertical one ending half an em above its first character.
+    void ListNumber(const Record& story, const ComposedLine& line)
+    {
+        const bool paragraphStart = line.textStart == 0 || story.text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
+        const std::string number = paragraphStart ? styles::ListNumberText(fDoc, story, line.textStart) : std::string();
+        if (number.empty()) return;
+        const double em = line.pointSize.Value();
+        const std::u32string chars = unicode::DecodeUTF8(number + ".");
+        double length = 0;
+        for (char32_t n : chars) length += AdvanceOf(n, TextMetrics{em, 1.0});
+        std::vector<DrawnCharacter> placed;
+        double along = line.vertical ? line.origin.Y().Value() - em / 2 - length : line.origin.X().Value() - em / 2 - length;
+        for (char32_t n : chars) {
+            const PMPoint at = line.vertical ? PMPoint(line.origin.X().Value(), along) : PMPoint(along, line.origin.Y().Value());
+            placed.push_back({n, nullptr, at, 1.0, PMMatrix(em, 0, 0, em, at.X(), at.Y()), Colour{}});
+            along += AdvanceOf(n, TextMetrics{em, 1.0});
+        }
+        fCanvas.ListNumber(number + ".", placed, line);
+    }
+
+    // The composed text of a frame, with the drawing of its text adornments behind and over each line; `m`
+    // places the frame's coordinates on the pasteboard. Inline objects follow the frame's text.
+    void Text(UID mc, const PMMatrix& m)
+    {
+        const Record* frame = fDoc.Get(mc);
+        const Record* story = frame ? fDoc.Get(frame->story) : nullptr;
+        if (!story) return;
+        const Composition& c = fDoc.Compose(frame->story);
+        TextFonts fonts(fDoc, *story);
+        const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
+        std::vector<PlacedInline> inlines;
+        fCanvas.Begin("data-frame=\"" + std::to_string(mc.Get()) + "\"", &m, true, "xml:space=\"preserve\"");
+        for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines}) {
+            for (const ComposedLine& line : *list) {
+                if (line.frame != mc) continue;
+                // Text adornments draw behind the line's text and over it; in a vertical line their glyphs are
+                // turned with the line's glyph space.
+                RecordingGraphicsPort behind, over;
+                if (line.vertical) {
+                    behind.SetGlyphTurn(90);
+                    over.SetGlyphTurn(90);
+                }
+                DrawLineAdornments(fDoc, frame->story, line, &behind, false);
+                DrawLineAdornments(fDoc, frame->story, line, &over, true);
+                if (!behind.Ops().empty()) fCanvas.Recorded(behind);
+                const std::vector<DrawnCharacter> shown = ShownOf(*story, line, m, numbers, fonts, inlines);
+                ListNumber(*story, line);
+                RubyOf(*story, line, fonts);
+                fCanvas.Line(shown, line);
+                if (!over.Ops().empty()) fCanvas.Recorded(over);
+            }
+        }
+        Tables(c, *story, mc, m, numbers, inlines, fonts);
+        fCanvas.End();
+        Inlines(inlines);
+    }
+
+    // The number of each footnote of the story (1, 2, ... in the order of their references), at the text index
+    // of its reference and at that of the number character that starts its note.
+    std::map<int32, std::string> FootnoteNumbers(UID story) const
+    {
+        std::map<int32, std::string> numbers;
+        int n = 0;
+        for (UID note : fDoc.FootnotesOf(story)) {
+            const std::string number = std::to_string(++n);
+            int32 start = 0, end = 0;
+            const int32 reference = fDoc.FootnoteReference(note);
+            if (reference >= 0) numbers[reference] = number;
+            if (fDoc.FootnoteThread(note, &start, &end) && end > start) numbers[start] = number;
+        }
+        return numbers;
+    }
+
+    // The parts of tables laid out in a frame: the table's box, each cell's box and its text lines.
+    void Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, const std::map<int32, std::string>& numbers,
+                std::vector<PlacedInline>& inlines, TextFonts& fonts)
+    {
+        const bool pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
+        for (const ComposedTablePart& part : c.tableParts) {
+            if (part.frame != mc) continue;
+            const Record* t = fDoc.Get(part.table);
+            if (!t) continue;
+            const TableData& d = t->Extra().table;
+            const auto spans = fDoc.CellSpans(part.table);
+            fCanvas.Begin("data-table=\"" + std::to_string(part.table.Get()) + "\"", nullptr, false);
+            fCanvas.Rule({}, part.bounds, "#000000", 1);
+            // How far the row's top (in a vertical story: its right side) lies from the part's.
+            double along = 0;
+            for (std::size_t k = 0; k < part.rows.size(); ++k) {
+                const int32 row = part.rows[k].first;
+                for (std::size_t i = 0; i < d.cells.size() && i < spans.size(); ++i) {
+                    const TableCell& cell = d.cells[i];
+                    if (cell.row != row) continue;
+                    // A merged cell reaches over the rows of its span that follow in this part.
+                    double h = 0;
+                    for (std::size_t j = k; j < part.rows.size() && part.rows[j].first < cell.row + cell.rows; ++j) h += part.rows[j].second;
+                    double across = 0;
+                    for (int32 col = 0; col < cell.col; ++col) across += d.columnWidths[static_cast<std::size_t>(col)];
+                    double w = 0;
+                    for (int32 col = cell.col; col < cell.col + cell.cols; ++col) w += d.columnWidths[static_cast<std::size_t>(col)];
+                    const int32 start = spans[i].first, end = spans[i].first + spans[i].second;
+                    PMRect box;
+                    if (story.vertical) {
+                        const double right = part.bounds.Right().Value() - along, top = part.bounds.Top().Value() + across;
+                        box = PMRect(right - h, top, right, top + w);
+                    } else {
+                        const double left = part.bounds.Left().Value() + across, top = part.bounds.Top().Value() + along;
+                        box = PMRect(left, top, left + w, top + h);
+                    }
+                    const std::u32string page = pageNumbers ? PageNumberAt(fDoc, mc, box.LeftTop()) : std::u32string();
+                    fCanvas.Rule("data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\"", box, "#000000", 0.5);
+                    for (ComposedLine& line : SetCellBoxText(fDoc, story, start, end, box, story.vertical, pageNumbers ? &page : nullptr)) {
+                        line.frame = mc;
+                        RubyOf(story, line, fonts);
+                        fCanvas.Line(ShownOf(story, line, m, numbers, fonts, inlines), line);
+                    }
+                }
+                along += part.rows[k].second;
+            }
+            fCanvas.End();
+        }
+    }
+
+    const Document& fDoc;
+    PageCanvas& fCanvas;
+};
+
+}  // namespace
+
+void DrawSpread(const Document& doc, UID spread, PageCanvas& canvas) { Layout(doc, canvas).Spread(spread); }
+
+}  // namespace host::doc
