@@ -49,21 +49,22 @@ SORT_TEXT = re.compile(r" \[((?:[A-Z]+[1-5],\d\d;?)+)\]")
 
 
 def sort_readings(match):
-    codes = [code.split(",")[0].lower() for code in match.group(1).split(";") if code]
+    """An index topic's sort codes as the readings they stand for ("LV4,11;" is lü4)."""
+    codes = [code.split(",")[0].lower().replace("v", "ü") for code in match.group(1).split(";") if code]
     return " (sorted as " + " ".join(codes) + ")"
 
 
 def readable(line):
-    """A report line for a reader: control characters and their escapes shown by name, an index topic's sort
-    codes as the readings it sorts by, a word-cloud record one field a line."""
-    for code, name in CONTROL_NAMES.items():
-        line = line.replace(code, name)
-    line = SORT_TEXT.sub(sort_readings, line)
+    """A report line for a reader: a word-cloud record one field a line, control characters and their escapes
+    shown by name, an index topic's sort codes as the readings it sorts by."""
     fields = RECORD_FIELDS.split(line)
     if len(fields) > 2:
-        head = fields[0].rstrip()
-        line = "\n".join(([head] if head else []) + ["    " + f for f in fields[1:]])
-    return line
+        # The record's fields, whatever separates them in the record's text, one a line under its heading.
+        head = fields[0].rstrip("\r\n ")
+        return "\n".join(([readable(head)] if head else []) + ["    " + readable(f.rstrip("\r\n")) for f in fields[1:]])
+    for code, name in CONTROL_NAMES.items():
+        line = line.replace(code, name)
+    return SORT_TEXT.sub(sort_readings, line)
 
 
 def reports(log_path):
@@ -71,7 +72,8 @@ def reports(log_path):
     out, keep = [], False
     if not os.path.exists(log_path):
         return out
-    with open(log_path, encoding="utf-8", errors="replace") as f:
+    # Lines end in \n only: a carriage return inside a line is part of what a step printed.
+    with open(log_path, encoding="utf-8", errors="replace", newline="\n") as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("> "):

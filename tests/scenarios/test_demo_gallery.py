@@ -121,8 +121,9 @@ class ReportTest(unittest.TestCase):
             ("a NUL inside a ruby text", 'ruby 4..6 "xiǎo \\0"', 'ruby 4..6 "xiǎo ⟨NUL⟩"'),
             ("the page-number marker", "text: 第\x18页", "text: 第⟨page number⟩页"),
             ("an index topic's sort codes", "  碧螺春 [BI4,14;LUO2,17;CHUN1,09] 二", "  碧螺春 (sorted as bi4 luo2 chun1) 二"),
-            ("a word-cloud record", "information: WordList: 茶WordList: 诗fontnameList: 宋ptlist: (0,0)WordCloudOpen: 1",
+            ("a word-cloud record", "information: WordList: 茶WordList: 诗\rfontnameList: 宋ptlist: (0,0)WordCloudOpen: 1",
              "information:\n    WordList: 茶\n    WordList: 诗\n    fontnameList: 宋\n    ptlist: (0,0)\n    WordCloudOpen: 1"),
+            ("ü in a sort code", "绿茶 [LV4,11;CHA2,09] 二", "绿茶 (sorted as lü4 cha2) 二"),
             ("a plain line", "ruby 0..2 \"chūn mián\"", "ruby 0..2 \"chūn mián\""),
         ]
         for what, line, shown in cases:
