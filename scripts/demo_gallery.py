@@ -45,13 +45,15 @@ DRAWING = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon", "
 # The fields of a word-cloud record, which the record's text runs together ("WordList: aWordList: b...").
 RECORD_FIELDS = re.compile(r"(?=(?:WordList|fontnameList|StylenameList|TintList|SizeList|Colorlist|RotaList|ptlist|WordCloudOpen): )")
 # An index topic's sort text: the sort codes of its characters ("LV4,11;CHA2,09;").
-SORT_TEXT = re.compile(r" \[((?:[A-Z]+[1-5],\d\d;?)+)\]")
+# Several levels' codes are parted by " ;" ("ZHONG1,04;GUO2,08; ;REN2,02").
+SORT_TEXT = re.compile(r" \[((?:[A-Z]+[1-5],\d\d;?(?: ;)?)+)\]")
 
 
 def sort_readings(match):
     """An index topic's sort codes as the readings they stand for ("LV4,11;" is lü4)."""
-    codes = [code.split(",")[0].lower().replace("v", "ü") for code in match.group(1).split(";") if code]
-    return " (sorted as " + " ".join(codes) + ")"
+    levels = [[code.split(",")[0].lower().replace("v", "ü") for code in level.split(";") if code.strip()]
+              for level in match.group(1).split(" ;")]
+    return " (sorted as " + " / ".join(" ".join(codes) for codes in levels) + ")"
 
 
 def readable(line):

@@ -124,6 +124,7 @@ class ReportTest(unittest.TestCase):
             ("a word-cloud record", "information: WordList: 茶WordList: 诗\rfontnameList: 宋ptlist: (0,0)WordCloudOpen: 1",
              "information:\n    WordList: 茶\n    WordList: 诗\n    fontnameList: 宋\n    ptlist: (0,0)\n    WordCloudOpen: 1"),
             ("ü in a sort code", "绿茶 [LV4,11;CHA2,09] 二", "绿茶 (sorted as lü4 cha2) 二"),
+            ("the sort codes of two levels", "中国 人 [ZHONG1,04;GUO2,08; ;REN2,02] 二", "中国 人 (sorted as zhong1 guo2 / ren2) 二"),
             ("a plain line", "ruby 0..2 \"chūn mián\"", "ruby 0..2 \"chūn mián\""),
         ]
         for what, line, shown in cases:
