@@ -349,8 +349,8 @@ def write_index(scenarios, out):
              "pre{white-space:pre-wrap;background:#f6f6f6;padding:.5em}</style>", "</head>", "<body>",
              "<h1>Galleyware demo</h1>",
              "<p>Each section shows what a scenario of <code>examples/</code> did through the toolbox window: the page "
-             "before the tools ran beside the page after, at twice their size (click a picture for the whole page), "
-             "what the colours mean, and what the tools reported.</p>", "<nav><ol>"]
+             "before the tools ran beside the page after, both cut to the part that changed and enlarged (click a "
+             "picture for the whole page), what the colours mean, and what the tools reported.</p>", "<nav><ol>"]
     parts += [f'<li><a href="#{e(s.name)}">{e(s.title)}</a></li>' for s in scenarios]
     parts.append("</ol></nav>")
     for s in scenarios:
