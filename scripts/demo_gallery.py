@@ -322,8 +322,10 @@ def figure(out, page, label):
     crop = page[:-4] + ".crop.svg"
     shown = crop if os.path.exists(os.path.join(out, crop)) else page
     size = ""
-    with open(os.path.join(out, shown), encoding="utf-8") as f:
-        box = view_box(f.read())
+    box = None
+    if os.path.isfile(os.path.join(out, shown)):  # a failed scenario leaves pages out: the check names them
+        with open(os.path.join(out, shown), encoding="utf-8") as f:
+            box = view_box(f.read())
     if box:
         scale = min(MOST_ENLARGED, max(1.0, SHOWN_WIDTH / box[2]))
         size = f' width="{round(box[2] * scale)}" height="{round(box[3] * scale)}"'

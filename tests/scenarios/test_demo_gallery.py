@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from demo_gallery import check_gallery, crop_pair, readable, view_box  # noqa: E402
+from demo_gallery import Scenario, check_gallery, crop_pair, readable, view_box, write_index  # noqa: E402
 
 SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10"><path d="M0 0 L10 10"/></svg>'
 PNG = b"\x89PNG\r\n\x1a\n" + b"\x00" * 16
@@ -68,6 +68,11 @@ class GalleryCheckTest(unittest.TestCase):
         self.assertEqual(faults, ["no section for tables", "missing: pies/pie.png"])
         without_index = self.gallery({"pies/pie.svg": SVG})
         self.assertEqual(check_gallery(without_index), ["missing: " + os.path.join(without_index, "index.html")])
+
+    def test_a_scenario_that_stopped_before_its_pages_leaves_them_named_as_missing(self):
+        out = self.gallery({"pies.scn": "# Pies\nrender before-pie.svg\nrender pie.svg\n", "pies/before-pie.svg": SVG, "pies.log": ""})
+        write_index([Scenario(os.path.join(out, "pies.scn"))], out)
+        self.assertEqual(check_gallery(out, ["pies"]), ["missing: pies/pie.svg"])
 
 
 def page(*squares):
