@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the demo scenarios of examples/ (one per tool family) through the
-# host substitute. The gallery lands in demo-output/index.html: per family what was done, the rendered pages
-# (SVG, and PNG where rsvg-convert is installed) and the exported PDF; each scenario's output beside it.
+# host substitute. The gallery lands in demo-output/index.html: per family what was done, each page before and
+# after the tools ran, cut to the part that changed and enlarged (the whole SVG pages linked), what the colours
+# mean, what the tools reported and the exported PDF; each scenario's output and log beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -185,7 +185,9 @@ def build_strokes(names, kind, covered):
             pen.moveTo((50, 50)); pen.lineTo((50, 850)); pen.lineTo((950, 850)); pen.lineTo((950, 50)); pen.closePath()
         glyphs[g] = pen.glyph()
     fb.setupGlyf(glyphs)
-    fb.setupHorizontalMetrics({g: (0 if g == ".notdef" else 1000, 0) for g in order})
+    # The left side bearing of each glyph is its own xMin, so that every stroke, step and whole character
+    # stays where the em box puts it: a renderer places a glyph's outline by it.
+    fb.setupHorizontalMetrics({g: (0 if g == ".notdef" else 1000, getattr(glyphs[g], "xMin", 0)) for g in order})
     fb.setupHorizontalHeader(ascent=880, descent=-120)
     fb.setupNameTable(names)
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)

@@ -40,6 +40,22 @@ std::vector<std::string> IndexLines(Driver&)
     return lines;
 }
 
+std::string IndexStoryText(Driver& driver)
+{
+    if (!HasIndex(driver)) throw HostDocError("the document has no index");
+    std::string text;
+    for (const auto& line : host::doc::IndexLinesOf(FrontDoc())) {
+        for (int32 level = 1; level < line.level; ++level) text += "\u3000";
+        text += line.text;
+        std::string pages;
+        for (const auto& p : line.pages) pages += (pages.empty() ? "" : "\u3001") + p;
+        if (!pages.empty()) text += "\u3000" + pages;
+        text += '\r';
+    }
+    if (text.empty()) throw HostDocError("the index has no topic");
+    return text;
+}
+
 bool HasIndex(Driver&)
 {
     const Document& doc = FrontDoc();

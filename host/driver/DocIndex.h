@@ -15,6 +15,10 @@ namespace host::driver {
 // Empty when the document has no index.
 std::vector<std::string> IndexLines(Driver& driver);
 bool HasIndex(Driver& driver);
+// The index as the host sets it in a story: one paragraph a topic in index order, a full-width space per level
+// below the first, the text, then a full-width space and the page numbers joined by "、" ("龙井　二、三");
+// paragraphs end in a return. Throws HostDocError when the document has no index or the index no topic.
+std::string IndexStoryText(Driver& driver);
 
 std::vector<std::string> NumberingStyles(Driver& driver);
 // Sets the front document's page numbering style with the host's command; throws for a style not offered.

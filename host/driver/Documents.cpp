@@ -298,6 +298,18 @@ void Documents::SetStroke(UID item, const std::string& color, double weight)
     r.strokeWeight = weight;
 }
 
+std::vector<UID> Documents::PathItemsMadeAfter(UID item) const
+{
+    const Document& doc = FrontDoc();
+    RequireItem(doc, item);
+    std::vector<UID> items;
+    for (uint32 uid = item.Get() + 1; uid < doc.NextUID(); ++uid) {
+        const host::doc::Record* r = doc.IsPageItem(UID(uid)) ? doc.Get(UID(uid)) : nullptr;
+        if (r && !r->paths.empty()) items.push_back(UID(uid));
+    }
+    return items;
+}
+
 UID Documents::NewestItem() const
 {
     const Document& doc = FrontDoc();

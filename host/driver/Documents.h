@@ -57,6 +57,9 @@ public:
     // The story of a text frame (or of a text container).
     UID StoryOf(UID frame) const;
     std::string Text(UID story) const;  // UTF-8
+    // The path items (page items with a path, at any depth) made after `item`, oldest first: what the tools
+    // drew since the scenario made `item`.
+    std::vector<UID> PathItemsMadeAfter(UID item) const;
     // The page item on a spread layer that was made last (what a tool has just drawn); kInvalidUID for none.
     UID NewestItem() const;
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "DocIndex.h"
 #include "Documents.h"
 #include "Scenario.h"
 #include "steps/ItemNames.h"
@@ -163,6 +164,24 @@ const StepRegistration gFrame("text-frame",
                                   Report(c, "text-frame", frame, name);
                                   c.Print("story " + std::to_string(docs.StoryOf(frame).Get()));
                               });
+
+const StepRegistration gIndexFrame("index-frame",
+                                   "index-frame PAGE X Y W H [as NAME]  -- set the front document's index in a new text frame: a "
+                                   "paragraph per topic with its page numbers, subtopics indented",
+                                   [](StepContext& c, const Args& args) {
+                                       Args a = args;
+                                       const std::string name = TakeItemName(a);
+                                       RequireArgs(a, 5, 5, "index-frame PAGE X Y W H [as NAME]");
+                                       std::string text = host::driver::IndexStoryText(c.driver);
+                                       text.pop_back();  // the frame's story ends in its own return
+                                       DOCS;
+                                       const UID frame = docs.AddTextFrame(ParseWhole(a[0]), Box(a, 1), text);
+                                       Report(c, "index-frame", frame, name);
+                                       std::size_t characters = 0;
+                                       for (unsigned char byte : docs.Text(docs.StoryOf(frame))) characters += (byte & 0xC0) != 0x80;
+                                       c.Print("story " + std::to_string(docs.StoryOf(frame).Get()) + ", " + std::to_string(characters) +
+                                               " characters");
+                                   });
 
 const StepRegistration gDirection("text-direction", "text-direction FRAME vertical|horizontal  -- the direction of the frame's story",
                                   [](StepContext& c, const Args& a) {

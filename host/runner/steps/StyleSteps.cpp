@@ -168,12 +168,19 @@ const StepRegistration gColorGroup("color-group", "color-group NAME  -- a colour
     c.Print("colour group " + std::to_string(styles.CreateColorGroup(a[0]).Get()) + " (" + a[0] + ")");
 });
 
-const StepRegistration gObjectStyle("object-style", "object-style NAME ITEM...  -- apply an object style to page items",
+const StepRegistration gObjectStyle("object-style",
+                                    "object-style NAME ITEM... | object-style NAME after ITEM  -- apply an object style to page items "
+                                    "(after ITEM: to every path item made after ITEM, such as the tiles a tool drew)",
                                     [](StepContext& c, const Args& a) {
-                                        if (a.size() < 2) throw ScenarioError("usage: object-style NAME ITEM...");
+                                        if (a.size() < 2) throw ScenarioError("usage: object-style NAME ITEM... | object-style NAME after ITEM");
                                         host::driver::Styles styles(c.driver);
                                         std::vector<UID> items;
-                                        for (std::size_t i = 1; i < a.size(); ++i) items.push_back(ResolveItem(a[i]));
+                                        if (a[1] == "after") {
+                                            if (a.size() != 3) throw ScenarioError("usage: object-style NAME after ITEM");
+                                            items = host::driver::Documents(c.driver).PathItemsMadeAfter(ResolveItem(a[2]));
+                                            if (items.empty()) throw ScenarioError("no path item was made after " + a[2]);
+                                        }
+                                        for (std::size_t i = 1; i < a.size() && a[1] != "after"; ++i) items.push_back(ResolveItem(a[i]));
                                         styles.ApplyObjectStyle(items, styles.Find(kObjectStyle, a[0]));
                                         c.Print("object style " + a[0] + " on " + std::to_string(items.size()) + " item(s)");
                                     });
