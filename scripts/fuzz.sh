@@ -4,11 +4,11 @@
 # fuzz/corpus/<target>/ so that every later run replays it). The executions of each target are printed.
 #
 #   scripts/fuzz.sh [BUILD_DIR] [SECONDS]                 (default build/sanitize, 20)
-#   scripts/fuzz.sh --coverage [--merge] [SECONDS]        (default 300)
+#   scripts/fuzz.sh --coverage [--merge] [SECONDS [TARGET...]]   (default 300 s, every target)
 #
 # --coverage runs the coverage-guided pass: it configures and builds the fuzz preset (clang, libFuzzer, the
 # sanitizers; only the fuzz targets and what they link) in build/fuzz, then runs each target with libFuzzer for
-# SECONDS. The inputs libFuzzer finds are kept in build/fuzz/corpus/<target>/, the seed corpus is only read;
+# SECONDS, one target after another (only the TARGETs named, e.g. document_loader, if any). The inputs libFuzzer finds are kept in build/fuzz/corpus/<target>/, the seed corpus is only read;
 # --merge then adds to fuzz/corpus/<target>/ those of them that reach code its files do not (libFuzzer's merge,
 # which keeps the corpus small). Each target's log is build/fuzz/fuzz-<target>.log.
 set -uo pipefail
@@ -26,6 +26,8 @@ done
 if [ $coverage = 1 ]; then
   build=build/fuzz
   seconds=${1:-300}
+  [ $# -gt 0 ] && shift
+  only=("$@")
   bash scripts/install-deps.sh --fuzz || exit 1
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset fuzz > /dev/null || exit 1
@@ -34,6 +36,7 @@ if [ $coverage = 1 ]; then
 else
   build=${1:-build/sanitize}
   seconds=${2:-20}
+  only=()
 fi
 artifacts=$build/fuzz-artifacts/
 mkdir -p "$artifacts"
@@ -43,6 +46,9 @@ failed=0
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
   name=${name#fuzz_}
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then
+    continue
+  fi
   log=$build/fuzz-$name.log
   if [ $coverage = 1 ]; then
     found=$build/corpus/$name
@@ -61,7 +67,8 @@ for target in "$build"/bin/fuzz_*; do
   elif [ $coverage = 1 ]; then
     final_stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
     echo "fuzz $name: $(final_stat number_of_executed_units) executions in $seconds s," \
-         "$(ls "$found" | wc -l) new inputs, $(grep -oE 'cov: [0-9]+' "$log" | tail -1) edges"
+         "$(ls "$found" | wc -l) new inputs, edges $(grep -E 'INITED' "$log" | grep -oE 'cov: [0-9]+' | head -1 |
+         cut -d' ' -f2) after the seed corpus -> $(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)"
     if [ $merge = 1 ]; then
       before=$(ls "fuzz/corpus/$name" | wc -l)
       "$target" -merge=1 -timeout=25 -rss_limit_mb=4096 "fuzz/corpus/$name" "$found" > "$build/merge-$name.log" 2>&1 ||

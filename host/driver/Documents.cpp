@@ -211,7 +211,9 @@ UID Documents::AddGuide(int32 page, const PMPoint& from, const PMPoint& to, cons
 UID Documents::AddTextFrame(int32 page, const PMRect& bounds, const std::string& utf8, int32 columns, const std::string& layer)
 {
     CheckBounds(bounds);
-    if (columns < 1) throw HostDocError("a frame has at least one column");
+    if (const std::string refusal = host::doc::kFrameColumnsRange.Refusal(columns); !refusal.empty()) {
+        throw HostDocError("\"columns\" " + refusal);
+    }
     Document& doc = FrontDoc();
     const auto [spread, origin] = Page(doc, page);
     PMRect b = bounds;
@@ -292,7 +294,9 @@ void Documents::SetStroke(UID item, const std::string& color, double weight)
 {
     Document& doc = FrontDoc();
     RequireItem(doc, item);
-    if (!(weight >= 0)) throw HostDocError("a stroke weight is not negative");
+    if (const std::string refusal = host::doc::kStrokeWeightRange.Refusal(weight); !refusal.empty()) {
+        throw HostDocError("\"strokeWeight\" " + refusal);
+    }
     auto& r = doc.Edit(item);
     r.stroke = color;
     r.strokeWeight = weight;

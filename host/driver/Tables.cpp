@@ -52,6 +52,9 @@ UID Tables::Insert(UID story, int32 at, int32 rows, int32 cols, double columnWid
         throw HostDocError("a table of " + std::to_string(rows) + " x " + std::to_string(cols) + " cells is larger than " +
                            std::to_string(host::doc::kMaxTableCells) + " cells");
     }
+    if (const std::string refusal = host::doc::kTableTrackRange.Refusal(columnWidth); !refusal.empty()) {
+        throw HostDocError("\"columnWidths\" " + refusal);
+    }
     const UID table = FrontDoc().NewTable(story, at, rows, cols, 12.0, columnWidth);
     if (!table.IsValid()) throw HostDocError("a table cannot be made there");
     return table;
@@ -130,7 +133,10 @@ void Tables::SetFooterRows(UID table, int32 count)
 void Tables::SetRowHeight(UID table, int32 row, double height)
 {
     Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) {
-        if (row < 0 || row >= d.Rows() || !(height >= 3.0)) throw HostDocError("no such row or a height below 3 pt");
+        if (row < 0 || row >= d.Rows()) throw HostDocError("the table has no row " + std::to_string(row));
+        if (const std::string refusal = host::doc::kTableTrackRange.Refusal(height); !refusal.empty()) {
+            throw HostDocError("\"rowHeights\"[" + std::to_string(row) + "] " + refusal);
+        }
         d.rowHeights[static_cast<std::size_t>(row)] = height;
     });
 }

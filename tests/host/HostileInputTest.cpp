@@ -5,17 +5,20 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
 
 #include "DocumentFixture.h"
+#include "Footnotes.h"
 #include "FrontDocument.h"
 #include "Tables.h"
 #include "host/base/IDFile.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/styles/StyleIDs.h"
 
 namespace {
 
@@ -323,7 +326,7 @@ TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
         {"a negative column width",
          [&](json& f) { (*ObjectOfKind(f, "table"))["table"]["columnWidths"][0] = -20.0; }, "a row height or column width"},
         {"a negative stroke weight", [&](json& f) { ObjectWithUid(f, a)["strokeWeight"] = -1.0; }, "a stroke weight"},
-        {"a frame of no columns", [&](json& f) { ObjectWithUid(f, container)["columns"] = 0; }, "\"columns\" is not a whole number from 1"},
+        {"a frame of no columns", [&](json& f) { ObjectWithUid(f, container)["columns"] = 0; }, "\"columns\" is 0, but a column count is a whole number from 1 to 1000"},
         {"{} for a UID list", [&](json& f) { ObjectWithUid(f, inner)["children"] = json::object(); }, "\"children\" is not a list"},
         {"true for a UID", [&](json& f) { ObjectWithUid(f, a)["parent"] = true; }, "\"parent\" is not a whole number"},
         {"text for a number", [&](json& f) { ObjectWithUid(f, a)["strokeWeight"] = "1"; }, "\"strokeWeight\" is not a number"},
@@ -444,6 +447,177 @@ TEST_F(DamagedDocumentTest, TextThatIsNotUtf8IsRefusedAtEntryAndNeverStopsASave)
     }
     EXPECT_EQ(Read(file), saved);
     EXPECT_NE(docs.Dump().find("bad \xef\xbf\xbd"), std::string::npos);
+}
+
+TEST_F(DamagedDocumentTest, EntryAndLoadRefuseANumberOutOfItsRangeInTheSameWords)
+{
+    const auto folder = Folder("limits");
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID frame = docs.AddTextFrame(2, PMRect(10, 10, 290, 390), "text");
+    const UID story = docs.StoryOf(frame);
+    host::driver::Tables tables(driver);
+    const UID table = tables.Insert(story, 0, 2, 2);
+    const UID swatch = styles.CreateSwatch("Sea", "rgb", {0.1, 0.5, 0.9});
+    const UID tint = styles.CreateTint(swatch, 40);
+    const UID style = styles.Create(kParagraphStyle, "Body");
+    styles.SetAttribute(style, "point-size", "12");
+    const UID container = host::driver::FrontDocument().Get(frame)->children[0];
+    const auto saved = folder / "good.doc";
+    docs.Save(saved);
+    const json good = json::parse(Read(saved));
+    const std::string before = docs.Dump();
+    char pointSize[16];
+    std::snprintf(pointSize, sizeof pointSize, "0x%X", kTextAttrPointSizeBoss.Get());
+    auto setStyleValue = [&](json& f, const std::string& value) {
+        for (auto& [key, v] : ObjectWithUid(f, style)["attributes"].items()) {
+            if (v == "r:12") v = value;
+        }
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        std::function<void(json&)> damage;
+        UID object;
+        std::string field;  // as the file names it, after the object
+        std::string refusal;
+        std::string entryField = {};  // where the entry names the field otherwise
+    };
+    const std::string weight = "a stroke weight lies between 0 and 1000";
+    const std::string component = "a colour component lies between 0 and 1";
+    const std::string tintRange = "a tint lies between 0 and 100 percent, neither included";
+    const std::string track = "a row height or column width is a finite number of at least 3 pt";
+    const std::string columns = "a column count is a whole number from 1 to 1000";
+    const std::vector<Case> cases = {
+        {"negative stroke weight", [&] { docs.SetStroke(item, "Black", -1); },
+         [&](json& f) { ObjectWithUid(f, item)["strokeWeight"] = -1; }, item, "\"strokeWeight\"", "is -1, but " + weight},
+        {"huge stroke weight", [&] { docs.SetStroke(item, "Black", 1e308); },
+         [&](json& f) { ObjectWithUid(f, item)["strokeWeight"] = 1e308; }, item, "\"strokeWeight\"", "is 1e+308, but " + weight},
+        {"negative colour component", [&] { styles.CreateSwatch("Bad", "rgb", {0.1, -1, 0}); },
+         [&](json& f) { ObjectWithUid(f, swatch)["components"][1] = -1; }, swatch, "\"components\"[1]", "is -1, but " + component},
+        {"huge colour component", [&] { styles.CreateSwatch("Bad", "rgb", {1e308, 0, 0}); },
+         [&](json& f) { ObjectWithUid(f, swatch)["components"][0] = 1e308; }, swatch, "\"components\"[0]", "is 1e+308, but " + component},
+        {"tint of 100", [&] { styles.CreateTint(swatch, 100); }, [&](json& f) { ObjectWithUid(f, tint)["tint"] = 100; }, tint,
+         "\"tint\"", "is 100, but " + tintRange},
+        {"tint of 0", [&] { styles.CreateTint(swatch, 0); }, [&](json& f) { ObjectWithUid(f, tint)["tint"] = 0; }, tint,
+         "\"tint\"", "is 0, but " + tintRange},
+        {"row height of 2", [&] { tables.SetRowHeight(table, 1, 2); },
+         [&](json& f) { ObjectWithUid(f, table)["table"]["rowHeights"][1] = 2; }, table, "\"table\": \"rowHeights\"[1]",
+         "is 2, but " + track, "\"rowHeights\"[1]"},
+        {"negative column width", [&] { tables.Insert(story, 0, 2, 2, -20); },
+         [&](json& f) { ObjectWithUid(f, table)["table"]["columnWidths"][0] = -20; }, table,
+         "\"table\": \"columnWidths\"[0]", "is -20, but " + track, "\"columnWidths\""},
+        {"no columns", [&] { docs.AddTextFrame(1, PMRect(10, 10, 90, 90), "x", 0); },
+         [&](json& f) { ObjectWithUid(f, container)["columns"] = 0; }, container, "\"columns\"", "is 0, but " + columns},
+        {"too many columns", [&] { docs.AddTextFrame(1, PMRect(10, 10, 90, 90), "x", 1001); },
+         [&](json& f) { ObjectWithUid(f, container)["columns"] = 1001; }, container, "\"columns\"", "is 1001, but " + columns},
+        {"point size of 0", [&] { styles.SetAttribute(style, "point-size", "0"); }, [&](json& f) { setStyleValue(f, "r:0"); },
+         style, "attribute " + std::string(pointSize), "is 0, but a point size lies between 0.1 and 1296"},
+        {"point size of 2000", [&] { styles.SetAttribute(style, "point-size", "2000"); },
+         [&](json& f) { setStyleValue(f, "r:2000"); }, style, "attribute " + std::string(pointSize),
+         "is 2000, but a point size lies between 0.1 and 1296"},
+    };
+    const auto file = folder / "damaged.doc";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            k.enter();
+            ADD_FAILURE() << "entered";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), (k.entryField.empty() ? k.field : k.entryField) + " " + k.refusal);
+        }
+        EXPECT_EQ(docs.Dump(), before);
+        json damaged = good;
+        k.damage(damaged);
+        ASSERT_NE(damaged, good);
+        ExpectRefused(file, damaged.dump(), "object " + std::to_string(k.object.Get()) + ": " + k.field + " " + k.refusal);
+    }
+}
+
+TEST_F(DamagedDocumentTest, FootnotesWithoutTheirReferenceAndReferencesWithoutTheirFootnoteAreRefusedByName)
+{
+    const auto folder = Folder("footnotes");
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "main text");
+    const UID story = docs.StoryOf(frame);
+    const UID note = host::driver::Footnotes(driver).Add(story, 4, "the note");
+    const UID other = docs.StoryOf(docs.AddTextFrame(2, PMRect(10, 10, 290, 390), "other"));
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const auto saved = folder / "good.doc";
+    docs.Save(saved);
+    const json good = json::parse(Read(saved));
+    json probe = good;
+    ASSERT_TRUE(ObjectWithUid(probe, story).contains("notes"));
+    auto replaceNote = [&](json& f, UID by) {
+        for (json& u : ObjectWithUid(f, story)["notes"]) {
+            if (u == note.Get()) u = by.Get();
+        }
+    };
+    auto removeNote = [&](json& f) {
+        json& objects = f["document"]["objects"];
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            if ((*it)["uid"] == note.Get()) {
+                objects.erase(it);
+                return;
+            }
+        }
+    };
+    const std::string s = "object " + std::to_string(story.Get()) + ": ";
+    const std::string n = std::to_string(note.Get());
+    struct Case {
+        const char* name;
+        std::function<void(json&)> damage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a footnote whose reference is gone", [&](json& f) { replaceNote(f, kInvalidUID); },
+         s + "footnote " + n + " has no reference in the text"},
+        {"a reference to a footnote that is gone", removeNote, s + "a thread of object " + n + ", which is missing"},
+        {"a reference to an object that is no footnote", [&](json& f) { replaceNote(f, item); },
+         "object " + std::to_string(story.Get()) + " names object " + std::to_string(item.Get()) + ", which is missing or of the wrong kind"},
+        {"a footnote of a story that has no thread of it",
+         [&](json& f) {
+             replaceNote(f, kInvalidUID);
+             ObjectWithUid(f, note)["parent"] = other.Get();
+         },
+         "footnote " + n},
+    };
+    const auto file = folder / "damaged.doc";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        json damaged = good;
+        k.damage(damaged);
+        ASSERT_NE(damaged, good);
+        ExpectRefused(file, damaged.dump(), k.message);
+    }
+    docs.Load(saved);
+    EXPECT_EQ(host::driver::Footnotes(driver).Of(story).size(), 1u);
+}
+
+TEST_F(DamagedDocumentTest, BoundsOfADamagedGroupEndAndCountEachChildOnce)
+{
+    host::doc::Document& doc = host::driver::FrontDocument();
+    const UID a = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID b = docs.AddRectangle(1, PMRect(70, 10, 90, 40));
+    const UID group = docs.Group({a, b});
+    const PMRect bounds = doc.InnerBounds(group);
+    ASSERT_EQ(bounds, PMRect(10, 10, 90, 40));
+
+    // Listed twice, and the group inside itself: the walk over the children still ends with the same answer.
+    doc.Edit(group).children.push_back(a);
+    doc.Edit(group).children.push_back(group);
+    EXPECT_EQ(doc.InnerBounds(group), bounds);
+    EXPECT_EQ(doc.PasteboardBounds(group), doc.PasteboardBounds(a).Union(doc.PasteboardBounds(b)));
+    // A nest of groups each listing the next twice would take 2^40 steps if a child were measured each time listed.
+    doc.Edit(group).children = host::doc::ChildList{a, b};
+    const UID layer = doc.Get(group)->parent;
+    UID inner = group;
+    for (int depth = 0; depth < 40; ++depth) {
+        const UID outer = doc.NewItem(kGroupItemBoss, layer, {}, PMMatrix());
+        doc.Edit(outer).children = host::doc::ChildList{inner, inner};
+        doc.Edit(inner).parent = outer;
+        inner = outer;
+    }
+    EXPECT_EQ(doc.InnerBounds(inner).Width(), bounds.Width());
 }
 
 }  // namespace

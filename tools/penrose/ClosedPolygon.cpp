@@ -6,7 +6,9 @@
 
 // Optimised builds see a false "may be used uninitialized" inside Boost 1.74's rescaling policy.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry/algorithms/intersection.hpp>
 #include <boost/geometry/algorithms/relate.hpp>
 #pragma GCC diagnostic pop

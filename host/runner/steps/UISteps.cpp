@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Scenario.h"
+#include "steps/StepArgs.h"
 #include "UIDriver.h"
 
 namespace host::runner {
@@ -194,7 +195,7 @@ const StepRegistration gWheel("wheel", "wheel WIDGET DY [modifier]  -- turn the 
                               [](StepContext& c, const std::vector<std::string>& a) {
                                   Need(a, 2, 3, "wheel WIDGET DY [modifier]");
                                   if (a.size() == 3 && a[2] != "modifier") throw ScenarioError("write modifier or nothing");
-                                  const bool handled = d::Wheel(c.driver, Ref(a[0]), std::stod(a[1]), a.size() == 3);
+                                  const bool handled = d::Wheel(c.driver, Ref(a[0]), ParseNumber(a[1]), a.size() == 3);
                                   c.Print(handled ? "wheel handled" : "wheel not handled");
                               });
 

@@ -434,7 +434,9 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     DropStepsAfter(mark->madeSteps);
     if (keep) {
         std::vector<Document*> kept;
-        for (const auto& [doc, generation] : mark->generations) {
+        for (const auto& marked : mark->generations) {
+            Document* const doc = marked.first;
+            const auto generation = marked.second;
             auto began = std::find_if(s->fBeginGenerations.begin(), s->fBeginGenerations.end(), [&](const auto& p) { return p.first == doc; });
             if (fArea.IsOpen(doc) && began != s->fBeginGenerations.end() && began->second != generation) kept.push_back(doc);
         }

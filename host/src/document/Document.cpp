@@ -1119,8 +1119,16 @@ PMRect Document::InnerBounds(UID uid) const { return BoundsUnder(uid, PMMatrix()
 
 PMRect Document::BoundsUnder(UID uid, const PMMatrix& m) const
 {
+    std::unordered_set<uint32> seen;
+    return BoundsUnder(uid, m, seen);
+}
+
+// Each object is measured at most once, so that a child listed twice or a group that contains itself, which only
+// damaged state could hold, neither loops nor multiplies the work.
+PMRect Document::BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint32>& seen) const
+{
     const Record* r = Get(uid);
-    if (!r) return {};
+    if (!r || !seen.insert(uid.Get()).second) return {};
     PMRect out;
     bool any = false;
     switch (r->kind) {
@@ -1128,22 +1136,24 @@ PMRect Document::BoundsUnder(UID uid, const PMMatrix& m) const
     case Kind::Spread:
     case Kind::MasterSpread:
         for (UID page : r->Extra().pages) {
-            const PMRect b = m.TransformRect(Get(page)->bounds);
+            const Record* p = Get(page);
+            if (!p) continue;
+            const PMRect b = m.TransformRect(p->bounds);
             out = any ? out.Union(b) : b;
             any = true;
         }
         return out;
     default: break;
     }
-    if (r->cls == kMultiColumnItemBoss) return BoundsUnder(r->parent, m);
+    if (r->cls == kMultiColumnItemBoss) return BoundsUnder(r->parent, m, seen);
     if (!r->paths.empty()) {
         for (const Path& p : r->paths) PathBounds(p, m, out, any);
         return out;
     }
     for (UID child : r->children) {
         const Record* c = Get(child);
-        if (!c || c->cls == kMultiColumnItemBoss) continue;
-        const PMRect b = BoundsUnder(child, c->matrix.Concat(m));
+        if (!c || c->cls == kMultiColumnItemBoss || seen.contains(child.Get())) continue;
+        const PMRect b = BoundsUnder(child, c->matrix.Concat(m), seen);
         out = any ? out.Union(b) : b;
         any = true;
     }
@@ -1214,9 +1224,17 @@ UID Document::NewTextFrame(UID parent, const PMRect& bounds, int32 columns, doub
 
 void Document::CollectDescendants(UID uid, std::vector<UID>& out) const
 {
-    out.push_back(uid);
-    if (const Record* r = Get(uid)) {
-        for (UID c : r->children) CollectDescendants(c, out);
+    // Depth first, each object once (damaged state could list a child twice or hold a group inside itself).
+    std::unordered_set<uint32> seen;
+    std::vector<UID> pending{uid};
+    while (!pending.empty()) {
+        const UID next = pending.back();
+        pending.pop_back();
+        if (!seen.insert(next.Get()).second) continue;
+        out.push_back(next);
+        if (const Record* r = Get(next)) {
+            for (std::size_t i = r->children.size(); i-- > 0;) pending.push_back(r->children[i]);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Model.h"
 #include "core/ObjectModel.h"
@@ -362,6 +363,7 @@ private:
     using LinesPerFrame = std::unordered_map<uint32, std::unordered_map<uint32, int32>>;  // story -> frame -> lines
     nlohmann::json ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame, bool withStrands) const;
     nlohmann::json SelectionJson() const;
+    PMRect BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint32>& seen) const;
     void DeleteFootnote(UID story, UID footnote);
     // The footnotes of main text [start, end): copied, or taken out of the story with their threads.
     FootnoteCarry TakeFootnotes(UID story, int32 start, int32 end, bool copy);

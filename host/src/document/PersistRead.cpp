@@ -185,7 +185,7 @@ public:
     {
         if (!v.is_number()) Fail(field, "is not a number");
         const double x = v.get<double>();
-        if (!range.Contains(x)) Fail(field, "is " + v.dump() + ", but " + range.Describe());
+        if (const std::string refusal = range.Refusal(x); !refusal.empty()) Fail(field, refusal);
         return x;
     }
     std::string TextOf(const json& v, const std::string& field) const
@@ -532,7 +532,7 @@ private:
         r->stroke = f.Text("stroke", "none");
         r->strokeWeight = f.Real("strokeWeight", 0.0, kStrokeWeightRange);
         r->story = f.Uid("story");
-        r->columns = f.Int("columns", 1, static_cast<std::int64_t>(kFrameColumnsRange.min), static_cast<std::int64_t>(kFrameColumnsRange.max));
+        r->columns = static_cast<int32>(f.Real("columns", 1.0, kFrameColumnsRange));
         r->gutter = f.Real("gutter", 12.0, kGutterRange);
         r->vertical = f.Bool("vertical", false);
         if (const json* text = f.Find("text")) r->text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
@@ -773,7 +773,14 @@ void DocumentFileReader::CheckStructure()
             if (doc.Get(t)->story != uid) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
         }
         if (r->kind == Kind::Table) CheckTable(doc, uid, *r, where, storyOwners);
-        if (r->kind == Kind::Footnote) Require(r->parent, {Kind::Story}, where);
+        if (r->kind == Kind::Footnote) {
+            // A footnote has its thread in its story (and, checked with the story, a reference there).
+            Require(r->parent, {Kind::Story}, where);
+            if (!OwnersOf(storyOwners, r->parent, *doc.Get(r->parent)).threads.contains(uid.Get())) {
+                throw HostDocError(where + ": footnote " + std::to_string(i) + " has no thread in its story " +
+                                   std::to_string(r->parent.Get()));
+            }
+        }
         if (r->kind == Kind::PageItem && r->cls != kGroupItemBoss && r->cls != kMultiColumnItemBoss && r->cls != kInlineBoss &&
             r->paths.empty()) {
             throw HostDocError(where + ": a frame has a path");
@@ -858,7 +865,8 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
     bool notes = false;
     for (const auto& t : r.threads) {
         const Record* owner = doc.Get(t.owner);
-        const bool note = owner && owner->kind == Kind::Footnote;
+        if (!owner) throw HostDocError(where + ": a thread of object " + std::to_string(t.owner.Get()) + ", which is missing");
+        const bool note = owner->kind == Kind::Footnote;
         if (notes && !note) throw HostDocError(where + ": footnote threads follow the cell threads");
         notes = notes || note;
         if (!note && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
@@ -888,6 +896,12 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
         Require(note, {Kind::Footnote}, where);
         if (doc.Get(note)->parent != uid || !seen.insert(note.Get()).second || !OwnersOf(storyOwners, uid, r).threads.contains(note.Get())) {
             throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
+        }
+    }
+    for (const auto& t : r.threads) {
+        const Record* owner = doc.Get(t.owner);
+        if (owner && owner->kind == Kind::Footnote && !seen.contains(t.owner.Get())) {
+            throw HostDocError(where + ": footnote " + std::to_string(t.owner.Get()) + " has no reference in the text");
         }
     }
     seen.clear();

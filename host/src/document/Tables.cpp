@@ -160,9 +160,7 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story || rows < 1 || cols < 1 || at < 0 || at >= MainLength(*story)) return kInvalidUID;
     if (std::int64_t{rows} * cols > kMaxTableCells) return kInvalidUID;
-    if (!(rowHeight >= 3.0 - 1e-9) || !(colWidth >= 3.0 - 1e-9) || !std::isfinite(rowHeight) || !std::isfinite(colWidth)) {
-        return kInvalidUID;
-    }
+    if (!kTableTrackRange.Contains(rowHeight) || !kTableTrackRange.Contains(colWidth)) return kInvalidUID;
     const UID table = NewRecord(Kind::Table, kTableModelBoss);
     Record& t = Edit(table);
     t.story = storyUID;
@@ -637,7 +635,7 @@ public:
     {
         const double h = height.Value();
         return Edit("Resize Rows", [rows, h](TableEdit& e) -> ErrorCode {
-            if (!std::isfinite(h) || h < 3.0 - 1e-9 || rows.count < 1 || rows.start < 0 || rows.End() > e.data.Rows()) {
+            if (!kTableTrackRange.Contains(h) || rows.count < 1 || rows.start < 0 || rows.End() > e.data.Rows()) {
                 return kInvalidParameterError;
             }
             for (int32 r = rows.start; r < rows.End(); ++r) e.data.rowHeights[static_cast<std::size_t>(r)] = h;
@@ -648,7 +646,7 @@ public:
     {
         const double w = width.Value();
         return Edit("Resize Columns", [cols, w](TableEdit& e) -> ErrorCode {
-            if (!std::isfinite(w) || w < 3.0 - 1e-9 || cols.count < 1 || cols.start < 0 || cols.End() > e.data.Cols()) {
+            if (!kTableTrackRange.Contains(w) || cols.count < 1 || cols.start < 0 || cols.End() > e.data.Cols()) {
                 return kInvalidParameterError;
             }
             for (int32 c = cols.start; c < cols.End(); ++c) e.data.columnWidths[static_cast<std::size_t>(c)] = w;

@@ -4,6 +4,7 @@
 
 #include "AttrValue.h"
 #include "StyleModel.h"
+#include "document/Limits.h"
 #include "document/RubyStrand.h"
 
 namespace host::styles {
@@ -60,26 +61,27 @@ bool ValidName(const std::string& name)
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
-// Ranges a host attribute's value must lie in (so that the composer always has a sensible size).
+std::string ClassText(ClassID cls);
+
+// Ranges a host attribute's value must lie in, from the document's one table of limits.
 Status CheckHostRange(ClassID attr, const std::string& encoded)
 {
     auto real = DecodeReal(encoded);
     if (!real) return {};
     struct Limit {
         ClassID cls;
-        double low, high;
-        const char* what;
+        const host::doc::NumberRange& range;
     };
-    static const Limit kLimits[] = {{kTextAttrPointSizeBoss, 0.1, 1296.0, "a point size"},
-                                    {kTextAttrRubySizeBoss, 0.1, 1296.0, "a ruby size"},
-                                    {kTextAttrXScaleBoss, 0.01, 10.0, "a horizontal scale"},
-                                    {kTextAttrYScaleBoss, 0.01, 10.0, "a vertical scale"},
-                                    {kTextAttrSkewBoss, -85.0, 85.0, "a skew angle"},
-                                    {kGraphicAttrStrokeWeightBoss, 0.0, 1000.0, "a stroke weight"}};
+    static const Limit kLimits[] = {{kTextAttrPointSizeBoss, host::doc::kPointSizeRange},
+                                    {kTextAttrRubySizeBoss, host::doc::kRubySizeRange},
+                                    {kTextAttrXScaleBoss, host::doc::kHorizontalScaleRange},
+                                    {kTextAttrYScaleBoss, host::doc::kVerticalScaleRange},
+                                    {kTextAttrSkewBoss, host::doc::kSkewRange},
+                                    {kGraphicAttrStrokeWeightBoss, host::doc::kStrokeWeightRange}};
     for (const Limit& l : kLimits) {
-        if (l.cls == attr && (*real < l.low || *real > l.high)) {
-            return Status::Error(std::string(l.what) + " must lie between " + EncodeReal(l.low).substr(2) + " and " +
-                                 EncodeReal(l.high).substr(2) + ", not " + encoded.substr(2));
+        if (l.cls != attr) continue;
+        if (const std::string refusal = l.range.Refusal(*real); !refusal.empty()) {
+            return Status::Error("attribute " + ClassText(attr) + " " + refusal);
         }
     }
     return {};
@@ -572,8 +574,10 @@ Status CreateSwatch(Document& doc, const std::string& name, const std::string& s
     if (components.size() != want) {
         return Status::Error("a " + space + " colour has " + std::to_string(want) + " components, not " + std::to_string(components.size()));
     }
-    for (double c : components) {
-        if (!(c >= 0.0 && c <= 1.0)) return Status::Error("colour components lie between 0 and 1");
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (const std::string refusal = host::doc::kColorComponentRange.Refusal(components[i]); !refusal.empty()) {
+            return Status::Error("\"components\"[" + std::to_string(i) + "] " + refusal);
+        }
     }
     if (group.IsValid()) {
         const Record* g = doc.Get(group);
@@ -600,7 +604,9 @@ Status CreateTint(Document& doc, UID base, double percent, UID* made)
     if (!b || b->kind != Kind::Swatch) return Status::Error("object " + std::to_string(base.Get()) + " is no swatch");
     if (b->Extra().tintBase.IsValid()) return Status::Error("a tint is made of a colour, not of another tint");
     if (b->Extra().colorSpace != "cmyk" && b->Extra().colorSpace != "rgb") return Status::Error(Quoted(b->name) + " cannot be tinted");
-    if (!(percent > 0.0 && percent < 100.0)) return Status::Error("a tint lies between 0 and 100 percent");
+    if (const std::string refusal = host::doc::kTintRange.Refusal(percent); !refusal.empty()) {
+        return Status::Error("\"tint\" " + refusal);
+    }
     const std::string name = b->name + " " + EncodeReal(percent).substr(2) + "%";
     if (FindSwatch(doc, name).IsValid()) return Status::Error("there is already a swatch named " + Quoted(name));
     const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
