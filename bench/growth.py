@@ -19,7 +19,6 @@ A run that takes longer than --timeout seconds is stopped; the case's larger siz
 import argparse
 import json
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -249,40 +248,58 @@ def scenarios(case, size, folder):
     return "\n".join(head + setup) + "\n", "\n".join(head + setup + step) + "\n"
 
 
+# Runs one command and prints its user + system CPU seconds, its peak resident memory (KiB) and its exit
+# status as JSON, or null on a timeout. A child's peak counts the memory its parent held when it forked, so
+# the process that forks the host is this small one, not the script that made the scenarios.
+RUNNER = """
+import json, os, signal, subprocess, sys, time
+timeout, log, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
+with open(log, "w") as out:
+    child = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
+start = time.monotonic()
+while True:
+    pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+    if pid:
+        break
+    if time.monotonic() - start > timeout:
+        child.send_signal(signal.SIGKILL)
+        os.wait4(child.pid, 0)
+        print("null")
+        sys.exit(0)
+    time.sleep(0.02)
+print(json.dumps([usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.waitstatus_to_exitcode(status)]))
+"""
+
+
 def run(host, scn, out, timeout):
     """CPU seconds (user + system) and peak MiB of one `galleyhost run`; None on a timeout."""
-    with open(out / "log.txt", "w") as log:
-        child = subprocess.Popen([str(host), "run", str(scn), "--out", str(out)], stdout=log, stderr=subprocess.STDOUT)
-    start = time.monotonic()
-    while True:
-        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-        if pid:
-            break
-        if time.monotonic() - start > timeout:
-            child.send_signal(signal.SIGKILL)
-            os.wait4(child.pid, 0)
-            return None
-        time.sleep(0.02)
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        tail = (out / "log.txt").read_text(errors="replace")[-3000:]
-        raise SystemExit(f"{scn} failed ({child.returncode}):\n{tail}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
+    log = out / "log.txt"
+    done = subprocess.run([sys.executable, "-c", RUNNER, str(timeout), str(log), str(host), "run", str(scn), "--out", str(out)],
+                          capture_output=True, text=True, check=True)
+    result = json.loads(done.stdout)
+    if result is None:
+        return None
+    cpu, peak_kib, code = result
+    if code != 0:
+        raise SystemExit(f"{scn} failed ({code}):\n{log.read_text(errors='replace')[-3000:]}")
+    return cpu, peak_kib / 1024
 
 
 def copy_floor(path):
-    """Seconds to write the file's bytes to a new file (flushed) and read them back with plain file calls."""
-    data = path.read_bytes()
+    """CPU seconds to write the file's bytes to a new file and read them back with plain file calls, a MiB a
+    call (so that this process stays small: see RUNNER)."""
     copy = path.with_suffix(".floor")
     start = time.process_time()
-    with open(copy, "wb") as f:
-        f.write(data)
-        f.flush()
+    with open(path, "rb") as source, open(copy, "wb") as sink:
+        while chunk := source.read(1 << 20):
+            sink.write(chunk)
     with open(copy, "rb") as f:
-        f.read()
+        while f.read(1 << 20):
+            pass
     done = time.process_time() - start
+    size = copy.stat().st_size
     copy.unlink()
-    return len(data), done
+    return size, done
 
 
 def fmt(value, digits=2):
@@ -387,7 +404,7 @@ def main():
                     defects.append(f"{r['case']} at {shown}")
             peak_growth = f"x{r['peak_mib'] / last['peak_mib']:.1f}"
         if "file_mib" in r:
-            note += f" file {r['file_mib']:.1f} MiB, write+read the bytes {r['floor_cpu_s']:.3f} s; peak / document alone x{r['peak_mib'] / r['document_peak_mib']:.2f}"
+            note += f" file {r['file_mib']:.1f} MiB, copy and read back the bytes {r['floor_cpu_s']:.3f} s; peak / document alone x{r['peak_mib'] / r['document_peak_mib']:.2f}"
         previous[r["case"]] = r
         print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} "
               f"| {fmt(r['peak_mib'], 0)} ({fmt(r['document_peak_mib'], 0)}) | {peak_growth} | {note.strip()} |")
