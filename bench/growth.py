@@ -110,7 +110,7 @@ def table_rows(cells, columns=10):
     """Rows of `columns` cells; every other row holds digits."""
     rows = []
     for r in range(cells // columns):
-        rows.append("|".join(f"{'n' if r % 2 else 'w'}{c}{r if r % 2 else ''}" for c in range(columns)))
+        rows.append("|".join(chr(ord("a") + c) + (str(r) if r % 2 else "") for c in range(columns)))
     return rows
 
 
