@@ -26,19 +26,12 @@ import tempfile
 import time
 from pathlib import Path
 
+from ruby_scenario import ruby_text  # the book-scale text: n pseudo-random characters of U+4E00..U+9FA5
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
 FONTS = ROOT / "tests" / "fixtures" / "fonts"
 GROWTH_LIMIT = 15.0  # per 10x of size
-
-
-def lcg_cjk(n, seed):
-    """n pseudo-random characters of U+4E00..U+9FA5."""
-    out = []
-    for _ in range(n):
-        seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
-        out.append(chr(0x4E00 + (seed >> 8) % (0x9FA5 - 0x4E00 + 1)))
-    return "".join(out)
 
 
 def word(i):
@@ -72,9 +65,9 @@ def chained_frames(text, per_page, columns=1):
     return lines
 
 
-def paragraphs(n, length, seed=7):
+def paragraphs(n, length):
     """About n characters in paragraphs of `length` characters, the return included."""
-    body = lcg_cjk(n, seed)
+    body = ruby_text(n)
     return "\r".join(body[i:i + length - 1] for i in range(0, n, length))[: n - 1]
 
 
@@ -155,7 +148,7 @@ def workbook_case(n, folder):
 
 
 def ruby_setup(n):
-    return document("Book") + ["add-spread 1", f"text-frame 1 6 6 600 780 {quote(lcg_cjk(n, 20200101))} as f1", TOOLBOX]
+    return document("Book") + ["add-spread 1", f"text-frame 1 6 6 600 780 {quote(ruby_text(n))} as f1", TOOLBOX]
 
 
 RUBY_STEP = ['click "Chinese ruby"', 'click "Ruby per character"', "history", 'expect "undo step \\"AddRuby\\""']
