@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the book-scale suite and its peers in the same run and prints one table.
 
-Each case runs at each size in a process of its own, --repeats times; the table gives the minimum and median
+Each case runs at each size in a process of its own, --repeats times (find and change: once, both sides
+alternating --rounds times in that process after a warm-up round each); the table gives the minimum and median
 CPU time of the step, the peak resident memory of the process, the peer's figures measured the same minute,
 the ratio of the medians (ours / peer) and the growth of our median from the size before.
 
@@ -27,6 +28,7 @@ HERE = Path(__file__).resolve().parent
 TEXT_SIZES = [10_000, 100_000, 1_000_000]
 EDGES = [5, 2.5, 1.25]
 CASES = ["ruby", "find", "change", "penrose", "type"]
+WARM_CASES = {"find", "change"}  # measured beside PCRE2 in the same process
 
 
 def run_json(command, env=None):
@@ -55,7 +57,8 @@ def main():
     parser.add_argument("--full", action="store_true", help="three sizes per case (slow on a quadratic model)")
     parser.add_argument("--sizes", help="character counts for ruby, find, change and type (comma-separated)")
     parser.add_argument("--edges", help="edge lengths for penrose (comma-separated)")
-    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--repeats", type=int, default=3, help="processes per case and size (ruby, penrose, type)")
+    parser.add_argument("--rounds", type=int, default=7, help="alternating rounds of each side in one process (find, change)")
     parser.add_argument("--peer-dir", default=os.environ.get("PINYIN_PRO_DIR", "/work/scratch/peer"),
                         help="where pinyin-pro is installed")
     parser.add_argument("--json", help="also write every measurement to this file")
@@ -77,6 +80,10 @@ def main():
         print("node is not installed: the pinyin-pro peer is skipped", file=sys.stderr)
     for case in cases:
         for size in edges if case == "penrose" else text_sizes:
+            if case in WARM_CASES:
+                # Both sides alternate --rounds times in one process, each warmed first.
+                measurements += run_json([str(bench), "--case", case, "--sizes", f"{size:g}", "--rounds", str(args.rounds)])
+                continue
             for _ in range(args.repeats):
                 measurements += run_json([str(bench), "--case", case, "--sizes", f"{size:g}"])
                 if case == "ruby" and not peer_skipped:

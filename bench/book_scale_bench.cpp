@@ -5,9 +5,11 @@
 //               that step ("ruby_undo");
 //   find        find-all of a literal and of a GREP pattern over a story of N characters through the find
 //               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
-//               over the same UTF-32 buffer directly ("peer": "pcre2");
-//   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence), beside one
-//               pcre2_substitute pass over the same buffer; with the step's minor page faults and heap growth;
+//               over the same UTF-32 buffer directly ("peer": "pcre2"); both sides alternate R rounds in this
+//               process after one warm-up round each, one line per side and round;
+//   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence, undone between
+//               rounds), beside one pcre2_substitute pass over the same buffer, alternating as find does; with
+//               the step's minor page faults and heap growth;
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -21,7 +23,7 @@
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
 //
-//   book_scale_bench [--case ruby|find|change|penrose|type|all] [--sizes 10000,100000,1000000]
+//   book_scale_bench [--case ruby|find|change|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
 //   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
@@ -256,6 +258,9 @@ struct Pcre2 {
     pcre2_match_data* md = nullptr;
 };
 
+// How many measured rounds the find and change cases run each side, after one unmeasured warm-up round each.
+int gRounds = 5;
+
 void Find(std::size_t n)
 {
     const std::u32string text = MixedText(n);
@@ -271,22 +276,26 @@ void Find(std::size_t n)
                                {"find_grep", "~K+", U"\\p{Han}+", true}};
     for (const Search& s : searches) {
         const WideString pattern{std::string_view(s.ours)};
-        TextRangeList hits;
-        const Clock start = Now();
-        const int32 result = s.grep ? FindAllGrep(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1)
-                                    : FindAllText(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1,
-                                                  1, 0, 1, 1, 1);
-        const Clock done = Now();
-        Require(result == 0, std::string(s.name) + " failed");
-        Report(s.name, "ours", double(n), start, done, hits.size());
-
         const Pcre2 direct(s.pcre);
-        const Clock peerStart = Now();
-        const std::size_t peerHits = direct.FindAll(text);
-        const Clock peerDone = Now();
-        Require(peerHits == hits.size(), std::string(s.name) + ": PCRE2 found " + std::to_string(peerHits) +
-                                             " hits, the find engine " + std::to_string(hits.size()));
-        Report(s.name, "pcre2", double(n), peerStart, peerDone, peerHits);
+        // Both sides alternate in this process, each warmed by one round that is not reported.
+        for (int round = -1; round < gRounds; ++round) {
+            TextRangeList hits;
+            const Clock start = Now();
+            const int32 result = s.grep ? FindAllGrep(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1, 1, 1, 1, 1)
+                                        : FindAllText(hits, pattern, doc.story.get(), &whole, nullptr, nullptr, 1, 1, 1, 1,
+                                                      1, 1, 0, 1, 1, 1);
+            const Clock done = Now();
+            Require(result == 0, std::string(s.name) + " failed");
+
+            const Clock peerStart = Now();
+            const std::size_t peerHits = direct.FindAll(text);
+            const Clock peerDone = Now();
+            Require(peerHits == hits.size(), std::string(s.name) + ": PCRE2 found " + std::to_string(peerHits) +
+                                                 " hits, the find engine " + std::to_string(hits.size()));
+            if (round < 0) continue;
+            Report(s.name, "ours", double(n), start, done, hits.size());
+            Report(s.name, "pcre2", double(n), peerStart, peerDone, peerHits);
+        }
     }
 }
 
@@ -298,40 +307,45 @@ void Change(std::size_t n)
     const WideString change{std::string_view("汉语文字")};
     const std::size_t expected = n * 3 / 100;
     const std::size_t steps = doc.docs.History().size();
-
-    const MemoryUse memoryBefore = MemoryNow();
-    const Clock start = Now();
-    RunInCommandSequence(
-        [&] {
-            ResetFindChangeOptions();
-            SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
-            SetFindChangeStrings(0, &find, &change);
-            const TextRangeRecord whole(0, doc.story->TotalLength());
-            const int32 result = ChangeAllInRange(doc.story.get(), &whole);
-            ResetFindChangeOptions();
-            return static_cast<int>(result);
-        },
-        PMString("Change All"));
-    const Clock done = Now();
-    const MemoryUse memoryAfter = MemoryNow();
-    Require(doc.docs.History().size() == steps + 1, "the change-all failed");
-    Require(doc.story->TotalLength() == static_cast<int32>(n + 2 * expected), "the change-all changed " +
-                                                                                  std::to_string(doc.story->TotalLength() - int32(n)) +
-                                                                                  " characters too many");
-    Report("change_all", "ours", double(n), start, done, expected, MemoryDelta(memoryBefore, memoryAfter));
-
     const Pcre2 direct(U"\\x{6C49}\\x{5B57}");
     const std::u32string literal = U"汉语文字";
     std::u32string out(text.size() + 2 * expected + 16, U'\0');
-    PCRE2_SIZE outLength = out.size();
-    const Clock peerStart = Now();
-    const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                       PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                       reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
-                                       reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
-    const Clock peerDone = Now();
-    Require(count == static_cast<int>(expected), "pcre2_substitute changed " + std::to_string(count) + " hits");
-    Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
+
+    // Each round: our change-all (one undo step), its undo outside the timing, then one pcre2_substitute pass
+    // over the same buffer; one unreported warm-up round first.
+    for (int round = -1; round < gRounds; ++round) {
+        const MemoryUse memoryBefore = MemoryNow();
+        const Clock start = Now();
+        RunInCommandSequence(
+            [&] {
+                ResetFindChangeOptions();
+                SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
+                SetFindChangeStrings(0, &find, &change);
+                const TextRangeRecord whole(0, doc.story->TotalLength());
+                const int32 result = ChangeAllInRange(doc.story.get(), &whole);
+                ResetFindChangeOptions();
+                return static_cast<int>(result);
+            },
+            PMString("Change All"));
+        const Clock done = Now();
+        const MemoryUse memoryAfter = MemoryNow();
+        Require(doc.docs.History().size() == steps + 1, "the change-all failed");
+        Require(doc.story->TotalLength() == static_cast<int32>(n + 2 * expected),
+                "the change-all changed " + std::to_string(doc.story->TotalLength() - int32(n)) + " characters too many");
+        Require(doc.docs.Undo() && doc.story->TotalLength() == static_cast<int32>(n), "the undo of the change-all failed");
+
+        PCRE2_SIZE outLength = out.size();
+        const Clock peerStart = Now();
+        const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                           PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
+                                           reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
+                                           reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+        const Clock peerDone = Now();
+        Require(count == static_cast<int>(expected), "pcre2_substitute changed " + std::to_string(count) + " hits");
+        if (round < 0) continue;
+        Report("change_all", "ours", double(n), start, done, expected, MemoryDelta(memoryBefore, memoryAfter));
+        Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
+    }
 }
 
 // The minimum, median and maximum of per-step times, as JSON fields.
@@ -506,8 +520,11 @@ int main(int argc, char** argv)
                 which = argv[++i];
             } else if (arg == "--sizes" && i + 1 < argc) {
                 sizes = ParseSizes(argv[++i]);
+            } else if (arg == "--rounds" && i + 1 < argc) {
+                gRounds = std::stoi(argv[++i]);
+                if (gRounds < 1) throw std::invalid_argument("--rounds must be at least 1");
             } else {
-                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|type|all] [--sizes N,N,...]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
                 return 2;
             }
         }

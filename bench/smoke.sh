@@ -55,6 +55,7 @@ for bench in "${benches[@]}"; do
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
+run growth.py "$python" bench/growth.py --build "$build" --smallest --runs 1
 # The end-to-end scenarios once more through the optimised host (ctest runs them through the sanitizer
 # build's host, so a sanitizer build skips them here).
 if ! grep -q '^GALLEY_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <unordered_set>
 
 #include <boost/container/small_vector.hpp>
 
@@ -742,10 +743,12 @@ protected:
         }
         // The group takes the place of the topmost item; members keep their order.
         std::vector<UID> siblings = doc->Get(parent)->children;
+        std::unordered_set<uint32> chosen;
+        for (UID u : *items) chosen.insert(u.Get());
         std::vector<UID> members;
         std::size_t top = 0;
         for (std::size_t i = 0; i < siblings.size(); ++i) {
-            if (items->Contains(siblings[i])) {
+            if (chosen.contains(siblings[i].Get())) {
                 members.push_back(siblings[i]);
                 top = i;
             }
@@ -753,7 +756,7 @@ protected:
         const UID group = doc->NewRecord(Kind::PageItem, kGroupItemBoss);
         std::vector<UID> rest;
         for (std::size_t i = 0; i < siblings.size(); ++i) {
-            if (!items->Contains(siblings[i])) rest.push_back(siblings[i]);
+            if (!chosen.contains(siblings[i].Get())) rest.push_back(siblings[i]);
             if (i == top) rest.push_back(group);
         }
         doc->Edit(parent).children = rest;

@@ -466,7 +466,12 @@ private:
             const std::string& cls = levels[4].key;
             auto it = fRuns.find(cls);
             if (it == fRuns.end()) it = fRuns.emplace(cls, std::vector<Run>()).first;
-            it->second.push_back(ReadRun(element, ObjectName(levels) + ": \"strands\"." + cls + "[" + std::to_string(levels[5].count) + "]"));
+            // The run's place is named only when it is refused: a book holds a million runs.
+            try {
+                it->second.push_back(ReadRun(element, std::string()));
+            } catch (const HostDocError& e) {
+                throw HostDocError(ObjectName(levels) + ": \"strands\"." + cls + "[" + std::to_string(levels[5].count) + "]" + e.what());
+            }
             return true;
         }
         return false;

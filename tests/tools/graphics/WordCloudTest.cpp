@@ -272,6 +272,27 @@ TEST_F(WordCloudTest, PageItemSignalGivesItemsWithARecordTheirAdornment)
     EXPECT_EQ(list->GetCount(), 1);
 }
 
+// A record written onto many items adorns them all with one command (a command per item would weigh every record
+// of the document once per item): a second add-adornment command, made to fail, is never reached.
+TEST_F(WordCloudTest, WritingRecordsOntoManyItemsAdornsThemAllInOneCommand)
+{
+    UIDList items(db);
+    items.Append(rect);
+    items.Append(docs.AddRectangle(1, PMRect(400, 400, 450, 450)));
+    items.Append(docs.AddRectangle(1, PMRect(400, 500, 450, 550)));
+    d::FailCommandAt(driver, kAddPageItemAdornmentCmdBoss, 2);
+    ASSERT_EQ(WriteRecord(items, MakeSampleWordCloudRecord(db)), kSuccess);
+    for (int32 i = 0; i < items.Length(); ++i) {
+        InterfacePtr<IPageItemAdornmentList> list(items.GetRef(i), UseDefaultIID());
+        EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000)) << "item " << i;
+    }
+    ASSERT_TRUE(docs.Undo());
+    for (int32 i = 0; i < items.Length(); ++i) {
+        InterfacePtr<IPageItemAdornmentList> list(items.GetRef(i), UseDefaultIID());
+        EXPECT_EQ(list->GetCount(), 0) << "item " << i << " keeps no adornment after the undo";
+    }
+}
+
 // The host signals the item itself once a command wrote the record; the adornment belongs to that command's undo
 // step.
 TEST_F(WordCloudTest, WritingARecordGivesTheItemItsAdornmentInTheSameUndoStep)

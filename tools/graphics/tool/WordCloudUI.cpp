@@ -51,12 +51,18 @@ protected:
         InterfacePtr<IWordCloudData> own(this, UseDefaultIID());
         if (!own) return kFailure;
         const WordCloudRecord record = own->GetRecord();
+        UIDList written(fItems.GetDataBase());
         for (int32 i = 0; i < fItemCount; ++i) {
             const UIDRef item = fItems.GetRef(i);
             if (!item.GetDataBase()) continue;
             InterfacePtr<IWordCloudData> data(item, UseDefaultIID());
-            if (data) data->SetRecord(record);
+            if (!data) continue;
+            data->SetRecord(record);
+            written.Append(item.GetUID());
         }
+        // The adornment goes on all of them in one command here: the page-item signal that follows would
+        // otherwise add it item by item, each command weighing every record of the document.
+        if (!IsEmptyWordCloudRecord(record)) EnsurePageItemAdornment(written, kWordCloudAdornmentBoss, 0x1000);
         return kSuccess;
     }
 

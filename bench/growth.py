@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""How every tool whose work scales with the document grows: each case runs at three sizes ten times apart
+as whole `galleyhost run` processes on scenarios this script writes, each beside the same scenario without
+the tool's step (the document alone, built the same way). Per case and size it prints the net CPU time
+(the process's user + system time minus the document alone's, min and median over --runs, the two
+alternating), the peak resident memory of both processes (getrusage of the child), and the growth of the
+net median and of the peak from the size before. A step that grows more than 15x for 10x is marked.
+
+The save/load cases also print the file's size and the time to write and read the same bytes with plain
+file calls (the floor for any save and load of that file).
+
+  bench/growth.py                          every case at its three sizes (the optimised build)
+  bench/growth.py --smallest --runs 1      every case at its smallest size once (what CI's smoke run does)
+  bench/growth.py --cases index,tables --runs 3 --timeout 300 --json figures.json
+  bench/growth.py --scenario-only DIR      write the scenarios and stop
+
+A run that takes longer than --timeout seconds is stopped; the case's larger sizes are then skipped.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from ruby_scenario import ruby_text  # the book-scale text: n pseudo-random characters of U+4E00..U+9FA5
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent
+FONTS = ROOT / "tests" / "fixtures" / "fonts"
+GROWTH_LIMIT = 15.0  # per 10x of size
+
+
+def word(i):
+    """A distinct word of CJK characters for every i (the digits of i in base 20,902)."""
+    chars = []
+    while True:
+        i, digit = divmod(i, 0x9FA5 - 0x4E00 + 1)
+        chars.append(chr(0x4E00 + digit))
+        if i == 0:
+            break
+    return "".join(chars) + "词"
+
+
+def quote(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\r", "\\r") + '"'
+
+
+def document(name, width=612, height=792):
+    return [f"new-document {name} {width} {height}"]
+
+
+def chained_frames(text, per_page, columns=1):
+    """Pages enough for `text` at about per_page characters each, one frame a page, all threaded into one
+    story named @f1."""
+    pages = max(1, -(-len(text) // per_page))
+    lines = ["add-spread 1"] * pages
+    lines.append(f"text-frame 1 6 6 600 780 {quote(text)} {columns} as f1")
+    for page in range(2, pages + 1):
+        lines.append(f'text-frame {page} 6 6 600 780 "" {columns} as f{page}')
+        lines.append(f"link @f1 @f{page}")
+    return lines
+
+
+def paragraphs(n, length):
+    """About n characters in paragraphs of `length` characters, the return included."""
+    body = ruby_text(n)
+    return "\r".join(body[i:i + length - 1] for i in range(0, n, length))[: n - 1]
+
+
+TOOLBOX = 'choose-menu "Main:Galleyware" "Galleyware toolbox"'
+
+
+def index_case(n):
+    text = "\r".join(word(i) for i in range(n))
+    setup = document("Index") + ["style paragraph Head"] + chained_frames(text, 2000, 10) + [
+        f"apply-style @f1 0 {len(text)} paragraph Head", TOOLBOX]
+    step = ['click "Chineseindex"', "check 0x2E4DEC off", "check 0x2E4DED on", "choose 0x2E4DEA Head", 'click "OK"',
+            "history", 'expect "undo step \\"Chinese Index\\""']
+    return setup, step
+
+
+def numbering_case(n):
+    text = paragraphs(n, 10)
+    setup = document("Numbers") + chained_frames(text, 2000)
+    step = [f"text-attr @f1 0 {len(text)} numbering kelo,1,2,3,4 paragraph", f"list-number @f1 {len(text) - 1}",
+            'expect "list number at"']
+    return setup, step
+
+
+def footnotes_case(n):
+    piece = "正文内容正文内容##注释文字%%"
+    text = (piece * (n // len(piece) + 1))[: n // len(piece) * len(piece)]
+    setup = document("Notes") + chained_frames(text, 2000) + [TOOLBOX]
+    step = ["click FootNotes", "click Convert", "history", 'expect "undo step \\"Footnotes OP\\""']
+    return setup, step
+
+
+def table_rows(cells, columns=10):
+    """Rows of `columns` cells; every other row holds digits."""
+    rows = []
+    for r in range(cells // columns):
+        rows.append("|".join(chr(ord("a") + c) + (str(r) if r % 2 else "") for c in range(columns)))
+    return rows
+
+
+def tables_case(n):
+    rows = table_rows(n)
+    setup = document("Tables") + ["add-spread 1", 'text-frame 1 6 6 600 780 "Intro" as frame',
+                                  "table-grid @frame 5 " + " ".join(quote(r) for r in rows) + " as t",
+                                  TOOLBOX, 'click "Table"', 'select-row 1543 "Rows"', 'type 0x2E4ED2 "\\\\d"']
+    step = ["click 0x2E4EE3", "history", 'expect "undo step \\"Table\\""']
+    return setup, step
+
+
+def write_workbook(path, cells, columns=10):
+    sys.path.insert(0, str(ROOT / "scripts"))
+    import make_workbook_fixtures as wb  # the fixtures' writer: the same XML parts
+    rows = []
+    for r in range(cells // columns):
+        cols = "".join(f'<c r="{wb.column_name(c)}{r + 1}"><v>{r * columns + c}</v></c>' for c in range(columns))
+        rows.append(f'<row r="{r + 1}">{cols}</row>')
+    sheet = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+             '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+             f"<sheetData>{''.join(rows)}</sheetData></worksheet>")
+    import zipfile
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        wb.put(z, "[Content_Types].xml", wb.CONTENT_TYPES)
+        wb.put(z, "docProps/app.xml", wb.app_xml("Microsoft Excel"))
+        wb.put(z, "xl/workbook.xml", wb.workbook_xml(["Numbers"]))
+        wb.put(z, "xl/_rels/workbook.xml.rels", wb.rels_xml(["worksheets/sheet1.xml"]))
+        wb.put(z, "xl/worksheets/sheet1.xml", sheet)
+        wb.put(z, "xl/sharedStrings.xml", wb.shared_xml([]))
+
+
+def workbook_case(n, folder):
+    book = folder / f"cells{n}.xlsx"
+    if not book.exists():
+        write_workbook(book, n)
+    setup = document("Import") + ["add-spread 1", 'text-frame 1 6 6 600 780 "Intro" as frame', "select @frame",
+                                  TOOLBOX, 'click "Table"', 'select-row 1543 "Excel"', f"choose-file {quote(str(book))}",
+                                  "click 0x2E4F5D", "click 0x2E4F5E"]
+    step = ["click 0x2E4F59", "history", 'expect "undo step"']
+    return setup, step
+
+
+def ruby_setup(n):
+    return document("Book") + ["add-spread 1", f"text-frame 1 6 6 600 780 {quote(ruby_text(n))} as f1", TOOLBOX]
+
+
+RUBY_STEP = ['click "Chinese ruby"', 'click "Ruby per character"', "history", 'expect "undo step \\"AddRuby\\""']
+
+
+def ruby_case(n):
+    return ruby_setup(n), RUBY_STEP
+
+
+def save_case(n):
+    return ruby_setup(n) + RUBY_STEP, ["save growth.doc"]
+
+
+def saveload_case(n):
+    return ruby_setup(n) + RUBY_STEP, ["save growth.doc", "load-document growth.doc"]
+
+
+def render_setup(n):
+    return document("Pages") + chained_frames(paragraphs(n, 40), 2000) + [TOOLBOX]
+
+
+def svg_case(n):
+    return render_setup(n), ["render growth.svg", 'expect "rendered growth.svg"']
+
+
+def pdf_case(n):
+    return render_setup(n), ["choose-output-file growth.pdf", "click Exportpdf", "choosers", 'expect "growth.pdf"']
+
+
+def strokes_case(n):
+    text = "永" * n
+    setup = document("Strokes") + chained_frames(text, 1000) + [
+        f"fonts {quote(str(FONTS))}", "choose-action 0x2E4D04", f"select-text @f1 0 {n}", "click 0x2E4F66",
+        "check 0x2E4F79 on", "type 0x2E4F7C 50"]
+    step = ["click OK", "history", 'expect "undo step \\"Strokes\\""']
+    return setup, step
+
+
+def geometry_setup(panel_row):
+    return document("Shapes", 1200, 1000) + ["add-spread 1", "rectangle 1 100 100 1000 800 as box",
+                                            "visible-area 0 0 1200 1000", TOOLBOX, 'click "Graph"',
+                                            f'select-row 0x607 "{panel_row}"', "select @box"]
+
+
+def penrose_case(edge):
+    setup = geometry_setup("#1") + ["check 0x2E5038 on", f"type 0x2E5041 {edge:g}"]
+    return setup, ['click "Penrose Tiling"', "history", 'expect "undo step \\"Penrose Tiling\\""']
+
+
+def voronoi_case(n):
+    setup = geometry_setup("#0") + [f"type 0x2E502B {n}"]
+    return setup, ["click 0x2E5025", "history", 'expect "undo step \\"Voronoi\\""']
+
+
+def wordcloud_case(n):
+    per_row = 100
+    setup = document("Cloud", 1200, 1200) + ["add-spread 1"]
+    for i in range(n):
+        setup.append(f"rectangle 1 {10 + (i % per_row) * 11} {10 + (i // per_row) % 100 * 11} 10 10 as r{i}")
+    setup += ["select " + " ".join(f"@r{i}" for i in range(n)), 'choose-menu "Main:Window" "Word cloud"']
+    step = ['click "Sample record"', "history", 'expect "undo step \\"WordCloud\\""', "save cloud.doc",
+            "load-document cloud.doc"]
+    return setup, step
+
+
+# name: (what the size counts, the three sizes, the scenario maker). Penrose's size is the edge length: a
+# tenth of it squared gives ten times the tiles (about 3,900 / 39,000 / 391,000).
+CASES = {
+    "index": ("topics", [1_000, 10_000, 100_000], index_case),
+    "numbering": ("characters", [10_000, 100_000, 1_000_000], numbering_case),
+    "footnotes": ("characters", [10_000, 100_000, 1_000_000], footnotes_case),
+    "tables": ("cells", [1_000, 10_000, 100_000], tables_case),
+    "workbook": ("cells", [1_000, 10_000, 100_000], workbook_case),
+    "save": ("characters", [10_000, 100_000, 1_000_000], save_case),
+    "saveload": ("characters", [10_000, 100_000, 1_000_000], saveload_case),
+    "svg": ("characters", [10_000, 100_000, 1_000_000], svg_case),
+    "pdf": ("characters", [10_000, 100_000, 1_000_000], pdf_case),
+    "ruby": ("characters", [10_000, 100_000, 1_000_000], ruby_case),
+    "strokes": ("characters", [100, 1_000, 10_000], strokes_case),
+    "penrose": ("edge", [12.5, 3.953, 1.25], penrose_case),
+    "voronoi": ("points", [1_000, 10_000, 100_000], voronoi_case),
+    "wordcloud": ("items", [1_000, 10_000, 100_000], wordcloud_case),
+}
+
+
+def scenarios(case, size, folder):
+    _, _, make = CASES[case]
+    setup, step = make(size, folder) if case == "workbook" else make(size)
+    head = [f"# growth bench: {case} at {size:g}"]
+    return "\n".join(head + setup) + "\n", "\n".join(head + setup + step) + "\n"
+
+
+# Runs one command and prints its user + system CPU seconds, its peak resident memory (KiB) and its exit
+# status as JSON, or null on a timeout. A child's peak counts the memory its parent held when it forked, so
+# the process that forks the host is this small one, not the script that made the scenarios.
+RUNNER = """
+import json, os, signal, subprocess, sys, time
+timeout, log, command = float(sys.argv[1]), sys.argv[2], sys.argv[3:]
+with open(log, "w") as out:
+    child = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
+start = time.monotonic()
+while True:
+    pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+    if pid:
+        break
+    if time.monotonic() - start > timeout:
+        child.send_signal(signal.SIGKILL)
+        os.wait4(child.pid, 0)
+        print("null")
+        sys.exit(0)
+    time.sleep(0.02)
+print(json.dumps([usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.waitstatus_to_exitcode(status)]))
+"""
+
+
+def run(host, scn, out, timeout):
+    """CPU seconds (user + system) and peak MiB of one `galleyhost run`; None on a timeout."""
+    log = out / "log.txt"
+    done = subprocess.run([sys.executable, "-c", RUNNER, str(timeout), str(log), str(host), "run", str(scn), "--out", str(out)],
+                          capture_output=True, text=True, check=True)
+    result = json.loads(done.stdout)
+    if result is None:
+        return None
+    cpu, peak_kib, code = result
+    if code != 0:
+        raise SystemExit(f"{scn} failed ({code}):\n{log.read_text(errors='replace')[-3000:]}")
+    return cpu, peak_kib / 1024
+
+
+def copy_floor(path):
+    """CPU seconds to write the file's bytes to a new file and read them back with plain file calls, a MiB a
+    call (so that this process stays small: see RUNNER)."""
+    copy = path.with_suffix(".floor")
+    start = time.process_time()
+    with open(path, "rb") as source, open(copy, "wb") as sink:
+        while chunk := source.read(1 << 20):
+            sink.write(chunk)
+    with open(copy, "rb") as f:
+        while f.read(1 << 20):
+            pass
+    done = time.process_time() - start
+    size = copy.stat().st_size
+    copy.unlink()
+    return size, done
+
+
+def fmt(value, digits=2):
+    if value is None:
+        return "-"
+    if abs(value) >= 100:
+        return f"{value:,.0f}"
+    return f"{value:.{digits}f}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=str(ROOT / "build" / "bench"), help="the build folder holding bin/galleyhost")
+    parser.add_argument("--cases", default=",".join(CASES), help="comma-separated: " + ", ".join(CASES))
+    parser.add_argument("--smallest", action="store_true", help="only each case's smallest size")
+    parser.add_argument("--runs", type=int, default=3, help="runs of each scenario, alternating with the document alone")
+    parser.add_argument("--timeout", type=float, default=600, help="seconds before a run is stopped")
+    parser.add_argument("--json", help="also write every measurement to this file")
+    parser.add_argument("--scenario-only", metavar="DIR", help="write the scenarios into DIR and stop")
+    args = parser.parse_args()
+    cases = [c for c in args.cases.split(",") if c]
+    for c in cases:
+        if c not in CASES:
+            raise SystemExit(f"unknown case {c}")
+    if args.runs < 1:
+        raise SystemExit("--runs must be at least 1")
+    host = Path(args.build) / "bin" / "galleyhost"
+    if not args.scenario_only and not host.exists():
+        raise SystemExit(f"{host} is missing: cmake --preset bench && cmake --build --preset bench")
+
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="growth-") as tmp:
+        folder = Path(args.scenario_only or tmp)
+        folder.mkdir(parents=True, exist_ok=True)
+        for case in cases:
+            unit, sizes, _ = CASES[case]
+            stopped = False
+            for size in sizes[:1] if args.smallest else sizes:
+                tag = f"{case}-{size:g}"
+                base_text, step_text = scenarios(case, size, folder)
+                base_scn, step_scn = folder / f"{tag}-document.scn", folder / f"{tag}.scn"
+                base_scn.write_text(base_text, encoding="utf-8")
+                step_scn.write_text(step_text, encoding="utf-8")
+                if args.scenario_only:
+                    continue
+                if stopped:
+                    rows.append({"case": case, "unit": unit, "size": size, "skipped": True})
+                    continue
+                base_out, step_out = folder / f"{tag}-document.out", folder / f"{tag}.out"
+                base_out.mkdir(exist_ok=True)
+                step_out.mkdir(exist_ok=True)
+                bases, steps = [], []
+                for _ in range(args.runs):
+                    b = run(host, base_scn, base_out, args.timeout)
+                    s = run(host, step_scn, step_out, args.timeout) if b else None
+                    if b is None or s is None:
+                        stopped = True
+                        break
+                    bases.append(b)
+                    steps.append(s)
+                row = {"case": case, "unit": unit, "size": size}
+                if stopped:
+                    row["timeout_s"] = args.timeout
+                else:
+                    net = [s[0] - b[0] for b, s in zip(bases, steps)]
+                    row.update(net_cpu_s_min=min(net), net_cpu_s_median=statistics.median(net),
+                               document_cpu_s_median=statistics.median(b[0] for b in bases),
+                               peak_mib=max(s[1] for s in steps), document_peak_mib=max(b[1] for b in bases))
+                    saved = next(iter(step_out.glob("growth.doc")), None)
+                    if case in ("save", "saveload") and saved:
+                        row["file_mib"], row["floor_cpu_s"] = copy_floor(saved)
+                        row["file_mib"] /= 1 << 20
+                rows.append(row)
+                print(json.dumps(row), file=sys.stderr, flush=True)
+            # Outputs can be large (a million-character document saved, a PDF): dropped as each case ends.
+            if not args.scenario_only:
+                for out in folder.glob(f"{case}-*.out"):
+                    subprocess.run(["rm", "-rf", str(out)], check=True)
+    if args.scenario_only:
+        return 0
+    if args.json:
+        Path(args.json).write_text("\n".join(json.dumps(r) for r in rows) + "\n")
+
+    print("| case | size | net CPU s min / median | growth | peak MiB (document alone) | peak growth | note |")
+    print("|---|---|---|---|---|---|---|")
+    previous = {}
+    defects = []
+    for r in rows:
+        shown = f"{r['size']:,} {r['unit']}" if r["unit"] != "edge" else f"edge {r['size']:g}"
+        if "net_cpu_s_median" not in r:
+            note = f"stopped after {r['timeout_s']:g} s" if "timeout_s" in r else "skipped (a smaller size was stopped)"
+            print(f"| {r['case']} | {shown} | - | - | - | - | {note} |")
+            continue
+        growth, peak_growth, note = "-", "-", ""
+        if r["case"] in previous:
+            last = previous[r["case"]]
+            if last["net_cpu_s_median"] > 0.05:
+                g = r["net_cpu_s_median"] / last["net_cpu_s_median"]
+                growth = f"x{g:.1f}"
+                if g > GROWTH_LIMIT:
+                    note = f"grows more than x{GROWTH_LIMIT:g} per x10"
+                    defects.append(f"{r['case']} at {shown}")
+            peak_growth = f"x{r['peak_mib'] / last['peak_mib']:.1f}"
+        if "file_mib" in r:
+            note += f" file {r['file_mib']:.1f} MiB, copy and read back the bytes {r['floor_cpu_s']:.3f} s; peak / document alone x{r['peak_mib'] / r['document_peak_mib']:.2f}"
+        previous[r["case"]] = r
+        print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} "
+              f"| {fmt(r['peak_mib'], 0)} ({fmt(r['document_peak_mib'], 0)}) | {peak_growth} | {note.strip()} |")
+    if defects:
+        print("grows more than x15 per x10: " + ", ".join(defects))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
