@@ -30,8 +30,10 @@ enum class Kind : uint8 {
 };
 const char* KindName(Kind kind);
 
+// A path's points live beside the records (a document holds a path per page item, by the hundred thousand).
+using PathPoints = std::vector<PMPathPoint, RecordAllocator<PMPathPoint>>;
 struct Path {
-    std::vector<PMPathPoint> points;
+    PathPoints points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };

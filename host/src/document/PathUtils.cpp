@@ -61,6 +61,39 @@ public:
         return result == kSuccess ? UIDRef(doc, made) : UIDRef();
     }
 
+    ErrorCode CreateCornerSplines(const UIDRef& parent, const K2Vector<PMPoint>* polygons, int32 count,
+                                  UIDList* made) const override
+    {
+        Document* doc = AsDocument(parent.GetDataBase());
+        const Record* p = doc ? doc->Get(parent.GetUID()) : nullptr;
+        if (!p || !DocumentsArea::Get().IsOpen(doc) || count < 0 || (count > 0 && !polygons)) return kInvalidParameterError;
+        if (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) return kInvalidParameterError;
+        for (int32 i = 0; i < count; ++i) {
+            if (polygons[i].empty()) return kInvalidParameterError;
+            for (const PMPoint& pt : polygons[i]) {
+                if (!Finite(pt)) return kInvalidParameterError;
+            }
+        }
+        const UID parentUID = parent.GetUID();
+        UID first;
+        const ErrorCode result = ProcessHostCommand(kCreateSplineCmdBoss, "Create Path", [&](ICommand&) {
+            const PMMatrix toInner = doc->InnerToPasteboard(parentUID).Inverse();
+            std::vector<Path> paths(static_cast<std::size_t>(count));
+            for (int32 i = 0; i < count; ++i) {
+                Path& path = paths[static_cast<std::size_t>(i)];
+                path.points.reserve(polygons[i].size());
+                for (const PMPoint& pt : polygons[i]) path.points.emplace_back(toInner.Transform(pt));
+            }
+            first = doc->NewItems(kSplineItemBoss, parentUID, std::move(paths));
+            return kSuccess;
+        });
+        if (result != kSuccess) return result;
+        if (made) {
+            for (int32 i = 0; i < count; ++i) made->Append(UID(first.Get() + static_cast<uint32>(i)));
+        }
+        return kSuccess;
+    }
+
     ErrorCode AddPath(const UIDRef& item, const K2Vector<PMPathPoint>& points, bool16 closed) const override
     {
         Document* doc = AsDocument(item.GetDataBase());
