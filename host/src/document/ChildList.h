@@ -53,16 +53,6 @@ public:
     }
 
     void push_back(UID child) { Insert(size(), child); }
-    // Appends `n` children in one edit.
-    void Append(const UID* items, std::size_t n)
-    {
-        if (!fLarge && fSmall.size() + n <= kSmall) {
-            fSmall.insert(fSmall.end(), items, items + n);
-            return;
-        }
-        if (!fLarge) Grow();
-        fSeq.Insert(fSeq.size(), items, n);
-    }
     void Insert(std::size_t at, UID child)
     {
         if (fLarge) {

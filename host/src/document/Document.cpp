@@ -1183,27 +1183,6 @@ UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PM
     return item;
 }
 
-UID Document::NewItems(ClassID cls, UID parent, std::vector<Path> paths)
-{
-    const Record* p = Get(parent);
-    if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {
-        throw HostDocError("a page item's parent must be a spread layer or a page item");
-    }
-    const UID first(fNextUID);
-    std::vector<UID> made;
-    made.reserve(paths.size());
-    for (Path& path : paths) {
-        auto record = MakeRecord();
-        record->kind = Kind::PageItem;
-        record->cls = cls;
-        record->parent = parent;
-        record->paths.push_back(std::move(path));
-        made.push_back(AddRecord(std::move(record)));
-    }
-    if (!made.empty()) Edit(parent).children.Append(made.data(), made.size());
-    return first;
-}
-
 UID Document::NewStory()
 {
     const UID story = NewRecord(Kind::Story, kTextStoryBoss);

@@ -30,10 +30,8 @@ enum class Kind : uint8 {
 };
 const char* KindName(Kind kind);
 
-// A path's points live beside the records (a document holds a path per page item, by the hundred thousand).
-using PathPoints = std::vector<PMPathPoint, RecordAllocator<PMPathPoint>>;
 struct Path {
-    PathPoints points;
+    std::vector<PMPathPoint> points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };

@@ -75,21 +75,28 @@ public:
             }
         }
         const UID parentUID = parent.GetUID();
-        UID first;
+        std::vector<UID> added;
         const ErrorCode result = ProcessHostCommand(kCreateSplineCmdBoss, "Create Path", [&](ICommand&) {
+            // The parent is copied once (when a kept state shares it) and its list of children grows in place.
             const PMMatrix toInner = doc->InnerToPasteboard(parentUID).Inverse();
-            std::vector<Path> paths(static_cast<std::size_t>(count));
+            added.clear();
+            added.reserve(static_cast<std::size_t>(count));
             for (int32 i = 0; i < count; ++i) {
-                Path& path = paths[static_cast<std::size_t>(i)];
+                const UID uid = doc->NewRecord(Kind::PageItem, kSplineItemBoss);
+                Record& item = doc->Edit(uid);
+                item.parent = parentUID;
+                Path& path = item.paths.emplace_back();
                 path.points.reserve(polygons[i].size());
                 for (const PMPoint& pt : polygons[i]) path.points.emplace_back(toInner.Transform(pt));
+                added.push_back(uid);
             }
-            first = doc->NewItems(kSplineItemBoss, parentUID, std::move(paths));
+            ChildList& children = doc->Edit(parentUID).children;
+            for (UID uid : added) children.push_back(uid);
             return kSuccess;
         });
         if (result != kSuccess) return result;
         if (made) {
-            for (int32 i = 0; i < count; ++i) made->Append(UID(first.Get() + static_cast<uint32>(i)));
+            for (UID uid : added) made->Append(uid);
         }
         return kSuccess;
     }

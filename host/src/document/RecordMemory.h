@@ -9,7 +9,6 @@
 // gap after every object), so that a use after free or past an object's end is reported.
 #include <cstddef>
 #include <memory>
-#include <new>
 
 namespace host::doc {
 
@@ -25,8 +24,7 @@ void Populate(void* p, std::size_t bytes);
 std::size_t HeldBytes();
 }  // namespace record_memory
 
-// An allocator for std::allocate_shared of records and for the small arrays records hold (a path's points):
-// what fits a size class comes from the blocks, anything larger from operator new.
+// An allocator for std::allocate_shared of records: single objects come from the blocks.
 template <class T>
 struct RecordAllocator {
     using value_type = T;
@@ -37,10 +35,17 @@ struct RecordAllocator {
     }
     T* allocate(std::size_t n)
     {
-        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(record_memory::Allocate(n * sizeof(T)));
+        if (n != 1) return std::allocator<T>().allocate(n);
+        return static_cast<T*>(record_memory::Allocate(sizeof(T)));
     }
-    void deallocate(T* p, std::size_t n) noexcept { record_memory::Release(p, n * sizeof(T)); }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n != 1) {
+            std::allocator<T>().deallocate(p, n);
+            return;
+        }
+        record_memory::Release(p, sizeof(T));
+    }
     template <class U>
     friend bool operator==(const RecordAllocator&, const RecordAllocator<U>&) noexcept
     {

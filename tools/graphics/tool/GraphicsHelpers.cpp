@@ -88,19 +88,19 @@ UIDRef CreatePathItem(const UIDRef& parent, const PMPathPointList& points, int32
 
 int32 CreateCornerPathItems(const UIDRef& parent, const PMPolygonList& polygons, UIDList& items, const char* title)
 {
-    // Large enough that the work of one command is spread over many items, small enough that the bar moves.
-    constexpr int32 kBatch = 8192;
+    // The bar moves some 64 times over a run, and a batch is never so large that a cancel waits long for it.
     Utils<IPathUtils> paths;
     if (!paths) return 1;
     const auto total = static_cast<int32>(polygons.size());
+    const int32 batch = std::clamp(total / 64, 1, 8192);
     RangeProgressBar bar(title, 0, total, kTrue);
-    for (int32 from = 0; from < total; from += kBatch) {
+    for (int32 from = 0; from < total; from += batch) {
         bar.SetPosition(from);
         if (bar.WasCancelled()) {
             bar.Abort();
             return 1;
         }
-        const int32 count = std::min(kBatch, total - from);
+        const int32 count = std::min(batch, total - from);
         if (paths->CreateCornerSplines(parent, polygons.data() + from, count, &items) != kSuccess) return 1;
     }
     return 0;
