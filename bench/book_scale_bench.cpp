@@ -17,8 +17,9 @@
 //   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
 //               plug-in, the size being the edge length (each tile a page item, one undo step), beside the
 //               generator the dialog calls, run alone over the same selection ("generator": the same tiles
-//               as outlines, no page items); then every other tile deleted in one command ("penrose_delete")
-//               and the tiling undone ("penrose_undo").
+//               as outlines, no page items; the fastest of three runs, the first of which warms it); then
+//               every other tile deleted in one command ("penrose_delete") and the tiling undone
+//               ("penrose_undo").
 //
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
@@ -41,6 +42,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Documents.h"
@@ -435,14 +437,24 @@ void Penrose(double edge)
 
     std::size_t generated = 0;
     {
-        penrose::TilingStatus status;
-        const Clock from = Now();
-        const PenrosePolygonList outlines = GenerateKiteDartTilingEven(edge, nullptr, nullptr, &status);
-        const Clock to = Now();
-        Require(status.ok() && !outlines.empty(), "the generator refused the run");
-        generated = outlines.size();
-        Report("penrose", "generator", edge, from, to, generated,
-               {{"tiles_per_cpu_s", std::to_string(generated / ((to.cpu - from.cpu) / 1e3))}});
+        // Run several times so that the figure is the generator's warm, as the dialog finds it (the first run
+        // also pays for the memory a process has not touched yet); the fastest run is reported, with the rest.
+        constexpr int kRuns = 3;
+        std::vector<double> each;
+        Clock from, to;
+        for (int run = 0; run < kRuns; ++run) {
+            penrose::TilingStatus status;
+            const Clock before = Now();
+            const PenrosePolygonList outlines = GenerateKiteDartTilingEven(edge, nullptr, nullptr, &status);
+            const Clock after = Now();
+            Require(status.ok() && !outlines.empty(), "the generator refused the run");
+            generated = outlines.size();
+            each.push_back(after.cpu - before.cpu);
+            if (run == 0 || after.cpu - before.cpu < to.cpu - from.cpu) std::tie(from, to) = std::tie(before, after);
+        }
+        auto extra = PerStep(each);
+        extra["tiles_per_cpu_s"] = std::to_string(generated / ((to.cpu - from.cpu) / 1e3));
+        Report("penrose", "generator", edge, from, to, generated, extra);
     }
 
     const Clock start = Now();

@@ -48,6 +48,17 @@ protected:
         InterfacePtr<IGeometry> geometry(Ref(item), UseDefaultIID());
         return geometry->GetInnerToPasteboardMatrix().Transform(paths->GetNthPoint(path, n).anchor);
     }
+    // The first document layer's spread layer on the second spread, and where that spread's origin lies on
+    // the pasteboard.
+    UIDRef SecondSpreadLayer(PMPoint* origin)
+    {
+        InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+        InterfacePtr<ISpread> second(db, spreads->GetNthSpreadUID(1), UseDefaultIID());
+        InterfacePtr<ILayerList> layers(db, db->GetRootUID(), UseDefaultIID());
+        InterfacePtr<IGeometry> geometry(second.get(), UseDefaultIID());
+        *origin = geometry->GetInnerToPasteboardMatrix().Transform(PMPoint(0, 0));
+        return UIDRef(db, second->QuerySpreadLayerUID(layers->GetNthLayerUID(0)));
+    }
     UID rect;
     UIDRef layer;
 };
@@ -56,12 +67,9 @@ TEST_F(DrawingServicesTest, SplinesAreMadeAtTheirPasteboardPointsAndRefusedWitho
 {
     Utils<IPathUtils> paths;
     // The second spread lies below the first: pasteboard points on it map into its own coordinates.
+    PMPoint origin;
+    const UIDRef secondLayer = SecondSpreadLayer(&origin);
     InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
-    InterfacePtr<ISpread> second(db, spreads->GetNthSpreadUID(1), UseDefaultIID());
-    InterfacePtr<ILayerList> layers(db, db->GetRootUID(), UseDefaultIID());
-    const UIDRef secondLayer(db, second->QuerySpreadLayerUID(layers->GetNthLayerUID(0)));
-    InterfacePtr<IGeometry> spreadGeometry(second.get(), UseDefaultIID());
-    const PMPoint origin = spreadGeometry->GetInnerToPasteboardMatrix().Transform(PMPoint(0, 0));
     const PMPoint a = origin + PMPoint(20, 30), b = origin + PMPoint(80, 30), c = origin + PMPoint(50, 90);
     const UIDRef made = paths->CreateSpline(secondLayer, Corners({a, b, c}), 1, 1, kFalse, PMMatrix());
     ASSERT_TRUE(made.IsValid());
@@ -84,6 +92,63 @@ TEST_F(DrawingServicesTest, SplinesAreMadeAtTheirPasteboardPointsAndRefusedWitho
     const UIDRef empty = paths->CreateSpline(layer, {}, 1, 1, kTrue, PMMatrix());
     InterfacePtr<IPathGeometry> none(empty, UseDefaultIID());
     EXPECT_EQ(none->GetNumPaths(), 0);
+}
+
+TEST_F(DrawingServicesTest, ManyCornerSplinesAreOneCommandAndUndoRedoExactly)
+{
+    Utils<IPathUtils> paths;
+    PMPoint origin;
+    const UIDRef secondLayer = SecondSpreadLayer(&origin);
+    InterfacePtr<ISpreadList> spreads(db, db->GetRootUID(), UseDefaultIID());
+    docs.AddRectangle(2, PMRect(0, 0, 10, 10));  // an item already there stays below the new ones
+    InterfacePtr<IHierarchy> parent(secondLayer, UseDefaultIID());
+    const int32 below = parent->GetChildCount();
+
+    // Past the size at which a parent's children move into a shared list; polygons of three to five points.
+    K2Vector<K2Vector<PMPoint>> polygons;
+    for (int32 i = 0; i < 70; ++i) {
+        K2Vector<PMPoint> polygon;
+        for (int32 k = 0; k < 3 + i % 3; ++k) polygon.push_back(origin + PMPoint(i * 2.0 + k, 100.0 - k * k));
+        polygons.push_back(polygon);
+    }
+    const std::string before = docs.Dump();
+    const std::size_t steps = docs.History().size();
+    UIDList made(db);
+    ASSERT_EQ(paths->CreateCornerSplines(secondLayer, polygons.data(), static_cast<int32>(polygons.size()), &made), kSuccess);
+    ASSERT_EQ(made.Length(), 70);
+    EXPECT_EQ(docs.History().size(), steps + 1);
+    ASSERT_EQ(parent->GetChildCount(), below + 70);
+    for (int32 i = 0; i < 70; ++i) {
+        EXPECT_EQ(parent->GetChildUID(below + i), made[i]);
+        InterfacePtr<IPathGeometry> geometry(made.GetRef(i), UseDefaultIID());
+        ASSERT_EQ(geometry->GetNumPaths(), 1);
+        EXPECT_TRUE(geometry->IsPathClosed(0));
+        ASSERT_EQ(geometry->GetNumPoints(0), static_cast<int32>(polygons[i].size()));
+        for (int32 k = 0; k < geometry->GetNumPoints(0); ++k) {
+            EXPECT_TRUE(geometry->GetNthPoint(0, k).IsCorner());
+            EXPECT_EQ(PasteboardPoint(made[i], 0, k), polygons[i][k]) << "item " << i << " point " << k;
+        }
+    }
+    const std::string after = docs.Dump();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), after);
+
+    // Refused whole: a point that is not finite, a polygon without points, a parent that is not a layer.
+    K2Vector<K2Vector<PMPoint>> bad = polygons;
+    bad[50][1] = PMPoint(std::nan(""), 0);
+    K2Vector<K2Vector<PMPoint>> hollow = polygons;
+    hollow[3].clear();
+    InterfacePtr<ISpread> first(db, spreads->GetNthSpreadUID(0), UseDefaultIID());
+    const std::pair<UIDRef, const K2Vector<K2Vector<PMPoint>>*> refused[] = {
+        {secondLayer, &bad}, {secondLayer, &hollow}, {UIDRef(db, first->GetNthPageUID(0)), &polygons}};
+    for (const auto& [where, list] : refused) {
+        UIDList none(db);
+        EXPECT_EQ(paths->CreateCornerSplines(where, list->data(), static_cast<int32>(list->size()), &none), kInvalidParameterError);
+        EXPECT_EQ(none.Length(), 0);
+        EXPECT_EQ(docs.Dump(), after);
+    }
 }
 
 TEST_F(DrawingServicesTest, MovingUnderAnotherItemKeepsThePlaceOnThePasteboard)

@@ -61,6 +61,46 @@ public:
         return result == kSuccess ? UIDRef(doc, made) : UIDRef();
     }
 
+    ErrorCode CreateCornerSplines(const UIDRef& parent, const K2Vector<PMPoint>* polygons, int32 count,
+                                  UIDList* made) const override
+    {
+        Document* doc = AsDocument(parent.GetDataBase());
+        const Record* p = doc ? doc->Get(parent.GetUID()) : nullptr;
+        if (!p || !DocumentsArea::Get().IsOpen(doc) || count < 0 || (count > 0 && !polygons)) return kInvalidParameterError;
+        if (p->kind != Kind::SpreadLayer && !(p->kind == Kind::PageItem && p->cls == kGroupItemBoss)) return kInvalidParameterError;
+        for (int32 i = 0; i < count; ++i) {
+            if (polygons[i].empty()) return kInvalidParameterError;
+            for (const PMPoint& pt : polygons[i]) {
+                if (!Finite(pt)) return kInvalidParameterError;
+            }
+        }
+        const UID parentUID = parent.GetUID();
+        std::vector<UID> added;
+        const ErrorCode result = ProcessHostCommand(kCreateSplineCmdBoss, "Create Path", [&](ICommand&) {
+            // The parent is copied once (when a kept state shares it) and its list of children grows in place.
+            const PMMatrix toInner = doc->InnerToPasteboard(parentUID).Inverse();
+            added.clear();
+            added.reserve(static_cast<std::size_t>(count));
+            for (int32 i = 0; i < count; ++i) {
+                const UID uid = doc->NewRecord(Kind::PageItem, kSplineItemBoss);
+                Record& item = doc->Edit(uid);
+                item.parent = parentUID;
+                Path& path = item.paths.emplace_back();
+                path.points.reserve(polygons[i].size());
+                for (const PMPoint& pt : polygons[i]) path.points.emplace_back(toInner.Transform(pt));
+                added.push_back(uid);
+            }
+            ChildList& children = doc->Edit(parentUID).children;
+            for (UID uid : added) children.push_back(uid);
+            return kSuccess;
+        });
+        if (result != kSuccess) return result;
+        if (made) {
+            for (UID uid : added) made->Append(uid);
+        }
+        return kSuccess;
+    }
+
     ErrorCode AddPath(const UIDRef& item, const K2Vector<PMPathPoint>& points, bool16 closed) const override
     {
         Document* doc = AsDocument(item.GetDataBase());

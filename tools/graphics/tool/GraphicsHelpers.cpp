@@ -1,5 +1,7 @@
 #include "tools/graphics/tool/GraphicsHelpers.h"
 
+#include <algorithm>
+
 #include "common/DocumentHelpers.h"
 #include "common/PageItemGeometry.h"
 #include "host/core/ISession.h"
@@ -14,6 +16,7 @@
 #include "host/document/ISpread.h"
 #include "host/document/IPageItemUtils.h"
 #include "host/document/Utils.h"
+#include "host/ui/RangeProgressBar.h"
 
 graphics::Point ToPoint(const PMPoint& p) { return {ToDouble(p.X()), ToDouble(p.Y())}; }
 PMPoint ToPMPoint(const graphics::Point& p) { return PMPoint(p.x, p.y); }
@@ -81,6 +84,26 @@ UIDRef CreatePathItem(const UIDRef& parent, const PMPathPointList& points, int32
     Utils<IPathUtils> paths;
     if (!paths) return kInvalidUIDRef;
     return paths->CreateSpline(parent, points, graphicAttributes, 1, closed, PMMatrix());
+}
+
+int32 CreateCornerPathItems(const UIDRef& parent, const PMPolygonList& polygons, UIDList& items, const char* title)
+{
+    // The bar moves some 64 times over a run, and a batch is never so large that a cancel waits long for it.
+    Utils<IPathUtils> paths;
+    if (!paths) return 1;
+    const auto total = static_cast<int32>(polygons.size());
+    const int32 batch = std::clamp(total / 64, 1, 8192);
+    RangeProgressBar bar(title, 0, total, kTrue);
+    for (int32 from = 0; from < total; from += batch) {
+        bar.SetPosition(from);
+        if (bar.WasCancelled()) {
+            bar.Abort();
+            return 1;
+        }
+        const int32 count = std::min(batch, total - from);
+        if (paths->CreateCornerSplines(parent, polygons.data() + from, count, &items) != kSuccess) return 1;
+    }
+    return 0;
 }
 
 UIDRef GetSpreadLayerOfDocLayer(ISpread* spread, const UIDRef& documentLayer)

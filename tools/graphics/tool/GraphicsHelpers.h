@@ -32,6 +32,9 @@ PMPathPointList ToCornerPathPoints(const PMPointList& points);
 // The one path-creation call of the geometry tools: a new path item under `parent` through `points` with
 // the identity transform; the invalid reference when the host makes nothing.
 UIDRef CreatePathItem(const UIDRef& parent, const PMPathPointList& points, int32 graphicAttributes, bool16 closed);
+// One closed corner path item per polygon under `parent`, in order, made in batches (one command each) under a
+// `title` bar; their UIDs appended to `items`. 0 done, 1 cancelled or refused by the host.
+int32 CreateCornerPathItems(const UIDRef& parent, const PMPolygonList& polygons, UIDList& items, const char* title);
 // A closed corner path on the spread under the first point in the front view, in that spread's layer of the
 // document layer `layerIndex` (1 is the document's first layer); invalid when any of these is missing.
 UIDRef CreatePathOnLayer(const PMPointList& points, int32 layerIndex);

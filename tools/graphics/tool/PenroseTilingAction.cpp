@@ -33,16 +33,7 @@ void ReportRefusal(const penrose::TilingStatus& status)
 
 int32 MathGlyDialogObserver::CreatePathItems(const UIDRef& parent, const Polygons& polygons, UIDList& items)
 {
-    RangeProgressBar bar("Drawing", 0, static_cast<int32>(polygons.size()), kTrue);
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        bar.SetPosition(static_cast<int32>(i));
-        if (bar.WasCancelled()) {
-            bar.Abort();
-            return 1;
-        }
-        items.Append(CreatePathItem(parent, ToCornerPathPoints(polygons[i]), 1, kTrue).GetUID());
-    }
-    return 0;
+    return CreateCornerPathItems(parent, polygons, items, "Drawing");
 }
 
 namespace {

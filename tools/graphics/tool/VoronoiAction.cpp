@@ -37,16 +37,11 @@ int32 MakeSwatches(const ProcessColour (&colours)[4], const UIDRef& group, UID (
 // points (a cell of which only one or two corners are finite) encloses nothing and is not drawn.
 bool MakeItems(const char* title, const UIDRef& parent, const graphics::PolygonList& polygons, UIDList& items)
 {
-    graphics::PolygonList drawn;
-    std::copy_if(polygons.begin(), polygons.end(), std::back_inserter(drawn), [](const auto& p) { return p.size() >= 3; });
-    RangeProgressBar bar(title, 0, static_cast<int32>(drawn.size()), kTrue);
-    for (std::size_t k = 0; k < drawn.size(); ++k) {
-        bar.SetPosition(static_cast<int32>(k));
-        if (bar.WasCancelled()) return false;
-        const UIDRef item = CreatePathItem(parent, ToCornerPathPoints(ToPMPointList(drawn[k])), 1, kTrue);
-        items.Append(item.GetUID());
+    PMPolygonList drawn;
+    for (const auto& p : polygons) {
+        if (p.size() >= 3) drawn.push_back(ToPMPointList(p));
     }
-    return true;
+    return CreateCornerPathItems(parent, drawn, items, title) == 0;
 }
 
 // Paints the items in turn with the four swatches. 0 done or cancelled (what is painted stays), 1 failed;

@@ -20,4 +20,10 @@ public:
     // Adds a path (pasteboard coordinates) to a spline item. One command; kInvalidParameterError for an item
     // that is not a live spline item or a point that is not finite.
     virtual ErrorCode AddPath(const UIDRef& item, const K2Vector<PMPathPoint>& points, bool16 closed) const = 0;
+    // One new spline item per polygon of `polygons[0, count)` on top of `parent`, in order, each a closed path
+    // of corner points through the polygon's points (pasteboard coordinates); their UIDs appended to `made`.
+    // One command however many items it makes; kInvalidParameterError, with nothing made, under the same
+    // conditions as CreateSpline or for a polygon without points.
+    virtual ErrorCode CreateCornerSplines(const UIDRef& parent, const K2Vector<PMPoint>* polygons, int32 count,
+                                          UIDList* made) const = 0;
 };
