@@ -175,6 +175,21 @@ struct TableFixture {
     UID story, table;
 };
 
+// The grid's rows as vectors of cell texts.
+std::vector<std::vector<std::u32string>> CellsOf(const std::vector<std::string>& grid)
+{
+    std::vector<std::vector<std::u32string>> rows;
+    for (const std::string& line : grid) {
+        std::vector<std::u32string> cells(1);
+        for (char c : line) {
+            if (c == '|') cells.emplace_back();
+            else cells.back() += char32_t(c);
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 void BM_DeleteRowsHolding(benchmark::State& state)
 {
     const std::vector<std::string> grid = RowsOf(static_cast<int>(state.range(0)));
@@ -195,15 +210,7 @@ BENCHMARK(BM_DeleteRowsHolding)->Apply(Series);
 
 void BM_EraseRowsInVectors(benchmark::State& state)
 {
-    std::vector<std::vector<std::u32string>> rows;
-    for (const std::string& line : RowsOf(static_cast<int>(state.range(0)))) {
-        std::vector<std::u32string> cells(1);
-        for (char c : line) {
-            if (c == '|') cells.emplace_back();
-            else cells.back() += char32_t(c);
-        }
-        rows.push_back(std::move(cells));
-    }
+    const std::vector<std::vector<std::u32string>> rows = CellsOf(RowsOf(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<std::u32string>> table = rows;
@@ -265,15 +272,7 @@ BENCHMARK(BM_UnmergeAll)->Apply(Series);
 
 void BM_JoinInVectors(benchmark::State& state)
 {
-    std::vector<std::vector<std::u32string>> rows;
-    for (const std::string& line : RunsOf(static_cast<int>(state.range(0)))) {
-        std::vector<std::u32string> cells(1);
-        for (char c : line) {
-            if (c == '|') cells.emplace_back();
-            else cells.back() += char32_t(c);
-        }
-        rows.push_back(std::move(cells));
-    }
+    const std::vector<std::vector<std::u32string>> rows = CellsOf(RunsOf(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<std::u32string>> table = rows;

@@ -734,7 +734,7 @@ namespace host::doc {
 namespace {
 
 // Characters that the text counts, and some it does not.
-const std::u32string kAlphabet = {U'a', U'b', U'\u4E00', kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker, kPageNumberChar};
+const std::u32string kAlphabet = {U'a', U'b', U'\u4E00', kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker};
 
 void ExpectSameText(const StoryText& text, const std::u32string& ref, std::mt19937& rng)
 {

@@ -565,10 +565,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
 
 namespace {
 
-static_assert(kPageNumberChar == kPageNumberMarker);
-
-// O(log n): the text counts its page-number markers.
-bool PageNumbersIn(const Record& story) { return story.text.Counts().pageNumbers > 0; }
+bool PageNumbersIn(const Record& story) { return story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos; }
 
 // One frame of the story that lines and table parts fill: its text container, bounds, columns and their width
 // (a vertical story's frames have one column as long as the frame is high).

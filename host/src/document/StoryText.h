@@ -1,7 +1,7 @@
 #pragma once
 // A story's text as a persistent B+tree of characters: copying is O(1), an edit costs O(log n + the change)
 // also while another state shares the text, and every node counts the characters that mark something
-// (returns, footnote references, anchors, table anchors, page-number markers), so that the k-th of them and the count before a
+// (returns, footnote references, anchors, table anchors), so that the k-th of them and the count before a
 // position are found in O(log n). Readers that need one contiguous buffer get a flat copy made on demand.
 #include <optional>
 #include <cstdint>
@@ -18,7 +18,6 @@ inline constexpr char32_t kReturnMarker = U'\r';
 inline constexpr char32_t kFootnoteMarker = U'\u0004';
 inline constexpr char32_t kAnchorMarker = U'\uFFFC';
 inline constexpr char32_t kTableMarker = U'\u0016';
-inline constexpr char32_t kPageNumberChar = U'\u0018';
 
 // What a span of text counts: its marker characters by kind.
 struct TextMeasure {
@@ -26,36 +25,33 @@ struct TextMeasure {
     int32_t notes = 0;
     int32_t anchors = 0;
     int32_t tables = 0;
-    int32_t pageNumbers = 0;
     static bool Counts(char32_t c)
     {
-        return c == kReturnMarker || c == kFootnoteMarker || c == kAnchorMarker || c == kTableMarker || c == kPageNumberChar;
+        return c == kReturnMarker || c == kFootnoteMarker || c == kAnchorMarker || c == kTableMarker;
     }
     static TextMeasure Of(char32_t c)
     {
-        return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker, c == kPageNumberChar};
+        return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker};
     }
     // The measure of a span, in one straight pass that the compiler turns into vector compares (faster than
     // passing over the characters that count nothing one by one).
     static TextMeasure Sum(const char32_t* p, std::size_t n)
     {
-        int32_t returns = 0, notes = 0, anchors = 0, tables = 0, pageNumbers = 0;
+        int32_t returns = 0, notes = 0, anchors = 0, tables = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const char32_t c = p[i];
             returns += c == kReturnMarker;
             notes += c == kFootnoteMarker;
             anchors += c == kAnchorMarker;
             tables += c == kTableMarker;
-            pageNumbers += c == kPageNumberChar;
         }
-        return {returns, notes, anchors, tables, pageNumbers};
+        return {returns, notes, anchors, tables};
     }
     // The counts all add up: a span's measure once its part `removed` became `added`.
     static std::optional<TextMeasure> Replaced(TextMeasure total, TextMeasure removed, TextMeasure added)
     {
         return TextMeasure{total.returns - removed.returns + added.returns, total.notes - removed.notes + added.notes,
-                           total.anchors - removed.anchors + added.anchors, total.tables - removed.tables + added.tables,
-                           total.pageNumbers - removed.pageNumbers + added.pageNumbers};
+                           total.anchors - removed.anchors + added.anchors, total.tables - removed.tables + added.tables};
     }
     // The count of one counted character.
     int32_t Count(char32_t marker) const
@@ -65,17 +61,16 @@ struct TextMeasure {
             case kFootnoteMarker: return notes;
             case kAnchorMarker: return anchors;
             case kTableMarker: return tables;
-            case kPageNumberChar: return pageNumbers;
             default: return 0;
         }
     }
     friend TextMeasure operator+(TextMeasure a, TextMeasure b)
     {
-        return {a.returns + b.returns, a.notes + b.notes, a.anchors + b.anchors, a.tables + b.tables, a.pageNumbers + b.pageNumbers};
+        return {a.returns + b.returns, a.notes + b.notes, a.anchors + b.anchors, a.tables + b.tables};
     }
     friend TextMeasure operator-(TextMeasure a, TextMeasure b)
     {
-        return {a.returns - b.returns, a.notes - b.notes, a.anchors - b.anchors, a.tables - b.tables, a.pageNumbers - b.pageNumbers};
+        return {a.returns - b.returns, a.notes - b.notes, a.anchors - b.anchors, a.tables - b.tables};
     }
     friend bool operator==(TextMeasure, TextMeasure) = default;
 };
