@@ -10,6 +10,11 @@
 //   DeleteRowsHolding/n   the rows of a table of n cells (five columns) that hold a text deleted through the
 //                         table tool (every third row), one command; the undo is not timed. Bound:
 //                         EraseRowsInVectors/n, the same rows erased from a vector of rows of cell texts.
+//   MergeDownColumns/n    a table of n cells (five columns, every other row empty) merged down its columns by
+//                         the table tool (each empty cell joins the one above it), one command; the undo is not
+//                         timed. Bound: JoinInVectors/n, the same runs joined in a vector of rows.
+//   UnmergeAll/n          the merged cells of that table (n / 2 cells, each two rows high) unmerged by the
+//                         table tool, one command. Bound: the same JoinInVectors/n.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -28,6 +33,7 @@
 #include "host/document/ITextModel.h"
 #include "tools/chinese/ChineseIndexBuild.h"
 #include "tools/tables/RowColumnOperations.h"
+#include "tools/tables/TableTidying.h"
 
 namespace {
 
@@ -169,6 +175,21 @@ struct TableFixture {
     UID story, table;
 };
 
+// The grid's rows as vectors of cell texts.
+std::vector<std::vector<std::u32string>> CellsOf(const std::vector<std::string>& grid)
+{
+    std::vector<std::vector<std::u32string>> rows;
+    for (const std::string& line : grid) {
+        std::vector<std::u32string> cells(1);
+        for (char c : line) {
+            if (c == '|') cells.emplace_back();
+            else cells.back() += char32_t(c);
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 void BM_DeleteRowsHolding(benchmark::State& state)
 {
     const std::vector<std::string> grid = RowsOf(static_cast<int>(state.range(0)));
@@ -189,15 +210,7 @@ BENCHMARK(BM_DeleteRowsHolding)->Apply(Series);
 
 void BM_EraseRowsInVectors(benchmark::State& state)
 {
-    std::vector<std::vector<std::u32string>> rows;
-    for (const std::string& line : RowsOf(static_cast<int>(state.range(0)))) {
-        std::vector<std::u32string> cells(1);
-        for (char c : line) {
-            if (c == '|') cells.emplace_back();
-            else cells.back() += char32_t(c);
-        }
-        rows.push_back(std::move(cells));
-    }
+    const std::vector<std::vector<std::u32string>> rows = CellsOf(RowsOf(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<std::u32string>> table = rows;
@@ -212,6 +225,75 @@ void BM_EraseRowsInVectors(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EraseRowsInVectors)->Apply(Series);
+
+// Rows of five cells; every other row is empty.
+std::vector<std::string> RunsOf(int cells)
+{
+    std::vector<std::string> grid;
+    for (int r = 0; r < cells / kColumns; ++r) grid.push_back(r % 2 ? "||||" : "a" + std::to_string(r) + "|b|c|d|e");
+    return grid;
+}
+
+void BM_MergeDownColumns(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0)) / kColumns;
+    TableFixture f(RunsOf(static_cast<int>(state.range(0))));
+    const UIDRef table(f.db, f.table);
+    for (auto _ : state) {
+        int32 result = 1;
+        RunInCommandSequence([&] { return result = RunPassDownColumns(table, GridArea{0, 0, rows, kColumns}); }, PMString("Table"));
+        if (result != 0) state.SkipWithError("the cells were not merged");
+        state.PauseTiming();
+        f.docs.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeDownColumns)->Apply(Series);
+
+void BM_UnmergeAll(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0)) / kColumns;
+    TableFixture f(RunsOf(static_cast<int>(state.range(0))));
+    const UIDRef table(f.db, f.table);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunInCommandSequence([&] { return RunPassDownColumns(table, GridArea{0, 0, rows, kColumns}); }, PMString("Table"));
+        state.ResumeTiming();
+        int32 result = 1;
+        RunInCommandSequence([&] { return result = UnmergeCells(table); }, PMString("Table"));
+        if (result != 0) state.SkipWithError("the cells were not unmerged");
+        state.PauseTiming();
+        f.docs.Undo();
+        f.docs.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnmergeAll)->Apply(Series);
+
+void BM_JoinInVectors(benchmark::State& state)
+{
+    const std::vector<std::vector<std::u32string>> rows = CellsOf(RunsOf(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<std::u32string>> table = rows;
+        state.ResumeTiming();
+        // Each empty cell joins the non-empty one above it; joined cells leave the row as spans of two.
+        std::vector<std::vector<std::pair<std::u32string, int>>> joined(table.size());
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            std::size_t anchor = 0;
+            for (std::size_t r = 0; r < table.size(); ++r) {
+                if (!table[r][c].empty() || r == 0) {
+                    anchor = r;
+                    joined[r].emplace_back(std::move(table[r][c]), 1);
+                } else {
+                    ++joined[anchor].back().second;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(joined.data());
+    }
+}
+BENCHMARK(BM_JoinInVectors)->Apply(Series);
 
 }  // namespace
 

@@ -1193,8 +1193,17 @@ std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was,
     const auto common = static_cast<int32>(std::min(a.size(), b.size()));
     auto prefix = static_cast<int32>(StoryText::CommonPrefix(a, b));
     auto suffix = std::min(static_cast<int32>(StoryText::CommonSuffix(a, b)), common - prefix);
-    if (was.strands.size() != now.strands.size()) return std::nullopt;
-    for (auto ia = was.strands.begin(), ib = now.strands.begin(); ia != was.strands.end(); ++ia, ++ib) {
+    // The index's page references ride on the text as a strand the composer never reads: marking or unmarking
+    // them changes no line.
+    const auto laid = [](const auto& strand) { return strand.first != kIndexReferenceStrandBoss.Get(); };
+    auto ia = was.strands.begin(), ib = now.strands.begin();
+    for (;; ++ia, ++ib) {
+        ia = std::find_if(ia, was.strands.end(), laid);
+        ib = std::find_if(ib, now.strands.end(), laid);
+        if (ia == was.strands.end() || ib == now.strands.end()) {
+            if (ia != was.strands.end() || ib != now.strands.end()) return std::nullopt;
+            break;
+        }
         if (ia->first != ib->first) return std::nullopt;
         const RunList& ra = ia->second;
         const RunList& rb = ib->second;
@@ -1247,6 +1256,7 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
         out.composition = std::move(old.composition);  // nothing the composer reads changed
         out.points = std::move(old.points);
         out.frameStarts = std::move(old.frameStarts);
+        out.inputs = std::move(old.inputs);
         return true;
     }
     int32 paragraph = std::min(change->start, doc.MainLength(story));
@@ -1329,7 +1339,8 @@ const Composition& Document::Compose(UID storyUID) const
         if (!inputsKept || !story || !Recompose(*this, *story, cached, next)) SetStory(*this, story, next, {});
         next.story = now;
         next.rootStyles = RootStyles(*this);
-        if (story) next.inputs = InputsOf(*this, *story, next.rootStyles);
+        // Inputs kept by a recomposition that found nothing it reads changed stay as they are.
+        if (story && next.inputs.empty()) next.inputs = InputsOf(*this, *story, next.rootStyles);
         cached = std::move(next);
     }
     cached.generation = fGeneration;
