@@ -260,6 +260,35 @@ TEST_F(TablesTest, MergedCellsShrinkWithTheirRowsAndUnmergeIntoEmptyCells)
     EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a\rb\rd\re||c", "g|h|i"}));
 }
 
+TEST_F(TablesTest, ManyAreasMergeAndManyCellsUnmergeInOneUndoStep)
+{
+    const UID t = tables.InsertGrid(story, 0, {"a|b|c", "|e|", "g||i", "j|k|l"});
+    InterfacePtr<ITableCommands> cmds = Face<ITableCommands>(t);
+    const std::string before = docs.Dump();
+    // Overlapping areas, an area outside the table, an area cutting a merged cell: refused, nothing changes.
+    EXPECT_EQ(cmds->MergeCellAreas({{0, 0, 2, 1}, {1, 0, 3, 1}}), kInvalidParameterError);
+    EXPECT_EQ(cmds->MergeCellAreas({{0, 0, 2, 1}, {3, 2, 5, 3}}), kInvalidParameterError);
+    EXPECT_EQ(cmds->UnmergeCells({{0, 0}, {4, 0}}), kInvalidParameterError);
+    EXPECT_EQ(docs.Dump(), before);
+
+    ASSERT_EQ(cmds->MergeCellAreas({{0, 0, 2, 1}, {2, 1, 3, 3}, {0, 2, 2, 3}, {3, 0, 4, 1}}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a|b|c", "^|e|^", "g|i|^", "j|k|l"}));
+    InterfacePtr<ITableModel> model = Face<ITableModel>(t);
+    EXPECT_EQ(model->GetCellArea({2, 2}), (GridArea{2, 1, 3, 3}));
+    EXPECT_EQ(cmds->MergeCellAreas({{1, 1, 3, 2}}), kInvalidParameterError) << "cuts the merged cell";
+    const std::string merged = docs.Dump();
+    docs.Undo();
+    EXPECT_EQ(docs.Dump(), before) << "all areas went in one undo step";
+    docs.Redo();
+    EXPECT_EQ(docs.Dump(), merged);
+
+    ASSERT_EQ(cmds->UnmergeCells({{1, 0}, {2, 2}, {3, 1}}), kSuccess);
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a|b|c", "|e|^", "g|i|", "j|k|l"}));
+    EXPECT_EQ(model->GetCellCount(), 11);
+    docs.Undo();
+    EXPECT_EQ(docs.Dump(), merged);
+}
+
 TEST_F(TablesTest, JoiningACellMergesItIntoTheAnchorCell)
 {
     const UID t = tables.InsertGrid(story, 0, {"a|b", "|c", "|d"});

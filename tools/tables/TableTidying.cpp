@@ -1,5 +1,8 @@
 #include "tools/tables/TableTidying.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/DocumentHelpers.h"
 #include "common/TableHelpers.h"
 #include "common/TextHelpers.h"
@@ -80,12 +83,13 @@ int32 UnmergeCells(const UIDRef& table)
     InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
     InterfacePtr<ITableModel> model(table, UseDefaultIID());
     if (!cmds || !model) return 1;
-    for (int32 r = 0; r < model->GetTotalRows().count; ++r) {
-        for (int32 c = 0; c < model->GetTotalCols().count; ++c) {
-            if (model->GetSpanCount({r, c}) >= 2 && cmds->UnmergeCell({r, c}) != kSuccess) return 1;
-        }
+    std::vector<GridAddress> merged;
+    for (int32 n = 0; n < model->GetCellCount(); ++n) {
+        const GridAddress at = model->GetNthCell(n);
+        if (model->GetSpanCount(at) >= 2) merged.push_back(at);
     }
-    return 0;
+    if (merged.empty()) return 0;
+    return cmds->UnmergeCells(merged) == kSuccess ? 0 : 1;
 }
 
 GridArea SelectedCellArea(UIDRef* table)
@@ -100,32 +104,60 @@ GridArea SelectedCellArea(UIDRef* table)
 
 namespace {
 
+GridArea Bounds(const GridArea& a, const GridArea& b)
+{
+    return {std::min(a.topRow, b.topRow), std::min(a.leftCol, b.leftCol), std::max(a.bottomRow, b.bottomRow), std::max(a.rightCol, b.rightCol)};
+}
+
 // One pass: lines are columns (down or up) or rows (right or left) of the selection, walked over the whole
-// table.
+// table. Along each line, the empty cells after a non-empty one join it; every run of the pass is merged in one
+// command. A cell reaching out of its line ends the run it meets and starts none.
 int32 RunPass(const UIDRef& table, const GridArea& selected, bool columns, bool backwards)
 {
     InterfacePtr<ITableModel> model(table, UseDefaultIID());
-    if (!model) return 1;
+    InterfacePtr<ITableCommands> cmds(table, UseDefaultIID());
+    if (!model || !cmds) return 1;
     const int32 firstLine = columns ? selected.leftCol : selected.topRow;
     const int32 lastLine = columns ? selected.rightCol : selected.bottomRow;
     RangeProgressBar bar(PMString("Table"), 0, lastLine, kTrue);
     const int32 length = columns ? model->GetTotalRows().count : model->GetTotalCols().count;
-    for (int32 line = firstLine; line < lastLine; ++line) {
+    std::vector<GridArea> runs;
+    bool stopped = false;
+    for (int32 line = firstLine; line < lastLine && !stopped; ++line) {
         bar.SetPosition(line);
         if (bar.WasCancelled()) return 1;
-        GridArea anchor;
+        GridArea run;
+        bool joined = false;
+        const auto close = [&] {
+            if (joined) runs.push_back(run);
+            run = GridArea{};
+            joined = false;
+        };
         for (int32 k = 0; k < length; ++k) {
             const int32 along = backwards ? length - 1 - k : k;
             const GridAddress p = columns ? GridAddress{along, line} : GridAddress{line, along};
-            if (!model->IsValidGridAddress(p)) return 0;
-            if (!model->IsCellContentEmpty(p)) {
-                anchor = GridArea{p.row, p.col, p.row + 1, p.col + 1};
-            } else if (!anchor.IsEmpty()) {
-                model->JoinCell(p, 31, anchor);
+            if (!model->IsValidGridAddress(p)) {
+                stopped = true;
+                break;
+            }
+            const GridArea cell = model->GetCellArea(p);
+            const bool inLine = columns ? cell.leftCol == line && cell.rightCol == line + 1 : cell.topRow == line && cell.bottomRow == line + 1;
+            if (!inLine) {
+                close();
+            } else if (!model->IsCellContentEmpty(p)) {
+                if (run.IsEmpty() || Bounds(run, cell) != run) {
+                    close();
+                    run = cell;
+                }
+            } else if (!run.IsEmpty() && Bounds(run, cell) != run) {
+                run = Bounds(run, cell);
+                joined = true;
             }
         }
+        close();
     }
-    return 0;
+    if (runs.empty()) return 0;
+    return cmds->MergeCellAreas(runs) == kSuccess ? 0 : 1;
 }
 
 }  // namespace

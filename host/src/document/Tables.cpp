@@ -401,74 +401,110 @@ ErrorCode ConvertRows(TableEdit& e, int32 s, int32 n, RowKind kind)
     return kSuccess;
 }
 
-// Cells meeting `area` must lie inside it; the top-left one takes the others' text, each non-empty one as a
-// paragraph of its own.
-ErrorCode MergeArea(TableEdit& e, const GridArea& area)
+// Cells meeting an area must lie inside it, and the areas may not overlap; the top-left cell of each takes the
+// others' text, each non-empty one as a paragraph of its own. O(rows x columns + cells) for any number of areas.
+ErrorCode MergeAreas(TableEdit& e, const std::vector<GridArea>& areas)
 {
     TableData& d = e.data;
-    if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > d.Rows() || area.rightCol > d.Cols()) {
-        return kInvalidParameterError;
+    const int32 rows = d.Rows(), cols = d.Cols();
+    std::vector<int32> areaAt(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), -1);
+    const auto at = [&](int32 r, int32 c) -> int32& { return areaAt[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)]; };
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        const GridArea& area = areas[a];
+        if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > rows || area.rightCol > cols) {
+            return kInvalidParameterError;
+        }
+        for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+            for (int32 c = area.leftCol; c < area.rightCol; ++c) {
+                if (at(r, c) >= 0) return kInvalidParameterError;
+                at(r, c) = static_cast<int32>(a);
+            }
+        }
     }
-    std::vector<std::size_t> inside;
+    // The area of each cell (-1: none), the cells of each area in cell order.
+    std::vector<int32> areaOf(d.cells.size(), -1);
+    std::vector<std::vector<std::size_t>> inside(areas.size());
     for (std::size_t i = 0; i < d.cells.size(); ++i) {
         const TableCell& c = d.cells[i];
-        const int32 rowsIn = Overlap(c.row, c.rows, area.topRow, area.bottomRow - area.topRow);
-        const int32 colsIn = Overlap(c.col, c.cols, area.leftCol, area.rightCol - area.leftCol);
-        if (rowsIn == 0 || colsIn == 0) continue;
-        if (rowsIn != c.rows || colsIn != c.cols) return kInvalidParameterError;
-        inside.push_back(i);
+        const int32 a = at(c.row, c.col);
+        for (int32 r = c.row; r < c.row + c.rows; ++r) {
+            for (int32 k = c.col; k < c.col + c.cols; ++k) {
+                if (at(r, k) != a) return kInvalidParameterError;
+            }
+        }
+        if (a < 0) continue;
+        areaOf[i] = a;
+        inside[static_cast<std::size_t>(a)].push_back(i);
     }
-    if (inside.size() < 2) return kSuccess;
-    CellText merged;
-    bool any = false;
-    for (std::size_t i : inside) {
-        const CellText& t = e.texts[i];
-        const auto n = static_cast<int32>(t.text.size());
-        if (n < 2) continue;
-        // An earlier text's closing return stays as the return of its paragraph.
-        merged.text += t.text;
-        for (const auto& [cls, runs] : t.runs) RunsAppend(merged.runs[cls], runs);
-        merged.anchors.insert(merged.anchors.end(), t.anchors.begin(), t.anchors.end());
-        any = true;
-    }
-    if (!any) merged = e.texts[inside.front()];
     TableEdit out{d, {}};
     out.data.cells.clear();
+    out.data.cells.reserve(d.cells.size());
+    out.texts.reserve(d.cells.size());
     for (std::size_t i = 0; i < d.cells.size(); ++i) {
-        if (i == inside.front()) {
-            TableCell c = d.cells[i];
-            c.rows = area.bottomRow - area.topRow;
-            c.cols = area.rightCol - area.leftCol;
-            out.data.cells.push_back(c);
-            out.texts.push_back(merged);
-        } else if (std::find(inside.begin(), inside.end(), i) == inside.end()) {
+        const int32 a = areaOf[i];
+        const std::vector<std::size_t>* cells = a < 0 ? nullptr : &inside[static_cast<std::size_t>(a)];
+        if (!cells || cells->size() < 2) {
             out.data.cells.push_back(d.cells[i]);
             out.texts.push_back(std::move(e.texts[i]));
+            continue;
         }
+        if (i != cells->front()) continue;
+        CellText merged;
+        bool any = false;
+        for (std::size_t k : *cells) {
+            const CellText& t = e.texts[k];
+            if (t.text.size() < 2) continue;
+            // An earlier text's closing return stays as the return of its paragraph.
+            merged.text += t.text;
+            for (const auto& [cls, runs] : t.runs) RunsAppend(merged.runs[cls], runs);
+            merged.anchors.insert(merged.anchors.end(), t.anchors.begin(), t.anchors.end());
+            any = true;
+        }
+        if (!any) merged = std::move(e.texts[i]);
+        const GridArea& area = areas[static_cast<std::size_t>(a)];
+        TableCell c = d.cells[i];
+        c.rows = area.bottomRow - area.topRow;
+        c.cols = area.rightCol - area.leftCol;
+        out.data.cells.push_back(c);
+        out.texts.push_back(std::move(merged));
     }
     e = std::move(out);
     return kSuccess;
 }
 
-ErrorCode Unmerge(TableEdit& e, const GridAddress& at)
+ErrorCode MergeArea(TableEdit& e, const GridArea& area) { return MergeAreas(e, {area}); }
+
+// Every merged cell at the addresses becomes single cells, its text staying in the top-left one.
+ErrorCode UnmergeAll(TableEdit& e, const std::vector<GridAddress>& cells)
 {
-    const int32 i = e.data.CellAt(at.row, at.col);
-    if (i < 0) return kInvalidParameterError;
-    const TableCell cell = e.data.cells[static_cast<std::size_t>(i)];
-    if (cell.rows * cell.cols < 2) return kSuccess;
-    const CellText empty = EmptyCellLike(e.texts[static_cast<std::size_t>(i)]);
-    e.data.cells[static_cast<std::size_t>(i)].rows = 1;
-    e.data.cells[static_cast<std::size_t>(i)].cols = 1;
-    for (int32 r = cell.row; r < cell.row + cell.rows; ++r) {
-        for (int32 c = cell.col; c < cell.col + cell.cols; ++c) {
-            if (r == cell.row && c == cell.col) continue;
-            e.data.cells.push_back(TableCell{r, c, 1, 1, cell.style, false});
-            e.texts.push_back(empty);
+    std::vector<char> split(e.data.cells.size(), 0);
+    for (const GridAddress& at : cells) {
+        const int32 i = e.data.CellAt(at.row, at.col);
+        if (i < 0) return kInvalidParameterError;
+        split[static_cast<std::size_t>(i)] = 1;
+    }
+    const std::size_t count = e.data.cells.size();
+    bool added = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TableCell cell = e.data.cells[i];
+        if (!split[i] || cell.rows * cell.cols < 2) continue;
+        const CellText empty = EmptyCellLike(e.texts[i]);
+        e.data.cells[i].rows = 1;
+        e.data.cells[i].cols = 1;
+        for (int32 r = cell.row; r < cell.row + cell.rows; ++r) {
+            for (int32 c = cell.col; c < cell.col + cell.cols; ++c) {
+                if (r == cell.row && c == cell.col) continue;
+                e.data.cells.push_back(TableCell{r, c, 1, 1, cell.style, false});
+                e.texts.push_back(empty);
+                added = true;
+            }
         }
     }
-    SortCells(e);
+    if (added) SortCells(e);
     return kSuccess;
 }
+
+ErrorCode Unmerge(TableEdit& e, const GridAddress& at) { return UnmergeAll(e, {at}); }
 
 bool IsStyleOf(const Document& doc, UID style, ClassID cls)
 {
@@ -669,6 +705,14 @@ public:
     ErrorCode MergeCells(const GridArea& area) override
     {
         return Edit("Merge Cells", [area](TableEdit& e) { return MergeArea(e, area); });
+    }
+    ErrorCode UnmergeCells(const std::vector<GridAddress>& cells) override
+    {
+        return Edit("Unmerge Cells", [cells](TableEdit& e) { return UnmergeAll(e, cells); });
+    }
+    ErrorCode MergeCellAreas(const std::vector<GridArea>& areas) override
+    {
+        return Edit("Merge Cells", [areas](TableEdit& e) { return MergeAreas(e, areas); });
     }
     ErrorCode ApplyCellStyle(const GridArea& area, UID style) override
     {

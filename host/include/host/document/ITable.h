@@ -120,6 +120,11 @@ public:
     // A merged cell becomes single cells; its text stays in the top-left one.
     virtual ErrorCode UnmergeCell(const GridAddress& at) = 0;
     virtual ErrorCode MergeCells(const GridArea& area) = 0;
+    // Many cells at once, one command over the table edited once (O(n + k log n) for k of them in a table of n
+    // cells): every merged cell at the addresses unmerged; every area merged as by MergeCells. Areas that
+    // overlap each other or cut a merged cell are refused, and nothing changes.
+    virtual ErrorCode UnmergeCells(const std::vector<GridAddress>& cells) = 0;
+    virtual ErrorCode MergeCellAreas(const std::vector<GridArea>& areas) = 0;
     // Styles: a cell style (kInvalidUID: none) on every cell meeting the area; a table style on the table.
     virtual ErrorCode ApplyCellStyle(const GridArea& area, UID style) = 0;
     virtual ErrorCode ApplyTableStyle(UID style) = 0;
