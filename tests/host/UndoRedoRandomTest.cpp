@@ -148,27 +148,20 @@ TEST_F(UndoRedoRandomTest, EachDocumentsUndoAndRedoGiveBackItsDumpAtEveryPoint)
             ASSERT_TRUE(RenameBoth(front, other, step));
             ASSERT_NO_FATAL_FAILURE(Recorded({front, other}));
             ++twoDocuments;
-        } else if (what < 12) {
-            const bool done = docs.Undo();
-            ASSERT_EQ(done, !e.undo.empty());
-            if (!done) {
-                ++refused;
-            } else {
-                e.redo.push_back(e.now);
-                e.now = e.undo.back();
-                e.undo.pop_back();
-                ++undos;
-            }
         } else if (what < 16) {
-            const bool done = docs.Redo();
-            ASSERT_EQ(done, !e.redo.empty());
+            // Undo or redo: the expected dump moves one step from one list to the other.
+            const bool undo = what < 12;
+            const bool done = undo ? docs.Undo() : docs.Redo();
+            std::vector<std::string>& from = undo ? e.undo : e.redo;
+            std::vector<std::string>& to = undo ? e.redo : e.undo;
+            ASSERT_EQ(done, !from.empty());
             if (!done) {
                 ++refused;
             } else {
-                e.undo.push_back(e.now);
-                e.now = e.redo.back();
-                e.redo.pop_back();
-                ++redos;
+                to.push_back(e.now);
+                e.now = from.back();
+                from.pop_back();
+                ++(undo ? undos : redos);
             }
         } else if (what < 19) {
             docs.BringToFront(Pick(rng));

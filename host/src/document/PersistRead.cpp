@@ -7,6 +7,7 @@
 #include <cmath>
 #include <istream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -284,17 +285,25 @@ std::vector<uint8> UnhexField(const Fields& f, const json& v, const std::string&
     }
 }
 
-ClassID ParseClass(const std::string& text)
+// A whole number written whole in the given base and lying in [lo, hi]; nothing otherwise.
+std::optional<long long> WholeIn(const std::string& text, int base, long long lo, long long hi)
 {
     std::size_t used = 0;
-    unsigned long value = 0;
+    long long value = 0;
     try {
-        value = std::stoul(text, &used, 16);
+        value = std::stoll(text, &used, base);
     } catch (const std::exception&) {
-        used = 0;
+        return std::nullopt;
     }
-    if (used != text.size() || value > 0xFFFFFFFFul) throw HostDocError("bad class ID \"" + text + "\"");
-    return ClassID(static_cast<uint32>(value));
+    if (used == 0 || used != text.size() || value < lo || value > hi) return std::nullopt;
+    return value;
+}
+
+ClassID ParseClass(const std::string& text)
+{
+    const std::optional<long long> value = WholeIn(text, 16, 0, 0xFFFFFFFFll);
+    if (!value) throw HostDocError("bad class ID \"" + text + "\"");
+    return ClassID(static_cast<uint32>(*value));
 }
 
 uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
@@ -302,17 +311,9 @@ uint32 ReadHexKey(const std::string& text) { return ParseClass(text).Get(); }
 // A decimal key of the "keyed" table: an int32 written whole.
 int32 ReadDecimalKey(const std::string& text)
 {
-    std::size_t used = 0;
-    long long value = 0;
-    try {
-        value = std::stoll(text, &used, 10);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value < INT32_MIN || value > INT32_MAX) {
-        throw HostDocError("bad key \"" + text + "\" (a whole number is expected)");
-    }
-    return static_cast<int32>(value);
+    const std::optional<long long> value = WholeIn(text, 10, INT32_MIN, INT32_MAX);
+    if (!value) throw HostDocError("bad key \"" + text + "\" (a whole number is expected)");
+    return static_cast<int32>(*value);
 }
 
 Kind ReadKind(const std::string& name)
