@@ -84,11 +84,14 @@ def index_case(n):
 
 
 def numbering_case(n):
+    """Every paragraph numbered in Chinese numerals, and the pages drawn (both sides draw them: the net time
+    is what numbering adds to composing and drawing)."""
     text = paragraphs(n, 10)
-    setup = document("Numbers") + chained_frames(text, 2000)
+    setup = document("Numbers") + chained_frames(text, 500)
     step = [f"text-attr @f1 0 {len(text)} numbering kelo,1,2,3,4 paragraph", f"list-number @f1 {len(text) - 1}",
             'expect "list number at"']
-    return setup, step
+    after = ["render growth.svg", 'expect "rendered growth.svg"']
+    return setup, step, after
 
 
 def footnotes_case(n):
@@ -236,9 +239,10 @@ CASES = {
 
 def scenarios(case, size, folder):
     _, _, make = CASES[case]
-    setup, step = make(size, folder) if case == "workbook" else make(size)
+    made = make(size, folder) if case == "workbook" else make(size)
+    setup, step, after = made if len(made) == 3 else (*made, [])
     head = [f"# growth bench: {case} at {size:g}"]
-    return "\n".join(head + setup) + "\n", "\n".join(head + setup + step) + "\n"
+    return "\n".join(head + setup + after) + "\n", "\n".join(head + setup + step + after) + "\n"
 
 
 # Runs one command and prints its user + system CPU seconds, its peak resident memory (KiB) and its exit

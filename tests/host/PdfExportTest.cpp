@@ -149,6 +149,8 @@ TEST_F(PdfExportTest, EveryPageIsWrittenWithItsTextSearchableInEmbeddedFontSubse
     docs.AddTextFrame(3, PMRect(10, 10, 290, 100), "Hello (PDF)");
     const UID missing = docs.StoryOf(docs.AddTextFrame(3, PMRect(10, 200, 290, 300), "é一(€)"));
     styles.SetLocal(missing, 0, 5, "font-family", std::to_string(host::driver::AddDocumentFontFamily(driver, "No Such Family").Get()));
+    // Characters no installed font has come from a system font that has them (the CJK font CI installs).
+    docs.AddTextFrame(3, PMRect(10, 320, 290, 390), "汉字排版");
     const fs::path pdf = Export("text.pdf");
 
     const auto [check, checked] = RunCommand("qpdf --check " + Quoted(pdf) + " 2>&1");
@@ -167,6 +169,7 @@ TEST_F(PdfExportTest, EveryPageIsWrittenWithItsTextSearchableInEmbeddedFontSubse
     EXPECT_NE(third.find("Hello(PDF)\n"), std::string::npos) << third;
     EXPECT_LT(third.find("Hello(PDF)\n"), third.find("é一(€)\n")) << third;
     EXPECT_NE(third.find("é一(€)\n"), std::string::npos) << third;
+    EXPECT_NE(third.find("汉字排版"), std::string::npos) << third;
 
     // Every font declared is embedded, a subset, and maps its glyphs to Unicode; the fixture font is among them.
     const std::string fonts = RunCommand("pdffonts " + Quoted(pdf)).first;

@@ -3,6 +3,7 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "document/HostCommands.h"
 #include "document/PageDrawing.h"
@@ -82,7 +85,7 @@ public:
         for (auto& [key, face] : fFaces) {
             if (face) cairo_font_face_destroy(face);
         }
-        if (fFallback) cairo_font_face_destroy(fFallback);
+        for (const SystemFace& face : fSystemFaces) cairo_font_face_destroy(face.cairo);
     }
 
     // The face of an installed font; null when the host has no file for it or the file cannot be opened.
@@ -91,24 +94,46 @@ public:
         const std::string key = fonts::FontKeyOf(font);
         if (key.empty()) return nullptr;
         if (auto known = fFaces.find(key); known != fFaces.end()) return known->second;
-        cairo_font_face_t* made = Open(font);
+        std::filesystem::path file;
+        int index = 0;
+        cairo_font_face_t* made = fonts::FontFileOf(font, &file, &index) ? Open(file, index, nullptr) : nullptr;
         fFaces.emplace(key, made);
         return made;
     }
 
-    // The face of text no installed font can show: the system's sans-serif face.
-    cairo_font_face_t* Fallback()
+    // A character no installed font has, in the system font that has it (the system's best match for that
+    // character; a face found for one character is tried first for the next); null when no system font has it.
+    cairo_font_face_t* SystemFaceOf(char32_t c, unsigned long* glyph)
     {
-        if (!fFallback) fFallback = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        return fFallback;
+        if (auto known = fSystemChoice.find(c); known != fSystemChoice.end()) {
+            if (known->second < 0) return nullptr;
+            const SystemFace& face = fSystemFaces[static_cast<std::size_t>(known->second)];
+            *glyph = FT_Get_Char_Index(face.ft, c);
+            return face.cairo;
+        }
+        int chosen = -1;
+        for (std::size_t i = 0; i < fSystemFaces.size() && chosen < 0; ++i) {
+            if (FT_Get_Char_Index(fSystemFaces[i].ft, c) != 0) chosen = static_cast<int>(i);
+        }
+        if (chosen < 0) chosen = MatchSystemFace(c);
+        fSystemChoice.emplace(c, chosen);
+        if (chosen < 0) return nullptr;
+        const SystemFace& face = fSystemFaces[static_cast<std::size_t>(chosen)];
+        *glyph = FT_Get_Char_Index(face.ft, c);
+        return face.cairo;
     }
 
 private:
-    static cairo_font_face_t* Open(const IPMUnknown* font)
-    {
-        std::filesystem::path file;
+    struct SystemFace {
+        std::string file;
         int index = 0;
-        if (!fonts::FontFileOf(font, &file, &index)) return nullptr;
+        FT_Face ft = nullptr;
+        cairo_font_face_t* cairo = nullptr;
+    };
+
+    // A cairo face over a FreeType face of the file (the FreeType face in `*ft` when asked); cairo closes it.
+    static cairo_font_face_t* Open(const std::filesystem::path& file, int index, FT_Face* ft)
+    {
         FT_Face face = nullptr;
         {
             const std::lock_guard<std::mutex> lock(FaceLock());
@@ -121,11 +146,50 @@ private:
             CloseFace(face);
             return nullptr;
         }
+        if (ft) *ft = face;
         return made;
     }
 
+    // Asks the system's font configuration for a font with the character; the index of its face, or -1.
+    int MatchSystemFace(char32_t c)
+    {
+        FcCharSet* wanted = FcCharSetCreate();
+        FcPattern* pattern = FcPatternCreate();
+        int chosen = -1;
+        if (wanted && pattern && FcCharSetAddChar(wanted, c) && FcPatternAddCharSet(pattern, FC_CHARSET, wanted) &&
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+            FcChar8* file = nullptr;
+            FcCharSet* has = nullptr;
+            int index = 0;
+            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c)) {
+                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+                const std::string path(reinterpret_cast<const char*>(file));
+                for (std::size_t i = 0; i < fSystemFaces.size() && chosen < 0; ++i) {
+                    if (fSystemFaces[i].file == path && fSystemFaces[i].index == index) chosen = static_cast<int>(i);
+                }
+                FT_Face ft = nullptr;
+                cairo_font_face_t* made = chosen < 0 ? Open(path, index, &ft) : nullptr;
+                if (made && FT_Get_Char_Index(ft, c) != 0) {
+                    fSystemFaces.push_back({path, index, ft, made});
+                    chosen = static_cast<int>(fSystemFaces.size() - 1);
+                } else if (made) {
+                    cairo_font_face_destroy(made);
+                }
+            }
+            if (match) FcPatternDestroy(match);
+        }
+        if (pattern) FcPatternDestroy(pattern);
+        if (wanted) FcCharSetDestroy(wanted);
+        return chosen;
+    }
+
     std::map<std::string, cairo_font_face_t*> fFaces;
-    cairo_font_face_t* fFallback = nullptr;
+    std::vector<SystemFace> fSystemFaces;
+    std::unordered_map<char32_t, int> fSystemChoice;  // -1: no system font has it
 };
 
 // Glyphs of one face, size and colour shown together, each with the text it stands for (clusters of one glyph),
@@ -386,8 +450,8 @@ private:
         }
     }
 
-    // One character: in the font its attributes name, else in the host's default font, else in the system's;
-    // nothing for a character none of them has, nor for one whose swatch paints nothing.
+    // One character: in the font its attributes name, else in the host's default font, else in a system font
+    // that has it; nothing for a character none of them has, nor for one whose swatch paints nothing.
     void Character(const DrawnCharacter& drawn)
     {
         if (!drawn.colour || drawn.character == kTextChar_ObjectReplacementCharacter) return;
@@ -406,21 +470,10 @@ private:
         if (drawn.font && tryFont(drawn.font->font.get())) return;
         if (!fDefaultFont) fDefaultFont.reset(fonts::QueryDefaultInstalledFont());
         if (tryFont(fDefaultFont.get())) return;
-        cairo_font_face_t* fallback = fFonts.Fallback();
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_scaled_font_t* scaled = cairo_scaled_font_create(fallback, &fontMatrix, &identity, options);
-        cairo_font_options_destroy(options);
-        cairo_glyph_t* glyphs = nullptr;
-        int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.c_str(), static_cast<int>(text.size()), &glyphs, &count, nullptr, nullptr,
-                                             nullptr) == CAIRO_STATUS_SUCCESS &&
-            count == 1 && glyphs[0].index != 0) {
-            fRun.Add(fallback, fontMatrix, *drawn.colour, glyphs[0].index, x, y, text);
+        unsigned long glyph = 0;
+        if (cairo_font_face_t* face = fFonts.SystemFaceOf(drawn.character, &glyph)) {
+            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
         }
-        cairo_glyph_free(glyphs);
-        cairo_scaled_font_destroy(scaled);
     }
 
     cairo_t* fCairo;
