@@ -44,15 +44,14 @@ int32 SectionOf(const Record& topic)
     return static_cast<int32>(key[0] - U'A') + 1;
 }
 
-// The first of the siblings (kept in index order) that `order` goes before (`after`: that does not go before
-// `order`); O(log n) comparisons.
-std::size_t SiblingBound(const Document& doc, const ChildList& siblings, const TopicOrder& order, bool after)
+// The first of the siblings (kept in index order) that does not go before `order`; O(log n) comparisons.
+std::size_t SiblingBound(const Document& doc, const ChildList& siblings, const TopicOrder& order)
 {
     std::size_t lo = 0, hi = siblings.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         const TopicOrder at = OrderOf(*doc.Get(siblings[mid]));
-        if (after ? !(order < at) : at < order) lo = mid + 1;
+        if (at < order) lo = mid + 1;
         else hi = mid;
     }
     return lo;
@@ -67,43 +66,92 @@ bool ValidKey(const IndexTopicKey& key)
     return true;
 }
 
-UID FindChild(const Document& doc, const ChildList& children, const std::string& text, const std::string& sort)
+// The child of that display and sort text, or none; `*place` (when given) becomes where such a child would go
+// among its siblings in index order (after those of the same order).
+UID FindChild(const Document& doc, const ChildList& children, const std::string& text, const std::string& sort,
+              std::size_t* place = nullptr)
 {
     const std::u32string key = TopicOrderKey(text, sort);
     const TopicOrder wanted{key, sort.empty() ? text : sort, text};
     // Siblings of one order share their display text; their sort texts may still differ ("x" and "x" [x]).
-    for (std::size_t i = SiblingBound(doc, children, wanted, false); i < children.size(); ++i) {
+    std::size_t i = SiblingBound(doc, children, wanted);
+    for (; i < children.size(); ++i) {
         const Record& r = *doc.Get(children[i]);
         if (OrderOf(r) != wanted) break;
         if (r.Extra().sortText == sort) return children[i];
     }
+    if (place) *place = i;
     return kInvalidUID;
 }
 
-UID FindChild(const Document& doc, const ChildList& children, const IndexTopicLevel& level)
+UID FindChild(const Document& doc, const ChildList& children, const IndexTopicLevel& level, std::size_t* place = nullptr)
 {
-    return FindChild(doc, children, level.text.GetUTF8String(), level.sortText.GetUTF8String());
+    return FindChild(doc, children, level.text.GetUTF8String(), level.sortText.GetUTF8String(), place);
 }
 
 // Where a topic stands among its parent's children; the children's size when it is not there.
 std::size_t SiblingIndex(const Document& doc, const ChildList& children, UID topic)
 {
     const Record& r = *doc.Get(topic);
-    for (std::size_t i = SiblingBound(doc, children, OrderOf(r), false); i < children.size(); ++i) {
+    for (std::size_t i = SiblingBound(doc, children, OrderOf(r)); i < children.size(); ++i) {
         if (children[i] == topic) return i;
         if (OrderOf(*doc.Get(children[i])) != OrderOf(r)) break;
     }
     return children.size();
 }
 
+// The topic a key led to last, with the records on its path (the index, then each topic) as they were then.
+// While the document holds the very same records, the key leads to the same topic: a record is never changed
+// while another holder shares it (the document changes a copy), and a topic keeps the texts it was made with.
+// Making a topic and then its page entry looks the key up twice; the second time costs no search.
+struct TopicMemo {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> levels;  // display and sort text
+    std::vector<std::pair<UID, std::shared_ptr<const Record>>> path;
+
+    static std::vector<std::pair<std::string, std::string>> Levels(const IndexTopicKey& key)
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (int16 n = 0; n < key.levelCount; ++n) out.emplace_back(key.levels[n].text.GetUTF8String(), key.levels[n].sortText.GetUTF8String());
+        return out;
+    }
+    // The topic, or none when the memo is of another key or path.
+    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key) const
+    {
+        if (path.empty() || path.front().first != index || key != levels) return kInvalidUID;
+        const auto& records = doc.CurrentState().records;
+        for (const auto& [uid, record] : path) {
+            if (uid.Get() >= records.size() || records[uid.Get()] != record) return kInvalidUID;
+        }
+        return path.back().first;
+    }
+    void Keep(const Document& doc, UID index, std::vector<std::pair<std::string, std::string>> key, UID topic)
+    {
+        levels = std::move(key);
+        path.clear();
+        UID at = topic;
+        for (std::size_t n = 0; n <= levels.size() && at.IsValid() && doc.Get(at); ++n) {
+            path.emplace_back(at, doc.CurrentState().records[at.Get()]);
+            at = at == index ? kInvalidUID : doc.Get(at)->parent;
+        }
+        std::reverse(path.begin(), path.end());
+        if (path.size() != levels.size() + 1 || path.front().first != index) path.clear();
+    }
+};
+TopicMemo gTopicMemo;
+
 UID FindTopicOfKey(const Document& doc, UID index, const IndexTopicKey& key)
 {
     if (!Live(doc, index, Kind::Index) || !ValidKey(key)) return kInvalidUID;
+    std::vector<std::pair<std::string, std::string>> levels = TopicMemo::Levels(key);
+    std::lock_guard lock(gTopicMemo.mutex);
+    if (const UID known = gTopicMemo.Find(doc, index, levels); known.IsValid()) return known;
     UID node = index;
-    for (int16 n = 0; n < key.levelCount; ++n) {
-        node = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+    for (const auto& [text, sort] : levels) {
+        node = FindChild(doc, doc.Get(node)->children, text, sort);
         if (!node.IsValid()) return kInvalidUID;
     }
+    gTopicMemo.Keep(doc, index, std::move(levels), node);
     return node;
 }
 
@@ -113,7 +161,8 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
 {
     UID node = index;
     for (int16 n = 0; n < key.levelCount; ++n) {
-        const UID found = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+        std::size_t at = 0;
+        const UID found = FindChild(doc, doc.Get(node)->children, key.levels[n], &at);
         if (found.IsValid()) {
             node = found;
             continue;
@@ -124,10 +173,11 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         t.name = key.levels[n].text.GetUTF8String();
         t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
         t.EditExtra().topicKey = TopicOrderKey(t.name, t.Extra().sortText);
-        const std::size_t at = SiblingBound(doc, doc.Get(node)->children, OrderOf(*doc.Get(topic)), true);
         doc.Edit(node).children.Insert(at, topic);
         node = topic;
     }
+    std::lock_guard lock(gTopicMemo.mutex);
+    gTopicMemo.Keep(doc, index, TopicMemo::Levels(key), node);
     return node;
 }
 
