@@ -1356,7 +1356,6 @@ const Composition& Document::Compose(UID storyUID) const
     }
     cached.generation = fGeneration;
     cached.changeMark = RecordChangeMark();
-    RecordChangesSeen(cached.changeMark);
     return cached.composition;
 }
 

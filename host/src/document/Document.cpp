@@ -1565,8 +1565,6 @@ void Document::NoteChange(UID uid)
 
 void Document::LogRecordChange(UID uid)
 {
-    // The same record changed again before anyone looked: its entry stands for both changes.
-    if (!fRecordChanges.empty() && fRecordChanges.back() == uid && RecordChangeMark() > fRecordChangesSeen) return;
     // Kept within bounds by dropping the older half: O(1) a change on average. A reader whose mark falls before
     // what is kept reads everything again.
     if (fRecordChanges.size() >= kRecordChangesKept) {

@@ -219,8 +219,8 @@ public:
         if (mark < fRecordChangesDropped || mark > RecordChangeMark()) return std::nullopt;
         return std::span<const UID>(fRecordChanges).subspan(static_cast<std::size_t>(mark - fRecordChangesDropped));
     }
-    // A reader has seen every change up to `mark`: a repeated change of the same record after it needs no
-    // entry of its own.
+    // A reader's note that it read the changes up to `mark`. Nothing depends on it: every change gets an entry
+    // of its own, so that a mark taken without it still names every change after it.
     void RecordChangesSeen(uint64 mark) const { fRecordChangesSeen = std::max(fRecordChangesSeen, mark); }
     // The ordinal of each page of the spreads (see PageOrdinal), kept while the root and the spreads stay as
     // they were at `mark`.

@@ -38,7 +38,6 @@ int32 PageOrdinal(const Document& doc, UID page)
         cache.made = true;
     }
     cache.mark = doc.RecordChangeMark();
-    doc.RecordChangesSeen(cache.mark);
     const auto it = cache.ordinals.find(page.Get());
     return it == cache.ordinals.end() ? 0 : it->second;
 }
