@@ -425,4 +425,21 @@ TEST_F(RecomposeTest, ChangesOutsideTheStoryRecomposeIt)
     }
 }
 
+TEST_F(RecomposeTest, UndoAndRedoOfAChangeOutsideTheStoryRecomposeIt)
+{
+    // Only the frame changes: the story record stays the same through undo and redo.
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 100, 60), Text(40), 1);
+    const UID story = docs.StoryOf(frame);
+    const Composition before = Doc().Compose(story);
+    ASSERT_EQ(Utils<IFrameContentUtils>()->FitFrameToContent(UIDList(Ref(frame))), kSuccess);
+    const Composition fitted = Doc().Compose(story);
+    ASSERT_NE(FirstDifference(fitted, before), "");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(FirstDifference(Doc().Compose(story), before), "") << round;
+        ASSERT_TRUE(docs.Redo());
+        EXPECT_EQ(FirstDifference(Doc().Compose(story), fitted), "") << round;
+    }
+}
+
 }  // namespace

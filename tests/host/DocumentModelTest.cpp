@@ -1,5 +1,9 @@
 // Spreads, pages, layers, page-item geometry and the text model's structure.
+#include <set>
+
 #include "DocumentFixture.h"
+#include "document/Document.h"
+#include "document/PageNumbers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
@@ -125,6 +129,60 @@ TEST_F(DocumentModelTest, TextFrameKnowsItsStoryAndThreadNeighbours)
     EXPECT_EQ(docs.Text(first->GetTextModelUID()), "one\rtwo\r");
     InterfacePtr<IStoryList> stories(db, db->GetRootUID(), UseDefaultIID());
     EXPECT_EQ(stories->GetAllTextModelCount(), 1) << "the appended story is gone";
+}
+
+TEST_F(DocumentModelTest, RecordChangesNameEachRecordChangedSinceAMark)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const UID a = doc.Root().Extra().spreads[0], b = doc.Root().Extra().spreads[1];
+    const auto since = [&](uint64 mark) {
+        const auto changed = doc.RecordChangesSince(mark);
+        EXPECT_TRUE(changed) << mark;
+        return changed ? std::set<UID>(changed->begin(), changed->end()) : std::set<UID>{};
+    };
+    const uint64 start = doc.RecordChangeMark();
+    doc.Edit(a);
+    doc.Edit(b);
+    const uint64 between = doc.RecordChangeMark();
+    doc.Edit(b);
+    EXPECT_EQ(since(start), (std::set<UID>{a, b}));
+    EXPECT_EQ(since(between), std::set<UID>{b}) << "the record changed last, changed again";
+    EXPECT_EQ(since(doc.RecordChangeMark()), std::set<UID>{});
+    // Putting a state back (undo, redo) names the records that differ from it.
+    const host::doc::State before = doc.Snapshot();
+    doc.Edit(a).name = "changed";
+    const uint64 changed = doc.RecordChangeMark();
+    doc.Restore(before);
+    EXPECT_EQ(since(changed), std::set<UID>{a});
+    // A mark older than the changes kept reads as "anything may have changed"; a recent one still reads.
+    for (int i = 0; i < 70000; ++i) doc.Edit(i % 2 ? a : b);
+    EXPECT_FALSE(doc.RecordChangesSince(start));
+    const uint64 recent = doc.RecordChangeMark();
+    doc.Edit(a);
+    EXPECT_EQ(since(recent), std::set<UID>{a});
+}
+
+TEST_F(DocumentModelTest, PageOrdinalsFollowSpreadsAndPagesAddedAndPutBack)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    // Every page of the spreads asked for, against the pages counted in order; anything else is 0.
+    const auto expectOrdinals = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int32 n = 0;
+        for (UID spread : doc.Root().Extra().spreads) {
+            for (UID page : doc.Get(spread)->Extra().pages) EXPECT_EQ(host::doc::PageOrdinal(doc, page), ++n);
+        }
+        EXPECT_EQ(n, host::doc::PageCount(doc));
+        EXPECT_EQ(host::doc::PageOrdinal(doc, doc.GetRootUID()), 0);
+    };
+    expectOrdinals("at first");
+    const host::doc::State before = doc.Snapshot();
+    doc.AddSpread(2, 0);
+    expectOrdinals("a spread in front of the others");
+    doc.AddPage(doc.Root().Extra().spreads[1]);
+    expectOrdinals("a page added to the middle spread");
+    doc.Restore(before);
+    expectOrdinals("the state before put back");
 }
 
 }  // namespace

@@ -191,6 +191,68 @@ TEST_F(IndexTest, TopicsMadeInAnyOrderStandInOneOrderAndAreFoundAgain)
     EXPECT_NE(topics->FindTopic(Key({{"top", ""}, {"x", ""}})), topics->FindTopic(Key({{"top", ""}, {"x", "x"}})));
 }
 
+TEST_F(IndexTest, ManySiblingsKeepIndexOrderThroughDeletesUndoAndRedo)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    using Named = std::pair<std::string, std::string>;  // text, sort text
+    // More siblings than are searched one by one, with keys that tie when folded, share their first 60
+    // characters, or leave ASCII; sort texts shared by several topics.
+    const std::string q(60, 'q');
+    std::vector<Named> made = {{"apple", ""},  {"Apple", ""},        {"APPLE", ""},       {"x", ""},     {"x", "X"},
+                               {"中", "ZHONG1,04"}, {"钟", "ZHONG1,04"}, {"é", ""},           {"\xF0\xA0\x80\x80", ""}, {"!", ""},
+                               {"a b", ""},    {"ab", ""},           {"l1", q + "b"},     {"l2", q + "a"}, {"l3", q + "a"},
+                               {q + "z", ""},  {q + "y", ""}};
+    for (int i = 0; i < 150; ++i) made.push_back({"w" + std::to_string(i * 37 % 150), i % 3 ? "" : "S" + std::to_string(i % 11)});
+    std::mt19937 random(11);
+    std::shuffle(made.begin(), made.end(), random);
+    const auto key = [](const Named& n) { return Key({{"top", ""}, {n.first.c_str(), n.second.c_str()}}); };
+    std::vector<Named> present, gone;
+    const auto expectOrder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<Named> sorted = present;
+        const auto order = [](const Named& n) {
+            return std::make_tuple(host::doc::TopicOrderKey(n.first, n.second), n.second.empty() ? n.first : n.second, n.first);
+        };
+        std::sort(sorted.begin(), sorted.end(), [&](const Named& a, const Named& b) { return order(a) < order(b); });
+        std::vector<std::string> lines = {"top"};
+        for (const Named& n : sorted) lines.push_back("  " + n.first + (n.second.empty() ? "" : " [" + n.second + "]"));
+        EXPECT_EQ(Lines(), lines);
+        InterfacePtr<ITopicList> topics(Index(), UseDefaultIID());
+        for (const Named& n : present) EXPECT_TRUE(topics->FindTopic(key(n)).IsValid()) << n.first << " " << n.second;
+        for (const Named& n : gone) EXPECT_FALSE(topics->FindTopic(key(n)).IsValid()) << n.first << " " << n.second;
+    };
+    for (const Named& n : made) {
+        ASSERT_TRUE(Topic(key(n)).IsValid()) << n.first;
+        present.push_back(n);
+    }
+    expectOrder("made in any order");
+    for (int i = 0; i < 10; ++i) {
+        ErrorCode code = kFailure;
+        TopicCommand(kDeleteTopicCmdBoss, IID_IDELETETOPICCMDDATA, key(present[static_cast<std::size_t>(i) * 7]), &code);
+        ASSERT_EQ(code, kSuccess);
+        gone.push_back(present[static_cast<std::size_t>(i) * 7]);
+        present.erase(present.begin() + i * 7);
+    }
+    expectOrder("ten deleted");
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(docs.Undo());
+        present.push_back(gone.back());
+        gone.pop_back();
+    }
+    expectOrder("the deletes undone");
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(docs.Redo());
+        gone.push_back(present.back());
+        present.pop_back();
+    }
+    expectOrder("four deletes redone");
+    for (const Named& n : {Named{"w75a", ""}, Named{"apple", "S3"}, Named{q + "a", ""}}) {
+        ASSERT_TRUE(Topic(key(n)).IsValid()) << n.first;
+        present.push_back(n);
+    }
+    expectOrder("made after undo and redo");
+}
+
 TEST_F(IndexTest, PageEntriesTakeOptionsThatAreSound)
 {
     ASSERT_EQ(CreateIndex(), kSuccess);

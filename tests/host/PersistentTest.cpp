@@ -734,7 +734,7 @@ namespace host::doc {
 namespace {
 
 // Characters that the text counts, and some it does not.
-const std::u32string kAlphabet = {U'a', U'b', U'\u4E00', kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker};
+const std::u32string kAlphabet = {U'a', U'b', U'\u4E00', kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker, kPageMarker};
 
 void ExpectSameText(const StoryText& text, const std::u32string& ref, std::mt19937& rng)
 {
@@ -911,7 +911,7 @@ TEST(StoryTextTest, BuiltFromPiecesCountsItsMarkers)
         }
         const StoryText built(builder.Finish());
         ExpectSameText(built, ref, rng);
-        for (const char32_t marker : {kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker}) {
+        for (const char32_t marker : {kReturnMarker, kFootnoteMarker, kAnchorMarker, kTableMarker, kPageMarker}) {
             EXPECT_EQ(built.Counts().Count(marker), std::count(ref.begin(), ref.end(), marker));
         }
     }

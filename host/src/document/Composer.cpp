@@ -565,7 +565,9 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
 
 namespace {
 
-bool PageNumbersIn(const Record& story) { return story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos; }
+static_assert(kPageMarker == char32_t(kPageNumberMarker));
+
+bool PageNumbersIn(const Record& story) { return story.text.Counts().pages > 0; }
 
 // One frame of the story that lines and table parts fill: its text container, bounds, columns and their width
 // (a vertical story's frames have one column as long as the frame is high).
@@ -1102,11 +1104,20 @@ std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Docume
     return inputs;
 }
 
+// Whether every record the composition read is the one it read. The records changed since it was last checked
+// are looked up among its inputs (sorted by UID): O(changes log inputs) instead of O(inputs) when fewer records
+// changed than it read.
 bool InputsUnchanged(const Document& doc, const ComposedStory& composed)
 {
     if (RootStyles(doc) != composed.rootStyles) return false;
-    return std::all_of(composed.inputs.begin(), composed.inputs.end(),
-                       [&](const auto& input) { return RecordPointer(doc, input.first) == input.second; });
+    const auto& inputs = composed.inputs;
+    const auto same = [&](const std::pair<UID, std::shared_ptr<const Record>>& input) { return doc.Get(input.first) == input.second.get(); };
+    const std::optional<std::span<const UID>> changed = doc.RecordChangesSince(composed.changeMark);
+    if (!changed || changed->size() >= inputs.size()) return std::all_of(inputs.begin(), inputs.end(), same);
+    return std::all_of(changed->begin(), changed->end(), [&](UID uid) {
+        const auto it = std::lower_bound(inputs.begin(), inputs.end(), uid, [](const auto& input, UID u) { return input.first < u; });
+        return it == inputs.end() || it->first != uid || same(*it);
+    });
 }
 
 // ---- What an edit changed ----
@@ -1344,6 +1355,7 @@ const Composition& Document::Compose(UID storyUID) const
         cached = std::move(next);
     }
     cached.generation = fGeneration;
+    cached.changeMark = RecordChangeMark();
     return cached.composition;
 }
 

@@ -1552,6 +1552,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
 
 void Document::NoteChange(UID uid)
 {
+    LogRecordChange(uid);
     if (fChangeLogFull || (!fChangeLog.empty() && fChangeLog.back() == uid)) return;
     // A log nobody clears gives way to "anything may have changed" instead of growing without end.
     if (fChangeLog.size() >= kChangeLogLimit) {
@@ -1560,6 +1561,18 @@ void Document::NoteChange(UID uid)
         return;
     }
     fChangeLog.push_back(uid);
+}
+
+void Document::LogRecordChange(UID uid)
+{
+    // Kept within bounds by dropping the older half: O(1) a change on average. A reader whose mark falls before
+    // what is kept reads everything again.
+    if (fRecordChanges.size() >= kRecordChangesKept) {
+        const std::size_t dropped = fRecordChanges.size() / 2;
+        fRecordChanges.erase(fRecordChanges.begin(), fRecordChanges.begin() + static_cast<std::ptrdiff_t>(dropped));
+        fRecordChangesDropped += dropped;
+    }
+    fRecordChanges.push_back(uid);
 }
 
 std::optional<std::vector<UID>> Document::Touched() const

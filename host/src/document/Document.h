@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +62,9 @@ struct FlowPoint {
 // A story's composition with what it was made from, so that a later edit recomposes only what it touched.
 struct ComposedStory {
     uint64 generation = 0;
+    // Where the document's record changes stood when the inputs were last found unchanged (see
+    // Document::RecordChangesSince).
+    uint64 changeMark = 0;
     std::shared_ptr<const Record> story;  // the story as composed (kept, so never changed in place)
     // The other records the composer read (frames, their items, anchored objects, tables, styles) and the
     // root styles it fell back on.
@@ -203,6 +207,29 @@ public:
     {
         if (!fChangeLog.empty() || fChangeLogFull) ClearChangeLog();
     }
+
+    // ---- Record changes, for the composition cache ----
+    // Every record made, changed, removed or put back, in order, so that a composition can tell in
+    // O(changes since) whether a record it read changed. A mark names a point of that sequence.
+    uint64 RecordChangeMark() const { return fRecordChangesDropped + fRecordChanges.size(); }
+    // The records changed since `mark` (a UID may appear more than once); none when the sequence no longer
+    // reaches back that far (anything may have changed). Valid until the next change.
+    std::optional<std::span<const UID>> RecordChangesSince(uint64 mark) const
+    {
+        if (mark < fRecordChangesDropped || mark > RecordChangeMark()) return std::nullopt;
+        return std::span<const UID>(fRecordChanges).subspan(static_cast<std::size_t>(mark - fRecordChangesDropped));
+    }
+    // A reader's note that it read the changes up to `mark`. Nothing depends on it: every change gets an entry
+    // of its own, so that a mark taken without it still names every change after it.
+    void RecordChangesSeen(uint64 mark) const { fRecordChangesSeen = std::max(fRecordChangesSeen, mark); }
+    // The ordinal of each page of the spreads (see PageOrdinal), kept while the root and the spreads stay as
+    // they were at `mark`.
+    struct PageOrdinals {
+        bool made = false;
+        uint64 mark = 0;
+        std::unordered_map<uint32, int32> ordinals;
+    };
+    PageOrdinals& PageOrdinalCache() const { return fPageOrdinals; }
 
     // ---- Structure ----
     UID AddLayer(const std::string& name);
@@ -403,6 +430,7 @@ private:
     // Stores a new record under the next UID.
     UID AddRecord(std::shared_ptr<Record> record);
     void NoteChange(UID uid);
+    void LogRecordChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     // The position of a table in its story's table order; -1 when it is not there.
     int32 TableOrder(const Record& story, UID table) const;
@@ -439,6 +467,13 @@ private:
     std::vector<UID> fChangeLog;
     bool fChangeLogFull = false;
     uint64 fChangeEpoch = 1;  // counts the clearings of the change log
+    // The latest record changes (see RecordChangeMark), the number dropped from their front, and the mark up
+    // to which a reader has seen them.
+    static constexpr std::size_t kRecordChangesKept = 1 << 16;
+    std::vector<UID> fRecordChanges;
+    uint64 fRecordChangesDropped = 0;
+    mutable uint64 fRecordChangesSeen = 0;
+    mutable PageOrdinals fPageOrdinals;
     BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
     CaptureArming* fArming = nullptr;
     uint64 fArmedFrame = 0;  // fCapture's command

@@ -4,6 +4,9 @@
 #include "Index.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
@@ -44,16 +47,156 @@ int32 SectionOf(const Record& topic)
     return static_cast<int32>(key[0] - U'A') + 1;
 }
 
-// The first of the siblings (kept in index order) that `order` goes before (`after`: that does not go before
-// `order`); O(log n) comparisons.
-std::size_t SiblingBound(const Document& doc, const ChildList& siblings, const TopicOrder& order, bool after)
+// ---- Sibling order, searched without reading the siblings' records ----
+
+// The first bytes of a topic's place in index order: its folded key, order text and display text, each in an
+// encoding whose bytes order as the code points (or bytes) do (UTF-8 widened to every 32-bit value; bytes 0
+// and 1 escaped) and ended by a zero byte; the rest padded with zero bytes. Two topics whose prefixes differ
+// order as their prefixes do; topics with equal prefixes are told apart by their records.
+struct OrderPrefix {
+    std::array<unsigned char, 56> bytes{};
+    UID topic;
+};
+static_assert(std::is_trivially_copyable_v<OrderPrefix>);
+
+OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
 {
+    OrderPrefix out;
+    out.topic = topic;
+    std::size_t n = 0;
+    const auto put = [&](uint32 byte) {
+        if (n < out.bytes.size()) out.bytes[n++] = static_cast<unsigned char>(byte);
+    };
+    // 0 and 1 become 1 1 and 1 2, so that the ending 0 sorts before everything.
+    const auto putEscaped = [&](uint32 byte) {
+        if (byte < 2) put(1), put(byte + 1);
+        else put(byte);
+    };
+    for (const char32_t ch : std::get<0>(order)) {
+        if (n >= out.bytes.size()) return out;
+        const auto c = static_cast<uint32>(ch);
+        int tail = 0;  // continuation bytes
+        if (c < 0x80) putEscaped(c);
+        else if (c < 0x800) put(0xC0 | c >> 6), tail = 1;
+        else if (c < 0x10000) put(0xE0 | c >> 12), tail = 2;
+        else if (c < 0x200000) put(0xF0 | c >> 18), tail = 3;
+        else if (c < 0x4000000) put(0xF8 | c >> 24), tail = 4;
+        else if (c < 0x80000000) put(0xFC | c >> 30), tail = 5;
+        else put(0xFE), tail = 6;
+        for (int k = tail - 1; k >= 0; --k) put(0x80 | ((c >> (6 * k)) & 0x3F));
+    }
+    put(0);
+    for (const std::string* text : {&std::get<1>(order), &std::get<2>(order)}) {
+        for (const char c : *text) {
+            if (n >= out.bytes.size()) return out;
+            putEscaped(static_cast<unsigned char>(c));
+        }
+        put(0);
+    }
+    return out;
+}
+
+int ComparePrefixes(const OrderPrefix& a, const OrderPrefix& b) { return std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()); }
+
+// The order prefixes of each parent's children (in the children's order) for the records the parents are now
+// and were lately, so that a search reads the records only among siblings whose prefixes tie, and undoing and
+// redoing the last changes finds its prefixes again. Kept with the parent record they were read from: a record
+// is never changed while another holder shares it, so they are current exactly while the document holds it.
+struct SiblingPrefixes {
+    using Prefixes = PersistentSeq<OrderPrefix>;
+    static constexpr std::size_t kVersions = 8;
+    static constexpr std::size_t kFewest = 2 * ChildList::kSmall;  // fewer siblings are searched directly
+    struct Version {
+        std::shared_ptr<const Record> parent;
+        Prefixes prefixes;
+    };
+    std::mutex mutex;
+    const Document* doc = nullptr;
+    std::unordered_map<uint32, std::deque<Version>> parents;  // newest first
+
+    // The prefixes of the parent's children as the document holds them now.
+    const Prefixes& Of(const Document& d, UID parent)
+    {
+        if (doc != &d) {
+            parents.clear();
+            doc = &d;
+        }
+        const std::shared_ptr<Record>& now = d.CurrentState().records[parent.Get()];
+        std::deque<Version>& versions = parents[parent.Get()];
+        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent == now; });
+        if (it != versions.end()) {
+            std::rotate(versions.begin(), it, it + 1);
+            return versions.front().prefixes;
+        }
+        std::vector<OrderPrefix> prefixes;
+        prefixes.reserve(now->children.size());
+        for (const UID child : now->children) prefixes.push_back(PrefixOf(OrderOf(*d.Get(child)), child));
+        Keep(versions, Version{now, Prefixes(prefixes)});
+        return versions.front().prefixes;
+    }
+    // The parent, which was `before`, changed its children by `change` (given the prefixes of before): when
+    // its prefixes were kept, the changed ones are kept beside them.
+    template <class Change>
+    void Changed(const Document& d, UID parent, const Record* before, Change&& change)
+    {
+        if (doc != &d) return;
+        const auto found = parents.find(parent.Get());
+        if (found == parents.end()) return;
+        std::deque<Version>& versions = found->second;
+        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent.get() == before; });
+        if (it == versions.end()) return;
+        Prefixes prefixes = it->prefixes;
+        change(prefixes);
+        Keep(versions, Version{d.CurrentState().records[parent.Get()], std::move(prefixes)});
+    }
+    static void Keep(std::deque<Version>& versions, Version v)
+    {
+        versions.push_front(std::move(v));
+        if (versions.size() > kVersions) versions.pop_back();
+    }
+};
+SiblingPrefixes gSiblingPrefixes;
+
+// The first of the parent's children (kept in index order) that does not go before `order`; O(log n)
+// comparisons, of prefixes kept beside the records when the children are many.
+std::size_t SiblingBound(const Document& doc, UID parent, const TopicOrder& order)
+{
+    const ChildList& siblings = doc.Get(parent)->children;
     std::size_t lo = 0, hi = siblings.size();
+    if (siblings.size() < SiblingPrefixes::kFewest) {
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (OrderOf(*doc.Get(siblings[mid])) < order) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    }
+    const OrderPrefix wanted = PrefixOf(order, kInvalidUID);
+    const auto before = [&](const OrderPrefix& at) {
+        const int c = ComparePrefixes(at, wanted);
+        return c < 0 || (c == 0 && OrderOf(*doc.Get(at.topic)) < order);
+    };
+    std::lock_guard lock(gSiblingPrefixes.mutex);
+    const SiblingPrefixes::Prefixes& prefixes = gSiblingPrefixes.Of(doc, parent);
+    // Halving [lo, hi) a leaf of prefixes at a time: the part of the leaf within it lies wholly before the
+    // bound, wholly after it, or holds it.
     while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        const TopicOrder at = OrderOf(*doc.Get(siblings[mid]));
-        if (after ? !(order < at) : at < order) lo = mid + 1;
-        else hi = mid;
+        const auto leaf = prefixes.Find(lo + (hi - lo) / 2);
+        const std::size_t from = std::max(lo, leaf.start), to = std::min(hi, leaf.start + leaf.size);
+        const auto at = [&](std::size_t i) -> const OrderPrefix& { return leaf.items[i - leaf.start]; };
+        if (before(at(to - 1))) {
+            lo = to;
+        } else if (!before(at(from))) {
+            hi = from;
+        } else {
+            std::size_t a = from + 1, b = to - 1;  // at(b) does not go before
+            while (a < b) {
+                const std::size_t mid = a + (b - a) / 2;
+                if (before(at(mid))) a = mid + 1;
+                else b = mid;
+            }
+            return a;
+        }
     }
     return lo;
 }
@@ -67,43 +210,88 @@ bool ValidKey(const IndexTopicKey& key)
     return true;
 }
 
-UID FindChild(const Document& doc, const ChildList& children, const std::string& text, const std::string& sort)
+// The child of that display and sort text, or none; `*place` (when given) becomes where such a child would go
+// among its siblings in index order (after those of the same order).
+UID FindChild(const Document& doc, UID parent, const std::string& text, const std::string& sort, std::size_t* place = nullptr)
 {
     const std::u32string key = TopicOrderKey(text, sort);
     const TopicOrder wanted{key, sort.empty() ? text : sort, text};
+    const ChildList& children = doc.Get(parent)->children;
     // Siblings of one order share their display text; their sort texts may still differ ("x" and "x" [x]).
-    for (std::size_t i = SiblingBound(doc, children, wanted, false); i < children.size(); ++i) {
+    std::size_t i = SiblingBound(doc, parent, wanted);
+    for (; i < children.size(); ++i) {
         const Record& r = *doc.Get(children[i]);
         if (OrderOf(r) != wanted) break;
         if (r.Extra().sortText == sort) return children[i];
     }
+    if (place) *place = i;
     return kInvalidUID;
 }
 
-UID FindChild(const Document& doc, const ChildList& children, const IndexTopicLevel& level)
-{
-    return FindChild(doc, children, level.text.GetUTF8String(), level.sortText.GetUTF8String());
-}
-
 // Where a topic stands among its parent's children; the children's size when it is not there.
-std::size_t SiblingIndex(const Document& doc, const ChildList& children, UID topic)
+std::size_t SiblingIndex(const Document& doc, UID parent, UID topic)
 {
     const Record& r = *doc.Get(topic);
-    for (std::size_t i = SiblingBound(doc, children, OrderOf(r), false); i < children.size(); ++i) {
+    const ChildList& children = doc.Get(parent)->children;
+    for (std::size_t i = SiblingBound(doc, parent, OrderOf(r)); i < children.size(); ++i) {
         if (children[i] == topic) return i;
         if (OrderOf(*doc.Get(children[i])) != OrderOf(r)) break;
     }
     return children.size();
 }
 
+// The topic a key led to last, with the records on its path (the index, then each topic) as they were then.
+// While the document holds the very same records, the key leads to the same topic: a record is never changed
+// while another holder shares it (the document changes a copy), and a topic keeps the texts it was made with.
+// Making a topic and then its page entry looks the key up twice; the second time costs no search.
+struct TopicMemo {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> levels;  // display and sort text
+    std::vector<std::pair<UID, std::shared_ptr<const Record>>> path;
+
+    static std::vector<std::pair<std::string, std::string>> Levels(const IndexTopicKey& key)
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (int16 n = 0; n < key.levelCount; ++n) out.emplace_back(key.levels[n].text.GetUTF8String(), key.levels[n].sortText.GetUTF8String());
+        return out;
+    }
+    // The topic, or none when the memo is of another key or path.
+    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key) const
+    {
+        if (path.empty() || path.front().first != index || key != levels) return kInvalidUID;
+        const auto& records = doc.CurrentState().records;
+        for (const auto& [uid, record] : path) {
+            if (uid.Get() >= records.size() || records[uid.Get()] != record) return kInvalidUID;
+        }
+        return path.back().first;
+    }
+    void Keep(const Document& doc, UID index, std::vector<std::pair<std::string, std::string>> key, UID topic)
+    {
+        levels = std::move(key);
+        path.clear();
+        UID at = topic;
+        for (std::size_t n = 0; n <= levels.size() && at.IsValid() && doc.Get(at); ++n) {
+            path.emplace_back(at, doc.CurrentState().records[at.Get()]);
+            at = at == index ? kInvalidUID : doc.Get(at)->parent;
+        }
+        std::reverse(path.begin(), path.end());
+        if (path.size() != levels.size() + 1 || path.front().first != index) path.clear();
+    }
+};
+TopicMemo gTopicMemo;
+
 UID FindTopicOfKey(const Document& doc, UID index, const IndexTopicKey& key)
 {
     if (!Live(doc, index, Kind::Index) || !ValidKey(key)) return kInvalidUID;
+    std::vector<std::pair<std::string, std::string>> levels = TopicMemo::Levels(key);
+    std::lock_guard lock(gTopicMemo.mutex);
+    if (const UID known = gTopicMemo.Find(doc, index, levels); known.IsValid()) return known;
     UID node = index;
-    for (int16 n = 0; n < key.levelCount; ++n) {
-        node = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+    for (const auto& [text, sort] : levels) {
+        node = FindChild(doc, node, text, sort);
         if (!node.IsValid()) return kInvalidUID;
     }
+    gTopicMemo.Keep(doc, index, std::move(levels), node);
     return node;
 }
 
@@ -113,7 +301,8 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
 {
     UID node = index;
     for (int16 n = 0; n < key.levelCount; ++n) {
-        const UID found = FindChild(doc, doc.Get(node)->children, key.levels[n]);
+        std::size_t at = 0;
+        const UID found = FindChild(doc, node, key.levels[n].text.GetUTF8String(), key.levels[n].sortText.GetUTF8String(), &at);
         if (found.IsValid()) {
             node = found;
             continue;
@@ -124,10 +313,17 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         t.name = key.levels[n].text.GetUTF8String();
         t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
         t.EditExtra().topicKey = TopicOrderKey(t.name, t.Extra().sortText);
-        const std::size_t at = SiblingBound(doc, doc.Get(node)->children, OrderOf(*doc.Get(topic)), true);
+        const Record* before = doc.Get(node);
         doc.Edit(node).children.Insert(at, topic);
+        {
+            std::lock_guard lock(gSiblingPrefixes.mutex);
+            const OrderPrefix prefix = PrefixOf(OrderOf(*doc.Get(topic)), topic);
+            gSiblingPrefixes.Changed(doc, node, before, [&](SiblingPrefixes::Prefixes& p) { p.Insert(at, prefix); });
+        }
         node = topic;
     }
+    std::lock_guard lock(gTopicMemo.mutex);
+    gTopicMemo.Keep(doc, index, TopicMemo::Levels(key), node);
     return node;
 }
 
@@ -695,9 +891,15 @@ protected:
         }
         RemoveReferences(*doc, entries);
         const UID parent = doc->Get(topic)->parent;
-        const std::size_t at = SiblingIndex(*doc, doc->Get(parent)->children, topic);
-        if (at < doc->Get(parent)->children.size()) doc->Edit(parent).children.EraseAt(at);
-        else doc->Edit(parent).children.Erase(topic);
+        const std::size_t at = SiblingIndex(*doc, parent, topic);
+        const Record* before = doc->Get(parent);
+        if (at < before->children.size()) {
+            doc->Edit(parent).children.EraseAt(at);
+            std::lock_guard lock(gSiblingPrefixes.mutex);
+            gSiblingPrefixes.Changed(*doc, parent, before, [&](SiblingPrefixes::Prefixes& p) { p.Erase(at, 1); });
+        } else {
+            doc->Edit(parent).children.Erase(topic);
+        }
         for (UID u : entries) doc->Remove(u);
         for (UID u : topics) doc->Remove(u);
         fItems = UIDList(UIDRef(doc, index));

@@ -18,14 +18,28 @@ int32 PageCount(const Document& doc)
 
 int32 PageOrdinal(const Document& doc, UID page)
 {
-    int32 n = 0;
-    for (UID spread : doc.Root().Extra().spreads) {
-        for (UID p : doc.Get(spread)->Extra().pages) {
-            ++n;
-            if (p == page) return n;
-        }
+    // The ordinals stay while no change since they were counted reached the root (its spreads) or a spread (its
+    // pages): O(changes since) to tell, instead of counting the pages again for each page asked for.
+    Document::PageOrdinals& cache = doc.PageOrdinalCache();
+    bool valid = cache.made;
+    if (valid) {
+        const auto changed = doc.RecordChangesSince(cache.mark);
+        valid = changed && std::none_of(changed->begin(), changed->end(), [&](UID uid) {
+            const Record* r = doc.Get(uid);
+            return uid == doc.GetRootUID() || !r || r->kind == Kind::Spread;
+        });
     }
-    return 0;
+    if (!valid) {
+        cache.ordinals.clear();
+        int32 n = 0;
+        for (UID spread : doc.Root().Extra().spreads) {
+            for (UID p : doc.Get(spread)->Extra().pages) cache.ordinals.emplace(p.Get(), ++n);
+        }
+        cache.made = true;
+    }
+    cache.mark = doc.RecordChangeMark();
+    const auto it = cache.ordinals.find(page.Get());
+    return it == cache.ordinals.end() ? 0 : it->second;
 }
 
 namespace {

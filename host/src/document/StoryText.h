@@ -1,7 +1,7 @@
 #pragma once
 // A story's text as a persistent B+tree of characters: copying is O(1), an edit costs O(log n + the change)
 // also while another state shares the text, and every node counts the characters that mark something
-// (returns, footnote references, anchors, table anchors), so that the k-th of them and the count before a
+// (returns, footnote references, anchors, table anchors, page numbers), so that the k-th of them and the count before a
 // position are found in O(log n). Readers that need one contiguous buffer get a flat copy made on demand.
 #include <optional>
 #include <cstdint>
@@ -18,6 +18,7 @@ inline constexpr char32_t kReturnMarker = U'\r';
 inline constexpr char32_t kFootnoteMarker = U'\u0004';
 inline constexpr char32_t kAnchorMarker = U'\uFFFC';
 inline constexpr char32_t kTableMarker = U'\u0016';
+inline constexpr char32_t kPageMarker = U'\u0018';  // shows the number of the page it is composed on
 
 // What a span of text counts: its marker characters by kind.
 struct TextMeasure {
@@ -25,33 +26,34 @@ struct TextMeasure {
     int32_t notes = 0;
     int32_t anchors = 0;
     int32_t tables = 0;
+    int32_t pages = 0;
     static bool Counts(char32_t c)
     {
-        return c == kReturnMarker || c == kFootnoteMarker || c == kAnchorMarker || c == kTableMarker;
+        return c == kReturnMarker || c == kFootnoteMarker || c == kAnchorMarker || c == kTableMarker || c == kPageMarker;
     }
     static TextMeasure Of(char32_t c)
     {
-        return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker};
+        return {c == kReturnMarker, c == kFootnoteMarker, c == kAnchorMarker, c == kTableMarker, c == kPageMarker};
     }
     // The measure of a span, in one straight pass that the compiler turns into vector compares (faster than
     // passing over the characters that count nothing one by one).
     static TextMeasure Sum(const char32_t* p, std::size_t n)
     {
-        int32_t returns = 0, notes = 0, anchors = 0, tables = 0;
+        int32_t returns = 0, notes = 0, anchors = 0, tables = 0, pages = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const char32_t c = p[i];
             returns += c == kReturnMarker;
             notes += c == kFootnoteMarker;
             anchors += c == kAnchorMarker;
             tables += c == kTableMarker;
+            pages += c == kPageMarker;
         }
-        return {returns, notes, anchors, tables};
+        return {returns, notes, anchors, tables, pages};
     }
     // The counts all add up: a span's measure once its part `removed` became `added`.
     static std::optional<TextMeasure> Replaced(TextMeasure total, TextMeasure removed, TextMeasure added)
     {
-        return TextMeasure{total.returns - removed.returns + added.returns, total.notes - removed.notes + added.notes,
-                           total.anchors - removed.anchors + added.anchors, total.tables - removed.tables + added.tables};
+        return total - removed + added;
     }
     // The count of one counted character.
     int32_t Count(char32_t marker) const
@@ -61,16 +63,17 @@ struct TextMeasure {
             case kFootnoteMarker: return notes;
             case kAnchorMarker: return anchors;
             case kTableMarker: return tables;
+            case kPageMarker: return pages;
             default: return 0;
         }
     }
     friend TextMeasure operator+(TextMeasure a, TextMeasure b)
     {
-        return {a.returns + b.returns, a.notes + b.notes, a.anchors + b.anchors, a.tables + b.tables};
+        return {a.returns + b.returns, a.notes + b.notes, a.anchors + b.anchors, a.tables + b.tables, a.pages + b.pages};
     }
     friend TextMeasure operator-(TextMeasure a, TextMeasure b)
     {
-        return {a.returns - b.returns, a.notes - b.notes, a.anchors - b.anchors, a.tables - b.tables};
+        return {a.returns - b.returns, a.notes - b.notes, a.anchors - b.anchors, a.tables - b.tables, a.pages - b.pages};
     }
     friend bool operator==(TextMeasure, TextMeasure) = default;
 };
