@@ -219,9 +219,6 @@ public:
         if (mark < fRecordChangesDropped || mark > RecordChangeMark()) return std::nullopt;
         return std::span<const UID>(fRecordChanges).subspan(static_cast<std::size_t>(mark - fRecordChangesDropped));
     }
-    // A reader's note that it read the changes up to `mark`. Nothing depends on it: every change gets an entry
-    // of its own, so that a mark taken without it still names every change after it.
-    void RecordChangesSeen(uint64 mark) const { fRecordChangesSeen = std::max(fRecordChangesSeen, mark); }
     // The ordinal of each page of the spreads (see PageOrdinal), kept while the root and the spreads stay as
     // they were at `mark`.
     struct PageOrdinals {
@@ -467,12 +464,10 @@ private:
     std::vector<UID> fChangeLog;
     bool fChangeLogFull = false;
     uint64 fChangeEpoch = 1;  // counts the clearings of the change log
-    // The latest record changes (see RecordChangeMark), the number dropped from their front, and the mark up
-    // to which a reader has seen them.
+    // The latest record changes (see RecordChangeMark) and the number dropped from their front.
     static constexpr std::size_t kRecordChangesKept = 1 << 16;
     std::vector<UID> fRecordChanges;
     uint64 fRecordChangesDropped = 0;
-    mutable uint64 fRecordChangesSeen = 0;
     mutable PageOrdinals fPageOrdinals;
     BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
     CaptureArming* fArming = nullptr;
