@@ -213,4 +213,47 @@ TEST_F(FindCommandTest, AnUndoBetweenTwoFindsIsSeenByTheNext)
     EXPECT_EQ(FindRest(), (Hits{{6, 8}, {9, 11}}));
 }
 
+// Commands come and go once per match: a new command starts with nothing of what the one before it of its class
+// did, reported or was told (its result, error, item list and name).
+TEST_F(FindCommandTest, ACommandStartsAsNewWhateverTheOneBeforeItDid)
+{
+    InterfacePtr<ITextModel> story(Story("ab-ab"));
+    Begin(story.get(), 0, 6, "ab", "XY");
+    ASSERT_EQ(Find(), Hit(0, 2));
+    {
+        InterfacePtr<ICommand> change(CmdUtils::CreateCommand(kChangeCmdBoss));
+        InterfacePtr<IFindChangeCmdData> data(change.get(), UseDefaultIID());
+        data->Bind(state.get());
+        change->SetName("Renamed");
+        ASSERT_EQ(CmdUtils::ProcessCommand(change.get()), kSuccess);
+        ASSERT_FALSE(change->GetItemList()->IsEmpty());
+    }
+    state->ResetSearch(-1);
+    for (ClassID cls : {kFindCmdBoss, kChangeAllCmdBoss}) {  // fail with a message: no search is in progress
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+        InterfacePtr<IFindChangeCmdData> data(cmd.get(), UseDefaultIID());
+        data->Bind(state.get());
+        cmd->SetName("Renamed");
+        ASSERT_NE(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+        ASSERT_FALSE(data->GetErrorMessage().empty());
+    }
+    const std::pair<ClassID, const char*> commands[] = {{kFindCmdBoss, "Find"}, {kChangeCmdBoss, "Change"}, {kChangeAllCmdBoss, "Change All"}};
+    for (const auto& [cls, name] : commands) {
+        SCOPED_TRACE(name);
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+        InterfacePtr<IFindChangeCmdData> data(cmd.get(), UseDefaultIID());
+        ASSERT_TRUE(cmd && data);
+        EXPECT_EQ(cmd->GetName().GetUTF8String(), name);
+        EXPECT_TRUE(cmd->GetItemList()->IsEmpty());
+        EXPECT_EQ(cmd->GetItemList()->GetDataBase(), nullptr);
+        EXPECT_EQ(data->GetStatus(), IFindChangeCmdData::kError);
+        int32 start = 0, end = 0;
+        data->GetRange(&start, &end);
+        EXPECT_EQ(Hit(start, end), kNone);
+        EXPECT_FALSE(data->GetStoryRef().IsValid());
+        EXPECT_EQ(data->GetChangeCount(), 0);
+        EXPECT_TRUE(data->GetErrorMessage().empty());
+    }
+}
+
 }  // namespace

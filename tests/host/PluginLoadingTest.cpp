@@ -273,6 +273,90 @@ TEST(ObjectModel, BossesTakingTurnsMakeAndDestroyTheirObjectsAsTheyGo)
     EXPECT_EQ(K2Memory::LiveAllocations(), before);
 }
 
+// An implementation whose objects are recycled: each object is made once and waits with its disposed boss, put back
+// into its new state, for the next boss of its class; the host counts it as allocated only while its boss lives.
+template <int N>
+struct Recycled final : CPMUnknown<IPMUnknown> {
+    explicit Recycled(IPMUnknown* boss) : CPMUnknown(boss) { gPartLog.push_back(N); }
+    ~Recycled() { gPartLog.push_back(-N); }
+    void Recycle()
+    {
+        value = 7;
+        gPartLog.push_back(100 + N);
+    }
+    int value = 7;
+};
+
+TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
+{
+    gPartLog.clear();
+    const std::size_t before = K2Memory::LiveAllocations();
+    {
+        host::ObjectModel model;
+        const PluginID plugin(0x7600);
+        const ClassID pair(0x7610);
+        const PMIID first(0x7621), second(0x7622);
+        InterfaceFactoryRecord recycled = PartRecord<5>();
+        recycled.fCreate = &host::factory::CreateImplementation<Recycled<5>>;
+        recycled.fDestroy = &host::factory::DestroyImplementation<Recycled<5>>;
+        recycled.fSize = &host::factory::ImplementationSize<Recycled<5>>;
+        recycled.fConstruct = &host::factory::ConstructImplementation<Recycled<5>>;
+        recycled.fDestruct = &host::factory::DestructImplementation<Recycled<5>>;
+        model.RegisterImplementation(plugin, recycled);
+        model.RegisterImplementation(plugin, PartRecord<2>());
+        model.AddResources({plugin, "parts", {{pair, kInvalidClass, "pair", {{first, ImplementationID(0x7305)}, {second, ImplementationID(0x7302)}}}}});
+        model.SetRecycler(ImplementationID(0x7305), &host::RecycleImplementation<Recycled<5>>);
+        // Only a registered implementation without persistent state: a persistent object belongs to its boss.
+        InterfaceFactoryRecord persistent = PartRecord<6>();
+        persistent.fReadWrite = [](IPMUnknown*, IPMStream*, ImplementationID) {};
+        model.RegisterImplementation(plugin, persistent);
+        EXPECT_THROW(model.SetRecycler(ImplementationID(0x7306), &host::RecycleImplementation<Recycled<5>>), host::HostError);
+        EXPECT_THROW(model.SetRecycler(ImplementationID(0x7399), &host::RecycleImplementation<Recycled<5>>), host::HostError);
+
+        IPMUnknown* made = model.CreateObject(pair, first);
+        ASSERT_NE(made, nullptr);
+        static_cast<Recycled<5>*>(made)->value = 42;
+        IPMUnknown* other = made->QueryInterface(second);
+        ASSERT_NE(other, nullptr);
+        other->Release();
+        made->Release();
+        // The other object goes as before; the recycled one waits, put back, and counts as kept.
+        EXPECT_EQ(gPartLog, (std::vector<int>{5, 2, -2, 105}));
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_TRUE(__asan_address_is_poisoned(made)) << "a recycled object waiting with its spare boss";
+#endif
+
+        gPartLog.clear();
+        IPMUnknown* again = model.CreateObject(pair, first);
+        ASSERT_EQ(again, made) << "the next boss of the class takes the recycled object";
+        EXPECT_EQ(static_cast<Recycled<5>*>(again)->value, 7);
+        // A second boss while the first lives has an object of its own.
+        IPMUnknown* another = model.CreateObject(pair, first);
+        ASSERT_NE(another, nullptr);
+        EXPECT_NE(another, again);
+        static_cast<Recycled<5>*>(another)->value = 9;
+        EXPECT_EQ(static_cast<Recycled<5>*>(again)->value, 7);
+        EXPECT_GT(K2Memory::LiveAllocations(), before);
+        another->Release();
+        again->Release();
+        EXPECT_EQ(gPartLog, (std::vector<int>{5, 105, 105})) << "one object made, none destroyed";
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+
+        // When the classes change, the spare bosses go and their recycled objects with them.
+        gPartLog.clear();
+        model.RegisterImplementation(PluginID(0x7700), PartRecord<4>());
+        EXPECT_EQ(gPartLog, (std::vector<int>{-5, -5}));
+        IPMUnknown* fresh = model.CreateObject(pair, first);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(static_cast<Recycled<5>*>(fresh)->value, 7);
+        fresh->Release();
+        gPartLog.clear();
+    }
+    EXPECT_EQ(gPartLog, (std::vector<int>{-5})) << "the model destroys the object its spare boss kept";
+    EXPECT_EQ(K2Memory::LiveAllocations(), before);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A disposed boss and its objects wait for the next of their class, their memory kept: the address sanitizer is
 // still told at once that they are gone, and that they are back when taken again.

@@ -24,6 +24,13 @@ std::vector<InterfaceFactoryRecord*>& HostRecords()
     return records;
 }
 
+// The host implementations whose objects are recycled.
+std::vector<std::pair<ImplementationID, RecycleImplementationProc>>& HostRecyclers()
+{
+    static std::vector<std::pair<ImplementationID, RecycleImplementationProc>> recyclers;
+    return recyclers;
+}
+
 std::vector<rsrc::ClassDef>& HostClasses()
 {
     static std::vector<rsrc::ClassDef> classes;
@@ -107,6 +114,7 @@ HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id
 }
 
 void RegisterHostImplementation(InterfaceFactoryRecord* record) { HostRecords().push_back(record); }
+HostRecycler::HostRecycler(ImplementationID id, RecycleImplementationProc recycle) { HostRecyclers().emplace_back(id, recycle); }
 void AddHostClass(rsrc::ClassDef def) { HostClasses().push_back(std::move(def)); }
 void AddHostAddIn(rsrc::AddInDef def) { HostAddIns().push_back(std::move(def)); }
 
@@ -139,6 +147,7 @@ Application::Application()
 void Application::Start()
 {
     for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
+    for (const auto& [id, recycle] : HostRecyclers()) fModel.SetRecycler(id, recycle);
     rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), HostAddIns()};
     fModel.AddResources(table);
     fSessionBoss = fModel.NewBoss(kSessionBoss);

@@ -128,6 +128,22 @@ struct HostRegistrar {
                   DestructImplementationProc destruct = nullptr);
 };
 
+// A class whose objects are recycled provides `void Recycle()`, which leaves an object as its constructor does. An
+// object whose interface does not start its memory is not recycled (the memory of a recycled object is marked as gone
+// while it waits).
+template <class T>
+bool RecycleImplementation(IPMUnknown* object)
+{
+    T* typed = static_cast<T*>(object);
+    if (static_cast<void*>(typed) != static_cast<void*>(object)) return false;
+    typed->Recycle();
+    return true;
+}
+
+struct HostRecycler {
+    HostRecycler(ImplementationID id, RecycleImplementationProc recycle);
+};
+
 }  // namespace host
 
 // Registers a host implementation class (inside the host library only).
@@ -146,3 +162,11 @@ struct HostRegistrar {
         &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
         &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr,         \
         &host::factory::ConstructImplementation<Class>, &host::factory::DestructImplementation<Class>)
+
+// The same for a class whose objects outlive their boss: `void Recycle()` puts an object back into the state its
+// constructor gives when the boss is disposed, and the next boss of the class takes it as it is (commands made once
+// per match or character).
+#define HOST_RECYCLED_IMPLEMENTATION(Class, ImplID)                                                            \
+    HOST_IMPLEMENTATION(Class, ImplID);                                                                         \
+    static const host::HostRecycler HOST_PP_CAT(gHost##Class##Recycler, __LINE__)(                              \
+        (ImplID), &host::RecycleImplementation<Class>)

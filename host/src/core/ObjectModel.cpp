@@ -21,8 +21,9 @@ namespace {
 constexpr std::uint32_t kSparesPerClass = 32;
 }  // namespace
 
-// While a boss is spare, the address sanitizer is told that the boss, its interface table and its objects' kept
-// memory are gone: any use of a disposed boss or of one of its objects is caught as if the memory were freed.
+// While a boss is spare, the address sanitizer is told that the boss, its interface table, its objects' kept memory
+// and its recycled objects are gone: any use of a disposed boss or of one of its objects is caught as if the memory
+// were freed.
 void ObjectModel::MarkSpare(Boss& boss, bool spare)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,7 +36,8 @@ void ObjectModel::MarkSpare(Boss& boss, bool spare)
     const bool slotsApart = slots < static_cast<const void*>(&boss) || slots >= static_cast<const void*>(&boss + 1);
     if (!spare && slotsApart) mark(slots, boss.fSlots.size() * sizeof(Boss::Slot));
     for (const Boss::Slot& s : boss.fSlots) {
-        if (s.kept && s.record && s.record->fSize) mark(s.kept, static_cast<std::size_t>(s.record->fSize()));
+        void* const memory = s.kept ? s.kept : s.object;  // a recycled object starts its memory
+        if (memory && s.record && s.record->fSize) mark(memory, static_cast<std::size_t>(s.record->fSize()));
     }
     if (spare) {
         if (slotsApart) mark(slots, boss.fSlots.size() * sizeof(Boss::Slot));
@@ -127,14 +129,14 @@ ObjectModel::~ObjectModel()
 std::size_t ObjectModel::KeptBlocks() const
 {
     std::size_t kept = 0;
-    const auto count = [&](const Boss& boss) {
-        for (const Boss::Slot& s : boss.fSlots) kept += s.kept != nullptr;
+    const auto count = [&](const Boss& boss, bool spare) {
+        for (const Boss::Slot& s : boss.fSlots) kept += s.kept != nullptr || (spare && s.object);
     };
-    for (const Boss* boss = fFirstLive; boss; boss = boss->fNextLive) count(*boss);
+    for (const Boss* boss = fFirstLive; boss; boss = boss->fNextLive) count(*boss, false);
     for (const auto& [cls, table] : fTables) {
         for (Boss* boss = table.spares; boss;) {
             MarkSpare(*boss, false);
-            count(*boss);
+            count(*boss, true);
             Boss* next = boss->fNextLive;
             MarkSpare(*boss, true);
             boss = next;
@@ -157,6 +159,7 @@ void ObjectModel::DropSpareBosses()
 
 void ObjectModel::FreeBoss(Boss* boss)
 {
+    for (const Boss::Slot& s : boss->fSlots) DestroyObject(s);  // recycled objects of a spare boss
     FreeKept(*boss);
     boss->~Boss();
     ::operator delete(boss);
@@ -190,6 +193,16 @@ void ObjectModel::RegisterImplementation(PluginID plugin, const InterfaceFactory
         callbacks.fDestruct = nullptr;
     }
     ForgetTables();  // a class bound to the implementation before it was registered
+}
+
+void ObjectModel::SetRecycler(ImplementationID impl, RecycleImplementationProc recycle)
+{
+    auto it = fRecords.find(impl);
+    if (it == fRecords.end()) throw HostError("implementation " + HexID(impl.Get()) + " is not registered");
+    // A persistent object's state is its boss's: never taken over by another boss.
+    if (it->second.callbacks.fReadWrite) throw HostError("implementation " + HexID(impl.Get()) + " is persistent");
+    it->second.recycle = recycle;
+    ForgetTables();  // the classes' tables name it
 }
 
 bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
@@ -246,7 +259,12 @@ BossClass* ObjectModel::LookUpTable(ClassID cls) const
         BossClass table;
         table.bindings = ResolveBindings(cls);
         table.slots.reserve(table.bindings.size());
-        for (const auto& b : table.bindings) table.slots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation), nullptr});
+        for (const auto& b : table.bindings) {
+            auto record = fRecords.find(b.implementation);
+            const bool known = record != fRecords.end();
+            table.slots.push_back({b.interfaceID, b.implementation, known ? &record->second.callbacks : nullptr,
+                                   known ? record->second.recycle : nullptr});
+        }
         it = fTables.emplace(cls, std::move(table)).first;
     }
     fLastClass = cls;
@@ -336,7 +354,7 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
         for (const auto& addIn : table.addIns) {
             if (!IsKindOf(boss->fClass, addIn.target)) continue;
             for (const auto& b : addIn.interfaces) {
-                boss->fSlots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation), nullptr});
+                boss->fSlots.push_back({b.interfaceID, b.implementation, CallbacksOf(b.implementation)});
                 touched = true;
             }
         }
@@ -487,7 +505,7 @@ IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID interfaceID)
     }
     MarkSpare(*boss, false);
     const Boss::Slot* slot = boss->FindSlot(interfaceID);
-    if (!slot || !slot->kept) {
+    if (!slot || (!slot->kept && !slot->object)) {
         MarkSpare(*boss, true);
         return CreateObjectAfresh(cls, interfaceID);
     }
@@ -495,6 +513,7 @@ IPMUnknown* ObjectModel::CreateObject(ClassID cls, PMIID interfaceID)
     --table->spareCount;
     Enliven(boss);
     boss->fRefCount = 1;  // held while the object is made, as by CreateObjectAfresh
+    if (slot->object) return slot->object;  // recycled: as a new one of its class starts
     IPMUnknown* object = nullptr;
     try {
         object = slot->record->fConstruct(slot->kept, boss);
@@ -594,11 +613,14 @@ void ObjectModel::Dispose(Boss* boss)
     boss->fDisposing = true;
     // Out of the live list first: what the objects release while they go never finds this boss again.
     Unlink(boss);
+    BossClass* table = boss->fTable;
+    const bool mayKeep = boss->fTablesEpoch == fTablesEpoch && table->spareCount < kSparesPerClass;
     // Implementation objects go in the reverse order of the interface table; a boss that may be kept keeps their
-    // memory.
+    // memory, and the objects of a class that recycles them.
     for (std::size_t i = boss->fSlots.size(); i-- > 0;) {
         const Boss::Slot& slot = boss->fSlots[i];
         if (!slot.object) continue;
+        if (mayKeep && slot.recycle && !slot.kept && slot.recycle(slot.object)) continue;
         if (kSparesPerClass > 0 && slot.record->fDestruct && !slot.kept) {
             slot.kept = slot.record->fDestruct(slot.object);
         } else {
@@ -606,7 +628,6 @@ void ObjectModel::Dispose(Boss* boss)
         }
         slot.object = nullptr;
     }
-    BossClass* table = boss->fTable;
     if (boss->fTablesEpoch == fTablesEpoch && table->spareCount < kSparesPerClass) {
         boss->fNextLive = table->spares;
         table->spares = boss;

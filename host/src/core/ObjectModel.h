@@ -27,6 +27,10 @@ class ObjectModel;
 class Boss;
 struct BossClass;
 
+// Puts an object of a boss being disposed back into the state a new object of its class starts in, so that the next
+// boss of the class takes the object as it is; false when it cannot (the object is then destroyed as usual).
+using RecycleImplementationProc = bool (*)(IPMUnknown* object);
+
 // Told when an implementation object with a read/write callback is made on a boss that has one (document
 // objects), so that its stored state can be read into it.
 class BossPersistence {
@@ -110,6 +114,8 @@ private:
         PMIID interfaceID;
         ImplementationID implementation;
         mutable const InterfaceFactoryRecord* record = nullptr;  // the implementation's callbacks, once known
+        RecycleImplementationProc recycle = nullptr;  // objects of implementations that are recycled
+        // On a spare boss: an object its implementation recycles (see SetRecycler), waiting as it starts.
         mutable IPMUnknown* object = nullptr;
         // The memory of the slot's last object, kept by a disposed boss for the next of its class.
         mutable void* kept = nullptr;
@@ -155,6 +161,9 @@ public:
 
     // Registration. A second record under a registered implementation ID is refused (HostError).
     void RegisterImplementation(PluginID plugin, const InterfaceFactoryRecord& record);
+    // Objects of a registered implementation without persistent state are recycled from then on: a disposed boss
+    // keeps them, put back into their new state, for the next boss of its class (HostError for any other).
+    void SetRecycler(ImplementationID impl, RecycleImplementationProc recycle);
     // Adds a plug-in's classes and add-ins; every implementation they name must be registered and no class or
     // interface may be declared twice. On error nothing of the table is added (HostError).
     void AddResources(const rsrc::ResourceTable& table);
@@ -199,6 +208,7 @@ private:
     struct Record {
         PluginID plugin;
         InterfaceFactoryRecord callbacks;
+        RecycleImplementationProc recycle = nullptr;
     };
     struct ClassEntry {
         PluginID plugin;

@@ -49,6 +49,28 @@ FindChangeArea& FindChangeArea::Remember(Application* app)
     return *gArea;
 }
 
+namespace {
+// Patterns kept for the searches after the one that compiled them.
+constexpr std::size_t kKeptPatterns = 4;
+}  // namespace
+
+std::shared_ptr<const SearchPattern> FindChangeArea::KeptPattern(std::u32string_view find, const SearchOptions& options)
+{
+    for (auto it = fKept.rbegin(); it != fKept.rend(); ++it) {
+        if (it->find == find && it->options == options) {
+            it->pattern->ForgetText();
+            return it->pattern;
+        }
+    }
+    return nullptr;
+}
+
+void FindChangeArea::Keep(std::u32string find, const SearchOptions& options, std::shared_ptr<const SearchPattern> pattern)
+{
+    if (fKept.size() == kKeptPatterns) fKept.erase(fKept.begin());
+    fKept.push_back({std::move(find), options, std::move(pattern)});
+}
+
 void FindChangeArea::ResetOptions()
 {
     mode = 0;
@@ -159,13 +181,20 @@ SearchOptions EngineOptions(int32 mode, const OptionSet& o)
 {
     if (!s.compiled) {
         s.compiled = true;
-        const std::u32string find = s.options.find.GetUTF32();
+        std::u32string find = s.options.find.GetUTF32();
         if (find.empty()) {
             if (!s.options.findPara.GetUID().IsValid() && !s.options.findChar.GetUID().IsValid()) {
                 s.patternError = "the find text is empty";
             }
         } else {
-            s.pattern = SearchPattern::Compile(find, EngineOptions(s.mode, s.options), s.patternError);
+            // Searches one after the other for the same text (a tool's, story by story) compile it once.
+            FindChangeArea& area = FindChangeArea::Get();
+            const SearchOptions options = EngineOptions(s.mode, s.options);
+            s.pattern = area.KeptPattern(find, options);
+            if (!s.pattern) {
+                s.pattern = SearchPattern::Compile(find, options, s.patternError);
+                if (s.pattern) area.Keep(std::move(find), options, s.pattern);
+            }
         }
     }
     if (s.patternError.empty()) return true;
@@ -238,6 +267,18 @@ struct Hits {
 // costs what it did), each further pass for twice as many as the one before, up to this.
 constexpr std::size_t kMostHitsAhead = 512;
 
+// False when no match of a literal can start in [lo, leafStart), the end of the leaf before: none of its characters
+// there is the literal's first. True for any other pattern, and when [lo, leafStart) reaches past that leaf.
+bool MayStartBefore(std::u32string_view literal, const char32_t* before, int32 beforeStart, int32 lo, int32 leafStart)
+{
+    if (literal.empty() || lo < beforeStart) return true;
+    const char32_t first = literal.front();
+    for (int32 k = lo; k < leafStart; ++k) {
+        if (before[k - beforeStart] == first) return true;
+    }
+    return false;
+}
+
 // Finds up to `limit` successive hits inside [from, end) of the text leaf by leaf, with no flat copy of it, for a
 // pattern whose matches are runs of `length` characters that depend on nothing around them: the leaves are
 // visited in one walk, each searched on its own, and a match across the start of a leaf in the characters on
@@ -247,6 +288,7 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
 {
     found = 0;
     const auto reach = static_cast<int32>(length) - 1;  // characters a match may reach past a leaf's end
+    const std::u32string_view literal = pattern.ScannedLiteral();
     std::u32string across;
     int32 at = from;
     const char32_t* before = nullptr;  // the leaf before the one visited, and where it starts
@@ -258,7 +300,7 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
         const auto leafStart = static_cast<int32>(index);
         if (before && reach > 0) {
             const int32 lo = std::max(at, leafStart - reach), hi = std::min(end, leafStart + reach);
-            if (hi - lo >= static_cast<int32>(length)) {
+            if (hi - lo >= static_cast<int32>(length) && MayStartBefore(literal, before, beforeStart, lo, leafStart)) {
                 if (lo >= beforeStart && hi <= leafStart + static_cast<int32>(n)) {  // the two leaves hold it
                     across.assign(before + (lo - beforeStart), before + (leafStart - beforeStart));
                     across.append(items, items + (hi - leafStart));
@@ -626,7 +668,7 @@ public:
         s.skipFootnotes = !t->fInclude[4] || !s.options.include[4];
         return kSuccess;
     }
-    void ResetSearch(int32) override { FindChangeArea::Get().search = Search{}; }
+    void ResetSearch(int32) override { FindChangeArea::Get().search.End(); }
 
 private:
     // The area of the application the service belongs to (it lives no longer than its application).
@@ -662,6 +704,12 @@ public:
     int32 GetChangeCount() const override { return fCount; }
     PMString GetErrorMessage() const override { return fMessage; }
 
+    // As made: unbound, no result.
+    void Recycle()
+    {
+        Clear();
+        fBound = false;
+    }
     void Clear()
     {
         fStatus = kError;
@@ -677,14 +725,33 @@ public:
     int32 fStart = -1, fEnd = -1, fCount = 0;
     PMString fMessage;
 };
-HOST_IMPLEMENTATION(FindChangeCmdDataImpl, kFindChangeCmdDataImpl);
+HOST_RECYCLED_IMPLEMENTATION(FindChangeCmdDataImpl, kFindChangeCmdDataImpl);
 
 class FindChangeCommand : public CCommand {
 public:
     using CCommand::CCommand;
+    void SetName(const PMString& name) override
+    {
+        fName = name;
+        fRenamed = true;
+    }
 
 protected:
     ~FindChangeCommand() = default;
+    // Back to the state the command of this name starts in (its data is found again: it may be another object).
+    void RecycleAs(const char* name)
+    {
+        if (!fItems.IsEmpty() || fItems.GetDataBase()) fItems = UIDList();
+        if (fRenamed) fName = name;
+        fRenamed = false;
+        fData = nullptr;
+    }
+    // The find/change area (of the application the command belongs to, which outlives it).
+    FindChangeArea& Area()
+    {
+        if (!fArea) fArea = &FindChangeArea::Get();
+        return *fArea;
+    }
     // The command's data (on the same boss, so it lives as long as the command): made already when the caller
     // asked for it to read the result, as callers do.
     FindChangeCmdDataImpl& Data()
@@ -720,11 +787,14 @@ protected:
 
 private:
     FindChangeCmdDataImpl* fData = nullptr;
+    FindChangeArea* fArea = nullptr;
+    bool fRenamed = false;
 };
 
 class FindCmd final : public FindChangeCommand {
 public:
     explicit FindCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Find"; }
+    void Recycle() { RecycleAs("Find"); }
     bool16 IsUndoable() const override { return kFalse; }
 
 protected:
@@ -732,40 +802,51 @@ protected:
     {
         FindChangeCmdDataImpl& data = Data();
         data.Clear();
-        const Record* story = nullptr;
-        Search* s = Current(true, &story);
-        if (!s || !s->InProgress()) return Fail("no search is in progress");
-        if (!TakeHitAhead(*s, s->match)) {
-            const ErrorCode result = FindMore(*s, *story, data);
+        FindChangeArea& area = Area();
+        Search& s = area.search;
+        // Most often the next of the hits found ahead, which still hold.
+        if (!TakeReadyHit(area, s)) {
+            const ErrorCode result = FindNext(data);
             if (result != kSuccess || data.fStatus == IFindChangeCmdData::kNotFound) return result;
         }
-        const TextMatch m = s->match.front();
-        s->position = m.end;
-        s->hasMatch = true;
-        s->matchGeneration = s->doc->Generation();
+        const TextMatch m = s.match.front();
+        s.position = m.end;
+        s.hasMatch = true;
+        s.matchGeneration = s.doc->Generation();
         data.fStatus = IFindChangeCmdData::kFound;
-        data.fStory = UIDRef(s->doc, s->story);
+        data.fStory = UIDRef(s.doc, s.story);
         data.fStart = m.start;
         data.fEnd = m.end;
         return kSuccess;
     }
 
 private:
-    // The next hit when none found ahead is left: into the search's match, or the data tells that there is none
-    // (and the search is over).
-    [[gnu::noinline]] ErrorCode FindMore(Search& s, const Record& story, FindChangeCmdDataImpl& data)
+    // Takes the next hit found ahead into the search's match when one is left and the hits hold (the document is
+    // open and it, the target's end and the search's position are what they were found for); false otherwise.
+    static bool TakeReadyHit(const FindChangeArea& area, Search& s)
     {
+        HitsAhead& a = s.ahead;
+        if (a.next * a.perHit >= a.groups.size() || !area.documents.IsOpen(s.doc)) return false;
+        return TakeHitAhead(s, s.match);
+    }
+    // The next hit when none found ahead is ready: into the search's match, or the data tells that there is none (and
+    // the search is over); a failure when no search is in progress or finding fails.
+    [[gnu::noinline]] ErrorCode FindNext(FindChangeCmdDataImpl& data)
+    {
+        const Record* story = nullptr;
+        Search* s = Current(true, &story);
+        if (!s || !s->InProgress()) return Fail("no search is in progress");
         std::string error;
         bool found = false;
-        if (!NextHit(s, story, s.match, found, error)) return Fail(error);
+        if (!NextHit(*s, *story, s->match, found, error)) return Fail(error);
         if (!found) {
-            s = Search{};
+            *s = Search{};
             data.fStatus = IFindChangeCmdData::kNotFound;
         }
         return kSuccess;
     }
 };
-HOST_IMPLEMENTATION(FindCmd, kFindCmdImpl);
+HOST_RECYCLED_IMPLEMENTATION(FindCmd, kFindCmdImpl);
 
 // Appends the text that replaces a match of the story's text to `out`, the groups the change text names read
 // from the story: the characters the groups span, copied into `piece`.
@@ -809,6 +890,7 @@ bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, 
 class ChangeCmd final : public FindChangeCommand {
 public:
     explicit ChangeCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Change"; }
+    void Recycle() { RecycleAs("Change"); }
 
 protected:
     ErrorCode Do() override
@@ -836,7 +918,7 @@ protected:
         return kSuccess;
     }
 };
-HOST_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
+HOST_RECYCLED_IMPLEMENTATION(ChangeCmd, kChangeCmdImpl);
 
 // ---- Changing all matches in one pass ----
 
@@ -1034,6 +1116,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
 class ChangeAllCmd final : public FindChangeCommand {
 public:
     explicit ChangeAllCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Change All"; }
+    void Recycle() { RecycleAs("Change All"); }
 
 protected:
     ErrorCode Do() override
@@ -1073,7 +1156,7 @@ protected:
         return kSuccess;
     }
 };
-HOST_IMPLEMENTATION(ChangeAllCmd, kChangeAllCmdImpl);
+HOST_RECYCLED_IMPLEMENTATION(ChangeAllCmd, kChangeAllCmdImpl);
 
 const bool gFindChangeClasses = [] {
     AddHostAddIn({kSessionBoss, {{IID_IFINDCHANGEOPTIONS, kFindChangeOptionsImpl}}});

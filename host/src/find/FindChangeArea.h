@@ -61,7 +61,7 @@ struct Search {
 
     // Caches.
     bool compiled = false;
-    std::unique_ptr<SearchPattern> pattern;  // null for an empty find string
+    std::shared_ptr<const SearchPattern> pattern;  // null for an empty find string
     std::string patternError;
     uint64 segmentsGeneration = 0;       // the document's state the segments were made for
     int32 segmentsEnd = 0;               // and the target's end then
@@ -72,6 +72,11 @@ struct Search {
     uint64 storyGeneration = 0;
 
     bool InProgress() const { return begun && position < end; }
+    // Back to no search. A search not begun holds nothing: it is as new already.
+    void End()
+    {
+        if (begun) *this = Search{};
+    }
     // The story's record (null when it is gone); the document must be open.
     const doc::Record* StoryRecord()
     {
@@ -101,10 +106,21 @@ public:
     OptionSet& Set(int32 m) { return sets[m == 1 ? 1 : 0]; }
     void ResetOptions();
 
+    // The pattern compiled before for a find text and options, when one of the last few searches compiled it (its
+    // window forgotten); null otherwise. Keep keeps a pattern just compiled.
+    std::shared_ptr<const SearchPattern> KeptPattern(std::u32string_view find, const SearchOptions& options);
+    void Keep(std::u32string find, const SearchOptions& options, std::shared_ptr<const SearchPattern> pattern);
+
 private:
     // Looks the running host's area up (the slow part of Get, kept out of its way).
     [[gnu::noinline]] static FindChangeArea& Remember(Application* app);
     Application& fApp;
+    struct Compiled {
+        std::u32string find;
+        SearchOptions options;
+        std::shared_ptr<const SearchPattern> pattern;
+    };
+    std::vector<Compiled> fKept;  // the latest last
 };
 
 }  // namespace host::find

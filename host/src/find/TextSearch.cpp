@@ -314,21 +314,17 @@ template <class OnHit>
         for (int i = 0; i < 4; ++i) {
             mask |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(m[i]))) << (8 * i);
         }
-        // The first start the mask marks whose middle agrees too.
-        std::size_t k = std::u32string_view::npos;
+        // Every start the mask marks whose middle agrees too, left to right, each past the hit before it.
+        std::size_t next = at;  // where the next hit may start
         for (; mask; mask &= mask - 1) {
             const std::size_t c = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (c < next) continue;
             if (n <= 2 || std::u32string_view(text + c + 1, n - 2) == literal.substr(1, n - 2)) {
-                k = c;
-                break;
+                if (!onHit(c)) return;
+                next = c + n;
             }
         }
-        if (k == std::u32string_view::npos) {
-            at += 32;
-        } else {
-            if (!onHit(k)) return;
-            at = k + n;
-        }
+        at = std::max(at + 32, next);
     }
     ScanLiteralFrom(text, at, lastStart, literal, onHit);
 }
@@ -608,6 +604,17 @@ bool SearchPattern::FindAllGroups(std::u32string_view text, int32 start, int32 e
 }
 
 int SearchPattern::GroupCount() const { return fCompiled->groups; }
+
+std::u32string_view SearchPattern::ScannedLiteral() const { return fCompiled->literal; }
+
+void SearchPattern::ForgetText() const
+{
+    Compiled& c = *fCompiled;
+    c.window.clear();
+    c.windowKey = nullptr;
+    c.windowGeneration = 0;
+    c.windowOrigin = c.windowFrom = c.windowTo = 0;
+}
 
 bool SearchPattern::FindFirst(std::u32string_view text, int32 start, int32 end, MatchGroups& match, bool& found,
                               std::string& error, bool folded) const

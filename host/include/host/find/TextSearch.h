@@ -54,6 +54,7 @@ struct SearchOptions {
     bool wholeWord = false;       // text mode only: no letter, digit or _ right before or after a match
     bool kanaSensitive = true;    // false: hiragana and katakana match each other
     bool widthSensitive = true;   // false: full-width and half-width forms match each other
+    friend bool operator==(const SearchOptions&, const SearchOptions&) = default;
 };
 
 struct TextMatch {
@@ -97,6 +98,9 @@ public:
     // text mode, not whole-word and not folded): such a pattern may be run over a text piece by piece, a
     // match across two pieces being one of this length. 0 for other patterns.
     std::size_t FixedMatchLength() const { return fFixedLength; }
+    // The find text when matches are found by comparing its characters one for one (no folding, no case); empty
+    // when the matcher finds them.
+    std::u32string_view ScannedLiteral() const;
     // A text read piece by piece: `read(from, to, out)` appends characters [from, to) of it to `out`. The key,
     // the generation and the origin (where the text starts in what the key names) name the text as it is:
     // while they stay the same, so does the text.
@@ -118,6 +122,9 @@ public:
                          std::vector<TextMatch>& groups, std::size_t& found, std::string& error) const;
     // True when the options fold the text before it is searched; Fold gives the folded text.
     bool NeedsFolding() const { return !fOptions.kanaSensitive || !fOptions.widthSensitive; }
+    // Forgets the window of the text searched last, which the next search of the same text would start from (a
+    // pattern kept for the searches of another text).
+    void ForgetText() const;
     std::u32string Fold(std::u32string_view text) const;
 
     // The text that replaces a match of `text`: in GREP mode the change text with its groups and tokens
