@@ -23,7 +23,8 @@
 //               dialog, on memory fresh from the system, is reported apart ("penrose_first"), beside the CPU
 //               time the system takes to map and populate as many bytes afresh ("fresh_memory", items: MiB).
 //               In the last round every other tile is deleted in one command ("penrose_delete") and that
-//               undone. Each line carries its side's CPU ms min and median over the rounds.
+//               undone. Each line gives its side's fastest round, with the CPU time min, median and max over the
+//               rounds ("per_step_us_*").
 //
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
@@ -418,11 +419,9 @@ void Type(std::size_t n)
     Report("type", "memmove", double(n), peerStart, peerDone, kEdits, PerStep(each));
 }
 
-// CPU milliseconds to map `bytes` afresh and have the system populate them (as huge pages where it gives them),
-// the memory given back after.
-double FreshMemoryMs(std::size_t bytes)
+// Maps `bytes` afresh and has the system populate them (as huge pages where it gives them), then gives them back.
+void FreshMemory(std::size_t bytes)
 {
-    const Clock from = Now();
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     Require(p != MAP_FAILED, "mmap failed");
     madvise(p, bytes, MADV_HUGEPAGE);
@@ -431,18 +430,28 @@ double FreshMemoryMs(std::size_t bytes)
 #else
     for (std::size_t i = 0; i < bytes; i += 4096) static_cast<volatile char*>(p)[i] = 1;
 #endif
-    const Clock to = Now();
     munmap(p, bytes);
-    return to.cpu - from.cpu;
 }
 
-// CPU ms of each round as JSON fields: min and median.
-std::map<std::string, std::string> MinMedian(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {{"cpu_ms_min", std::to_string(ms.front())}, {"cpu_ms_median", std::to_string(ms[ms.size() / 2])},
-            {"rounds", std::to_string(ms.size())}};
-}
+// The time of each round of a step, kept as from and to.
+struct Rounds {
+    std::vector<std::pair<Clock, Clock>> each;
+    void Add(const Clock& from, const Clock& to) { each.emplace_back(from, to); }
+    // The fastest round (by CPU time), as Report takes it.
+    const std::pair<Clock, Clock>& Fastest() const
+    {
+        return *std::min_element(each.begin(), each.end(), [](const auto& a, const auto& b) {
+            return a.second.cpu - a.first.cpu < b.second.cpu - b.first.cpu;
+        });
+    }
+    // CPU time min, median and max over the rounds, as JSON fields.
+    std::map<std::string, std::string> Fields() const
+    {
+        std::vector<double> ms;
+        for (const auto& [from, to] : each) ms.push_back(to.cpu - from.cpu);
+        return PerStep(ms);
+    }
+};
 
 double ResidentMiB()
 {
@@ -475,7 +484,7 @@ void Penrose(double edge, int rounds)
     d::TypeText(driver, ref(kPenroseEdgeWidgetID), typed);
     InterfacePtr<IHierarchy> items(db, layer, UseDefaultIID());
 
-    std::vector<double> generator, dialog, undo;
+    Rounds generator, dialog, undo;
     std::size_t generated = 0, tiles = 0;
     Clock first, firstDone;
     double firstGrowthMiB = 0;
@@ -486,7 +495,7 @@ void Penrose(double edge, int rounds)
         const Clock after = Now();
         Require(status.ok() && !outlines.empty(), "the generator refused the run");
         generated = outlines.size();
-        generator.push_back(after.cpu - before.cpu);
+        generator.Add(before, after);
 
         const std::size_t steps = docs.History().size();
         const double resident = ResidentMiB();
@@ -500,7 +509,7 @@ void Penrose(double edge, int rounds)
             std::tie(first, firstDone) = std::tie(start, done);
             firstGrowthMiB = ResidentMiB() - resident;
         } else {
-            dialog.push_back(done.cpu - start.cpu);
+            dialog.Add(start, done);
         }
 
         if (round == rounds - 1) {
@@ -517,26 +526,30 @@ void Penrose(double edge, int rounds)
         const Clock undoStart = Now();
         Require(docs.Undo(), "the undo failed");
         const Clock undone = Now();
-        undo.push_back(undone.cpu - undoStart.cpu);
+        undo.Add(undoStart, undone);
         Require(items->GetChildCount() == 1, "the undo left tiles");
         // A step of its own (a scrap item deleted) drops the undone tiling from the history, and its records go.
         const UID scrap = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
         Require(DeletePageItems(UIDList(UIDRef(db, scrap))) == 0 && docs.RedoHistory().empty(), "the step after the undo failed");
     }
-    auto generatorFields = MinMedian(generator);
-    generatorFields["tiles_per_cpu_s"] = std::to_string(generated / (std::stod(generatorFields["cpu_ms_min"]) / 1e3));
-    Report("penrose", "generator", edge, Clock{}, Clock{generator.front(), 0}, generated, generatorFields);
+    const auto perSecond = [](std::size_t n, const Rounds& r) {
+        return std::to_string(n / ((r.Fastest().second.cpu - r.Fastest().first.cpu) / 1e3));
+    };
+    auto generatorFields = generator.Fields();
+    generatorFields["tiles_per_cpu_s"] = perSecond(generated, generator);
+    Report("penrose", "generator", edge, generator.Fastest().first, generator.Fastest().second, generated, generatorFields);
     Report("penrose_first", "ours", edge, first, firstDone, tiles, {{"resident_growth_mib", std::to_string(firstGrowthMiB)}});
-    if (!dialog.empty()) {
-        auto fields = MinMedian(dialog);
-        fields["tiles_per_cpu_s"] = std::to_string(tiles / (std::stod(fields["cpu_ms_min"]) / 1e3));
-        Report("penrose", "ours", edge, Clock{}, Clock{*std::min_element(dialog.begin(), dialog.end()), 0}, tiles, fields);
+    if (!dialog.each.empty()) {
+        auto fields = dialog.Fields();
+        fields["tiles_per_cpu_s"] = perSecond(tiles, dialog);
+        Report("penrose", "ours", edge, dialog.Fastest().first, dialog.Fastest().second, tiles, fields);
     }
-    Report("penrose_undo", "ours", edge, Clock{}, Clock{*std::min_element(undo.begin(), undo.end()), 0}, tiles, MinMedian(undo));
+    Report("penrose_undo", "ours", edge, undo.Fastest().first, undo.Fastest().second, tiles, undo.Fields());
     // Last, so that its mapping is no part of the peaks above: the system's price for the first round's new bytes.
     const std::size_t fresh = static_cast<std::size_t>(std::max(firstGrowthMiB, 1.0) * 1024 * 1024);
-    const double freshMs = FreshMemoryMs(fresh);
-    Report("penrose_first", "fresh_memory", edge, Clock{}, Clock{freshMs, 0}, fresh >> 20);
+    const Clock mapping = Now();
+    FreshMemory(fresh);
+    Report("penrose_first", "fresh_memory", edge, mapping, Now(), fresh >> 20);
     d::CloseWindow(driver, ref(kSelectionListWidgetID));
     driver.UnloadAll();
 }
