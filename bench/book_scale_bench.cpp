@@ -17,9 +17,14 @@
 //   penrose     a kite-and-dart tiling of a 1000 x 800 rectangle through the geometry dialog of the loaded
 //               plug-in, the size being the edge length (each tile a page item, one undo step), beside the
 //               generator the dialog calls, run alone over the same selection ("generator": the same tiles
-//               as outlines, no page items; the fastest of three runs, the first of which warms it); then
-//               every other tile deleted in one command ("penrose_delete") and the tiling undone
-//               ("penrose_undo").
+//               as outlines, no page items). The two alternate R rounds (default 5); between rounds the tiling
+//               is undone ("penrose_undo") and dropped from the history, so that the dialog's later rounds
+//               run warm, on memory the process holds already, as the generator's do. The first round's
+//               dialog, on memory fresh from the system, is reported apart ("penrose_first"), beside the CPU
+//               time the system takes to map and populate as many bytes afresh ("fresh_memory", items: MiB).
+//               In the last round every other tile is deleted in one command ("penrose_delete") and that
+//               undone. Each line gives its side's fastest round, with the CPU time min, median and max over the
+//               rounds ("per_step_us_*").
 //
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
@@ -30,6 +35,7 @@
 #include <pcre2.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -413,7 +419,50 @@ void Type(std::size_t n)
     Report("type", "memmove", double(n), peerStart, peerDone, kEdits, PerStep(each));
 }
 
-void Penrose(double edge)
+// Maps `bytes` afresh and has the system populate them (as huge pages where it gives them), then gives them back.
+void FreshMemory(std::size_t bytes)
+{
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    Require(p != MAP_FAILED, "mmap failed");
+    madvise(p, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    for (std::size_t i = 0; i < bytes; i += 4096) static_cast<volatile char*>(p)[i] = 1;
+#endif
+    munmap(p, bytes);
+}
+
+// The time of each round of a step, kept as from and to.
+struct Rounds {
+    std::vector<std::pair<Clock, Clock>> each;
+    void Add(const Clock& from, const Clock& to) { each.emplace_back(from, to); }
+    // The fastest round (by CPU time), as Report takes it.
+    const std::pair<Clock, Clock>& Fastest() const
+    {
+        return *std::min_element(each.begin(), each.end(), [](const auto& a, const auto& b) {
+            return a.second.cpu - a.first.cpu < b.second.cpu - b.first.cpu;
+        });
+    }
+    // CPU time min, median and max over the rounds, as JSON fields.
+    std::map<std::string, std::string> Fields() const
+    {
+        std::vector<double> ms;
+        for (const auto& [from, to] : each) ms.push_back(to.cpu - from.cpu);
+        return PerStep(ms);
+    }
+};
+
+double ResidentMiB()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+void Penrose(double edge, int rounds)
 {
     d::Driver driver;
     d::Documents docs{driver};
@@ -433,55 +482,74 @@ void Penrose(double edge)
     char typed[32];
     std::snprintf(typed, sizeof typed, "%g", edge);
     d::TypeText(driver, ref(kPenroseEdgeWidgetID), typed);
-    const std::size_t steps = docs.History().size();
-
-    std::size_t generated = 0;
-    {
-        // Run several times so that the figure is the generator's warm, as the dialog finds it (the first run
-        // also pays for the memory a process has not touched yet); the fastest run is reported, with the rest.
-        constexpr int kRuns = 3;
-        std::vector<double> each;
-        Clock from, to;
-        for (int run = 0; run < kRuns; ++run) {
-            penrose::TilingStatus status;
-            const Clock before = Now();
-            const PenrosePolygonList outlines = GenerateKiteDartTilingEven(edge, nullptr, nullptr, &status);
-            const Clock after = Now();
-            Require(status.ok() && !outlines.empty(), "the generator refused the run");
-            generated = outlines.size();
-            each.push_back(after.cpu - before.cpu);
-            if (run == 0 || after.cpu - before.cpu < to.cpu - from.cpu) std::tie(from, to) = std::tie(before, after);
-        }
-        auto extra = PerStep(each);
-        extra["tiles_per_cpu_s"] = std::to_string(generated / ((to.cpu - from.cpu) / 1e3));
-        Report("penrose", "generator", edge, from, to, generated, extra);
-    }
-
-    const Clock start = Now();
-    d::Click(driver, ref(kPenroseTilingButtonWidgetID));
-    const Clock done = Now();
-    Require(docs.History().size() == steps + 1 && docs.History().back() == "Penrose Tiling", "the tiling failed");
     InterfacePtr<IHierarchy> items(db, layer, UseDefaultIID());
-    const std::size_t tiles = items->GetChildCount() - 1;
-    Require(tiles == generated, "the dialog made " + std::to_string(tiles) + " tiles, the generator " + std::to_string(generated));
-    const double seconds = (done.cpu - start.cpu) / 1e3;
-    Report("penrose", "ours", edge, start, done, tiles, {{"tiles_per_cpu_s", std::to_string(tiles / seconds)}});
 
-    {
-        // Every other tile deleted in one command (a selection of half the tiling), then undone.
-        UIDList half(db);
-        for (int32 i = 1; i < items->GetChildCount(); i += 2) half.Append(items->GetChildUID(i));
-        const Clock from = Now();
-        Require(DeletePageItems(half) == 0, "the delete failed");
-        const Clock to = Now();
-        Require(items->GetChildCount() == static_cast<int32>(tiles + 1 - half.Length()), "the delete left tiles");
-        Report("penrose_delete", "ours", edge, from, to, half.Length());
-        Require(docs.Undo(), "the undo of the delete failed");
+    Rounds generator, dialog, undo;
+    std::size_t generated = 0, tiles = 0;
+    Clock first, firstDone;
+    double firstGrowthMiB = 0;
+    for (int round = 0; round < rounds; ++round) {
+        penrose::TilingStatus status;
+        const Clock before = Now();
+        const PenrosePolygonList outlines = GenerateKiteDartTilingEven(edge, nullptr, nullptr, &status);
+        const Clock after = Now();
+        Require(status.ok() && !outlines.empty(), "the generator refused the run");
+        generated = outlines.size();
+        generator.Add(before, after);
+
+        const std::size_t steps = docs.History().size();
+        const double resident = ResidentMiB();
+        const Clock start = Now();
+        d::Click(driver, ref(kPenroseTilingButtonWidgetID));
+        const Clock done = Now();
+        Require(docs.History().size() == steps + 1 && docs.History().back() == "Penrose Tiling", "the tiling failed");
+        tiles = static_cast<std::size_t>(items->GetChildCount() - 1);
+        Require(tiles == generated, "the dialog made " + std::to_string(tiles) + " tiles, the generator " + std::to_string(generated));
+        if (round == 0) {
+            std::tie(first, firstDone) = std::tie(start, done);
+            firstGrowthMiB = ResidentMiB() - resident;
+        } else {
+            dialog.Add(start, done);
+        }
+
+        if (round == rounds - 1) {
+            // Every other tile deleted in one command (a selection of half the tiling), then undone.
+            UIDList half(db);
+            for (int32 i = 1; i < items->GetChildCount(); i += 2) half.Append(items->GetChildUID(i));
+            const Clock from = Now();
+            Require(DeletePageItems(half) == 0, "the delete failed");
+            const Clock to = Now();
+            Require(items->GetChildCount() == static_cast<int32>(tiles + 1 - half.Length()), "the delete left tiles");
+            Report("penrose_delete", "ours", edge, from, to, half.Length());
+            Require(docs.Undo(), "the undo of the delete failed");
+        }
+        const Clock undoStart = Now();
+        Require(docs.Undo(), "the undo failed");
+        const Clock undone = Now();
+        undo.Add(undoStart, undone);
+        Require(items->GetChildCount() == 1, "the undo left tiles");
+        // A step of its own (a scrap item deleted) drops the undone tiling from the history, and its records go.
+        const UID scrap = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+        Require(DeletePageItems(UIDList(UIDRef(db, scrap))) == 0 && docs.RedoHistory().empty(), "the step after the undo failed");
     }
-    const Clock undoStart = Now();
-    Require(docs.Undo(), "the undo failed");
-    const Clock undone = Now();
-    Report("penrose_undo", "ours", edge, undoStart, undone, tiles);
+    const auto perSecond = [](std::size_t n, const Rounds& r) {
+        return std::to_string(n / ((r.Fastest().second.cpu - r.Fastest().first.cpu) / 1e3));
+    };
+    auto generatorFields = generator.Fields();
+    generatorFields["tiles_per_cpu_s"] = perSecond(generated, generator);
+    Report("penrose", "generator", edge, generator.Fastest().first, generator.Fastest().second, generated, generatorFields);
+    Report("penrose_first", "ours", edge, first, firstDone, tiles, {{"resident_growth_mib", std::to_string(firstGrowthMiB)}});
+    if (!dialog.each.empty()) {
+        auto fields = dialog.Fields();
+        fields["tiles_per_cpu_s"] = perSecond(tiles, dialog);
+        Report("penrose", "ours", edge, dialog.Fastest().first, dialog.Fastest().second, tiles, fields);
+    }
+    Report("penrose_undo", "ours", edge, undo.Fastest().first, undo.Fastest().second, tiles, undo.Fields());
+    // Last, so that its mapping is no part of the peaks above: the system's price for the first round's new bytes.
+    const std::size_t fresh = static_cast<std::size_t>(std::max(firstGrowthMiB, 1.0) * 1024 * 1024);
+    const Clock mapping = Now();
+    FreshMemory(fresh);
+    Report("penrose_first", "fresh_memory", edge, mapping, Now(), fresh >> 20);
     d::CloseWindow(driver, ref(kSelectionListWidgetID));
     driver.UnloadAll();
 }
@@ -497,7 +565,7 @@ const std::map<std::string, Case>& Cases()
         {"ruby", {[](double n) { Ruby(static_cast<std::size_t>(n)); }, 10'000}},
         {"find", {[](double n) { Find(static_cast<std::size_t>(n)); }, 10'000}},
         {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
-        {"penrose", {[](double edge) { Penrose(edge); }, 5}},
+        {"penrose", {[](double edge) { Penrose(edge, gRounds + 1); }, 5}},
         {"type", {[](double n) { Type(static_cast<std::size_t>(n)); }, 10'000}},
     };
     return cases;

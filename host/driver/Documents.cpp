@@ -56,7 +56,7 @@ UID LayerNamed(const Document& doc, const std::string& name)
     throw HostDocError("there is no layer \"" + name + "\"");
 }
 
-UID PlaceItem(ClassID cls, int32 page, std::vector<Path> paths, const std::string& layer)
+UID PlaceItem(ClassID cls, int32 page, host::doc::PathList paths, const std::string& layer)
 {
     Document& doc = FrontDoc();
     const auto [spread, origin] = Page(doc, page);
@@ -347,7 +347,7 @@ void Documents::SetKeyedInt16(UID item, int32 key, int16 value)
     Document& doc = FrontDoc();
     if (!doc.IsValidUID(item)) throw HostDocError("object " + std::to_string(item.Get()) + " does not exist");
     const auto* b = reinterpret_cast<const uint8*>(&value);
-    doc.Edit(item).keyed[key] = std::vector<uint8>(b, b + sizeof value);
+    doc.Edit(item).EditData().keyed[key] = std::vector<uint8>(b, b + sizeof value);
 }
 
 void Documents::SetVertical(UID frame, bool vertical)

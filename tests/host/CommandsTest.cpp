@@ -138,6 +138,11 @@ TEST_F(CommandsTest, RollbackToTheMarkRestoresEveryKindOfChangeExactly)
              const int32 value = 99;
              return keyed->SetValue(12, &value, 4);
          }},
+        {"keyed data beside what the item holds", [&] {
+             InterfacePtr<IKeyValueData> keyed(Ref(rect), UseDefaultIID());
+             const int16 value = 6;
+             return keyed->SetValue(77, &value, 2);
+         }},
         {"selection", [&] {
              docs.SelectText(story, 2, 5);
              return kSuccess;

@@ -1,11 +1,12 @@
 // The pool behind records and the nodes of the persistent lists, as users run it: objects keep their bytes
-// whichever thread gives their neighbours back, blocks none of whose objects is in use go back to the
-// system (a closed document's memory among them), and, in a sanitizer build, what the pool holds free is
-// poisoned.
+// whichever thread gives their neighbours back, blocks none of whose objects is in use are kept for objects
+// of any size and go back to the system when trimmed (a closed document's memory among them), and, in a
+// sanitizer build, what the pool holds free is poisoned.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "DocumentFixture.h"
 #include "document/RecordMemory.h"
 #include "host/base/PoolPoisoning.h"
+#include "host/document/IGeometry.h"
 
 namespace host::doc {
 namespace {
@@ -30,12 +32,19 @@ bool Holds(const void* p, std::size_t n)
     return true;
 }
 
+// Some 12 MB of such objects, each filled with its own pattern: several blocks.
+constexpr std::size_t kCount = 3000;
+std::vector<void*> FilledObjects()
+{
+    std::vector<void*> objects(kCount);
+    for (std::size_t n = 0; n < kCount; ++n) Fill(objects[n] = record_memory::Allocate(kSize), n);
+    return objects;
+}
+
 TEST(RecordMemoryTest, UnusedBlocksGoBackAndObjectsKeepTheirBytesWhateverThreadFreesTheirNeighbours)
 {
     const std::size_t before = record_memory::HeldBytes();
-    constexpr std::size_t kCount = 3000;  // some 12 MB: several blocks
-    std::vector<void*> objects(kCount);
-    for (std::size_t n = 0; n < kCount; ++n) Fill(objects[n] = record_memory::Allocate(kSize), n);
+    std::vector<void*> objects = FilledObjects();
     const std::size_t full = record_memory::HeldBytes();
     EXPECT_GE(full - before, 5 * kBlock);
     record_memory::Release(objects[0], kSize);
@@ -70,8 +79,55 @@ TEST(RecordMemoryTest, UnusedBlocksGoBackAndObjectsKeepTheirBytesWhateverThreadF
     EXPECT_EQ(made, kCount / 2);
     for (auto& list : later)
         for (void* p : list) record_memory::Release(p, kSize);
-    // All gone: at most one unused block is kept.
-    EXPECT_LE(record_memory::HeldBytes(), before + kBlock);
+    // All gone: the unused blocks are kept until trimmed.
+    record_memory::Trim();
+    EXPECT_LE(record_memory::HeldBytes(), before);
+}
+
+TEST(RecordMemoryTest, BlocksThatWentUnusedServeObjectsOfAnotherSizeUntilTrimmed)
+{
+    record_memory::Trim();
+    const std::size_t before = record_memory::HeldBytes();
+    const std::size_t full = [] {
+        const std::vector<void*> objects = FilledObjects();
+        const std::size_t held = record_memory::HeldBytes();
+        for (void* p : objects) record_memory::Release(p, kSize);
+        return held;
+    }();
+    ASSERT_GE(full - before, 5 * kBlock);
+    EXPECT_EQ(record_memory::HeldBytes(), full) << "blocks that went unused are kept";
+
+    // Records of another size (a path's points, say) take the kept blocks: nothing is mapped afresh, and each
+    // object keeps what is written into it.
+    constexpr std::size_t kOther = 2992;
+    std::vector<unsigned char*> other;
+    for (std::size_t n = 0; n * (kOther + 16) < full - before - 2 * kBlock; ++n) {
+        other.push_back(static_cast<unsigned char*>(record_memory::Allocate(kOther)));
+        std::memset(other.back(), static_cast<int>(n % 253), kOther);
+    }
+    EXPECT_LE(record_memory::HeldBytes(), full);
+    for (std::size_t n = 0; n < other.size(); ++n) {
+        ASSERT_EQ(other[n][0], n % 253);
+        ASSERT_EQ(other[n][kOther - 1], n % 253);
+    }
+    for (void* p : other) record_memory::Release(p, kOther);
+    record_memory::Trim();
+    EXPECT_LE(record_memory::HeldBytes(), before);
+}
+
+TEST(RecordMemoryTest, ArraysOfARecordHoldTheirElementsAndRefuseSizesThatOverflow)
+{
+    RecordAllocator<PMPathPoint> points;
+    PMPathPoint* some = points.allocate(7);
+    PMPathPoint* many = points.allocate(1000);  // 48,000 bytes: past the largest size, from the heap
+    for (std::size_t i = 0; i < 1000; ++i) many[i] = PMPathPoint(PMPoint(double(i), 1.0));
+    for (std::size_t i = 0; i < 7; ++i) some[i] = PMPathPoint(PMPoint(2.0, double(i)));
+    EXPECT_EQ(many[999].anchor, PMPoint(999.0, 1.0));
+    EXPECT_EQ(some[6].anchor, PMPoint(2.0, 6.0));
+    points.deallocate(many, 1000);
+    points.deallocate(some, 7);
+    // A count whose bytes do not fit a size is refused, not wrapped round to a small block.
+    EXPECT_THROW((void)points.allocate(std::size_t(-1) / 16), std::bad_array_new_length);
 }
 
 TEST(RecordMemoryTest, ObjectsTooLargeForABlockComeFromTheHeap)

@@ -19,20 +19,20 @@ namespace {
 class PageItemAdornmentListImpl final : public DocImpl<IPageItemAdornmentList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetCount() const override { return Rec() ? static_cast<int32>(Rec()->adornments.size()) : 0; }
+    int32 GetCount() const override { return Rec() ? static_cast<int32>(Rec()->Data().adornments.size()) : 0; }
     ClassID GetNthAdornmentClass(int32 n) const override
     {
-        return n >= 0 && n < GetCount() ? ClassID(Rec()->adornments[static_cast<std::size_t>(n)].first) : kInvalidClass;
+        return n >= 0 && n < GetCount() ? ClassID(Rec()->Data().adornments[static_cast<std::size_t>(n)].first) : kInvalidClass;
     }
     int32 GetNthDrawOrder(int32 n) const override
     {
-        return n >= 0 && n < GetCount() ? Rec()->adornments[static_cast<std::size_t>(n)].second : 0;
+        return n >= 0 && n < GetCount() ? Rec()->Data().adornments[static_cast<std::size_t>(n)].second : 0;
     }
     bool16 HasAdornment(ClassID adornment, int32 drawOrder) const override
     {
         const Record* r = Rec();
-        return r && std::find(r->adornments.begin(), r->adornments.end(), std::make_pair(adornment.Get(), drawOrder)) !=
-                        r->adornments.end();
+        return r && std::find(r->Data().adornments.begin(), r->Data().adornments.end(), std::make_pair(adornment.Get(), drawOrder)) !=
+                        r->Data().adornments.end();
     }
 };
 HOST_IMPLEMENTATION(PageItemAdornmentListImpl, kPageItemAdornmentListImpl);
@@ -66,8 +66,8 @@ protected:
         }
         const auto entry = std::make_pair(data->GetClassID().Get(), order);
         for (UID u : fItems) {
-            const auto& list = doc->Get(u)->adornments;
-            if (std::find(list.begin(), list.end(), entry) == list.end()) doc->Edit(u).adornments.push_back(entry);
+            const auto& list = doc->Get(u)->Data().adornments;
+            if (std::find(list.begin(), list.end(), entry) == list.end()) doc->Edit(u).EditData().adornments.push_back(entry);
         }
         return kSuccess;
     }
@@ -156,8 +156,8 @@ const bool gAdornmentClasses = [] {
 void DrawItemAdornments(const Document& doc, UID item, IGraphicsPort* port)
 {
     const Record* r = doc.Get(item);
-    if (!r || r->adornments.empty() || !port) return;
-    const auto adornments = r->adornments;
+    if (!r || r->Data().adornments.empty() || !port) return;
+    const auto adornments = r->Data().adornments;
     InterfacePtr<IPMUnknown> shape(doc.Instantiate(item, IID_IUNKNOWN));
     GraphicsData gd{port};
     for (const auto& [cls, order] : adornments) {

@@ -1016,6 +1016,7 @@ void DocumentsArea::Close(Document* doc)
     const Document* before = fFront;
     if (fFront == doc) fFront = fFrontOrder.empty() ? nullptr : fFrontOrder.back();
     owned.reset();
+    record_memory::Trim();  // the closed document's memory goes back, not kept for records to come
     TellDocumentList(kCloseDocumentMessage);
     FrontChanged(before);
 }

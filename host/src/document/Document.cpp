@@ -854,8 +854,8 @@ void Document::ReloadPersistent()
             if (!rw) return;
             const std::vector<uint8>* bytes = nullptr;
             if (record) {
-                auto it = record->persist.find(impl.Get());
-                if (it != record->persist.end()) bytes = &it->second;
+                auto it = record->Data().persist.find(impl.Get());
+                if (it != record->Data().persist.end()) bytes = &it->second;
             }
             if (!bytes) {
                 auto it = fDefaultPersist.find(impl.Get());
@@ -879,8 +879,8 @@ void Document::PersistentObjectMade(const Boss& boss, ImplementationID impl, IPM
     }
     const Record* record = Get(boss.GetUID());
     if (!record) return;
-    auto it = record->persist.find(impl.Get());
-    if (it == record->persist.end()) return;
+    auto it = record->Data().persist.find(impl.Get());
+    if (it == record->Data().persist.end()) return;
     InterfacePtr<IPMStream> in(StreamUtil::CreatePointerStreamRead(it->second.data(), it->second.size()));
     readWrite(object, in.get(), impl);
 }
@@ -902,15 +902,16 @@ void Document::FlushPersistent()
             rw(object, out.get(), impl);
             auto bytes = StreamUtil::GetMemoryStreamBytes(out.get());
             const Record* record = Get(uid);
-            auto it = record->persist.find(impl.Get());
-            if (it != record->persist.end() && it->second == bytes) return;
+            const auto& persist = record->Data().persist;
+            auto it = persist.find(impl.Get());
+            if (it != persist.end() && it->second == bytes) return;
             // An object holding only its default state leaves no trace: looking at it changes nothing.
             auto made = fDefaultPersist.find(impl.Get());
             if (made != fDefaultPersist.end() && made->second == bytes) {
-                if (it != record->persist.end()) Edit(uid).persist.erase(impl.Get());
+                if (it != persist.end()) Edit(uid).EditData().persist.erase(impl.Get());
                 return;
             }
-            Edit(uid).persist[impl.Get()] = std::move(bytes);
+            Edit(uid).EditData().persist[impl.Get()] = std::move(bytes);
         });
     }
 }
@@ -925,7 +926,7 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
         const Record* then = i < before.records.size() ? before.records[i].get() : nullptr;
         // A record shared with the earlier state was not changed at all.
         if (!now || now == then || now->kind != Kind::PageItem) return;
-        if (now->persist != (then ? then->persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
+        if (now->Data().persist != (then ? then->Data().persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
     };
     // A snapshot taken since the change log was last cleared: the log names every record changed after it.
     // Otherwise (or when the log gave up) only the records not shared with the earlier state are looked at.
@@ -1176,7 +1177,7 @@ bool Document::IsLockedItem(UID uid) const
     return r && r->locked;
 }
 
-UID Document::NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PMMatrix& matrix)
+UID Document::NewItem(ClassID cls, UID parent, PathList paths, const PMMatrix& matrix)
 {
     const Record* p = Get(parent);
     if (!p || (p->kind != Kind::SpreadLayer && p->kind != Kind::PageItem)) {

@@ -267,7 +267,7 @@ public:
 
     // ---- Page items ----
     // A new item under `parent` (spread layer or group), appended at the top of its z-order.
-    UID NewItem(ClassID cls, UID parent, std::vector<Path> paths, const PMMatrix& matrix);
+    UID NewItem(ClassID cls, UID parent, PathList paths, const PMMatrix& matrix);
     UID NewTextFrame(UID parent, const PMRect& bounds, int32 columns, double gutter, UID story);
     // Removes an item with its descendants (a text container leaves its story's thread; a story left
     // without frames goes too) and takes it out of the selection.

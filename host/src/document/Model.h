@@ -30,11 +30,14 @@ enum class Kind : uint8 {
 };
 const char* KindName(Kind kind);
 
+// A path's points, and a record's paths, in the records' own memory.
+using PathPoints = std::vector<PMPathPoint, RecordAllocator<PMPathPoint>>;
 struct Path {
-    std::vector<PMPathPoint> points;
+    PathPoints points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };
+using PathList = std::vector<Path, RecordAllocator<Path>>;
 
 // Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
 // a handle, equal sets are the same object, and comparing two sets compares the handles.
@@ -84,10 +87,11 @@ struct RunMeasure {
     }
 };
 using RunList = PersistentSeq<Run, RunMeasure>;
-// A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), held
-// in place: copying a story record copies no nodes of its own.
-using StrandMap =
-    boost::container::flat_map<uint32, RunList, std::less<uint32>, boost::container::small_vector<std::pair<uint32, RunList>, 4>>;
+// A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), in one
+// array of the records' memory: copying a story record copies the array, not the strands' nodes, and a record
+// without strands holds no array.
+using StrandMap = boost::container::flat_map<uint32, RunList, std::less<uint32>,
+                                             std::vector<std::pair<uint32, RunList>, RecordAllocator<std::pair<uint32, RunList>>>>;
 // What a change of runs may change: the style and the overrides as a plain map.
 struct RunAttrs {
     UID style;
@@ -360,21 +364,36 @@ struct RecordPart {
     static const RecordPart& Empty();
 };
 
+// What page items carry only once a tool or a plug-in gives it to them: their adornments, keyed data and the
+// streamed state of plug-ins' persistent implementations.
+struct ItemPart {
+    // Adornments (adornment class, draw order), in the order they were added.
+    std::vector<std::pair<uint32, int32>> adornments;
+    std::map<int32, std::vector<uint8>> keyed;
+    // Streamed state of persistent implementations of plug-ins, by implementation ID.
+    std::map<uint32, std::vector<uint8>> persist;
+
+    static const ItemPart& Empty();
+};
+
 struct Record {
     ClassID cls;
     Kind kind = Kind::PageItem;
+    bool locked = false;
+    bool visible = true;
+    bool vertical = false;  // story: set top to bottom, lines from right to left
     // Hierarchy: spreads hold spread layers, spread layers and groups hold page items, a text frame holds
     // its text container.
     UID parent;
+    // Page item: its object style.
+    UID objectStyle;
     ChildList children;
     std::string name;
-    bool locked = false;
-    bool visible = true;
 
     // Geometry: inner-to-parent (spreads: inner-to-pasteboard), paths in inner coordinates, page bounds
     // in spread coordinates.
     PMMatrix matrix;
-    std::vector<Path> paths;
+    PathList paths;
     PMRect bounds;
     std::string fill = "none";
     std::string stroke = "none";
@@ -391,7 +410,6 @@ struct Record {
     // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
     // story is `story`.
     std::vector<UID> tables;
-    bool vertical = false;  // story: set top to bottom, lines from right to left
     // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
     // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
     MarkerList notes;
@@ -400,28 +418,25 @@ struct Record {
     // Anchored items are the story's children.
     MarkerList anchors;
 
-    // Page item: its object style.
-    UID objectStyle;
-    // Page item: its adornments (adornment class, draw order), in the order they were added.
-    std::vector<std::pair<uint32, int32>> adornments;
-
-    std::map<int32, std::vector<uint8>> keyed;
-    // Streamed state of persistent implementations of plug-ins, by implementation ID.
-    std::map<uint32, std::vector<uint8>> persist;
-
     // The fields of the other kinds: read through Extra() (the empty part when the record has none), written
     // through EditExtra(), which makes the part, or copies it first while another record (a copy kept by a
     // state) still shares it.
     const RecordPart& Extra() const { return fPart ? *fPart : RecordPart::Empty(); }
-    RecordPart& EditExtra()
-    {
-        if (!fPart) fPart = std::make_shared<RecordPart>();
-        else if (fPart.use_count() > 1) fPart = std::make_shared<RecordPart>(*fPart);
-        return *fPart;
-    }
+    RecordPart& EditExtra() { return EditShared(fPart); }
+    // A page item's adornments, keyed data and plug-in state, read and written the same way.
+    const ItemPart& Data() const { return fData ? *fData : ItemPart::Empty(); }
+    ItemPart& EditData() { return EditShared(fData); }
 
 private:
+    template <class Part>
+    static Part& EditShared(std::shared_ptr<Part>& part)
+    {
+        if (!part) part = std::allocate_shared<Part>(RecordAllocator<Part>());
+        else if (part.use_count() > 1) part = std::allocate_shared<Part>(RecordAllocator<Part>(), *part);
+        return *part;
+    }
     std::shared_ptr<RecordPart> fPart;
+    std::shared_ptr<ItemPart> fData;
 };
 
 // A new record (default, or a copy of one), in the records' own memory.

@@ -19,6 +19,13 @@
 #include "styles/StyleModel.h"
 
 namespace host::doc {
+
+const ItemPart& ItemPart::Empty()
+{
+    static const ItemPart empty;
+    return empty;
+}
+
 namespace {
 
 // ---- Document ----
@@ -315,25 +322,26 @@ public:
         if (!Rec() || !bytes || size < 1 || size > 65536) return kInvalidParameterError;
         const auto* b = static_cast<const uint8*>(bytes);
         std::vector<uint8> value(b, b + size);
-        auto it = Rec()->keyed.find(key);
-        if (it != Rec()->keyed.end() && it->second == value) return kSuccess;
-        Doc()->Edit(Self()).keyed[key] = std::move(value);
+        const auto& keyed = Rec()->Data().keyed;
+        auto it = keyed.find(key);
+        if (it != keyed.end() && it->second == value) return kSuccess;
+        Doc()->Edit(Self()).EditData().keyed[key] = std::move(value);
         return kSuccess;
     }
     ErrorCode GetValue(int32 key, void* bytes, int32 size) const override
     {
         const Record* r = Rec();
         if (!r || !bytes) return kFailure;
-        auto it = r->keyed.find(key);
-        if (it == r->keyed.end() || static_cast<int32>(it->second.size()) != size) return kFailure;
+        auto it = r->Data().keyed.find(key);
+        if (it == r->Data().keyed.end() || static_cast<int32>(it->second.size()) != size) return kFailure;
         std::memcpy(bytes, it->second.data(), it->second.size());
         return kSuccess;
     }
-    bool16 HasKey(int32 key) const override { return Rec() && Rec()->keyed.count(key) != 0; }
+    bool16 HasKey(int32 key) const override { return Rec() && Rec()->Data().keyed.count(key) != 0; }
     ErrorCode RemoveKey(int32 key) override
     {
         if (!HasKey(key)) return kFailure;
-        Doc()->Edit(Self()).keyed.erase(key);
+        Doc()->Edit(Self()).EditData().keyed.erase(key);
         return kSuccess;
     }
 };

@@ -37,7 +37,7 @@ public:
     virtual void End() = 0;
     // Paths placed by `m`, filled and stroked in "#RRGGBB" colours ("none": not painted); the stroke weight is
     // not scaled with the item.
-    virtual void Shape(const std::string& tag, const std::vector<Path>& paths, const PMMatrix& m, const std::string& fill,
+    virtual void Shape(const std::string& tag, const PathList& paths, const PMMatrix& m, const std::string& fill,
                        const std::string& stroke, double weight) = 0;
     // The outline of a rectangle (a table's rules).
     virtual void Rule(const std::string& tag, const PMRect& box, const std::string& stroke, double weight) = 0;

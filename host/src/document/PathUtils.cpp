@@ -53,7 +53,7 @@ public:
         const UID parentUID = parent.GetUID();
         UID made;
         const ErrorCode result = ProcessHostCommand(kCreateSplineCmdBoss, "Create Path", [&](ICommand&) {
-            std::vector<Path> paths;
+            PathList paths;
             if (!mapped.empty()) paths.push_back(ToInner(mapped, doc->InnerToPasteboard(parentUID).Inverse(), closed != 0));
             made = doc->NewItem(kSplineItemBoss, parentUID, std::move(paths), PMMatrix());
             return kSuccess;

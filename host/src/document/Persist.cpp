@@ -207,19 +207,19 @@ json Document::ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame
     if (!r->Extra().shuffle) o["shuffle"] = false;
     if (!r->Extra().link.empty()) o["link"] = r->Extra().link;
     if (!r->Extra().data.empty()) o["data"] = Hex(r->Extra().data);
-    if (!r->adornments.empty()) {
+    if (!r->Data().adornments.empty()) {
         json adornments = json::array();
-        for (const auto& [cls, order] : r->adornments) adornments.push_back({HexID(cls), order});
+        for (const auto& [cls, order] : r->Data().adornments) adornments.push_back({HexID(cls), order});
         o["adornments"] = std::move(adornments);
     }
-    if (!r->keyed.empty()) {
+    if (!r->Data().keyed.empty()) {
         json keyed = json::object();
-        for (const auto& [key, bytes] : r->keyed) keyed[std::to_string(key)] = Hex(bytes);
+        for (const auto& [key, bytes] : r->Data().keyed) keyed[std::to_string(key)] = Hex(bytes);
         o["keyed"] = std::move(keyed);
     }
-    if (!r->persist.empty()) {
+    if (!r->Data().persist.empty()) {
         json persist = json::object();
-        for (const auto& [impl, bytes] : r->persist) persist[HexID(impl)] = Hex(bytes);
+        for (const auto& [impl, bytes] : r->Data().persist) persist[HexID(impl)] = Hex(bytes);
         o["persist"] = std::move(persist);
     }
     // What the composer made of it (not read back).

@@ -573,7 +573,7 @@ private:
                 const json& a = f.ArrayOf((*adornments)[i], at);
                 if (a.size() != 2) f.Fail(at, "is not a class and an order");
                 try {
-                    r->adornments.emplace_back(ReadHexKey(f.TextOf(a[0], at)), static_cast<int32>(f.WholeOf(a[1], INT32_MIN, INT32_MAX, at)));
+                    r->EditData().adornments.emplace_back(ReadHexKey(f.TextOf(a[0], at)), static_cast<int32>(f.WholeOf(a[1], INT32_MIN, INT32_MAX, at)));
                 } catch (const HostDocError& e) {
                     if (std::string(e.what()).rfind(f.Where(), 0) == 0) throw;
                     f.Fail(at, e.what());
@@ -581,10 +581,10 @@ private:
             }
         }
         if (const json* keyed = f.Object("keyed")) {
-            for (const auto& [key, hex] : keyed->items()) r->keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
+            for (const auto& [key, hex] : keyed->items()) r->EditData().keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
         }
         if (const json* persist = f.Object("persist")) {
-            for (const auto& [key, hex] : persist->items()) r->persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
+            for (const auto& [key, hex] : persist->items()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
         }
         ReadExtra(f, *r);
         // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.

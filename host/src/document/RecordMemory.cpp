@@ -39,37 +39,52 @@ struct Block {
 constexpr std::size_t kHead = (sizeof(Block) + 63) & ~std::size_t(63);
 
 // The blocks of one size: those with room, first the one cut from last, and the one that went unused and is
-// kept for the next objects (none kept beyond it).
+// kept for the next objects of the size.
 struct SizeClass {
     std::size_t stride = 0;
     Block* room = nullptr;
     Block* kept = nullptr;
 };
 
+// While the pool holds less than this, a new block is faulted in as it is used.
+constexpr std::size_t kWholeFrom = 4 * kBlock;
+
 // Plain data with constant initialisation, so that objects given back during the program's exit still find it.
 std::mutex gLock;
 SizeClass gClasses[kClasses];
 std::size_t gHeldBytes = 0;
+// Unused blocks kept for objects of any size (linked through `after`).
+Block* gReserve = nullptr;
+std::size_t gReserveBytes = 0;
 
 std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) & ~(kGrain - 1); }
 
-// A block aligned on its size, mapped whole. The hints may be refused (no huge pages, an older kernel): the
-// block is then faulted in as it is used, as any memory.
+// A block aligned on its size: a kept one, or one mapped afresh. The hints may be refused (no huge pages, an
+// older kernel): the block is then faulted in as it is used, as any memory.
 Block* NewBlock(SizeClass& owner)
 {
-    void* p = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t aligned = (start + kBlock - 1) & ~(kBlock - 1);
-    if (aligned > start) munmap(p, aligned - start);
-    munmap(reinterpret_cast<void*>(aligned + kBlock), start + kBlock - aligned);
-    auto* memory = reinterpret_cast<char*>(aligned);
-    madvise(memory, kBlock, MADV_HUGEPAGE);
-    Populate(memory, kBlock);
+    char* memory;
+    if (gReserve) {
+        memory = reinterpret_cast<char*>(gReserve);
+        gReserve = gReserve->after;
+        gReserveBytes -= kBlock;
+    } else {
+        void* p = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (start + kBlock - 1) & ~(kBlock - 1);
+        if (aligned > start) munmap(p, aligned - start);
+        munmap(reinterpret_cast<void*>(aligned + kBlock), start + kBlock - aligned);
+        memory = reinterpret_cast<char*>(aligned);
+        if (gHeldBytes >= kWholeFrom) {
+            madvise(memory, kBlock, MADV_HUGEPAGE);
+            Populate(memory, kBlock);
+        }
+        pool::AddRootRegion(memory, kBlock);  // records point to heap memory of their own
+        gHeldBytes += kBlock;
+    }
     pool::Unpoison(memory, kHead);
     pool::Poison(memory + kHead, kBlock - kHead);
-    pool::AddRootRegion(memory, kBlock);  // records point to heap memory of their own
-    gHeldBytes += kBlock;
     return new (memory) Block{.owner = &owner, .next = memory + kHead, .end = memory + kBlock};
 }
 
@@ -149,13 +164,37 @@ void Release(void* p, std::size_t size) noexcept
     --b->live;
     if (!b->listed) List(c, b);
     if (b->live > 0) return;
-    // Unused: kept when it is the only one so, given back otherwise.
+    // Unused: kept for the size when it is the only one so, for any size while the reserve has room, given back
+    // otherwise.
     if (!c.kept) {
         c.kept = b;
         return;
     }
     Unlist(c, b);
+    if (gReserveBytes + kBlock <= kReserveBytes) {
+        b->after = gReserve;
+        gReserve = b;
+        gReserveBytes += kBlock;
+        return;
+    }
     FreeBlock(b);
+}
+
+void Trim() noexcept
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    while (Block* b = gReserve) {
+        gReserve = b->after;
+        FreeBlock(b);
+    }
+    gReserveBytes = 0;
+    for (SizeClass& c : gClasses) {
+        if (Block* b = c.kept) {
+            c.kept = nullptr;
+            Unlist(c, b);
+            FreeBlock(b);
+        }
+    }
 }
 
 void Populate(void* p, std::size_t bytes)

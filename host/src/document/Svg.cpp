@@ -50,7 +50,7 @@ std::string Transform(const PMMatrix& m)
            Num(m.Tx().Value()) + " " + Num(m.Ty().Value()) + ")";
 }
 
-std::string PathData(const std::vector<Path>& paths, const PMMatrix& m)
+std::string PathData(const PathList& paths, const PMMatrix& m)
 {
     std::string d;
     for (const Path& p : paths) {
@@ -129,7 +129,7 @@ public:
         else fOut += Indent() + "</g>\n";
     }
 
-    void Shape(const std::string& tag, const std::vector<Path>& paths, const PMMatrix& m, const std::string& fill, const std::string& stroke,
+    void Shape(const std::string& tag, const PathList& paths, const PMMatrix& m, const std::string& fill, const std::string& stroke,
                double weight) override
     {
         fOut += Indent() + "<path " + tag + " d=\"" + PathData(paths, m) + "\" fill=\"" + Escape(fill) + "\" stroke=\"" + Escape(stroke) + "\"";

@@ -318,7 +318,7 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
         const UID copy = NewRecord(Kind::Table, kTableModelBoss);
         Record& r = Edit(copy);
         r.EditExtra().table = source.Extra().table;
-        r.keyed = source.keyed;
+        if (!source.Data().keyed.empty()) r.EditData().keyed = source.Data().keyed;
         t.table = copy;
         for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
     }

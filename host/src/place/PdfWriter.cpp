@@ -320,7 +320,7 @@ public:
     }
 
     // The paths filled and stroked in their colours (the stroke weight is not scaled with the item).
-    void Shape(const std::string&, const std::vector<Path>& paths, const PMMatrix& m, const std::string& fillColour, const std::string& strokeColour,
+    void Shape(const std::string&, const PathList& paths, const PMMatrix& m, const std::string& fillColour, const std::string& strokeColour,
                double weight) override
     {
         const auto fill = ParseHexColour(fillColour);
@@ -426,7 +426,7 @@ private:
         fRun.Add(face, CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0)), colour, g, m.Tx().Value(), m.Ty().Value(), text);
     }
 
-    void AddPaths(const std::vector<Path>& paths, const PMMatrix& m)
+    void AddPaths(const PathList& paths, const PMMatrix& m)
     {
         cairo_new_path(fCairo);
         for (const Path& p : paths) {
