@@ -62,7 +62,8 @@ public:
     friend bool operator==(Overrides a, Overrides b) { return a.fSet == b.fSet; }
 
     // Drops every set that no run of a live run list and no KeptOverrides holds, with the memoised merges that
-    // name one; returns how many sets went. Costs one read of every live run.
+    // name one; returns how many sets went. Costs one read of every live run. Called on the thread that edits
+    // the documents, while no other thread changes run lists.
     static std::size_t Collect();
     // Collects once the table has grown enough since the last collection: to twice the sets kept then, and by
     // at least a sixteenth of the runs read then (so that documents of many runs are not read for a few sets).
