@@ -8,8 +8,16 @@
 // the allocators, and each one's CPU time per round is reported as min and median (ms); ours_held_MB is what
 // the pool still holds once everything is freed (at most a block per size).
 //
+// The table of interned override sets (host::doc::Overrides) beside Boost.Flyweight (hashed factory, simple
+// locking) with reference counting and without tracking, alternating the same way: N distinct sets of one or
+// two attribute values are interned ("intern"), each looked up again by its value ("lookup"), the N handles
+// copied once as a run list copies its leaves ("copy"), and all dropped ("drop": ours, the run list that holds
+// them released and a collection; refcounted flyweights, the handles released; without tracking a set is never
+// dropped, so that its later rounds intern nothing new and its table only grows).
+//
 //   cmake --build --preset bench --target record_memory_bench -j3
-//   build/bench/bin/record_memory_bench --benchmark_filter='/100000$'
+//   build/bench/bin/record_memory_bench --benchmark_filter='BM_RecordPools/100000/'
+//   build/bench/bin/record_memory_bench --benchmark_filter=BM_OverrideSets
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#include <boost/flyweight.hpp>
+#include <boost/flyweight/no_tracking.hpp>
+
+#include "document/Model.h"
 #include "document/RecordMemory.h"
 
 namespace {
@@ -103,6 +115,114 @@ void BM_RecordPools(benchmark::State& state)
     state.counters["ours_held_MB"] = double(host::doc::record_memory::HeldBytes()) / 1e6;
 }
 BENCHMARK(BM_RecordPools)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Override sets ----
+
+using host::doc::OverrideMap;
+using host::doc::Overrides;
+using host::doc::Run;
+using host::doc::RunList;
+using Counted = boost::flyweight<OverrideMap, boost::flyweights::refcounted>;
+using Untracked = boost::flyweight<OverrideMap, boost::flyweights::no_tracking>;
+
+std::vector<OverrideMap> DistinctSets(std::size_t n)
+{
+    std::vector<OverrideMap> sets(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        sets[i][0x7F0720] = "r:" + std::to_string(6 + double(i) / 64);
+        if (i % 2) sets[i][0x7F0721] = "r:" + std::to_string(1 + double(i % 97) / 100);
+    }
+    return sets;
+}
+
+struct Phases {
+    double intern = 0, lookup = 0, copy = 0, drop = 0;
+};
+
+Phases OursRound(const std::vector<OverrideMap>& sets)
+{
+    Phases p;
+    double t = CpuMs();
+    std::vector<Run> runs(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) runs[i] = Run{1, UID(), Overrides::Intern(sets[i])};
+    RunList held(runs.begin(), runs.end());
+    p.intern = CpuMs() - t;
+    t = CpuMs();
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) same += Overrides::Intern(sets[i]) == runs[i].overrides;
+    benchmark::DoNotOptimize(same);
+    p.lookup = CpuMs() - t;
+    t = CpuMs();
+    std::vector<Run> copy(runs);
+    benchmark::DoNotOptimize(copy.data());
+    p.copy = CpuMs() - t;
+    t = CpuMs();
+    copy = {};
+    runs = {};
+    held = RunList();
+    Overrides::Collect();
+    p.drop = CpuMs() - t;
+    return p;
+}
+
+template <class Flyweight>
+Phases FlyweightRound(const std::vector<OverrideMap>& sets)
+{
+    Phases p;
+    double t = CpuMs();
+    std::vector<Flyweight> held;
+    held.reserve(sets.size());
+    for (const OverrideMap& set : sets) held.emplace_back(set);
+    p.intern = CpuMs() - t;
+    t = CpuMs();
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < sets.size(); ++i) same += Flyweight(sets[i]) == held[i];
+    benchmark::DoNotOptimize(same);
+    p.lookup = CpuMs() - t;
+    t = CpuMs();
+    std::vector<Flyweight> copy(held);
+    benchmark::DoNotOptimize(copy.data());
+    p.copy = CpuMs() - t;
+    t = CpuMs();
+    copy = {};
+    held = {};
+    p.drop = CpuMs() - t;
+    return p;
+}
+
+void BM_OverrideSets(benchmark::State& state)
+{
+    const std::vector<OverrideMap> sets = DistinctSets(static_cast<std::size_t>(state.range(0)));
+    struct Side {
+        const char* name;
+        Phases (*round)(const std::vector<OverrideMap>&);
+        std::vector<Phases> times;
+    };
+    Side sides[] = {{"ours", OursRound, {}}, {"fly_refcounted", FlyweightRound<Counted>, {}},
+                    {"fly_untracked", FlyweightRound<Untracked>, {}}};
+    for (auto _ : state) {
+        for (Side& side : sides) side.round(sets);  // warm
+        for (std::size_t r = 0; r < kRounds; ++r) {
+            for (Side& side : sides) side.times.push_back(side.round(sets));
+        }
+    }
+    for (Side& side : sides) {
+        auto report = [&](const char* phase, double Phases::*field) {
+            std::vector<double> t;
+            for (const Phases& p : side.times) t.push_back(p.*field);
+            std::sort(t.begin(), t.end());
+            const std::string name = std::string(side.name) + "_" + phase;
+            state.counters[name + "_min_ms"] = t.front();
+            state.counters[name + "_med_ms"] = t[t.size() / 2];
+        };
+        report("intern", &Phases::intern);
+        report("lookup", &Phases::lookup);
+        report("copy", &Phases::copy);
+        report("drop", &Phases::drop);
+    }
+    state.counters["ours_sets_left"] = double(Overrides::Count());
+}
+BENCHMARK(BM_OverrideSets)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Long random mixes of commands, undos and redos over several documents, with other documents coming to the
-// front, closing and opening: each document's undo and redo must give back exactly the document recorded at
-// each point, and touch no other document.
+// front, closing and opening, and override sets collected between them: each document's undo and redo must give
+// back exactly the document recorded at each point, and touch no other document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +13,13 @@
 #include "Documents.h"
 #include "document/Document.h"
 #include "document/HostCommands.h"
+#include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
 #include "host/document/ITextModel.h"
+#include "host/styles/ITextAttributes.h"
+#include "host/styles/StyleIDs.h"
 
 namespace {
 
@@ -50,13 +53,23 @@ protected:
         return it->first;
     }
 
-    // A text edit of the document's story through its commands; false when the command failed.
+    // A text edit of the document's story through its commands; false when the command failed. A quarter of
+    // them give a character a point size of its own, a new one each time (a new override set).
     bool EditText(IDataBase* db, std::mt19937& rng)
     {
         InterfacePtr<ITextModel> story(UIDRef(db, stories[db]), UseDefaultIID());
         InterfacePtr<ITextModelCmds> commands(story.get(), IID_ITEXTMODELCMDS);
         const int32 n = story->TotalLength();
         const int32 at = static_cast<int32>(rng() % static_cast<uint32>(n));
+        if (rng() % 4 == 0) {
+            InterfacePtr<IAttrRealValue> size(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
+            size->Set(6 + ++sizes / 64.0);
+            InterfacePtr<ITextAttribute> attribute(size.get(), UseDefaultIID());
+            auto list = AttributeBossListPtr(new AttributeBossList);
+            list->ApplyAttribute(attribute.get());
+            InterfacePtr<ICommand> apply(commands->ApplyCmd(at, 1, list, kCharAttrStrandBoss));
+            return CmdUtils::ProcessCommand(apply.get()) == kSuccess;
+        }
         InterfacePtr<ICommand> cmd(rng() % 3 == 0 && at + 1 < n ? commands->DeleteCmd(at, 1)
                                                                 : commands->InsertCmd(at, WideString(std::u32string(U"注x").substr(rng() % 2))));
         return CmdUtils::ProcessCommand(cmd.get()) == kSuccess;
@@ -109,6 +122,7 @@ protected:
     }
 
     static constexpr std::size_t kDepth = 50;
+    int32 sizes = 0;
     host::driver::Driver driver;
     host::driver::Documents docs{driver};
     std::map<IDataBase*, UID> stories;
@@ -173,6 +187,8 @@ TEST_F(UndoRedoRandomTest, EachDocumentsUndoAndRedoGiveBackItsDumpAtEveryPoint)
             ++closed;
             Open("D" + std::to_string(++opened));
         }
+        // Override sets no run uses any more go; those the documents and their steps use stay.
+        if (rng() % 4 == 0) host::doc::Overrides::Collect();
         ASSERT_NO_FATAL_FAILURE(CheckAll("after the operation"));
     }
     // Every kind of operation came up.

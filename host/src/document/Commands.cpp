@@ -190,6 +190,9 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
         {
             if (--p.fDepth == 0) {
                 for (const auto& doc : p.fArea.Documents()) doc->EndChangeLog();
+                // No command holds runs of its own now: the override sets no run uses can go.
+                if (std::exchange(p.fCollectPending, false)) Overrides::Collect();
+                else Overrides::CollectWhenGrown();
             }
         }
     } depth(*this);
@@ -512,6 +515,15 @@ std::vector<std::string> CommandProcessor::RedoHistory(const Document& doc) cons
     if (found == fHistories.end()) return names;
     for (auto it = found->second.redo.rbegin(); it != found->second.redo.rend(); ++it) names.push_back(it->name.GetUTF8String());
     return names;
+}
+
+void CommandProcessor::CollectOverrideSets()
+{
+    if (fDepth > 0) {
+        fCollectPending = true;
+        return;
+    }
+    Overrides::Collect();
 }
 
 void CommandProcessor::ForgetDocument(const Document* doc)
@@ -1016,7 +1028,10 @@ void DocumentsArea::Close(Document* doc)
     const Document* before = fFront;
     if (fFront == doc) fFront = fFrontOrder.empty() ? nullptr : fFrontOrder.back();
     owned.reset();
-    record_memory::Trim();  // the closed document's memory goes back, not kept for records to come
+    // Its override sets go with it (those its runs alone used), then its memory goes back, not kept for
+    // records to come.
+    if (!fClosing) fCommands.CollectOverrideSets();
+    record_memory::Trim();
     TellDocumentList(kCloseDocumentMessage);
     FrontChanged(before);
 }

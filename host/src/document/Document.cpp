@@ -55,24 +55,31 @@ const char* KindName(Kind kind)
 
 // ---- Runs ----
 
-namespace {
+persistent_detail::LeafList& LeafListing<Run>::Leaves()
+{
+    static constinit persistent_detail::LeafList leaves;
+    return leaves;
+}
 
-// The interned sets. A deque never moves its entries, so a handle stays valid for the life of the process.
-// Each set is found by a flat key (class, value length, value bytes per entry), so that looking one up
-// compares one block of bytes instead of walking two maps; the key of a query is written into one buffer
-// that is reused. Both look-up tables are open-addressed arrays holding the hash beside the entry: a probe
-// reads one slot, and a set's key is read only when the hashes agree (a chained table reads a bucket and a
-// node or more, which are mostly out of the cache while a long story is edited).
+// The interned sets, each made on its own (a handle stays valid while the set lives) and found by a flat key
+// (class, value length, value bytes per entry), so that looking one up compares one block of bytes instead of
+// walking two maps; the key of a query is written into one buffer that is reused. Both look-up tables are
+// open-addressed arrays holding the hash beside the entry: a probe reads one slot, and a set's key is read only
+// when the hashes agree (a chained table reads a bucket and a node or more, which are mostly out of the cache
+// while a long story is edited). A collection marks the sets the live runs hold and builds both tables again
+// from what stays.
 struct OverrideSets {
-    struct Held {
-        OverrideMap map;
+    struct Held final : OverrideMap {
+        Held(const OverrideMap& map, const std::string& k) : OverrideMap(map), key(k) {}
         std::string key;
+        uint32 pins = 0;  // KeptOverrides holding it
+        uint32 mark = 0;  // the collection that found it in use
     };
     // One cache line: a short key (the usual case) is compared in the slot itself.
     struct alignas(64) SetSlot {
         static constexpr std::size_t kInPlace = 44;
         std::uint64_t hash = 0;
-        const Held* held = nullptr;  // null: free
+        Held* held = nullptr;  // null: free
         uint32 size = 0;
         char head[kInPlace];  // the key when it fits
         bool Holds(std::uint64_t h, std::string_view key) const
@@ -87,16 +94,20 @@ struct OverrideSets {
         const OverrideMap* merged = nullptr;
     };
     std::mutex lock;
-    std::deque<Held> sets;
     std::vector<SetSlot> index = std::vector<SetSlot>(kFirstSize);
     std::size_t indexCount = 0;
     std::string query;
     // (base set, applied set) → base with the applied set's values put over it.
     std::vector<MergeSlot> merged = std::vector<MergeSlot>(kFirstSize);
     std::size_t mergedCount = 0;
+    uint32 epoch = 0;  // collections so far
+    std::size_t collectAt = kFirstCollect;
 
     static constexpr std::size_t kFirstSize = 1024;  // a power of two
+    static constexpr std::size_t kFirstCollect = 4096;
+    static constexpr std::size_t kRunsPerSet = 16;  // runs read by a collection for each set made before it
 
+    static Held* HeldOf(const OverrideMap* set) { return static_cast<Held*>(const_cast<OverrideMap*>(set)); }
     static void KeyOf(const OverrideMap& map, std::string& key)
     {
         key.clear();
@@ -113,6 +124,13 @@ struct OverrideSets {
         const std::uint64_t h = (x * 0x9E3779B97F4A7C15ull) ^ (y * 0xC2B2AE3D27D4EB4Full);
         return h ^ (h >> 31);
     }
+    // The size of a table holding `entries` at most half full.
+    static std::size_t SizeFor(std::size_t entries)
+    {
+        std::size_t size = kFirstSize;
+        while (size < entries * 2) size *= 2;
+        return size;
+    }
     // With the lock held.
     const OverrideMap* Find(const OverrideMap& map)
     {
@@ -121,26 +139,41 @@ struct OverrideSets {
         const std::size_t mask = index.size() - 1;
         std::size_t at = hash & mask;
         for (; index[at].held; at = (at + 1) & mask) {
-            if (index[at].Holds(hash, query)) return &index[at].held->map;
+            if (index[at].Holds(hash, query)) return index[at].held;
         }
-        Held& held = sets.emplace_back(Held{map, query});
+        // Made before the slot is taken, so that a failure leaves the table as it was.
+        auto held = std::make_unique<Held>(map, query);
+        if ((indexCount + 1) * 2 > index.size()) {
+            GrowIndex();
+            return Find(map);
+        }
         SetSlot& slot = index[at];
         slot.hash = hash;
-        slot.held = &held;
+        slot.held = held.release();
         slot.size = static_cast<uint32>(query.size());
         if (query.size() <= SetSlot::kInPlace) std::memcpy(slot.head, query.data(), query.size());
-        if (++indexCount * 2 > index.size()) GrowIndex();
-        return &held.map;
+        ++indexCount;
+        return slot.held;
+    }
+    static void Place(std::vector<SetSlot>& table, const SetSlot& slot)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t at = slot.hash & mask;
+        while (table[at].held) at = (at + 1) & mask;
+        table[at] = slot;
+    }
+    static void Place(std::vector<MergeSlot>& table, const MergeSlot& slot)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t at = HashOf(slot.base, slot.with) & mask;
+        while (table[at].base) at = (at + 1) & mask;
+        table[at] = slot;
     }
     void GrowIndex()
     {
         std::vector<SetSlot> bigger(index.size() * 2);
-        const std::size_t mask = bigger.size() - 1;
         for (const SetSlot& slot : index) {
-            if (!slot.held) continue;
-            std::size_t at = slot.hash & mask;
-            while (bigger[at].held) at = (at + 1) & mask;
-            bigger[at] = slot;
+            if (slot.held) Place(bigger, slot);
         }
         index.swap(bigger);
     }
@@ -155,30 +188,70 @@ struct OverrideSets {
         OverrideMap map = *base;
         for (const auto& [cls, value] : *with) map[cls] = value;
         const OverrideMap* result = Find(map);
-        merged[at] = {base, with, result};
-        if (++mergedCount * 2 > merged.size()) GrowMerged();
+        if ((mergedCount + 1) * 2 > merged.size()) {
+            std::vector<MergeSlot> bigger(merged.size() * 2);
+            for (const MergeSlot& slot : merged) {
+                if (slot.base) Place(bigger, slot);
+            }
+            merged.swap(bigger);
+        }
+        Place(merged, MergeSlot{base, with, result});
+        ++mergedCount;
         return result;
     }
-    void GrowMerged()
+    // With the lock held: the sets of the live runs and the kept ones stay, the others go. Without the memory
+    // for the new tables nothing goes (the marks change nothing).
+    std::size_t Collect() noexcept
     {
-        std::vector<MergeSlot> bigger(merged.size() * 2);
-        const std::size_t mask = bigger.size() - 1;
-        for (const MergeSlot& slot : merged) {
-            if (!slot.base) continue;
-            std::size_t at = HashOf(slot.base, slot.with) & mask;
-            while (bigger[at].base) at = (at + 1) & mask;
-            bigger[at] = slot;
+        try {
+            return Sweep();
+        } catch (const std::bad_alloc&) {
+            return 0;
         }
-        merged.swap(bigger);
     }
+    std::size_t Sweep()
+    {
+        const uint32 now = ++epoch;
+        const std::size_t runs = RunList::ForEachLiveLeaf([&](const Run* items, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (const OverrideMap* set = items[i].overrides.fSet) HeldOf(set)->mark = now;
+            }
+        });
+        auto stays = [&](const void* set) {
+            const Held* held = HeldOf(static_cast<const OverrideMap*>(set));
+            return held->mark == now || held->pins > 0;
+        };
+        // The memo first, while every set it names is still there to be asked.
+        std::vector<MergeSlot> keptMerges;
+        for (const MergeSlot& slot : merged) {
+            if (slot.base && stays(slot.base) && stays(slot.with) && stays(slot.merged)) keptMerges.push_back(slot);
+        }
+        std::vector<SetSlot> keptSets;
+        std::vector<Held*> dropped;
+        for (const SetSlot& slot : index) {
+            if (!slot.held) continue;
+            if (stays(slot.held)) keptSets.push_back(slot);
+            else dropped.push_back(slot.held);
+        }
+        std::vector<MergeSlot> newMerged(SizeFor(keptMerges.size()));
+        for (const MergeSlot& slot : keptMerges) Place(newMerged, slot);
+        std::vector<SetSlot> newIndex(SizeFor(keptSets.size()));
+        for (const SetSlot& slot : keptSets) Place(newIndex, slot);
+        merged.swap(newMerged);
+        mergedCount = keptMerges.size();
+        index.swap(newIndex);
+        indexCount = keptSets.size();
+        for (Held* held : dropped) delete held;
+        collectAt = indexCount + std::max({indexCount, kFirstCollect, runs / kRunsPerSet});
+        return dropped.size();
+    }
+    // Never destroyed: a document closed during the program's exit still finds it (its sets stay reachable).
     static OverrideSets& Get()
     {
-        static OverrideSets all;
-        return all;
+        static OverrideSets* all = new OverrideSets;
+        return *all;
     }
 };
-
-}  // namespace
 
 Overrides Overrides::Intern(const OverrideMap& map)
 {
@@ -201,6 +274,52 @@ const OverrideMap& Overrides::Map() const
 {
     static const OverrideMap kNone;
     return fSet ? *fSet : kNone;
+}
+
+std::size_t Overrides::Collect()
+{
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    return all.Collect();
+}
+
+void Overrides::CollectWhenGrown()
+{
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    if (all.indexCount >= all.collectAt) all.Collect();
+}
+
+std::size_t Overrides::Count()
+{
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    return all.indexCount;
+}
+
+KeptOverrides::KeptOverrides(Overrides set) : fSet(set)
+{
+    if (set.empty()) return;
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    ++OverrideSets::HeldOf(set.fSet)->pins;
+}
+
+KeptOverrides& KeptOverrides::operator=(const KeptOverrides& other)
+{
+    if (this != &other) {
+        KeptOverrides taken(other);
+        std::swap(fSet, taken.fSet);
+    }
+    return *this;
+}
+
+KeptOverrides::~KeptOverrides()
+{
+    if (fSet.empty()) return;
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    --OverrideSets::HeldOf(fSet.fSet)->pins;
 }
 
 namespace {

@@ -102,6 +102,9 @@ public:
     // class `cls` fails with kFailure without running.
     void FailCommandAt(ClassID cls, int32 n) { fFaults.push_back({cls, n}); }
     void Arm(Document& doc) override;
+    // Drops the override sets no run uses any more: at once, or, while a command is being processed (its runs
+    // may be held outside the run lists), once the outermost command is over.
+    void CollectOverrideSets();
 
     static constexpr std::size_t kHistoryDepth = 50;
     static constexpr std::size_t kSequenceLogDepth = 1000;
@@ -184,6 +187,7 @@ private:
     uint64 fMadeSteps = 0;
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
+    bool fCollectPending = false;  // asked for while a command was being processed
     int32 fDepth = 0;          // commands being processed (commands run commands of their own)
     Frame* fFrame = nullptr;   // of the innermost command being processed
     uint64 fSerial = 0;        // commands processed

@@ -41,7 +41,12 @@ using PathList = std::vector<Path, RecordAllocator<Path>>;
 
 // Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
 // a handle, equal sets are the same object, and comparing two sets compares the handles.
+// A set stays while a run of any live run list holds it (a document's, a kept state's, a buffer's, a waiting
+// command's) or a `KeptOverrides` does. The others are dropped by `Collect`, which the command processor runs
+// only when no command is being processed: a plain handle outside the run lists (a local, a run held on its
+// own) is good until then, and one kept past it must be a KeptOverrides.
 using OverrideMap = std::map<uint32, std::string>;
+struct OverrideSets;
 class Overrides {
 public:
     Overrides() = default;
@@ -59,9 +64,36 @@ public:
     const void* Id() const { return fSet; }
     friend bool operator==(Overrides a, Overrides b) { return a.fSet == b.fSet; }
 
+    // Drops every set that no run of a live run list and no KeptOverrides holds, with the memoised merges that
+    // name one; returns how many sets went. Costs one read of every live run. Called on the thread that edits
+    // the documents, while no other thread changes run lists.
+    static std::size_t Collect();
+    // Collects once the table has grown enough since the last collection: to twice the sets kept then, and by
+    // at least a sixteenth of the runs read then (so that documents of many runs are not read for a few sets).
+    static void CollectWhenGrown();
+    // The sets interned now.
+    static std::size_t Count();
+
 private:
+    friend class KeptOverrides;
+    friend struct OverrideSets;
     explicit Overrides(const OverrideMap* set) : fSet(set) {}
     const OverrideMap* fSet = nullptr;  // null: none
+};
+
+// A handle that keeps its set alive while it lives, for sets held outside the run lists past the point where
+// sets are collected: a command made now and processed later, a buffer.
+class KeptOverrides {
+public:
+    KeptOverrides() = default;
+    explicit KeptOverrides(Overrides set);
+    KeptOverrides(const KeptOverrides& other) : KeptOverrides(other.fSet) {}
+    KeptOverrides& operator=(const KeptOverrides& other);
+    ~KeptOverrides();
+    Overrides Get() const { return fSet; }
+
+private:
+    Overrides fSet;
 };
 
 // A run of a strand: `length` characters with an applied style and local overrides. Strands are the hook
@@ -85,6 +117,12 @@ struct RunMeasure {
         if (removed.topStyle >= total.topStyle && added.topStyle < total.topStyle) return std::nullopt;
         return RunMeasure{total.length - removed.length + added.length, std::max(total.topStyle, added.topStyle)};
     }
+};
+// Sets are collected by reading the runs of every live run list.
+template <>
+struct LeafListing<Run> {
+    static constexpr bool kListed = true;
+    static persistent_detail::LeafList& Leaves();
 };
 using RunList = PersistentSeq<Run, RunMeasure>;
 // A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), in one

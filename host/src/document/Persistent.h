@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -113,6 +114,24 @@ struct NoMeasure {
     friend bool operator==(NoMeasure, NoMeasure) = default;
 };
 
+namespace persistent_detail {
+// The live leaves of the sequences of one listed element type.
+struct LeafList {
+    std::mutex lock;
+    void* first = nullptr;
+};
+}  // namespace persistent_detail
+
+// Element types whose sequences' leaves are listed while they live (see PersistentSeq::ForEachLiveLeaf): types
+// that refer to values kept elsewhere (interned), so that what every live sequence of the type holds can be
+// read without knowing who holds the sequences (documents, kept states, buffers, commands waiting to run). A
+// listed type specialises this with `kListed = true` and `static persistent_detail::LeafList& Leaves()`,
+// defined in one library, so that every module (a test, a plug-in) lists its leaves in the same list.
+template <class T>
+struct LeafListing {
+    static constexpr bool kListed = false;
+};
+
 // A copy-on-write B+tree sequence of trivially copyable T. Every node keeps its element count and the sum of
 // the measure M of its elements (M: default-constructed zero, `+`, static `M::Of(const T&)`), so that
 // positions by index or by measure are found in O(log n).
@@ -134,7 +153,14 @@ private:
         M measure{};
         static void Destroy(Node* node);
     };
+    // Where a listed leaf stands in the list of live leaves (nothing for other types).
+    struct Listing {
+        Node* prev = nullptr;
+        Node* next = nullptr;
+    };
+    struct NoListing {};
     struct Leaf : Node {
+        [[no_unique_address]] std::conditional_t<LeafListing<T>::kListed, Listing, NoListing> listing;
         // Left uninitialised: a leaf is filled (copied into) right after it is made.
         union {
             T items[kLeafMax];
@@ -191,7 +217,26 @@ private:
     {
         auto* leaf = persistent_detail::NewNode<Leaf, Memory>();
         leaf->leaf = true;
+        if constexpr (LeafListing<T>::kListed) List(leaf);
         return leaf;
+    }
+    static Listing& ListingOf(void* node) { return static_cast<Leaf*>(static_cast<Node*>(node))->listing; }
+    static void List(Leaf* leaf)
+    {
+        persistent_detail::LeafList& live = LeafListing<T>::Leaves();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        leaf->listing.next = static_cast<Node*>(live.first);
+        if (live.first) ListingOf(live.first).prev = leaf;
+        live.first = static_cast<Node*>(leaf);
+    }
+    static void Unlist(Leaf* leaf) noexcept
+    {
+        persistent_detail::LeafList& live = LeafListing<T>::Leaves();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        Listing& l = leaf->listing;
+        if (l.prev) ListingOf(l.prev).next = l.next;
+        else live.first = l.next;
+        if (l.next) ListingOf(l.next).prev = l.prev;
     }
     static Inner* NewInner()
     {
@@ -878,6 +923,24 @@ public:
     static std::size_t CommonPrefix(const PersistentSeq& a, const PersistentSeq& b) { return Common<false>(a, b); }
     static std::size_t CommonSuffix(const PersistentSeq& a, const PersistentSeq& b) { return Common<true>(a, b); }
 
+    // For a listed type (LeafListing): calls visit(items, n) for the elements of each leaf alive in any
+    // sequence of the type, wherever the sequence is kept. No leaf is made or ends meanwhile (another thread
+    // doing so waits); `visit` may not make or drop sequences of the type. Returns the elements visited.
+    template <class Visit>
+    static std::size_t ForEachLiveLeaf(Visit&& visit)
+        requires LeafListing<T>::kListed
+    {
+        persistent_detail::LeafList& live = LeafListing<T>::Leaves();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        std::size_t elements = 0;
+        for (void* node = live.first; node; node = ListingOf(node).next) {
+            const auto* leaf = static_cast<const Leaf*>(static_cast<Node*>(node));
+            visit(static_cast<const T*>(leaf->items), std::size_t{leaf->n});
+            elements += leaf->n;
+        }
+        return elements;
+    }
+
     // For tests: every node's count and measure agree with what it holds, leaves at one depth.
     bool CheckInvariants() const { return !fRoot || Check(fRoot.get(), Height(fRoot.get())); }
 
@@ -1116,6 +1179,9 @@ private:
 template <class T, class M, class Memory>
 void PersistentSeq<T, M, Memory>::Node::Destroy(Node* node)
 {
+    if constexpr (LeafListing<T>::kListed) {
+        if (node->leaf) Unlist(static_cast<Leaf*>(node));
+    }
     persistent_detail::DestroyNode<Leaf, Inner, Memory>(node);
 }
 

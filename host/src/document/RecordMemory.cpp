@@ -4,7 +4,9 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <new>
 
 #include "host/base/PoolPoisoning.h"
@@ -58,6 +60,20 @@ Block* gReserve = nullptr;
 std::size_t gReserveBytes = 0;
 
 std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) & ~(kGrain - 1); }
+
+// Whether record memory comes from operator new instead (benchmark builds only, GALLEY_RECORD_MEMORY=malloc).
+#ifdef GALLEY_RECORD_MEMORY_SWITCH
+bool ToMalloc()
+{
+    static const bool toMalloc = [] {
+        const char* value = std::getenv("GALLEY_RECORD_MEMORY");
+        return value && std::string_view(value) == "malloc";
+    }();
+    return toMalloc;
+}
+#else
+constexpr bool ToMalloc() { return false; }
+#endif
 
 // A block aligned on its size: a kept one, or one mapped afresh. The hints may be refused (no huge pages, an
 // older kernel): the block is then faulted in as it is used, as any memory.
@@ -121,7 +137,7 @@ bool Full(const Block* b, std::size_t stride) { return !b->free && static_cast<s
 void* Allocate(std::size_t size)
 {
     size = Rounded(size == 0 ? 1 : size);
-    if (size > kLargest) return ::operator new(size);
+    if (size > kLargest || ToMalloc()) return ::operator new(size);
     const std::lock_guard<std::mutex> hold(gLock);
     SizeClass& c = gClasses[size / kGrain - 1];
     c.stride = size + kGap;
@@ -149,7 +165,7 @@ void* Allocate(std::size_t size)
 void Release(void* p, std::size_t size) noexcept
 {
     size = Rounded(size == 0 ? 1 : size);
-    if (size > kLargest) {
+    if (size > kLargest || ToMalloc()) {
         ::operator delete(p);
         return;
     }

@@ -442,8 +442,9 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
-// The list's values as an interned set, or nullopt when an entry holds no value of its class.
-std::optional<doc::Overrides> ValuesOf(const AttributeBossList& list)
+// The list's values as an interned set (kept for the command, which may be processed after sets are
+// collected), or nullopt when an entry holds no value of its class.
+std::optional<doc::KeptOverrides> ValuesOf(const AttributeBossList& list)
 {
     std::map<uint32, std::string> values;
     for (int32 n = 0; n < list.CountBosses(); ++n) {
@@ -451,7 +452,7 @@ std::optional<doc::Overrides> ValuesOf(const AttributeBossList& list)
         if (!value) return std::nullopt;
         values[list.GetClassIDN(n).Get()] = std::move(*value);
     }
-    return doc::Overrides::Intern(values);
+    return doc::KeptOverrides(doc::Overrides::Intern(values));
 }
 }  // namespace
 
@@ -463,7 +464,7 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
     static const PMString kName("Apply Attributes");
     ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = ValuesOf(*list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
-        return ApplyOverrides(*doc, story, start, length, strand, *values).code;
+        return ApplyOverrides(*doc, story, start, length, strand, values->Get()).code;
     });
     if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
     return cmd;
