@@ -8,11 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset sanitize
 cmake --build --preset sanitize
-# Twice as many tests as processors at a time: several of them spend most of their time waiting (HTTPS
-# exchanges with a test server, time-outs), and the others keep the processors busy meanwhile.
-jobs=$(( 2 * $(nproc) ))
-ctest --preset sanitize -j "$jobs"
-bash scripts/test-binaries.sh build/sanitize "$jobs"
+ctest --preset sanitize -j "$(nproc)"
+bash scripts/test-binaries.sh build/sanitize
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 # One target per processor at a time, each for its full 20 s.
 bash scripts/fuzz.sh build/sanitize 20
