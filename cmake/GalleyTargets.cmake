@@ -4,6 +4,7 @@
 #   glossbank_objects(<name> [PURE] SOURCES ... [LIBS ...])   a module of the dictionary
 #   galley_test(<name> SOURCES ... [LIBS ...])                 a GoogleTest executable registered with ctest
 #   galley_write_test_binaries()                               lists the GoogleTest executables for a whole run
+#   galley_unity(<target>...)                                  compiles a target's sources in batches (GALLEY_UNITY)
 #
 # Each module is compiled once, into the object library <name>. The plug-in links every object library of its
 # modules, so it keeps every translation unit (and so every static registration). The same objects are also
@@ -15,6 +16,24 @@
 #
 # PURE modules hold code that needs nothing of the host (geometry, tables, text codecs); they do not link the
 # host library, so their unit tests run without it.
+
+# With GALLEY_UNITY (the sanitize preset sets it), a target's sources are compiled GALLEY_UNITY_BATCH_SIZE at a
+# time, each batch one translation unit: the headers they share are read, and the inline code they use compiled,
+# once per batch instead of once per source. Sources of one target therefore share a namespace scope: names at file
+# scope (in an unnamed namespace too) must differ between them. A source that cannot is left out of its target's
+# batches with set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+function(galley_unity)
+  if(GALLEY_UNITY)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GALLEY_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      foreach(target ${ARGN})
+        # A source's class may hold a type of the source's unnamed namespace; in a batch the source is an
+        # included file, which GCC takes for a header whose class every includer would define differently.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endforeach()
+    endif()
+  endif()
+endfunction()
 
 define_property(GLOBAL PROPERTY GALLEYWARE_OBJECTS BRIEF_DOCS "toolbox object libraries" FULL_DOCS "x")
 define_property(GLOBAL PROPERTY GLOSSBANK_OBJECTS BRIEF_DOCS "dictionary object libraries" FULL_DOCS "x")
@@ -30,6 +49,7 @@ function(_galley_objects property name)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   galley_warnings(${name})
+  galley_unity(${name})
   set_property(GLOBAL APPEND PROPERTY ${property} ${name})
 
   # The archive of the same objects: nothing is compiled again.
@@ -92,6 +112,7 @@ function(galley_test name)
     GALLEY_PLUGIN_DIR="${GALLEY_PLUGIN_DIR}"
     GALLEY_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   galley_warnings(${name})
+  galley_unity(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the
   # tests of ctest run in.

@@ -3,7 +3,10 @@
 # A crash or a hang fails the run; the input that caused it is kept in BUILD/fuzz-artifacts/ (add it to
 # fuzz/corpus/<target>/ so that every later run replays it). The executions of each target are printed.
 #
-#   scripts/fuzz.sh [BUILD_DIR] [SECONDS]                 (default build/sanitize, 20)
+#   scripts/fuzz.sh [BUILD_DIR] [SECONDS] [JOBS]          (default build/sanitize, 20, the number of processors)
+#
+# The targets of a build run JOBS at a time, each on a processor of its own for its whole time, so each still gets
+# SECONDS of mutations; their results are printed in the order of the targets.
 #   scripts/fuzz.sh --coverage [--merge] [SECONDS [TARGET...]]   (default 300 s, every target)
 #
 # --coverage runs the coverage-guided pass: it configures and builds the fuzz preset (clang, libFuzzer, the
@@ -36,6 +39,7 @@ if [ $coverage = 1 ]; then
 else
   build=${1:-build/sanitize}
   seconds=${2:-20}
+  jobs=${3:-$(nproc)}
   only=()
 fi
 artifacts=$build/fuzz-artifacts/
@@ -43,6 +47,41 @@ mkdir -p "$artifacts"
 seed=${FUZZ_SEED:-$(date +%s)}
 echo "fuzz: seed $seed (FUZZ_SEED=$seed repeats this run)"
 failed=0
+if [ $coverage = 0 ]; then
+  # One target over its corpus and mutations; its status goes to fuzz-<target>.status.
+  run_one() {
+    local target=$1 name=$2
+    "$target" -max_total_time="$seconds" -timeout=25 -seed="$seed" -artifact_prefix="$artifacts" \
+      "fuzz/corpus/$name" > "$build/fuzz-$name.log" 2>&1
+    echo $? > "$build/fuzz-$name.status"
+  }
+  names=()
+  running=0
+  for target in "$build"/bin/fuzz_*; do
+    name=$(basename "$target")
+    name=${name#fuzz_}
+    names+=("$name")
+    rm -f "$build/fuzz-$name.status"
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n
+      running=$((running - 1))
+    fi
+    run_one "$target" "$name" &
+    running=$((running + 1))
+  done
+  wait
+  for name in "${names[@]}"; do
+    status=$(cat "$build/fuzz-$name.status" 2>/dev/null || echo missing)
+    if [ "$status" != 0 ]; then
+      echo "fuzz $name: FAILED (status $status)"
+      tail -40 "$build/fuzz-$name.log"
+      failed=1
+    else
+      echo "fuzz $name: $(tail -1 "$build/fuzz-$name.log")"
+    fi
+  done
+  exit $failed
+fi
 for target in "$build"/bin/fuzz_*; do
   name=$(basename "$target")
   name=${name#fuzz_}
@@ -50,21 +89,16 @@ for target in "$build"/bin/fuzz_*; do
     continue
   fi
   log=$build/fuzz-$name.log
-  if [ $coverage = 1 ]; then
-    found=$build/corpus/$name
-    mkdir -p "$found"
-    "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -seed="$seed" -print_final_stats=1 \
-      -artifact_prefix="$artifacts" "$found" "fuzz/corpus/$name" > "$log" 2>&1
-  else
-    "$target" -max_total_time="$seconds" -timeout=25 -seed="$seed" -artifact_prefix="$artifacts" \
-      "fuzz/corpus/$name" > "$log" 2>&1
-  fi
+  found=$build/corpus/$name
+  mkdir -p "$found"
+  "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -seed="$seed" -print_final_stats=1 \
+    -artifact_prefix="$artifacts" "$found" "fuzz/corpus/$name" > "$log" 2>&1
   status=$?
   if [ $status != 0 ]; then
     echo "fuzz $name: FAILED"
     tail -40 "$log"
     failed=1
-  elif [ $coverage = 1 ]; then
+  else
     final_stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
     echo "fuzz $name: $(final_stat number_of_executed_units) executions in $seconds s," \
          "$(ls "$found" | wc -l) new inputs, edges $(grep -E 'INITED' "$log" | grep -oE 'cov: [0-9]+' | head -1 |
@@ -75,8 +109,6 @@ for target in "$build"/bin/fuzz_*; do
         { echo "fuzz $name: merge FAILED"; tail -20 "$build/merge-$name.log"; failed=1; }
       echo "fuzz $name: corpus $before -> $(ls "fuzz/corpus/$name" | wc -l) files"
     fi
-  else
-    echo "fuzz $name: $(tail -1 "$log")"
   fi
 done
 exit $failed

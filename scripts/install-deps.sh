@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
+  lld                                     # the sanitize preset's linker
   libcgal-dev libgmp-dev libmpfr-dev      # Delaunay, Voronoi, point location (exact predicates)
   libboost-dev                            # polygon relate, winding, shared pointer
   nlohmann-json3-dev                      # JSON: feedback body, document files

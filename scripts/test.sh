@@ -11,5 +11,6 @@ cmake --build --preset sanitize
 ctest --preset sanitize -j "$(nproc)"
 bash scripts/test-binaries.sh build/sanitize
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
+# One target per processor at a time, each for its full 20 s.
 bash scripts/fuzz.sh build/sanitize 20
 bash bench/smoke.sh build/sanitize
