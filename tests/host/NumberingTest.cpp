@@ -43,6 +43,31 @@ TEST_F(NumberingTest, NumberedParagraphsCountFromTheFirstOfTheirRun)
     }
 }
 
+// A list whose paragraphs carry other attributes too (character and paragraph overrides split the attribute
+// runs inside it and across paragraph starts), broken once by a paragraph numbered otherwise: each paragraph's
+// number is its place counted from the first paragraph of its run of equally numbered paragraphs.
+TEST_F(NumberingTest, NumbersCountParagraphsAcrossRunsOfOtherAttributes)
+{
+    std::string text;
+    std::vector<int32> starts;
+    for (int p = 0; p < 40; ++p) {
+        starts.push_back(static_cast<int32>(text.size()));
+        text += "p" + std::string(1, static_cast<char>('a' + p % 26)) + (p + 1 < 40 ? "\r" : "");
+    }
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 700), text));
+    const auto end = static_cast<int32>(text.size());
+    styles.SetLocal(story, 0, end, "numbering", "1, 2, 3, 4", true);
+    styles.SetLocal(story, starts[12], starts[13], "numbering", "kelo", true);  // paragraph 12 breaks the list
+    styles.SetLocal(story, starts[3] + 1, starts[6] + 1, "point-size", "18");   // from inside 3 to inside 6
+    styles.SetLocal(story, starts[20], starts[21], "point-size", "9");          // all of paragraph 20
+    styles.SetLocal(story, starts[8], starts[10], "x-scale", "0.8", true);      // paragraphs 8 and 9
+    styles.SetLocal(story, starts[25], starts[31], "skew", "7", true);          // 25 to 30
+    for (int p = 0; p < 40; ++p) {
+        const std::string expected = std::to_string(p < 12 ? p + 1 : p == 12 ? 1 : p - 12);  // 12 starts its own list
+        EXPECT_EQ(host::driver::ListNumber(driver, story, starts[static_cast<std::size_t>(p)] + 1), expected) << p;
+    }
+}
+
 }  // namespace
 
 namespace {

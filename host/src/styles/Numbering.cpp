@@ -111,9 +111,11 @@ const bool gNumberingClasses = [] {
     return true;
 }();
 
-std::string NumberingOf(const doc::Document& doc, const doc::Record& story, int32 index)
+// The numbering style at an index; with `from`, also where the runs that give it begin (see TextValue).
+std::string NumberingOf(const doc::Document& doc, const doc::Record& story, int32 index, int32* from = nullptr)
 {
-    const auto value = TextValue(doc, story, index, kTextAttrListNumberingBoss);
+    int32 begins = index;
+    const auto value = TextValue(doc, story, index, kTextAttrListNumberingBoss, from ? from : &begins);
     const auto text = value ? DecodeString(*value) : std::nullopt;
     return text ? text->GetUTF8String() : std::string();
 }
@@ -155,19 +157,29 @@ std::string ListNumberText(const doc::Document& doc, const doc::Record& story, i
 {
     int32 threadStart = 0, threadEnd = 0;
     if (!doc.ThreadRange(story, index, &threadStart, &threadEnd, nullptr)) return {};
+    const doc::StoryText& text = story.text;
+    auto startsParagraph = [&](int32 i) { return i == threadStart || text[static_cast<std::size_t>(i) - 1] == U'\r'; };
     auto paragraphStart = [&](int32 i) {
-        const std::size_t before = story.text.FindBefore(U'\r', static_cast<std::size_t>(i));
+        const std::size_t before = text.FindBefore(U'\r', static_cast<std::size_t>(i));
         return before == doc::StoryText::npos ? threadStart : std::max(threadStart, static_cast<int32>(before) + 1);
     };
     int32 start = paragraphStart(index);
     const std::string style = NumberingOf(doc, story, start);
     if (style.empty()) return {};
+    // The paragraphs before it in the thread, back to the first numbered otherwise. Every paragraph that begins
+    // where the paragraph before has its attribute runs has the same numbering: those are counted at once (returns
+    // are counted in the text's tree), so a list costs a step per run, not per paragraph.
     int32 number = 1;
     while (start > threadStart) {
         const int32 previous = paragraphStart(start - 1);
-        if (NumberingOf(doc, story, previous) != style) break;
-        ++number;
-        start = previous;
+        int32 from = previous;
+        if (NumberingOf(doc, story, previous, &from) != style) break;
+        from = std::max(from, threadStart);
+        // The paragraph starts in [from, previous].
+        const auto returns = text.Count(U'\r', static_cast<std::size_t>(std::max(from - 1, 0)), static_cast<std::size_t>(previous));
+        const bool threadStartsThere = from == threadStart && (from == 0 || text[static_cast<std::size_t>(from) - 1] != U'\r');
+        number += static_cast<int32>(returns) + (threadStartsThere ? 1 : 0);
+        start = startsParagraph(from) ? from : static_cast<int32>(text.find(U'\r', static_cast<std::size_t>(from))) + 1;
     }
     return FormatOrArabic(style, number);
 }

@@ -67,6 +67,9 @@ Status CheckValue(const Document& doc, ClassID attrClass, const std::string& enc
 // Values along the chains: nullopt where nothing sets the class.
 std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attrClass);
 std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass);
+// The same, with where the pair of attribute runs at `index` begins in `*from`: every index from there to
+// `index` has the same value.
+std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass, int32* from);
 // Every class with a value at an index, with the value that wins there (empty outside the text).
 std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index);
 // The style of a strand at an index (the root style where the run has none); kInvalidUID outside.

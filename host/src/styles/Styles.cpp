@@ -404,10 +404,21 @@ std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID at
 
 std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
 {
+    int32 from = 0;
+    return TextValue(doc, story, index, attr, &from);
+}
+
+std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr, int32* from)
+{
+    *from = index;
     if (index < 0 || index >= static_cast<int32>(story.text.size())) return std::nullopt;
     const RunList* para = Strand(story, kParaAttrStrandBoss);
     const RunList* chars = Strand(story, kCharAttrStrandBoss);
-    return Resolve(doc, para ? RunAt(*para, index) : nullptr, chars ? RunAt(*chars, index) : nullptr, attr);
+    int32 paraStart = 0, charStart = 0;
+    const Run* paraRun = para ? RunAt(*para, index, &paraStart) : nullptr;
+    const Run* charRun = chars ? RunAt(*chars, index, &charStart) : nullptr;
+    *from = std::max({0, paraRun ? paraStart : 0, charRun ? charStart : 0});
+    return Resolve(doc, paraRun, charRun, attr);
 }
 
 std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index)
