@@ -269,7 +269,11 @@ print(json.dumps([usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.waitstatu
 
 
 def run(host, scn, out, timeout):
-    """CPU seconds (user + system) and peak MiB of one `galleyhost run`; None on a timeout."""
+    """CPU seconds (user + system) and peak MiB of one `galleyhost run` in an emptied output folder (the runner
+    never replaces a file a chooser names, so a second export into the same folder would do nothing); None on a
+    timeout."""
+    for old in out.iterdir():
+        subprocess.run(["rm", "-rf", str(old)], check=True)
     log = out / "log.txt"
     done = subprocess.run([sys.executable, "-c", RUNNER, str(timeout), str(log), str(host), "run", str(scn), "--out", str(out)],
                           capture_output=True, text=True, check=True)
