@@ -139,29 +139,40 @@ struct Phases {
     double intern = 0, lookup = 0, copy = 0, drop = 0;
 };
 
+// The CPU milliseconds `f` takes.
+template <class F>
+double Timed(F&& f)
+{
+    const double t = CpuMs();
+    f();
+    return CpuMs() - t;
+}
+
 Phases OursRound(const std::vector<OverrideMap>& sets)
 {
     Phases p;
-    double t = CpuMs();
     std::vector<Run> runs(sets.size());
-    for (std::size_t i = 0; i < sets.size(); ++i) runs[i] = Run{1, UID(), Overrides::Intern(sets[i])};
-    RunList held(runs.begin(), runs.end());
-    p.intern = CpuMs() - t;
-    t = CpuMs();
-    std::size_t same = 0;
-    for (std::size_t i = 0; i < sets.size(); ++i) same += Overrides::Intern(sets[i]) == runs[i].overrides;
-    benchmark::DoNotOptimize(same);
-    p.lookup = CpuMs() - t;
-    t = CpuMs();
-    std::vector<Run> copy(runs);
-    benchmark::DoNotOptimize(copy.data());
-    p.copy = CpuMs() - t;
-    t = CpuMs();
-    copy = {};
-    runs = {};
-    held = RunList();
-    Overrides::Collect();
-    p.drop = CpuMs() - t;
+    RunList held;
+    p.intern = Timed([&] {
+        for (std::size_t i = 0; i < sets.size(); ++i) runs[i] = Run{1, UID(), Overrides::Intern(sets[i])};
+        held = RunList(runs.begin(), runs.end());
+    });
+    p.lookup = Timed([&] {
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < sets.size(); ++i) same += Overrides::Intern(sets[i]) == runs[i].overrides;
+        benchmark::DoNotOptimize(same);
+    });
+    std::vector<Run> copy;
+    p.copy = Timed([&] {
+        copy = runs;
+        benchmark::DoNotOptimize(copy.data());
+    });
+    p.drop = Timed([&] {
+        copy = {};
+        runs = {};
+        held = RunList();
+        Overrides::Collect();
+    });
     return p;
 }
 
@@ -169,24 +180,25 @@ template <class Flyweight>
 Phases FlyweightRound(const std::vector<OverrideMap>& sets)
 {
     Phases p;
-    double t = CpuMs();
     std::vector<Flyweight> held;
-    held.reserve(sets.size());
-    for (const OverrideMap& set : sets) held.emplace_back(set);
-    p.intern = CpuMs() - t;
-    t = CpuMs();
-    std::size_t same = 0;
-    for (std::size_t i = 0; i < sets.size(); ++i) same += Flyweight(sets[i]) == held[i];
-    benchmark::DoNotOptimize(same);
-    p.lookup = CpuMs() - t;
-    t = CpuMs();
-    std::vector<Flyweight> copy(held);
-    benchmark::DoNotOptimize(copy.data());
-    p.copy = CpuMs() - t;
-    t = CpuMs();
-    copy = {};
-    held = {};
-    p.drop = CpuMs() - t;
+    p.intern = Timed([&] {
+        held.reserve(sets.size());
+        for (const OverrideMap& set : sets) held.emplace_back(set);
+    });
+    p.lookup = Timed([&] {
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < sets.size(); ++i) same += Flyweight(sets[i]) == held[i];
+        benchmark::DoNotOptimize(same);
+    });
+    std::vector<Flyweight> copy;
+    p.copy = Timed([&] {
+        copy = held;
+        benchmark::DoNotOptimize(copy.data());
+    });
+    p.drop = Timed([&] {
+        copy = {};
+        held = {};
+    });
     return p;
 }
 
