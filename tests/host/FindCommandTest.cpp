@@ -2,7 +2,9 @@
 // when the story changes, the search is begun again or a change is made between two finds.
 #include <functional>
 
+#include "CommandFaults.h"
 #include "DocumentFixture.h"
+#include "document/Document.h"
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
@@ -211,6 +213,39 @@ TEST_F(FindCommandTest, AnUndoBetweenTwoFindsIsSeenByTheNext)
     ASSERT_EQ(Find(), Hit(2, 4));
     ASSERT_TRUE(docs.Undo());  // "ab-ab-ab-ab": the search goes on from 4
     EXPECT_EQ(FindRest(), (Hits{{6, 8}, {9, 11}}));
+}
+
+// A find changes no document: it makes no undo step and leaves the modified flag as it was, inside a sequence or
+// not; one that fails (here as asked for) leaves the search where it was; a change between finds is the only step.
+TEST_F(FindCommandTest, FindsMakeNoStepAndAFailedFindLeavesTheSearchWhereItWas)
+{
+    InterfacePtr<ITextModel> story(Story("ab-ab-ab"));
+    host::doc::AsDocument(Ref(storyUID).GetDataBase())->SetModified(kFalse);
+    Begin(story.get(), 0, 8, "ab", "X");
+    const auto history = docs.History();
+    const std::string before = docs.Dump();
+    ASSERT_EQ(Find(), Hit(0, 2));
+    EXPECT_EQ(docs.History(), history);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_FALSE(docs.IsModified());
+
+    ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+    ASSERT_NE(Run(kChangeCmdBoss), kNone);  // "X-ab-ab"
+    host::driver::FailCommandAt(driver, kFindCmdBoss, 1);
+    {
+        InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kFindCmdBoss));
+        InterfacePtr<IFindChangeCmdData> data(cmd.get(), UseDefaultIID());
+        data->Bind(state.get());
+        EXPECT_EQ(CmdUtils::ProcessCommand(cmd.get()), kFailure);
+    }
+    EXPECT_EQ(Find(), Hit(2, 4));
+    EXPECT_EQ(Find(), Hit(5, 7));
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_EQ(docs.History().size(), history.size() + 1);
+    EXPECT_EQ(docs.Text(storyUID), "X-ab-ab\r");
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Text(storyUID), "ab-ab-ab\r");
+    EXPECT_EQ(docs.History(), history);
 }
 
 // Commands come and go once per match: a new command starts with nothing of what the one before it of its class

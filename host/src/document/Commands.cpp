@@ -1,5 +1,6 @@
 // The command processor, command sequences and undo, CmdUtils, and the page-item commands.
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -182,6 +183,7 @@ private:
 ErrorCode CommandProcessor::Process(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
+    if (!fFrame && cmd->ChangesNoDocument()) return ProcessReading(cmd);
     // The documents' change logs cover the outermost command: they are cleared once it is over.
     struct Depth {
         CommandProcessor& p;
@@ -232,6 +234,28 @@ ErrorCode CommandProcessor::Process(ICommand* cmd)
     } else {
         for (Sequence* s : fOpen) ++s->fCommands;
     }
+    return kSuccess;
+}
+
+ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
+{
+    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+#ifndef NDEBUG
+    const uint64 serial = fSerial;
+    const Generations generations = GenerationsAll();
+#endif
+    ErrorCode result = kFailure;
+    try {
+        result = cmd->Execute();
+    } catch (const std::exception&) {
+        result = kFailure;
+    }
+#ifndef NDEBUG
+    // A command of its own inside it is processed as any other; the reading command itself changes nothing.
+    assert(fSerial != serial || ChangedSince(generations).empty());
+#endif
+    if (result != kSuccess) return result;
+    for (Sequence* s : fOpen) ++s->fCommands;
     return kSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -102,6 +103,8 @@ struct OverrideSets {
     std::size_t mergedCount = 0;
     uint32 epoch = 0;  // collections so far
     std::size_t collectAt = kFirstCollect;
+    // Whether the table has grown to `collectAt`: read without the lock by the check at the end of every command.
+    std::atomic<bool> due{false};
 
     static constexpr std::size_t kFirstSize = 1024;  // a power of two
     static constexpr std::size_t kFirstCollect = 4096;
@@ -152,7 +155,7 @@ struct OverrideSets {
         slot.held = held.release();
         slot.size = static_cast<uint32>(query.size());
         if (query.size() <= SetSlot::kInPlace) std::memcpy(slot.head, query.data(), query.size());
-        ++indexCount;
+        if (++indexCount >= collectAt) due.store(true, std::memory_order_relaxed);
         return slot.held;
     }
     static void Place(std::vector<SetSlot>& table, const SetSlot& slot)
@@ -243,6 +246,7 @@ struct OverrideSets {
         indexCount = keptSets.size();
         for (Held* held : dropped) delete held;
         collectAt = indexCount + std::max({indexCount, kFirstCollect, runs / kRunsPerSet});
+        due.store(false, std::memory_order_relaxed);
         return dropped.size();
     }
     // Never destroyed: a document closed during the program's exit still finds it (its sets stay reachable).
@@ -286,6 +290,7 @@ std::size_t Overrides::Collect()
 void Overrides::CollectWhenGrown()
 {
     OverrideSets& all = OverrideSets::Get();
+    if (!all.due.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> hold(all.lock);
     if (all.indexCount >= all.collectAt) all.Collect();
 }

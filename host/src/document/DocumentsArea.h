@@ -150,6 +150,9 @@ private:
         std::unique_ptr<std::deque<Before>> more;  // past the room
     };
     class ArmedFrame;
+    // A command that changes no document, processed outside any other: run as it is, counted in the open
+    // sequences.
+    ErrorCode ProcessReading(ICommand* cmd);
     // Whether a failure was asked for at this processing of the command (see FailCommandAt).
     bool Faulted(ICommand* cmd);
     // Puts back what the command changed (it failed), telling of the selections it had changed.

@@ -796,6 +796,7 @@ public:
     explicit FindCmd(IPMUnknown* boss) : FindChangeCommand(boss) { fName = "Find"; }
     void Recycle() { RecycleAs("Find"); }
     bool16 IsUndoable() const override { return kFalse; }
+    bool16 ChangesNoDocument() const override { return kTrue; }
 
 protected:
     ErrorCode Do() override

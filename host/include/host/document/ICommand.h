@@ -22,6 +22,9 @@ public:
     virtual ErrorCode Execute() = 0;
     // A command that changes no document (a find) makes no undo step of its own.
     virtual bool16 IsUndoable() const { return kTrue; }
+    // A command that reads documents and changes none (a find): processed outside any other command, it arms
+    // no document's capture and has nothing to put back or record.
+    virtual bool16 ChangesNoDocument() const { return kFalse; }
 };
 
 // Base of commands (host and plug-in): Do() does the work and returns kSuccess or an error code.
