@@ -180,10 +180,9 @@ private:
     Frame fFrame;
 };
 
-ErrorCode CommandProcessor::Process(ICommand* cmd)
+ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
 {
     if (!cmd) return kInvalidParameterError;
-    if (!fFrame && cmd->ChangesNoDocument()) return ProcessReading(cmd);
     // The documents' change logs cover the outermost command: they are cleared once it is over.
     struct Depth {
         CommandProcessor& p;

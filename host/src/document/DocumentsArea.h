@@ -69,7 +69,12 @@ public:
     // plug-ins it wrote (an item made carrying such data included), in UID order. Rolling back or aborting
     // gives the documents back their modified state of the mark or beginning; an undo that changes a
     // document marks it modified.
-    ErrorCode Process(ICommand* cmd);
+    ErrorCode Process(ICommand* cmd)
+    {
+        // Most often a find, one per match: it takes the short way.
+        if (cmd && !fFrame && cmd->ChangesNoDocument()) return ProcessReading(cmd);
+        return ProcessChanging(cmd);
+    }
     Sequence* Begin(bool abortable);
     SequenceMark Mark(ICommandSequence* seq);
     ErrorCode End(ICommandSequence* seq);
@@ -150,6 +155,7 @@ private:
         std::unique_ptr<std::deque<Before>> more;  // past the room
     };
     class ArmedFrame;
+    ErrorCode ProcessChanging(ICommand* cmd);
     // A command that changes no document, processed outside any other: run as it is, counted in the open
     // sequences.
     ErrorCode ProcessReading(ICommand* cmd);
