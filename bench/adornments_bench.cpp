@@ -14,7 +14,7 @@
 #include "Styles.h"
 #include "TextDrawing.h"
 #include "host/base/WideString.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -64,7 +64,7 @@
 #include "host/document/IHierarchy.h"
 #include "host/document/ITextModel.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/chinese/RubyAddRemove.h"
 #include "tools/chinese/RubyDictionaries.h"
 #include "tools/penrose/PenroseSelection.h"

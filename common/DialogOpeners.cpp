@@ -7,7 +7,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/Panels.h"
 #include "host/ui/SelectableDialog.h"
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 void OpenModalDialogByRsrc(int32 resource, int32 dialogType)
 {

@@ -7,7 +7,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 const char* const kNodeDescription = "Override NodeID::GetDescription() to provide useful information here";

@@ -5,7 +5,7 @@
 
 #include "host/ui/Actions.h"
 #include "panel/ToolWork.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 enum class ActionKind : uint8_t {
     kShopPage,

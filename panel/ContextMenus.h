@@ -4,7 +4,7 @@
 #include <array>
 
 #include "host/base/PMString.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 struct ContextMenuEntry {
     const char* path;  // a path ending in ":-" is the menu's separator

@@ -19,7 +19,7 @@
 #include "host/fonts/IUsedFontList.h"
 #include "host/responders/IResponder.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace fs = std::filesystem;
 

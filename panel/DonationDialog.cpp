@@ -6,7 +6,7 @@
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 std::span<const uint64_t> DonationCodeRows(int32 choice)
 {

@@ -14,7 +14,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/Panels.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "panel/DocumentFonts.h"
 #include "panel/ToolWork.h"
 #include "panel/ToolboxPages.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 enum class ToolClick : uint8_t {
     kSequence,               // runs the tool's work in the named command sequence

@@ -7,7 +7,7 @@
 #include "host/ui/Dialogs.h"
 #include "host/ui/NodeID.h"
 #include "host/ui/TreeView.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 struct ToolListEntry {
     const char* name;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "host/ui/AbstractTip.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 struct ToolTip {
     int32 nodeID;

@@ -7,7 +7,7 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/ISubject.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "plugin/RootStyleAttributes.h"
 #include "host/styles/StyleIDs.h"
 

@@ -1,6 +1,6 @@
 // The toolbox's startup/shutdown service.
 #include "host/core/InterfaceFactory.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "plugin/HbqstartShut.h"
 
 CREATE_PMINTERFACE(HbqstartShut, kHbqstartShutImpl);

@@ -7,7 +7,7 @@
 #include "host/responders/IResponder.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/ITextAttributes.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Action IDs of the toolbox's menu and context-menu actions.
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 inline constexpr ActionID kActionShopPage{kGalleywarePrefix + 0x00};
 inline constexpr ActionID kActionOpenToolbox{kGalleywarePrefix + 0x04};

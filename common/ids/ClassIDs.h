@@ -1,6 +1,6 @@
 #pragma once
 // Boss class IDs of the toolbox.
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 inline constexpr ClassID kGalleywareStartupBoss{kGalleywareFreeClassBase + 0x00};
 inline constexpr ClassID kGalleywareActionComponentBoss{kGalleywareFreeClassBase + 0x01};

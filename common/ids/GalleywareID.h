@@ -1,9 +1,9 @@
 #pragma once
 // All identifiers of the toolbox, one header per name space.
-#include "plugin/ids/ActionIDs.h"
-#include "plugin/ids/ClassIDs.h"
-#include "plugin/ids/GalleywarePrefix.h"
-#include "plugin/ids/ImplementationIDs.h"
-#include "plugin/ids/InterfaceIDs.h"
-#include "plugin/ids/ResourceIDs.h"
-#include "plugin/ids/WidgetIDs.h"
+#include "common/ids/ActionIDs.h"
+#include "common/ids/ClassIDs.h"
+#include "common/ids/GalleywarePrefix.h"
+#include "common/ids/ImplementationIDs.h"
+#include "common/ids/InterfaceIDs.h"
+#include "common/ids/ResourceIDs.h"
+#include "common/ids/WidgetIDs.h"

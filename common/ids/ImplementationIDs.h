@@ -1,6 +1,6 @@
 #pragma once
 // Implementation IDs of the toolbox (one registered class each).
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 // Toolbox frame and shared helpers.
 inline constexpr ImplementationID khbqActionComponentImpl{kGalleywarePrefix + 0x00};

@@ -1,6 +1,6 @@
 #pragma once
 // Interface IDs of the toolbox.
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 inline constexpr PMIID IID_IWORDCLOUDDATA{kGalleywarePrefix + 0x14};
 inline constexpr PMIID IID_GLWRUPDATEAVAILABLE{kGalleywarePrefix + 0x18};

@@ -1,6 +1,6 @@
 #pragma once
 // Resource numbers of the toolbox (looked up together with kGalleywarePluginID).
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 inline constexpr RsrcID kToolboxDialogRsrcID{250};
 inline constexpr RsrcID kToolListRowRsrcID{9700};

@@ -1,7 +1,7 @@
 #pragma once
 // Identifiers of the table tools. Widgets of the table toolbox are kGalleywarePrefix plus the offsets the
 // operations name (TableWidget).
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 constexpr WidgetID TableWidget(std::uint32_t offset) { return WidgetID(kGalleywarePrefix + offset); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Widget IDs of the toolbox's dialogs and panels (a tool-list entry's ID is also the widget ID of its cell).
-#include "plugin/ids/GalleywarePrefix.h"
+#include "common/ids/GalleywarePrefix.h"
 
 // The toolbox window.
 inline constexpr WidgetID kToolboxWindowWidgetID{kGalleywareFreeWidgetBase + 0x00};

@@ -8,7 +8,7 @@
 #include "host/styles/IStyleListData.h"
 #include "host/styles/IAttrReport.h"
 #include "host/styles/StyleIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/adornments/AdornmentAttributes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "host/plugin/WidgetResources.h"
 #include "host/styles/INumberConverter.h"
 #include "host/styles/IStyleListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/chinese/ChineseIndexWidgets.h"
 
 namespace {

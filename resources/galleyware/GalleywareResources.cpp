@@ -1,7 +1,7 @@
 // Resource declarations of the toolbox's frame.
 #include "host/core/HostIDs.h"
 #include "host/plugin/PlugIn.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 void DeclareGalleywareFrame(host::rsrc::ResourceTable& table)

@@ -7,7 +7,7 @@
 #include "host/responders/ResponderIDs.h"
 #include "host/styles/IStyleListData.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "host/plugin/PlugIn.h"
 #include "host/plugin/WidgetResources.h"
 #include "host/responders/ResponderIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "host/styles/IStyleListData.h"
 #include "host/base/IPMStream.h"
 #include "host/ui/SelectableDialog.h"
-#include "plugin/GalleywareID.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/GalleywareID.h"
+#include "common/ids/TableToolIDs.h"
 
 namespace {
 

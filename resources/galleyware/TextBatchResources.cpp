@@ -8,7 +8,7 @@
 #include "host/ui/ListData.h"
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/textbatch/ClearOverRideDialog.h"
 
 namespace {

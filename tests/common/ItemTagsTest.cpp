@@ -1,6 +1,6 @@
 // Tags in keyed data and collecting tagged items.
 #include "common/ItemTags.h"
-#include "plugin/ids/KeyedDataKeys.h"
+#include "common/ids/KeyedDataKeys.h"
 #include "tests/host/DocumentFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "panel/network/Feedback.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

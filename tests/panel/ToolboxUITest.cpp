@@ -23,7 +23,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 

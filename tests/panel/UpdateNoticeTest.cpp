@@ -10,7 +10,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/ui/Dialogs.h"
 #include "host/ui/IControlView.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Fonts.h"
 #include "Styles.h"
 #include "UIDriver.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

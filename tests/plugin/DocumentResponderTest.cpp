@@ -16,7 +16,7 @@
 #include "host/styles/StyleIDs.h"
 #include "host/responders/ResponderIDs.h"
 #include "host/ui/ISubject.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "plugin/RootStyleAttributes.h"
 
 namespace {

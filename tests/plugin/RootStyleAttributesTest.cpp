@@ -11,7 +11,7 @@
 #include "host/document/IDataBase.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/StyleIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "plugin/RootStyleAttributes.h"
 
 namespace {

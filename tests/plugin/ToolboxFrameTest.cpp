@@ -5,7 +5,7 @@
 #include "Driver.h"
 #include "dictionary/GlossbankID.h"
 #include "host/core/InterfacePtr.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

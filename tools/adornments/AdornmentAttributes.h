@@ -7,7 +7,7 @@
 #include <array>
 
 #include "host/core/IDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 enum class AttrValueKind : uint8_t { kBool, kReal, kString, kUID };
 

@@ -11,7 +11,7 @@
 #include "host/document/ITextAdornments.h"
 #include "host/styles/IAttrReport.h"
 #include "host/styles/ITextAttributes.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

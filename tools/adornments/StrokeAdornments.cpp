@@ -16,7 +16,7 @@
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
 #include "host/ui/IGraphicsPort.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/adornments/StrokeFonts.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
-#include "plugin/ids/KeyedDataKeys.h"
+#include "common/ids/GalleywareID.h"
+#include "common/ids/KeyedDataKeys.h"
 #include "tools/adornments/StrokeFonts.h"
 
 namespace {

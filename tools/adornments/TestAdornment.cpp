@@ -7,7 +7,7 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IGraphicsPort.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 float TestGGTAAdornment::GetPriority() const { return std::bit_cast<float>(0x4000851Fu); }
 

@@ -1,7 +1,7 @@
 // The Chinese index dialog's frame: its creator, switcher, page list and the panel creators of its four
 // pages (the observer has a file of its own).
 #include "host/core/InterfaceFactory.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "common/MultiPageDialog.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The widgets of the Chinese index dialog's four levels: each level's widgets lie at fixed offsets from the
 // level's first widget.
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 enum class IndexLevelWidget : uint32 {
     kCharacterStyle = 0,    // character-style drop-down

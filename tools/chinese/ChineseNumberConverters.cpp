@@ -4,7 +4,7 @@
 #include "host/core/CPMUnknown.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/styles/INumberConverter.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
 #include "host/document/ITextModel.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/chinese/RubyAttributes.h"
 #include "tools/chinese/StepProgress.h"
 

@@ -19,7 +19,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

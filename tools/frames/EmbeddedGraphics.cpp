@@ -17,7 +17,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "common/PlaceFile.h"
 
 namespace {

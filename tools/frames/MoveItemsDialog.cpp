@@ -16,7 +16,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/frames/LaterSpreadFrames.h"
 
 namespace {

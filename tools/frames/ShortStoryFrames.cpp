@@ -18,7 +18,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 int32 DeleteFramesOfShortStories(int32 limit)
 {

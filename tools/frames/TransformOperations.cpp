@@ -8,7 +8,7 @@
 #include "common/WidgetHelpers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/Utils.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "common/ItemOrdering.h"
 
 namespace {

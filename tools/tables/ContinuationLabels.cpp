@@ -19,7 +19,7 @@
 #include "host/document/Utils.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/StyleIDs.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "tools/tables/TableScope.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "host/ui/CAlert.h"
 #include "host/ui/FileChoosers.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "tools/tables/WorkbookReader.h"
 
 namespace {

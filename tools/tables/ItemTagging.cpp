@@ -15,8 +15,8 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/Panels.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/GalleywareID.h"
+#include "common/ids/TableToolIDs.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "common/PlaceFile.h"
 
 namespace {

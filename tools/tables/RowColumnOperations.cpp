@@ -10,7 +10,7 @@
 #include "host/core/InterfacePtr.h"
 #include "tools/tables/TableCommandLayer.h"
 #include "tools/tables/TableScope.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "common/TableHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "tools/tables/TableScope.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 
 int32 SeparateTablesInList(const UIDList& tables)
 {

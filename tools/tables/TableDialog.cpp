@@ -25,7 +25,7 @@
 #include "host/ui/NodeID.h"
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "tools/tables/ContinuationLabels.h"
 #include "tools/tables/ExcelImport.h"
 #include "tools/tables/RowColumnOperations.h"

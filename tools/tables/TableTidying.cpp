@@ -16,7 +16,7 @@
 #include "host/ui/RangeProgressBar.h"
 #include "tools/tables/TableCommandLayer.h"
 #include "tools/tables/TableScope.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 
 bool16 IsBlankCell(const ITableModel* model, const GridAddress& cell, int16 deep)
 {

@@ -11,7 +11,7 @@
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextModel.h"
 #include "host/ui/CAlert.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "tools/tables/TableScope.h"
 
 namespace {

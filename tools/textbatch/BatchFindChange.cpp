@@ -18,7 +18,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 const char* const kSequentialFindHint =
     "依次查找只会查找到第一个匹配项，然后从该位置开始查找下一个搜索项，这个功能在你确定搜索内容一定出现在文档中时会节省很多搜索时间，"

@@ -2,7 +2,7 @@
 // The clear-override dialog's pages: a group box and a style list per kind of style.
 #include "host/core/IDs.h"
 #include "host/styles/StyleIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/textbatch/ClearOverrides.h"
 
 class IPanelControlData;

@@ -16,7 +16,7 @@
 #include "host/styles/StyleIDs.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/textbatch/FootnoteConversions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "common/MultiPageDialog.h"
 #include "tools/textbatch/FootnoteConversions.h"
 #include "tools/textbatch/FootnoteModes.h"

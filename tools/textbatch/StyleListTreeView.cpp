@@ -17,7 +17,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace {
 

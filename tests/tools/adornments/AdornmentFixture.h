@@ -12,7 +12,7 @@
 #include "host/document/IGeometry.h"
 #include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/adornments/GlyphDialog.h"
 #include "tests/host/DocumentFixture.h"
 

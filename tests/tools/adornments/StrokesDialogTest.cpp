@@ -11,7 +11,7 @@
 #include "host/document/IKeyValueData.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
-#include "plugin/ids/KeyedDataKeys.h"
+#include "common/ids/KeyedDataKeys.h"
 #include "tools/adornments/StrokesDialog.h"
 
 namespace d = host::driver;

@@ -11,7 +11,7 @@
 #include "host/ui/UIIDs.h"
 #include "Styles.h"
 #include "UIDriver.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 

@@ -13,7 +13,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 

@@ -24,7 +24,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 

@@ -21,7 +21,7 @@
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/tool/PieValues.h"
 
 namespace d = host::driver;

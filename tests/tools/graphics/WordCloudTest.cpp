@@ -26,7 +26,7 @@
 #include "host/document/ICommandData.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IDocument.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/tool/WordCloud.h"
 
 namespace d = host::driver;

@@ -12,7 +12,7 @@
 #include "host/document/ITextModel.h"
 #include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
-#include "plugin/ids/TableToolIDs.h"
+#include "common/ids/TableToolIDs.h"
 #include "tests/host/DocumentFixture.h"
 #include "tools/tables/ContinuationLabels.h"
 

@@ -9,7 +9,7 @@
 #include "Tables.h"
 #include "UIDriver.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 

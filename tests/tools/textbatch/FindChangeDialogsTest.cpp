@@ -14,7 +14,7 @@
 #include "host/ui/IControlView.h"
 #include "host/ui/ListData.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 namespace d = host::driver;
 namespace fs = std::filesystem;

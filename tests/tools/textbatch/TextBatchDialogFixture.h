@@ -7,7 +7,7 @@
 
 #include "TextBatchFixture.h"
 #include "host/ui/UIIDs.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 class TextBatchDialogTest : public TextBatchTest {
 protected:

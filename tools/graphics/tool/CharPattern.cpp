@@ -21,7 +21,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/RangeProgressBar.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/CharPatternGeometry.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 

@@ -13,7 +13,7 @@
 #include "host/ui/ISubject.h"
 #include "host/ui/LocaleSetting.h"
 #include "host/ui/TreeView.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "common/MultiPageDialog.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 

@@ -5,7 +5,7 @@
 #include "common/DocumentHelpers.h"
 #include "common/WidgetHelpers.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/tool/ColourHelpers.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 #include "tools/graphics/tool/MathGlyDialog.h"

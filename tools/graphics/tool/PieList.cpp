@@ -20,7 +20,7 @@
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 K2Vector<PMString> PieStyleNames(IPMUnknown* list)
 {

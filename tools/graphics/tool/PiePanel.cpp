@@ -18,7 +18,7 @@
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
 #include "host/ui/WidgetListData.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/PieGeometry.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 #include "tools/graphics/tool/PieList.h"

@@ -6,7 +6,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IGeometry.h"
 #include "host/document/ISpread.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/CosineWave.h"
 #include "tools/graphics/TemplateShapes.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"

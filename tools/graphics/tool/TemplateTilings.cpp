@@ -11,7 +11,7 @@
 #include "host/document/IPathSelection.h"
 #include "host/document/Utils.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/TemplateShapes.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"
 #include "tools/graphics/tool/MathGlyDialog.h"

@@ -10,7 +10,7 @@
 #include "host/document/IGeometry.h"
 #include "host/document/Utils.h"
 #include "host/ui/RangeProgressBar.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 #include "tools/graphics/VoronoiCells.h"
 #include "tools/graphics/tool/ColourHelpers.h"
 #include "tools/graphics/tool/GraphicsHelpers.h"

@@ -8,7 +8,7 @@
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
 #include "host/core/IPMUnknown.h"
-#include "plugin/GalleywareID.h"
+#include "common/ids/GalleywareID.h"
 
 class IDataBase;
 class IPMStream;
