@@ -276,7 +276,9 @@ TEST_F(HostileInputTest, DevicesPipesFoldersAndOversizedFilesAreRefusedBeforeThe
         } catch (const host::doc::HostDocError& e) {
             EXPECT_NE(std::string(e.what()).find("cannot read " + file.string() + ": " + reason), std::string::npos) << e.what();
         }
-        if (what != "a file over the cap") EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(file)), nullptr);
+        if (what != "a file over the cap") {
+            EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(file)), nullptr);
+        }
         const host::fonts::FontFileContents font = host::fonts::ReadFontFile(file);
         EXPECT_TRUE(font.faces.empty());
         EXPECT_NE(font.error.find(what == "a file over the cap" ? "larger than 256 MiB" : "not a file"), std::string::npos) << font.error;
@@ -442,9 +444,9 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
         {"a spread listed as a story", [&](json& r) { r["stories"].push_back(firstSpread); },
          "the document's \"stories\" names object " + firstSpread.dump() + ", which is missing or of the wrong kind"},
         {"a negative page width", [&](json& r) { r["pageSize"] = {0, 0, -300, 400}; },
-         "the document's page width is -300, but a page width or height lies between 1 and 100000"},
+         "the document's page width is -300, but a page width or height lies between 1 and 100000 pt"},
         {"a page height past new-document's bound", [&](json& r) { r["pageSize"] = {0, 0, 300, 4294967296.0}; },
-         "the document's page height is 4294967296, but a page width or height lies between 1 and 100000"},
+         "the document's page height is 4294967296, but a page width or height lies between 1 and 100000 pt"},
     };
     const auto file = folder / "damaged.doc";
     for (const Case& k : cases) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Documents.h"
 #include "Driver.h"
@@ -54,8 +55,9 @@ TEST_F(ScenarioRunnerTest, StepsWriteOnlyInsideTheOutputFolder)
     const fs::path victim = folder / "victim.json";
     std::ofstream(victim) << "kept";
     const std::string start = "new-document D\nadd-spread 1\n";
-    for (const std::string& step : {"save ../x.doc", "save sub/../../x.doc", "render ../x.svg", "dump " + (folder / "d.json").string(),
-                                    "session-file " + victim.string(), "session-file ../victim.json"}) {
+    const std::vector<std::string> outside = {"save ../x.doc", "save sub/../../x.doc", "render ../x.svg", "dump " + (folder / "d.json").string(),
+                                              "session-file " + victim.string(), "session-file ../victim.json"};
+    for (const std::string& step : outside) {
         SCOPED_TRACE(step);
         const std::string error = Run(folder, start + step + "\n");
         EXPECT_NE(error.find("case.scn:3: "), std::string::npos) << error;
