@@ -119,6 +119,14 @@ def tables_case(n):
     return setup, step
 
 
+def tableshow_case(n):
+    rows = [f"row {r}" for r in range(n)]
+    setup = document("Show") + ["add-spread 1", 'text-frame 1 6 6 600 780 "Intro" as frame',
+                                "table-grid @frame 5 " + " ".join(quote(r) for r in rows) + " as t"]
+    step = ["table-show @frame", 'expect "only the first 1000 rows"' if n > 1000 else 'expect "  row 0"']
+    return setup, step
+
+
 def write_workbook(path, cells, columns=10):
     sys.path.insert(0, str(ROOT / "scripts"))
     import make_workbook_fixtures as wb  # the fixtures' writer: the same XML parts
@@ -225,6 +233,7 @@ CASES = {
     "footnotes": ("characters", [10_000, 100_000, 1_000_000], footnotes_case),
     "tables": ("cells", [1_000, 10_000, 100_000], tables_case),
     "workbook": ("cells", [1_000, 10_000, 100_000], workbook_case),
+    "tableshow": ("rows", [1_000, 10_000, 100_000], tableshow_case),
     "save": ("characters", [10_000, 100_000, 1_000_000], save_case),
     "saveload": ("characters", [10_000, 100_000, 1_000_000], saveload_case),
     "svg": ("characters", [10_000, 100_000, 1_000_000], svg_case),

@@ -12,6 +12,9 @@
 //                      sequence (the roll-back is not timed). Bound: one pass copying the story's text into a
 //                      main text and the notes' texts.
 //   MarksFromNotes/n   the n footnotes made marked text again (the same bound, the same bytes moved).
+//   ShowTable/n        a table of n rows x 1 column shown as text, as table-show shows it (all its rows). Bound:
+//                      the same cell texts copied from code points into lines of bytes. Registered size by
+//                      size, the two alternating.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -317,6 +320,56 @@ void BM_NotesFromMarksBound(benchmark::State& state)
     state.counters["ns_per_note"] = bench::NanosecondsPer(n);
 }
 BENCHMARK(BM_NotesFromMarksBound)->Apply([](auto* b) { Series(b, {100, 1000, 10000}); });
+
+// One column of n filled rows, as the runner's table-show shows a table.
+struct OneColumn {
+    explicit OneColumn(int32 rows)
+    {
+        docs.New("Show", 600, 800);
+        docs.AddSpread(1);
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 590, 790), ""));
+        for (int32 r = 0; r < rows; ++r) texts.push_back("row " + std::to_string(r));
+        table = tables.InsertGrid(story, 0, texts, 60);
+    }
+    d::Driver driver;
+    d::Documents docs{driver};
+    d::Tables tables{driver};
+    std::vector<std::string> texts;
+    UID table;
+};
+
+void BM_ShowTable(benchmark::State& state)
+{
+    OneColumn f(static_cast<int32>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(f.tables.Grid(f.table).data());
+    state.counters["ns_per_cell"] = bench::NanosecondsPer(static_cast<double>(state.range(0)));
+}
+
+// The bound: the same cell texts as code points (ASCII), each copied into a line of bytes by the standard library.
+void BM_ShowTableBound(benchmark::State& state)
+{
+    std::vector<std::u32string> cells;
+    for (int32 r = 0; r < state.range(0); ++r) {
+        const std::string text = "row " + std::to_string(r);
+        cells.emplace_back(text.begin(), text.end());  // ASCII
+    }
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        for (const std::u32string& cell : cells) lines.emplace_back(cell.begin(), cell.end());
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["ns_per_cell"] = bench::NanosecondsPer(static_cast<double>(state.range(0)));
+}
+
+// The two alternate, size by size.
+const bool gShowTableSeries = [] {
+    for (int n : {1000, 10000, 100000}) {
+        for (auto* b : {benchmark::RegisterBenchmark("BM_ShowTable", BM_ShowTable), benchmark::RegisterBenchmark("BM_ShowTableBound", BM_ShowTableBound)}) {
+            b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Min)->Arg(n);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 

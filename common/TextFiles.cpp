@@ -4,16 +4,18 @@
 
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/files/UserFile.h"
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The whole file, read through the host's file stream; false when it cannot be opened.
+// The whole file, read through the host's file stream; false when it cannot be opened, is not a regular file
+// or is larger than a list may be.
 bool ReadWholeFile(const IDFile& file, std::string& bytes)
 {
     InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file));
-    if (!stream) return false;
+    if (!stream || stream->Size() > host::files::kMaxListFileBytes) return false;
     bytes.assign(static_cast<std::size_t>(stream->Size()), '\0');
     const std::size_t got = stream->XferByte(reinterpret_cast<uint8*>(bytes.data()), bytes.size());
     bytes.resize(got);
@@ -114,7 +116,7 @@ void ReadTextFileLines(const IDFile& file, K2Vector<WideString>& lines)
 bool16 HasUtf16Bom(const IDFile& file)
 {
     InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(file));
-    if (!stream) return kFalse;
+    if (!stream || stream->Size() > host::files::kMaxListFileBytes) return kFalse;
     uint8 mark[2] = {0, 0};
     const std::size_t got = stream->XferByte(mark, sizeof mark);
     stream->Close();

@@ -1,7 +1,8 @@
 #pragma once
 // List files of the tools (one entry per line, CSV or TXT): UTF-16 when the file starts with a byte-order
 // mark, UTF-8 otherwise. Lines end at CR and at LF; empty lines are dropped; the readers append to the
-// caller's list and never clear it. A file that cannot be opened gives no lines.
+// caller's list and never clear it. A file that cannot be opened, is no regular file (a device, a pipe, a
+// folder) or is larger than host::files::kMaxListFileBytes gives no lines.
 //
 // Decoding is strict: a malformed sequence (invalid, overlong or truncated UTF-8, an encoded surrogate, a
 // value above U+10FFFF, a lone UTF-16 surrogate half, a UTF-16 unit cut off by the end of the file) becomes

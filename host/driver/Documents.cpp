@@ -17,6 +17,7 @@
 #include "document/Limits.h"
 #include "document/Svg.h"
 #include "base/SafeWrite.h"
+#include "host/files/UserFile.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
 #include "host/document/IHierarchy.h"
@@ -110,8 +111,10 @@ Document& FrontDocument()
 
 IDataBase* Documents::New(const std::string& name, double pageWidth, double pageHeight)
 {
-    if (!(pageWidth > 0) || !(pageHeight > 0) || !std::isfinite(pageWidth) || !std::isfinite(pageHeight)) {
-        throw HostDocError("the page size must be positive and finite");
+    for (const auto& [side, value] : {std::pair("width", pageWidth), std::pair("height", pageHeight)}) {
+        if (const std::string refusal = host::doc::kPageSideRange.Refusal(value); !refusal.empty()) {
+            throw HostDocError(std::string("the page ") + side + " " + refusal);
+        }
     }
     SettleUI settle;
     return &DocumentsArea::Get().NewDocument(name, PMRect(0, 0, pageWidth, pageHeight));
@@ -447,28 +450,70 @@ std::string Documents::Dump() const
 
 namespace {
 
+// Hands a document file to the parser as it is read.
+class UserFileBuffer final : public std::streambuf {
+public:
+    explicit UserFileBuffer(host::files::UserFile& file) : fFile(file) {}
+
+protected:
+    int_type underflow() override
+    {
+        const std::size_t got = fFile.Read(fBuffer, sizeof fBuffer);
+        if (got == 0) return traits_type::eof();
+        setg(fBuffer, fBuffer, fBuffer + got);
+        return traits_type::to_int_type(fBuffer[0]);
+    }
+
+private:
+    host::files::UserFile& fFile;
+    char fBuffer[1 << 16];
+};
+
 // A document file read as it streams in: a regular file no larger than a document may be, checked before
 // anything is read.
 std::unique_ptr<Document> ReadDocumentFile(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw HostDocError("cannot read " + file.string() + ": not a file");
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) throw HostDocError("cannot read " + file.string() + ": " + error.message());
-    if (size > host::doc::kMaxDocumentFileBytes) {
-        throw HostDocError(file.string() + " is larger than a document file may be (" +
-                           std::to_string(host::doc::kMaxDocumentFileBytes >> 20) + " MiB)");
+    std::unique_ptr<host::files::UserFile> opened;
+    try {
+        opened = std::make_unique<host::files::UserFile>(file, host::doc::kMaxDocumentFileBytes);
+    } catch (const host::files::ReadError& e) {
+        throw HostDocError("cannot read " + file.string() + ": " + e.what());
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostDocError("cannot read " + file.string() + ": " + std::strerror(errno));
+    auto buffer = std::make_unique<UserFileBuffer>(*opened);
+    std::istream in(buffer.get());
+    in.exceptions(std::ios::badbit);
     try {
         return Document::ReadFile(in, file.stem().string());
     } catch (const HostDocError& e) {
         throw HostDocError(file.string() + ": " + e.what());
+    } catch (const host::files::ReadError& e) {
+        throw HostDocError("cannot read " + file.string() + ": " + e.what());
+    } catch (const std::ios::failure&) {
+        throw HostDocError("cannot read " + file.string() + ": " + std::strerror(EIO));
     }
 }
 
 }  // namespace
+
+struct DocumentCheckpoint::Taken {
+    Document* doc = nullptr;
+    host::doc::State state;
+};
+
+DocumentCheckpoint::DocumentCheckpoint()
+{
+    // The state as it stands: objects not written back yet read their records again if it is put back.
+    if (Document* doc = DocumentsArea::Get().Front()) fTaken.reset(new Taken{doc, doc->Unchanged()});
+}
+
+DocumentCheckpoint::~DocumentCheckpoint() = default;
+
+bool DocumentCheckpoint::Restore()
+{
+    if (!fTaken || !DocumentsArea::Get().IsOpen(fTaken->doc)) return false;
+    fTaken->doc->Restore(fTaken->state);
+    return true;
+}
 
 void WriteUserFile(const std::filesystem::path& file, std::string_view bytes)
 {

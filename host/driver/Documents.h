@@ -3,6 +3,7 @@
 // Everything works on the front document; positions of items are given relative to a page's top-left
 // corner (pages counted from 1 through the document), in points.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,22 @@ namespace host::driver {
 // Writes a file the user asked for (a dump, a rendering) the way the host writes every user file: beside its
 // target and renamed over it once whole. Throws HostDocError naming the file and the reason.
 void WriteUserFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The front document as it was when made (taken in constant time: the records are shared, not copied), to put
+// back when what follows fails half-way, such as a step that ran out of memory.
+class DocumentCheckpoint {
+public:
+    DocumentCheckpoint();
+    ~DocumentCheckpoint();
+    DocumentCheckpoint(const DocumentCheckpoint&) = delete;
+    DocumentCheckpoint& operator=(const DocumentCheckpoint&) = delete;
+    // Puts the document back when it is still open and changed; false when there was none to put back.
+    bool Restore();
+
+private:
+    struct Taken;
+    std::unique_ptr<Taken> fTaken;
+};
 
 class Documents {
 public:

@@ -1,5 +1,6 @@
 #include "Tables.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "document/DocumentsArea.h"
@@ -103,19 +104,43 @@ std::string Tables::CellText(UID table, int32 row, int32 col) const
     return host::unicode::EncodeUTF8(text.substr(0, text.size() - 1));
 }
 
-std::vector<std::string> Tables::Grid(UID table) const
+std::vector<std::string> Tables::Grid(UID table) const { return GridPart(table, INT32_MAX, INT32_MAX).lines; }
+
+Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
 {
     const Document& doc = FrontDoc();
-    const Record& t = TableRecord(doc, table);
-    std::vector<std::string> out;
-    for (int32 r = 0; r < t.Extra().table.Rows(); ++r) {
-        std::string line;
-        for (int32 c = 0; c < t.Extra().table.Cols(); ++c) {
-            if (c > 0) line += '|';
-            const auto& cell = t.Extra().table.cells[CellIndex(t, r, c)];
-            line += cell.row == r && cell.col == c ? CellText(table, r, c) : "^";
+    const host::doc::TableData& t = TableRecord(doc, table).Extra().table;
+    const int32 rows = t.Rows(), cols = t.Cols();
+    GridText out;
+    out.rows = rows;
+    out.cols = cols;
+    const int32 shownRows = std::clamp(maxRows, 0, rows), shownCols = std::clamp(maxCols, 0, cols);
+    // Each shown position's cell, filled once from the cells' areas, and every cell's text read once.
+    std::vector<int32> owner(static_cast<std::size_t>(shownRows) * static_cast<std::size_t>(shownCols), -1);
+    for (std::size_t i = 0; i < t.cells.size(); ++i) {
+        const host::doc::TableCell& cell = t.cells[i];
+        for (int32 r = cell.row; r < std::min(cell.row + cell.rows, shownRows); ++r) {
+            for (int32 c = cell.col; c < std::min(cell.col + cell.cols, shownCols); ++c) {
+                owner[static_cast<std::size_t>(r) * static_cast<std::size_t>(shownCols) + static_cast<std::size_t>(c)] = static_cast<int32>(i);
+            }
         }
-        out.push_back(std::move(line));
+    }
+    const std::vector<Document::CellText> texts = shownRows > 0 && shownCols > 0 ? doc.ReadCells(table) : std::vector<Document::CellText>{};
+    for (int32 r = 0; r < shownRows; ++r) {
+        std::string line;
+        for (int32 c = 0; c < shownCols; ++c) {
+            if (c > 0) line += '|';
+            const int32 i = owner[static_cast<std::size_t>(r) * static_cast<std::size_t>(shownCols) + static_cast<std::size_t>(c)];
+            if (i < 0) throw HostDocError("there is no cell " + std::to_string(r) + "," + std::to_string(c));
+            const host::doc::TableCell& cell = t.cells[static_cast<std::size_t>(i)];
+            if (cell.row != r || cell.col != c) {
+                line += '^';
+            } else if (static_cast<std::size_t>(i) < texts.size() && !texts[static_cast<std::size_t>(i)].text.empty()) {
+                const std::u32string& text = texts[static_cast<std::size_t>(i)].text;
+                line += host::unicode::EncodeUTF8(std::u32string_view(text).substr(0, text.size() - 1));
+            }
+        }
+        out.lines.push_back(std::move(line));
     }
     return out;
 }

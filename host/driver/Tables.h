@@ -1,6 +1,7 @@
 #pragma once
 // The driver's tables: build tables in stories of the front document, fill and shape their cells, read them
 // back. Rows and columns count from 0; building steps are not undo steps.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,14 @@ public:
     void SetCellText(UID table, int32 row, int32 col, const std::string& utf8);
     std::string CellText(UID table, int32 row, int32 col) const;
     // The table as text: one line per row, cells separated by "|", a merged cell's text at its top-left
-    // position and "^" at the others.
+    // position and "^" at the others. Takes time in proportion to the table's cells.
     std::vector<std::string> Grid(UID table) const;
+    // The same for the first `maxRows` rows and, of each, the first `maxCols` cells, with the table's size.
+    struct GridText {
+        std::vector<std::string> lines;
+        int32 rows = 0, cols = 0;
+    };
+    GridText GridPart(UID table, int32 maxRows, int32 maxCols) const;
     void SetHeaderRows(UID table, int32 count);
     void SetFooterRows(UID table, int32 count);
     void SetRowHeight(UID table, int32 row, double height);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <new>
 #include <ostream>
+#include <sstream>
 
+#include "Documents.h"
 #include "host/base/WideString.h"
+#include "host/files/UserFile.h"
 
 namespace host::runner {
 
@@ -55,6 +59,15 @@ std::filesystem::path StepContext::Resolve(const std::string& path) const
     if (path.compare(0, kBuild.size(), kBuild) == 0) return std::filesystem::path(GALLEY_BUILD_DIR) / path.substr(kBuild.size());
     std::filesystem::path p(path);
     return p.is_absolute() ? p : scenarioDir / p;
+}
+
+std::filesystem::path StepContext::Output(const std::string& path) const
+{
+    const std::filesystem::path p(path);
+    bool outside = p.empty() || p.has_root_path();
+    for (const auto& part : p) outside = outside || part == "..";
+    if (outside) throw ScenarioError("\"" + path + "\" is not a file in the output folder: a step writes only there (no absolute path, no \"..\")");
+    return outputDir / p;
 }
 
 std::vector<std::string> SplitScenarioLine(const std::string& line)
@@ -124,8 +137,12 @@ void RunStep(StepContext& context, const std::vector<std::string>& words)
 void RunScenario(host::driver::Driver& driver, const std::filesystem::path& file,
                  const std::filesystem::path& outputDir, std::ostream& log)
 {
-    std::ifstream in(file);
-    if (!in) throw ScenarioError("cannot read scenario " + file.string());
+    std::istringstream in;
+    try {
+        in.str(host::files::ReadUserFile(file, host::files::kMaxScenarioFileBytes));
+    } catch (const host::files::ReadError& e) {
+        throw ScenarioError("cannot read scenario " + file.string() + ": " + e.what());
+    }
     std::filesystem::create_directories(outputDir);
     StepContext context{driver, outputDir, file.parent_path(), {}, {}};
     std::string line;
@@ -138,7 +155,14 @@ void RunScenario(host::driver::Driver& driver, const std::filesystem::path& file
             if (words.empty()) continue;
             log << "> " << line.substr(line.find_first_not_of(" \t")) << "\n";
             context.output.clear();
-            RunStep(context, words);
+            host::driver::DocumentCheckpoint before;
+            try {
+                RunStep(context, words);
+            } catch (const std::bad_alloc&) {
+                const bool restored = before.Restore();
+                throw ScenarioError("step \"" + words[0] + "\" ran out of memory" +
+                                    (restored ? "; the front document is as it was before the step" : ""));
+            }
         } catch (const std::exception& e) {
             throw ScenarioError(file.filename().string() + ":" + std::to_string(number) + ": " + e.what());
         }

@@ -31,6 +31,9 @@ struct StepContext {
     // A path a step names: absolute as it is; "@build/REST" is REST in the build folder this host was built
     // in (where the build puts what it generates, such as the demo's fonts); any other relative to the scenario.
     std::filesystem::path Resolve(const std::string& path) const;
+    // A file a step writes: a path inside the output folder. An absolute path or one with ".." is refused, so
+    // that a scenario writes nowhere else.
+    std::filesystem::path Output(const std::string& path) const;
 };
 
 using StepFunction = std::function<void(StepContext&, const std::vector<std::string>& args)>;

@@ -2,6 +2,7 @@
 // scenario, or one of the subcommands below.
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "Scenario.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
             status = 1;
         }
         return status;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "galleyhost: out of memory\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "galleyhost: " << e.what() << "\n";
         return 1;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/TextFiles.h"
+#include "host/files/UserFile.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -135,6 +137,22 @@ TEST(TextFiles, MissingFileGivesNoLines)
     ReadTextFileLines(missing, lines);
     EXPECT_EQ(HasUtf16Bom(missing), kFalse);
     EXPECT_EQ(ToLines(lines), (Lines{U"kept"}));
+}
+
+TEST(TextFiles, DevicesPipesFoldersAndOversizedFilesGiveNoLines)
+{
+    const auto folder = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "text-files" / "hostile";
+    for (const auto& [what, path] : galley::test::MakeHostileFiles(folder, host::files::kMaxListFileBytes + 1, "\xFF\xFEl\0i\0n\0e\0\n\0")) {
+        SCOPED_TRACE(what);
+        const IDFile file(path);
+        K2Vector<WideString> lines{WideString("kept")};
+        ReadTextFileLines(file, lines);
+        ReadUtf8Lines(file, lines);
+        ReadUtf16Lines(file, lines);
+        EXPECT_EQ(HasUtf16Bom(file), kFalse);
+        EXPECT_EQ(ToLines(lines), (Lines{U"kept"}));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The commands and services the frame tools rely on: thread break, spread split, shuffle flag, lock, frame
 // width fitting, page resize, anchoring on U+FFFC, placing files, embedded graphics and the selection manager.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,10 +22,12 @@
 #include "host/document/ITextModel.h"
 #include "host/document/ITextThreads.h"
 #include "host/document/Utils.h"
+#include "host/files/UserFile.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/SelectableDialog.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -348,6 +352,34 @@ TEST_F(FrameCommandsTest, PicturesAreRenderedInTheirBoxAndOtherGraphicsAreNot)
     std::size_t pictures = 0;
     for (std::size_t at = all.find("<image "); at != std::string::npos; at = all.find("<image ", at + 1)) ++pictures;
     EXPECT_EQ(pictures, 2u) << all;
+}
+
+TEST_F(FrameCommandsTest, PlacingRefusesWhatIsNoRegularFileOrTooLargeAndDrawingSkipsIt)
+{
+    const fs::path dir = fs::path(GALLEY_TEST_OUTPUT_DIR) / "frame-commands" / "hostile";
+    const auto hostile = galley::test::MakeHostileFiles(dir, host::files::kMaxPlacedFileBytes + 1, std::string(kPng.begin(), kPng.end()));
+    const UID frame = docs.AddRectangle(1, PMRect(10, 10, 110, 80));
+    const std::string before = docs.Dump();
+    for (const auto& file : hostile) {
+        SCOPED_TRACE(file.what);
+        EXPECT_EQ(Place(frame, file.path), kFailure);
+        EXPECT_EQ(docs.Dump(), before);
+    }
+
+    // A linked picture whose file became a pipe or a device is drawn as missing, not waited for.
+    const fs::path png = WriteFile("relinked.png", kPng);
+    ASSERT_EQ(Place(frame, png), kSuccess);
+    auto pictures = [&] {
+        const std::string svg = docs.RenderSvg();
+        std::size_t n = 0;
+        for (std::size_t at = svg.find("<image "); at != std::string::npos; at = svg.find("<image ", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(pictures(), 1u);
+    fs::remove(png);
+    ASSERT_EQ(::mkfifo(png.c_str(), 0600), 0);
+    EXPECT_EQ(pictures(), 0u);
+    fs::remove(png);
 }
 
 TEST_F(FrameCommandsTest, SelectionManagerSelectsOnlyPageItems)

@@ -3,6 +3,8 @@
 // old file or report a file that cannot be read back.
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,15 +12,20 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "DocumentFixture.h"
 #include "Footnotes.h"
 #include "FrontDocument.h"
 #include "Tables.h"
+#include "base/SafeWrite.h"
+#include "document/Limits.h"
+#include "fonts/FontFile.h"
 #include "host/base/IDFile.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 #include "host/styles/StyleIDs.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -226,38 +233,76 @@ TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
     EXPECT_FALSE(docs.IsModified());
 }
 
-TEST_F(HostileInputTest, DevicesAndOversizedFilesAreRefusedBeforeTheyAreRead)
+TEST_F(HostileInputTest, ASaveKilledHalfWayLeavesNothingTheNextSaveOfTheFileKeeps)
 {
-    const auto folder = Folder("sizes");
-    // A sparse file larger than a document file may be: refused by its size, not read.
-    const auto huge = folder / "huge.doc";
-    std::ofstream(huge).put('{');
-    fs::resize_file(huge, (std::uintmax_t{1} << 30) + 1);
+    const auto folder = Folder("killed");
+    const auto file = folder / "kept.doc";
+    docs.Save(file);
+    const std::string saved = Read(file);
+    // A process killed while its save is checked (the last moment before the rename).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        host::files::WriteFileSafely(file, [](std::ostream& out) { out << "partial"; }, [](const fs::path&) { ::_exit(0); });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(file), saved);
+    // What such a save left where the file system has no nameless files; and another file's, which stays.
+    std::ofstream(folder / ".kept.doc.saving-Ab12Cd") << "left";
+    std::ofstream(folder / ".other.doc.saving-Ab12Cd") << "another file's";
+    docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    docs.Save(file);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"kept.doc", ".other.doc.saving-Ab12Cd"}));
+    EXPECT_NE(Read(file), saved);
+}
+
+TEST_F(HostileInputTest, DevicesPipesFoldersAndOversizedFilesAreRefusedBeforeTheyAreRead)
+{
+    // Larger than any reader's cap (a document's is the largest); sparse, so it takes no disk.
+    const std::uintmax_t huge = (std::uintmax_t{1} << 30) + 1;
+    const auto hostile = galley::test::MakeHostileFiles(Folder("sizes"), huge, "{");
     const int32 open = docs.OpenCount();
-    for (const fs::path& file : {fs::path("/dev/zero"), huge, folder}) {
-        SCOPED_TRACE(file.string());
+    for (const auto& [what, file] : hostile) {
+        SCOPED_TRACE(what);
+        const std::string reason = what == "a file over the cap" ? "larger than 512 MiB" : "not a file";
         try {
             docs.Load(file);
             ADD_FAILURE() << "loaded";
         } catch (const host::doc::HostDocError& e) {
-            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("cannot read " + file.string() + ": " + reason), std::string::npos) << e.what();
+        }
+        if (what != "a file over the cap") {
+            EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(file)), nullptr);
+        }
+        const host::fonts::FontFileContents font = host::fonts::ReadFontFile(file);
+        EXPECT_TRUE(font.faces.empty());
+        EXPECT_NE(font.error.find(what == "a file over the cap" ? "larger than 256 MiB" : "not a file"), std::string::npos) << font.error;
+        try {
+            driver.SetSessionFile(file);
+            ADD_FAILURE() << "taken as a session file";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot read the session file " + file.string()), std::string::npos) << e.what();
         }
     }
     EXPECT_EQ(docs.OpenCount(), open);
 
-    // The host's file stream knows the size before anything is read and refuses what is not a regular file.
-    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(IDFile(huge)));
+    // Within the cap, the host's file stream knows the size before anything is read.
+    const fs::path large = hostile.back().path;
+    InterfacePtr<IPMStream> stream(StreamUtil::CreateFileStreamRead(IDFile(large)));
     ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->Size(), (std::uint64_t{1} << 30) + 1);
+    EXPECT_EQ(stream->Size(), huge);
     uint8 first[2] = {0, 0};
     EXPECT_EQ(stream->XferByte(first, 1), 1u);
     EXPECT_EQ(first[0], '{');
     stream->Seek(stream->Size() - 1);
     EXPECT_EQ(stream->XferByte(first, 2), 1u);
     EXPECT_EQ(stream->GetStreamState(), kStreamStateEOF);
-    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(fs::path("/dev/zero"))), nullptr);
-    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(folder)), nullptr);
-    fs::remove(huge);
+    fs::remove(large);
 }
 
 }  // namespace
@@ -359,6 +404,60 @@ TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
     ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ".name: the key \"name\" appears twice");
     ExpectRefused(file, "{\"document\":" + std::string(1'000'000, '['), "nested too deeply");
     ExpectRefused(file, "{\"document\":{\"objects\":[{\"uid\":5,\"kind\":[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}]}}", "nested too deeply");
+}
+
+TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLayersOnce)
+{
+    const auto folder = Folder("lists");
+    docs.AddLayer("Second");
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "text");
+    const auto saved = folder / "good.doc";
+    docs.Save(saved);
+    json good = json::parse(Read(saved));
+    const host::doc::Document& doc = host::driver::FrontDocument();
+    const json& root = ObjectWithUid(good, doc.GetRootUID());
+    ASSERT_GE(root["spreads"].size(), 2u);
+    ASSERT_EQ(root["layers"].size(), 2u);
+    ASSERT_EQ(root["stories"].size(), 1u);
+    const json firstSpread = root["spreads"][0], secondSpread = root["spreads"][1], story = root["stories"][0];
+    const json layer = root["layers"][0];
+    const UID rootUid = doc.GetRootUID();
+
+    struct Case {
+        const char* name;
+        std::function<void(json&)> damage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no spreads listed", [&](json& r) { r["spreads"] = json::array(); },
+         "object " + firstSpread.dump() + ": the document's \"spreads\" does not list it"},
+        {"a spread listed twice", [&](json& r) { r["spreads"].push_back(firstSpread); },
+         "the document's \"spreads\" lists object " + firstSpread.dump() + " twice"},
+        {"a spread left out", [&](json& r) { r["spreads"].erase(1); },
+         "object " + secondSpread.dump() + ": the document's \"spreads\" does not list it"},
+        {"no stories listed", [&](json& r) { r["stories"] = json::array(); },
+         "object " + story.dump() + ": the document's \"stories\" does not list it"},
+        {"a story listed twice", [&](json& r) { r["stories"].push_back(story); },
+         "the document's \"stories\" lists object " + story.dump() + " twice"},
+        {"a layer listed twice", [&](json& r) { r["layers"].push_back(layer); },
+         "the document's \"layers\" lists object " + layer.dump() + " twice"},
+        {"a spread listed as a story", [&](json& r) { r["stories"].push_back(firstSpread); },
+         "the document's \"stories\" names object " + firstSpread.dump() + ", which is missing or of the wrong kind"},
+        {"a negative page width", [&](json& r) { r["pageSize"] = {0, 0, -300, 400}; },
+         "the document's page width is -300, but a page width or height lies between 1 and 100000 pt"},
+        {"a page height past new-document's bound", [&](json& r) { r["pageSize"] = {0, 0, 300, 4294967296.0}; },
+         "the document's page height is 4294967296, but a page width or height lies between 1 and 100000 pt"},
+    };
+    const auto file = folder / "damaged.doc";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        json damaged = good;
+        k.damage(ObjectWithUid(damaged, rootUid));
+        ExpectRefused(file, damaged.dump(), k.message);
+    }
+    // The bound is new-document's own.
+    EXPECT_THROW(docs.New("Wide", 4294967296.0, 400), host::doc::HostDocError);
+    EXPECT_THROW(docs.New("Narrow", -300, 400), host::doc::HostDocError);
 }
 
 TEST_F(DamagedDocumentTest, DamagedStateInMemoryNeitherCrashesNorLoops)

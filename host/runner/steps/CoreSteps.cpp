@@ -63,8 +63,7 @@ const StepRegistration gSessionFile(
     "session-file", "session-file FILE  -- keep the session's persistent data in FILE (in the output folder), starting empty",
     [](StepContext& c, const std::vector<std::string>& a) {
         RequireArgs(a, 1, "session-file FILE");
-        const std::filesystem::path named(a[0]);
-        const std::filesystem::path file = named.is_absolute() ? named : c.outputDir / named;
+        const std::filesystem::path file = c.Output(a[0]);
         std::error_code ec;
         std::filesystem::remove(file, ec);  // a run starts from no data, whatever an earlier run left
         c.driver.SetSessionFile(file);

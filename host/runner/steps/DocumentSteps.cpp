@@ -30,7 +30,8 @@ void Report(StepContext& c, const std::string& what, UID uid, const std::string&
     c.Print(what + " " + std::to_string(uid.Get()) + (name.empty() ? "" : " (" + name + ")"));
 }
 
-std::filesystem::path OutputFile(const StepContext& c, const std::string& name)
+// A file a step reads from the output folder unless the path is absolute.
+std::filesystem::path OutputFolderFile(const StepContext& c, const std::string& name)
 {
     std::filesystem::path p(name);
     return p.is_absolute() ? p : c.outputDir / p;
@@ -293,12 +294,12 @@ const StepRegistration gText("text", "text FRAME  -- the text of the frame's sto
     c.Print("text \"" + Visible(docs.Text(docs.StoryOf(Item(a[0])))) + "\"");
 });
 
-const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printed and written, default dump.json)",
+const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printed and written in the output folder, default dump.json)",
                              [](StepContext& c, const Args& a) {
                                  RequireArgs(a, 0, 1, "dump [FILE]");
                                  DOCS;
                                  const std::string text = docs.Dump();
-                                 const auto file = OutputFile(c, a.empty() ? "dump.json" : a[0]);
+                                 const auto file = c.Output(a.empty() ? "dump.json" : a[0]);
                                  host::driver::WriteUserFile(file, text);
                                  std::istringstream lines(text);
                                  for (std::string line; std::getline(lines, line);) c.Print(line);
@@ -307,24 +308,24 @@ const StepRegistration gDump("dump", "dump [FILE]  -- the canonical dump (printe
 const StepRegistration gSave("save", "save FILE  -- save the front document (in the output folder)", [](StepContext& c, const Args& a) {
     RequireArgs(a, 1, 1, "save FILE");
     DOCS;
-    docs.Save(OutputFile(c, a[0]));
+    docs.Save(c.Output(a[0]));
     c.Print("saved " + a[0]);
 });
 
-const StepRegistration gLoad("load-document", "load-document FILE  -- open a saved document (from the output folder)",
+const StepRegistration gLoad("load-document", "load-document FILE  -- open a saved document (from the output folder, unless the path is absolute)",
                              [](StepContext& c, const Args& a) {
                                  RequireArgs(a, 1, 1, "load-document FILE");
                                  DOCS;
                                  Names().clear();
-                                 docs.Load(OutputFile(c, a[0]));
+                                 docs.Load(OutputFolderFile(c, a[0]));
                                  c.Print("loaded " + a[0]);
                              });
 
-const StepRegistration gRender("render", "render FILE  -- an SVG picture of the front document (items anchored in text drawn where their characters are composed)", [](StepContext& c, const Args& a) {
+const StepRegistration gRender("render", "render FILE  -- an SVG picture of the front document in the output folder (items anchored in text drawn where their characters are composed)", [](StepContext& c, const Args& a) {
     RequireArgs(a, 1, 1, "render FILE");
     DOCS;
     const std::string svg = docs.RenderSvg();
-    const auto file = OutputFile(c, a[0]);
+    const auto file = c.Output(a[0]);
     host::driver::WriteUserFile(file, svg);
     std::size_t texts = 0, paths = 0, anchored = 0;
     for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;

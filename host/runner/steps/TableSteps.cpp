@@ -1,5 +1,7 @@
 // Steps that build tables in stories and show them: insert, fill cells, set header and footer rows, merge,
 // select cells. A table can be named with a trailing "as NAME" and referred to as @NAME.
+#include <algorithm>
+
 #include "Documents.h"
 #include "Scenario.h"
 #include "Tables.h"
@@ -69,7 +71,11 @@ const StepRegistration gSelect("select-cells", "select-cells TABLE TOP LEFT BOTT
                                    c.Print("selected cells");
                                });
 
-const StepRegistration gShow("table-show", "table-show FRAME  -- every table of the frame's story, row by row", [](StepContext& c, const Args& a) {
+// What table-show prints of a table at most.
+constexpr int32 kShownRows = 1000;
+constexpr int32 kShownColumns = 100;
+
+const StepRegistration gShow("table-show", "table-show FRAME  -- every table of the frame's story, row by row (at most 1000 rows of 100 cells each)", [](StepContext& c, const Args& a) {
     if (a.size() != 1) throw ScenarioError("usage: table-show FRAME");
     host::driver::Documents docs(c.driver);
     host::driver::Tables tables(c.driver);
@@ -77,7 +83,13 @@ const StepRegistration gShow("table-show", "table-show FRAME  -- every table of 
     c.Print("tables " + std::to_string(list.size()));
     for (UID t : list) {
         c.Print("table " + std::to_string(t.Get()) + " at " + std::to_string(tables.AnchorIndex(t)));
-        for (const std::string& row : tables.Grid(t)) c.Print("  " + row);
+        const host::driver::Tables::GridText grid = tables.GridPart(t, kShownRows, kShownColumns);
+        for (const std::string& row : grid.lines) c.Print("  " + row);
+        if (grid.rows > kShownRows || grid.cols > kShownColumns) {
+            c.Print("  (" + std::to_string(grid.rows) + " rows x " + std::to_string(grid.cols) + " columns: only the first " +
+                    std::to_string(std::min(grid.rows, kShownRows)) + " rows and " + std::to_string(std::min(grid.cols, kShownColumns)) +
+                    " columns are shown)");
+        }
     }
 });
 

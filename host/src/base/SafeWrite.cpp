@@ -74,6 +74,33 @@ void SyncFolder(const fs::path& folder)
     if (result != 0 && error != EINVAL) throw WriteError("cannot flush the folder " + folder.string() + ": " + Reason(error));
 }
 
+// "." + name + ".saving-" and six more characters: the temporary files writing `name` makes beside it.
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".saving-"; }
+
+// Removes what a write of `target` that never ended (a killed process, a power loss) left beside it.
+void RemoveLeftovers(const fs::path& folder, const fs::path& target)
+{
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
+// A new name for a temporary beside `target`, made of the process and a counter (checked free when linked).
+fs::path TemporaryName(const fs::path& folder, const fs::path& target, unsigned attempt)
+{
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static unsigned counter = 0;
+    unsigned long long value = (static_cast<unsigned long long>(::getpid()) << 20) ^ (++counter * 2654435761ull) ^ attempt;
+    std::string suffix;
+    for (int i = 0; i < 6; ++i, value /= 62) suffix += kDigits[value % 62];
+    return folder / (TemporaryPrefix(target) + suffix);
+}
+
 }  // namespace
 
 fs::path WriteTarget(const fs::path& file)
@@ -96,6 +123,7 @@ struct SafeFileWriter::State {
     fs::path temporary;
     std::string via;  // names the target when a link led there
     int fd = -1;
+    bool anonymous = false;  // a file with no name until it is committed (O_TMPFILE)
     std::unique_ptr<DescriptorBuffer> buffer;
     std::unique_ptr<std::ostream> stream;
     bool committed = false;
@@ -107,10 +135,17 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
     s.target = WriteTarget(file);
     s.via = s.target == file ? std::string() : " (the link's target " + s.target.string() + ")";
     s.folder = s.target.has_parent_path() ? s.target.parent_path() : fs::path(".");
-    std::string pattern = (s.folder / ("." + s.target.filename().string() + ".saving-XXXXXX")).string();
-    s.fd = ::mkstemp(pattern.data());
-    if (s.fd < 0) throw WriteError("cannot create a file in " + s.folder.string() + s.via + ": " + Reason(errno));
-    s.temporary = pattern;
+    RemoveLeftovers(s.folder, s.target);
+    // A file with no name, so that nothing is left behind whatever happens before the commit; where the file
+    // system cannot make one, a named temporary that the next write of the same file removes if it outlives us.
+    s.fd = ::open(s.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    s.anonymous = s.fd >= 0;
+    if (!s.anonymous) {
+        std::string pattern = (s.folder / (TemporaryPrefix(s.target) + "XXXXXX")).string();
+        s.fd = ::mkstemp(pattern.data());
+        if (s.fd < 0) throw WriteError("cannot create a file in " + s.folder.string() + s.via + ": " + Reason(errno));
+        s.temporary = pattern;
+    }
     // The target keeps its permissions; a new one gets those a new file gets.
     struct stat st;
     mode_t mode = 0;
@@ -125,7 +160,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
         const int error = errno;
         ::close(s.fd);
         std::error_code ignored;
-        fs::remove(s.temporary, ignored);
+        if (!s.anonymous) fs::remove(s.temporary, ignored);
         throw WriteError(Reason(error) + s.via);
     }
     s.buffer = std::make_unique<DescriptorBuffer>(s.fd);
@@ -135,7 +170,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
 SafeFileWriter::~SafeFileWriter()
 {
     if (fState->fd >= 0) ::close(fState->fd);
-    if (!fState->committed) {
+    if (!fState->committed && !fState->temporary.empty()) {
         std::error_code ignored;
         fs::remove(fState->temporary, ignored);
     }
@@ -150,10 +185,23 @@ void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
     if (s.buffer->Error() != 0) throw WriteError(Reason(s.buffer->Error()) + s.via);
     if (!*s.stream) throw WriteError("the data could not be written" + s.via);
     if (::fsync(s.fd) != 0) throw WriteError(Reason(errno) + s.via);
+    if (s.anonymous) {
+        // Checked through the open file, then named only for the moment between link and rename.
+        const std::string open = "/proc/self/fd/" + std::to_string(s.fd);
+        if (check) check(open);
+        for (unsigned attempt = 0; s.temporary.empty(); ++attempt) {
+            const fs::path name = TemporaryName(s.folder, s.target, attempt);
+            if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                s.temporary = name;
+            } else if (errno != EEXIST || attempt >= 100) {
+                throw WriteError("cannot name the file in " + s.folder.string() + s.via + ": " + Reason(errno));
+            }
+        }
+    }
     const int fd = s.fd;
     s.fd = -1;
     if (::close(fd) != 0) throw WriteError(Reason(errno) + s.via);
-    if (check) check(s.temporary);
+    if (check && !s.anonymous) check(s.temporary);
     std::error_code error;
     fs::rename(s.temporary, s.target, error);
     if (error) throw WriteError(error.message() + s.via);

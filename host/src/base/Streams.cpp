@@ -9,6 +9,7 @@
 #include "host/base/IPMStream.h"
 #include "host/base/PMString.h"
 #include "host/base/WideString.h"
+#include "host/files/UserFile.h"
 
 namespace {
 
@@ -97,17 +98,18 @@ private:
 // refuse a file that is too large without reading it.
 class FileReadStream final : public StreamBase {
 public:
-    FileReadStream(const std::filesystem::path& path, std::uint64_t size) : fFile(path, std::ios::binary), fSize(size) {}
-    bool IsOpen() const { return fFile.is_open(); }
+    explicit FileReadStream(std::unique_ptr<host::files::UserFile> file) : fFile(std::move(file)) {}
     bool16 IsReading() const override { return kTrue; }
     bool16 IsWriting() const override { return kFalse; }
     std::size_t XferByte(uint8* bytes, std::size_t count) override
     {
         std::size_t taken = 0;
         if (fState == kStreamStateGood) {
-            fFile.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(count));
-            taken = static_cast<std::size_t>(fFile.gcount());
-            if (fFile.bad()) fState = kStreamStateFailure;
+            try {
+                taken = fFile->Read(bytes, count);
+            } catch (const host::files::ReadError&) {
+                fState = kStreamStateFailure;
+            }
         }
         if (taken < count) {
             std::memset(bytes + taken, 0, count - taken);
@@ -117,17 +119,19 @@ public:
         return taken;
     }
     std::uint64_t Tell() const override { return fPosition; }
-    std::uint64_t Size() const override { return fSize; }
+    std::uint64_t Size() const override { return fFile->Size(); }
     void Seek(std::uint64_t position) override
     {
-        fFile.clear();
-        fFile.seekg(static_cast<std::streamoff>(position));
-        fPosition = position;
+        try {
+            fFile->Seek(position);
+            fPosition = position;
+        } catch (const host::files::ReadError&) {
+            fState = kStreamStateFailure;
+        }
     }
 
 private:
-    std::ifstream fFile;
-    std::uint64_t fSize = 0;
+    std::unique_ptr<host::files::UserFile> fFile;
     std::uint64_t fPosition = 0;
 };
 
@@ -328,17 +332,12 @@ IPMStream* StreamUtil::CreatePointerStreamRead(const void* bytes, std::size_t si
 
 IPMStream* StreamUtil::CreateFileStreamRead(const IDFile& file)
 {
-    // Only regular files: a device or a pipe has no size to check and may never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file.GetPath(), error)) return nullptr;
-    const std::uintmax_t size = std::filesystem::file_size(file.GetPath(), error);
-    if (error) return nullptr;
-    auto* stream = new FileReadStream(file.GetPath(), size);
-    if (!stream->IsOpen()) {
-        stream->Release();
+    // Only regular files: a device or a pipe has no size to check and may never end. The reader caps the size.
+    try {
+        return new FileReadStream(std::make_unique<host::files::UserFile>(file.GetPath(), UINT64_MAX));
+    } catch (const host::files::ReadError&) {
         return nullptr;
     }
-    return stream;
 }
 
 IPMStream* StreamUtil::CreateFileStreamWrite(const IDFile& file)

@@ -10,6 +10,7 @@
 #include "base/SafeWrite.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
+#include "host/files/UserFile.h"
 
 namespace host {
 
@@ -34,11 +35,13 @@ void SessionStore::SetFile(const std::filesystem::path& file, const Boss& sessio
     std::map<PMIID, Entry> data;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) throw HostError("cannot read the session file " + file.string());
-        const json j = json::parse(text.str(), nullptr, false);
+        std::string text;
+        try {
+            text = host::files::ReadUserFile(file, host::files::kMaxSessionFileBytes);
+        } catch (const host::files::ReadError& e) {
+            throw HostError("cannot read the session file " + file.string() + ": " + e.what());
+        }
+        const json j = json::parse(text, nullptr, false);
         try {
             if (j.is_discarded() || !j.is_object() || j.value("format", "") != kFormat) throw std::invalid_argument("not a session file");
             for (const auto& [key, value] : j.at("interfaces").items()) {

@@ -58,6 +58,8 @@ inline constexpr NumberRange kRubySizeRange{"a ruby size", 0.1, 1296.0};
 inline constexpr NumberRange kHorizontalScaleRange{"a horizontal scale", 0.01, 10.0};
 inline constexpr NumberRange kVerticalScaleRange{"a vertical scale", 0.01, 10.0};
 inline constexpr NumberRange kSkewRange{"a skew angle", -85.0, 85.0};
+// The width and the height of a document's pages, in points: of a new document and of a loaded one alike.
+inline constexpr NumberRange kPageSideRange{"a page width or height", 1.0, 100000.0, false, "lies between 1 and 100000 pt"};
 // Coordinates, matrix entries and other lengths: any finite number.
 inline constexpr NumberRange kFiniteRange{"a number", -kLargestFinite, kLargestFinite};
 

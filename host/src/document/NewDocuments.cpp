@@ -4,6 +4,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "Limits.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocumentCmdData.h"
 #include "host/document/IGuideData.h"
@@ -43,7 +44,7 @@ protected:
         if (!data) return kInvalidParameterError;
         const PMRect size = data->GetPageSize();
         const double w = size.Width().Value(), h = size.Height().Value();
-        if (!std::isfinite(w) || !std::isfinite(h) || w < 1.0 || h < 1.0 || w > 1e5 || h > 1e5) return kInvalidParameterError;
+        if (!kPageSideRange.Contains(w) || !kPageSideRange.Contains(h)) return kInvalidParameterError;
         DocumentsArea& area = DocumentsArea::Get();
         Document& doc = area.NewDocument("Untitled-" + std::to_string(++fMade), size);
         doc.AddSpread(1);

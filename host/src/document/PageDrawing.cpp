@@ -10,6 +10,7 @@
 #include "host/base/WideString.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IGuideData.h"
+#include "host/files/UserFile.h"
 #include "host/styles/StyleIDs.h"
 #include "styles/AttrValue.h"
 #include "styles/Numbering.h"
@@ -20,8 +21,12 @@ namespace host::doc {
 std::vector<uint8> GraphicBytes(const Record& r)
 {
     if (!r.Extra().data.empty() || r.Extra().link.empty()) return r.Extra().data;
-    std::ifstream in(r.Extra().link, std::ios::binary);
-    return std::vector<uint8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        const std::string bytes = host::files::ReadUserFile(r.Extra().link, host::files::kMaxPlacedFileBytes);
+        return std::vector<uint8>(bytes.begin(), bytes.end());
+    } catch (const host::files::ReadError&) {
+        return {};  // drawn as a picture that is missing
+    }
 }
 
 namespace {

@@ -705,6 +705,7 @@ private:
     }
 
     void CheckStructure();
+    void CheckDocumentLists(const Record& root) const;
     void CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& owners) const;
     void CheckReachesSpread(UID uid, std::vector<uint8>& state) const;
     void ReadSelection(const Fields& sel);
@@ -722,6 +723,7 @@ void DocumentFileReader::CheckStructure()
     const Record* root = doc.Get(doc.fRoot);
     if (!root || root->kind != Kind::Document) throw HostDocError("the root is not a document object");
     if (root->Extra().layers.empty()) throw HostDocError("the document has no layer");
+    CheckDocumentLists(*root);
 
     const auto& records = doc.fState.records;
     const std::size_t n = records.size();
@@ -821,6 +823,49 @@ void DocumentFileReader::CheckStructure()
     for (std::size_t i = 1; i < n; ++i) {
         const Record* r = records[i].get();
         if (r && r->kind == Kind::PageItem) CheckReachesSpread(UID(static_cast<uint32>(i)), state);
+    }
+}
+
+// The document's own lists, as a document keeps them: every spread, master spread, layer and story of the file
+// is listed exactly once, in the document's list of its kind, and nothing else is listed there; the pages have
+// a size a new document may have.
+void DocumentFileReader::CheckDocumentLists(const Record& root) const
+{
+    const Document& doc = *fDoc;
+    const RecordPart& x = root.Extra();
+    struct List {
+        const std::vector<UID>& uids;
+        Kind kind;
+        const char* key;
+    };
+    const List lists[] = {{x.spreads, Kind::Spread, "spreads"},
+                          {x.masters, Kind::MasterSpread, "masters"},
+                          {x.layers, Kind::Layer, "layers"},
+                          {x.stories, Kind::Story, "stories"}};
+    const auto& records = doc.fState.records;
+    std::vector<uint8> listed(records.size(), 0);
+    for (const List& list : lists) {
+        const std::string where = std::string("the document's \"") + list.key + "\"";
+        for (UID u : list.uids) {
+            Require(u, {list.kind}, where);
+            if (listed[u.Get()]++) throw HostDocError(where + " lists object " + std::to_string(u.Get()) + " twice");
+        }
+    }
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const Record* r = records[i].get();
+        if (!r || listed[i]) continue;
+        for (const List& list : lists) {
+            if (r->kind == list.kind) {
+                throw HostDocError("object " + std::to_string(i) + ": the document's \"" + list.key + "\" does not list it");
+            }
+        }
+    }
+    const double width = x.pageSize.Width().Value(), height = x.pageSize.Height().Value();
+    if (const std::string refusal = kPageSideRange.Refusal(width); !refusal.empty()) {
+        throw HostDocError("the document's page width " + refusal);
+    }
+    if (const std::string refusal = kPageSideRange.Refusal(height); !refusal.empty()) {
+        throw HostDocError("the document's page height " + refusal);
     }
 }
 

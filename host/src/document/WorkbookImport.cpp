@@ -20,6 +20,7 @@
 #include "host/core/CPMUnknown.h"
 #include "host/document/ITable.h"
 #include "host/document/IWorkbookImport.h"
+#include "host/files/UserFile.h"
 #include "host/ui/CAlert.h"
 
 namespace host::doc {
@@ -345,15 +346,16 @@ private:
 bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells,
                std::string& problem)
 {
-    std::error_code error;
     const std::filesystem::path& path = file.GetPath();
-    if (!std::filesystem::is_regular_file(path, error)) {
-        problem = "not a file";
+    std::uint64_t size = 0;
+    try {
+        size = host::files::UserFile(path, kMaxFile).Size();
+    } catch (const host::files::ReadError& e) {
+        problem = e.what();
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > kMaxFile) {
-        problem = error ? error.message() : size == 0 ? "the file is empty" : "the file is larger than " + std::to_string(kMaxFile >> 20) + " MiB";
+    if (size == 0) {
+        problem = "the file is empty";
         return false;
     }
     // The archive is read from the file as its entries are needed, each once.

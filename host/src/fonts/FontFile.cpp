@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "host/base/WideString.h"
+#include "host/files/UserFile.h"
 
 namespace host::fonts {
 namespace {
@@ -342,10 +343,11 @@ bool HasFontFileExtension(const std::filesystem::path& file)
 FontFileContents ReadFontFile(const std::filesystem::path& file)
 {
     FontFileContents result;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        result.error = "cannot be opened";
+    std::uint64_t size = 0;
+    try {
+        size = host::files::UserFile(file, host::files::kMaxFontFileBytes).Size();
+    } catch (const host::files::ReadError& e) {
+        result.error = std::string("cannot be read: ") + e.what();
         return result;
     }
     const std::lock_guard<std::mutex> lock(FreeTypeLock());
@@ -358,12 +360,11 @@ FontFileContents ReadFontFile(const std::filesystem::path& file)
             collection = TableBytes(first.Get(), 0, 0, 4) == std::vector<FT_Byte>{'t', 't', 'c', 'f'};
         } else {
             // FreeType says little about a collection it cannot open: its header tells.
-            FILE* in = std::fopen(file.c_str(), "rb");
             unsigned char head[4] = {0, 0, 0, 0};
-            if (in) {
-                collection = std::fread(head, 1, 4, in) == 4 &&
+            try {
+                collection = host::files::UserFile(file, host::files::kMaxFontFileBytes).Read(head, 4) == 4 &&
                              ((std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3]) == kCollectionTag;
-                std::fclose(in);
+            } catch (const host::files::ReadError&) {
             }
             throw FormatError{ErrorOfOpening(error, collection)};
         }

@@ -18,6 +18,7 @@
 #include "host/document/Utils.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
+#include "host/files/UserFile.h"
 #include "host/ui/CAlert.h"
 #include "place/PdfWriter.h"
 
@@ -225,9 +226,13 @@ protected:
         IDFile file;
         Utils<IURIUtils> uris;
         if (!uris || !uris->URIToIDFile(import->GetURI(), file)) return kInvalidParameterError;
-        std::ifstream in(file.GetPath(), std::ios::binary);
-        if (!in) return kFailure;
-        const std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8> bytes;
+        try {
+            const std::string read = host::files::ReadUserFile(file.GetPath(), host::files::kMaxPlacedFileBytes);
+            bytes.assign(read.begin(), read.end());
+        } catch (const host::files::ReadError&) {
+            return kFailure;
+        }
         const FileKind kind = Sniff(bytes);
         if (kind.cls == kInvalidClass) return kFailure;
         const K2Vector<PMPoint> points = place->GetPoints();

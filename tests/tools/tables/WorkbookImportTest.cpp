@@ -13,6 +13,7 @@
 #include "host/document/IWorkbookImport.h"
 #include "host/document/Utils.h"
 #include "tests/host/DocumentFixture.h"
+#include "tests/support/HostileFiles.h"
 #include "tools/tables/ExcelImport.h"
 #include "tools/tables/WorkbookReader.h"
 
@@ -310,7 +311,7 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
         IDFile file;
         const char* alert;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a bomb of empty shared strings", OneSheetWorkbook("empty_strings.xlsx", Repeat("<si/>", (1u << 20) + 1), "<row><c r=\"A1\"><v>1</v></c></row>"),
          "more than 1048576 shared strings"},
         {"more cells than a table may have",
@@ -323,8 +324,14 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
         {"a shared string the workbook lacks", OneSheetWorkbook("no_string.xlsx", "<si><t>a</t></si>", "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>"),
          "shared string 7"},
         {"a sheet that is not well-formed", OneSheetWorkbook("bad_xml.xlsx", "", "<row><c r=\"A1\"><v>1</c></row>"), "not well-formed"},
-        {"a device", IDFile(std::filesystem::path("/dev/zero")), "not a file"},
     };
+    const auto hostile = galley::test::MakeHostileFiles(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "workbooks" / "hostile",
+                                                        kMaxWorkbookFileBytes + 1, "PK\x03\x04");
+    for (const auto& [what, path] : hostile) {
+        cases.push_back({what.c_str(), IDFile(path), what == "a file over the cap" ? "larger than 256 MiB" : "not a file"});
+        // The toolbox's own reader finds nothing to list in them either.
+        EXPECT_FALSE(XlsxWorkbook(IDFile(path)).isReadable) << what;
+    }
     Utils<IWorkbookImportUtils> import;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
