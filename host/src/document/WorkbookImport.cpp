@@ -509,7 +509,7 @@ public:
         UID made;
         const ErrorCode result = ProcessHostCommand(kPlaceWorkbookCmdBoss, "Place", [&](ICommand&) -> ErrorCode {
             // What the frame held is replaced.
-            for (UID child : std::vector<UID>(doc->Get(frameUID)->children)) doc->DeleteItem(child);
+            doc->DeleteItems(doc->Get(frameUID)->children.ToVector());
             const UID s = doc->NewStory();
             const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
             Record& m = doc->Edit(mc);
