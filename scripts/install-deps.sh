@@ -11,8 +11,7 @@ packages=(
   libboost-dev                            # polygon relate, winding, shared pointer
   nlohmann-json3-dev                      # JSON: feedback body, document files
   libzip-dev                              # workbooks: ZIP in memory
-  libtinyxml2-dev                         # workbook XML
-  libexpat1-dev                           # workbook XML parsed as it is inflated (sheets, shared strings)
+  libexpat1-dev                           # every XML read (workbook parts), parsed as it is inflated or held
   libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes

@@ -1,53 +1,208 @@
 #!/usr/bin/env python3
-"""Fails when a folder includes a header of a layer above it.
+"""Fails when a folder reaches a layer above it, by an include or by a link.
 
-The layers, lowest first: host/ (the host substitute: no plug-in code), the dictionary plug-in (dictionary/,
-nothing of the toolbox), the toolbox's helper layer (common/), the tools (tools/<area>/: their own area and
-common/; the geometry tools also run the tiling generators), and the toolbox frame (plugin/, panel/: the
-tools only through what the tools register).
+The layers, lowest first: host/ (the host substitute: no plug-in code), the dictionary plug-in (dictionary/ and
+its resources: nothing of the toolbox; the toolbox includes only the dictionary's interface on the session), the
+toolbox's helper layer (common/, with the toolbox's IDs in common/ids/), the tools (tools/<area>/: their own area
+and common/; the geometry tools also run the tiling generators), the toolbox frame (plugin/, panel/: the tools
+only through what the tools register), and the toolbox's resource declarations and plug-in, which gather
+everything of the toolbox. tests/, bench/, fuzz/ and the rest of the tree are outside the layers.
+
+Includes are resolved to files as the compiler does: a quoted include relative to the including file first,
+then through the include directories; an angle-bracket include through the include directories only; `../`
+steps followed. The include directories of a source are those the build compiles it with (the build's
+compile_commands.json, unity batches read back to their sources); a header takes those of the sources beside
+it, or of the nearest folder above it that has sources; the tree root and host/include when nothing is known.
+What a target links is read from the build's link-lists.json (written by CMake at configure time).
+
+Usage: check_layers.py [--root DIR] [--build DIR]   (without --build, links are not checked)
 """
+import argparse
+import json
 import pathlib
 import re
+import shlex
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-TOOLBOX = ("common/", "tools/", "plugin/", "panel/", "resources/galleyware/")
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
+SOURCES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc")
 
-# What each folder may not include (by the included path's leading folders).
-FORBIDDEN = {
-    "host/": TOOLBOX + ("dictionary/", "resources/"),
-    "dictionary/": TOOLBOX,
-    "common/": ("tools/", "panel/"),
-    "plugin/": ("tools/", "panel/"),
-    "panel/": ("tools/",),
-}
-# Tools may include their own area and common/; these pairs are calls the toolbox is made of.
+# Tools may reach their own area and common/; these pairs are calls the toolbox is made of.
 TOOL_CALLS = {("graphics", "penrose")}
+# Headers every layer may include: the dictionary's interface on the session (and its IDs), through which the
+# toolbox reads the dictionary without linking it.
+PUBLISHED = {"dictionary/IGlossbankData.h", "dictionary/GlossbankID.h"}
+# What each layer may reach besides itself; a tool layer is "tools/<area>".
+BELOW = {
+    "host": set(),
+    "dictionary": {"host"},
+    "common": {"host"},
+    "tools": {"host", "common"},
+    "frame": {"host", "common"},
+    "toolbox": {"host", "common", "tools", "frame"},
+}
 
 
-def violations():
-    for path in sorted(ROOT.glob("**/*")):
-        if path.suffix not in (".h", ".cpp") or "build" in path.relative_to(ROOT).parts[:1]:
+def layer_of_path(rel):
+    """The layer of a path relative to the tree root, or None outside the layers."""
+    parts = rel.split("/")
+    top = parts[0]
+    if top == "host":
+        return "host"
+    if top == "dictionary" or rel.startswith("resources/glossbank/"):
+        return "dictionary"
+    if top == "common":
+        return "common"
+    if top == "tools" and len(parts) > 2:
+        return "tools/" + parts[1]
+    if top in ("plugin", "panel"):
+        return "frame"
+    if top == "resources":
+        return "toolbox"
+    return None
+
+
+def may_reach(mine, theirs):
+    if theirs is None or mine is None or mine == theirs:
+        return True
+    kind = mine.split("/")[0]
+    if kind == "tools" and theirs.startswith("tools/"):
+        return (mine[6:], theirs[6:]) in TOOL_CALLS
+    return theirs.split("/")[0] in BELOW[kind]
+
+
+class Tree:
+    def __init__(self, root, build):
+        self.root = root.resolve()
+        self.build = build.resolve() if build else None
+        self.default_dirs = [self.root, self.root / "host" / "include"]
+        self.dirs_of = {}  # source → (quote dirs, include dirs)
+        if self.build and (self.build / "compile_commands.json").is_file():
+            self._read_compile_commands(self.build / "compile_commands.json")
+        # A header is found through the include directories of every source beside it.
+        self.dirs_of_folder = {}
+        for source, (quote, dirs) in self.dirs_of.items():
+            known = self.dirs_of_folder.setdefault(source.parent, ([], []))
+            for into, more in zip(known, (quote, dirs)):
+                into.extend(d for d in more if d not in into)
+
+    def _read_compile_commands(self, path):
+        for entry in json.loads(path.read_text(encoding="utf-8")):
+            args = entry.get("arguments") or shlex.split(entry["command"])
+            base = pathlib.Path(entry.get("directory", "."))
+            quote, dirs = [], []
+            i = 0
+            while i < len(args):
+                arg = args[i]
+                for flag, into in (("-iquote", quote), ("-isystem", dirs), ("-I", dirs)):
+                    if arg.startswith(flag):
+                        value = arg[len(flag):] or (args[i + 1] if i + 1 < len(args) else "")
+                        if not arg[len(flag):]:
+                            i += 1
+                        into.append((base / value).resolve())
+                        break
+                i += 1
+            source = (base / entry["file"]).resolve()
+            # A unity batch of the build compiles the sources it includes by absolute path.
+            sources = [source]
+            if self.build in source.parents and source.name.startswith("unity_"):
+                text = source.read_text(encoding="utf-8", errors="replace")
+                sources = [pathlib.Path(p).resolve() for _, p in INCLUDE.findall(text)]
+            for s in sources:
+                self.dirs_of.setdefault(s, (quote, dirs))
+
+    def include_dirs(self, path):
+        if path in self.dirs_of:
+            return self.dirs_of[path]
+        for folder in path.parents:
+            if folder in self.dirs_of_folder:
+                return self.dirs_of_folder[folder]
+            if folder == self.root:
+                break
+        return [], self.default_dirs
+
+    def files(self):
+        for path in sorted(self.root.rglob("*")):
+            rel = path.relative_to(self.root)
+            if path.suffix not in SOURCES or not path.is_file():
+                continue
+            if rel.parts[0].startswith("build") or rel.parts[0].startswith("."):
+                continue
+            if self.build and (path == self.build or self.build in path.parents):
+                continue
+            yield path
+
+    def resolve(self, including, quoted, name):
+        quote, dirs = self.include_dirs(including)
+        where = ([including.parent] + quote if quoted else []) + dirs
+        for folder in where:
+            candidate = folder / name
+            if candidate.is_file():
+                return candidate.resolve()
+        return None
+
+    def relative(self, path):
+        try:
+            return path.relative_to(self.root).as_posix()
+        except ValueError:
+            return None  # outside the tree: a system or third-party header
+
+
+def include_breaches(tree):
+    for path in tree.files():
+        rel = tree.relative(path)
+        mine = layer_of_path(rel)
+        if mine is None:
             continue
-        rel = path.relative_to(ROOT).as_posix()
-        for included in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-            for folder, banned in FORBIDDEN.items():
-                if rel.startswith(folder) and included.startswith(banned):
-                    yield f"{rel}: includes {included}"
-            if rel.startswith("tools/") and included.startswith("tools/"):
-                mine, theirs = rel.split("/")[1], included.split("/")[1]
-                if mine != theirs and (mine, theirs) not in TOOL_CALLS:
-                    yield f"{rel}: includes {included} (another tool)"
+        for mark, name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
+            found = tree.resolve(path, mark == '"', name)
+            theirs_rel = tree.relative(found) if found else None
+            if theirs_rel is None:
+                continue
+            theirs = layer_of_path(theirs_rel)
+            if theirs_rel not in PUBLISHED and not may_reach(mine, theirs):
+                shown = f'"{name}"' if mark == '"' else f"<{name}>"
+                yield f"{rel}: includes {shown} ({theirs_rel}, {theirs})"
 
 
-def main():
-    found = list(violations())
+def layer_of_target(target):
+    if target["plugin"] == "Glossbank2020":
+        return "dictionary"
+    if target["target"] == "Galleyware2020":
+        return "toolbox"
+    return layer_of_path(target["folder"] + "/")
+
+
+def link_breaches(path):
+    targets = [json.loads(line) for line in path.read_text(encoding="utf-8").splitlines() if line.strip()]
+    layers = {t["target"]: layer_of_target(t) for t in targets}
+    for t in targets:
+        mine = layers[t["target"]]
+        for item in t["links"]:
+            # An item names targets directly or inside generator expressions ($<LINK_ONLY:x>, $<LINK_LIBRARY:F,a,b>).
+            for name in re.findall(r"[A-Za-z0-9_.+-]+(?:::[A-Za-z0-9_.+-]+)*", item):
+                if name in layers and not may_reach(mine, layers[name]):
+                    yield f"{t['folder']}: {t['target']} links {name} ({layers[name]})"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+    parser.add_argument("--build", type=pathlib.Path, help="a configured build folder: its links are checked too")
+    args = parser.parse_args(argv)
+    tree = Tree(args.root, args.build)
+    found = list(include_breaches(tree))
+    if args.build:
+        links = args.build / "link-lists.json"
+        if not links.is_file():
+            print(f"{links} is missing: configure the build first")
+            return 2
+        found += sorted(set(link_breaches(links)))
     for line in found:
         print(line)
-    print(f"{len(found)} include(s) across layers")
+    print(f"{len(found)} include(s) or link(s) across layers")
     return 1 if found else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

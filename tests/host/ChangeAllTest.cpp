@@ -110,7 +110,7 @@ TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
                        *c.charStyle ? styles.Find(kCharacterStyle, c.charStyle) : kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_EQ(host::unicode::EncodeUTF8(a.text), host::unicode::EncodeUTF8(b.text));
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.text.View()), host::unicode::EncodeUTF8(b.text.View()));
         EXPECT_TRUE(a.strands == b.strands);
         EXPECT_EQ(a.threads.size(), b.threads.size());
         for (std::size_t t = 0; t < a.threads.size() && t < b.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
@@ -275,7 +275,7 @@ TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
         ChangeOneByOne(reference, options, host::unicode::DecodeUTF8(c.find), host::unicode::DecodeUTF8(c.change), kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_EQ(host::unicode::EncodeUTF8(a.text), host::unicode::EncodeUTF8(b.text));
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.text.View()), host::unicode::EncodeUTF8(b.text.View()));
         EXPECT_TRUE(a.strands == b.strands);
     }
 }

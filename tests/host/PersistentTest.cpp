@@ -161,6 +161,40 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
     }
 }
 
+TEST(PersistentSeqDeathTest, AnEditAlongAPlaceTheListNoLongerHasStopsDebugBuilds)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is an assertion, compiled into debug builds only";
+#else
+    const auto key = [](const SumMeasure& m) { return m.sum; };
+    const std::vector<uint32_t> ref(3000, 1);
+    const uint32_t one = 7;
+    struct Case {
+        const char* name;
+        std::function<void(Seq&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"elements inserted before its leaf", [](Seq& s) { s.Insert(0, std::vector<uint32_t>(5, 2).data(), 5); }},
+        {"its leaf edited without it", [&](Seq& s) { s.Insert(1500, one); }},
+        {"the list replaced by an equal one", [&](Seq& s) { s = Seq(ref); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seq seq(ref);
+        Seq::Place place;
+        seq.FindKey(1500, key, &place);
+        c.change(seq);
+        EXPECT_DEATH(seq.ReplaceInLeaf(place, 1500, 1, &one, 1), "not found on this list as it is now");
+    }
+    // The same edit along a place found on the list as it is goes ahead.
+    Seq seq(ref);
+    Seq::Place place;
+    seq.FindKey(1500, key, &place);
+    EXPECT_TRUE(seq.ReplaceInLeaf(place, 1500, 1, &one, 1));
+    EXPECT_EQ(seq[1500], one);
+#endif
+}
+
 TEST(PersistentSeqTest, CopiesShareUntilChanged)
 {
     Seq a(std::vector<uint32_t>(10000, 1));
@@ -280,24 +314,31 @@ TEST(PersistentSeqTest, BuilderSharesTheLeavesARangeTakesWhole)
 
 TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
 {
-    // Ids repeat (1..60), so that finding and erasing by value meet duplicates; the list grows past kSmall,
-    // is cleared and grows again.
+    // Ids repeat (1..60), so that finding and erasing by value, one or many at a time, meet duplicates; the list
+    // grows past kSmall, is cleared and grows again.
     std::mt19937 rng(7);
     ChildList list;
     std::vector<UID> ref;
     std::vector<std::pair<ChildList, std::vector<UID>>> kept;
     for (int step = 0; step < 4000; ++step) {
         const std::size_t n = ref.size();
-        const int op = static_cast<int>(rng() % (n > 200 ? 8 : 5));
+        const int op = static_cast<int>(rng() % (n > 200 ? 9 : 6));
         const UID id(1 + rng() % 60);
-        if (op <= 1) {
+        if (op == 5 && step % 4 == 0) {
+            // Several ids at once, some repeated, some absent, in one pass.
+            std::vector<UID> ids(2 + rng() % 6);
+            for (UID& each : ids) each = UID(1 + rng() % 70);
+            const std::size_t removed = std::erase_if(ref, [&](UID c) { return std::find(ids.begin(), ids.end(), c) != ids.end(); });
+            EXPECT_EQ(list.Erase(ids), removed);
+            EXPECT_EQ(list.ToVector(), ref);
+        } else if (op <= 1 || op == 5) {
             list.push_back(id);
             ref.push_back(id);
         } else if (op == 2) {
             const std::size_t at = rng() % (n + 1);
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), id);
             ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), id);
-        } else if (op == 3 || op >= 5) {
+        } else if (op == 3 || op >= 6) {
             EXPECT_EQ(list.Erase(id), static_cast<std::size_t>(std::erase(ref, id)));
         } else if (n > 0) {
             const std::size_t from = rng() % n;
@@ -863,7 +904,7 @@ TEST(StoryTextTest, FlatCopyOfALongTextHoldsEveryCharacter)
     text.insert(350'000, U"\uFFFC");
     chars.insert(350'000, U"\uFFFC");
     EXPECT_EQ(text.Str(), chars);
-    EXPECT_EQ(std::u32string_view(text), std::u32string_view(chars));
+    EXPECT_EQ(text.View(), std::u32string_view(chars));
 }
 
 TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)

@@ -20,11 +20,10 @@
 #include "host/styles/IStyles.h"
 #include "host/styles/StyleIDs.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 #include "tools/tables/TableScope.h"
 
 namespace {
-
-WidgetID W(std::uint32_t offset) { return TableWidget(offset); }
 
 struct LabelOptions {
     WideString prefix;
@@ -34,10 +33,15 @@ struct LabelOptions {
 
 LabelOptions ReadLabelOptions(IPanelControlData* panel)
 {
-    return {WideString(GetWidgetText(panel, W(0x17F))), IsWidgetChecked(panel, W(0x181)), IsWidgetChecked(panel, W(0x183))};
+    return {WideString(GetWidgetText(panel, kTblLabelsTextWidgetID)), IsWidgetChecked(panel, kTblLabelsNumberWidgetID),
+            IsWidgetChecked(panel, kTblLabelsChineseNumeralsWidgetID)};
 }
 
-UIDList ScopeTables(IPanelControlData* panel) { return CollectScopeTables(ReadTableScope(panel, W(0x17A), W(0x17B), W(0x17C))); }
+UIDList ScopeTables(IPanelControlData* panel)
+{
+    return CollectScopeTables(
+        ReadTableScope(panel, kTblLabelsDocumentWidgetID, kTblLabelsStoryWidgetID, kTblLabelsSelectionWidgetID));
+}
 
 // The inline objects of the table's cell text that carry the label tag, in text order; false when the
 // table's story cannot be reached.
@@ -166,7 +170,7 @@ int32 InsertContinuationLabels(const UIDRef& table, const UID& style, const Wide
 int32 AddTableContinuationLabels(IPanelControlData* panel)
 {
     IDataBase* db = GetDataBaseOrFront(nullptr);
-    const UID style = GetSelectedStyle(panel, W(0x17E));
+    const UID style = GetSelectedStyle(panel, kTblLabelsObjectStyleWidgetID);
     if (IsDefaultObjectStyle(db, style)) {
         ShowInformationAlert(PMString("Default styles are not allowed. Create a new object style and set the location object option."));
         return 0;

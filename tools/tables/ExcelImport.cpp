@@ -19,11 +19,11 @@
 #include "host/ui/FileChoosers.h"
 #include "host/ui/RangeProgressBar.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 #include "tools/tables/WorkbookReader.h"
 
 namespace {
 
-const WidgetID kStatusText = TableWidget(0x25F);
 
 // The open chooser with the two workbook filters; the picked files, or none when cancelled.
 SysFileList ChooseWorkbooks()
@@ -77,7 +77,7 @@ void ChooseExcelFiles(ExcelImportState& state, IPanelControlData* panel)
         status.Append(ToPM(path));
         status.Append(std::string_view("\r"));
     }
-    SetWidgetText(panel, kStatusText, status);
+    SetWidgetText(panel, kTblExcelStatusWidgetID, status);
 }
 
 void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
@@ -103,7 +103,7 @@ void ListSheetsOfChosenFiles(ExcelImportState& state, IPanelControlData* panel)
             status.Append(std::string_view("(Not MS File)\r"));
         }
     }
-    SetWidgetText(panel, kStatusText, status);
+    SetWidgetText(panel, kTblExcelStatusWidgetID, status);
     state.sheetsListed = kTrue;
 }
 

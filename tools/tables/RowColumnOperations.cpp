@@ -11,6 +11,7 @@
 #include "tools/tables/TableCommandLayer.h"
 #include "tools/tables/TableScope.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 
 namespace {
 
@@ -270,22 +271,31 @@ namespace {
 
 // A page's match inputs: the pattern box and the four filters (a filter is its style when its box is on).
 struct MatchPage {
-    int32 pattern, paraCheck, paraStyle, charCheck, charStyle, tableCheck, tableStyle, cellCheck, cellStyle;
+    WidgetID pattern, paraCheck, paraStyle, charCheck, charStyle, tableCheck, tableStyle, cellCheck, cellStyle;
 };
-constexpr MatchPage kCellsPage{0x1BF, 0x1C2, 0x1C6, 0x1C3, 0x1C7, 0x1C4, 0x1C8, 0x1C5, 0x1C9};
-constexpr MatchPage kRowsPage{0x1D2, 0x1D5, 0x1D6, 0x1D7, 0x1D8, 0x1D9, 0x1DA, 0x1DB, 0x1DC};
-constexpr MatchPage kColumnsPage{0x1EA, 0x1ED, 0x1EE, 0x1EF, 0x1F0, 0x1F1, 0x1F2, 0x1F3, 0x1F4};
-constexpr MatchPage kTablesPage{0x1FE, 0x201, 0x202, 0x203, 0x204, 0x205, 0x206, 0x207, 0x208};
+constexpr MatchPage kCellsPage{kTblCellsPatternWidgetID,     kTblCellsByParaStyleWidgetID, kTblCellsParaStyleWidgetID,
+                               kTblCellsByCharStyleWidgetID, kTblCellsCharStyleWidgetID,   kTblCellsByTableStyleWidgetID,
+                               kTblCellsTableStyleWidgetID,  kTblCellsByCellStyleWidgetID, kTblCellsCellStyleWidgetID};
+constexpr MatchPage kRowsPage{kTblRowsPatternWidgetID,     kTblRowsByParaStyleWidgetID, kTblRowsParaStyleWidgetID,
+                              kTblRowsByCharStyleWidgetID, kTblRowsCharStyleWidgetID,   kTblRowsByTableStyleWidgetID,
+                              kTblRowsTableStyleWidgetID,  kTblRowsByCellStyleWidgetID, kTblRowsCellStyleWidgetID};
+constexpr MatchPage kColumnsPage{
+    kTblColumnsPatternWidgetID,     kTblColumnsByParaStyleWidgetID, kTblColumnsParaStyleWidgetID,
+    kTblColumnsByCharStyleWidgetID, kTblColumnsCharStyleWidgetID,   kTblColumnsByTableStyleWidgetID,
+    kTblColumnsTableStyleWidgetID,  kTblColumnsByCellStyleWidgetID, kTblColumnsCellStyleWidgetID};
+constexpr MatchPage kTablesPage{kTblTablesPatternWidgetID,     kTblTablesByParaStyleWidgetID, kTblTablesParaStyleWidgetID,
+                                kTblTablesByCharStyleWidgetID, kTblTablesCharStyleWidgetID,   kTblTablesByTableStyleWidgetID,
+                                kTblTablesTableStyleWidgetID,  kTblTablesByCellStyleWidgetID, kTblTablesCellStyleWidgetID};
 
-UID Filter(IPanelControlData* panel, int32 check, int32 style)
+UID Filter(IPanelControlData* panel, WidgetID check, WidgetID style)
 {
-    return IsWidgetChecked(panel, TableWidget(check)) ? GetSelectedStyle(panel, TableWidget(style)) : kInvalidUID;
+    return IsWidgetChecked(panel, check) ? GetSelectedStyle(panel, style) : kInvalidUID;
 }
 
 MatchInputs ReadMatchInputs(IPanelControlData* panel, const MatchPage& p)
 {
     MatchInputs in;
-    in.pattern = WideString(GetWidgetText(panel, TableWidget(p.pattern)));
+    in.pattern = WideString(GetWidgetText(panel, p.pattern));
     in.paragraphStyle = Filter(panel, p.paraCheck, p.paraStyle);
     in.characterStyle = Filter(panel, p.charCheck, p.charStyle);
     in.tableStyle = Filter(panel, p.tableCheck, p.tableStyle);
@@ -293,25 +303,28 @@ MatchInputs ReadMatchInputs(IPanelControlData* panel, const MatchPage& p)
     return in;
 }
 
-UIDList Scope(IPanelControlData* panel, int32 document, int32 story, int32 selection)
+// A page's scope radios: document, story, selection.
+using ScopeRadios = std::array<WidgetID, 3>;
+
+UIDList Scope(IPanelControlData* panel, const ScopeRadios& radios)
 {
-    return CollectScopeTables(ReadTableScope(panel, TableWidget(document), TableWidget(story), TableWidget(selection)));
+    return CollectScopeTables(ReadTableScope(panel, radios[0], radios[1], radios[2]));
 }
 
 // The box's value truncated toward zero (clamped to what an int32 holds).
-int32 Value(IPanelControlData* panel, int32 widget)
+int32 Value(IPanelControlData* panel, WidgetID widget)
 {
-    return TruncateToInt32(GetEditBoxValue(panel, TableWidget(widget)).Value()).value_or(0);
+    return TruncateToInt32(GetEditBoxValue(panel, widget).Value()).value_or(0);
 }
 
 // The mode whose radio button is on and its values; `ids` are the four mode radios, then N of each of the
 // first three modes, then the four block values.
-PositionChoice ReadPosition(IPanelControlData* panel, const std::array<int32, 11>& ids)
+PositionChoice ReadPosition(IPanelControlData* panel, const std::array<WidgetID, 11>& ids)
 {
     PositionChoice c;
     const PositionMode modes[] = {PositionMode::FirstN, PositionMode::LastN, PositionMode::NumberN, PositionMode::Blocks};
     for (int k = 0; k < 4; ++k) {
-        if (IsWidgetChecked(panel, TableWidget(ids[static_cast<std::size_t>(k)]))) {
+        if (IsWidgetChecked(panel, ids[static_cast<std::size_t>(k)])) {
             c.mode = modes[k];
             if (k < 3) c.n = Value(panel, ids[static_cast<std::size_t>(4 + k)]);
             break;
@@ -325,79 +338,102 @@ PositionChoice ReadPosition(IPanelControlData* panel, const std::array<int32, 11
 }
 
 // The conversion radios (header, body, footer), the styling check box and its cell-style drop-down.
-RowConversion ReadConversion(IPanelControlData* panel, const std::array<int32, 5>& ids)
+RowConversion ReadConversion(IPanelControlData* panel, const std::array<WidgetID, 5>& ids)
 {
     RowConversion c;
-    c.header = IsWidgetChecked(panel, TableWidget(ids[0]));
-    c.body = IsWidgetChecked(panel, TableWidget(ids[1]));
-    c.footer = IsWidgetChecked(panel, TableWidget(ids[2]));
-    if (IsWidgetChecked(panel, TableWidget(ids[3]))) c.style = GetSelectedStyle(panel, TableWidget(ids[4]));
+    c.header = IsWidgetChecked(panel, ids[0]);
+    c.body = IsWidgetChecked(panel, ids[1]);
+    c.footer = IsWidgetChecked(panel, ids[2]);
+    if (IsWidgetChecked(panel, ids[3])) c.style = GetSelectedStyle(panel, ids[4]);
     return c;
 }
 
-constexpr std::array<int32, 11> kRowPositions{0x20C, 0x210, 0x214, 0x224, 0x20D, 0x211, 0x215, 0x220, 0x221, 0x222, 0x223};
-constexpr std::array<int32, 11> kColumnPositions{0x239, 0x23D, 0x241, 0x245, 0x23C, 0x240, 0x244, 0x248, 0x24A, 0x24C, 0x24E};
+constexpr ScopeRadios kCellsScope{kTblCellsDocumentWidgetID, kTblCellsStoryWidgetID, kTblCellsSelectionWidgetID};
+constexpr ScopeRadios kRowsScope{kTblRowsDocumentWidgetID, kTblRowsStoryWidgetID, kTblRowsSelectionWidgetID};
+constexpr ScopeRadios kColumnsScope{kTblColumnsDocumentWidgetID, kTblColumnsStoryWidgetID, kTblColumnsSelectionWidgetID};
+constexpr ScopeRadios kTablesScope{kTblTablesDocumentWidgetID, kTblTablesStoryWidgetID, kTblTablesSelectionWidgetID};
+constexpr ScopeRadios kTableStyleScope{kTblTableStyleDocumentWidgetID, kTblTableStyleStoryWidgetID,
+                                       kTblTableStyleSelectionWidgetID};
+constexpr ScopeRadios kRowPositionsScope{kTblRowPositionsDocumentWidgetID, kTblRowPositionsStoryWidgetID,
+                                         kTblRowPositionsSelectionWidgetID};
+constexpr ScopeRadios kColumnPositionsScope{kTblColumnPositionsDocumentWidgetID, kTblColumnPositionsStoryWidgetID,
+                                            kTblColumnPositionsSelectionWidgetID};
+constexpr std::array<WidgetID, 11> kRowPositions{
+    kTblRowPositionsFirstWidgetID,     kTblRowPositionsLastWidgetID,          kTblRowPositionsNumberWidgetID,
+    kTblRowPositionsBlocksWidgetID,    kTblRowPositionsFirstNWidgetID,        kTblRowPositionsLastNWidgetID,
+    kTblRowPositionsNumberNWidgetID,   kTblRowPositionsBlockStartWidgetID,    kTblRowPositionsBlockSkipWidgetID,
+    kTblRowPositionsBlockTakeWidgetID, kTblRowPositionsBlockKeepAtEndWidgetID};
+constexpr std::array<WidgetID, 11> kColumnPositions{
+    kTblColumnPositionsFirstWidgetID,     kTblColumnPositionsLastWidgetID,          kTblColumnPositionsNumberWidgetID,
+    kTblColumnPositionsBlocksWidgetID,    kTblColumnPositionsFirstNWidgetID,        kTblColumnPositionsLastNWidgetID,
+    kTblColumnPositionsNumberNWidgetID,   kTblColumnPositionsBlockStartWidgetID,    kTblColumnPositionsBlockSkipWidgetID,
+    kTblColumnPositionsBlockTakeWidgetID, kTblColumnPositionsBlockKeepAtEndWidgetID};
 
 }  // namespace
 
 // Each operation fails on an empty scope (its work function answers 1 for no table).
 int32 StyleMatchingCells(IPanelControlData* panel)
 {
-    return StyleMatchingCellsIn(Scope(panel, 0x1BB, 0x1BC, 0x1BD), ReadMatchInputs(panel, kCellsPage),
-                                GetSelectedStyle(panel, TableWidget(0x1CC)));
+    return StyleMatchingCellsIn(Scope(panel, kCellsScope), ReadMatchInputs(panel, kCellsPage),
+                                GetSelectedStyle(panel, kTblCellsApplyStyleWidgetID));
 }
 
 int32 DeleteMatchingRows(IPanelControlData* panel)
 {
-    return DeleteMatchingRowsIn(Scope(panel, 0x1CE, 0x1CF, 0x1D0), ReadMatchInputs(panel, kRowsPage));
+    return DeleteMatchingRowsIn(Scope(panel, kRowsScope), ReadMatchInputs(panel, kRowsPage));
 }
 
 int32 ConvertMatchingRows(IPanelControlData* panel)
 {
-    return ConvertMatchingRowsIn(Scope(panel, 0x1CE, 0x1CF, 0x1D0), ReadMatchInputs(panel, kRowsPage),
-                                 ReadConversion(panel, {0x1E0, 0x1E1, 0x1E2, 0x1DF, 0x1DE}));
+    return ConvertMatchingRowsIn(
+        Scope(panel, kRowsScope), ReadMatchInputs(panel, kRowsPage),
+        ReadConversion(panel, {kTblRowsToHeaderWidgetID, kTblRowsToBodyWidgetID, kTblRowsToFooterWidgetID,
+                               kTblRowsConvertWithStyleWidgetID, kTblRowsConvertStyleWidgetID}));
 }
 
 int32 DeleteMatchingColumns(IPanelControlData* panel)
 {
-    return DeleteMatchingColumnsIn(Scope(panel, 0x1E6, 0x1E7, 0x1E8), ReadMatchInputs(panel, kColumnsPage));
+    return DeleteMatchingColumnsIn(Scope(panel, kColumnsScope), ReadMatchInputs(panel, kColumnsPage));
 }
 
 int32 StyleMatchingColumns(IPanelControlData* panel)
 {
-    return StyleMatchingColumnsIn(Scope(panel, 0x1E6, 0x1E7, 0x1E8), ReadMatchInputs(panel, kColumnsPage),
-                                  GetSelectedStyle(panel, TableWidget(0x1F6)));
+    return StyleMatchingColumnsIn(Scope(panel, kColumnsScope), ReadMatchInputs(panel, kColumnsPage),
+                                  GetSelectedStyle(panel, kTblColumnsApplyStyleWidgetID));
 }
 
 int32 StyleTablesOfMatchingCells(IPanelControlData* panel)
 {
-    return StyleTablesOfMatchingCellsIn(Scope(panel, 0x1FA, 0x1FB, 0x1FC), ReadMatchInputs(panel, kTablesPage),
-                                        GetSelectedStyle(panel, TableWidget(0x20A)));
+    return StyleTablesOfMatchingCellsIn(Scope(panel, kTablesScope), ReadMatchInputs(panel, kTablesPage),
+                                        GetSelectedStyle(panel, kTblTablesApplyStyleWidgetID));
 }
 
 int32 ApplyTableStyle(IPanelControlData* panel)
 {
-    return ApplyTableStyleIn(Scope(panel, 0x255, 0x256, 0x257), GetSelectedStyle(panel, TableWidget(0x25A)));
+    return ApplyTableStyleIn(Scope(panel, kTableStyleScope), GetSelectedStyle(panel, kTblTableStyleListWidgetID));
 }
 
 int32 DeleteRowsByPosition(IPanelControlData* panel)
 {
-    return DeleteRowsByPositionIn(Scope(panel, 0x22B, 0x22C, 0x22D), ReadPosition(panel, kRowPositions));
+    return DeleteRowsByPositionIn(Scope(panel, kRowPositionsScope), ReadPosition(panel, kRowPositions));
 }
 
 int32 ConvertRowsByPosition(IPanelControlData* panel)
 {
-    return ConvertRowsByPositionIn(Scope(panel, 0x22B, 0x22C, 0x22D), ReadPosition(panel, kRowPositions),
-                                   ReadConversion(panel, {0x231, 0x232, 0x233, 0x22F, 0x230}));
+    return ConvertRowsByPositionIn(
+        Scope(panel, kRowPositionsScope), ReadPosition(panel, kRowPositions),
+        ReadConversion(panel,
+                       {kTblRowPositionsToHeaderWidgetID, kTblRowPositionsToBodyWidgetID, kTblRowPositionsToFooterWidgetID,
+                        kTblRowPositionsConvertWithStyleWidgetID, kTblRowPositionsConvertStyleWidgetID}));
 }
 
 int32 DeleteColumnsByPosition(IPanelControlData* panel)
 {
-    return DeleteColumnsByPositionIn(Scope(panel, 0x236, 0x237, 0x238), ReadPosition(panel, kColumnPositions));
+    return DeleteColumnsByPositionIn(Scope(panel, kColumnPositionsScope), ReadPosition(panel, kColumnPositions));
 }
 
 int32 StyleColumnsByPosition(IPanelControlData* panel)
 {
-    return StyleColumnsByPositionIn(Scope(panel, 0x236, 0x237, 0x238), ReadPosition(panel, kColumnPositions),
-                                    GetSelectedStyle(panel, TableWidget(0x250)));
+    return StyleColumnsByPositionIn(Scope(panel, kColumnPositionsScope), ReadPosition(panel, kColumnPositions),
+                                    GetSelectedStyle(panel, kTblColumnPositionsApplyStyleWidgetID));
 }

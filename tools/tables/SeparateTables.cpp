@@ -4,6 +4,7 @@
 #include "common/WidgetHelpers.h"
 #include "tools/tables/TableScope.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 
 int32 SeparateTablesInList(const UIDList& tables)
 {
@@ -13,9 +14,9 @@ int32 SeparateTablesInList(const UIDList& tables)
 int32 SeparateTablesFromText(IPanelControlData* panel)
 {
     TableScope scope = TableScope::Document;
-    if (IsWidgetChecked(panel, TableWidget(0x18F))) scope = TableScope::Selection;
-    else if (IsWidgetChecked(panel, TableWidget(0x18E))) scope = TableScope::Story;
-    else if (!IsWidgetChecked(panel, TableWidget(0x18D))) return SeparateTablesInList(UIDList());
+    if (IsWidgetChecked(panel, kTblSeparateSelectionWidgetID)) scope = TableScope::Selection;
+    else if (IsWidgetChecked(panel, kTblSeparateStoryWidgetID)) scope = TableScope::Story;
+    else if (!IsWidgetChecked(panel, kTblSeparateDocumentWidgetID)) return SeparateTablesInList(UIDList());
     return SeparateTablesInList(CollectScopeTables(scope));
 }
 

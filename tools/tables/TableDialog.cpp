@@ -26,6 +26,7 @@
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 #include "tools/tables/ContinuationLabels.h"
 #include "tools/tables/ExcelImport.h"
 #include "tools/tables/RowColumnOperations.h"
@@ -36,8 +37,6 @@
 #include "tools/tables/WidthsAndHeights.h"
 
 namespace {
-
-WidgetID W(std::uint32_t offset) { return TableWidget(offset); }
 
 // ---- Dialog creator, switcher, page list, panel creators ----
 
@@ -120,7 +119,7 @@ public:
         InterfacePtr<ISelectableDialogSwitcher> switcher(QuerySwitcherAbove(this));
         if (!n || !switcher) return kTrue;
         InterfacePtr<ITextControlData> title(switcher->GetDialogPanel(n->Get()), UseDefaultIID());
-        if (title) SetNodeName(row, W(0x173), title->GetDisplayString());
+        if (title) SetNodeName(row, kTblPageRowTextWidgetID, title->GetDisplayString());
         return kTrue;
     }
 };
@@ -146,16 +145,16 @@ using TablePanel_11_Creator = TablePanelCreator<11>;
 using TablePanel_12_Creator = TablePanelCreator<12>;
 CREATE_PMINTERFACE(TablePanel_1_Creator, kTablePanel1CreatorImpl);
 CREATE_PMINTERFACE(TablePanel_2_Creator, kTablePanel2CreatorImpl);
-CREATE_PMINTERFACE(TablePanel_3_Creator, ImplementationID(kGalleywarePrefix + 0x36));
-CREATE_PMINTERFACE(TablePanel_4_Creator, ImplementationID(kGalleywarePrefix + 0x37));
-CREATE_PMINTERFACE(TablePanel_5_Creator, ImplementationID(kGalleywarePrefix + 0x38));
-CREATE_PMINTERFACE(TablePanel_6_Creator, ImplementationID(kGalleywarePrefix + 0x39));
-CREATE_PMINTERFACE(TablePanel_7_Creator, ImplementationID(kGalleywarePrefix + 0x3A));
-CREATE_PMINTERFACE(TablePanel_8_Creator, ImplementationID(kGalleywarePrefix + 0x3B));
-CREATE_PMINTERFACE(TablePanel_9_Creator, ImplementationID(kGalleywarePrefix + 0x3C));
-CREATE_PMINTERFACE(TablePanel_10_Creator, ImplementationID(kGalleywarePrefix + 0x3D));
-CREATE_PMINTERFACE(TablePanel_11_Creator, ImplementationID(kGalleywarePrefix + 0x3E));
-CREATE_PMINTERFACE(TablePanel_12_Creator, ImplementationID(kGalleywarePrefix + 0x3F));
+CREATE_PMINTERFACE(TablePanel_3_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 1));
+CREATE_PMINTERFACE(TablePanel_4_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 2));
+CREATE_PMINTERFACE(TablePanel_5_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 3));
+CREATE_PMINTERFACE(TablePanel_6_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 4));
+CREATE_PMINTERFACE(TablePanel_7_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 5));
+CREATE_PMINTERFACE(TablePanel_8_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 6));
+CREATE_PMINTERFACE(TablePanel_9_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 7));
+CREATE_PMINTERFACE(TablePanel_10_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 8));
+CREATE_PMINTERFACE(TablePanel_11_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 9));
+CREATE_PMINTERFACE(TablePanel_12_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 10));
 
 // A style-list refresh control: a button that tells its observers under the panel-data protocol when clicked.
 class TableStyleRefreshObserver final : public CObserver {
@@ -182,7 +181,7 @@ CREATE_PMINTERFACE(TableStyleRefreshObserver, kTableStyleRefreshObserverImpl);
 
 // Buttons whose handler runs in a command sequence.
 struct SequenceButton {
-    std::uint32_t widget;
+    WidgetID widget;
     int32 (*run)(IPanelControlData*);
     const char* sequence;
     bool views;  // refresh the document views after the handler
@@ -190,7 +189,7 @@ struct SequenceButton {
 
 int32 SplitTable(IPanelControlData* panel)
 {
-    return IsWidgetChecked(panel, W(0x188)) ? SplitTableAtCursorRow() : SplitTableAtCursorColumn();
+    return IsWidgetChecked(panel, kTblSplitAtRowWidgetID) ? SplitTableAtCursorRow() : SplitTableAtCursorColumn();
 }
 
 int32 SeparateAfterIdentity(IPanelControlData* panel)
@@ -200,101 +199,174 @@ int32 SeparateAfterIdentity(IPanelControlData* panel)
 }
 
 const std::array<SequenceButton, 22> kSequenceButtons{{
-    {0x171, AddTableContinuationLabels, "Table", false},
-    {0x179, RemoveTableContinuationLabels, "Table", false},
-    {0x264, UpdateTableContinuationLabels, "Table", false},
-    {0x185, SplitTable, "Table", false},
-    {0x186, DeleteEmptyRowsAndColumnsInScope, "Table", true},
-    {0x187, SeparateAfterIdentity, "Table", false},
-    {0x1AC, FitTableColumnWidths, "Table", true},
-    {0x1AD, FitTableRowHeights, "Table", true},
-    {0x38A, SetMaxRowHeight, "Max Row Height", false},
-    {0x1CB, StyleMatchingCells, "Table", true},
-    {0x1E3, DeleteMatchingRows, "Table", true},
-    {0x1E4, ConvertMatchingRows, "Table", true},
-    {0x1F7, DeleteMatchingColumns, "Table", true},
-    {0x1F8, StyleMatchingColumns, "Table", true},
-    {0x20B, StyleTablesOfMatchingCells, "Table", true},
-    {0x228, DeleteRowsByPosition, "Table", true},
-    {0x229, ConvertRowsByPosition, "Table", true},
-    {0x251, DeleteColumnsByPosition, "Table", true},
-    {0x252, StyleColumnsByPosition, "Table", true},
-    {0x258, ApplyTableStyle, "Table", true},
-    {0x263, UnmergeAllCells, "Table", true},
-    {0x2F4, MergeSelectedCells, "Table", true},
+    {kTblAddLabelsButtonWidgetID, AddTableContinuationLabels, "Table", false},
+    {kTblRemoveLabelsButtonWidgetID, RemoveTableContinuationLabels, "Table", false},
+    {kTblUpdateLabelsButtonWidgetID, UpdateTableContinuationLabels, "Table", false},
+    {kTblSplitButtonWidgetID, SplitTable, "Table", false},
+    {kTblDeleteEmptyButtonWidgetID, DeleteEmptyRowsAndColumnsInScope, "Table", true},
+    {kTblSeparateButtonWidgetID, SeparateAfterIdentity, "Table", false},
+    {kTblFitWidthsButtonWidgetID, FitTableColumnWidths, "Table", true},
+    {kTblFitHeightsButtonWidgetID, FitTableRowHeights, "Table", true},
+    {kTblSetMaxRowHeightButtonWidgetID, SetMaxRowHeight, "Max Row Height", false},
+    {kTblStyleCellsButtonWidgetID, StyleMatchingCells, "Table", true},
+    {kTblDeleteRowsButtonWidgetID, DeleteMatchingRows, "Table", true},
+    {kTblConvertRowsButtonWidgetID, ConvertMatchingRows, "Table", true},
+    {kTblDeleteColumnsButtonWidgetID, DeleteMatchingColumns, "Table", true},
+    {kTblStyleColumnsButtonWidgetID, StyleMatchingColumns, "Table", true},
+    {kTblStyleTablesButtonWidgetID, StyleTablesOfMatchingCells, "Table", true},
+    {kTblDeleteRowPositionsButtonWidgetID, DeleteRowsByPosition, "Table", true},
+    {kTblConvertRowPositionsButtonWidgetID, ConvertRowsByPosition, "Table", true},
+    {kTblDeleteColumnPositionsButtonWidgetID, DeleteColumnsByPosition, "Table", true},
+    {kTblStyleColumnPositionsButtonWidgetID, StyleColumnsByPosition, "Table", true},
+    {kTblApplyTableStyleButtonWidgetID, ApplyTableStyle, "Table", true},
+    {kTblUnmergeButtonWidgetID, UnmergeAllCells, "Table", true},
+    {kTblMergeButtonWidgetID, MergeSelectedCells, "Table", true},
 }};
-constexpr std::uint32_t kDuplicatesButton = 0x2FA;  // "Table", no refresh
-constexpr std::uint32_t kImportButton = 0x259, kChooseButton = 0x25D, kListButton = 0x25E;
-constexpr std::uint32_t kDoNothingButton = 0x1AB;
 
 // Option groups: a switch-on of a member turns the others off.
-const std::vector<std::vector<std::uint32_t>> kGroups{
-    {0x17A, 0x17B, 0x17C}, {0x182, 0x183}, {0x188, 0x189}, {0x18A, 0x18B, 0x18C}, {0x18D, 0x18E, 0x18F},
-    {0x199, 0x19A, 0x19B}, {0x19C, 0x19D, 0x19E}, {0x19F, 0x1A0, 0x1A1}, {0x1A2, 0x1A3, 0x1A4}, {0x1A5, 0x1A6},
-    {0x1BB, 0x1BC, 0x1BD}, {0x1CE, 0x1CF, 0x1D0}, {0x1E0, 0x1E1, 0x1E2}, {0x1E6, 0x1E7, 0x1E8}, {0x1FA, 0x1FB, 0x1FC},
-    {0x22B, 0x22C, 0x22D}, {0x20C, 0x210, 0x214, 0x224}, {0x231, 0x232, 0x233}, {0x236, 0x237, 0x238},
-    {0x239, 0x23D, 0x241, 0x245}, {0x255, 0x256, 0x257}, {0x260, 0x261, 0x262}, {0x2F8, 0x2F9},
+const std::vector<std::vector<WidgetID>> kGroups{
+    {kTblLabelsDocumentWidgetID, kTblLabelsStoryWidgetID, kTblLabelsSelectionWidgetID},
+    {kTblLabelsArabicNumeralsWidgetID, kTblLabelsChineseNumeralsWidgetID},
+    {kTblSplitAtRowWidgetID, kTblSplitAtColumnWidgetID},
+    {kTblEmptyDocumentWidgetID, kTblEmptyStoryWidgetID, kTblEmptySelectionWidgetID},
+    {kTblSeparateDocumentWidgetID, kTblSeparateStoryWidgetID, kTblSeparateSelectionWidgetID},
+    {kTblWidthsDocumentWidgetID, kTblWidthsStoryWidgetID, kTblWidthsSelectionWidgetID},
+    {kTblWidthOfFrameWidgetID, kTblWidthOfColumnWidgetID, kTblWidthGivenWidgetID},
+    {kTblWidthsEqualWidgetID, kTblWidthsProportionalWidgetID, kTblWidthsEqualChangeWidgetID},
+    {kTblHeightsDocumentWidgetID, kTblHeightsStoryWidgetID, kTblHeightsSelectionWidgetID},
+    {kTblHeightsFillWidgetID, kTblHeightsResetWidgetID},
+    {kTblCellsDocumentWidgetID, kTblCellsStoryWidgetID, kTblCellsSelectionWidgetID},
+    {kTblRowsDocumentWidgetID, kTblRowsStoryWidgetID, kTblRowsSelectionWidgetID},
+    {kTblRowsToHeaderWidgetID, kTblRowsToBodyWidgetID, kTblRowsToFooterWidgetID},
+    {kTblColumnsDocumentWidgetID, kTblColumnsStoryWidgetID, kTblColumnsSelectionWidgetID},
+    {kTblTablesDocumentWidgetID, kTblTablesStoryWidgetID, kTblTablesSelectionWidgetID},
+    {kTblRowPositionsDocumentWidgetID, kTblRowPositionsStoryWidgetID, kTblRowPositionsSelectionWidgetID},
+    {kTblRowPositionsFirstWidgetID, kTblRowPositionsLastWidgetID, kTblRowPositionsNumberWidgetID,
+     kTblRowPositionsBlocksWidgetID},
+    {kTblRowPositionsToHeaderWidgetID, kTblRowPositionsToBodyWidgetID, kTblRowPositionsToFooterWidgetID},
+    {kTblColumnPositionsDocumentWidgetID, kTblColumnPositionsStoryWidgetID, kTblColumnPositionsSelectionWidgetID},
+    {kTblColumnPositionsFirstWidgetID, kTblColumnPositionsLastWidgetID, kTblColumnPositionsNumberWidgetID,
+     kTblColumnPositionsBlocksWidgetID},
+    {kTblTableStyleDocumentWidgetID, kTblTableStyleStoryWidgetID, kTblTableStyleSelectionWidgetID},
+    {kTblUnmergeDocumentWidgetID, kTblUnmergeStoryWidgetID, kTblUnmergeSelectionWidgetID},
+    {kTblDuplicateRowsWidgetID, kTblDuplicateColumnsWidgetID},
 };
 
 // Switch-on effects beyond the group: widgets enabled, disabled, and disabled and turned off.
 struct SwitchEffect {
-    std::uint32_t widget;
-    std::vector<std::uint32_t> enable, disable, disableAndOff;
+    WidgetID widget;
+    std::vector<WidgetID> enable, disable, disableAndOff;
 };
 const std::vector<SwitchEffect> kSwitchEffects{
-    {0x19C, {}, {0x1B0, 0x1AE}, {}},
-    {0x19D, {}, {0x1B0, 0x1AE}, {}},
-    {0x19E, {0x1B0, 0x1AE}, {}, {}},
-    {0x1A5, {0x1A7}, {}, {}},
-    {0x1A6, {}, {0x1A7}, {}},
-    {0x20C, {0x20E, 0x231}, {0x212, 0x216, 0x225}, {0x233}},
-    {0x210, {0x212, 0x233}, {0x20E, 0x216, 0x225}, {0x231}},
-    {0x214, {0x216, 0x233, 0x231}, {0x20E, 0x212, 0x225}, {}},
-    {0x224, {0x225, 0x233, 0x231}, {0x20E, 0x212, 0x216}, {}},
-    {0x239, {0x23A}, {0x23E, 0x242, 0x246}, {}},
-    {0x23D, {0x23E}, {0x23A, 0x242, 0x246}, {}},
-    {0x241, {0x242}, {0x23A, 0x23E, 0x246}, {}},
-    {0x245, {0x246}, {0x23A, 0x23E, 0x242}, {}},
+    {kTblWidthOfFrameWidgetID, {}, {kTblWidthUnitWidgetID, kTblWidthWidgetID}, {}},
+    {kTblWidthOfColumnWidgetID, {}, {kTblWidthUnitWidgetID, kTblWidthWidgetID}, {}},
+    {kTblWidthGivenWidgetID, {kTblWidthUnitWidgetID, kTblWidthWidgetID}, {}, {}},
+    {kTblHeightsFillWidgetID, {kTblThresholdLabelWidgetID}, {}, {}},
+    {kTblHeightsResetWidgetID, {}, {kTblThresholdLabelWidgetID}, {}},
+    {kTblRowPositionsFirstWidgetID,
+     {kTblRowPositionsFirstUnitWidgetID, kTblRowPositionsToHeaderWidgetID},
+     {kTblRowPositionsLastUnitWidgetID, kTblRowPositionsNumberUnitWidgetID, kTblRowPositionsBlocksUnitWidgetID},
+     {kTblRowPositionsToFooterWidgetID}},
+    {kTblRowPositionsLastWidgetID,
+     {kTblRowPositionsLastUnitWidgetID, kTblRowPositionsToFooterWidgetID},
+     {kTblRowPositionsFirstUnitWidgetID, kTblRowPositionsNumberUnitWidgetID, kTblRowPositionsBlocksUnitWidgetID},
+     {kTblRowPositionsToHeaderWidgetID}},
+    {kTblRowPositionsNumberWidgetID,
+     {kTblRowPositionsNumberUnitWidgetID, kTblRowPositionsToFooterWidgetID, kTblRowPositionsToHeaderWidgetID},
+     {kTblRowPositionsFirstUnitWidgetID, kTblRowPositionsLastUnitWidgetID, kTblRowPositionsBlocksUnitWidgetID},
+     {}},
+    {kTblRowPositionsBlocksWidgetID,
+     {kTblRowPositionsBlocksUnitWidgetID, kTblRowPositionsToFooterWidgetID, kTblRowPositionsToHeaderWidgetID},
+     {kTblRowPositionsFirstUnitWidgetID, kTblRowPositionsLastUnitWidgetID, kTblRowPositionsNumberUnitWidgetID},
+     {}},
+    {kTblColumnPositionsFirstWidgetID,
+     {kTblColumnPositionsFirstUnitWidgetID},
+     {kTblColumnPositionsLastUnitWidgetID, kTblColumnPositionsNumberUnitWidgetID, kTblColumnPositionsBlocksUnitWidgetID},
+     {}},
+    {kTblColumnPositionsLastWidgetID,
+     {kTblColumnPositionsLastUnitWidgetID},
+     {kTblColumnPositionsFirstUnitWidgetID, kTblColumnPositionsNumberUnitWidgetID, kTblColumnPositionsBlocksUnitWidgetID},
+     {}},
+    {kTblColumnPositionsNumberWidgetID,
+     {kTblColumnPositionsNumberUnitWidgetID},
+     {kTblColumnPositionsFirstUnitWidgetID, kTblColumnPositionsLastUnitWidgetID, kTblColumnPositionsBlocksUnitWidgetID},
+     {}},
+    {kTblColumnPositionsBlocksWidgetID,
+     {kTblColumnPositionsBlocksUnitWidgetID},
+     {kTblColumnPositionsFirstUnitWidgetID, kTblColumnPositionsLastUnitWidgetID, kTblColumnPositionsNumberUnitWidgetID},
+     {}},
 };
 
 // Check boxes that enable their widgets when on and disable them when off.
 struct Toggle {
-    std::uint32_t box;
-    std::vector<std::uint32_t> widgets;
+    WidgetID box;
+    std::vector<WidgetID> widgets;
 };
 const std::vector<Toggle> kToggles{
-    {0x181, {0x182, 0x183}},
-    {0x387, {0x388, 0x389, 0x38A}},
-    {0x1C2, {0x1C6}}, {0x1C3, {0x1C7}}, {0x1C4, {0x1C8}}, {0x1C5, {0x1C9}},
-    {0x1D5, {0x1D6}}, {0x1D7, {0x1D8}}, {0x1D9, {0x1DA}}, {0x1DB, {0x1DC}}, {0x1DF, {0x1DE}},
-    {0x1ED, {0x1EE}}, {0x1EF, {0x1F0}}, {0x1F1, {0x1F2}}, {0x1F3, {0x1F4}},
-    {0x201, {0x202}}, {0x203, {0x204}}, {0x205, {0x206}}, {0x207, {0x208}},
-    {0x22F, {0x230}},
+    {kTblLabelsNumberWidgetID, {kTblLabelsArabicNumeralsWidgetID, kTblLabelsChineseNumeralsWidgetID}},
+    {kTblMaxRowHeightOnWidgetID,
+     {kTblMaxRowHeightUnitWidgetID, kTblMaxRowHeightWidgetID, kTblSetMaxRowHeightButtonWidgetID}},
+    {kTblCellsByParaStyleWidgetID, {kTblCellsParaStyleWidgetID}},
+    {kTblCellsByCharStyleWidgetID, {kTblCellsCharStyleWidgetID}},
+    {kTblCellsByTableStyleWidgetID, {kTblCellsTableStyleWidgetID}},
+    {kTblCellsByCellStyleWidgetID, {kTblCellsCellStyleWidgetID}},
+    {kTblRowsByParaStyleWidgetID, {kTblRowsParaStyleWidgetID}},
+    {kTblRowsByCharStyleWidgetID, {kTblRowsCharStyleWidgetID}},
+    {kTblRowsByTableStyleWidgetID, {kTblRowsTableStyleWidgetID}},
+    {kTblRowsByCellStyleWidgetID, {kTblRowsCellStyleWidgetID}},
+    {kTblRowsConvertWithStyleWidgetID, {kTblRowsConvertStyleWidgetID}},
+    {kTblColumnsByParaStyleWidgetID, {kTblColumnsParaStyleWidgetID}},
+    {kTblColumnsByCharStyleWidgetID, {kTblColumnsCharStyleWidgetID}},
+    {kTblColumnsByTableStyleWidgetID, {kTblColumnsTableStyleWidgetID}},
+    {kTblColumnsByCellStyleWidgetID, {kTblColumnsCellStyleWidgetID}},
+    {kTblTablesByParaStyleWidgetID, {kTblTablesParaStyleWidgetID}},
+    {kTblTablesByCharStyleWidgetID, {kTblTablesCharStyleWidgetID}},
+    {kTblTablesByTableStyleWidgetID, {kTblTablesTableStyleWidgetID}},
+    {kTblTablesByCellStyleWidgetID, {kTblTablesCellStyleWidgetID}},
+    {kTblRowPositionsConvertWithStyleWidgetID, {kTblRowPositionsConvertStyleWidgetID}},
 };
 
 // Style-list refresh controls and the drop-downs they refill.
 struct Refresh {
-    std::uint32_t control;
+    WidgetID control;
     PMIID group;
     bool groupList;  // table, cell and object styles
-    std::vector<std::uint32_t> lists;
+    std::vector<WidgetID> lists;
 };
 const std::vector<Refresh> kRefreshes{
-    {0x174, kObjectStyleGroupIID, true, {0x17E}},
-    {0x175, kCharStyleGroupIID, false, {0x1C7, 0x1D8, 0x1F0, 0x204}},
-    {0x176, kParaStyleGroupIID, false, {0x1C6, 0x1D6, 0x1EE, 0x202}},
-    {0x177, kTableStyleGroupIID, true, {0x1C8, 0x1DA, 0x1F2, 0x206, 0x20A, 0x25A}},
-    {0x178, kCellStyleGroupIID, true, {0x1C9, 0x1CC, 0x1DC, 0x1DE, 0x1F4, 0x1F6, 0x208, 0x230, 0x250}},
+    {kTblLabelsRefreshStylesWidgetID, kObjectStyleGroupIID, true, {kTblLabelsObjectStyleWidgetID}},
+    {kTblRefreshCharStylesWidgetID,
+     kCharStyleGroupIID,
+     false,
+     {kTblCellsCharStyleWidgetID, kTblRowsCharStyleWidgetID, kTblColumnsCharStyleWidgetID, kTblTablesCharStyleWidgetID}},
+    {kTblRefreshParaStylesWidgetID,
+     kParaStyleGroupIID,
+     false,
+     {kTblCellsParaStyleWidgetID, kTblRowsParaStyleWidgetID, kTblColumnsParaStyleWidgetID, kTblTablesParaStyleWidgetID}},
+    {kTblRefreshTableStylesWidgetID,
+     kTableStyleGroupIID,
+     true,
+     {kTblCellsTableStyleWidgetID, kTblRowsTableStyleWidgetID, kTblColumnsTableStyleWidgetID, kTblTablesTableStyleWidgetID,
+      kTblTablesApplyStyleWidgetID, kTblTableStyleListWidgetID}},
+    {kTblRefreshCellStylesWidgetID,
+     kCellStyleGroupIID,
+     true,
+     {kTblCellsCellStyleWidgetID, kTblCellsApplyStyleWidgetID, kTblRowsCellStyleWidgetID, kTblRowsConvertStyleWidgetID,
+      kTblColumnsCellStyleWidgetID, kTblColumnsApplyStyleWidgetID, kTblTablesCellStyleWidgetID,
+      kTblRowPositionsConvertStyleWidgetID, kTblColumnPositionsApplyStyleWidgetID}},
 };
 
 // Pattern presets: drop-down → text box.
-const std::vector<std::pair<std::uint32_t, std::uint32_t>> kPresets{{0x1C0, 0x1BF}, {0x1D3, 0x1D2}, {0x1EB, 0x1EA}, {0x1FF, 0x1FE}};
+const std::vector<std::pair<WidgetID, WidgetID>> kPresets{{kTblCellsPresetsWidgetID, kTblCellsPatternWidgetID},
+                                                          {kTblRowsPresetsWidgetID, kTblRowsPatternWidgetID},
+                                                          {kTblColumnsPresetsWidgetID, kTblColumnsPatternWidgetID},
+                                                          {kTblTablesPresetsWidgetID, kTblTablesPatternWidgetID}};
 const char* const kPresetPatterns[] = {".+", "~K+", "\\d+", "[\\l\\u]+"};
 
 // Every check box and radio button the observer listens to.
-std::vector<std::uint32_t> TriStateWidgets()
+std::vector<WidgetID> TriStateWidgets()
 {
-    std::vector<std::uint32_t> out;
+    std::vector<WidgetID> out;
     for (const auto& g : kGroups) out.insert(out.end(), g.begin(), g.end());
     for (const Toggle& t : kToggles) out.push_back(t.box);
     std::sort(out.begin(), out.end());
@@ -302,43 +374,47 @@ std::vector<std::uint32_t> TriStateWidgets()
     return out;
 }
 
-std::vector<std::uint32_t> ButtonWidgets()
+std::vector<WidgetID> ButtonWidgets()
 {
-    std::vector<std::uint32_t> out;
+    std::vector<WidgetID> out;
     for (const SequenceButton& b : kSequenceButtons) out.push_back(b.widget);
-    for (std::uint32_t b : {kDuplicatesButton, kImportButton, kChooseButton, kListButton, kDoNothingButton}) out.push_back(b);
+    // Deleting duplicates runs in a sequence that refreshes no view; the column-widths button does nothing.
+    for (WidgetID b : {kTblDeleteDuplicatesButtonWidgetID, kTblImportButtonWidgetID, kTblChooseWorkbooksButtonWidgetID,
+                       kTblListSheetsButtonWidgetID, kTblColumnWidthsButtonWidgetID}) {
+        out.push_back(b);
+    }
     return out;
 }
 
 void FillStyles(IPanelControlData* panel, const Refresh& r)
 {
-    for (std::uint32_t list : r.lists) {
-        if (r.groupList) FillStyleGroupDropDown(panel, W(list), r.group, UID());
-        else FillStyleDropDown(panel, W(list), r.group, UID());
+    for (WidgetID list : r.lists) {
+        if (r.groupList) FillStyleGroupDropDown(panel, list, r.group, UID());
+        else FillStyleDropDown(panel, list, r.group, UID());
     }
 }
 
-void Set(IPanelControlData* panel, std::initializer_list<std::uint32_t> on, std::initializer_list<std::uint32_t> off)
+void Set(IPanelControlData* panel, std::initializer_list<WidgetID> on, std::initializer_list<WidgetID> off)
 {
-    for (std::uint32_t w : on) CheckWidget(panel, W(w), kFalse);
-    for (std::uint32_t w : off) UncheckWidget(panel, W(w), kFalse);
+    for (WidgetID w : on) CheckWidget(panel, w, kFalse);
+    for (WidgetID w : off) UncheckWidget(panel, w, kFalse);
 }
 
-void Enable(IPanelControlData* panel, std::initializer_list<std::uint32_t> widgets, bool enabled)
+void Enable(IPanelControlData* panel, std::initializer_list<WidgetID> widgets, bool enabled)
 {
-    for (std::uint32_t w : widgets) {
-        if (enabled) EnableWidget(panel, W(w));
-        else DisableWidget(panel, W(w));
+    for (WidgetID w : widgets) {
+        if (enabled) EnableWidget(panel, w);
+        else DisableWidget(panel, w);
     }
 }
 
-void SelectInGroup(IPanelControlData* panel, std::uint32_t chosen)
+void SelectInGroup(IPanelControlData* panel, WidgetID chosen)
 {
     for (const auto& g : kGroups) {
         if (std::find(g.begin(), g.end(), chosen) == g.end()) continue;
         std::vector<WidgetID> ids;
-        for (std::uint32_t w : g) ids.push_back(W(w));
-        SelectRadioInGroup(panel, W(chosen), ids.data(), static_cast<int32>(ids.size()));
+        for (WidgetID w : g) ids.push_back(w);
+        SelectRadioInGroup(panel, chosen, ids.data(), static_cast<int32>(ids.size()));
     }
 }
 
@@ -349,43 +425,82 @@ void SelectInGroup(IPanelControlData* panel, std::uint32_t chosen)
 void SetTableDialogDefaults(IPanelControlData* panel, ExcelImportState& excel)
 {
     // Labels.
-    Set(panel, {0x17A}, {0x181, 0x17B, 0x17C});
+    Set(panel, {kTblLabelsDocumentWidgetID},
+        {kTblLabelsNumberWidgetID, kTblLabelsStoryWidgetID, kTblLabelsSelectionWidgetID});
     FillStyles(panel, kRefreshes[0]);
-    Set(panel, {0x182}, {0x183});
-    Enable(panel, {0x182, 0x183}, false);
+    Set(panel, {kTblLabelsArabicNumeralsWidgetID}, {kTblLabelsChineseNumeralsWidgetID});
+    Enable(panel, {kTblLabelsArabicNumeralsWidgetID, kTblLabelsChineseNumeralsWidgetID}, false);
     // Splitting, empty rows, separating, unmerging.
-    SelectInGroup(panel, 0x260);
-    Set(panel, {0x188, 0x18A, 0x18D}, {0x189, 0x18B, 0x18C, 0x18E, 0x18F});
+    SelectInGroup(panel, kTblUnmergeDocumentWidgetID);
+    Set(panel, {kTblSplitAtRowWidgetID, kTblEmptyDocumentWidgetID, kTblSeparateDocumentWidgetID},
+        {kTblSplitAtColumnWidgetID, kTblEmptyStoryWidgetID, kTblEmptySelectionWidgetID, kTblSeparateStoryWidgetID,
+         kTblSeparateSelectionWidgetID});
     // Widths and heights.
-    Set(panel, {0x199, 0x19C, 0x19F, 0x1A2, 0x1A6}, {0x19A, 0x19B, 0x19D, 0x19E, 0x1A0, 0x1A1, 0x387, 0x1A3, 0x1A4, 0x1A5});
-    Enable(panel, {0x1B0, 0x1AE, 0x388, 0x389, 0x38A, 0x1A7}, false);
+    Set(panel,
+        {kTblWidthsDocumentWidgetID, kTblWidthOfFrameWidgetID, kTblWidthsEqualWidgetID, kTblHeightsDocumentWidgetID,
+         kTblHeightsResetWidgetID},
+        {kTblWidthsStoryWidgetID, kTblWidthsSelectionWidgetID, kTblWidthOfColumnWidgetID, kTblWidthGivenWidgetID,
+         kTblWidthsProportionalWidgetID, kTblWidthsEqualChangeWidgetID, kTblMaxRowHeightOnWidgetID, kTblHeightsStoryWidgetID,
+         kTblHeightsSelectionWidgetID, kTblHeightsFillWidgetID});
+    Enable(panel,
+           {kTblWidthUnitWidgetID, kTblWidthWidgetID, kTblMaxRowHeightUnitWidgetID, kTblMaxRowHeightWidgetID,
+            kTblSetMaxRowHeightButtonWidgetID, kTblThresholdLabelWidgetID},
+           false);
     // The four match pages.
     for (const auto& [dropDown, box] : kPresets) {
-        SelectDropDownIndex(panel, W(dropDown), 0);
-        SetWidgetText(panel, W(box), PMString(kPresetPatterns[0]));
+        SelectDropDownIndex(panel, dropDown, 0);
+        SetWidgetText(panel, box, PMString(kPresetPatterns[0]));
     }
-    for (std::uint32_t r : {0x1BB, 0x1CE, 0x1E0, 0x1E6, 0x1FA}) SelectInGroup(panel, r);
-    Set(panel, {}, {0x1C2, 0x1C3, 0x1C4, 0x1C5, 0x1D5, 0x1D7, 0x1D9, 0x1DB, 0x1DF, 0x1ED, 0x1EF, 0x1F1, 0x1F3, 0x201, 0x203, 0x205, 0x207});
+    for (WidgetID r : {kTblCellsDocumentWidgetID, kTblRowsDocumentWidgetID, kTblRowsToHeaderWidgetID,
+                       kTblColumnsDocumentWidgetID, kTblTablesDocumentWidgetID})
+        SelectInGroup(panel, r);
+    Set(panel, {},
+        {kTblCellsByParaStyleWidgetID, kTblCellsByCharStyleWidgetID, kTblCellsByTableStyleWidgetID,
+         kTblCellsByCellStyleWidgetID, kTblRowsByParaStyleWidgetID, kTblRowsByCharStyleWidgetID,
+         kTblRowsByTableStyleWidgetID, kTblRowsByCellStyleWidgetID, kTblRowsConvertWithStyleWidgetID,
+         kTblColumnsByParaStyleWidgetID, kTblColumnsByCharStyleWidgetID, kTblColumnsByTableStyleWidgetID,
+         kTblColumnsByCellStyleWidgetID, kTblTablesByParaStyleWidgetID, kTblTablesByCharStyleWidgetID,
+         kTblTablesByTableStyleWidgetID, kTblTablesByCellStyleWidgetID});
     for (std::size_t k = 1; k < kRefreshes.size(); ++k) FillStyles(panel, kRefreshes[k]);
-    Enable(panel, {0x1C6, 0x1C7, 0x1C8, 0x1C9, 0x1D6, 0x1D8, 0x1DA, 0x1DC, 0x1DE, 0x1EE, 0x1F0, 0x1F2, 0x1F4, 0x202, 0x204, 0x206, 0x208, 0x234}, false);
+    Enable(panel,
+           {kTblCellsParaStyleWidgetID, kTblCellsCharStyleWidgetID, kTblCellsTableStyleWidgetID, kTblCellsCellStyleWidgetID,
+            kTblRowsParaStyleWidgetID, kTblRowsCharStyleWidgetID, kTblRowsTableStyleWidgetID, kTblRowsCellStyleWidgetID,
+            kTblRowsConvertStyleWidgetID, kTblColumnsParaStyleWidgetID, kTblColumnsCharStyleWidgetID,
+            kTblColumnsTableStyleWidgetID, kTblColumnsCellStyleWidgetID, kTblTablesParaStyleWidgetID,
+            kTblTablesCharStyleWidgetID, kTblTablesTableStyleWidgetID, kTblTablesCellStyleWidgetID, kTblTablesNoteWidgetID},
+           false);
     // Rows by position.
-    for (std::uint32_t r : {0x22B, 0x20C, 0x231}) SelectInGroup(panel, r);
-    Set(panel, {}, {0x22F});
-    Enable(panel, {0x230, 0x216, 0x212, 0x225}, false);
-    Enable(panel, {0x20E, 0x231}, true);
-    for (std::uint32_t box : {0x20D, 0x211, 0x215, 0x220, 0x221, 0x222, 0x223}) SetEditBoxRange(panel, W(box), 0, 10000);
+    for (WidgetID r : {kTblRowPositionsDocumentWidgetID, kTblRowPositionsFirstWidgetID, kTblRowPositionsToHeaderWidgetID})
+        SelectInGroup(panel, r);
+    Set(panel, {}, {kTblRowPositionsConvertWithStyleWidgetID});
+    Enable(panel,
+           {kTblRowPositionsConvertStyleWidgetID, kTblRowPositionsNumberUnitWidgetID, kTblRowPositionsLastUnitWidgetID,
+            kTblRowPositionsBlocksUnitWidgetID},
+           false);
+    Enable(panel, {kTblRowPositionsFirstUnitWidgetID, kTblRowPositionsToHeaderWidgetID}, true);
+    for (WidgetID box : {kTblRowPositionsFirstNWidgetID, kTblRowPositionsLastNWidgetID, kTblRowPositionsNumberNWidgetID,
+                         kTblRowPositionsBlockStartWidgetID, kTblRowPositionsBlockSkipWidgetID,
+                         kTblRowPositionsBlockTakeWidgetID, kTblRowPositionsBlockKeepAtEndWidgetID})
+        SetEditBoxRange(panel, box, 0, 10000);
     // Columns by position.
-    for (std::uint32_t r : {0x236, 0x239}) SelectInGroup(panel, r);
-    Enable(panel, {0x23A}, true);
-    Enable(panel, {0x242, 0x23E, 0x246}, false);
-    for (std::uint32_t box : {0x23C, 0x240, 0x244, 0x248, 0x24A, 0x24C, 0x24E}) SetEditBoxRange(panel, W(box), 0, 200);
+    for (WidgetID r : {kTblColumnPositionsDocumentWidgetID, kTblColumnPositionsFirstWidgetID}) SelectInGroup(panel, r);
+    Enable(panel, {kTblColumnPositionsFirstUnitWidgetID}, true);
+    Enable(
+        panel,
+        {kTblColumnPositionsNumberUnitWidgetID, kTblColumnPositionsLastUnitWidgetID, kTblColumnPositionsBlocksUnitWidgetID},
+        false);
+    for (WidgetID box :
+         {kTblColumnPositionsFirstNWidgetID, kTblColumnPositionsLastNWidgetID, kTblColumnPositionsNumberNWidgetID,
+          kTblColumnPositionsBlockStartWidgetID, kTblColumnPositionsBlockSkipWidgetID, kTblColumnPositionsBlockTakeWidgetID,
+          kTblColumnPositionsBlockKeepAtEndWidgetID})
+        SetEditBoxRange(panel, box, 0, 200);
     // Table style, Excel, duplicates.
-    SelectInGroup(panel, 0x255);
+    SelectInGroup(panel, kTblTableStyleDocumentWidgetID);
     Utils<IDontShowAgainUtils> dontShowAgain;
     if (dontShowAgain) dontShowAgain->SetShowAgain(kExcelImportAlertID, kTrue);
-    SetWidgetText(panel, W(0x25F), PMString(""));
+    SetWidgetText(panel, kTblExcelStatusWidgetID, PMString(""));
     excel = ExcelImportState();
-    Set(panel, {0x2F8}, {0x2F9});
+    Set(panel, {kTblDuplicateRowsWidgetID}, {kTblDuplicateColumnsWidgetID});
 }
 
 TableDialogObserver::~TableDialogObserver() = default;
@@ -394,14 +509,14 @@ void TableDialogObserver::Attachments(bool attach)
 {
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     if (!panel) return;
-    const auto each = [&](std::uint32_t widget, const PMIID& protocol) {
-        if (attach) AttachWidgetObserver(panel.get(), W(widget), this, protocol);
-        else DetachWidgetObserver(panel.get(), W(widget), this, protocol);
+    const auto each = [&](WidgetID widget, const PMIID& protocol) {
+        if (attach) AttachWidgetObserver(panel.get(), widget, this, protocol);
+        else DetachWidgetObserver(panel.get(), widget, this, protocol);
     };
     if (attach) AttachWidgetObserver(panel.get(), kSelectionListWidgetID, this, IID_ITREEVIEWCONTROLLER);
     else DetachWidgetObserver(panel.get(), kSelectionListWidgetID, this, IID_ITREEVIEWCONTROLLER);
-    for (std::uint32_t b : ButtonWidgets()) each(b, IID_IBOOLEANCONTROLDATA);
-    for (std::uint32_t t : TriStateWidgets()) each(t, IID_ITRISTATECONTROLDATA);
+    for (WidgetID b : ButtonWidgets()) each(b, IID_IBOOLEANCONTROLDATA);
+    for (WidgetID t : TriStateWidgets()) each(t, IID_ITRISTATECONTROLDATA);
     for (const Refresh& r : kRefreshes) each(r.control, IID_IPANELCONTROLDATA);
     for (const auto& p : kPresets) each(p.first, IID_ISTRINGLISTCONTROLDATA);
 }
@@ -426,7 +541,7 @@ void TableDialogObserver::Update(const ClassID& change, ISubject* subject, const
     InterfacePtr<IControlView> view(subject, UseDefaultIID());
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     if (!view || !panel) return;
-    const std::uint32_t widget = view->GetWidgetID().Get() - kGalleywarePrefix;
+    const WidgetID widget = view->GetWidgetID();
     IPanelControlData* p = panel.get();
     const bool on = change == kTrueStateMessage;
 
@@ -438,33 +553,33 @@ void TableDialogObserver::Update(const ClassID& change, ISubject* subject, const
     }
     if (protocol == IID_ISTRINGLISTCONTROLDATA) {
         for (const auto& [dropDown, box] : kPresets) {
-            const int32 entry = GetDropDownIndex(p, W(dropDown));
-            if (dropDown == widget && entry >= 0 && entry < 4) SetWidgetText(p, W(box), PMString(kPresetPatterns[entry]));
+            const int32 entry = GetDropDownIndex(p, dropDown);
+            if (dropDown == widget && entry >= 0 && entry < 4) SetWidgetText(p, box, PMString(kPresetPatterns[entry]));
         }
         return;
     }
     if (protocol == IID_ITRISTATECONTROLDATA) {
         for (const Toggle& t : kToggles) {
             if (t.box != widget) continue;
-            for (std::uint32_t w : t.widgets) {
-                if (on) EnableWidget(p, W(w));
-                else DisableWidget(p, W(w));
+            for (WidgetID w : t.widgets) {
+                if (on) EnableWidget(p, w);
+                else DisableWidget(p, w);
             }
         }
         if (!on) return;
         for (const auto& g : kGroups) {
             if (std::find(g.begin(), g.end(), widget) == g.end()) continue;
             std::vector<WidgetID> ids;
-            for (std::uint32_t w : g) ids.push_back(W(w));
-            HandleRadioGroupClick(p, W(widget), change, ids.data(), static_cast<int32>(ids.size()));
+            for (WidgetID w : g) ids.push_back(w);
+            HandleRadioGroupClick(p, widget, change, ids.data(), static_cast<int32>(ids.size()));
         }
         for (const SwitchEffect& e : kSwitchEffects) {
             if (e.widget != widget) continue;
-            for (std::uint32_t w : e.enable) EnableWidget(p, W(w));
-            for (std::uint32_t w : e.disable) DisableWidget(p, W(w));
-            for (std::uint32_t w : e.disableAndOff) {
-                DisableWidget(p, W(w));
-                UncheckWidget(p, W(w), kFalse);
+            for (WidgetID w : e.enable) EnableWidget(p, w);
+            for (WidgetID w : e.disable) DisableWidget(p, w);
+            for (WidgetID w : e.disableAndOff) {
+                DisableWidget(p, w);
+                UncheckWidget(p, w, kFalse);
             }
         }
         return;
@@ -481,11 +596,9 @@ void TableDialogObserver::Update(const ClassID& change, ISubject* subject, const
             PMString(b.sequence));
         return;
     }
-    switch (widget) {
-    case kDuplicatesButton:
+    if (widget == kTblDeleteDuplicatesButtonWidgetID) {
         RunInCommandSequence([&] { return static_cast<int>(DeleteDuplicateRowsOrColumns(p)); }, PMString("Table"));
-        break;
-    case kImportButton:
+    } else if (widget == kTblImportButtonWidgetID) {
         RunInCommandSequence(
             [&] {
                 const int32 result = ImportExcelSheets(fExcel);
@@ -493,10 +606,10 @@ void TableDialogObserver::Update(const ClassID& change, ISubject* subject, const
                 return static_cast<int>(result);
             },
             PMString("Table"));
-        break;
-    case kChooseButton: ChooseExcelFiles(fExcel, p); break;
-    case kListButton: ListSheetsOfChosenFiles(fExcel, p); break;
-    default: break;  // +0x1AB does nothing
+    } else if (widget == kTblChooseWorkbooksButtonWidgetID) {
+        ChooseExcelFiles(fExcel, p);
+    } else if (widget == kTblListSheetsButtonWidgetID) {
+        ListSheetsOfChosenFiles(fExcel, p);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tools/tables/TableCommandLayer.h"
 #include "tools/tables/TableScope.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 
 bool16 IsBlankCell(const ITableModel* model, const GridAddress& cell, int16 deep)
 {
@@ -232,20 +233,21 @@ int32 MergeSelectedCellsWith(bool columns, bool rows, bool reverse)
 int32 DeleteEmptyRowsAndColumnsInScope(IPanelControlData* panel)
 {
     return DeleteEmptyRowsAndColumnsInList(
-        CollectScopeTables(ReadTableScope(panel, TableWidget(0x18A), TableWidget(0x18B), TableWidget(0x18C))));
+        CollectScopeTables(ReadTableScope(panel, kTblEmptyDocumentWidgetID, kTblEmptyStoryWidgetID, kTblEmptySelectionWidgetID)));
 }
 
 int32 DeleteEmptyRowsInDocument() { return DeleteEmptyRowsAndColumnsInList(CollectScopeTables(TableScope::Document)); }
 
 int32 UnmergeAllCells(IPanelControlData* panel)
 {
-    return UnmergeCellsInList(CollectScopeTables(ReadTableScope(panel, TableWidget(0x260), TableWidget(0x261), TableWidget(0x262))));
+    return UnmergeCellsInList(CollectScopeTables(
+        ReadTableScope(panel, kTblUnmergeDocumentWidgetID, kTblUnmergeStoryWidgetID, kTblUnmergeSelectionWidgetID)));
 }
 
 int32 MergeSelectedCells(IPanelControlData* panel)
 {
-    return MergeSelectedCellsWith(IsWidgetChecked(panel, TableWidget(0x2F5)), IsWidgetChecked(panel, TableWidget(0x2F6)),
-                                  IsWidgetChecked(panel, TableWidget(0x2F7)));
+    return MergeSelectedCellsWith(IsWidgetChecked(panel, kTblMergeDownColumnsWidgetID), IsWidgetChecked(panel, kTblMergeAlongRowsWidgetID),
+                                  IsWidgetChecked(panel, kTblMergeFromEndWidgetID));
 }
 
 int32 DeleteDuplicateRowsOrColumns(IPanelControlData* panel)
@@ -253,5 +255,5 @@ int32 DeleteDuplicateRowsOrColumns(IPanelControlData* panel)
     UIDRef table;
     SelectedCellArea(&table);
     if (!table.IsValid()) return 0;
-    return DeleteDuplicates(table, IsWidgetChecked(panel, TableWidget(0x2F8)));
+    return DeleteDuplicates(table, IsWidgetChecked(panel, kTblDuplicateRowsWidgetID));
 }

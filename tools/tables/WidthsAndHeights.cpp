@@ -12,6 +12,7 @@
 #include "host/document/ITextModel.h"
 #include "host/ui/CAlert.h"
 #include "common/ids/TableToolIDs.h"
+#include "common/ids/WidgetIDs.h"
 #include "tools/tables/TableScope.h"
 
 namespace {
@@ -266,12 +267,12 @@ namespace {
 
 UIDList ColumnScope(IPanelControlData* panel)
 {
-    return CollectScopeTables(ReadTableScope(panel, TableWidget(0x199), TableWidget(0x19A), TableWidget(0x19B)));
+    return CollectScopeTables(ReadTableScope(panel, kTblWidthsDocumentWidgetID, kTblWidthsStoryWidgetID, kTblWidthsSelectionWidgetID));
 }
 
 UIDList RowScope(IPanelControlData* panel)
 {
-    return CollectScopeTables(ReadTableScope(panel, TableWidget(0x1A2), TableWidget(0x1A3), TableWidget(0x1A4)));
+    return CollectScopeTables(ReadTableScope(panel, kTblHeightsDocumentWidgetID, kTblHeightsStoryWidgetID, kTblHeightsSelectionWidgetID));
 }
 
 }  // namespace
@@ -279,27 +280,27 @@ UIDList RowScope(IPanelControlData* panel)
 int32 FitTableColumnWidths(IPanelControlData* panel)
 {
     const UIDList tables = ColumnScope(panel);
-    const PMReal given = GetEditBoxValue(panel, TableWidget(0x1AE));
-    const WidthTarget target = IsWidgetChecked(panel, TableWidget(0x19E))   ? WidthTarget::GivenWidth
-                               : IsWidgetChecked(panel, TableWidget(0x19D)) ? WidthTarget::TextColumn
+    const PMReal given = GetEditBoxValue(panel, kTblWidthWidgetID);
+    const WidthTarget target = IsWidgetChecked(panel, kTblWidthGivenWidgetID)   ? WidthTarget::GivenWidth
+                               : IsWidgetChecked(panel, kTblWidthOfColumnWidgetID) ? WidthTarget::TextColumn
                                                                             : WidthTarget::TextFrame;
-    const WidthDistribution distribution = IsWidgetChecked(panel, TableWidget(0x1A1))   ? WidthDistribution::EqualChange
-                                           : IsWidgetChecked(panel, TableWidget(0x1A0)) ? WidthDistribution::Proportional
+    const WidthDistribution distribution = IsWidgetChecked(panel, kTblWidthsEqualChangeWidgetID)   ? WidthDistribution::EqualChange
+                                           : IsWidgetChecked(panel, kTblWidthsProportionalWidgetID) ? WidthDistribution::Proportional
                                                                                         : WidthDistribution::Equal;
     return FitTableColumnWidthsIn(tables, target, distribution, given);
 }
 
 int32 SetMaxRowHeight(IPanelControlData* panel)
 {
-    const PMReal height = GetEditBoxValue(panel, TableWidget(0x389));
+    const PMReal height = GetEditBoxValue(panel, kTblMaxRowHeightWidgetID);
     if (height.Value() < kMinWidth) return 0;
     return SetMaxRowHeightIn(ColumnScope(panel), height);
 }
 
 int32 FitTableRowHeights(IPanelControlData* panel)
 {
-    if (IsWidgetChecked(panel, TableWidget(0x1A6))) return ResetRowHeights(panel);
-    return FitTableRowHeightsIn(RowScope(panel), GetEditBoxValue(panel, TableWidget(0x1AF)));
+    if (IsWidgetChecked(panel, kTblHeightsResetWidgetID)) return ResetRowHeights(panel);
+    return FitTableRowHeightsIn(RowScope(panel), GetEditBoxValue(panel, kTblThresholdWidgetID));
 }
 
 int32 ResetRowHeights(IPanelControlData* panel) { return ResetRowHeightsIn(RowScope(panel)); }

@@ -1,7 +1,6 @@
 #include "tools/tables/WorkbookReader.h"
 
 #include <expat.h>
-#include <tinyxml2.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -25,19 +24,6 @@ void ReadFileBytes(const IDFile& file, std::string& bytes)
 
 namespace {
 
-const tinyxml2::XMLElement* Path(const tinyxml2::XMLDocument* doc, std::initializer_list<const char*> names)
-{
-    if (!doc) return nullptr;
-    const tinyxml2::XMLNode* at = doc;
-    const tinyxml2::XMLElement* element = nullptr;
-    for (const char* name : names) {
-        element = at->FirstChildElement(name);
-        if (!element) return nullptr;
-        at = element;
-    }
-    return element;
-}
-
 // An entry held whole: at most kMaxWorkbookEntryBytes, exactly as many bytes as its record says.
 bool ReadEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, std::uint64_t& budget, std::string& content)
 {
@@ -56,19 +42,118 @@ bool ReadEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& st, std::ui
 
 constexpr std::size_t kFirstPiece = 64 * 1024;
 
-// Whether a worksheet part has worksheet/sheetData/row, found while the part is inflated and parsed a piece at
-// a time; parsing ends at the first row or the end of the first sheetData.
-class RowProbe {
+// Parses a part with expat, held whole or a piece at a time, handing its elements and the text directly within
+// them to the handlers with their depth (the root's is 1). Stop() ends the parse, which then fails.
+class PartParser {
 public:
-    RowProbe() : fParser(XML_ParserCreate(nullptr))
+    PartParser() : fParser(XML_ParserCreate(nullptr))
     {
         XML_SetUserData(fParser, this);
-        XML_SetElementHandler(fParser, &RowProbe::Start, &RowProbe::End);
+        XML_SetElementHandler(fParser, &PartParser::OnStart, &PartParser::OnEnd);
+        XML_SetCharacterDataHandler(fParser, &PartParser::OnText);
     }
-    ~RowProbe() { XML_ParserFree(fParser); }
-    RowProbe(const RowProbe&) = delete;
-    RowProbe& operator=(const RowProbe&) = delete;
+    virtual ~PartParser() { XML_ParserFree(fParser); }
+    PartParser(const PartParser&) = delete;
+    PartParser& operator=(const PartParser&) = delete;
 
+    // False when the part is not well-formed or a handler stopped the parse.
+    bool Parse(const char* data, std::size_t size, bool last)
+    {
+        return XML_Parse(fParser, data, static_cast<int>(size), last) != XML_STATUS_ERROR;
+    }
+
+protected:
+    virtual void Start(std::string_view name, const XML_Char** attributes) = 0;
+    virtual void End() {}
+    virtual void Text(std::string_view) {}
+    int Depth() const { return fDepth; }
+    void Stop() { XML_StopParser(fParser, XML_FALSE); }
+    static const char* Attribute(const XML_Char** attributes, std::string_view name)
+    {
+        for (const XML_Char** a = attributes; a && *a; a += 2) {
+            if (name == a[0]) return a[1];
+        }
+        return nullptr;
+    }
+
+private:
+    static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto* self = static_cast<PartParser*>(data);
+        ++self->fDepth;
+        self->Start(name, attributes);
+    }
+    static void OnEnd(void* data, const XML_Char*)
+    {
+        auto* self = static_cast<PartParser*>(data);
+        self->End();
+        --self->fDepth;
+    }
+    static void OnText(void* data, const XML_Char* text, int length)
+    {
+        static_cast<PartParser*>(data)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+
+    XML_Parser fParser;
+    int fDepth = 0;
+};
+
+// Properties/Application of docProps/app.xml: the text directly within the first Application element.
+class ApplicationName final : public PartParser {
+public:
+    std::string name;
+
+private:
+    void Start(std::string_view element, const XML_Char**) override
+    {
+        if (Depth() == 1 && element != "Properties") {
+            Stop();
+        } else if (Depth() == 2 && element == "Application" && !fSeen) {
+            fSeen = fInApplication = true;
+        }
+    }
+    void End() override
+    {
+        if (Depth() == 2) fInApplication = false;
+    }
+    void Text(std::string_view text) override
+    {
+        if (fInApplication && Depth() == 2) name.append(text);
+    }
+
+    bool fSeen = false, fInApplication = false;
+};
+
+// workbook/sheets/sheet of xl/workbook.xml (the first sheets element): each sheet's name, when it has one.
+class SheetList final : public PartParser {
+public:
+    std::vector<std::optional<std::string>> sheets;
+
+private:
+    void Start(std::string_view element, const XML_Char** attributes) override
+    {
+        const int depth = Depth();
+        if (depth == 1 && element != "workbook") {
+            Stop();
+        } else if (depth == 2 && element == "sheets" && !fSheetsSeen) {
+            fSheetsSeen = fInSheets = true;
+        } else if (depth == 3 && fInSheets && element == "sheet") {
+            const char* name = Attribute(attributes, "name");
+            sheets.push_back(name ? std::optional<std::string>(name) : std::nullopt);
+        }
+    }
+    void End() override
+    {
+        if (Depth() == 2) fInSheets = false;
+    }
+
+    bool fSheetsSeen = false, fInSheets = false;
+};
+
+// Whether a worksheet part has worksheet/sheetData/row, found while the part is inflated and parsed a piece at
+// a time; parsing ends at the first row or the end of the first sheetData.
+class RowProbe final : public PartParser {
+public:
     // False when the entry cannot be read or inflates past the budget; a part that is not well-formed has no row.
     bool Run(zip_t* archive, zip_uint64_t index, std::uint64_t& budget)
     {
@@ -91,7 +176,7 @@ public:
             fed += static_cast<std::size_t>(n);
             // After a syntax error the rest is still inflated (within the budget), so that a damaged entry is
             // told from a malformed part.
-            if (parsing && XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR && !fDone) {
+            if (parsing && !Parse(buffer.data(), static_cast<std::size_t>(n), n == 0) && !fDone) {
                 parsing = false;
                 fFound = false;
             }
@@ -103,29 +188,24 @@ public:
     bool Found() const { return fFound; }
 
 private:
-    static void Start(void* data, const XML_Char* name, const XML_Char**)
+    void Start(std::string_view element, const XML_Char**) override
     {
-        auto* self = static_cast<RowProbe*>(data);
-        const int depth = ++self->fDepth;
-        const std::string_view element(name);
-        if (depth == 1 && element != "worksheet") self->Finish(false);
-        else if (depth == 2 && element == "sheetData" && !self->fInData) self->fInData = true;
-        else if (depth == 3 && self->fInData && element == "row") self->Finish(true);
+        const int depth = Depth();
+        if (depth == 1 && element != "worksheet") Finish(false);
+        else if (depth == 2 && element == "sheetData" && !fInData) fInData = true;
+        else if (depth == 3 && fInData && element == "row") Finish(true);
     }
-    static void End(void* data, const XML_Char*)
+    void End() override
     {
-        auto* self = static_cast<RowProbe*>(data);
-        if (self->fDepth-- == 2 && self->fInData) self->Finish(false);  // the first sheetData had no row
+        if (Depth() == 2 && fInData) Finish(false);  // the first sheetData had no row
     }
     void Finish(bool found)
     {
         fFound = found;
         fDone = true;
-        XML_StopParser(fParser, XML_FALSE);
+        Stop();
     }
 
-    XML_Parser fParser;
-    int fDepth = 0;
     bool fInData = false;
     bool fFound = false;
     bool fDone = false;
@@ -138,24 +218,25 @@ bool ReadWorkbook(zip_t* archive, XlsxWorkbook& workbook)
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count <= 0 || count > kMaxWorkbookEntries) return false;
     std::uint64_t budget = kMaxWorkbookTotalBytes;
-    for (const char* name : {"docProps/app.xml", "xl/workbook.xml"}) {
-        const zip_int64_t index = zip_name_locate(archive, name, 0);
+    std::string parts[2];
+    const char* const names[2] = {"docProps/app.xml", "xl/workbook.xml"};
+    for (int i = 0; i < 2; ++i) {
+        const zip_int64_t index = zip_name_locate(archive, names[i], 0);
         if (index < 0) continue;  // a missing part is the caller's matter
         zip_stat_t st;
         zip_stat_init(&st);
-        std::string content;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-            !ReadEntry(archive, static_cast<zip_uint64_t>(index), st, budget, content)) {
+            !ReadEntry(archive, static_cast<zip_uint64_t>(index), st, budget, parts[i])) {
             return false;
         }
-        workbook.entries[name] = std::move(content);
     }
-    const auto part = workbook.GetWorkbookPart("xl/workbook.xml");
-    const tinyxml2::XMLElement* sheets = Path(part.get(), {"workbook", "sheets"});
-    int32 number = 0;
-    for (const tinyxml2::XMLElement* sheet = sheets ? sheets->FirstChildElement("sheet") : nullptr; sheet;
-         sheet = sheet->NextSiblingElement("sheet")) {
-        if (++number > kMaxWorkbookSheets) return false;
+    // A part that is not well-formed says nothing, whatever came before its fault.
+    ApplicationName application;
+    if (application.Parse(parts[0].data(), parts[0].size(), true)) workbook.application = std::move(application.name);
+    SheetList list;
+    if (list.Parse(parts[1].data(), parts[1].size(), true)) workbook.sheets = std::move(list.sheets);
+    if (workbook.sheets.size() > static_cast<std::size_t>(kMaxWorkbookSheets)) return false;
+    for (int32 number = 1; number <= static_cast<int32>(workbook.sheets.size()); ++number) {
         const std::string name = "xl/worksheets/sheet" + std::to_string(number) + ".xml";
         const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
         bool rows = false;
@@ -191,30 +272,17 @@ XlsxWorkbook::XlsxWorkbook(const IDFile& file)
     }
     isReadable = ReadWorkbook(archive, *this);
     if (!isReadable) {
-        entries.clear();
+        application.clear();
+        sheets.clear();
         sheetRows.clear();
     }
     zip_discard(archive);
     zip_error_fini(&error);
 }
 
-std::shared_ptr<tinyxml2::XMLDocument> XlsxWorkbook::GetWorkbookPart(const std::string& name) const
-{
-    auto it = entries.find(name);
-    if (it == entries.end()) return nullptr;
-    auto doc = std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    doc->Parse(it->second.data(), it->second.size());
-    return doc;
-}
-
 bool16 IsExcelMadeWorkbook(const XlsxWorkbook& workbook)
 {
-    const auto part = workbook.GetWorkbookPart("docProps/app.xml");
-    const tinyxml2::XMLElement* application = Path(part.get(), {"Properties", "Application"});
-    const char* text = application ? application->GetText() : nullptr;
-    if (!text) return kFalse;
-    const std::string name(text);
-    return name == "Microsoft Excel" || name == "Microsoft Macintosh Excel";
+    return workbook.application == "Microsoft Excel" || workbook.application == "Microsoft Macintosh Excel";
 }
 
 bool16 SheetHasRows(const XlsxWorkbook& workbook, int32 sheet)
@@ -226,15 +294,11 @@ bool16 SheetHasRows(const XlsxWorkbook& workbook, int32 sheet)
 K2Vector<WideString> ReadSheetNames(const XlsxWorkbook& workbook)
 {
     K2Vector<WideString> names;
-    const auto part = workbook.GetWorkbookPart("xl/workbook.xml");
-    const tinyxml2::XMLElement* sheets = Path(part.get(), {"workbook", "sheets"});
-    if (!sheets) return names;
     int32 number = 0;
-    for (const tinyxml2::XMLElement* sheet = sheets->FirstChildElement("sheet"); sheet; sheet = sheet->NextSiblingElement("sheet")) {
+    for (const std::optional<std::string>& name : workbook.sheets) {
         ++number;
         // A sheet without a name (the format requires one) is left out.
-        const char* name = sheet->Attribute("name");
-        if (name && SheetHasRows(workbook, number)) names.push_back(Utf8ToWideString(name));
+        if (name && SheetHasRows(workbook, number)) names.push_back(Utf8ToWideString(name->c_str()));
     }
     return names;
 }

@@ -3,22 +3,18 @@
 // and which of its sheets hold a row. It opens the ZIP container once and unpacks only the entries it needs:
 // docProps/app.xml and xl/workbook.xml are held whole (they are small); each listed sheet's part is inflated as
 // a stream and parsed only until its first row, so a sheet of any size costs little and nothing large is held.
-// It never reads cells, strings, styles or relationships.
+// It never reads cells, strings, styles or relationships. Every part is parsed with expat.
 //
 // Damaged input makes the reader unreadable and never stops it: a file that cannot be opened, is not a ZIP
 // archive, holds no entry, has an entry it needs that cannot be read, or passes the limits below.
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "host/base/IDFile.h"
 #include "host/base/K2Vector.h"
 #include "host/base/WideString.h"
-
-namespace tinyxml2 {
-class XMLDocument;
-}
 
 // Limits against damaged or hostile archives, sized for real workbooks: the file; an entry held whole
 // (properties, the workbook part); what is inflated in all while the sheets are tested; the entries of the
@@ -33,12 +29,12 @@ class XlsxWorkbook {
 public:
     explicit XlsxWorkbook(const IDFile& file);
 
-    // The part parsed anew, or null when the archive has no entry of that name. A part that is not well-formed
-    // gives a document in which no element is found.
-    std::shared_ptr<tinyxml2::XMLDocument> GetWorkbookPart(const std::string& name) const;
-
-    // Entry name (as the archive stores it) → its unpacked bytes, for the entries held whole.
-    std::unordered_map<std::string, std::string> entries;
+    // What docProps/app.xml names as the application that wrote the workbook (Properties/Application), empty
+    // when it names none.
+    std::string application;
+    // The sheets xl/workbook.xml lists (workbook/sheets/sheet), in workbook order: each one's name, when it has one.
+    // A part that is not well-formed lists none.
+    std::vector<std::optional<std::string>> sheets;
     // Sheet number (from 1, in workbook order) → whether its part has a worksheet/sheetData/row element.
     std::map<int32, bool> sheetRows;
     bool isReadable = false;

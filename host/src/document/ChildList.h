@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "host/base/UIDRef.h"
@@ -67,7 +69,7 @@ public:
         if (fLarge) fSeq.Erase(at, 1);
         else fSmall.erase(fSmall.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    // Removes every occurrence of `child`; the number removed.
+    // Removes every occurrence of `child`; the number removed. For many children, Erase(span) below.
     std::size_t Erase(UID child)
     {
         std::size_t removed = 0;
@@ -75,6 +77,26 @@ public:
             EraseAt(static_cast<std::size_t>(at));
             ++removed;
         }
+        return removed;
+    }
+    // Removes every occurrence of each of `children` in one pass over the list (erasing them one by one would
+    // pass over it once per child); the number removed. The list is left as it was when none is there.
+    std::size_t Erase(std::span<const UID> children)
+    {
+        if (children.empty() || empty()) return 0;
+        if (children.size() == 1) return Erase(children.front());
+        const std::unordered_set<UID> gone(children.begin(), children.end());
+        std::vector<UID> kept;
+        kept.reserve(size());
+        const auto keep = [&](const UID* items, std::size_t n) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!gone.contains(items[k])) kept.push_back(items[k]);
+            }
+        };
+        if (fLarge) fSeq.ForEachChunk(keep);
+        else keep(fSmall.data(), fSmall.size());
+        const std::size_t removed = size() - kept.size();
+        if (removed > 0) Assign(kept.data(), kept.size());
         return removed;
     }
     void clear()

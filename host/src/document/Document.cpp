@@ -1421,20 +1421,10 @@ void Document::DeleteItems(const std::vector<UID>& uids)
         const UID parent = group->first;
         auto end = std::find_if(group, unlinked.end(), [&](const auto& p) { return p.first != parent; });
         if (Get(parent)) {
-            ChildList& children = Edit(parent).children;
-            if (end - group == 1) {
-                children.Erase(group->second);
-            } else {
-                std::unordered_set<uint32> gone;
-                gone.reserve(static_cast<std::size_t>(end - group));
-                for (auto it = group; it != end; ++it) gone.insert(it->second.Get());
-                std::vector<UID> kept;
-                kept.reserve(children.size());
-                for (UID c : children) {
-                    if (!gone.contains(c.Get())) kept.push_back(c);
-                }
-                children = kept;
-            }
+            std::vector<UID> gone;
+            gone.reserve(static_cast<std::size_t>(end - group));
+            for (auto it = group; it != end; ++it) gone.push_back(it->second);
+            Edit(parent).children.Erase(gone);
         }
         group = end;
     }
@@ -1660,9 +1650,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
         AnchorsErase(s, start, end - start);
         s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
-        for (UID item : moved) {
-            if (item.IsValid()) s.children.Erase(item);
-        }
+        s.children.Erase(moved);
     }
     ReplaceTableTexts(from, firstTable, static_cast<int32>(tables.size()), {});
     InsertMainText(to, at, text, runs, anchors, std::move(tables));

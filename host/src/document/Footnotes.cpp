@@ -391,9 +391,12 @@ bool ShowsStory(const Document& doc, UID item, UID story)
 void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID to)
 {
     if (from == to) return;
+    std::vector<UID> moving;
     for (UID item : anchors) {
-        if (!item.IsValid() || !doc.Get(item)) continue;
-        doc.Edit(from).children.Erase(item);
+        if (item.IsValid() && doc.Get(item)) moving.push_back(item);
+    }
+    doc.Edit(from).children.Erase(moving);
+    for (UID item : moving) {
         doc.Edit(item).parent = to;
         doc.Edit(to).children.push_back(item);
     }

@@ -228,12 +228,16 @@ protected:
         std::map<UID, double> oldLeft;
         for (UID page : pages) oldLeft[page] = doc->Get(page)->bounds.Left().Value();
         doc->Relayout();
+        // Each old spread layer gives up its moved items in one pass.
+        std::map<UID, std::vector<UID>> leaving;
+        for (const auto& [page, items] : onPages) {
+            for (const MovedItem& m : items) leaving[doc->Get(m.item)->parent].push_back(m.item);
+        }
+        for (const auto& [from, gone] : leaving) doc->Edit(from).children.Erase(gone);
         for (const auto& [page, items] : onPages) {
             const double dx = doc->Get(page)->bounds.Left().Value() - oldLeft[page];
             for (const MovedItem& m : items) {
-                const UID from = doc->Get(m.item)->parent;
                 const UID to = doc->SpreadLayerFor(fresh, m.docLayer);
-                doc->Edit(from).children.Erase(m.item);
                 doc->Edit(to).children.push_back(m.item);
                 doc->Edit(m.item).parent = to;
                 ShiftItem(*doc, m.item, dx);

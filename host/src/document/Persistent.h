@@ -653,10 +653,14 @@ public:
     // Replaces [at, at + erase) by data[0, n) when the range lies in the leaf of `place` (found by FindKey on
     // the list as it is now), following the way found: the leaf is changed in place, or split in two when it
     // overflows and its parent has room. False (nothing done) when the edit needs more than that.
+    // A place found before the list last changed, or on another list, is a caller's fault that debug builds stop
+    // at.
     bool ReplaceInLeaf(const Place& place, std::size_t at, std::size_t erase, const T* data, std::size_t n)
     {
         const Chunk& leaf = place.leaf;
-        if (!leaf.items || place.depth > Place::kMaxDepth || at < leaf.start || at + erase > leaf.start + leaf.size) return false;
+        if (!leaf.items || place.depth > Place::kMaxDepth) return false;
+        assert(Leads(place) && "ReplaceInLeaf: the place was not found on this list as it is now");
+        if (at < leaf.start || at + erase > leaf.start + leaf.size) return false;
         const std::size_t size = leaf.size - erase + n;
         if (size == 0) return false;
         if (size > kLeafMax) {
@@ -667,6 +671,25 @@ public:
         if (leaf.size < kLeafMax / 4 && size < leaf.size && place.depth > 0) return false;  // would want a join
         EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n);
         return true;
+    }
+
+    // Whether the place's way leads from the root, through a parent of the width it names, to the leaf it names
+    // holding as many elements from the index it names.
+    bool Leads(const Place& place) const
+    {
+        const Node* node = fRoot.get();
+        std::size_t start = 0, parentWidth = 0;
+        for (std::size_t d = 0; d < place.depth; ++d) {
+            if (!node || node->leaf) return false;
+            const auto* in = static_cast<const Inner*>(node);
+            const std::size_t c = place.way[d];
+            if (c >= in->n) return false;
+            for (std::size_t i = 0; i < c; ++i) start += in->counts[i];
+            parentWidth = in->n;
+            node = in->child[c].get();
+        }
+        return node && node->leaf && static_cast<const Leaf*>(node)->items == place.leaf.items && node->n == place.leaf.size &&
+               start == place.leaf.start && parentWidth == place.parentWidth;
     }
 
     // Replaces [at, at + erase) by data[0, n). Within one leaf that keeps its size in bounds, one descent.

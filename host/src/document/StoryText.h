@@ -145,8 +145,9 @@ public:
     // whole, whose kept states seldom read it again. References to it taken before must not be used after.
     void ReleaseFlatCopy() const { fFlat.reset(); }
     const char32_t* data() const { return Str().data(); }
-    // Reads the flat copy.
-    operator std::u32string_view() const { return Str(); }
+    // A view of the flat copy, asked for by name: it is good until the text next changes, so it must not be kept
+    // across an edit (of this text or of the record holding it).
+    std::u32string_view View() const { return Str(); }
     const Seq& Tree() const { return fSeq; }
     // How many characters from the start (CommonSuffix: from the end) two texts agree; shared parts are passed
     // over whole.

@@ -4,7 +4,6 @@
 #include "WorkbookImport.h"
 
 #include <expat.h>
-#include <tinyxml2.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -119,15 +118,15 @@ public:
             }
             budget -= static_cast<std::uint64_t>(n);
             fed += static_cast<std::size_t>(n);
-            if (XML_Parse(fParser, buffer.data(), static_cast<int>(n), n == 0) == XML_STATUS_ERROR) {
-                if (problem.empty()) problem = name + " is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(fParser)) + ")";
-                break;
-            }
+            if (!Parse(name, buffer.data(), static_cast<std::size_t>(n), n == 0)) break;
             if (n == 0) break;
         }
         zip_fclose(f);
         return problem.empty();
     }
+
+    // Parses an entry held whole; false (with `problem`) when it is not well-formed or a handler stopped it.
+    bool RunHeld(const std::string& name, const std::string& content) { return Parse(name, content.data(), content.size(), true); }
 
     std::string problem;
 
@@ -151,6 +150,12 @@ protected:
     }
 
 private:
+    bool Parse(const std::string& name, const char* data, std::size_t size, bool last)
+    {
+        if (XML_Parse(fParser, data, static_cast<int>(size), last) != XML_STATUS_ERROR) return true;
+        if (problem.empty()) problem = name + " is not well-formed XML (line " + std::to_string(XML_GetCurrentLineNumber(fParser)) + ")";
+        return false;
+    }
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
     {
         auto* self = static_cast<XmlStream*>(data);
@@ -342,6 +347,53 @@ private:
     std::string fType, fValue;
 };
 
+// The relationship id of the first sheet of that name in the workbook part (sheets/sheet of its root).
+class SheetId final : public XmlStream {
+public:
+    explicit SheetId(const std::string& sheetName) : fName(sheetName) {}
+    std::string id;
+
+private:
+    void Start(std::string_view name, const XML_Char** attributes) override
+    {
+        if (Depth() == 2 && name == "sheets" && !fSheetsSeen) {
+            fSheetsSeen = fInSheets = true;
+        } else if (Depth() == 3 && fInSheets && name == "sheet" && id.empty()) {
+            const char* sheet = Attribute(attributes, "name");
+            const char* rid = Attribute(attributes, "r:id");
+            if (sheet && rid && fName == sheet) id = rid;
+        }
+    }
+    void End(std::string_view) override
+    {
+        if (Depth() == 2) fInSheets = false;
+    }
+    void Text(std::string_view) override {}
+
+    const std::string& fName;
+    bool fSheetsSeen = false, fInSheets = false;
+};
+
+// The target of the last relationship with that id in the relationships part (Relationship of its root).
+class RelationshipTarget final : public XmlStream {
+public:
+    explicit RelationshipTarget(const std::string& id) : fId(id) {}
+    std::string target;
+
+private:
+    void Start(std::string_view name, const XML_Char** attributes) override
+    {
+        if (Depth() != 2 || name != "Relationship") return;
+        const char* rid = Attribute(attributes, "Id");
+        const char* t = Attribute(attributes, "Target");
+        if (rid && t && fId == rid) target = t;
+    }
+    void End(std::string_view) override {}
+    void Text(std::string_view) override {}
+
+    const std::string& fId;
+};
+
 // The sheet's cells as text by (row, column); false with `problem` when the workbook or the sheet cannot be read.
 bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells,
                std::string& problem)
@@ -378,33 +430,22 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::p
         if (problem.empty()) problem = "not a workbook (no xl/workbook.xml or its relationships)";
         return false;
     }
-    tinyxml2::XMLDocument workbook, rels;
-    if (workbook.Parse(workbookXml.data(), workbookXml.size()) != tinyxml2::XML_SUCCESS ||
-        rels.Parse(relsXml.data(), relsXml.size()) != tinyxml2::XML_SUCCESS) {
-        problem = "the workbook part is not well-formed XML";
+    SheetId sheetId(sheetName);
+    if (!sheetId.RunHeld("xl/workbook.xml", workbookXml)) {
+        problem = sheetId.problem;
         return false;
     }
-    const tinyxml2::XMLElement* sheets = workbook.RootElement() ? workbook.RootElement()->FirstChildElement("sheets") : nullptr;
-    std::string id;
-    for (const tinyxml2::XMLElement* s = sheets ? sheets->FirstChildElement("sheet") : nullptr; s; s = s->NextSiblingElement("sheet")) {
-        const char* name = s->Attribute("name");
-        const char* rid = s->Attribute("r:id");
-        if (name && rid && sheetName == name) {
-            id = rid;
-            break;
-        }
-    }
+    const std::string& id = sheetId.id;
     if (id.empty()) {
         problem = "the workbook has no sheet \"" + sheetName + "\"";
         return false;
     }
-    std::string target;
-    for (const tinyxml2::XMLElement* r = rels.RootElement() ? rels.RootElement()->FirstChildElement("Relationship") : nullptr; r;
-         r = r->NextSiblingElement("Relationship")) {
-        const char* rid = r->Attribute("Id");
-        const char* t = r->Attribute("Target");
-        if (rid && t && id == rid) target = t;
+    RelationshipTarget relationship(id);
+    if (!relationship.RunHeld("xl/_rels/workbook.xml.rels", relsXml)) {
+        problem = relationship.problem;
+        return false;
     }
+    const std::string& target = relationship.target;
     // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
     if (target.empty() || target.find("..") != std::string::npos) {
         problem = "the sheet's part is not named within the archive";
@@ -470,7 +511,7 @@ public:
         UID made;
         const ErrorCode result = ProcessHostCommand(kPlaceWorkbookCmdBoss, "Place", [&](ICommand&) -> ErrorCode {
             // What the frame held is replaced.
-            for (UID child : std::vector<UID>(doc->Get(frameUID)->children)) doc->DeleteItem(child);
+            doc->DeleteItems(doc->Get(frameUID)->children.ToVector());
             const UID s = doc->NewStory();
             const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
             Record& m = doc->Edit(mc);

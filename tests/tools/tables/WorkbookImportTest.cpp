@@ -111,12 +111,13 @@ TEST(WorkbookReader, DamagedArchivesAreUnreadableWhole)
         SCOPED_TRACE(file);
         const XlsxWorkbook workbook(Fixture(file));
         EXPECT_FALSE(workbook.isReadable);
-        EXPECT_TRUE(workbook.entries.empty());
+        EXPECT_TRUE(workbook.application.empty());
+        EXPECT_TRUE(workbook.sheets.empty());
     }
     const XlsxWorkbook good(Fixture("other_app.xlsx"));
     EXPECT_TRUE(good.isReadable);
     EXPECT_FALSE(IsExcelMadeWorkbook(good));
-    EXPECT_EQ(good.GetWorkbookPart("xl/missing.xml"), nullptr);
+    EXPECT_EQ(good.application, "OtherCalc");
     EXPECT_TRUE(SheetHasRows(good, 1));
     EXPECT_FALSE(SheetHasRows(good, 2));
 }
@@ -148,6 +149,18 @@ TEST(WorkbookReader, ArchivesPastTheLimitsAreUnreadableAndSheetsAreProbedOnlyToT
         {"rows in a second sheetData", MakeWorkbook("second_data.xlsx", {{"docProps/app.xml", kExcelApp},
              {"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\"/></sheets></workbook>"},
              {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/><sheetData><row/></sheetData></worksheet>"}}), true, {}},
+        // The parser hands the application's text over in pieces around a character reference.
+        {"the application named with a character reference",
+         MakeWorkbook("char_ref_app.xlsx", {{"docProps/app.xml", "<Properties><Application>Microsoft&#32;Excel</Application></Properties>"},
+                                            {"xl/workbook.xml", "<workbook><sheets><sheet name=\"A&amp;B\"/></sheets></workbook>"},
+                                            {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row/></sheetData></worksheet>"}}),
+         true, {"A&B"}},
+        // A workbook part lists nothing when it is not well-formed, even after the sheets it lists.
+        {"a workbook part broken after its sheets",
+         MakeWorkbook("broken_workbook.xlsx", {{"docProps/app.xml", kExcelApp},
+                                               {"xl/workbook.xml", "<workbook><sheets><sheet name=\"S\"/></sheets><oops></workbook>"},
+                                               {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row/></sheetData></worksheet>"}}),
+         true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,6 +337,13 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
         {"a shared string the workbook lacks", OneSheetWorkbook("no_string.xlsx", "<si><t>a</t></si>", "<row><c r=\"A1\" t=\"s\"><v>7</v></c></row>"),
          "shared string 7"},
         {"a sheet that is not well-formed", OneSheetWorkbook("bad_xml.xlsx", "", "<row><c r=\"A1\"><v>1</c></row>"), "not well-formed"},
+        // The sheet is found before the fault, but a part that is not well-formed is not trusted.
+        {"a workbook part broken after its sheets",
+         MakeWorkbook("broken_workbook_part.xlsx",
+                      {{"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets><oops></workbook>"},
+                       {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                       {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}}),
+         "xl/workbook.xml is not well-formed"},
     };
     const auto hostile = galley::test::MakeHostileFiles(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "workbooks" / "hostile",
                                                         kMaxWorkbookFileBytes + 1, "PK\x03\x04");

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The layering check over a small scratch tree: each kind of breach planted alone makes it fail, and naming the
+breach; includes that only look upward, and links that go down, pass."""
+import json
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = pathlib.Path(__file__).resolve().parent / "check_layers.py"
+
+# A tree with one file per layer that reaches only below itself.
+TREE = {
+    "host/include/host/Base.h": "#pragma once\n",
+    "host/src/Host.cpp": '#include "tools/Local.h"\n#include <host/Base.h>\n',
+    "host/src/tools/Local.h": "#pragma once\n",  # host's own folder named like a layer above
+    "common/Helper.h": '#pragma once\n#include "host/Base.h"\n',
+    "tools/tables/Table.h": '#pragma once\n#include "common/Helper.h"\n',
+    "tools/graphics/Cells.cpp": '#include "tools/graphics/Cells.h"\n#include "tools/penrose/Tiles.h"\n',
+    "tools/graphics/Cells.h": "#pragma once\n",
+    "tools/penrose/Tiles.h": "#pragma once\n",
+    "panel/Panel.cpp": '#include "panel/Panel.h"\n#include "common/Helper.h"\n',
+    "panel/Panel.h": "#pragma once\n",
+    "dictionary/IGlossbankData.h": '#pragma once\n#include "host/Base.h"\n',
+    "tools/chinese/Ruby.cpp": '#include "dictionary/IGlossbankData.h"\n',
+    "resources/galleyware/Tables.cpp": '#include "tools/tables/Table.h"\n#include "panel/Panel.h"\n',
+}
+
+# Targets as CMake lists them: name, folder, plug-in, links.
+LINKS = [
+    ("galleyhost", "host", "", ["Threads::Threads", "PkgConfig::HOST_EXPAT"]),
+    ("gw_common", "common", "Galleyware2020", ["galleyhost"]),
+    ("gw_tables", "tools/tables", "Galleyware2020", ["gw_common", "$<LINK_ONLY:galleyhost>"]),
+    ("gw_tables_lib", "tools/tables", "Galleyware2020", ["gw_tables", "gw_common_lib"]),
+    ("gw_common_lib", "common", "Galleyware2020", ["gw_common"]),
+    ("gw_panel", "panel", "Galleyware2020", ["gw_common"]),
+    ("gb_dictionary", "dictionary", "Glossbank2020", ["galleyhost"]),
+    ("gb_resources", "resources", "Glossbank2020", ["galleyhost"]),
+    ("gw_resources", "resources", "Galleyware2020", ["gw_panel", "gw_tables"]),
+    ("Galleyware2020", "", "Galleyware2020", ["gw_common", "gw_tables", "gw_panel", "gw_resources"]),
+    ("Glossbank2020", "", "Glossbank2020", ["gb_dictionary", "gb_resources"]),
+    ("table_tests", "tests/tools/tables", "", ["gw_tables_lib", "Galleyware2020"]),
+]
+
+
+class LayeringCheckTest(unittest.TestCase):
+    def run_check(self, files=None, links=None, compile_commands=None):
+        """Writes the tree with `files` added or replaced and the build with `links` added; the check's exit code
+        and output."""
+        with tempfile.TemporaryDirectory() as scratch:
+            root = pathlib.Path(scratch) / "tree"
+            build = root / "build"
+            for rel, text in {**TREE, **(files or {})}.items():
+                (root / rel).parent.mkdir(parents=True, exist_ok=True)
+                (root / rel).write_text(text)
+            build.mkdir()
+            lines = [{"target": t, "folder": f, "plugin": p, "links": l} for t, f, p, l in LINKS + (links or [])]
+            (build / "link-lists.json").write_text("".join(json.dumps(line) + "\n" for line in lines))
+            if compile_commands:
+                entries = [{"directory": str(build), "file": str(root / rel), "command": " ".join(
+                    ["c++"] + [f"-I{root / d}" for d in dirs] + ["-c", str(root / rel)])} for rel, dirs in compile_commands]
+                (build / "compile_commands.json").write_text(json.dumps(entries))
+            done = subprocess.run([sys.executable, str(CHECK), "--root", str(root), "--build", str(build)],
+                                  capture_output=True, text=True)
+            return done.returncode, done.stdout
+
+    def expect_one_breach(self, expected, **planted):
+        code, out = self.run_check(**planted)
+        self.assertEqual(code, 1, out)
+        self.assertIn(expected, out)
+        self.assertIn("1 include(s) or link(s) across layers", out)
+
+    def test_the_clean_tree_passes(self):
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
+        self.assertIn("0 include(s) or link(s) across layers", out)
+
+    def test_each_include_breach_fails(self):
+        cases = [
+            ("a quoted include upward", {"panel/Panel.cpp": '#include "tools/tables/Table.h"\n'}, None,
+             'panel/Panel.cpp: includes "tools/tables/Table.h" (tools/tables/Table.h, tools/tables)'),
+            ("an angle-bracket include upward", {"panel/Panel.cpp": "#include <tools/tables/Table.h>\n"}, None,
+             "panel/Panel.cpp: includes <tools/tables/Table.h>"),
+            ("a ../ include upward", {"panel/Panel.cpp": '#include "../tools/tables/Table.h"\n'}, None,
+             'panel/Panel.cpp: includes "../tools/tables/Table.h" (tools/tables/Table.h'),
+            ("a ../ include from a header", {"common/Helper.h": '#include "../panel/Panel.h"\n'}, None,
+             'common/Helper.h: includes "../panel/Panel.h" (panel/Panel.h, frame)'),
+            ("an include found through the build's include directories",
+             {"panel/Panel.cpp": "#include <Table.h>\n"}, [("panel/Panel.cpp", ["tools/tables"])],
+             "panel/Panel.cpp: includes <Table.h> (tools/tables/Table.h, tools/tables)"),
+            ("another tool's header", {"tools/tables/Table.h": '#include "tools/graphics/Cells.h"\n'}, None,
+             "tools/tables/Table.h: includes"),
+            ("the toolbox in the host", {"host/src/Host.cpp": '#include "common/Helper.h"\n'}, None,
+             "host/src/Host.cpp: includes"),
+            ("the toolbox in the dictionary", {"dictionary/IGlossbankData.h": '#include "common/Helper.h"\n'}, None,
+             "dictionary/IGlossbankData.h: includes"),
+        ]
+        for name, files, compile_commands, expected in cases:
+            with self.subTest(name):
+                self.expect_one_breach(expected, files=files, compile_commands=compile_commands)
+
+    def test_each_link_breach_fails(self):
+        cases = [
+            ("the host links a plug-in", [("galleyhost_driver", "host", "", ["galleyhost", "Galleyware2020"])],
+             "host: galleyhost_driver links Galleyware2020 (toolbox)"),
+            ("the frame links a tool", [("gw_plugin", "plugin", "Galleyware2020", ["gw_common", "gw_tables_lib"])],
+             "plugin: gw_plugin links gw_tables_lib (tools/tables)"),
+            ("a tool links another tool", [("gw_frames", "tools/frames", "Galleyware2020", ["$<LINK_ONLY:gw_tables>"])],
+             "tools/frames: gw_frames links gw_tables (tools/tables)"),
+            ("a dictionary module links the toolbox",
+             [("gb_content", "dictionary", "Glossbank2020", ["$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_common_lib>"])],
+             "dictionary: gb_content links gw_common_lib (common)"),
+        ]
+        for name, links, expected in cases:
+            with self.subTest(name):
+                self.expect_one_breach(expected, links=links)
+
+    def test_a_build_without_its_link_lists_is_an_error(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            done = subprocess.run([sys.executable, str(CHECK), "--root", scratch, "--build", scratch],
+                                  capture_output=True, text=True)
+        self.assertEqual(done.returncode, 2, done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
