@@ -15,7 +15,7 @@ from it. Every other pinyin (field 0) is a reading of the character or of one of
 stroke count (field 4) a count of a Chinese form of its glyph. Its everyday value is Unihan's first unless that
 reading carries less than a tenth of the character's counted uses. A zhuyin (field 3) stated to depart in tone
 puts another tone sign on the standard letters; one stated to depart in syllable spells another reading of the
-character or of a variant. Among all tables built from these candidates that meet every published figure, the
+character or of a variant. Among all tables built from these candidates that meet every required figure, the
 generator takes the one whose moves off the everyday values cost least, a move costing more the more common the
 character (and most for a reading below a tenth of its counted uses or an odd zhuyin of a counted character),
 then the one that takes the readings listed earliest (an integer program, reading_solver.py). Fields 1, 2 and 5
@@ -226,14 +226,14 @@ def load_unihan(folder):
 class Report:
     SECTIONS = [
         ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
-        ("count", "Records moved off their everyday value only to meet a published count or group figure"),
+        ("count", "Records moved off their everyday value only to meet a required count or group figure"),
         ("frequency", "Records whose everyday reading by the corpus counts is not Unihan's first value"),
         ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
         ("departure", "Zhuyin of records named as departing without their zhuyin"),
         ("unihan", "Records without a usable reading or stroke count in Unihan"),
         ("explicit", "Given pinyin or stroke counts that differ from Unihan's first value (kept as given)"),
         ("conflict", "Contradictions in the given values (the value of the named field is kept as given)"),
-        ("unmet", "Published figures, lists and bounds that no table of the candidates can meet"),
+        ("unmet", "Required figures, lists and bounds that no table of the candidates can meet"),
     ]
 
     def __init__(self):
@@ -745,7 +745,7 @@ class TableBuilder:
         for s in self.stated:
             c = program.constraint(s.label)
             if not builder.add(s, c):
-                raise InputError("%s: the published %s %r cannot be read" % (s.where, s.label, s.value))
+                raise InputError("%s: the required %s %r cannot be read" % (s.where, s.label, s.value))
             constraints.append(c)
         for a, b, fields, where in self.data.same:
             c = program.constraint("same")
@@ -770,9 +770,9 @@ class TableBuilder:
         common_list = len({cp for cp, _ in self.report.lines["list"] if self.unihan[cp].pinlu})
         common_count = len({cp for cp, _ in self.report.lines["count"] if self.unihan[cp].pinlu})
         self.report.summary = [
-            "Published figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
+            "Required figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
             % (len(self.stated), self.met, len(self.unmet_figures)),
-            "Records moved off their everyday value: %d, %d of them only to meet a published count or group figure; "
+            "Records moved off their everyday value: %d, %d of them only to meet a required count or group figure; "
             "%d of them are common characters (with corpus counts), %d moved only for a count."
             % (moved_list + moved_count, moved_count, common_list + common_count, common_count),
         ]
@@ -813,11 +813,11 @@ class TableBuilder:
                 self.report.add("list", cp, "%s [%s]" % ("; ".join(notes) or "zhuyin %r departs as stated" % zhuyin,
                                                          self.frequency_class(cp)))
             else:
-                self.report.add("count", cp, "%s to meet the published figures of its ranges (it changes %s) [%s]"
+                self.report.add("count", cp, "%s to meet the required figures of its ranges (it changes %s) [%s]"
                                 % ("; ".join(notes), self._figures_moved(cp, first, cand), self.frequency_class(cp)))
 
     def _figures_moved(self, cp, first, cand):
-        """The published figures whose count changes when cp takes cand instead of its first candidate."""
+        """The required figures whose count changes when cp takes cand instead of its first candidate."""
         names = []
         for s in self.stated:
             if cp not in s.ranges:
@@ -839,7 +839,7 @@ class TableBuilder:
         return ", ".join(sorted(names)) or "a figure of its range"
 
     def _check(self):
-        """Measures every published figure on the finished table and reports those it does not meet."""
+        """Measures every required figure on the finished table and reports those it does not meet."""
         self.met = 0
         self.unmet_figures = []
         for s in self.stated:
@@ -860,7 +860,7 @@ class TableBuilder:
     # -- figures the table cannot meet
 
     def _explain_unmet(self, program, constraints, result, cands):
-        """Reports every published figure the table does not meet, with the reason: no choice of Unihan's values
+        """Reports every required figure the table does not meet, with the reason: no choice of Unihan's values
         meets it even alone (with what they allow), or none meets it together with another figure (named), or
         with the other figures of its ranges."""
         index = {id(s): c.index for s, c in zip(self.stated, constraints)}

@@ -270,7 +270,7 @@ TEST(ReadingTable, ZhuyinIsTheStandardTranscriptionUnlessStatedOtherwise)
     for (const auto& v : Statements().values) {
         if (v.field == 3) exempt.insert(v.cp);
     }
-    // Outside the ranges whose departures are all listed, the published departure counts decide (checked with the
+    // Outside the ranges whose departures are all listed, the required departure counts decide (checked with the
     // other figures by reading_figures_hold).
     auto listedCompletely = [](std::uint32_t cp) {
         const auto& complete = Statements().departuresComplete;

@@ -1,7 +1,7 @@
 #pragma once
 // The statements of dictionary/data/explicit/*.tsv that the reading table must obey, read for the tests:
 // stated values, departures and the ranges whose departures are all listed, complete lists, stroke bounds and
-// records stated to be equal. The published figures (stat lines) are checked by scripts/reading_stats.py.
+// records stated to be equal. The required figures (stat lines) are checked by scripts/reading_stats.py.
 #include <cstdint>
 #include <filesystem>
 #include <set>

@@ -1,5 +1,5 @@
 """The reading-table generator on a small made-up Unihan and a few statements: which value each rule picks, that
-published counts and group figures are met with the fewest moves off Unihan's first values, that a figure no
+required counts and group figures are met with the fewest moves off Unihan's first values, that a figure no
 choice can meet is reported while the others are met, that every choice is reported, and that bad input stops it
 before anything is written."""
 
@@ -195,13 +195,13 @@ class GeneratorTest(unittest.TestCase):
         listed = "Records moved off their everyday value to obey a complete list, a bound or a stated departure"
         for cp in ("U+4E01", "U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
             self.assertIn(listed, sections.get(cp, set()), cp)
-        counted = "Records moved off their everyday value only to meet a published count or group figure"
+        counted = "Records moved off their everyday value only to meet a required count or group figure"
         for cp in ("U+4E10", "U+4E22", "U+4E30"):
             self.assertIn(counted, sections.get(cp, set()), cp)
         for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
             self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
-        unmet = "Published figures, lists and bounds that no table of the candidates can meet"
+        unmet = "Required figures, lists and bounds that no table of the candidates can meet"
         self.assertIn(unmet, sections["U+4E08"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
@@ -213,9 +213,9 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Published figures, complete lists and bounds: 13; the table meets 11, and 2 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 13; the table meets 11, and 2 cannot be met",
                       self.choices)
-        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a published count or group "
+        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a required count or group "
                       "figure; 1 of them are common characters (with corpus counts), 0 moved only for a count.",
                       self.choices)
 
