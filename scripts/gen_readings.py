@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import explicit_values  # noqa: E402
 import reading_figures as rf  # noqa: E402
+import reading_sources  # noqa: E402
 import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
 
@@ -95,10 +96,15 @@ VARIANT_KEYS = ("kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant",
 CHINESE_SOURCES = set("GHMT")
 CHINESE_IRG_KEYS = ("kIRG_GSource", "kIRG_HSource", "kIRG_MSource", "kIRG_TSource")
 
+# Radical and residual strokes: the Kangxi dictionary's, then Unicode's own (radical number, "'" for a simplified
+# radical; then the strokes beyond the radical).
+RADICAL_KEYS = ("kRSKangXi", "kRSUnicode")
+
 UNIHAN_FILES = (
     ("Unihan_Readings.txt.bz2", UNIHAN_READING_KEYS),
-    ("Unihan_IRGSources.txt.bz2", ("kTotalStrokes",) + CHINESE_IRG_KEYS),
+    ("Unihan_IRGSources.txt.bz2", ("kTotalStrokes", "kRSUnicode") + CHINESE_IRG_KEYS),
     ("Unihan_DictionaryLikeData.txt.bz2", ("kFrequency", "kGradeLevel", "kAlternateTotalStrokes")),
+    ("Unihan_RadicalStrokeCounts.txt.bz2", ("kRSKangXi",)),
     ("Unihan_Variants.txt.bz2", VARIANT_KEYS),
 )
 
@@ -109,14 +115,18 @@ class Han:
     readings: its own Mandarin readings in order (kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013, kHanyuPinlu);
     variant_readings: the readings of its variants that it lacks; strokes: its kTotalStrokes values;
     other_strokes: further counts of a Chinese form of its glyph (kAlternateTotalStrokes of a Chinese source, the
-    kTotalStrokes of a shape variant with a Chinese source); pinlu: {(syllable, tone): corpus count};
-    frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters."""
+    kTotalStrokes of a shape variant with a Chinese source); radical_strokes: the counts its radical and residual
+    strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
+    for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
+    frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
+    traditional: its traditional forms other than itself (kTraditionalVariant)."""
 
-    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "pinlu", "frequency", "grade",
-                 "variants")
+    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
+                 "frequency", "grade", "variants", "traditional")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
+        self.radical_strokes, self.traditional = [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
 
 
@@ -144,6 +154,22 @@ def _cp_of(text):
     if not text.startswith("U+"):
         raise InputError("%r is not a Unihan code point" % text)
     return int(text[2:].split("<", 1)[0], 16)
+
+
+def _radical_strokes(fields):
+    """Radical ("120", "120'") -> the strokes it is written with in the characters filed under it: the count
+    kTotalStrokes less the residual strokes of kRSUnicode gives most often (the smaller on a tie). A radical
+    written in a shorter form inside characters (氵 for 水) is counted in that form."""
+    tally = collections.defaultdict(collections.Counter)
+    for got in fields.values():
+        total = got.get("kTotalStrokes", "").split()
+        entry = got.get("kRSUnicode", "").split()
+        if not total or not entry or not total[0].isdigit():
+            continue
+        radical, _, residual = entry[0].partition(".")
+        if residual.lstrip("-").isdigit():
+            tally[radical][int(total[0]) - int(residual)] += 1
+    return {radical: min(counts, key=lambda n: (-counts[n], n)) for radical, counts in tally.items()}
 
 
 def load_unihan(folder):
@@ -175,6 +201,19 @@ def load_unihan(folder):
     def strokes(cp):
         return [int(s) for s in fields.get(cp, {}).get("kTotalStrokes", "").split()]
 
+    radicals = _radical_strokes(fields)
+
+    def radical_counts(cp):
+        out = []
+        for key in RADICAL_KEYS:
+            for entry in fields.get(cp, {}).get(key, "").split():
+                radical, _, residual = entry.partition(".")
+                if radical in radicals and residual.lstrip("-").isdigit() and radicals[radical] + int(residual) > 0:
+                    n = radicals[radical] + int(residual)
+                    if n not in out:
+                        out.append(n)
+        return out
+
     variants = collections.defaultdict(list)
     for cp, got in sorted(fields.items()):
         for key in VARIANT_KEYS:
@@ -189,6 +228,7 @@ def load_unihan(folder):
         han = Han()
         han.readings = readings(cp)
         han.strokes = strokes(cp)
+        han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
         for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
             parts = rr.split_pinyin(reading)
             if parts is not None:
@@ -214,6 +254,8 @@ def load_unihan(folder):
             n, _, sources = entry.partition(":")
             if n.isdigit() and CHINESE_SOURCES & set(sources) and int(n) not in han.strokes + han.other_strokes:
                 han.other_strokes.append(int(n))
+        if any(k in got for k in CHINESE_IRG_KEYS):
+            han.radical_strokes = [n for n in radical_counts(cp) if n not in han.strokes + han.other_strokes]
         unihan[cp] = han
     if not any(han.strokes for han in unihan.values()):
         raise InputError("%s gives no kTotalStrokes in U+4E00..U+9FA5" % folder)
@@ -227,7 +269,8 @@ class Report:
     SECTIONS = [
         ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
         ("count", "Records moved off their everyday value only to meet a required count or group figure"),
-        ("frequency", "Records whose everyday reading by the corpus counts is not Unihan's first value"),
+        ("frequency", "Records whose everyday reading by the corpus counts or the input-method tables is not "
+                      "Unihan's first value"),
         ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
         ("departure", "Zhuyin of records named as departing without their zhuyin"),
         ("unihan", "Records without a usable reading or stroke count in Unihan"),
@@ -273,10 +316,12 @@ class Plan:
 
 
 class TableBuilder:
-    def __init__(self, unihan, data, report):
+    def __init__(self, unihan, data, report, sources=None):
         self.unihan = unihan
         self.data = data
         self.report = report
+        self.sources = sources if sources is not None else reading_sources.Sources()
+        self._shares = {}
         self.values = {}       # cp -> {field: (text, where)}
         self.departs = {}      # cp -> (how, where)
         self.list_req = {}     # (kind, cp) -> (required bool, where)
@@ -287,7 +332,6 @@ class TableBuilder:
         self.complete = set()  # records in a range whose departures are all listed
         self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the neutral dot
         self.records = {}      # cp -> fields, once built
-        self.dot_lacking = set()  # records of the neutral-dot list whose stated syllable departure finds no syllable
         self.stated = rf.stated_figures(data)
         self._index()
 
@@ -351,14 +395,43 @@ class TableBuilder:
 
     def candidates(self, cp, variants=False):
         """Unihan's readings of cp usable as field 0, in order, as (text, (syllable, tone)); with variants, the
-        readings of its variant characters follow."""
+        readings of its variant characters follow, then those the toned input-method table adds, then the syllables
+        only the toneless one gives, in the tone of the character's first reading."""
         out = []
         han = self.unihan[cp]
         for reading in han.readings + (han.variant_readings if variants else []):
             parts = rr.split_pinyin(reading)
             if parts is not None and reading != rr.NONE_PINYIN:
                 out.append((reading, parts))
+        if variants:
+            have = {parts for _, parts in out}
+            for parts in self.sources.toned.get(cp, []):
+                text = rr.place_mark(*parts) if parts[1] != 5 else parts[0]
+                if parts not in have and text is not None and rr.split_pinyin(text) == parts:
+                    have.add(parts)
+                    out.append((text, parts))
+            syllables = {syllable for syllable, _ in have}
+            tone = out[0][1][1] if out else None
+            for syllable in self.sources.toneless.get(cp, []):
+                text = rr.place_mark(syllable, tone) if tone and tone != 5 else syllable
+                if tone and syllable not in syllables and text is not None and rr.split_pinyin(text):
+                    syllables.add(syllable)
+                    out.append((text, rr.split_pinyin(text)))
         return out
+
+    def origin(self, cp, pinyin):
+        """Which source gives cp the reading pinyin."""
+        han = self.unihan[cp]
+        if pinyin in han.readings:
+            return "Unihan"
+        if pinyin in han.variant_readings:
+            return "Unihan, a variant's reading"
+        if any(parts in self.sources.toned.get(cp, []) for text, parts in self.candidates(cp, variants=True)
+               if text == pinyin):
+            return "the toned input-method table"
+        if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
+            return "the toneless input-method table's syllable in the tone of the first reading"
+        return "no source"
 
     # -- how common a character is
 
@@ -373,20 +446,57 @@ class TableBuilder:
             n += pinlu.get((parts[0], 5), 0)
         return n
 
-    def rare_use(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the counted uses of a character with corpus counts."""
+    def shares(self, cp):
+        """{reading: weight} of the input-method tables over cp's candidate readings (empty where they lack it)."""
+        if cp not in self._shares:
+            self._shares[cp] = self.sources.shares(cp, self.candidates(cp, variants=True), self.unihan[cp].pinlu,
+                                                   self.unihan[cp].traditional)
+        return self._shares[cp]
+
+    def below_share(self, cp, pinyin):
+        """Whether pinyin carries less than a tenth of the uses of cp: of its corpus counts (if it has them) and of
+        its weight in the input-method tables (if they have it and cp is not rare), by every measure there is."""
         parts = rr.split_pinyin(pinyin)
-        uses = self.uses(cp, parts) if parts and pinyin != rr.NONE_PINYIN else None
-        return uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+        if parts is None or pinyin == rr.NONE_PINYIN:
+            return False
+        uses = self.uses(cp, parts)
+        shares = self.shares(cp) if self.class_name(cp) != "rare" else {}
+        total = sum(shares.values())
+        counted_rare = uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+        table_rare = total > 0 and shares.get(pinyin, 0) * COMMON_SHARE < total
+        if uses is not None and total > 0:
+            return counted_rare and table_rare
+        return counted_rare or table_rare
+
+    def common(self, cp):
+        """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
+        return bool(self.unihan[cp].pinlu) or self.sources.everyday(cp)
+
+    def rare_use(self, cp, pinyin):
+        """Whether pinyin carries less than a tenth of the uses of a common character."""
+        return self.common(cp) and self.below_share(cp, pinyin)
 
     def weight(self, cp):
         """The cost of moving a record off its everyday value: grows with how common the character is."""
         han = self.unihan[cp]
         if han.pinlu:
             return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
+        if self.sources.everyday(cp):
+            return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
         if han.frequency is not None or han.grade is not None:
             return FREQUENT_WEIGHT
         return 1
+
+    def class_name(self, cp):
+        """common (corpus counts), everyday (input-method weight), frequent (Unihan's grade or rank) or rare."""
+        han = self.unihan[cp]
+        if han.pinlu:
+            return "common"
+        if self.sources.everyday(cp):
+            return "everyday"
+        if han.frequency is not None or han.grade is not None:
+            return "frequent"
+        return "rare"
 
     def frequency_class(self, cp):
         han = self.unihan[cp]
@@ -394,6 +504,9 @@ class TableBuilder:
             return "common: %d uses counted (%s)" % (sum(han.pinlu.values()), " ".join(
                 "%s %d" % (rr.place_mark(*parts) if parts[1] != 5 else parts[0], n)
                 for parts, n in sorted(han.pinlu.items(), key=lambda item: -item[1])))
+        if self.sources.everyday(cp):
+            return "everyday: input-method weight %d (%s)" % (self.sources.weight(cp), " ".join(
+                "%s %d" % (s, w) for s, w in sorted(self.sources.weights[cp].items(), key=lambda i: (-i[1], i[0]))))
         if han.frequency is not None or han.grade is not None:
             return "frequent: %s" % ", ".join(
                 "%s %d" % (key, value) for key, value in (("kFrequency", han.frequency), ("kGradeLevel", han.grade))
@@ -402,21 +515,31 @@ class TableBuilder:
 
     def _preference(self, cp, cands):
         """The readings of cands in the order the record prefers them: Unihan's first unless it carries less than a
-        tenth of the counted uses; then the readings with a real share of the uses (every reading of a character
-        without counts) before the others, and among them the reading a variant character is stated to have, then
-        the most counted, then Unihan's order."""
+        tenth of the uses (counted, or by the input-method tables); then the readings with a real share of the uses
+        before the others, and among them the reading a variant character is stated to have, then the most
+        counted (its own counts, then its weight in the input-method tables, then with the uses of its syllable in
+        the neutral tone), then the sources' order."""
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
         pinlu = self.unihan[cp].pinlu
+        shares = self.shares(cp)
 
         def key(item):
             rank, (text, parts) = item
-            rare = self.rare_use(cp, text)
+            rare = self.below_share(cp, text)
             return (not (rank == 0 and not rare), rare, text not in stated, -pinlu.get(parts, 0),
-                    -(self.uses(cp, parts) or 0), rank)
+                    -shares.get(text, 0), -(self.uses(cp, parts) or 0), rank)
 
         return [cand for _, cand in sorted(enumerate(cands), key=key)]
 
     # -- field 0
+
+    def _shares_text(self, cp):
+        shares = self.shares(cp)
+        if not shares:
+            return ""
+        total = sum(shares.values()) or 1
+        return "; input-method shares %s" % " ".join(
+            "%s %d%%" % (t, round(100 * w / total)) for t, w in sorted(shares.items(), key=lambda i: -i[1]) if w)
 
     def _requirement(self, kind, cp):
         entry = self.list_req.get((kind, cp))
@@ -512,8 +635,9 @@ class TableBuilder:
         ordered = self._preference(cp, self.candidates(cp, variants=True))
         everyday = ordered[0]
         if everyday[0] != first:
-            self.report.add("frequency", cp, "pinyin %r before Unihan's first %r, which carries less than a tenth of "
-                            "the counted uses (%s)" % (everyday[0], first, self.frequency_class(cp)))
+            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, which carries less than a "
+                            "tenth of the uses (%s%s)" % (everyday[0], self.origin(cp, everyday[0]), first,
+                                                          self.frequency_class(cp), self._shares_text(cp)))
         fitting = [(text, rank) for rank, (text, _) in enumerate(ordered) if not self._fits_lists(cp, text)]
         broken = self._fits_lists(cp, everyday[0])
         why = ("the %s" % self._lists_text(cp, broken)) if broken else None
@@ -546,7 +670,7 @@ class TableBuilder:
 
     def strokes_plan(self, cp):
         given = self.given(cp, 4)
-        counts = self.unihan[cp].strokes + self.unihan[cp].other_strokes
+        counts = self.stroke_counts(cp)
         first = counts[0] if counts else None
         if given is not None:
             if int(given) != first:
@@ -570,6 +694,12 @@ class TableBuilder:
         if self._stroke_faults(cp, n):
             return Plan([(first, 0)], True, first, None)
         return Plan([(n, len(counts))], True, first, why + " (no Unihan count obeys it)")
+
+    def stroke_counts(self, cp):
+        """Every count of a Chinese form of the glyph, ranked: kTotalStrokes, another Chinese source's count,
+        then radical and residual strokes."""
+        han = self.unihan[cp]
+        return han.strokes + han.other_strokes + han.radical_strokes
 
     def _stroke_faults(self, cp, n):
         faults = []
@@ -612,20 +742,14 @@ class TableBuilder:
             how = self.departs.get(cp, ("tone", None))[0]
             if how in ("syllable", "syllable+tone"):
                 letters = rr.zhuyin_letters(own[0])
-                others = []
-                for text, (syllable, _) in self.candidates(cp, variants=True):
-                    z = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
-                    if rr.zhuyin_letters(syllable) != letters and z not in others:
-                        others.append(z)
-                if others:
-                    return Plan([(z, rank) for rank, z in enumerate(others)])
-                if cp not in self.dot_lacking:
-                    self.dot_lacking.add(cp)
-                    self.report.add("unmet", cp, "named at %s among the zhuyin that begin with the neutral dot and "
-                                    "stated at %s to depart in %s, but neither it nor a variant has a reading of "
-                                    "another syllable (%s): the zhuyin departs in tone only"
-                                    % (self.dot_zhuyin[cp], self.departs[cp][1], how,
-                                       " ".join(t for t, _ in self.candidates(cp, variants=True)) or "none"))
+                for syllables in (self._attested_syllables(cp), self._any_syllables(own[0])):
+                    others = []
+                    for syllable in syllables:
+                        z = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
+                        if rr.zhuyin_letters(syllable) != letters and z not in others:
+                            others.append(z)
+                    if others:
+                        return Plan([(z, rank) for rank, z in enumerate(others)])
             return Plan([(rr.NEUTRAL_DOT + rr.zhuyin_letters(own[0]), 0)])
         departing = self._departing(cp, own)
         if cp in self.departs:
@@ -633,15 +757,51 @@ class TableBuilder:
             if how not in DEPARTURE_KINDS:
                 return Plan([(standard, 0)])
             wanted = [z for z, kind in departing if kind == DEPARTURE_KINDS[how]]
+            if not wanted and DEPARTURE_KINDS[how][0]:
+                wanted = [z for z, kind in self._departing(cp, own, self._any_syllables(own[0]))
+                          if kind == DEPARTURE_KINDS[how]]
             return Plan([(z, rank) for rank, z in enumerate(wanted)] or None)
         if cp in self.complete:
             return Plan([(standard, 0)])
         return Plan([(standard, 0)] + [(z, rank + 1) for rank, (z, _) in enumerate(departing)], True, standard)
 
-    def _departing(self, cp, own):
+    def _attested_syllables(self, cp):
+        """The syllables of every reading the sources give cp or its variants, in the sources' order."""
+        out = []
+        for _, (syllable, _) in self.candidates(cp, variants=True):
+            if syllable not in out:
+                out.append(syllable)
+        for syllable in self.sources.toneless.get(cp, []):
+            if syllable not in out:
+                out.append(syllable)
+        return out
+
+    def _any_syllables(self, syllable):
+        """Every syllable of the table but the given one, the nearest in spelling first (then in letter order):
+        the syllables a departure in syllable may take where no source attests one."""
+        return sorted((s for s in rr.ZHUYIN_TO_SYLLABLE.values() if s != syllable),
+                      key=lambda s: (_distance(s, syllable), s))
+
+    def departure_origin(self, cp, pinyin, zhuyin):
+        """Which source gives the syllable of a departing zhuyin."""
+        letters = zhuyin.lstrip(rr.NEUTRAL_DOT).rstrip("".join(rr.TONE_SIGNS.values()))
+        own = rr.split_pinyin(pinyin)
+        if own is None or letters == rr.zhuyin_letters(own[0]):
+            return None
+        for text, (syllable, _) in self.candidates(cp, variants=True):
+            if rr.zhuyin_letters(syllable) == letters:
+                return self.origin(cp, text)
+        if any(rr.zhuyin_letters(s) == letters for s in self.sources.toneless.get(cp, [])):
+            return "the toneless input-method table"
+        return ("no source: no source attests a reading of another syllable, so it takes the syllable nearest in "
+                "spelling that breaks no figure")
+
+    def _departing(self, cp, own, syllables=None):
         """[(zhuyin, (another syllable?, another tone?))] that depart from the pinyin split as own, each once, in
-        this order: the zhuyin of the readings of cp and then of its variants (Unihan's order); its own letters
-        with another tone sign; the letters of another of those readings with its own tone sign, then another."""
+        this order: the zhuyin of the readings of cp and then of its variants (Unihan's order, then the toned
+        input-method table's); its own letters with another tone sign; the letters of another syllable those
+        readings or the toneless input-method table give (or of the syllables given) with its own tone sign, then
+        another."""
         letters = rr.zhuyin_letters(own[0])
         out, seen = [], set()
 
@@ -653,9 +813,9 @@ class TableBuilder:
         attested = self.candidates(cp, variants=True)
         for text, (syllable, tone) in attested:
             add(rr.transcribe(text), (rr.zhuyin_letters(syllable) != letters, tone != own[1]))
-        for tone in (1, 2, 3, 4):
+        for tone in (1, 2, 3, 4, 5):
             add(_zhuyin(letters, tone), (False, tone != own[1]))
-        for _, (syllable, _) in attested:
+        for syllable in self._attested_syllables(cp) if syllables is None else syllables:
             other = rr.zhuyin_letters(syllable)
             if other != letters:
                 for tone in [own[1]] + [t for t in (1, 2, 3, 4) if t != own[1]]:
@@ -684,7 +844,9 @@ class TableBuilder:
         pin = self.pinyin_plan(cp)
         strokes = self.strokes_plan(cp)
         weight = self.weight(cp)
-        common = bool(self.unihan[cp].pinlu)
+        common = self.common(cp)
+        # Likewise a stroke count further down the ranking (radical arithmetic last).
+        place_s = {n: k for k, (n, _) in enumerate(o for o in strokes.options if o[0] != strokes.first)}
 
         # A move to a reading the record prefers less costs more: the next most frequent reading is the cheapest.
         place = {text: k for k, (text, _) in enumerate(o for o in pin.options if o[0] != pin.first)}
@@ -694,7 +856,7 @@ class TableBuilder:
             if pin.free and pinyin != pin.first:
                 total += weight * (1 + place[pinyin]) * (RARE_USE_FACTOR if self.rare_use(cp, pinyin) else 1)
             if strokes.free and n != strokes.first:
-                total += weight
+                total += weight * (1 + place_s[n])
             if zplan is not None and zplan.free and zhuyin != zplan.first:
                 total += weight * (RARE_USE_FACTOR if common else 1)
             return total
@@ -765,16 +927,21 @@ class TableBuilder:
         self._report_choices(plans)
         self._check()
         self._explain_unmet(program, constraints, result, cands)
-        moved_list = len({cp for cp, _ in self.report.lines["list"]})
-        moved_count = len({cp for cp, _ in self.report.lines["count"]})
-        common_list = len({cp for cp, _ in self.report.lines["list"] if self.unihan[cp].pinlu})
-        common_count = len({cp for cp, _ in self.report.lines["count"] if self.unihan[cp].pinlu})
+        moved = {key: {cp for cp, _ in self.report.lines[key]} for key in ("list", "count")}
+        classes = ("common", "everyday", "frequent", "rare")
+        by_class = {key: collections.Counter(self.class_name(cp) for cp in cps) for key, cps in moved.items()}
         self.report.summary = [
             "Required figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
             % (len(self.stated), self.met, len(self.unmet_figures)),
             "Records moved off their everyday value: %d, %d of them only to meet a required count or group figure; "
-            "%d of them are common characters (with corpus counts), %d moved only for a count."
-            % (moved_list + moved_count, moved_count, common_list + common_count, common_count),
+            "%d of them are common characters (with corpus counts or an everyday input-method weight), %d moved "
+            "only for a count." % (len(moved["list"]) + len(moved["count"]), len(moved["count"]),
+                                   sum(by_class[k]["common"] + by_class[k]["everyday"] for k in moved),
+                                   by_class["count"]["common"] + by_class["count"]["everyday"]),
+            "Moves by frequency class (common: corpus counts; everyday: input-method weight %d or more; frequent: "
+            "Unihan's rank or school grade; rare: none of these), for a list, bound or departure / only for a "
+            "count: %s." % (reading_sources.EVERYDAY_WEIGHT, ", ".join(
+                "%s %d / %d" % (c, by_class["list"][c], by_class["count"][c]) for c in classes)),
         ]
         return self.records
 
@@ -785,13 +952,14 @@ class TableBuilder:
             pinyin, n, zhuyin = cand.info
             notes = []
             if pin.free and pinyin != pin.first:
-                notes.append("pinyin %r instead of %r%s (Unihan %s)"
-                             % (pinyin, pin.first, " to obey the %s" % pin.why[4:] if pin.why else "",
-                                " ".join(t for t, _ in self.candidates(cp, variants=True))))
+                notes.append("pinyin %r (%s) instead of %r%s (candidates %s%s)"
+                             % (pinyin, self.origin(cp, pinyin), pin.first,
+                                " to obey the %s" % pin.why[4:] if pin.why else "",
+                                " ".join(t for t, _ in self.candidates(cp, variants=True)), self._shares_text(cp)))
             if strokes.free and n != strokes.first:
                 notes.append("stroke count %d instead of %d%s (Unihan %s)"
                              % (n, strokes.first, " to obey %s" % strokes.why if strokes.why else "",
-                                " ".join(map(str, self.unihan[cp].strokes + self.unihan[cp].other_strokes))))
+                                " ".join(map(str, self.stroke_counts(cp)))))
             standard = rr.transcribe(pinyin)
             if zhuyin != standard and self.given(cp, 3) is None:
                 how = self.departs.get(cp)
@@ -803,7 +971,9 @@ class TableBuilder:
                     basis = "departing in %s as stated at %s" % (how[0], how[1])
                 else:
                     basis = "departing in %s" % kind
-                self.report.add("departure", cp, "zhuyin %r for %r, %s" % (zhuyin, pinyin, basis))
+                origin = self.departure_origin(cp, pinyin, zhuyin)
+                self.report.add("departure", cp, "zhuyin %r for %r, %s%s"
+                                % (zhuyin, pinyin, basis, "; its syllable from %s" % origin if origin else ""))
             if not cand.moved:
                 continue
             if zhuyin != standard and self.given(cp, 3) is None and cp not in self.departs \
@@ -935,6 +1105,16 @@ def _zhuyin(letters, tone):
     return rr.NEUTRAL_DOT + letters if tone == 5 else letters + rr.TONE_SIGNS[tone]
 
 
+def _distance(a, b):
+    """Edit distance of two spellings."""
+    row = list(range(len(b) + 1))
+    for i, ca in enumerate(a, start=1):
+        prev, row[0] = row[0], i
+        for j, cb in enumerate(b, start=1):
+            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (ca != cb))
+    return row[-1]
+
+
 def _cps(cps):
     return ",".join(cp_name(cp) for cp in sorted(cps)) or "-"
 
@@ -995,13 +1175,14 @@ def _write(path, text):
     os.replace(tmp, path)
 
 
-def generate(unihan_dir, explicit_dir):
+def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR):
     """Returns ({file name: source text}, choices text, report)."""
     data = explicit_values.load(explicit_dir)
     unihan = load_unihan(unihan_dir)
+    sources = reading_sources.load(rime_dir)
     report = Report()
     try:
-        builder = TableBuilder(unihan, data, report)
+        builder = TableBuilder(unihan, data, report, sources)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
     records = builder.build()
@@ -1012,13 +1193,16 @@ def generate(unihan_dir, explicit_dir):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--unihan", default="/usr/share/unicode", help="folder of Unihan_*.txt.bz2")
+    parser.add_argument("--rime", default=reading_sources.RIME_DIR,
+                        help="folder of the input-method tables (terra_pinyin, luna_pinyin, pinyin_simp)")
     parser.add_argument("--explicit", default=os.path.join(ROOT, "dictionary", "data", "explicit"))
     parser.add_argument("--out", default=os.path.join(ROOT, "dictionary", "content"))
     parser.add_argument("--choices", default=os.path.join(ROOT, "dictionary", "data", "choices.txt"))
     args = parser.parse_args(argv)
-    failures = (InputError, explicit_values.ExplicitError) + ((solver.SolverError,) if solver else ())
+    failures = (InputError, explicit_values.ExplicitError, reading_sources.SourceError) + (
+        (solver.SolverError,) if solver else ())
     try:
-        sources, choices, report = generate(args.unihan, args.explicit)
+        sources, choices, report = generate(args.unihan, args.explicit, args.rime)
     except failures as exc:
         print("gen_readings: %s; nothing written" % exc, file=sys.stderr)
         return 1

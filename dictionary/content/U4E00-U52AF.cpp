@@ -57,7 +57,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "8", "CHAN3,08;"},  // U+4E33
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "9", "LIN2,09;"},  // U+4E34
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+4E35
-    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "1", "ZHU3,01;"},  // U+4E36
+    {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "1", "DIAN3,01;"},  // U+4E36
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "2", "BA1,02;"},  // U+4E37
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "3", "WAN2,03;"},  // U+4E38
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "4", "DAN1,04;"},  // U+4E39
@@ -77,7 +77,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "3", "TUO1,03;"},  // U+4E47
     {L"me", L"Me", L"ME", L"\u00B7\u3107\u311C", "3", "ME5,03;"},  // U+4E48
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "3", "YI4,03;"},  // U+4E49
-    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "3", "YI1,03;"},  // U+4E4A
+    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u311E", "3", "YI1,03;"},  // U+4E4A
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "3", "ZHI1,03;"},  // U+4E4B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "4", "WU1,04;"},  // U+4E4C
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "5", "ZHA4,05;"},  // U+4E4D
@@ -94,7 +94,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+4E58
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "1", "YI3,01;"},  // U+4E59
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "1", "YIN3,01;"},  // U+4E5A
-    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "1", "YA1,01;"},  // U+4E5B
+    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "1", "ZHE2,01;"},  // U+4E5B
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u310B\u3127\u311D\u02CB", "2", "MIE1,02;"},  // U+4E5C
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "2", "JIU3,02;"},  // U+4E5D
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "3", "QI3,03;"},  // U+4E5E
@@ -127,18 +127,18 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
-    {L"cu\u00ED", L"Cu\u00ED", L"CU\u00CD", L"\u3118\u3128\u311F\u02CA", "9", "CUI2,09;"},  // U+4E7C
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "9", "ZHU4,09;"},  // U+4E7C
     {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "10", "ZHE3,10;"},  // U+4E7D
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+4E80
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "12", "GAN1,12;"},  // U+4E81
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+4E81
     {L"lu\u00E0n", L"Lu\u00E0n", L"LU\u00C0N", L"\u310C\u3128\u3122\u02CB", "13", "LUAN4,13;"},  // U+4E82
-    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "13", "LIN3,13;"},  // U+4E83
+    {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "13", "LIN2,13;"},  // U+4E83
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+4E84
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "1", "JUE2,01;"},  // U+4E85
     {L"le", L"Le", L"LE", L"\u00B7\u310C\u311C", "2", "LE5,02;"},  // U+4E86
-    {L"m\u00E1", L"M\u00E1", L"M\u00C1", L"\u3107\u311A\u02CA", "3", "MA2,03;"},  // U+4E87
+    {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u3107\u311A", "3", "GE4,03;"},  // U+4E87
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02CA", "4", "YU3,04;"},  // U+4E88
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "6", "ZHENG1,06;"},  // U+4E89
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "7", "SHI4,07;"},  // U+4E8A
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -242,16 +242,16 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u00B7\u3107\u3123", "5", "MEN2,05;"},  // U+4EEC
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EED
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "6", "FAN3,06;"},  // U+4EEE
-    {L"ch\u00E0o", L"Ch\u00E0o", L"CH\u00C0O", L"\u3114\u3120\u02CB", "6", "CHAO4,06;"},  // U+4EEF
+    {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "6", "MIAO3,06;"},  // U+4EEF
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "6", "PI2,06;"},  // U+4EF3
+    {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+4EF3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "6", "WO4,06;"},  // U+4EF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "6", "WU3,06;"},  // U+4EF5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "6", "JIAN4,06;"},  // U+4EF6
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "6", "JIA4,06;"},  // U+4EF7
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "6", "YAO3,06;"},  // U+4EF8
+    {L"f\u00F3", L"F\u00F3", L"F\u00D3", L"\u3108\u311B\u02CA", "6", "FO2,06;"},  // U+4EF8
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "6", "FENG1,06;"},  // U+4EF9
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "5", "CANG1,05;"},  // U+4EFA
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "6", "REN4,06;"},  // U+4EFB
@@ -268,7 +268,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "6", "WU4,06;"},  // U+4F06
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "6", "YI4,06;"},  // U+4F07
     {L"x\u01D0n", L"X\u01D0n", L"X\u01CFN", L"\u3112\u3127\u3123\u02C7", "6", "XIN3,06;"},  // U+4F08
-    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "6", "KANG4,06;"},  // U+4F09
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "6", "GANG1,06;"},  // U+4F09
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "6", "YI1,06;"},  // U+4F0A
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "5", "JI2,05;"},  // U+4F0B
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "6", "AI4,06;"},  // U+4F0C
@@ -381,7 +381,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u310B\u311E\u02CB", "8", "ER4,08;"},  // U+4F74
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+4F75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+4F76
-    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "8", "HENG2,08;"},  // U+4F77
+    {L"h\u011Bn", L"H\u011Bn", L"H\u011AN", L"\u310F\u3123\u02C7", "8", "HEN3,08;"},  // U+4F77
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "8", "HUO2,08;"},  // U+4F78
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+4F79
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "8", "QUAN2,08;"},  // U+4F7A
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -488,7 +488,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "9", "PING1,09;"},  // U+4FDC
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "9", "BAO3,09;"},  // U+4FDD
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4FDE
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+4FDF
+    {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "9", "SI4,09;"},  // U+4FDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+4FE0
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "9", "XIN4,09;"},  // U+4FE1
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "8", "XIU1,08;"},  // U+4FE2
@@ -544,7 +544,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CB", "10", "JUE2,10;"},  // U+5014
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "10", "CHUI2,10;"},  // U+5015
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+5016
-    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "10", "PENG3,10;"},  // U+5017
+    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "10", "PENG2,10;"},  // U+5017
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "10", "TANG3,10;"},  // U+5018
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "10", "HOU4,10;"},  // U+5019
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "10", "YI3,10;"},  // U+501A
@@ -760,7 +760,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+50EC
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+50ED
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+50EE
-    {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "14", "LIN4,14;"},  // U+50EF
+    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "14", "LIN3,14;"},  // U+50EF
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+50F0
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "14", "GU4,14;"},  // U+50F1
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+50F2
@@ -932,7 +932,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "11", "MIAN3,11;"},  // U+5195
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "2", "MI4,02;"},  // U+5196
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "4", "RONG3,04;"},  // U+5197
-    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "4", "YIN2,04;"},  // U+5198
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5198
     {L"xi\u011B", L"Xi\u011B", L"XI\u011A", L"\u3112\u3127\u311D\u02C7", "5", "XIE3,05;"},  // U+5199
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "5", "KAN3,05;"},  // U+519A
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "6", "JUN1,06;"},  // U+519B
@@ -980,7 +980,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "10", "GU4,10;"},  // U+51C5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "10", "ZHUN3,10;"},  // U+51C6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "10", "SONG1,10;"},  // U+51C7
-    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+51C8
+    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+51C8
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "10", "LIANG2,10;"},  // U+51C9
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "10", "QING4,10;"},  // U+51CA
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "10", "DIAO1,10;"},  // U+51CB
@@ -992,7 +992,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00F2u", L"C\u00F2u", L"C\u00D2U", L"\u3118\u3121\u02CB", "11", "COU4,11;"},  // U+51D1
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "12", "AI2,12;"},  // U+51D2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+51D3
-    {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "12", "CANG1,12;"},  // U+51D4
+    {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+51D4
     {L"m\u01D0ng", L"M\u01D0ng", L"M\u01CFNG", L"\u3107\u3127\u3125\u02C7", "12", "MING3,12;"},  // U+51D5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "12", "ZHUN3,12;"},  // U+51D6
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "13", "CUI1,13;"},  // U+51D7

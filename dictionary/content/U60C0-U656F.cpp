@@ -4,7 +4,7 @@
 namespace {
 const ReadingRecordText kU60C0toU656F[] = {
     {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "11", "LUN3,11;"},  // U+60C0
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+60C1
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60C1
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "11", "KAN3,11;"},  // U+60C2
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "11", "GUN3,11;"},  // U+60C3
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "12", "NI4,12;"},  // U+60C4
@@ -22,8 +22,8 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+60D0
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+60D3
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+60D4
+    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+60D3
+    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "11", "TAN2,11;"},  // U+60D4
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+60D5
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+60D6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+60D7
@@ -64,10 +64,10 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "12", "MIN3,12;"},  // U+60FD
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "12", "MEN4,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
-    {L"qi\u00F9", L"Qi\u00F9", L"QI\u00D9", L"\u3111\u3127\u3121\u02CB", "12", "QIU4,12;"},  // U+6100
+    {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "13", "CHOU2,13;"},  // U+6101
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "13", "BEI4,13;"},  // U+6102
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+6103
@@ -173,7 +173,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6167
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+6168
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+6169
-    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CB", "14", "OU4,14;"},  // U+616A
+    {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "14", "OU1,14;"},  // U+616A
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "15", "SONG3,15;"},  // U+616B
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "14", "QIN2,14;"},  // U+616C
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "15", "YIN4,15;"},  // U+616D
@@ -196,7 +196,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
+    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -310,9 +310,9 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+61F0
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+61F1
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "19", "CHENG2,19;"},  // U+61F2
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "18", "HUI1,18;"},  // U+61F3
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+61F3
     {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "18", "CHAN4,18;"},  // U+61F4
-    {L"m\u00E8ng", L"M\u00E8ng", L"M\u00C8NG", L"\u3107\u3125\u02CB", "18", "MENG4,18;"},  // U+61F5
+    {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "18", "MENG3,18;"},  // U+61F5
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "19", "LAN3,19;"},  // U+61F6
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "19", "HUAI2,19;"},  // U+61F7
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "20", "XUAN2,20;"},  // U+61F8
@@ -355,7 +355,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"z\u00E9i", L"Z\u00E9i", L"Z\u00C9I", L"\u3117\u311F\u02CA", "11", "ZEI2,11;"},  // U+621D
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+621E
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "12", "JI3,12;"},  // U+621F
-    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "12", "ZHI1,12;"},  // U+6220
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "12", "SHI4,12;"},  // U+6220
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "13", "KAN1,13;"},  // U+6221
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "12", "JI2,12;"},  // U+6222
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "13", "KUI2,13;"},  // U+6223
@@ -480,7 +480,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "7", "FU3,07;"},  // U+629A
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "7", "PAO1,07;"},  // U+629B
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u00B7\u3105\u311A", "7", "BA2,07;"},  // U+629C
-    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "7", "AO4,07;"},  // U+629D
+    {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "7", "AO3,07;"},  // U+629D
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u00B7\u3117\u311C", "7", "ZE2,07;"},  // U+629E
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "7", "TUAN2,07;"},  // U+629F
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "7", "KOU1,07;"},  // U+62A0
@@ -501,7 +501,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "8", "ZHA1,08;"},  // U+62AF
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "8", "YANG1,08;"},  // U+62B0
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "8", "BAO4,08;"},  // U+62B1
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "8", "HE4,08;"},  // U+62B2
+    {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "8", "HE1,08;"},  // U+62B2
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "8", "NI3,08;"},  // U+62B3
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "8", "YE4,08;"},  // U+62B4
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "8", "DI3,08;"},  // U+62B5
@@ -534,7 +534,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "8", "GUAI3,08;"},  // U+62D0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "8", "QIAN2,08;"},  // U+62D1
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+62D2
-    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "8", "TA4,08;"},  // U+62D3
+    {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "8", "TUO4,08;"},  // U+62D3
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+62D4
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D5
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D6
@@ -576,7 +576,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "9", "CE4,09;"},  // U+62FA
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+62FB
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+62FC
-    {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+62FD
+    {L"zhu\u0101i", L"Zhu\u0101i", L"ZHU\u0100I", L"\u3113\u3128\u311E", "9", "ZHUAI1,09;"},  // U+62FD
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "9", "SHI2,09;"},  // U+62FE
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "10", "NA2,10;"},  // U+62FF
     {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "9", "BAI1,09;"},  // U+6300
@@ -584,7 +584,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "9", "GUA4,09;"},  // U+6302
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+6303
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310D\u3128\u3124", "9", "KUO4,09;"},  // U+6304
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6305
+    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+6305
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6306
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+6307
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "10", "QIE4,10;"},  // U+6308
@@ -625,7 +625,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+632B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+632C
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+632D
-    {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "10", "TI3,10;"},  // U+632E
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+632E
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+632F
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+6330
     {L"s\u0101", L"S\u0101", L"S\u0100", L"\u3119\u311A", "10", "SA1,10;"},  // U+6331
@@ -687,8 +687,8 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "11", "LIE4,11;"},  // U+6369
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "11", "MIN2,11;"},  // U+636A
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "11", "MEN2,11;"},  // U+636B
-    {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+636C
-    {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
+    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "11", "FU3,11;"},  // U+636C
+    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "11", "BO4,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
     {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
@@ -730,12 +730,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "12", "QIAN1,12;"},  // U+6394
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+6395
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D", "11", "YE4,11;"},  // U+6396
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "11", "YA4,11;"},  // U+6397
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "11", "YA3,11;"},  // U+6397
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+6398
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125\u02CB", "11", "ZHENG1,11;"},  // U+6399
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "11", "LIANG3,11;"},  // U+639A
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+639B
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "11", "NI3,11;"},  // U+639C
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+639C
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "11", "HUO4,11;"},  // U+639D
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "11", "SHAN4,11;"},  // U+639E
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3109\u3127\u3125\u02CB", "11", "ZHENG3,11;"},  // U+639F
@@ -760,12 +760,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "11", "JIE1,11;"},  // U+63B2
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "11", "LU3,11;"},  // U+63B3
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311E", "11", "GUO2,11;"},  // U+63B4
-    {L"m\u012Bng", L"M\u012Bng", L"M\u012ANG", L"\u3107\u3127\u3125", "11", "MING1,11;"},  // U+63B5
+    {L"m\u00ECng", L"M\u00ECng", L"M\u00CCNG", L"\u3107\u3127\u3125\u02CB", "11", "MING4,11;"},  // U+63B5
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+63B6
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+63B7
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "11", "DAN3,11;"},  // U+63B8
     {L"m\u0113ng", L"M\u0113ng", L"M\u0112NG", L"\u3107\u3125", "11", "MENG1,11;"},  // U+63B9
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "11", "CAN4,11;"},  // U+63BA
+    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "11", "CHAN1,11;"},  // U+63BA
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "11", "SAO1,11;"},  // U+63BB
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "11", "GUAN4,11;"},  // U+63BC
     {L"p\u00E8ng", L"P\u00E8ng", L"P\u00C8NG", L"\u3106\u3125\u02CB", "11", "PENG4,11;"},  // U+63BD
@@ -831,7 +831,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "12", "BEI1,12;"},  // U+63F9
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "12", "YAO2,12;"},  // U+63FA
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+63FB
-    {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "12", "BENG1,12;"},  // U+63FC
+    {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "12", "BENG4,12;"},  // U+63FC
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "12", "LAN3,12;"},  // U+63FD
     {L"w\u00E8n", L"W\u00E8n", L"W\u00C8N", L"\u3128\u3123\u02CB", "12", "WEN4,12;"},  // U+63FE
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "12", "QIN4,12;"},  // U+63FF
@@ -910,14 +910,14 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "13", "BIN4,13;"},  // U+6448
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "13", "SOU1,13;"},  // U+6449
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "13", "TAN1,13;"},  // U+644A
-    {L"s\u00E0", L"S\u00E0", L"S\u00C0", L"\u3119\u311A\u02CB", "13", "SA4,13;"},  // U+644B
+    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "13", "SHA1,13;"},  // U+644B
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "14", "CHAN3,14;"},  // U+644C
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+644D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3120\u02C7", "14", "JIU1,14;"},  // U+644E
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "14", "CHONG1,14;"},  // U+644F
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "14", "CHUANG1,14;"},  // U+6450
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311E", "13", "GUO2,13;"},  // U+6451
-    {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "12", "BING3,12;"},  // U+6452
+    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "12", "BING4,12;"},  // U+6452
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "13", "FENG2,13;"},  // U+6453
     {L"shu\u0101i", L"Shu\u0101i", L"SHU\u0100I", L"\u3115\u3128\u311E", "14", "SHUAI1,14;"},  // U+6454
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+6455
@@ -958,7 +958,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"m\u014D", L"M\u014D", L"M\u014C", L"\u3107\u311B", "13", "MO1,13;"},  // U+6478
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "14", "MO2,14;"},  // U+6479
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+647A
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "14", "CAN4,14;"},  // U+647B
+    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "14", "CHAN1,14;"},  // U+647B
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+647C
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "14", "BIAO1,14;"},  // U+647D
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "15", "JIANG4,15;"},  // U+647E
@@ -994,7 +994,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3114\u3125\u02CA", "15", "ZHENG3,15;"},  // U+649C
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+649D
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "15", "ZHUANG4,15;"},  // U+649E
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+649F
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+649F
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "15", "JI3,15;"},  // U+64A0
     {L"c\u0101o", L"C\u0101o", L"C\u0100O", L"\u3118\u3120", "15", "CAO1,15;"},  // U+64A1
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+64A2

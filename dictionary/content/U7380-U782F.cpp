@@ -108,7 +108,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "10", "XIANG4,10;"},  // U+73E6
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "10", "YAO2,10;"},  // U+73E7
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "10", "XIA2,10;"},  // U+73E8
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+73E9
+    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "10", "HENG2,10;"},  // U+73E9
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "10", "GUI1,10;"},  // U+73EA
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "10", "CHONG1,10;"},  // U+73EB
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "10", "XU4,10;"},  // U+73EC
@@ -355,7 +355,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "8", "BO2,08;"},  // U+74DD
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "10", "DIE2,10;"},  // U+74DE
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+74DF
-    {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+74E0
+    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+74E0
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "13", "ZHI2,13;"},  // U+74E1
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "16", "PIAO2,16;"},  // U+74E2
     {L"b\u00E0n", L"B\u00E0n", L"B\u00C0N", L"\u3105\u3122\u02CB", "19", "BAN4,19;"},  // U+74E3
@@ -386,7 +386,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"none", L"None", L"NONE", L".\u310B\u3128\u3125", "11", "NONE5,11;"},  // U+74FC
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+74FD
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "12", "MENG3,12;"},  // U+74FE
-    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "12", "BU4,12;"},  // U+74FF
+    {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121\u02C7", "12", "POU3,12;"},  // U+74FF
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "12", "ZHUI4,12;"},  // U+7500
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7501
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "13", "BIAN1,13;"},  // U+7502
@@ -448,7 +448,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u3109\u3127\u3125", "7", "TING3,07;"},  // U+753A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+753B
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "7", "TING3,07;"},  // U+753C
-    {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "8", "QUAN3,08;"},  // U+753D
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "8", "ZHEN4,08;"},  // U+753D
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "8", "ZAI1,08;"},  // U+753E
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "8", "MENG2,08;"},  // U+753F
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7540
@@ -524,7 +524,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "19", "JIANG1,19;"},  // U+7586
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "19", "CHOU2,19;"},  // U+7587
     {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "20", "PI4,20;"},  // U+7588
-    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "20", "DIE2,20;"},  // U+7589
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "22", "DIE2,22;"},  // U+7589
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "22", "DIE2,22;"},  // U+758A
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "5", "PI3,05;"},  // U+758B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "8", "JIE2,08;"},  // U+758C
@@ -680,7 +680,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
-    {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "14", "CUO2,14;"},  // U+7625
+    {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
     {L"n\u00FC\u00E8", L"N\u00FC\u00E8", L"N\u00DC\u00C8", L"\u310B\u3129\u311D\u02CB", "14", "NVE4,14;"},  // U+7627
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "15", "DIAN1,15;"},  // U+7628
@@ -985,7 +985,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "13", "TIAN3,13;"},  // U+7753
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "13", "GUN4,13;"},  // U+7754
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7755
-    {L"l\u00E8ng", L"L\u00E8ng", L"L\u00C8NG", L"\u310C\u3125\u02CB", "13", "LENG4,13;"},  // U+7756
+    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+7756
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+7757
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "13", "QIONG2,13;"},  // U+7758
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "13", "LIE4,13;"},  // U+7759
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "13", "HUN1,13;"},  // U+7767
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "13", "NI4,13;"},  // U+7768
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+7769
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+776A
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+776A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+776B
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "13", "CAI3,13;"},  // U+776C
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "13", "ZHOU3,13;"},  // U+776D

@@ -26,7 +26,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "16", "LAI2,16;"},  // U+9338
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "16", "KEN3,16;"},  // U+9339
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "15", "FANG1,15;"},  // U+933A
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "16", "WU1,16;"},  // U+933B
+    {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "16", "BU1,16;"},  // U+933B
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "16", "NAI4,16;"},  // U+933C
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "16", "WAN4,16;"},  // U+933D
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "16", "ZAN4,16;"},  // U+933E
@@ -59,7 +59,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "17", "HU4,17;"},  // U+9359
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "17", "YANG2,17;"},  // U+935A
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "17", "DUAN4,17;"},  // U+935B
-    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "17", "XIA1,17;"},  // U+935C
+    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "17", "XIA2,17;"},  // U+935C
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "17", "YU2,17;"},  // U+935D
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "17", "KENG1,17;"},  // U+935E
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "17", "SHENG1,17;"},  // U+935F
@@ -89,7 +89,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "17", "KUI2,17;"},  // U+9377
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "17", "HU2,17;"},  // U+9378
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "17", "XUAN1,17;"},  // U+9379
-    {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "16", "ZHE3,16;"},  // U+937A
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "16", "DUO3,16;"},  // U+937A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+937B
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "17", "ZHEN1,17;"},  // U+937C
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "17", "BIAN1,17;"},  // U+937D
@@ -103,12 +103,12 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "17", "JIE4,17;"},  // U+9385
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u00B7\u3111\u3127\u3122", "17", "QIAN2,17;"},  // U+9386
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "17", "MEI2,17;"},  // U+9387
-    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "17", "CHA1,17;"},  // U+9388
+    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "17", "SUO3,17;"},  // U+9388
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "18", "DA2,18;"},  // U+9389
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "18", "BANG4,18;"},  // U+938A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+938B
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "18", "LIAN2,18;"},  // U+938C
-    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "18", "SUO3,18;"},  // U+938D
+    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "18", "SE4,18;"},  // U+938D
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "18", "KAI4,18;"},  // U+938E
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+938F
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9390
@@ -130,7 +130,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "18", "GANG1,18;"},  // U+93A0
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "17", "ZI1,17;"},  // U+93A1
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "18", "WU1,18;"},  // U+93A2
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "18", "YING2,18;"},  // U+93A3
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+93A3
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "18", "HUANG4,18;"},  // U+93A4
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "18", "TIAO2,18;"},  // U+93A5
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+93A6
@@ -140,7 +140,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+93AA
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "18", "WAN4,18;"},  // U+93AB
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310F\u3120\u02CB", "18", "GAO3,18;"},  // U+93AC
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AD
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "18", "ZHEN1,18;"},  // U+93AD
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AE
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "16", "LANG2,16;"},  // U+93AF
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+93B0
@@ -196,7 +196,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93E2
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "19", "SHU4,19;"},  // U+93E3
     {L"l\u00F2u", L"L\u00F2u", L"L\u00D2U", L"\u310C\u3121\u02CB", "19", "LOU4,19;"},  // U+93E4
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "19", "YOU4,19;"},  // U+93E5
+    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+93E5
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "19", "CONG1,19;"},  // U+93E6
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+93E7
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "19", "ZAN4,19;"},  // U+93E8
@@ -258,7 +258,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "20", "PU3,20;"},  // U+9420
     {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "20", "TIE3,20;"},  // U+9421
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+9422
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+9423
+    {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "20", "ZHANG1,20;"},  // U+9423
     {L"d\u01D0ng", L"D\u01D0ng", L"D\u01CFNG", L"\u3109\u3127\u3125\u02C7", "20", "DING3,20;"},  // U+9424
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+9425
     {L"k\u0101i", L"K\u0101i", L"K\u0100I", L"\u310E\u311E", "20", "KAI1,20;"},  // U+9426
@@ -270,7 +270,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "21", "HUI4,21;"},  // U+942C
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "20", "YU4,20;"},  // U+942D
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "21", "LIAN2,21;"},  // U+942E
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "19", "ZHUO2,19;"},  // U+942F
+    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "19", "ZHUO1,19;"},  // U+942F
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+9430
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "21", "JIAN4,21;"},  // U+9431
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+9432
@@ -498,7 +498,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "12", "RUI4,12;"},  // U+9510
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "12", "TI1,12;"},  // U+9511
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "12", "LANG2,12;"},  // U+9512
-    {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "12", "QIN3,12;"},  // U+9513
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "12", "QIAN1,12;"},  // U+9513
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "12", "JU1,12;"},  // U+9514
     {L"\u0101", L"\u0100", L"\u0100", L"\u311A", "12", "A1,12;"},  // U+9515
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+9516
@@ -531,7 +531,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "13", "ZI1,13;"},  // U+9531
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+9532
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "13", "YING1,13;"},  // U+9533
-    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "14", "JIE1,14;"},  // U+9534
+    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "14", "KAI3,14;"},  // U+9534
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+9535
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+9536
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "14", "E4,14;"},  // U+9537
@@ -566,7 +566,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "15", "BIN1,15;"},  // U+9554
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "15", "RONG2,15;"},  // U+9555
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+9556
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+9557
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "16", "TANG1,16;"},  // U+9557
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "16", "MAN4,16;"},  // U+9558
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "16", "LUO2,16;"},  // U+9559
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "16", "BENG4,16;"},  // U+955A
@@ -598,7 +598,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9574
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+9575
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "22", "XIANG1,22;"},  // U+9576
-    {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "8", "ZHANG3,08;"},  // U+9577
+    {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "8", "CHANG2,08;"},  // U+9577
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "7", "CHANG2,07;"},  // U+9578
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+9579
     {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "11", "AO3,11;"},  // U+957A
@@ -613,7 +613,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9583
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9584
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "10", "MEN2,10;"},  // U+9585
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+9586
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+9586
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+9587
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+9588
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+9589
@@ -698,7 +698,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "18", "DOU4,18;"},  // U+95D8
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "19", "QI3,19;"},  // U+95D9
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "19", "KUI1,19;"},  // U+95DA
-    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "19", "TANG1,19;"},  // U+95DB
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "19", "TANG2,19;"},  // U+95DB
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "19", "GUAN1,19;"},  // U+95DC
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "19", "PIAO2,19;"},  // U+95DD
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "19", "KAN4,19;"},  // U+95DE
@@ -769,9 +769,9 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "4", "DUI4,04;"},  // U+961F
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "5", "XIN4,05;"},  // U+9620
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "5", "WEI2,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+9624
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+9626
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02C7", "6", "DOU3,06;"},  // U+9627
@@ -819,7 +819,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "8", "ER2,08;"},  // U+9651
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+9652
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "8", "YU1,08;"},  // U+9653
-    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "8", "GAI1,08;"},  // U+9654
+    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "8", "HAI1,08;"},  // U+9654
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "8", "SHAN3,08;"},  // U+9655
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "9", "JUN4,09;"},  // U+9656
     {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "9", "QIAO4,09;"},  // U+9657
@@ -976,7 +976,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "12", "MU4,12;"},  // U+96EE
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "12", "WEN2,12;"},  // U+96EF
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "12", "FEN1,12;"},  // U+96F0
-    {L"p\u0101ng", L"P\u0101ng", L"P\u0100NG", L"\u3106\u3124", "12", "PANG1,12;"},  // U+96F1
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "12", "PANG2,12;"},  // U+96F1
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "12", "YUN2,12;"},  // U+96F2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+96F3
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+96F4

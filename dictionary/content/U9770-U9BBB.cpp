@@ -40,7 +40,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "15", "QIAO2,15;"},  // U+9792
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "16", "TING1,16;"},  // U+9793
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "16", "MAN2,16;"},  // U+9794
-    {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "16", "BIAN1,16;"},  // U+9795
+    {L"y\u00ECng", L"Y\u00ECng", L"Y\u00CCNG", L"\u3127\u3125\u02CB", "16", "YING4,16;"},  // U+9795
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "16", "SUI1,16;"},  // U+9796
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+9797
     {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+9798
@@ -72,7 +72,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97B2
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+97B3
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "19", "BEI4,19;"},  // U+97B4
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+97B5
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "19", "XIE2,19;"},  // U+97B5
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "19", "PAN2,19;"},  // U+97B6
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "19", "GE2,19;"},  // U+97B7
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97B8
@@ -113,7 +113,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "19", "BAI4,19;"},  // U+97DB
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "19", "TAO1,19;"},  // U+97DC
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97DD
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "18", "YUN4,18;"},  // U+97DE
+    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "18", "WEN1,18;"},  // U+97DE
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "19", "GAO1,19;"},  // U+97DF
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97E0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "19", "WEI3,19;"},  // U+97E1
@@ -126,7 +126,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+97E8
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "12", "HAN2,12;"},  // U+97E9
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "13", "WEI3,13;"},  // U+97EA
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "13", "YUN4,13;"},  // U+97EB
+    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "13", "WEN1,13;"},  // U+97EB
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "14", "TAO1,14;"},  // U+97EC
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "9", "JIU3,09;"},  // U+97ED
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "12", "JIU3,12;"},  // U+97EE
@@ -185,7 +185,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+9823
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9824
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9825
-    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+9826
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "15", "HAI2,15;"},  // U+9826
     {L"du\u01D0", L"Du\u01D0", L"DU\u01CF", L"\u3109\u3128\u311F\u02C7", "15", "DUI3,15;"},  // U+9827
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+9828
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "15", "PING1,15;"},  // U+9829
@@ -245,7 +245,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "20", "LAO2,20;"},  // U+985F
     {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "20", "PIAO3,20;"},  // U+9860
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "20", "WAI4,20;"},  // U+9861
-    {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "20", "MAN2,20;"},  // U+9862
+    {L"m\u0101n", L"M\u0101n", L"M\u0100N", L"\u3107\u3122", "20", "MAN1,20;"},  // U+9862
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "20", "CU4,20;"},  // U+9863
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "21", "YAO2,21;"},  // U+9864
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "21", "HUI1,21;"},  // U+9865
@@ -583,7 +583,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "13", "TUO2,13;"},  // U+99B1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "13", "ZHE2,13;"},  // U+99B2
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+99B3
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+99B4
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+99B4
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "13", "ZHU4,13;"},  // U+99B5
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+99B6
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "14", "PEI4,14;"},  // U+99B7
@@ -749,7 +749,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "23", "YAN4,23;"},  // U+9A57
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "23", "LUO2,23;"},  // U+9A58
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "23", "ZHAN1,23;"},  // U+9A59
-    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "22", "JING1,22;"},  // U+9A5A
+    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "23", "JING1,23;"},  // U+9A5A
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9A5B
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "23", "YE4,23;"},  // U+9A5C
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "24", "TUO1,24;"},  // U+9A5D

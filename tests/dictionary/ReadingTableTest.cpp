@@ -289,6 +289,41 @@ TEST(ReadingTable, ZhuyinIsTheStandardTranscriptionUnlessStatedOtherwise)
     EXPECT_TRUE(faults.Empty()) << faults.Report();
 }
 
+// A one-syllable zhuyin split into its letters and its tone (1 to 5, 5 for the neutral dot before the letters).
+std::pair<std::u32string, int> ZhuyinTone(const std::u32string& zhuyin)
+{
+    if (!zhuyin.empty() && zhuyin[0] == U'·') return {zhuyin.substr(1), 5};
+    static const std::u32string kSigns = U"ˊˇˋ";
+    if (!zhuyin.empty()) {
+        if (const auto at = kSigns.find(zhuyin.back()); at != std::u32string::npos) {
+            return {zhuyin.substr(0, zhuyin.size() - 1), static_cast<int>(at) + 2};
+        }
+    }
+    return {zhuyin, 1};
+}
+
+TEST(ReadingTable, RecordsStatedToDepartDepartAsStated)
+{
+    Faults faults;
+    for (const auto& [cp, how] : Statements().departures) {
+        const bool syllable = how == "syllable" || how == "syllable+tone";
+        const bool tone = how == "tone" || how == "syllable+tone";
+        if (!syllable && !tone) continue;  // two syllables or other text: held exactly as stated
+        const auto standard = StandardZhuyin(Field(cp, 0));
+        if (!standard) {
+            faults.Add(cp, "pinyin \"" + Utf8(Field(cp, 0)) + "\" has no standard zhuyin");
+            continue;
+        }
+        const auto [letters, toneOf] = ZhuyinTone(Field(cp, 3));
+        const auto [standardLetters, standardTone] = ZhuyinTone(*standard);
+        if ((letters != standardLetters) != syllable || (toneOf != standardTone) != tone) {
+            faults.Add(cp, "zhuyin \"" + Utf8(Field(cp, 3)) + "\" for \"" + Utf8(Field(cp, 0)) + "\" does not depart in " +
+                               how + " from \"" + Utf8(*standard) + "\"");
+        }
+    }
+    EXPECT_TRUE(faults.Empty()) << faults.Report();
+}
+
 TEST(ReadingTable, CompleteListsAndStrokeBoundsHold)
 {
     Faults faults;

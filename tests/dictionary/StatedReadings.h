@@ -4,6 +4,7 @@
 // records stated to be equal. The required figures (stat lines) are checked by scripts/reading_stats.py.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,6 +55,7 @@ struct Same {
 struct Statements {
     std::vector<Value> values;
     std::set<std::uint32_t> departing;
+    std::map<std::uint32_t, std::string> departures;  // how each departing record departs ("syllable", "tone", ...)
     std::vector<Ranges> departuresComplete;  // ranges in which every departing zhuyin is listed
     std::vector<CompleteList> lists;
     std::vector<StrokeBound> bounds;
