@@ -701,6 +701,12 @@ class TableBuilder:
         han = self.unihan[cp]
         return han.strokes + han.other_strokes + han.radical_strokes
 
+    def _stroke_sources(self, cp):
+        han = self.unihan[cp]
+        kinds = (("Unihan", han.strokes), ("another Chinese form", han.other_strokes),
+                 ("radical and residual strokes", han.radical_strokes))
+        return "; ".join("%s %s" % (name, " ".join(map(str, counts))) for name, counts in kinds if counts)
+
     def _stroke_faults(self, cp, n):
         faults = []
         if cp in self.stroke_eq and self.stroke_eq[cp][0] != n:
@@ -798,8 +804,8 @@ class TableBuilder:
 
     def _departing(self, cp, own, syllables=None):
         """[(zhuyin, (another syllable?, another tone?))] that depart from the pinyin split as own, each once, in
-        this order: the zhuyin of the readings of cp and then of its variants (Unihan's order, then the toned
-        input-method table's); its own letters with another tone sign; the letters of another syllable those
+        this order: the zhuyin of the readings of cp and then of its variants (the most used first, then Unihan's
+        order, then the toned input-method table's); its own letters with another tone sign; the letters of another syllable those
         readings or the toneless input-method table give (or of the syllables given) with its own tone sign, then
         another."""
         letters = rr.zhuyin_letters(own[0])
@@ -810,7 +816,9 @@ class TableBuilder:
                 seen.add(zhuyin)
                 out.append((zhuyin, kind))
 
-        attested = self.candidates(cp, variants=True)
+        # The most used reading first where the input-method tables weigh them (a stable sort: else the sources').
+        shares = self.shares(cp)
+        attested = sorted(self.candidates(cp, variants=True), key=lambda c: -shares.get(c[0], 0))
         for text, (syllable, tone) in attested:
             add(rr.transcribe(text), (rr.zhuyin_letters(syllable) != letters, tone != own[1]))
         for tone in (1, 2, 3, 4, 5):
@@ -957,9 +965,9 @@ class TableBuilder:
                                 " to obey the %s" % pin.why[4:] if pin.why else "",
                                 " ".join(t for t, _ in self.candidates(cp, variants=True)), self._shares_text(cp)))
             if strokes.free and n != strokes.first:
-                notes.append("stroke count %d instead of %d%s (Unihan %s)"
+                notes.append("stroke count %d instead of %d%s (%s)"
                              % (n, strokes.first, " to obey %s" % strokes.why if strokes.why else "",
-                                " ".join(map(str, self.stroke_counts(cp)))))
+                                self._stroke_sources(cp)))
             standard = rr.transcribe(pinyin)
             if zhuyin != standard and self.given(cp, 3) is None:
                 how = self.departs.get(cp)

@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3114\u311A\u02CB", "5", "TUO1,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE

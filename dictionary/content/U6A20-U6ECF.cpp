@@ -153,7 +153,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "18", "BIN1,18;"},  // U+6AB3
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02C7", "18", "QIAN1,18;"},  // U+6AB6
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02CA", "18", "QIAN1,18;"},  // U+6AB6
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
@@ -264,7 +264,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u310F\u3128\u3122", "6", "HUAN1,06;"},  // U+6B22
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "8", "XIN1,08;"},  // U+6B23
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6B24
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3127\u02CB", "8", "YU4,08;"},  // U+6B25
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3129\u02CB", "8", "YI4,08;"},  // U+6B25
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "8", "QIAN1,08;"},  // U+6B26
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "8", "OU1,08;"},  // U+6B27
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "9", "XU1,09;"},  // U+6B28
@@ -316,7 +316,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "16", "YI3,16;"},  // U+6B56
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "17", "XIAO4,17;"},  // U+6B57
     {L"chu\u0101", L"Chu\u0101", L"CHU\u0100", L"\u3114\u3128\u311A", "16", "CHUA1,16;"},  // U+6B58
-    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127\u311D\u02CA", "16", "SHE4,16;"},  // U+6B59
+    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127", "16", "SHE4,16;"},  // U+6B59
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+6B5A
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "17", "HAN1,17;"},  // U+6B5B
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+6B5C
@@ -562,7 +562,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "6", "CHUAN4,06;"},  // U+6C4C
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "6", "WAN2,06;"},  // U+6C4D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "6", "FAN4,06;"},  // U+6C4E
-    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u310A\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
+    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u3109\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "6", "XI1,06;"},  // U+6C50
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+6C51
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "6", "MANG2,06;"},  // U+6C52
@@ -585,7 +585,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "6", "JIU3,06;"},  // U+6C63
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "6", "TANG1,06;"},  // U+6C64
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "7", "ZHI1,07;"},  // U+6C65
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02CA", "7", "ZHI3,07;"},  // U+6C66
+    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114", "7", "CHI3,07;"},  // U+6C66
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6C67
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C68
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "7", "GU3,07;"},  // U+6C69
@@ -910,7 +910,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "10", "ZHANG3,10;"},  // U+6DA8
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "10", "SE4,10;"},  // U+6DA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+6DAA
-    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122", "11", "GUAN4,11;"},  // U+6DAB
+    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02C7", "11", "GUAN4,11;"},  // U+6DAB
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+6DAC
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+6DAD
     {L"shu\u00E0n", L"Shu\u00E0n", L"SHU\u00C0N", L"\u3115\u3128\u3122\u02CB", "11", "SHUAN4,11;"},  // U+6DAE
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02CA", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33
