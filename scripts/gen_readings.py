@@ -431,7 +431,7 @@ class TableBuilder:
             return "the toned input-method table"
         if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
             return "the toneless input-method table's syllable in the tone of the first reading"
-        return "no source"
+        return "no source: the nearest spelling the statements allow"
 
     # -- how common a character is
 
@@ -646,7 +646,7 @@ class TableBuilder:
         forced = self._forced(cp, everyday[1], broken)
         if forced:
             return Plan([(text, len(ordered) + i) for i, text in enumerate(forced)], True, everyday[0],
-                        why + " (no Unihan reading of it or its variants obeys it)")
+                        why + " (no reading a source gives it or its variants obeys it)")
         return Plan([(everyday[0], 0)], True, everyday[0], None)
 
     def _forced(self, cp, parts, broken):
@@ -693,7 +693,7 @@ class TableBuilder:
         n = self._clamp(cp, first)
         if self._stroke_faults(cp, n):
             return Plan([(first, 0)], True, first, None)
-        return Plan([(n, len(counts))], True, first, why + " (no Unihan count obeys it)")
+        return Plan([(n, len(counts))], True, first, why + " (no count a source gives obeys it)")
 
     def stroke_counts(self, cp):
         """Every count of a Chinese form of the glyph, ranked: kTotalStrokes, another Chinese source's count,
