@@ -899,15 +899,9 @@ class TableBuilder:
 
     # -- whole table
 
-    def build(self):
-        if solver is None:
-            raise InputError("the integer-program solver cannot be loaded (%s); install python3-scipy "
-                             "(scripts/install-deps.sh)" % SOLVER_MISSING)
-        plans = {}
-        cands = {}
-        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            cands[cp], first, pin, strokes = self.record_candidates(cp)
-            plans[cp] = (first, pin, strokes)
+    def _program(self, cands):
+        """The integer program of every statement over the given candidates: (program, one constraint per
+        required figure, in the order of self.stated)."""
         program = solver.Program(cands)
         builder = solver.Builder(program)
         builder.note_extremes(self.stated)
@@ -928,6 +922,24 @@ class TableBuilder:
                 for var, k in tb.items():
                     terms[var] = terms.get(var, 0) - k
                 program.row(c, terms, ca - cb, 0, 0)
+        return program, constraints
+
+    def build(self):
+        if solver is None:
+            raise InputError("the integer-program solver cannot be loaded (%s); install python3-scipy "
+                             "(scripts/install-deps.sh)" % SOLVER_MISSING)
+        plans = {}
+        cands = {}
+        # A common character keeps its everyday values wherever the statements allow them: a required count or
+        # group figure never moves it. kept: cp -> every candidate it would have had, for the report.
+        self.kept = {}
+        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
+            cands[cp], first, pin, strokes = self.record_candidates(cp)
+            plans[cp] = (first, pin, strokes)
+            if first is not None and self.common(cp) and len(cands[cp]) > 1:
+                self.kept[cp] = cands[cp]
+                cands[cp] = [c for c in cands[cp] if not c.moved]
+        program, constraints = self._program(cands)
         result = solver.solve(program)
         self.solve_info = result
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
@@ -1000,18 +1012,7 @@ class TableBuilder:
         for s in self.stated:
             if cp not in s.ranges:
                 continue
-            fig = s.fig
-            if fig.kind in ("count", "list"):
-                changed = bool(fig.predicate(first.fields)) != bool(fig.predicate(cand.fields))
-            elif fig.kind in ("hist", "extreme", "at-extreme", "extreme-at"):
-                changed = fig.key(first.fields) != fig.key(cand.fields)
-            elif fig.kind == "keyed":
-                key = rf.GROUPS[fig.group]
-                changed = key(first.fields) != key(cand.fields)
-            elif fig.kind == "chars":
-                changed = rf.chars_of(fig, first.fields) != rf.chars_of(fig, cand.fields)
-            else:
-                changed = False
+            changed = _changes(s.fig, first, cand)
             if changed and s.label not in names:
                 names.append(s.label)
         return ", ".join(sorted(names)) or "a figure of its range"
@@ -1044,6 +1045,36 @@ class TableBuilder:
         index = {id(s): c.index for s, c in zip(self.stated, constraints)}
         by_index = {c.index: s for s, c in zip(self.stated, constraints)}
         lacking = {cp for cp, text in self.report.lines["unmet"] if cp >= 0}
+        widened = []   # (program over every candidate, {common cp: index of the constraint that keeps it})
+
+        def kept_common(indexes, figures):
+            """What the common characters kept at their everyday values could do for the given figures: the
+            characters whose other candidates change one of them, and whether moving them (which one alone, or
+            only all together) would meet the figures; empty where none could change them."""
+            cps = sorted(cp for cp in self.kept
+                         if any(cp in f.ranges and any(_changes(f.fig, self.records[cp], c) for c in self.kept[cp])
+                                for f in figures))
+            if not cps:
+                return ""
+            if not widened:
+                widened.append(self._widened_program(cands))
+            full, pins = widened[0]
+            if not solver.feasible(full, set(indexes)):
+                shown = "; ".join(self._kept_text(cp, figures) for cp in cps[:TRIED_SHOWN])
+                more = " and %d more" % (len(cps) - TRIED_SHOWN) if len(cps) > TRIED_SHOWN else ""
+                return (". Moving the common characters that could change it would not meet it either: %s%s"
+                        % (shown, more))
+            alone = [cp for cp in cps
+                     if solver.feasible(full, set(indexes) | {pins[o] for o in self.kept if o != cp})]
+            if alone:
+                shown = "; ".join(self._kept_text(cp, figures) for cp in alone)
+                verdict = "it could be met only by moving %s" % " or ".join(
+                    "%s %s" % (cp_name(cp), chr(cp)) for cp in alone)
+            else:
+                shown = "; ".join(self._kept_text(cp, figures) for cp in cps)
+                verdict = "it could be met only by moving several of them together"
+            return (". %s, and a common character never moves only to meet a count, so %s its everyday values: %s"
+                    % (verdict[0].upper() + verdict[1:], "it keeps" if len(alone) == 1 else "each keeps", shown))
         alone = {index[id(s)]: solver.feasible(program, {index[id(s)]}) for s, _ in self.unmet_figures}
         for s, ours in self.unmet_figures:
             i = index[id(s)]
@@ -1055,8 +1086,8 @@ class TableBuilder:
                 note = ("; the stated departures of %s find no reading of theirs or of a variant that departs as stated"
                         % _cps(missing))
             if not alone[i]:
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)"
-                                % (head, self._bounds(s, cands), note))
+                self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)%s"
+                                % (head, self._bounds(s, cands), note, kept_common({i}, [s])))
                 continue
             part = result.part_of.get(i)
             rivals = [other for j, other in sorted(by_index.items())
@@ -1064,17 +1095,45 @@ class TableBuilder:
                       and not solver.feasible(program, {i, j})]
             if rivals:
                 names = "; ".join("%s over %s is %s (%s)" % (o.label, o.ranges, o.value, o.where) for o in rivals)
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s"
-                                % (head, names, note))
+                self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s%s"
+                                % (head, names, note,
+                                   kept_common({i} | {index[id(o)] for o in rivals}, [s] + rivals)))
                 continue
             blocked = [by_index[j] for j in sorted(alone) if not alone[j] and result.part_of.get(j) == part]
             why = ""
             if blocked:
                 why = "; of these, %s cannot be met at all" % "; ".join(
                     "%s over %s (%s)" % (o.label, o.ranges, o.where) for o in blocked)
+            together = {j for j in by_index if result.part_of.get(j) == part}
             self.report.add("unmet", None, "%s: no choice among the candidates meets all figures of its ranges "
                             "together, and every table that leaves the fewest unmet leaves this one or one it "
-                            "trades against%s%s" % (head, why, note))
+                            "trades against%s%s%s" % (head, why, note,
+                                                      kept_common(together, [s] + blocked)))
+
+    def _widened_program(self, cands):
+        """(the program with every candidate of the common characters kept at their everyday values, {cp: index of
+        a constraint that keeps cp at them}); the required figures have the same indexes as in the table's."""
+        full = dict(cands)
+        full.update(self.kept)
+        program, _ = self._program(full)
+        pins = {}
+        for cp in sorted(self.kept):
+            c = program.constraint("keep %s" % cp_name(cp))
+            moved = {program.var_index[("x", cp, k)]: 1 for k, cand in enumerate(self.kept[cp]) if cand.moved}
+            program.row(c, moved, 0, 0, 0)
+            pins[cp] = c.index
+        return program, pins
+
+    def _kept_text(self, cp, figures):
+        """A common character kept at its everyday values, the values it could take that change the figures, and
+        why it keeps them."""
+        here = self.records[cp]
+        others = sorted({(c.fields[0], c.fields[3], c.fields[4]) for c in self.kept[cp]
+                         if any(cp in f.ranges and _changes(f.fig, here, c) for f in figures)},
+                        key=lambda v: (v[0] != here.fields[0], v[2] != here.fields[4], v))
+        return "%s %s keeps %s %s %s strokes (could take %s) [%s]" % (
+            cp_name(cp), chr(cp), here.fields[0], here.fields[3], here.fields[4],
+            ", ".join("%s %s %s strokes" % v for v in others), self.frequency_class(cp))
 
     def _tried(self, cps, cands):
         """The records that can change a figure, with the values of the figure's fields they may take."""
@@ -1106,6 +1165,20 @@ class TableBuilder:
             return "%s; %d of the %d records have one value only; %s" % (
                 ", ".join(out), len(cps) - len(tried), len(cps), self._tried(tried, cands))
         return "taken alone"
+
+
+def _changes(fig, a, b):
+    """Whether a record's figure changes when it takes candidate b instead of a."""
+    if fig.kind in ("count", "list"):
+        return bool(fig.predicate(a.fields)) != bool(fig.predicate(b.fields))
+    if fig.kind in ("hist", "extreme", "at-extreme", "extreme-at"):
+        return fig.key(a.fields) != fig.key(b.fields)
+    if fig.kind == "keyed":
+        key = rf.GROUPS[fig.group]
+        return key(a.fields) != key(b.fields)
+    if fig.kind == "chars":
+        return rf.chars_of(fig, a.fields) != rf.chars_of(fig, b.fields)
+    return False
 
 
 def _zhuyin(letters, tone):

@@ -381,7 +381,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u310B\u311E\u02CB", "8", "ER4,08;"},  // U+4F74
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+4F75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+4F76
-    {L"h\u011Bn", L"H\u011Bn", L"H\u011AN", L"\u310F\u3123\u02C7", "8", "HEN3,08;"},  // U+4F77
+    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "8", "HENG2,08;"},  // U+4F77
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "8", "HUO2,08;"},  // U+4F78
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+4F79
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "8", "QUAN2,08;"},  // U+4F7A
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
+    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -443,7 +443,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "9", "HOU2,09;"},  // U+4FAF
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "9", "JIONG3,09;"},  // U+4FB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "9", "CHENG3,09;"},  // U+4FB1
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "9", "ZHEN4,09;"},  // U+4FB2
+    {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "9", "CHEN1,09;"},  // U+4FB2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "9", "ZUO4,09;"},  // U+4FB3
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "9", "CHOU3,09;"},  // U+4FB4
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
@@ -544,7 +544,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CB", "10", "JUE2,10;"},  // U+5014
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "10", "CHUI2,10;"},  // U+5015
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+5016
-    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "10", "PENG2,10;"},  // U+5017
+    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "10", "PENG3,10;"},  // U+5017
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "10", "TANG3,10;"},  // U+5018
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "10", "HOU4,10;"},  // U+5019
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "10", "YI3,10;"},  // U+501A
@@ -703,7 +703,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN2,13;"},  // U+50B3
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+50B4
     {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "13", "ZHAI4,13;"},  // U+50B5
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3117\u3128\u02CA", "13", "QI1,13;"},  // U+50B6
+    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3111\u3127", "13", "ZU2,13;"},  // U+50B6
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "13", "SHANG1,13;"},  // U+50B7
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "13", "CHUANG3,13;"},  // U+50B8
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "13", "JING4,13;"},  // U+50B9
@@ -760,7 +760,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+50EC
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+50ED
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+50EE
-    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "14", "LIN3,14;"},  // U+50EF
+    {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "14", "LIN4,14;"},  // U+50EF
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+50F0
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "14", "GU4,14;"},  // U+50F1
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+50F2
@@ -1147,7 +1147,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "12", "SHENG4,12;"},  // U+5269
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "11", "JIAN3,11;"},  // U+526A
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "11", "DUO2,11;"},  // U+526B
-    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u3109\u3128\u3122", "11", "TUAN2,11;"},  // U+526C
+    {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u310A\u3128\u3122\u02CA", "11", "DUAN1,11;"},  // U+526C
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+526D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "10", "GUA3,10;"},  // U+526E
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+526F
@@ -1183,7 +1183,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528E
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "15", "TANG1,15;"},  // U+528F
-    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "15", "HUO1,15;"},  // U+5290
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+5290
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "16", "JI4,16;"},  // U+5291
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+5292
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5293

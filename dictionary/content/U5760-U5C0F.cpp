@@ -424,7 +424,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "3", "ZHONG1,03;"},  // U+5902
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "4", "YING2,04;"},  // U+5903
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "5", "CHU3,05;"},  // U+5904
-    {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "6", "XIANG2,06;"},  // U+5905
+    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "6", "JIANG4,06;"},  // U+5905
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "7", "FENG2,07;"},  // U+5906
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "8", "BEI4,08;"},  // U+5907
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "9", "ZHAI1,09;"},  // U+5908
@@ -442,7 +442,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "21", "KUI2,21;"},  // U+5914
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "3", "XI1,03;"},  // U+5915
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "5", "WAI4,05;"},  // U+5916
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "5", "YUAN4,05;"},  // U+5917
+    {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "5", "WAN3,05;"},  // U+5917
     {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "5", "WAN1,05;"},  // U+5918
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "6", "SU4,06;"},  // U+5919
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591A
@@ -507,7 +507,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "9", "YI4,09;"},  // U+5955
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "9", "JIANG3,09;"},  // U+5956
     {L"t\u00E0o", L"T\u00E0o", L"T\u00C0O", L"\u310A\u3120\u02CB", "10", "TAO4,10;"},  // U+5957
-    {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "10", "ZANG4,10;"},  // U+5958
+    {L"zhu\u01CEng", L"Zhu\u01CEng", L"ZHU\u01CDNG", L"\u3113\u3128\u3124\u02C7", "10", "ZHUANG3,10;"},  // U+5958
     {L"b\u011Bn", L"B\u011Bn", L"B\u011AN", L"\u3105\u3123\u02C7", "10", "BEN3,10;"},  // U+5959
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+595A
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "11", "HUANG3,11;"},  // U+595B
@@ -589,7 +589,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "7", "WAN4,07;"},  // U+59A7
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "7", "FANG2,07;"},  // U+59A8
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+59A9
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "7", "YU3,07;"},  // U+59AA
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "7", "YU4,07;"},  // U+59AA
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "7", "GUI1,07;"},  // U+59AB
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "8", "DU4,08;"},  // U+59AC
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+59AD
@@ -739,7 +739,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "11", "LU4,11;"},  // U+5A3D
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "11", "AI3,11;"},  // U+5A3E
     {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A3F
-    {L"\u011B", L"\u011A", L"\u011A", L"\u311C\u02C7", "10", "E3,10;"},  // U+5A40
+    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A40
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "11", "LOU2,11;"},  // U+5A41
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+5A42
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5A43
@@ -767,7 +767,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "9", "JING4,09;"},  // U+5A59
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+5A5A
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "11", "JING1,11;"},  // U+5A5B
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+5A5C
+    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "11", "JIN3,11;"},  // U+5A5C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "11", "DIAN4,11;"},  // U+5A5D
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+5A5E
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+5A5F
@@ -904,7 +904,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "14", "GUI1,14;"},  // U+5AE2
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "14", "YAN1,14;"},  // U+5AE3
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5AE4
-    {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "14", "ZHUAN1,14;"},  // U+5AE5
+    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+5AE5
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "14", "CHANG2,14;"},  // U+5AE6
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "14", "ZE2,14;"},  // U+5AE7
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "14", "HAN1,14;"},  // U+5AE8
@@ -947,7 +947,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "15", "MEI3,15;"},  // U+5B0D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "15", "FAN4,15;"},  // U+5B0E
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "15", "FAN1,15;"},  // U+5B0F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "16", "YAN3,16;"},  // U+5B10
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "16", "XIAN1,16;"},  // U+5B10
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5B11
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+5B12
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "16", "JIAO4,16;"},  // U+5B13

@@ -22,7 +22,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "14", "HUN4,14;"},  // U+5C21
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "3", "YOU2,03;"},  // U+5C22
-    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "6", "NIAO3,06;"},  // U+5C25
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "7", "LIAO4,07;"},  // U+5C26
@@ -97,7 +97,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+5C6B
     {L"sh\u01D4", L"Sh\u01D4", L"SH\u01D3", L"\u3115\u3128\u02C7", "21", "SHU3,21;"},  // U+5C6C
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "24", "XI4,24;"},  // U+5C6D
-    {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "3", "CHE4,03;"},  // U+5C6E
+    {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3118\u3120\u02C7", "3", "CAO3,03;"},  // U+5C6E
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "4", "TUN2,04;"},  // U+5C6F
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u3110\u3127\u02C7", "6", "NI4,06;"},  // U+5C70
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "3", "SHAN1,03;"},  // U+5C71
@@ -129,7 +129,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "6", "E4,06;"},  // U+5C8B
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5C8C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+5C8D
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "7", "FEN2,07;"},  // U+5C8E
+    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "7", "CHA4,07;"},  // U+5C8E
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "7", "WAN2,07;"},  // U+5C8F
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+5C90
     {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "7", "CEN2,07;"},  // U+5C91
@@ -271,7 +271,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "11", "LUN2,11;"},  // U+5D19
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "11", "LENG2,11;"},  // U+5D1A
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D1B
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "11", "DUO3,11;"},  // U+5D1C
+    {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "11", "DUO1,11;"},  // U+5D1C
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D1D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+5D1E
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+5D1F
@@ -441,13 +441,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+5DC3
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+5DC4
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "19", "DIAN1,19;"},  // U+5DC5
-    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "20", "RONG2,20;"},  // U+5DC6
+    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "19", "RONG2,19;"},  // U+5DC6
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+5DC7
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "20", "JU2,20;"},  // U+5DC8
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "20", "CHAN2,20;"},  // U+5DC9
     {L"y\u01D0ng", L"Y\u01D0ng", L"Y\u01CFNG", L"\u3127\u3125\u02C7", "20", "YING3,20;"},  // U+5DCA
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "21", "KUI1,21;"},  // U+5DCB
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "19", "YAN2,19;"},  // U+5DCC
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "20", "YAN2,20;"},  // U+5DCC
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "20", "WEI1,20;"},  // U+5DCD
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "22", "NAO2,22;"},  // U+5DCE
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "20", "QUAN2,20;"},  // U+5DCF
@@ -547,7 +547,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "10", "XI2,10;"},  // U+5E2D
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "9", "BANG1,09;"},  // U+5E2E
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "10", "DAI4,10;"},  // U+5E2F
-    {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "10", "KUI1,10;"},  // U+5E30
+    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "10", "GUI1,10;"},  // U+5E30
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "10", "CHOU2,10;"},  // U+5E31
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "11", "PING2,11;"},  // U+5E32
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "11", "ZHANG4,11;"},  // U+5E33
@@ -639,7 +639,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "7", "DUN4,07;"},  // U+5E89
     {L"chu\u00E1ng", L"Chu\u00E1ng", L"CHU\u00C1NG", L"\u3114\u3128\u3124\u02CA", "7", "CHUANG2,07;"},  // U+5E8A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "7", "GUI3,07;"},  // U+5E8B
-    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+5E8C
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "7", "YA3,07;"},  // U+5E8C
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "7", "BAI4,07;"},  // U+5E8D
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "7", "JIE4,07;"},  // U+5E8E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "7", "XU4,07;"},  // U+5E8F
@@ -673,7 +673,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "10", "KU4,10;"},  // U+5EAB
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+5EAC
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "9", "TING2,09;"},  // U+5EAD
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+5EAE
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "10", "YOU2,10;"},  // U+5EAE
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "10", "BU1,10;"},  // U+5EAF
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "9", "BING4,09;"},  // U+5EB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "11", "CHENG3,11;"},  // U+5EB1
@@ -1104,7 +1104,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+605A
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+605B
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "9", "CHI4,09;"},  // U+605C
-    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "9", "JIA2,09;"},  // U+605D
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+605D
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+605E
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+605F
     {L"gu\u00E0i", L"Gu\u00E0i", L"GU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "GUAI4,09;"},  // U+6060
@@ -1113,7 +1113,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "10", "ZI4,10;"},  // U+6063
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "9", "XU4,09;"},  // U+6064
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+6065
-    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "9", "XIANG4,09;"},  // U+6066
+    {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "9", "SHANG4,09;"},  // U+6066
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "10", "NV4,10;"},  // U+6067
     {L"h\u00E8n", L"H\u00E8n", L"H\u00C8N", L"\u310F\u3123\u02CB", "9", "HEN4,09;"},  // U+6068
     {L"\u0113n", L"\u0112n", L"\u0112N", L"\u3123", "10", "EN1,10;"},  // U+6069
@@ -1130,7 +1130,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
-    {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "10", "QIU1,10;"},  // U+6077
+    {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "9", "QIU1,09;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "9", "YAN1,09;"},  // U+6079
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+607A

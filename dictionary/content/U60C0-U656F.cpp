@@ -30,7 +30,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "11", "WANG3,11;"},  // U+60D8
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+60D9
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+60DA
-    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+60DB
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "11", "MEN4,11;"},  // U+60DB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60DC
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "11", "CHANG3,11;"},  // U+60DD
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "11", "XIN1,11;"},  // U+60DE
@@ -64,7 +64,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "12", "MEN4,12;"},  // U+60FD
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "12", "HUN1,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
     {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
@@ -355,7 +355,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"z\u00E9i", L"Z\u00E9i", L"Z\u00C9I", L"\u3117\u311F\u02CA", "11", "ZEI2,11;"},  // U+621D
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+621E
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "12", "JI3,12;"},  // U+621F
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "12", "SHI4,12;"},  // U+6220
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "12", "ZHI1,12;"},  // U+6220
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "13", "KAN1,13;"},  // U+6221
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "12", "JI2,12;"},  // U+6222
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "13", "KUI2,13;"},  // U+6223
@@ -370,7 +370,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "14", "JIAN3,14;"},  // U+622C
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+622D
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+622E
-    {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "15", "HU1,15;"},  // U+622F
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "15", "XI4,15;"},  // U+622F
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "16", "ZHAN4,16;"},  // U+6230
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "16", "XI4,16;"},  // U+6231
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "17", "XI4,17;"},  // U+6232
@@ -417,7 +417,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"k\u00E1ng", L"K\u00E1ng", L"K\u00C1NG", L"\u310E\u3124\u02CA", "6", "KANG2,06;"},  // U+625B
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "6", "YU1,06;"},  // U+625C
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u310E\u3128", "6", "YU1,06;"},  // U+625D
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "6", "GAN3,06;"},  // U+625E
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "6", "HAN4,06;"},  // U+625E
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "6", "SHEN1,06;"},  // U+625F
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "6", "CHA1,06;"},  // U+6260
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3114\u02C7", "6", "TUO1,06;"},  // U+6261
@@ -501,7 +501,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "8", "ZHA1,08;"},  // U+62AF
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "8", "YANG1,08;"},  // U+62B0
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "8", "BAO4,08;"},  // U+62B1
-    {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "8", "HE1,08;"},  // U+62B2
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "8", "HE4,08;"},  // U+62B2
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "8", "NI3,08;"},  // U+62B3
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "8", "YE4,08;"},  // U+62B4
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "8", "DI3,08;"},  // U+62B5
@@ -620,7 +620,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+6326
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "9", "YU3,09;"},  // U+6327
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "10", "AI1,10;"},  // U+6328
-    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+6329
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+6329
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "9", "NUO2,09;"},  // U+632A
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+632B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+632C
@@ -688,7 +688,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "11", "MIN2,11;"},  // U+636A
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "11", "MEN2,11;"},  // U+636B
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "11", "FU3,11;"},  // U+636C
-    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "11", "BO4,11;"},  // U+636D
+    {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
     {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
@@ -730,12 +730,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "12", "QIAN1,12;"},  // U+6394
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+6395
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D", "11", "YE4,11;"},  // U+6396
-    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "11", "YA3,11;"},  // U+6397
+    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "11", "YA4,11;"},  // U+6397
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+6398
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125\u02CB", "11", "ZHENG1,11;"},  // U+6399
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "11", "LIANG3,11;"},  // U+639A
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+639B
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+639C
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "11", "NI3,11;"},  // U+639C
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "11", "HUO4,11;"},  // U+639D
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "11", "SHAN4,11;"},  // U+639E
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3109\u3127\u3125\u02CB", "11", "ZHENG3,11;"},  // U+639F
@@ -838,13 +838,13 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "12", "CHAN1,12;"},  // U+6400
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+6401
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "12", "LOU3,12;"},  // U+6402
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6403
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+6403
     {L"g\u00E8n", L"G\u00E8n", L"G\u00C8N", L"\u310D\u3123\u02CB", "12", "GEN4,12;"},  // U+6404
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "12", "JIAO3,12;"},  // U+6405
-    {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
+    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "13", "GOU1,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
+    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -910,7 +910,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "13", "BIN4,13;"},  // U+6448
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "13", "SOU1,13;"},  // U+6449
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "13", "TAN1,13;"},  // U+644A
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "13", "SHA1,13;"},  // U+644B
+    {L"s\u00E0", L"S\u00E0", L"S\u00C0", L"\u3119\u311A\u02CB", "13", "SA4,13;"},  // U+644B
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "14", "CHAN3,14;"},  // U+644C
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+644D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3120\u02C7", "14", "JIU1,14;"},  // U+644E
@@ -931,7 +931,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "14", "LU4,14;"},  // U+645D
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "14", "LUO4,14;"},  // U+645E
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "14", "LOU3,14;"},  // U+645F
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "14", "ZONG3,14;"},  // U+6460
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "14", "ZONG1,14;"},  // U+6460
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "12", "GAI4,12;"},  // U+6461
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u3114\u3128", "14", "HU4,14;"},  // U+6462
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "14", "ZHA1,14;"},  // U+6463
@@ -958,7 +958,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"m\u014D", L"M\u014D", L"M\u014C", L"\u3107\u311B", "13", "MO1,13;"},  // U+6478
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "14", "MO2,14;"},  // U+6479
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+647A
-    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "14", "CHAN1,14;"},  // U+647B
+    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "14", "CAN4,14;"},  // U+647B
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+647C
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "14", "BIAO1,14;"},  // U+647D
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "15", "JIANG4,15;"},  // U+647E
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+64A5
     {L"ch\u011B", L"Ch\u011B", L"CH\u011A", L"\u3114\u311C\u02C7", "14", "CHE3,14;"},  // U+64A6
     {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "15", "JUE1,15;"},  // U+64A7
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+64A8
+    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64A8
     {L"li\u0101o", L"Li\u0101o", L"LI\u0100O", L"\u310C\u3127\u3120", "15", "LIAO1,15;"},  // U+64A9
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "15", "BEN4,15;"},  // U+64AA
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64AB
@@ -1087,7 +1087,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "18", "TAN1,18;"},  // U+64F9
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "18", "BAI3,18;"},  // U+64FA
     {L"s\u00F2u", L"S\u00F2u", L"S\u00D2U", L"\u3119\u3121\u02C7", "18", "SOU4,18;"},  // U+64FB
-    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u310C\u3128", "18", "LU1,18;"},  // U+64FC
+    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+64FC
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+64FD
     {L"r\u01CEo", L"R\u01CEo", L"R\u01CDO", L"\u3116\u3120\u02C7", "18", "RAO3,18;"},  // U+64FE
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "17", "TI1,17;"},  // U+64FF

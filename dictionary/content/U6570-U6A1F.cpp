@@ -608,7 +608,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "9", "ZHONG1,09;"},  // U+67CA
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "9", "DAI4,09;"},  // U+67CB
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "9", "CI2,09;"},  // U+67CC
-    {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "9", "YANG3,09;"},  // U+67CD
+    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "9", "YANG4,09;"},  // U+67CD
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "9", "FU1,09;"},  // U+67CE
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "9", "BAI3,09;"},  // U+67CF
     {L"m\u01D2u", L"M\u01D2u", L"M\u01D1U", L"\u3107\u3121\u02C7", "9", "MOU3,09;"},  // U+67D0
@@ -631,7 +631,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "10", "YONG3,10;"},  // U+67E1
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "9", "DI3,09;"},  // U+67E2
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+67E3
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "9", "ZHA1,09;"},  // U+67E4
+    {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "9", "ZU3,09;"},  // U+67E4
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+67E5
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "9", "DAN4,09;"},  // U+67E6
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+67E7
@@ -688,7 +688,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+681A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "10", "LI4,10;"},  // U+681B
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "10", "SE4,10;"},  // U+681C
-    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "10", "KUO4,10;"},  // U+681D
+    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "10", "GUA1,10;"},  // U+681D
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "10", "KAN1,10;"},  // U+681E
     {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "10", "BEN1,10;"},  // U+681F
     {L"r\u011Bn", L"R\u011Bn", L"R\u011AN", L"\u3116\u3123\u02C7", "10", "REN3,10;"},  // U+6820
@@ -1113,7 +1113,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+69C3
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "14", "TAO1,14;"},  // U+69C4
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "14", "GE2,14;"},  // U+69C5
-    {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "13", "CHUN1,13;"},  // U+69C6
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+69C6
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "14", "DIAN1,14;"},  // U+69C7
     {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "14", "NOU4,14;"},  // U+69C8
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "14", "JI2,14;"},  // U+69C9
@@ -1128,7 +1128,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+69D2
     {L"g\u00E0ng", L"G\u00E0ng", L"G\u00C0NG", L"\u310D\u3124\u02CB", "14", "GANG4,14;"},  // U+69D3
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "14", "GAO1,14;"},  // U+69D4
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "14", "ZHUO2,14;"},  // U+69D5
+    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "14", "ZHUO1,14;"},  // U+69D5
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "14", "TUO2,14;"},  // U+69D6
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "14", "QIAO2,14;"},  // U+69D7
     {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "14", "YANG4,14;"},  // U+69D8

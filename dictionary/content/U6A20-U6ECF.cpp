@@ -136,7 +136,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+6AA2
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "17", "QIANG2,17;"},  // U+6AA3
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "16", "DAO4,16;"},  // U+6AA4
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127", "17", "YI3,17;"},  // U+6AA5
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CA", "17", "YI3,17;"},  // U+6AA5
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "17", "BIAO3,17;"},  // U+6AA6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "16", "SONG1,16;"},  // U+6AA7
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "16", "SHE1,16;"},  // U+6AA8
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02CA", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33

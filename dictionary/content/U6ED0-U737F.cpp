@@ -141,7 +141,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+6F57
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "15", "PAN1,15;"},  // U+6F58
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+6F59
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+6F5A
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "16", "XIAO1,16;"},  // U+6F5A
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5B
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5C
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+6F5D
@@ -182,7 +182,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "17", "SE4,17;"},  // U+6F80
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "15", "SE4,15;"},  // U+6F81
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F82
-    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+6F83
+    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+6F83
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F84
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+6F85
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+6F86
@@ -303,12 +303,12 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"m\u00E8", L"M\u00E8", L"M\u00C8", L"\u3107\u311C\u02CB", "17", "ME4,17;"},  // U+6FF9
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+6FFA
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+6FFB
-    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "18", "PO1,18;"},  // U+6FFC
+    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "18", "LUO4,18;"},  // U+6FFC
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "18", "ZAN4,18;"},  // U+6FFD
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "18", "LV4,18;"},  // U+6FFE
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+6FFF
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "18", "YOU1,18;"},  // U+7000
-    {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "17", "YANG3,17;"},  // U+7001
+    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "17", "YANG4,17;"},  // U+7001
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+7002
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "18", "SI4,18;"},  // U+7003
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "16", "ZHI4,16;"},  // U+7004
@@ -373,11 +373,11 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+703F
     {L"shu\u00E0ng", L"Shu\u00E0ng", L"SHU\u00C0NG", L"\u3115\u3128\u3124\u02CB", "20", "SHUANG4,20;"},  // U+7040
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "20", "YUAN1,20;"},  // U+7041
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+7042
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "20", "ZHUO2,20;"},  // U+7042
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+7043
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "21", "SHE4,21;"},  // U+7044
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "21", "LEI3,21;"},  // U+7045
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+7046
+    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "21", "LAN2,21;"},  // U+7046
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "21", "CONG2,21;"},  // U+7047
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "21", "QU2,21;"},  // U+7048
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "21", "YONG1,21;"},  // U+7049
@@ -575,7 +575,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "11", "YAN1,11;"},  // U+7109
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+710A
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "11", "ZHUANG4,11;"},  // U+710B
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "11", "QU1,11;"},  // U+710C
+    {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "11", "JUN4,11;"},  // U+710C
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+710D
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "11", "XIE4,11;"},  // U+710E
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "11", "JI2,11;"},  // U+710F
@@ -698,7 +698,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7184
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+7185
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+7186
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "14", "HE4,14;"},  // U+7187
+    {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "14", "KAO3,14;"},  // U+7187
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7188
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+7189
     {L"xi\u00F3ng", L"Xi\u00F3ng", L"XI\u00D3NG", L"\u3112\u3129\u3125\u02CA", "14", "XIONG2,14;"},  // U+718A
@@ -787,7 +787,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "16", "ZHU3,16;"},  // U+71DD
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "16", "JIAO3,16;"},  // U+71DE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+71DF
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+71E0
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+71E0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+71E1
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "17", "XUE2,17;"},  // U+71E2
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+71E3
@@ -797,7 +797,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+71E7
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "17", "XI1,17;"},  // U+71E8
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "17", "QUE4,17;"},  // U+71E9
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "16", "ZONG3,16;"},  // U+71EA
+    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "17", "ZONG3,17;"},  // U+71EA
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+71EB
     {L"hu\u01D0", L"Hu\u01D0", L"HU\u01CF", L"\u310F\u3128\u311F\u02C7", "17", "HUI3,17;"},  // U+71EC
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "17", "ZHU2,17;"},  // U+71ED
@@ -813,7 +813,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+71F7
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "18", "RU2,18;"},  // U+71F8
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "18", "XIAN3,18;"},  // U+71F9
-    {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "18", "KAO3,18;"},  // U+71FA
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "18", "HE4,18;"},  // U+71FA
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "18", "XUN1,18;"},  // U+71FB
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "18", "JIN4,18;"},  // U+71FC
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "18", "CHOU2,18;"},  // U+71FD
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+72B5
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "7", "ZHUANG4,07;"},  // U+72B6
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "6", "MA4,06;"},  // U+72B8
+    {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "6", "MA3,06;"},  // U+72B8
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "7", "YOU2,07;"},  // U+72B9
     {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+72BA
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+72BB
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+730F
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "10", "QIANG1,10;"},  // U+7310
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+7311
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+7312
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "12", "YAN1,12;"},  // U+7312
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+7313
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "11", "ZONG4,11;"},  // U+7314
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+7315
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "12", "CHUAN1,12;"},  // U+732D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+732E
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "12", "TUAN1,12;"},  // U+732F
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+7330
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+7330
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+7331
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u310F\u311C\u02CB", "12", "XIE1,12;"},  // U+7332
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+7333
@@ -1154,7 +1154,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+734C
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "14", "JING4,14;"},  // U+734D
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "15", "JIANG3,15;"},  // U+734E
-    {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "13", "MU2,13;"},  // U+734F
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "13", "MO4,13;"},  // U+734F
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+7350
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+7351
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "14", "AO2,14;"},  // U+7352

@@ -218,7 +218,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+7454
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "13", "XIA2,13;"},  // U+7455
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "13", "DUAN4,13;"},  // U+7456
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "13", "YUAN4,13;"},  // U+7457
+    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7457
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "12", "YA2,12;"},  // U+7458
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "13", "NAO3,13;"},  // U+7459
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "13", "HU2,13;"},  // U+745A
@@ -355,7 +355,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "8", "BO2,08;"},  // U+74DD
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "10", "DIE2,10;"},  // U+74DE
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+74DF
-    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+74E0
+    {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+74E0
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "13", "ZHI2,13;"},  // U+74E1
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "16", "PIAO2,16;"},  // U+74E2
     {L"b\u00E0n", L"B\u00E0n", L"B\u00C0N", L"\u3105\u3122\u02CB", "19", "BAN4,19;"},  // U+74E3
@@ -386,7 +386,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"none", L"None", L"NONE", L".\u310B\u3128\u3125", "11", "NONE5,11;"},  // U+74FC
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+74FD
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "12", "MENG3,12;"},  // U+74FE
-    {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121\u02C7", "12", "POU3,12;"},  // U+74FF
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "12", "BU4,12;"},  // U+74FF
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "12", "ZHUI4,12;"},  // U+7500
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7501
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "13", "BIAN1,13;"},  // U+7502
@@ -680,7 +680,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
-    {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
+    {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "14", "CUO2,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
     {L"n\u00FC\u00E8", L"N\u00FC\u00E8", L"N\u00DC\u00C8", L"\u310B\u3129\u311D\u02CB", "14", "NVE4,14;"},  // U+7627
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "15", "DIAN1,15;"},  // U+7628
@@ -800,7 +800,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "15", "AI2,15;"},  // U+769A
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "15", "XIAO3,15;"},  // U+769B
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769C
-    {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "15", "HUANG4,15;"},  // U+769D
+    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "15", "HUANG3,15;"},  // U+769D
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769E
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "16", "ZE2,16;"},  // U+769F
     {L"cu\u01D0", L"Cu\u01D0", L"CU\u01CF", L"\u3118\u3128\u311F\u02C7", "16", "CUI3,16;"},  // U+76A0
@@ -985,7 +985,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "13", "TIAN3,13;"},  // U+7753
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "13", "GUN4,13;"},  // U+7754
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7755
-    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+7756
+    {L"l\u00E8ng", L"L\u00E8ng", L"L\u00C8NG", L"\u310C\u3125\u02CB", "13", "LENG4,13;"},  // U+7756
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+7757
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "13", "QIONG2,13;"},  // U+7758
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "13", "LIE4,13;"},  // U+7759

@@ -183,7 +183,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "16", "KAN4,16;"},  // U+78E1
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "16", "CHUANG3,16;"},  // U+78E2
     {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "16", "CHEN3,16;"},  // U+78E3
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+78E4
+    {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "15", "YIN3,15;"},  // U+78E4
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "16", "LEI3,16;"},  // U+78E5
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+78E6
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "16", "QI4,16;"},  // U+78E7
@@ -223,7 +223,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
-    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+790C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+790D
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "18", "CHU3,18;"},  // U+790E
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+790F
@@ -250,7 +250,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u01CE", L"C\u01CE", L"C\u01CD", L"\u3118\u311A\u02C7", "19", "CA3,19;"},  // U+7924
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "20", "XIAN2,20;"},  // U+7925
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "19", "KUANG4,19;"},  // U+7926
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "20", "LEI2,20;"},  // U+7927
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "20", "LEI4,20;"},  // U+7927
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "20", "LEI3,20;"},  // U+7928
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "20", "ZHI4,20;"},  // U+7929
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+792A
@@ -447,8 +447,8 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "10", "ZHI4,10;"},  // U+79E9
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+79EA
     {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "10", "SHU2,10;"},  // U+79EB
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "9", "JU4,09;"},  // U+79EC
-    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+79ED
+    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+79EC
+    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+79ED
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "10", "HUO2,10;"},  // U+79EE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+79EF
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+79F0
@@ -529,7 +529,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "15", "DAO4,15;"},  // U+7A3B
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "16", "JIA4,16;"},  // U+7A3C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "15", "JI1,15;"},  // U+7A3D
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3E
+    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "15", "KAO4,15;"},  // U+7A3E
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3F
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "15", "GU3,15;"},  // U+7A40
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "14", "RONG2,14;"},  // U+7A41
@@ -582,7 +582,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "22", "RANG2,22;"},  // U+7A70
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "22", "ZHUO1,22;"},  // U+7A71
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "24", "LI2,24;"},  // U+7A72
-    {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "24", "ZAN4,24;"},  // U+7A73
+    {L"cu\u00E1n", L"Cu\u00E1n", L"CU\u00C1N", L"\u3118\u3128\u3122\u02CA", "24", "CUAN2,24;"},  // U+7A73
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "5", "XUE2,05;"},  // U+7A74
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "6", "WA1,06;"},  // U+7A75
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7A76
@@ -677,7 +677,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122\u3115\u3125", "8", "QIAN1,08;"},  // U+7ACF
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "9", "CHU4,09;"},  // U+7AD0
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+7AD1
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+7AD2
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+7AD2
     {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA\u3115\u3125", "9", "HAO2,09;"},  // U+7AD3
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "9", "SHENG1,09;"},  // U+7AD4
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123\u3115\u3125", "9", "FEN1,09;"},  // U+7AD5
@@ -972,7 +972,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "17", "YAN1,17;"},  // U+7BF6
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "16", "PENG2,16;"},  // U+7BF7
     {L"c\u0113n", L"C\u0113n", L"C\u0112N", L"\u3118\u3122\u02C7", "17", "CEN1,17;"},  // U+7BF8
-    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "17", "ZHUAN4,17;"},  // U+7BF9
+    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "16", "ZHUAN4,16;"},  // U+7BF9
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "17", "PI2,17;"},  // U+7BFA
     {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "17", "PIAO3,17;"},  // U+7BFB
     {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3109\u3121", "17", "DOU1,17;"},  // U+7BFC
@@ -988,7 +988,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "17", "KOU4,17;"},  // U+7C06
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "17", "CU4,17;"},  // U+7C07
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "17", "PING2,17;"},  // U+7C08
-    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "16", "ZAO4,16;"},  // U+7C09
+    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "17", "ZAO4,17;"},  // U+7C09
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "17", "JI1,17;"},  // U+7C0A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "17", "GUI3,17;"},  // U+7C0B
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+7C0C

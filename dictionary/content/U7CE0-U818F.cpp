@@ -386,9 +386,9 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "18", "ZUN1,18;"},  // U+7E5C
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+7E5D
     {L"r\u00E0o", L"R\u00E0o", L"R\u00C0O", L"\u3116\u3120\u02CB", "18", "RAO4,18;"},  // U+7E5E
-    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "18", "CHAN2,18;"},  // U+7E5F
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "18", "CHAN3,18;"},  // U+7E5F
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "18", "RUI3,18;"},  // U+7E60
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "18", "XIU4,18;"},  // U+7E61
+    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+7E61
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+7E62
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "18", "HUA4,18;"},  // U+7E63
     {L"zu\u01CEn", L"Zu\u01CEn", L"ZU\u01CDN", L"\u3117\u3128\u3122\u02C7", "17", "ZUAN3,17;"},  // U+7E64
@@ -818,7 +818,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "6", "ER2,06;"},  // U+800C
     {L"shu\u01CE", L"Shu\u01CE", L"SHU\u01CD", L"\u3115\u3128\u311A\u02C7", "9", "SHUA3,09;"},  // U+800D
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "9", "RUAN3,09;"},  // U+800E
-    {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+800F
+    {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "9", "ER2,09;"},  // U+800F
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+8010
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "9", "DUAN1,09;"},  // U+8011
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "6", "LEI3,06;"},  // U+8012
@@ -860,7 +860,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"y\u00E9", L"Y\u00E9", L"Y\u00C9", L"\u3127\u311D", "8", "YE2,08;"},  // U+8036
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "9", "DA1,09;"},  // U+8037
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "10", "SONG3,10;"},  // U+8038
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "10", "QIN2,10;"},  // U+8039
+    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "10", "LING2,10;"},  // U+8039
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "10", "YUN2,10;"},  // U+803A
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+803B
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "10", "DAN1,10;"},  // U+803C
@@ -1136,7 +1136,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "12", "LA4,12;"},  // U+814A
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "12", "YE4,12;"},  // U+814B
     {L"\u0101", L"\u0100", L"\u0100", L"\u3127\u3122", "12", "A1,12;"},  // U+814C
-    {L"r\u011Bn", L"R\u011Bn", L"R\u011AN", L"\u3116\u3123\u02C7", "12", "REN3,12;"},  // U+814D
+    {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+814D
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "12", "SHEN4,12;"},  // U+814E
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "12", "CHUO4,12;"},  // U+814F
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "14", "FU3,14;"},  // U+8150

@@ -107,7 +107,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+81F5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+81F6
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+81F7
-    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "12", "ZHI1,12;"},  // U+81F8
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "12", "JIN4,12;"},  // U+81F8
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "12", "XIU1,12;"},  // U+81F9
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "14", "TAI2,14;"},  // U+81FA
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "16", "ZHEN1,16;"},  // U+81FB
@@ -378,7 +378,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+8304
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8305
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8306
-    {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+8307
+    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "8", "PEI4,08;"},  // U+8307
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3118\u02CA", "9", "ZI3,09;"},  // U+8308
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+8309
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "8", "ZI1,08;"},  // U+830A
@@ -389,7 +389,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+830F
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "8", "CONG1,08;"},  // U+8310
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "8", "NIAO3,08;"},  // U+8311
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+8312
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+8312
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "8", "XUE2,08;"},  // U+8313
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "8", "YING2,08;"},  // U+8314
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "8", "QIONG2,08;"},  // U+8315
@@ -426,11 +426,11 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+8334
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "9", "YIN1,09;"},  // U+8335
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+8336
-    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "9", "PEI4,09;"},  // U+8337
+    {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "9", "FA2,09;"},  // U+8337
     {L"r\u014Dng", L"R\u014Dng", L"R\u014CNG", L"\u3116\u3128\u3125", "9", "RONG1,09;"},  // U+8338
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+8339
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "9", "CHONG1,09;"},  // U+833A
-    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "12", "MANG3,12;"},  // U+833B
+    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "10", "MANG3,10;"},  // U+833B
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+833C
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "9", "ZHONG4,09;"},  // U+833D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+833E
@@ -796,7 +796,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "13", "HUO4,13;"},  // U+84A6
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+84A7
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "13", "QIAN4,13;"},  // U+84A8
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+84A9
+    {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "13", "ZU1,13;"},  // U+84A9
     {L"p\u00F2", L"P\u00F2", L"P\u00D2", L"\u3106\u311B\u02CB", "13", "PO4,13;"},  // U+84AA
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "12", "CUO2,12;"},  // U+84AB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "13", "YUAN1,13;"},  // U+84AC
@@ -1078,7 +1078,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "18", "XIAO1,18;"},  // U+85C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6
@@ -1094,7 +1094,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "17", "MIAO3,17;"},  // U+85D0
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "17", "QIONG2,17;"},  // U+85D1
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "17", "QIE4,17;"},  // U+85D2
-    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+85D3
+    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "18", "XIAN3,18;"},  // U+85D3
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+85D4
     {L"\u01D2u", L"\u01D1u", L"\u01D1U", L"\u3121\u02C7", "18", "OU3,18;"},  // U+85D5
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "18", "XIAN2,18;"},  // U+85D6
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+860D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+860E
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "19", "JIONG1,19;"},  // U+860F
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "19", "XUAN1,19;"},  // U+8610
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+8610
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "19", "MO2,19;"},  // U+8611
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u00B7\u3111\u3127\u3121", "19", "QIU1,19;"},  // U+8612
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "19", "SU1,19;"},  // U+8613
@@ -1173,7 +1173,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "19", "YIN3,19;"},  // U+861F
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "20", "QIANG2,20;"},  // U+8620
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "20", "YING1,20;"},  // U+8621
-    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+8622
+    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+8622
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "19", "TOU3,19;"},  // U+8623
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "20", "HUA1,20;"},  // U+8624
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "20", "YUE4,20;"},  // U+8625

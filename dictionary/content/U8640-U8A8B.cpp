@@ -136,7 +136,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "11", "BIE2,11;"},  // U+86C2
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125\u02C7", "11", "BING1,11;"},  // U+86C3
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+86C4
-    {L"r\u00E1n", L"R\u00E1n", L"R\u00C1N", L"\u3116\u3122\u02CA", "11", "RAN2,11;"},  // U+86C5
+    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "11", "ZHAN1,11;"},  // U+86C5
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "11", "QU1,11;"},  // U+86C6
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "11", "SHE2,11;"},  // U+86C7
     {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "11", "TIE3,11;"},  // U+86C8
@@ -492,11 +492,11 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+8826
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "22", "DU4,22;"},  // U+8827
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "22", "XIAO1,22;"},  // U+8828
-    {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "21", "ZHU1,21;"},  // U+8829
+    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "21", "CHU2,21;"},  // U+8829
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "21", "LI2,21;"},  // U+882B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882C
-    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "22", "PANG2,22;"},  // U+882D
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "22", "FENG1,22;"},  // U+882D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "23", "YE1,23;"},  // U+882E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "23", "PI2,23;"},  // U+882F
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+8830
@@ -605,7 +605,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+8897
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+8898
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "10", "PA4,10;"},  // U+8899
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+889A
+    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+889A
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "10", "DI1,10;"},  // U+889B
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "10", "WA4,10;"},  // U+889C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "10", "FU4,10;"},  // U+889D
@@ -639,7 +639,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "11", "BO2,11;"},  // U+88B9
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+88BA
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "11", "ER2,11;"},  // U+88BB
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+88BC
+    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+88BC
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "11", "RU2,11;"},  // U+88BD
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "11", "ZHU1,11;"},  // U+88BE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+88BF
@@ -705,7 +705,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "14", "DU2,14;"},  // U+88FB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u310A\u3127\u02CB", "13", "XI1,13;"},  // U+88FC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "14", "ZHI4,14;"},  // U+88FD
-    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "13", "JU1,13;"},  // U+88FE
+    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+88FE
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "13", "YI3,13;"},  // U+88FF
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+8900
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "12", "GUO3,12;"},  // U+8901
@@ -765,7 +765,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "16", "SHI1,16;"},  // U+8937
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "16", "LV3,16;"},  // U+8938
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+8939
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893A
+    {L"di\u0113", L"Di\u0113", L"DI\u0112", L"\u3109\u3127\u311D", "17", "DIE1,17;"},  // U+893A
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893B
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "17", "XIAN1,17;"},  // U+893C
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "17", "WEI4,17;"},  // U+893D
@@ -774,7 +774,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "16", "JI4,16;"},  // U+8940
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+8941
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "16", "SEN1,16;"},  // U+8942
-    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+8943
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+8943
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "17", "XIANG1,17;"},  // U+8944
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "15", "BI4,15;"},  // U+8945
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+8946
@@ -883,7 +883,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "17", "MING2,17;"},  // U+89AD
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+89AE
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "17", "GOU4,17;"},  // U+89AF
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "18", "QU1,18;"},  // U+89B0
+    {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "18", "QU4,18;"},  // U+89B0
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "18", "ZHAN4,18;"},  // U+89B1
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "18", "JIN4,18;"},  // U+89B2
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+89B3
@@ -1099,7 +1099,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "13", "ZHU1,13;"},  // U+8A85
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "13", "KUANG1,13;"},  // U+8A86
     {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u310E\u3128\u311A", "13", "KUA1,13;"},  // U+8A87
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "13", "WU1,13;"},  // U+8A88
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "13", "WU2,13;"},  // U+8A88
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+8A89
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "13", "TENG2,13;"},  // U+8A8A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "14", "JI4,14;"},  // U+8A8B

@@ -76,7 +76,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "15", "LIANG4,15;"},  // U+8AD2
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8AD3
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "15", "CHU4,15;"},  // U+8AD4
-    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "15", "HAO2,15;"},  // U+8AD5
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "15", "XIA4,15;"},  // U+8AD5
     {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "15", "LUN4,15;"},  // U+8AD6
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+8AD7
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "15", "BIAO3,15;"},  // U+8AD8
@@ -802,7 +802,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "17", "QU1,17;"},  // U+8DA8
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "18", "CHI4,18;"},  // U+8DA9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "18", "HUANG2,18;"},  // U+8DAA
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAB
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+8DAB
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8DAC
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAD
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "20", "ZAO4,20;"},  // U+8DAE
@@ -825,7 +825,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+8DBF
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC0
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "11", "BA4,11;"},  // U+8DC1
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+8DC2
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8DC2
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124\u02CB", "11", "QIANG1,11;"},  // U+8DC4
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "12", "TUO4,12;"},  // U+8DC5
@@ -866,7 +866,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "13", "KUA4,13;"},  // U+8DE8
     {L"zhu\u01CEi", L"Zhu\u01CEi", L"ZHU\u01CDI", L"\u3113\u3128\u311E\u02C7", "13", "ZHUAI3,13;"},  // U+8DE9
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "13", "GUI4,13;"},  // U+8DEA
-    {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "13", "QIONG2,13;"},  // U+8DEB
+    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8DEB
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+8DEC
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "13", "XIANG2,13;"},  // U+8DED
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+8DEE

@@ -737,8 +737,8 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B3
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "20", "LI3,20;"},  // U+91B4
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "20", "JU4,20;"},  // U+91B5
-    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "20", "LIAN3,20;"},  // U+91B6
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "20", "YI3,20;"},  // U+91B7
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "20", "YAN4,20;"},  // U+91B6
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B7
     {L"ni\u00E0ng", L"Ni\u00E0ng", L"NI\u00C0NG", L"\u310B\u3127\u3124\u02CB", "20", "NIANG4,20;"},  // U+91B8
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "21", "RU2,21;"},  // U+91B9
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "21", "XUN1,21;"},  // U+91BA
@@ -789,11 +789,11 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "11", "CHUAN4,11;"},  // U+91E7
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "11", "FAN3,11;"},  // U+91E9
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+91EA
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "11", "GANG1,11;"},  // U+91ED
-    {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "11", "CAI2,11;"},  // U+91EE
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+91EE
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "11", "MANG2,11;"},  // U+91EF
     {L"r\u00EC", L"R\u00EC", L"R\u00CC", L"\u3116\u02CB", "11", "RI4,11;"},  // U+91F0
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+91F1
@@ -1015,7 +1015,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+92C9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+92CA
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+92CB
-    {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+92CC
+    {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "14", "TING3,14;"},  // U+92CC
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+92CD
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92CE
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "15", "JIA2,15;"},  // U+92CF
@@ -1030,7 +1030,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+92D8
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+92D9
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+92DA
-    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "15", "KUANG4,15;"},  // U+92DB
+    {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "15", "GONG3,15;"},  // U+92DB
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+92DC
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "15", "LVE4,15;"},  // U+92DD
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "15", "XING2,15;"},  // U+92DE

@@ -38,7 +38,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "16", "LIANG4,16;"},  // U+9344
     {L"f\u01CE", L"F\u01CE", L"F\u01CD", L"\u00B7\u3108\u311A", "16", "FA3,16;"},  // U+9345
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "16", "MEN2,16;"},  // U+9346
-    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "17", "KAI3,17;"},  // U+9347
+    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "17", "JIE1,17;"},  // U+9347
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3125", "16", "YANG1,16;"},  // U+9348
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "17", "DI1,17;"},  // U+9349
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "17", "LIAN4,17;"},  // U+934A
@@ -108,7 +108,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "18", "BANG4,18;"},  // U+938A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+938B
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "18", "LIAN2,18;"},  // U+938C
-    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "18", "SE4,18;"},  // U+938D
+    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "18", "SUO3,18;"},  // U+938D
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "18", "KAI4,18;"},  // U+938E
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+938F
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9390
@@ -130,7 +130,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "18", "GANG1,18;"},  // U+93A0
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "17", "ZI1,17;"},  // U+93A1
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "18", "WU1,18;"},  // U+93A2
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+93A3
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "18", "YING2,18;"},  // U+93A3
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "18", "HUANG4,18;"},  // U+93A4
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "18", "TIAO2,18;"},  // U+93A5
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+93A6
@@ -140,7 +140,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+93AA
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "18", "WAN4,18;"},  // U+93AB
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310F\u3120\u02CB", "18", "GAO3,18;"},  // U+93AC
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "18", "ZHEN1,18;"},  // U+93AD
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AD
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AE
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "16", "LANG2,16;"},  // U+93AF
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+93B0
@@ -181,7 +181,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "19", "ZONG3,19;"},  // U+93D3
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "19", "YI2,19;"},  // U+93D4
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+93D5
-    {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "19", "AO2,19;"},  // U+93D6
+    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93D6
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "19", "KENG1,19;"},  // U+93D7
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "19", "QIANG1,19;"},  // U+93D8
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "19", "CUI1,19;"},  // U+93D9
@@ -196,7 +196,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93E2
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "19", "SHU4,19;"},  // U+93E3
     {L"l\u00F2u", L"L\u00F2u", L"L\u00D2U", L"\u310C\u3121\u02CB", "19", "LOU4,19;"},  // U+93E4
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+93E5
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "19", "YOU4,19;"},  // U+93E5
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "19", "CONG1,19;"},  // U+93E6
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+93E7
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "19", "ZAN4,19;"},  // U+93E8
@@ -210,7 +210,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "19", "BENG4,19;"},  // U+93F0
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u00B7\u3113\u3124", "19", "ZHANG1,19;"},  // U+93F1
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u00B7\u3111\u3127\u3122", "19", "QIAN1,19;"},  // U+93F2
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+93F3
+    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "20", "ZHENG1,20;"},  // U+93F3
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "21", "LU4,21;"},  // U+93F4
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "18", "HUA2,18;"},  // U+93F5
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "20", "JI2,20;"},  // U+93F6
@@ -258,7 +258,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "20", "PU3,20;"},  // U+9420
     {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "20", "TIE3,20;"},  // U+9421
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+9422
-    {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "20", "ZHANG1,20;"},  // U+9423
+    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+9423
     {L"d\u01D0ng", L"D\u01D0ng", L"D\u01CFNG", L"\u3109\u3127\u3125\u02C7", "20", "DING3,20;"},  // U+9424
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+9425
     {L"k\u0101i", L"K\u0101i", L"K\u0100I", L"\u310E\u311E", "20", "KAI1,20;"},  // U+9426
@@ -270,7 +270,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "21", "HUI4,21;"},  // U+942C
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "20", "YU4,20;"},  // U+942D
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "21", "LIAN2,21;"},  // U+942E
-    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "19", "ZHUO1,19;"},  // U+942F
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "19", "ZHUO2,19;"},  // U+942F
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+9430
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "21", "JIAN4,21;"},  // U+9431
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+9432
@@ -283,7 +283,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "19", "GUO3,19;"},  // U+9439
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3114\u3125", "21", "DANG1,21;"},  // U+943A
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "21", "JU4,21;"},  // U+943B
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "20", "FEN2,20;"},  // U+943C
+    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "20", "BEN1,20;"},  // U+943C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "20", "DA2,20;"},  // U+943D
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "21", "BEI4,21;"},  // U+943E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+943F
@@ -357,7 +357,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "29", "ZHU2,29;"},  // U+9483
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "28", "LAN2,28;"},  // U+9484
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "5", "JIN1,05;"},  // U+9485
-    {L"g\u00E1", L"G\u00E1", L"G\u00C1", L"\u310D\u311A\u02CA", "6", "GA2,06;"},  // U+9486
+    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+9486
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "6", "YI3,06;"},  // U+9487
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "7", "ZHEN1,07;"},  // U+9488
     {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "7", "DING1,07;"},  // U+9489
@@ -498,7 +498,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "12", "RUI4,12;"},  // U+9510
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "12", "TI1,12;"},  // U+9511
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "12", "LANG2,12;"},  // U+9512
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "12", "QIAN1,12;"},  // U+9513
+    {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "12", "QIN3,12;"},  // U+9513
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "12", "JU1,12;"},  // U+9514
     {L"\u0101", L"\u0100", L"\u0100", L"\u311A", "12", "A1,12;"},  // U+9515
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+9516
@@ -598,7 +598,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9574
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+9575
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "22", "XIANG1,22;"},  // U+9576
-    {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "8", "CHANG2,08;"},  // U+9577
+    {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "8", "ZHANG3,08;"},  // U+9577
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "7", "CHANG2,07;"},  // U+9578
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+9579
     {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "11", "AO3,11;"},  // U+957A
@@ -613,7 +613,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9583
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "10", "SHAN3,10;"},  // U+9584
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "10", "MEN2,10;"},  // U+9585
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+9586
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+9586
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+9587
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+9588
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+9589
@@ -671,7 +671,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "16", "HUN1,16;"},  // U+95BD
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+95BE
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "16", "WEN2,16;"},  // U+95BF
-    {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "17", "HONG4,17;"},  // U+95C0
+    {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+95C0
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+95C1
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+95C2
     {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "17", "QU4,17;"},  // U+95C3
@@ -698,7 +698,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "18", "DOU4,18;"},  // U+95D8
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "19", "QI3,19;"},  // U+95D9
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "19", "KUI1,19;"},  // U+95DA
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "19", "TANG2,19;"},  // U+95DB
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "19", "TANG1,19;"},  // U+95DB
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "19", "GUAN1,19;"},  // U+95DC
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "19", "PIAO2,19;"},  // U+95DD
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "19", "KAN4,19;"},  // U+95DE
@@ -769,7 +769,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "4", "DUI4,04;"},  // U+961F
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "5", "XIN4,05;"},  // U+9620
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "5", "WEI2,05;"},  // U+9622
+    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
@@ -793,7 +793,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "7", "CHENG1,07;"},  // U+9637
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "7", "E4,07;"},  // U+9638
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "7", "QU1,07;"},  // U+9639
-    {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "7", "DI3,07;"},  // U+963A
+    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "7", "CHI3,07;"},  // U+963A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "7", "ZU3,07;"},  // U+963B
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+963C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "7", "DIAN4,07;"},  // U+963D
@@ -819,7 +819,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "8", "ER2,08;"},  // U+9651
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+9652
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "8", "YU1,08;"},  // U+9653
-    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "8", "HAI1,08;"},  // U+9654
+    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "8", "GAI1,08;"},  // U+9654
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "8", "SHAN3,08;"},  // U+9655
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "9", "JUN4,09;"},  // U+9656
     {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "9", "QIAO4,09;"},  // U+9657
@@ -892,7 +892,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+969A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+969B
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "13", "ZHANG4,13;"},  // U+969C
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "13", "WU4,13;"},  // U+969D
+    {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u3109\u3120\u02C7", "13", "DAO3,13;"},  // U+969D
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+969E
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+969F
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+96A0
@@ -901,7 +901,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "14", "LIN2,14;"},  // U+96A3
     {L"tu\u00ED", L"Tu\u00ED", L"TU\u00CD", L"\u310A\u3128\u311F\u02CA", "14", "TUI2,14;"},  // U+96A4
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "14", "DENG4,14;"},  // U+96A5
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+96A6
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "15", "PI2,15;"},  // U+96A6
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "14", "SUI4,14;"},  // U+96A7
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "14", "SUI2,14;"},  // U+96A8
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3129\u02CB", "14", "AO4,14;"},  // U+96A9

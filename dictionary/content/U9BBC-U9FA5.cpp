@@ -30,7 +30,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "19", "ZI1,19;"},  // U+9BD4
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+9BD5
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "19", "ZHENG1,19;"},  // U+9BD6
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+9BD7
+    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "18", "XIANG3,18;"},  // U+9BD7
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "19", "NEI3,19;"},  // U+9BD8
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "19", "CHUN2,19;"},  // U+9BD9
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9BDA
@@ -204,7 +204,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "12", "FANG2,12;"},  // U+9C82
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "12", "BA1,12;"},  // U+9C83
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+9C84
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C85
+    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9C85
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "13", "PING2,13;"},  // U+9C86
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "13", "NIAN2,13;"},  // U+9C87
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "13", "LU2,13;"},  // U+9C88
@@ -214,7 +214,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C8C
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+9C8D
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "13", "HOU4,13;"},  // U+9C8E
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "16", "PI2,16;"},  // U+9C8F
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "13", "PI2,13;"},  // U+9C8F
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "13", "TAI2,13;"},  // U+9C90
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "14", "GUI1,14;"},  // U+9C91
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+9C92
@@ -278,7 +278,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "18", "AO2,18;"},  // U+9CCC
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "18", "QI2,18;"},  // U+9CCD
     {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u310A\u311A\u02C7", "18", "TA3,18;"},  // U+9CCE
-    {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "21", "GUAN1,21;"},  // U+9CCF
+    {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+9CCF
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9CD0
     {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "18", "PANG2,18;"},  // U+9CD1
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "18", "JIAN1,18;"},  // U+9CD2
@@ -288,7 +288,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"bi\u0113", L"Bi\u0113", L"BI\u0112", L"\u3105\u3127\u311D", "19", "BIE1,19;"},  // U+9CD6
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "19", "MAN2,19;"},  // U+9CD7
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "19", "MIN3,19;"},  // U+9CD8
-    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+9CD9
+    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "22", "YONG1,22;"},  // U+9CD9
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "19", "WEI4,19;"},  // U+9CDA
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "19", "XI2,19;"},  // U+9CDB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "20", "GUI4,20;"},  // U+9CDC
@@ -361,7 +361,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "16", "CHI1,16;"},  // U+9D1F
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+9D20
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "16", "JU1,16;"},  // U+9D21
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "16", "YAO3,16;"},  // U+9D22
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "16", "YOU4,16;"},  // U+9D22
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "16", "GU1,16;"},  // U+9D23
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+9D24
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+9D25
@@ -559,7 +559,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "23", "SI1,23;"},  // U+9DE5
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DE6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9DE7
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "23", "HUA2,23;"},  // U+9DE8
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "21", "HUA2,21;"},  // U+9DE8
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "23", "BI4,23;"},  // U+9DE9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+9DEA
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9DEB
@@ -700,7 +700,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "18", "MENG2,18;"},  // U+9E72
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "22", "GUAN4,22;"},  // U+9E73
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "22", "SHUANG1,22;"},  // U+9E74
-    {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+9E75
+    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "11", "LU3,11;"},  // U+9E75
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+9E76
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "16", "LING2,16;"},  // U+9E77
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "19", "JIAN3,19;"},  // U+9E78
@@ -867,7 +867,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+9F19
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "21", "CHANG1,21;"},  // U+9F1A
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "21", "GAO1,21;"},  // U+9F1B
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "22", "QI4,22;"},  // U+9F1C
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "23", "QI4,23;"},  // U+9F1C
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "25", "YUAN1,25;"},  // U+9F1D
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "24", "TANG1,24;"},  // U+9F1E
     {L"t\u0113ng", L"T\u0113ng", L"T\u0112NG", L"\u310A\u3125", "25", "TENG1,25;"},  // U+9F1F
@@ -941,7 +941,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "20", "CHU1,20;"},  // U+9F63
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "21", "QUAN2,21;"},  // U+9F64
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "21", "XIE4,21;"},  // U+9F65
-    {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "21", "KEN3,21;"},  // U+9F66
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "21", "YIN2,21;"},  // U+9F66
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "21", "NIE4,21;"},  // U+9F67
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "21", "JIU4,21;"},  // U+9F68
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "21", "JIAO1,21;"},  // U+9F69

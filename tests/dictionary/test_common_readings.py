@@ -6,7 +6,8 @@ its reading, its pinyin carries at least a tenth of its uses by the counts (a to
 of its syllable in the neutral tone, the same reading weakened in compounds) or by the input-method tables, and
 unless it is stated or named as departing, its zhuyin is the standard spelling of its pinyin. The only exceptions
 are records whose complete lists forbid every reading with a real share of the uses; the generator's report
-names each of them.
+names each of them. No common character moves only to meet a count: its stroke count is Unihan's first unless a
+stated value or a complete stroke list fixes it, and the report names none among the records moved for a count.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database or the input-method tables are not
 installed, and fails instead where the environment says it runs in CI (CI=true)."""
@@ -28,7 +29,8 @@ import readingrules as rr  # noqa: E402
 
 UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 UNIHAN_VARIANTS = "/usr/share/unicode/Unihan_Variants.txt.bz2"
-DATA = [UNIHAN_READINGS, UNIHAN_VARIANTS] + [os.path.join(reading_sources.RIME_DIR, name)
+UNIHAN_STROKES = "/usr/share/unicode/Unihan_IRGSources.txt.bz2"
+DATA = [UNIHAN_READINGS, UNIHAN_VARIANTS, UNIHAN_STROKES] + [os.path.join(reading_sources.RIME_DIR, name)
                                              for name in reading_sources.FILES]
 CHOICES = os.path.join(ROOT, "dictionary", "data", "choices.txt")
 PINLU_ENTRY = re.compile(r"^(\S+?)\((\d+)\)$")
@@ -59,15 +61,48 @@ def load_unihan(path):
     return counts, readings
 
 
-def load_traditional(path):
-    """cp -> its traditional forms other than itself (kTraditionalVariant)."""
-    out = {}
+def unihan_field(path, key):
+    """(cp, value) of every line of a Unihan file that gives the field key."""
     with bz2.open(path, "rt", encoding="utf-8") as f:
         for line in f:
             cols = line.rstrip("\n").split("\t")
-            if len(cols) == 3 and cols[1] == "kTraditionalVariant":
-                cp = int(cols[0][2:], 16)
-                out[cp] = [t for t in (int(item[2:], 16) for item in cols[2].split()) if t != cp]
+            if len(cols) == 3 and cols[1] == key:
+                yield int(cols[0][2:], 16), cols[2]
+
+
+def load_traditional(path):
+    """cp -> its traditional forms other than itself (kTraditionalVariant)."""
+    return {cp: [t for t in (int(item[2:], 16) for item in value.split()) if t != cp]
+            for cp, value in unihan_field(path, "kTraditionalVariant")}
+
+
+def load_strokes(path):
+    """cp -> the first stroke count of kTotalStrokes (that of the Chinese glyph)."""
+    return {cp: int(value.split()[0]) for cp, value in unihan_field(path, "kTotalStrokes")}
+
+
+def stroke_faults(table, strokes, data, common):
+    """The common records whose stroke count is not Unihan's first although no stated value (field 4 or the sort
+    code) and no complete stroke list fixes it: no figure moves a common character's stroke count."""
+    stated = {cp for cp, field, _, _ in data.values if field in (4, 5)}
+    for _, _, cps, _ in data.stroke_lists:
+        stated |= set(cps)
+    return ["U+%04X %s has %s strokes, not %d" % (cp, chr(cp), table[cp][4], strokes[cp])
+            for cp in sorted(common) if cp in table and cp in strokes and cp not in stated
+            and table[cp][4] != str(strokes[cp])]
+
+
+COUNT_SECTION = "## Records moved off their everyday value only to meet a required count or group figure"
+
+
+def moved_for_count(lines):
+    """The lines of the generator's report that name a common or everyday character moved only to meet a count."""
+    out, inside = [], False
+    for line in lines:
+        if line.startswith("## "):
+            inside = line.startswith(COUNT_SECTION)
+        elif inside and re.search(r"\[(common|everyday): [^]]*\]$", line.rstrip("\n")):
+            out.append(line.rstrip("\n"))
     return out
 
 
@@ -194,6 +229,31 @@ class CommonReadingsTest(unittest.TestCase):
             got = faults(table, pinlu, readings, data, set(), sources)
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
 
+    def test_a_common_character_moved_for_a_count_is_caught(self):
+        data = explicit_values.Explicit()
+        strokes = {0x4E00: 19, 0x4E01: 22, 0x4E02: 7, 0x4E03: 5}
+        table = {0x4E00: ["xiù", "", "", "", "18"], 0x4E01: ["jīng", "", "", "", "22"],
+                 0x4E02: ["a", "", "", "", "8"], 0x4E03: ["b", "", "", "", "6"]}
+        # U+4E02 is not common; U+4E03 is common but a stated value fixes its sort code, so its count.
+        data.values.append((0x4E03, 5, "b5,06;", None))
+        got = stroke_faults(table, strokes, data, {0x4E00, 0x4E01, 0x4E03})
+        self.assertEqual([line[:6] for line in got], ["U+4E00"])
+        data.stroke_lists.append((explicit_values.Ranges([(0x4E00, 0x4E0F)]), 18, {0x4E00}, None))
+        self.assertEqual(stroke_faults(table, strokes, data, {0x4E00, 0x4E01, 0x4E03}), [])
+
+        report = [
+            "## Records moved off their everyday value to obey a complete list, a bound or a stated departure (1)",
+            "U+5011 pinyin 'mén' (Unihan) instead of 'men' to obey the neutral list [common: 14950 uses counted]",
+            "## Records moved off their everyday value only to meet a required count or group figure (3)",
+            "U+9577 pinyin 'cháng' (Unihan) instead of 'zhǎng' to meet the required figures of its ranges "
+            "[common: 3058 uses counted (zhǎng 1879 cháng 1179)]",
+            "U+4E87 stroke count 3 instead of 2 to meet the required figures of its ranges [rare]",
+            "U+5575 pinyin 'bō' instead of 'bo' to meet the required figures [everyday: input-method weight 792]",
+            "## Records whose everyday reading by the corpus counts or the input-method tables is not Unihan's",
+            "U+7F57 everyday reading luó [common: 30 uses counted]",
+        ]
+        self.assertEqual([line[:6] for line in moved_for_count(report)], ["U+9577", "U+5575"])
+
     @unittest.skipUnless(all(os.path.exists(p) for p in DATA), "the Unicode Han database or the input-method "
                          "tables are not installed")
     def test_the_committed_table(self):
@@ -204,6 +264,13 @@ class CommonReadingsTest(unittest.TestCase):
         found = faults(table, pinlu, readings, data, named_in_report(CHOICES), sources,
                        load_traditional(UNIHAN_VARIANTS))
         self.assertEqual(found, [], "\n".join(found))
+        # No common character moves only to meet a count: its stroke count is Unihan's unless stated, and the
+        # report names none of them among the records moved for a count.
+        common = set(pinlu) | {cp for cp in sources.weights if sources.everyday(cp)}
+        moved = stroke_faults(table, load_strokes(UNIHAN_STROKES), data, common)
+        with open(CHOICES, encoding="utf-8") as f:
+            moved += moved_for_count(f)
+        self.assertEqual(moved, [], "\n".join(moved))
         # Characters whose everyday reading only the input-method tables show.
         everyday = [("腊", "là"), ("勺", "sháo"), ("拽", "zhuāi"), ("喀", "kā"), ("喳", "zhā"), ("卜", "bǔ"),
                     ("匙", "chí"), ("呐", "nà"), ("吶", "nà"), ("罗", "luó"), ("綉", "xiù")]

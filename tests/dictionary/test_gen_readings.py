@@ -53,6 +53,8 @@ UNIHAN = {
     # One of two must read hè: the rare one moves although it lists hè later than the common one.
     0x4E40: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè", "kHanyuPinlu": "hē(90)", "kFrequency": "2"},
     0x4E41: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hé,hè"},
+    # Only a common character could meet a count: it keeps its reading and the count is named as unmet.
+    0x4E44: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè", "kHanyuPinlu": "hē(90)"},
     # The corpus counts put shuí before Unihan's first shéi.
     0x4E42: {"kMandarin": "shéi", "kHanyuPinyin": "10001.010:shéi,shuí", "kHanyuPinlu": "shuí(100)"},
     # Tone 1 only from the reading of a semantic variant.
@@ -127,6 +129,7 @@ FIGURES = "\n".join([
 FREQUENCY = "\n".join([
     "# made-up figures of the records that frequency and variants decide",
     "stat\tU+4E40..U+4E41\ttone4\t1\tfixture",
+    "stat\tU+4E44..U+4E44\ttone4\t1\tfixture",
     "stat\tU+4E50..U+4E50\ttone1\t1\tfixture",
     "stat\tU+4E53..U+4E54\tstrokes-hist\t11:1,13:1\tfixture",
     "departs\tU+4E60\tsyllable\tfixture",
@@ -214,6 +217,7 @@ class GeneratorTest(unittest.TestCase):
             (0x4E0F, ["lì", None, None, "ㄉㄧˋ", None, None], "departs in syllable: a variant's reading"),
             (0x4E40, ["hē", None, None, "ㄏㄜ", None, None], "a common character keeps its reading"),
             (0x4E41, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
+            (0x4E44, ["hē", None, None, "ㄏㄜ", "5", None], "a common character never moves for a count"),
             (0x4E42, ["shuí", None, None, "ㄕㄨㄟˊ", None, None], "the corpus counts' reading"),
             (0x4E50, ["zuān", None, None, "ㄗㄨㄢ", None, None], "a variant's reading meets the count"),
             (0x4E53, [None, None, None, None, "13", None], "a Chinese source's stroke count"),
@@ -271,8 +275,16 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Required figures, complete lists and bounds: 17; the table meets 14, and 3 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 18; the table meets 14, and 4 cannot be met",
                       self.choices)
+        kept = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
+                and "tone4 over U+4E44..U+4E44 is 1, the table gives 0" in line]
+        self.assertEqual(len(kept), 1, self.choices)
+        self.assertIn("no choice among the candidates meets it (they allow 0; no record can change it). It could be "
+                      "met only by moving U+4E44 \u4E44, and a common character never moves only to meet a count, "
+                      "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
+        self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
+        self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
         self.assertIn("Records moved off their everyday value: 17, 8 of them only to meet a required count or group "
                       "figure; 2 of them are common characters (with corpus counts or an everyday input-method "
                       "weight), 0 moved only for a count.", self.choices)
