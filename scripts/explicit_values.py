@@ -27,7 +27,7 @@ def cp_name(cp):
 
 
 class Where:
-    """Where a statement stands: file, line and the subject its SOURCE column names."""
+    """Where a statement stands: file, line and the tag of its last column."""
 
     __slots__ = ("file", "line", "source")
 
@@ -128,7 +128,7 @@ def _fields(text, ctx):
     return frozenset(fields)
 
 
-# kind -> number of columns after the kind, SOURCE included
+# kind -> number of columns after the kind, the TAG included
 _COLUMNS = {
     "value": 4, "none": 3, "neutral": 3, "umlaut": 3, "strokes-min": 3, "strokes-max": 3, "strokes": 4,
     "departs": 3, "departures-complete": 2, "same": 4, "stat": 4,
@@ -143,7 +143,7 @@ def parse_line(data, cols, where, ctx):
         raise ExplicitError("%s: %s takes %d columns after the kind, found %d"
                             % (ctx, kind, _COLUMNS[kind], len(cols) - 1))
     if not cols[-1].strip():
-        raise ExplicitError("%s: the SOURCE column is empty" % ctx)
+        raise ExplicitError("%s: the TAG column is empty" % ctx)
     if kind == "value":
         cp = _cp(cols[1], ctx)
         if cols[2] not in ("0", "1", "2", "3", "4", "5"):

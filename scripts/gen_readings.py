@@ -15,7 +15,7 @@ from it. Every other pinyin (field 0) is a reading of the character or of one of
 stroke count (field 4) a count of a Chinese form of its glyph. Its everyday value is Unihan's first unless that
 reading carries less than a tenth of the character's counted uses. A zhuyin (field 3) stated to depart in tone
 puts another tone sign on the standard letters; one stated to depart in syllable spells another reading of the
-character or of a variant. Among all tables built from these candidates that meet every published figure, the
+character or of a variant. Among all tables built from these candidates that meet every required figure, the
 generator takes the one whose moves off the everyday values cost least, a move costing more the more common the
 character (and most for a reading below a tenth of its counted uses or an odd zhuyin of a counted character),
 then the one that takes the readings listed earliest (an integer program, reading_solver.py). Fields 1, 2 and 5
@@ -36,6 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import explicit_values  # noqa: E402
 import reading_figures as rf  # noqa: E402
+import reading_sources  # noqa: E402
 import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
 
@@ -95,10 +96,15 @@ VARIANT_KEYS = ("kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant",
 CHINESE_SOURCES = set("GHMT")
 CHINESE_IRG_KEYS = ("kIRG_GSource", "kIRG_HSource", "kIRG_MSource", "kIRG_TSource")
 
+# Radical and residual strokes: the Kangxi dictionary's, then Unicode's own (radical number, "'" for a simplified
+# radical; then the strokes beyond the radical).
+RADICAL_KEYS = ("kRSKangXi", "kRSUnicode")
+
 UNIHAN_FILES = (
     ("Unihan_Readings.txt.bz2", UNIHAN_READING_KEYS),
-    ("Unihan_IRGSources.txt.bz2", ("kTotalStrokes",) + CHINESE_IRG_KEYS),
+    ("Unihan_IRGSources.txt.bz2", ("kTotalStrokes", "kRSUnicode") + CHINESE_IRG_KEYS),
     ("Unihan_DictionaryLikeData.txt.bz2", ("kFrequency", "kGradeLevel", "kAlternateTotalStrokes")),
+    ("Unihan_RadicalStrokeCounts.txt.bz2", ("kRSKangXi",)),
     ("Unihan_Variants.txt.bz2", VARIANT_KEYS),
 )
 
@@ -109,14 +115,18 @@ class Han:
     readings: its own Mandarin readings in order (kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013, kHanyuPinlu);
     variant_readings: the readings of its variants that it lacks; strokes: its kTotalStrokes values;
     other_strokes: further counts of a Chinese form of its glyph (kAlternateTotalStrokes of a Chinese source, the
-    kTotalStrokes of a shape variant with a Chinese source); pinlu: {(syllable, tone): corpus count};
-    frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters."""
+    kTotalStrokes of a shape variant with a Chinese source); radical_strokes: the counts its radical and residual
+    strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
+    for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
+    frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
+    traditional: its traditional forms other than itself (kTraditionalVariant)."""
 
-    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "pinlu", "frequency", "grade",
-                 "variants")
+    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
+                 "frequency", "grade", "variants", "traditional")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
+        self.radical_strokes, self.traditional = [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
 
 
@@ -144,6 +154,22 @@ def _cp_of(text):
     if not text.startswith("U+"):
         raise InputError("%r is not a Unihan code point" % text)
     return int(text[2:].split("<", 1)[0], 16)
+
+
+def _radical_strokes(fields):
+    """Radical ("120", "120'") -> the strokes it is written with in the characters filed under it: the count
+    kTotalStrokes less the residual strokes of kRSUnicode gives most often (the smaller on a tie). A radical
+    written in a shorter form inside characters (氵 for 水) is counted in that form."""
+    tally = collections.defaultdict(collections.Counter)
+    for got in fields.values():
+        total = got.get("kTotalStrokes", "").split()
+        entry = got.get("kRSUnicode", "").split()
+        if not total or not entry or not total[0].isdigit():
+            continue
+        radical, _, residual = entry[0].partition(".")
+        if residual.lstrip("-").isdigit():
+            tally[radical][int(total[0]) - int(residual)] += 1
+    return {radical: min(counts, key=lambda n: (-counts[n], n)) for radical, counts in tally.items()}
 
 
 def load_unihan(folder):
@@ -175,6 +201,19 @@ def load_unihan(folder):
     def strokes(cp):
         return [int(s) for s in fields.get(cp, {}).get("kTotalStrokes", "").split()]
 
+    radicals = _radical_strokes(fields)
+
+    def radical_counts(cp):
+        out = []
+        for key in RADICAL_KEYS:
+            for entry in fields.get(cp, {}).get(key, "").split():
+                radical, _, residual = entry.partition(".")
+                if radical in radicals and residual.lstrip("-").isdigit() and radicals[radical] + int(residual) > 0:
+                    n = radicals[radical] + int(residual)
+                    if n not in out:
+                        out.append(n)
+        return out
+
     variants = collections.defaultdict(list)
     for cp, got in sorted(fields.items()):
         for key in VARIANT_KEYS:
@@ -189,6 +228,7 @@ def load_unihan(folder):
         han = Han()
         han.readings = readings(cp)
         han.strokes = strokes(cp)
+        han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
         for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
             parts = rr.split_pinyin(reading)
             if parts is not None:
@@ -214,6 +254,8 @@ def load_unihan(folder):
             n, _, sources = entry.partition(":")
             if n.isdigit() and CHINESE_SOURCES & set(sources) and int(n) not in han.strokes + han.other_strokes:
                 han.other_strokes.append(int(n))
+        if any(k in got for k in CHINESE_IRG_KEYS):
+            han.radical_strokes = [n for n in radical_counts(cp) if n not in han.strokes + han.other_strokes]
         unihan[cp] = han
     if not any(han.strokes for han in unihan.values()):
         raise InputError("%s gives no kTotalStrokes in U+4E00..U+9FA5" % folder)
@@ -226,14 +268,15 @@ def load_unihan(folder):
 class Report:
     SECTIONS = [
         ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
-        ("count", "Records moved off their everyday value only to meet a published count or group figure"),
-        ("frequency", "Records whose everyday reading by the corpus counts is not Unihan's first value"),
+        ("count", "Records moved off their everyday value only to meet a required count or group figure"),
+        ("frequency", "Records whose everyday reading by the corpus counts or the input-method tables is not "
+                      "Unihan's first value"),
         ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
         ("departure", "Zhuyin of records named as departing without their zhuyin"),
         ("unihan", "Records without a usable reading or stroke count in Unihan"),
         ("explicit", "Given pinyin or stroke counts that differ from Unihan's first value (kept as given)"),
         ("conflict", "Contradictions in the given values (the value of the named field is kept as given)"),
-        ("unmet", "Published figures, lists and bounds that no table of the candidates can meet"),
+        ("unmet", "Required figures, lists and bounds that no table of the candidates can meet"),
     ]
 
     def __init__(self):
@@ -273,10 +316,12 @@ class Plan:
 
 
 class TableBuilder:
-    def __init__(self, unihan, data, report):
+    def __init__(self, unihan, data, report, sources=None):
         self.unihan = unihan
         self.data = data
         self.report = report
+        self.sources = sources if sources is not None else reading_sources.Sources()
+        self._shares = {}
         self.values = {}       # cp -> {field: (text, where)}
         self.departs = {}      # cp -> (how, where)
         self.list_req = {}     # (kind, cp) -> (required bool, where)
@@ -287,7 +332,6 @@ class TableBuilder:
         self.complete = set()  # records in a range whose departures are all listed
         self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the neutral dot
         self.records = {}      # cp -> fields, once built
-        self.dot_lacking = set()  # records of the neutral-dot list whose stated syllable departure finds no syllable
         self.stated = rf.stated_figures(data)
         self._index()
 
@@ -351,14 +395,43 @@ class TableBuilder:
 
     def candidates(self, cp, variants=False):
         """Unihan's readings of cp usable as field 0, in order, as (text, (syllable, tone)); with variants, the
-        readings of its variant characters follow."""
+        readings of its variant characters follow, then those the toned input-method table adds, then the syllables
+        only the toneless one gives, in the tone of the character's first reading."""
         out = []
         han = self.unihan[cp]
         for reading in han.readings + (han.variant_readings if variants else []):
             parts = rr.split_pinyin(reading)
             if parts is not None and reading != rr.NONE_PINYIN:
                 out.append((reading, parts))
+        if variants:
+            have = {parts for _, parts in out}
+            for parts in self.sources.toned.get(cp, []):
+                text = rr.place_mark(*parts) if parts[1] != 5 else parts[0]
+                if parts not in have and text is not None and rr.split_pinyin(text) == parts:
+                    have.add(parts)
+                    out.append((text, parts))
+            syllables = {syllable for syllable, _ in have}
+            tone = out[0][1][1] if out else None
+            for syllable in self.sources.toneless.get(cp, []):
+                text = rr.place_mark(syllable, tone) if tone and tone != 5 else syllable
+                if tone and syllable not in syllables and text is not None and rr.split_pinyin(text):
+                    syllables.add(syllable)
+                    out.append((text, rr.split_pinyin(text)))
         return out
+
+    def origin(self, cp, pinyin):
+        """Which source gives cp the reading pinyin."""
+        han = self.unihan[cp]
+        if pinyin in han.readings:
+            return "Unihan"
+        if pinyin in han.variant_readings:
+            return "Unihan, a variant's reading"
+        if any(parts in self.sources.toned.get(cp, []) for text, parts in self.candidates(cp, variants=True)
+               if text == pinyin):
+            return "the toned input-method table"
+        if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
+            return "the toneless input-method table's syllable in the tone of the first reading"
+        return "no source: the nearest spelling the statements allow"
 
     # -- how common a character is
 
@@ -373,20 +446,57 @@ class TableBuilder:
             n += pinlu.get((parts[0], 5), 0)
         return n
 
-    def rare_use(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the counted uses of a character with corpus counts."""
+    def shares(self, cp):
+        """{reading: weight} of the input-method tables over cp's candidate readings (empty where they lack it)."""
+        if cp not in self._shares:
+            self._shares[cp] = self.sources.shares(cp, self.candidates(cp, variants=True), self.unihan[cp].pinlu,
+                                                   self.unihan[cp].traditional)
+        return self._shares[cp]
+
+    def below_share(self, cp, pinyin):
+        """Whether pinyin carries less than a tenth of the uses of cp: of its corpus counts (if it has them) and of
+        its weight in the input-method tables (if they have it and cp is not rare), by every measure there is."""
         parts = rr.split_pinyin(pinyin)
-        uses = self.uses(cp, parts) if parts and pinyin != rr.NONE_PINYIN else None
-        return uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+        if parts is None or pinyin == rr.NONE_PINYIN:
+            return False
+        uses = self.uses(cp, parts)
+        shares = self.shares(cp) if self.class_name(cp) != "rare" else {}
+        total = sum(shares.values())
+        counted_rare = uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+        table_rare = total > 0 and shares.get(pinyin, 0) * COMMON_SHARE < total
+        if uses is not None and total > 0:
+            return counted_rare and table_rare
+        return counted_rare or table_rare
+
+    def common(self, cp):
+        """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
+        return bool(self.unihan[cp].pinlu) or self.sources.everyday(cp)
+
+    def rare_use(self, cp, pinyin):
+        """Whether pinyin carries less than a tenth of the uses of a common character."""
+        return self.common(cp) and self.below_share(cp, pinyin)
 
     def weight(self, cp):
         """The cost of moving a record off its everyday value: grows with how common the character is."""
         han = self.unihan[cp]
         if han.pinlu:
             return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
+        if self.sources.everyday(cp):
+            return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
         if han.frequency is not None or han.grade is not None:
             return FREQUENT_WEIGHT
         return 1
+
+    def class_name(self, cp):
+        """common (corpus counts), everyday (input-method weight), frequent (Unihan's grade or rank) or rare."""
+        han = self.unihan[cp]
+        if han.pinlu:
+            return "common"
+        if self.sources.everyday(cp):
+            return "everyday"
+        if han.frequency is not None or han.grade is not None:
+            return "frequent"
+        return "rare"
 
     def frequency_class(self, cp):
         han = self.unihan[cp]
@@ -394,6 +504,9 @@ class TableBuilder:
             return "common: %d uses counted (%s)" % (sum(han.pinlu.values()), " ".join(
                 "%s %d" % (rr.place_mark(*parts) if parts[1] != 5 else parts[0], n)
                 for parts, n in sorted(han.pinlu.items(), key=lambda item: -item[1])))
+        if self.sources.everyday(cp):
+            return "everyday: input-method weight %d (%s)" % (self.sources.weight(cp), " ".join(
+                "%s %d" % (s, w) for s, w in sorted(self.sources.weights[cp].items(), key=lambda i: (-i[1], i[0]))))
         if han.frequency is not None or han.grade is not None:
             return "frequent: %s" % ", ".join(
                 "%s %d" % (key, value) for key, value in (("kFrequency", han.frequency), ("kGradeLevel", han.grade))
@@ -402,21 +515,31 @@ class TableBuilder:
 
     def _preference(self, cp, cands):
         """The readings of cands in the order the record prefers them: Unihan's first unless it carries less than a
-        tenth of the counted uses; then the readings with a real share of the uses (every reading of a character
-        without counts) before the others, and among them the reading a variant character is stated to have, then
-        the most counted, then Unihan's order."""
+        tenth of the uses (counted, or by the input-method tables); then the readings with a real share of the uses
+        before the others, and among them the reading a variant character is stated to have, then the most
+        counted (its own counts, then its weight in the input-method tables, then with the uses of its syllable in
+        the neutral tone), then the sources' order."""
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
         pinlu = self.unihan[cp].pinlu
+        shares = self.shares(cp)
 
         def key(item):
             rank, (text, parts) = item
-            rare = self.rare_use(cp, text)
+            rare = self.below_share(cp, text)
             return (not (rank == 0 and not rare), rare, text not in stated, -pinlu.get(parts, 0),
-                    -(self.uses(cp, parts) or 0), rank)
+                    -shares.get(text, 0), -(self.uses(cp, parts) or 0), rank)
 
         return [cand for _, cand in sorted(enumerate(cands), key=key)]
 
     # -- field 0
+
+    def _shares_text(self, cp):
+        shares = self.shares(cp)
+        if not shares:
+            return ""
+        total = sum(shares.values()) or 1
+        return "; input-method shares %s" % " ".join(
+            "%s %d%%" % (t, round(100 * w / total)) for t, w in sorted(shares.items(), key=lambda i: -i[1]) if w)
 
     def _requirement(self, kind, cp):
         entry = self.list_req.get((kind, cp))
@@ -512,8 +635,9 @@ class TableBuilder:
         ordered = self._preference(cp, self.candidates(cp, variants=True))
         everyday = ordered[0]
         if everyday[0] != first:
-            self.report.add("frequency", cp, "pinyin %r before Unihan's first %r, which carries less than a tenth of "
-                            "the counted uses (%s)" % (everyday[0], first, self.frequency_class(cp)))
+            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, which carries less than a "
+                            "tenth of the uses (%s%s)" % (everyday[0], self.origin(cp, everyday[0]), first,
+                                                          self.frequency_class(cp), self._shares_text(cp)))
         fitting = [(text, rank) for rank, (text, _) in enumerate(ordered) if not self._fits_lists(cp, text)]
         broken = self._fits_lists(cp, everyday[0])
         why = ("the %s" % self._lists_text(cp, broken)) if broken else None
@@ -522,7 +646,7 @@ class TableBuilder:
         forced = self._forced(cp, everyday[1], broken)
         if forced:
             return Plan([(text, len(ordered) + i) for i, text in enumerate(forced)], True, everyday[0],
-                        why + " (no Unihan reading of it or its variants obeys it)")
+                        why + " (no reading a source gives it or its variants obeys it)")
         return Plan([(everyday[0], 0)], True, everyday[0], None)
 
     def _forced(self, cp, parts, broken):
@@ -546,7 +670,7 @@ class TableBuilder:
 
     def strokes_plan(self, cp):
         given = self.given(cp, 4)
-        counts = self.unihan[cp].strokes + self.unihan[cp].other_strokes
+        counts = self.stroke_counts(cp)
         first = counts[0] if counts else None
         if given is not None:
             if int(given) != first:
@@ -569,7 +693,19 @@ class TableBuilder:
         n = self._clamp(cp, first)
         if self._stroke_faults(cp, n):
             return Plan([(first, 0)], True, first, None)
-        return Plan([(n, len(counts))], True, first, why + " (no Unihan count obeys it)")
+        return Plan([(n, len(counts))], True, first, why + " (no count a source gives obeys it)")
+
+    def stroke_counts(self, cp):
+        """Every count of a Chinese form of the glyph, ranked: kTotalStrokes, another Chinese source's count,
+        then radical and residual strokes."""
+        han = self.unihan[cp]
+        return han.strokes + han.other_strokes + han.radical_strokes
+
+    def _stroke_sources(self, cp):
+        han = self.unihan[cp]
+        kinds = (("Unihan", han.strokes), ("another Chinese form", han.other_strokes),
+                 ("radical and residual strokes", han.radical_strokes))
+        return "; ".join("%s %s" % (name, " ".join(map(str, counts))) for name, counts in kinds if counts)
 
     def _stroke_faults(self, cp, n):
         faults = []
@@ -612,20 +748,14 @@ class TableBuilder:
             how = self.departs.get(cp, ("tone", None))[0]
             if how in ("syllable", "syllable+tone"):
                 letters = rr.zhuyin_letters(own[0])
-                others = []
-                for text, (syllable, _) in self.candidates(cp, variants=True):
-                    z = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
-                    if rr.zhuyin_letters(syllable) != letters and z not in others:
-                        others.append(z)
-                if others:
-                    return Plan([(z, rank) for rank, z in enumerate(others)])
-                if cp not in self.dot_lacking:
-                    self.dot_lacking.add(cp)
-                    self.report.add("unmet", cp, "named at %s among the zhuyin that begin with the neutral dot and "
-                                    "stated at %s to depart in %s, but neither it nor a variant has a reading of "
-                                    "another syllable (%s): the zhuyin departs in tone only"
-                                    % (self.dot_zhuyin[cp], self.departs[cp][1], how,
-                                       " ".join(t for t, _ in self.candidates(cp, variants=True)) or "none"))
+                for syllables in (self._attested_syllables(cp), self._any_syllables(own[0])):
+                    others = []
+                    for syllable in syllables:
+                        z = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
+                        if rr.zhuyin_letters(syllable) != letters and z not in others:
+                            others.append(z)
+                    if others:
+                        return Plan([(z, rank) for rank, z in enumerate(others)])
             return Plan([(rr.NEUTRAL_DOT + rr.zhuyin_letters(own[0]), 0)])
         departing = self._departing(cp, own)
         if cp in self.departs:
@@ -633,15 +763,51 @@ class TableBuilder:
             if how not in DEPARTURE_KINDS:
                 return Plan([(standard, 0)])
             wanted = [z for z, kind in departing if kind == DEPARTURE_KINDS[how]]
+            if not wanted and DEPARTURE_KINDS[how][0]:
+                wanted = [z for z, kind in self._departing(cp, own, self._any_syllables(own[0]))
+                          if kind == DEPARTURE_KINDS[how]]
             return Plan([(z, rank) for rank, z in enumerate(wanted)] or None)
         if cp in self.complete:
             return Plan([(standard, 0)])
         return Plan([(standard, 0)] + [(z, rank + 1) for rank, (z, _) in enumerate(departing)], True, standard)
 
-    def _departing(self, cp, own):
+    def _attested_syllables(self, cp):
+        """The syllables of every reading the sources give cp or its variants, in the sources' order."""
+        out = []
+        for _, (syllable, _) in self.candidates(cp, variants=True):
+            if syllable not in out:
+                out.append(syllable)
+        for syllable in self.sources.toneless.get(cp, []):
+            if syllable not in out:
+                out.append(syllable)
+        return out
+
+    def _any_syllables(self, syllable):
+        """Every syllable of the table but the given one, the nearest in spelling first (then in letter order):
+        the syllables a departure in syllable may take where no source attests one."""
+        return sorted((s for s in rr.ZHUYIN_TO_SYLLABLE.values() if s != syllable),
+                      key=lambda s: (_distance(s, syllable), s))
+
+    def departure_origin(self, cp, pinyin, zhuyin):
+        """Which source gives the syllable of a departing zhuyin."""
+        letters = zhuyin.lstrip(rr.NEUTRAL_DOT).rstrip("".join(rr.TONE_SIGNS.values()))
+        own = rr.split_pinyin(pinyin)
+        if own is None or letters == rr.zhuyin_letters(own[0]):
+            return None
+        for text, (syllable, _) in self.candidates(cp, variants=True):
+            if rr.zhuyin_letters(syllable) == letters:
+                return self.origin(cp, text)
+        if any(rr.zhuyin_letters(s) == letters for s in self.sources.toneless.get(cp, [])):
+            return "the toneless input-method table"
+        return ("no source: no source attests a reading of another syllable, so it takes the syllable nearest in "
+                "spelling that breaks no figure")
+
+    def _departing(self, cp, own, syllables=None):
         """[(zhuyin, (another syllable?, another tone?))] that depart from the pinyin split as own, each once, in
-        this order: the zhuyin of the readings of cp and then of its variants (Unihan's order); its own letters
-        with another tone sign; the letters of another of those readings with its own tone sign, then another."""
+        this order: the zhuyin of the readings of cp and then of its variants (the most used first, then Unihan's
+        order, then the toned input-method table's); its own letters with another tone sign; the letters of another syllable those
+        readings or the toneless input-method table give (or of the syllables given) with its own tone sign, then
+        another."""
         letters = rr.zhuyin_letters(own[0])
         out, seen = [], set()
 
@@ -650,12 +816,14 @@ class TableBuilder:
                 seen.add(zhuyin)
                 out.append((zhuyin, kind))
 
-        attested = self.candidates(cp, variants=True)
+        # The most used reading first where the input-method tables weigh them (a stable sort: else the sources').
+        shares = self.shares(cp)
+        attested = sorted(self.candidates(cp, variants=True), key=lambda c: -shares.get(c[0], 0))
         for text, (syllable, tone) in attested:
             add(rr.transcribe(text), (rr.zhuyin_letters(syllable) != letters, tone != own[1]))
-        for tone in (1, 2, 3, 4):
+        for tone in (1, 2, 3, 4, 5):
             add(_zhuyin(letters, tone), (False, tone != own[1]))
-        for _, (syllable, _) in attested:
+        for syllable in self._attested_syllables(cp) if syllables is None else syllables:
             other = rr.zhuyin_letters(syllable)
             if other != letters:
                 for tone in [own[1]] + [t for t in (1, 2, 3, 4) if t != own[1]]:
@@ -684,7 +852,9 @@ class TableBuilder:
         pin = self.pinyin_plan(cp)
         strokes = self.strokes_plan(cp)
         weight = self.weight(cp)
-        common = bool(self.unihan[cp].pinlu)
+        common = self.common(cp)
+        # Likewise a stroke count further down the ranking (radical arithmetic last).
+        place_s = {n: k for k, (n, _) in enumerate(o for o in strokes.options if o[0] != strokes.first)}
 
         # A move to a reading the record prefers less costs more: the next most frequent reading is the cheapest.
         place = {text: k for k, (text, _) in enumerate(o for o in pin.options if o[0] != pin.first)}
@@ -694,7 +864,7 @@ class TableBuilder:
             if pin.free and pinyin != pin.first:
                 total += weight * (1 + place[pinyin]) * (RARE_USE_FACTOR if self.rare_use(cp, pinyin) else 1)
             if strokes.free and n != strokes.first:
-                total += weight
+                total += weight * (1 + place_s[n])
             if zplan is not None and zplan.free and zhuyin != zplan.first:
                 total += weight * (RARE_USE_FACTOR if common else 1)
             return total
@@ -729,15 +899,9 @@ class TableBuilder:
 
     # -- whole table
 
-    def build(self):
-        if solver is None:
-            raise InputError("the integer-program solver cannot be loaded (%s); install python3-scipy "
-                             "(scripts/install-deps.sh)" % SOLVER_MISSING)
-        plans = {}
-        cands = {}
-        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            cands[cp], first, pin, strokes = self.record_candidates(cp)
-            plans[cp] = (first, pin, strokes)
+    def _program(self, cands):
+        """The integer program of every statement over the given candidates: (program, one constraint per
+        required figure, in the order of self.stated)."""
         program = solver.Program(cands)
         builder = solver.Builder(program)
         builder.note_extremes(self.stated)
@@ -745,7 +909,7 @@ class TableBuilder:
         for s in self.stated:
             c = program.constraint(s.label)
             if not builder.add(s, c):
-                raise InputError("%s: the published %s %r cannot be read" % (s.where, s.label, s.value))
+                raise InputError("%s: the required %s %r cannot be read" % (s.where, s.label, s.value))
             constraints.append(c)
         for a, b, fields, where in self.data.same:
             c = program.constraint("same")
@@ -758,6 +922,24 @@ class TableBuilder:
                 for var, k in tb.items():
                     terms[var] = terms.get(var, 0) - k
                 program.row(c, terms, ca - cb, 0, 0)
+        return program, constraints
+
+    def build(self):
+        if solver is None:
+            raise InputError("the integer-program solver cannot be loaded (%s); install python3-scipy "
+                             "(scripts/install-deps.sh)" % SOLVER_MISSING)
+        plans = {}
+        cands = {}
+        # A common character keeps its everyday values wherever the statements allow them: a required count or
+        # group figure never moves it. kept: cp -> every candidate it would have had, for the report.
+        self.kept = {}
+        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
+            cands[cp], first, pin, strokes = self.record_candidates(cp)
+            plans[cp] = (first, pin, strokes)
+            if first is not None and self.common(cp) and len(cands[cp]) > 1:
+                self.kept[cp] = cands[cp]
+                cands[cp] = [c for c in cands[cp] if not c.moved]
+        program, constraints = self._program(cands)
         result = solver.solve(program)
         self.solve_info = result
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
@@ -765,16 +947,21 @@ class TableBuilder:
         self._report_choices(plans)
         self._check()
         self._explain_unmet(program, constraints, result, cands)
-        moved_list = len({cp for cp, _ in self.report.lines["list"]})
-        moved_count = len({cp for cp, _ in self.report.lines["count"]})
-        common_list = len({cp for cp, _ in self.report.lines["list"] if self.unihan[cp].pinlu})
-        common_count = len({cp for cp, _ in self.report.lines["count"] if self.unihan[cp].pinlu})
+        moved = {key: {cp for cp, _ in self.report.lines[key]} for key in ("list", "count")}
+        classes = ("common", "everyday", "frequent", "rare")
+        by_class = {key: collections.Counter(self.class_name(cp) for cp in cps) for key, cps in moved.items()}
         self.report.summary = [
-            "Published figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
+            "Required figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
             % (len(self.stated), self.met, len(self.unmet_figures)),
-            "Records moved off their everyday value: %d, %d of them only to meet a published count or group figure; "
-            "%d of them are common characters (with corpus counts), %d moved only for a count."
-            % (moved_list + moved_count, moved_count, common_list + common_count, common_count),
+            "Records moved off their everyday value: %d, %d of them only to meet a required count or group figure; "
+            "%d of them are common characters (with corpus counts or an everyday input-method weight), %d moved "
+            "only for a count." % (len(moved["list"]) + len(moved["count"]), len(moved["count"]),
+                                   sum(by_class[k]["common"] + by_class[k]["everyday"] for k in moved),
+                                   by_class["count"]["common"] + by_class["count"]["everyday"]),
+            "Moves by frequency class (common: corpus counts; everyday: input-method weight %d or more; frequent: "
+            "Unihan's rank or school grade; rare: none of these), for a list, bound or departure / only for a "
+            "count: %s." % (reading_sources.EVERYDAY_WEIGHT, ", ".join(
+                "%s %d / %d" % (c, by_class["list"][c], by_class["count"][c]) for c in classes)),
         ]
         return self.records
 
@@ -785,13 +972,14 @@ class TableBuilder:
             pinyin, n, zhuyin = cand.info
             notes = []
             if pin.free and pinyin != pin.first:
-                notes.append("pinyin %r instead of %r%s (Unihan %s)"
-                             % (pinyin, pin.first, " to obey the %s" % pin.why[4:] if pin.why else "",
-                                " ".join(t for t, _ in self.candidates(cp, variants=True))))
+                notes.append("pinyin %r (%s) instead of %r%s (candidates %s%s)"
+                             % (pinyin, self.origin(cp, pinyin), pin.first,
+                                " to obey the %s" % pin.why[4:] if pin.why else "",
+                                " ".join(t for t, _ in self.candidates(cp, variants=True)), self._shares_text(cp)))
             if strokes.free and n != strokes.first:
-                notes.append("stroke count %d instead of %d%s (Unihan %s)"
+                notes.append("stroke count %d instead of %d%s (%s)"
                              % (n, strokes.first, " to obey %s" % strokes.why if strokes.why else "",
-                                " ".join(map(str, self.unihan[cp].strokes + self.unihan[cp].other_strokes))))
+                                self._stroke_sources(cp)))
             standard = rr.transcribe(pinyin)
             if zhuyin != standard and self.given(cp, 3) is None:
                 how = self.departs.get(cp)
@@ -803,7 +991,9 @@ class TableBuilder:
                     basis = "departing in %s as stated at %s" % (how[0], how[1])
                 else:
                     basis = "departing in %s" % kind
-                self.report.add("departure", cp, "zhuyin %r for %r, %s" % (zhuyin, pinyin, basis))
+                origin = self.departure_origin(cp, pinyin, zhuyin)
+                self.report.add("departure", cp, "zhuyin %r for %r, %s%s"
+                                % (zhuyin, pinyin, basis, "; its syllable from %s" % origin if origin else ""))
             if not cand.moved:
                 continue
             if zhuyin != standard and self.given(cp, 3) is None and cp not in self.departs \
@@ -813,33 +1003,22 @@ class TableBuilder:
                 self.report.add("list", cp, "%s [%s]" % ("; ".join(notes) or "zhuyin %r departs as stated" % zhuyin,
                                                          self.frequency_class(cp)))
             else:
-                self.report.add("count", cp, "%s to meet the published figures of its ranges (it changes %s) [%s]"
+                self.report.add("count", cp, "%s to meet the required figures of its ranges (it changes %s) [%s]"
                                 % ("; ".join(notes), self._figures_moved(cp, first, cand), self.frequency_class(cp)))
 
     def _figures_moved(self, cp, first, cand):
-        """The published figures whose count changes when cp takes cand instead of its first candidate."""
+        """The required figures whose count changes when cp takes cand instead of its first candidate."""
         names = []
         for s in self.stated:
             if cp not in s.ranges:
                 continue
-            fig = s.fig
-            if fig.kind in ("count", "list"):
-                changed = bool(fig.predicate(first.fields)) != bool(fig.predicate(cand.fields))
-            elif fig.kind in ("hist", "extreme", "at-extreme", "extreme-at"):
-                changed = fig.key(first.fields) != fig.key(cand.fields)
-            elif fig.kind == "keyed":
-                key = rf.GROUPS[fig.group]
-                changed = key(first.fields) != key(cand.fields)
-            elif fig.kind == "chars":
-                changed = rf.chars_of(fig, first.fields) != rf.chars_of(fig, cand.fields)
-            else:
-                changed = False
+            changed = _changes(s.fig, first, cand)
             if changed and s.label not in names:
                 names.append(s.label)
         return ", ".join(sorted(names)) or "a figure of its range"
 
     def _check(self):
-        """Measures every published figure on the finished table and reports those it does not meet."""
+        """Measures every required figure on the finished table and reports those it does not meet."""
         self.met = 0
         self.unmet_figures = []
         for s in self.stated:
@@ -860,12 +1039,42 @@ class TableBuilder:
     # -- figures the table cannot meet
 
     def _explain_unmet(self, program, constraints, result, cands):
-        """Reports every published figure the table does not meet, with the reason: no choice of Unihan's values
+        """Reports every required figure the table does not meet, with the reason: no choice of Unihan's values
         meets it even alone (with what they allow), or none meets it together with another figure (named), or
         with the other figures of its ranges."""
         index = {id(s): c.index for s, c in zip(self.stated, constraints)}
         by_index = {c.index: s for s, c in zip(self.stated, constraints)}
         lacking = {cp for cp, text in self.report.lines["unmet"] if cp >= 0}
+        widened = []   # (program over every candidate, {common cp: index of the constraint that keeps it})
+
+        def kept_common(indexes, figures):
+            """What the common characters kept at their everyday values could do for the given figures: the
+            characters whose other candidates change one of them, and whether moving them (which one alone, or
+            only all together) would meet the figures; empty where none could change them."""
+            cps = sorted(cp for cp in self.kept
+                         if any(cp in f.ranges and any(_changes(f.fig, self.records[cp], c) for c in self.kept[cp])
+                                for f in figures))
+            if not cps:
+                return ""
+            if not widened:
+                widened.append(self._widened_program(cands))
+            full, pins = widened[0]
+            if not solver.feasible(full, set(indexes)):
+                shown = "; ".join(self._kept_text(cp, figures) for cp in cps[:TRIED_SHOWN])
+                more = " and %d more" % (len(cps) - TRIED_SHOWN) if len(cps) > TRIED_SHOWN else ""
+                return (". Moving the common characters that could change it would not meet it either: %s%s"
+                        % (shown, more))
+            alone = [cp for cp in cps
+                     if solver.feasible(full, set(indexes) | {pins[o] for o in self.kept if o != cp})]
+            if alone:
+                shown = "; ".join(self._kept_text(cp, figures) for cp in alone)
+                verdict = "it could be met only by moving %s" % " or ".join(
+                    "%s %s" % (cp_name(cp), chr(cp)) for cp in alone)
+            else:
+                shown = "; ".join(self._kept_text(cp, figures) for cp in cps)
+                verdict = "it could be met only by moving several of them together"
+            return (". %s, and a common character never moves only to meet a count, so %s its everyday values: %s"
+                    % (verdict[0].upper() + verdict[1:], "it keeps" if len(alone) == 1 else "each keeps", shown))
         alone = {index[id(s)]: solver.feasible(program, {index[id(s)]}) for s, _ in self.unmet_figures}
         for s, ours in self.unmet_figures:
             i = index[id(s)]
@@ -877,8 +1086,8 @@ class TableBuilder:
                 note = ("; the stated departures of %s find no reading of theirs or of a variant that departs as stated"
                         % _cps(missing))
             if not alone[i]:
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)"
-                                % (head, self._bounds(s, cands), note))
+                self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)%s"
+                                % (head, self._bounds(s, cands), note, kept_common({i}, [s])))
                 continue
             part = result.part_of.get(i)
             rivals = [other for j, other in sorted(by_index.items())
@@ -886,17 +1095,45 @@ class TableBuilder:
                       and not solver.feasible(program, {i, j})]
             if rivals:
                 names = "; ".join("%s over %s is %s (%s)" % (o.label, o.ranges, o.value, o.where) for o in rivals)
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s"
-                                % (head, names, note))
+                self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s%s"
+                                % (head, names, note,
+                                   kept_common({i} | {index[id(o)] for o in rivals}, [s] + rivals)))
                 continue
             blocked = [by_index[j] for j in sorted(alone) if not alone[j] and result.part_of.get(j) == part]
             why = ""
             if blocked:
                 why = "; of these, %s cannot be met at all" % "; ".join(
                     "%s over %s (%s)" % (o.label, o.ranges, o.where) for o in blocked)
+            together = {j for j in by_index if result.part_of.get(j) == part}
             self.report.add("unmet", None, "%s: no choice among the candidates meets all figures of its ranges "
                             "together, and every table that leaves the fewest unmet leaves this one or one it "
-                            "trades against%s%s" % (head, why, note))
+                            "trades against%s%s%s" % (head, why, note,
+                                                      kept_common(together, [s] + blocked)))
+
+    def _widened_program(self, cands):
+        """(the program with every candidate of the common characters kept at their everyday values, {cp: index of
+        a constraint that keeps cp at them}); the required figures have the same indexes as in the table's."""
+        full = dict(cands)
+        full.update(self.kept)
+        program, _ = self._program(full)
+        pins = {}
+        for cp in sorted(self.kept):
+            c = program.constraint("keep %s" % cp_name(cp))
+            moved = {program.var_index[("x", cp, k)]: 1 for k, cand in enumerate(self.kept[cp]) if cand.moved}
+            program.row(c, moved, 0, 0, 0)
+            pins[cp] = c.index
+        return program, pins
+
+    def _kept_text(self, cp, figures):
+        """A common character kept at its everyday values, the values it could take that change the figures, and
+        why it keeps them."""
+        here = self.records[cp]
+        others = sorted({(c.fields[0], c.fields[3], c.fields[4]) for c in self.kept[cp]
+                         if any(cp in f.ranges and _changes(f.fig, here, c) for f in figures)},
+                        key=lambda v: (v[0] != here.fields[0], v[2] != here.fields[4], v))
+        return "%s %s keeps %s %s %s strokes (could take %s) [%s]" % (
+            cp_name(cp), chr(cp), here.fields[0], here.fields[3], here.fields[4],
+            ", ".join("%s %s %s strokes" % v for v in others), self.frequency_class(cp))
 
     def _tried(self, cps, cands):
         """The records that can change a figure, with the values of the figure's fields they may take."""
@@ -930,9 +1167,33 @@ class TableBuilder:
         return "taken alone"
 
 
+def _changes(fig, a, b):
+    """Whether a record's figure changes when it takes candidate b instead of a."""
+    if fig.kind in ("count", "list"):
+        return bool(fig.predicate(a.fields)) != bool(fig.predicate(b.fields))
+    if fig.kind in ("hist", "extreme", "at-extreme", "extreme-at"):
+        return fig.key(a.fields) != fig.key(b.fields)
+    if fig.kind == "keyed":
+        key = rf.GROUPS[fig.group]
+        return key(a.fields) != key(b.fields)
+    if fig.kind == "chars":
+        return rf.chars_of(fig, a.fields) != rf.chars_of(fig, b.fields)
+    return False
+
+
 def _zhuyin(letters, tone):
     """Zhuyin letters with the sign of a tone (the neutral dot before them for tone 5)."""
     return rr.NEUTRAL_DOT + letters if tone == 5 else letters + rr.TONE_SIGNS[tone]
+
+
+def _distance(a, b):
+    """Edit distance of two spellings."""
+    row = list(range(len(b) + 1))
+    for i, ca in enumerate(a, start=1):
+        prev, row[0] = row[0], i
+        for j, cb in enumerate(b, start=1):
+            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (ca != cb))
+    return row[-1]
 
 
 def _cps(cps):
@@ -995,13 +1256,14 @@ def _write(path, text):
     os.replace(tmp, path)
 
 
-def generate(unihan_dir, explicit_dir):
+def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR):
     """Returns ({file name: source text}, choices text, report)."""
     data = explicit_values.load(explicit_dir)
     unihan = load_unihan(unihan_dir)
+    sources = reading_sources.load(rime_dir)
     report = Report()
     try:
-        builder = TableBuilder(unihan, data, report)
+        builder = TableBuilder(unihan, data, report, sources)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
     records = builder.build()
@@ -1012,13 +1274,16 @@ def generate(unihan_dir, explicit_dir):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--unihan", default="/usr/share/unicode", help="folder of Unihan_*.txt.bz2")
+    parser.add_argument("--rime", default=reading_sources.RIME_DIR,
+                        help="folder of the input-method tables (terra_pinyin, luna_pinyin, pinyin_simp)")
     parser.add_argument("--explicit", default=os.path.join(ROOT, "dictionary", "data", "explicit"))
     parser.add_argument("--out", default=os.path.join(ROOT, "dictionary", "content"))
     parser.add_argument("--choices", default=os.path.join(ROOT, "dictionary", "data", "choices.txt"))
     args = parser.parse_args(argv)
-    failures = (InputError, explicit_values.ExplicitError) + ((solver.SolverError,) if solver else ())
+    failures = (InputError, explicit_values.ExplicitError, reading_sources.SourceError) + (
+        (solver.SolverError,) if solver else ())
     try:
-        sources, choices, report = generate(args.unihan, args.explicit)
+        sources, choices, report = generate(args.unihan, args.explicit, args.rime)
     except failures as exc:
         print("gen_readings: %s; nothing written" % exc, file=sys.stderr)
         return 1

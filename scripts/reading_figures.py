@@ -1,4 +1,4 @@
-"""The published figures of the reading table: what each `stat` name of dictionary/data/explicit counts.
+"""The required figures of the reading table: what each `stat` name of dictionary/data/explicit counts.
 
 One definition per name, shared by gen_readings.py (which makes the table meet every figure) and
 reading_stats.py (which checks the table against them), so that the two can never count differently.
@@ -369,15 +369,15 @@ def measure(fig, records):
     raise ValueError("unknown figure kind %r" % fig.kind)
 
 
-def agrees(fig, published, ours):
-    """Whether a published figure and the table's value are the same (lists and histograms as sets)."""
+def agrees(fig, required, ours):
+    """Whether a required figure and the table's value are the same (lists and histograms as sets)."""
     if fig.kind == "list":
-        return parse_list(published) == parse_list(ours)
+        return parse_list(required) == parse_list(ours)
     if fig.kind == "chars":
-        return parse_chars(published) == parse_chars(ours)
+        return parse_chars(required) == parse_chars(ours)
     if fig.kind == "hist" or (fig.kind == "keyed" and fig.what == "sizes"):
-        return parse_hist(published) == parse_hist(ours)
-    return published.strip() == ours
+        return parse_hist(required) == parse_hist(ours)
+    return required.strip() == ours
 
 
 # ---------------------------------------------------------------------------------------------- statements
@@ -390,7 +390,7 @@ LIST_PREDICATES = {
 
 
 class Stated:
-    """One published figure: where it stands, its ranges, what it counts (a Figure), the published text and
+    """One required figure: where it stands, its ranges, what it counts (a Figure), the required text and
     the label a report shows."""
 
     __slots__ = ("where", "ranges", "fig", "value", "label")
@@ -400,7 +400,7 @@ class Stated:
 
 
 def stated_figures(data):
-    """Every published figure of the statements (stat lines, complete lists, stroke bounds and stroke lists)
+    """Every required figure of the statements (stat lines, complete lists, stroke bounds and stroke lists)
     in file and line order. A stat name without a definition is an error of the statements."""
     out = []
     for ranges, name, value, where in data.stats:

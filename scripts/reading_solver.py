@@ -1,7 +1,7 @@
-"""Chooses one candidate per record of the reading table so that the table meets the published figures.
+"""Chooses one candidate per record of the reading table so that the table meets the required figures.
 
 The choice is an integer program: a binary variable per candidate of every record that has more than one
-(exactly one of them is taken), one linear constraint per published count, list, histogram and bound, and, for
+(exactly one of them is taken), one linear constraint per required count, list, histogram and bound, and, for
 the figures of groups (distinct syllables, shared sort codes, equal records, ...), per group key one binary per
 possible group size. The program falls apart into independent parts (a figure links only the records whose
 candidates differ in what it counts); each part is solved exactly by the HiGHS branch and cut of
@@ -185,12 +185,12 @@ class GroupSizes:
 
 
 class Builder:
-    """Turns published figures into the rows of a Program."""
+    """Turns required figures into the rows of a Program."""
 
     def __init__(self, program):
         self.p = program
         self.groups = {}
-        self.extremes = {}  # (ranges text, key name, side) -> published extreme
+        self.extremes = {}  # (ranges text, key name, side) -> required extreme
 
     def group(self, ranges, group):
         tag = (str(ranges), group)
@@ -206,7 +206,7 @@ class Builder:
                 self.extremes.setdefault((str(s.ranges), s.fig.key_name, s.fig.side), int(s.value))
 
     def add(self, s, constraint):
-        """Adds the rows of one Stated figure; returns False if its published text cannot be read."""
+        """Adds the rows of one Stated figure; returns False if its required value cannot be read."""
         p, fig, cps = self.p, s.fig, list(s.ranges)
         if fig.kind == "constant":
             p.row(constraint, {}, fig.per_record * len(cps), int(s.value), int(s.value))
@@ -256,7 +256,7 @@ class Builder:
         elif fig.kind in ("at-extreme", "extreme-at"):
             n = self.extremes.get((str(s.ranges), fig.key_name, fig.side))
             if n is None:
-                raise SolverError("%s: %s needs the published %s of the same range"
+                raise SolverError("%s: %s needs the required %s of the same range"
                                   % (s.where, s.label, rf.extreme_name(fig.key_name, fig.side)))
             at = lambda f: fig.key(f) == n  # noqa: E731
             if fig.kind == "at-extreme":
@@ -416,7 +416,7 @@ def solve(program):
 
 def feasible(program, indexes):
     """Whether the constraints of the given indexes can all be met at once (each record taking one candidate),
-    leaving every other published figure aside."""
+    leaving every other required figure aside."""
     for c, value, lo, hi in program.constants:
         if c.index in indexes and not lo <= value <= hi:
             return False

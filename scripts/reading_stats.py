@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Compares every published figure of the reading table with the table itself, per source text.
+"""Compares every required figure of the reading table with the table itself, per file of statements.
 
 Reads the statements of dictionary/data/explicit/*.tsv (every `stat` line, complete list and stroke bound, each
 counted as reading_figures.py defines it) and the generated table dictionary/content/*.cpp, and prints the
-published value beside the table's own (in --check mode only the figures that differ).
+required value beside the table's own (in --check mode only the figures that differ).
 
 With --check CHOICES it also exits 1 when the table and the generator's report (dictionary/data/choices.txt)
 disagree: a figure differs from the table that the report does not name as one no table can meet, or a figure
@@ -30,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _STR = r'L?"((?:[^"\\]|\\.)*)"'
 RECORD_LINE = re.compile(r"^\s*\{%s\},\s*// U\+([0-9A-F]{4})$" % r",\s*".join([_STR] * 6))
 UNMET_LINE = re.compile(r"^([^\s:]+\.tsv):(\d+) ")
-UNMET_SECTION = "## Published figures, lists and bounds that no table of the candidates can meet"
+UNMET_SECTION = "## Required figures, lists and bounds that no table of the candidates can meet"
 
 
 def _unescape(text):
@@ -92,8 +92,8 @@ def report(rows, table, unmet, out):
     faults = []
     source = None
     for s, ours, same in rows:
-        if s.where.source != source and (unmet is None or not same):
-            source = s.where.source
+        if s.where.file != source and (unmet is None or not same):
+            source = s.where.file
             out.write("\n== %s\n" % source)
         named = unmet is not None and (s.where.file, s.where.line) in unmet
         mark = "=" if same else ("UNMET" if named else "DIFFERS")
@@ -104,7 +104,7 @@ def report(rows, table, unmet, out):
             faults.append(s)
             mark = "MET, BUT NAMED UNMET" if same else mark
         if unmet is None or mark != "=":
-            out.write("  %-7s %-30s %-26s published %-12s ours %s\n" % (
+            out.write("  %-7s %-30s %-26s required %-12s ours %s\n" % (
                 mark, s.ranges, s.label, _short(s.value), _short(ours)))
     everything = Ranges([(rr.FIRST_CP, rr.LAST_CP)])
     out.write("\n== Totals over U+4E00..U+9FA5 (ours)\n")
@@ -113,7 +113,7 @@ def report(rows, table, unmet, out):
     strokes = [int(r[4]) for r in table.values()]
     out.write("  %-26s %d to %d\n" % ("strokes", min(strokes), max(strokes)))
     met = sum(1 for _, _, same in rows if same)
-    out.write("\n%d published figures and lists, %d met, %d differ from the table" % (len(rows), met, len(rows) - met))
+    out.write("\n%d required figures and lists, %d met, %d differ from the table" % (len(rows), met, len(rows) - met))
     if unmet is not None:
         out.write(" (%d named as impossible to meet by the generator)" % len(unmet))
     out.write("\n")

@@ -57,7 +57,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "8", "CHAN3,08;"},  // U+4E33
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "9", "LIN2,09;"},  // U+4E34
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+4E35
-    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "1", "ZHU3,01;"},  // U+4E36
+    {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "1", "DIAN3,01;"},  // U+4E36
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "2", "BA1,02;"},  // U+4E37
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "3", "WAN2,03;"},  // U+4E38
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "4", "DAN1,04;"},  // U+4E39
@@ -77,7 +77,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "3", "TUO1,03;"},  // U+4E47
     {L"me", L"Me", L"ME", L"\u00B7\u3107\u311C", "3", "ME5,03;"},  // U+4E48
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "3", "YI4,03;"},  // U+4E49
-    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "3", "YI1,03;"},  // U+4E4A
+    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u311E", "3", "YI1,03;"},  // U+4E4A
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "3", "ZHI1,03;"},  // U+4E4B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "4", "WU1,04;"},  // U+4E4C
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "5", "ZHA4,05;"},  // U+4E4D
@@ -94,7 +94,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+4E58
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "1", "YI3,01;"},  // U+4E59
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "1", "YIN3,01;"},  // U+4E5A
-    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "1", "YA1,01;"},  // U+4E5B
+    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "1", "ZHE2,01;"},  // U+4E5B
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u310B\u3127\u311D\u02CB", "2", "MIE1,02;"},  // U+4E5C
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "2", "JIU3,02;"},  // U+4E5D
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "3", "QI3,03;"},  // U+4E5E
@@ -127,18 +127,18 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
-    {L"cu\u00ED", L"Cu\u00ED", L"CU\u00CD", L"\u3118\u3128\u311F\u02CA", "9", "CUI2,09;"},  // U+4E7C
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "9", "ZHU4,09;"},  // U+4E7C
     {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "10", "ZHE3,10;"},  // U+4E7D
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+4E80
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "12", "GAN1,12;"},  // U+4E81
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+4E81
     {L"lu\u00E0n", L"Lu\u00E0n", L"LU\u00C0N", L"\u310C\u3128\u3122\u02CB", "13", "LUAN4,13;"},  // U+4E82
-    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "13", "LIN3,13;"},  // U+4E83
+    {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "13", "LIN2,13;"},  // U+4E83
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+4E84
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "1", "JUE2,01;"},  // U+4E85
     {L"le", L"Le", L"LE", L"\u00B7\u310C\u311C", "2", "LE5,02;"},  // U+4E86
-    {L"m\u00E1", L"M\u00E1", L"M\u00C1", L"\u3107\u311A\u02CA", "3", "MA2,03;"},  // U+4E87
+    {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u3107\u311A", "3", "GE4,03;"},  // U+4E87
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02CA", "4", "YU3,04;"},  // U+4E88
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "6", "ZHENG1,06;"},  // U+4E89
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "7", "SHI4,07;"},  // U+4E8A
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3114\u311A\u02CB", "5", "TUO1,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -242,16 +242,16 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u00B7\u3107\u3123", "5", "MEN2,05;"},  // U+4EEC
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EED
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "6", "FAN3,06;"},  // U+4EEE
-    {L"ch\u00E0o", L"Ch\u00E0o", L"CH\u00C0O", L"\u3114\u3120\u02CB", "6", "CHAO4,06;"},  // U+4EEF
+    {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "6", "MIAO3,06;"},  // U+4EEF
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "6", "PI2,06;"},  // U+4EF3
+    {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+4EF3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "6", "WO4,06;"},  // U+4EF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "6", "WU3,06;"},  // U+4EF5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "6", "JIAN4,06;"},  // U+4EF6
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "6", "JIA4,06;"},  // U+4EF7
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "6", "YAO3,06;"},  // U+4EF8
+    {L"f\u00F3", L"F\u00F3", L"F\u00D3", L"\u3108\u311B\u02CA", "6", "FO2,06;"},  // U+4EF8
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "6", "FENG1,06;"},  // U+4EF9
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "5", "CANG1,05;"},  // U+4EFA
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "6", "REN4,06;"},  // U+4EFB
@@ -268,7 +268,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "6", "WU4,06;"},  // U+4F06
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "6", "YI4,06;"},  // U+4F07
     {L"x\u01D0n", L"X\u01D0n", L"X\u01CFN", L"\u3112\u3127\u3123\u02C7", "6", "XIN3,06;"},  // U+4F08
-    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "6", "KANG4,06;"},  // U+4F09
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "6", "GANG1,06;"},  // U+4F09
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "6", "YI1,06;"},  // U+4F0A
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "5", "JI2,05;"},  // U+4F0B
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "6", "AI4,06;"},  // U+4F0C
@@ -443,7 +443,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "9", "HOU2,09;"},  // U+4FAF
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "9", "JIONG3,09;"},  // U+4FB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "9", "CHENG3,09;"},  // U+4FB1
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "9", "ZHEN4,09;"},  // U+4FB2
+    {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "9", "CHEN1,09;"},  // U+4FB2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "9", "ZUO4,09;"},  // U+4FB3
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "9", "CHOU3,09;"},  // U+4FB4
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
@@ -488,7 +488,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "9", "PING1,09;"},  // U+4FDC
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "9", "BAO3,09;"},  // U+4FDD
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4FDE
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+4FDF
+    {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "9", "SI4,09;"},  // U+4FDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+4FE0
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "9", "XIN4,09;"},  // U+4FE1
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "8", "XIU1,08;"},  // U+4FE2
@@ -703,7 +703,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN2,13;"},  // U+50B3
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+50B4
     {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "13", "ZHAI4,13;"},  // U+50B5
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3117\u3128\u02CA", "13", "QI1,13;"},  // U+50B6
+    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3111\u3127", "13", "ZU2,13;"},  // U+50B6
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "13", "SHANG1,13;"},  // U+50B7
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "13", "CHUANG3,13;"},  // U+50B8
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "13", "JING4,13;"},  // U+50B9
@@ -932,7 +932,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "11", "MIAN3,11;"},  // U+5195
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "2", "MI4,02;"},  // U+5196
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "4", "RONG3,04;"},  // U+5197
-    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "4", "YIN2,04;"},  // U+5198
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5198
     {L"xi\u011B", L"Xi\u011B", L"XI\u011A", L"\u3112\u3127\u311D\u02C7", "5", "XIE3,05;"},  // U+5199
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "5", "KAN3,05;"},  // U+519A
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "6", "JUN1,06;"},  // U+519B
@@ -980,7 +980,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "10", "GU4,10;"},  // U+51C5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "10", "ZHUN3,10;"},  // U+51C6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "10", "SONG1,10;"},  // U+51C7
-    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+51C8
+    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+51C8
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "10", "LIANG2,10;"},  // U+51C9
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "10", "QING4,10;"},  // U+51CA
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "10", "DIAO1,10;"},  // U+51CB
@@ -992,7 +992,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00F2u", L"C\u00F2u", L"C\u00D2U", L"\u3118\u3121\u02CB", "11", "COU4,11;"},  // U+51D1
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "12", "AI2,12;"},  // U+51D2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+51D3
-    {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "12", "CANG1,12;"},  // U+51D4
+    {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+51D4
     {L"m\u01D0ng", L"M\u01D0ng", L"M\u01CFNG", L"\u3107\u3127\u3125\u02C7", "12", "MING3,12;"},  // U+51D5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "12", "ZHUN3,12;"},  // U+51D6
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "13", "CUI1,13;"},  // U+51D7
@@ -1147,7 +1147,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "12", "SHENG4,12;"},  // U+5269
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "11", "JIAN3,11;"},  // U+526A
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "11", "DUO2,11;"},  // U+526B
-    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u3109\u3128\u3122", "11", "TUAN2,11;"},  // U+526C
+    {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u310A\u3128\u3122\u02CA", "11", "DUAN1,11;"},  // U+526C
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+526D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "10", "GUA3,10;"},  // U+526E
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+526F
@@ -1183,7 +1183,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528E
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "15", "TANG1,15;"},  // U+528F
-    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "15", "HUO1,15;"},  // U+5290
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+5290
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "16", "JI4,16;"},  // U+5291
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+5292
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5293

@@ -129,7 +129,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "10", "JIONG1,10;"},  // U+57DB
     {L"y\u011B", L"Y\u011B", L"Y\u011A", L"\u3127\u311D\u02C7", "11", "YE3,11;"},  // U+57DC
     {L"ni\u00E0n", L"Ni\u00E0n", L"NI\u00C0N", L"\u310B\u3127\u3122\u02CB", "11", "NIAN4,11;"},  // U+57DD
-    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+57DE
+    {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "11", "DI3,11;"},  // U+57DE
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+57DF
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "11", "BU4,11;"},  // U+57E0
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A", "11", "YA4,11;"},  // U+57E1
@@ -147,7 +147,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "11", "DAI4,11;"},  // U+57ED
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "11", "TAN4,11;"},  // U+57EE
     {L"\u01CEn", L"\u01CDn", L"\u01CDN", L"\u3122\u02C7", "11", "AN3,11;"},  // U+57EF
-    {L"c\u00E0i", L"C\u00E0i", L"C\u00C0I", L"\u3118\u311E\u02CB", "11", "CAI4,11;"},  // U+57F0
+    {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+57F0
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "11", "CHU4,11;"},  // U+57F1
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "11", "BENG3,11;"},  // U+57F2
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u310E\u3122\u02C7", "11", "XIAN4,11;"},  // U+57F3
@@ -160,7 +160,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+57FA
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "11", "ZHUN3,11;"},  // U+57FB
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+57FC
-    {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "11", "SAO4,11;"},  // U+57FD
+    {L"s\u01CEo", L"S\u01CEo", L"S\u01CDO", L"\u3119\u3120\u02C7", "11", "SAO3,11;"},  // U+57FD
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+57FE
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+57FF
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5800
@@ -335,7 +335,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+58A9
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+58AA
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3109\u3128\u3123", "15", "ZUN1,15;"},  // U+58AB
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+58AC
+    {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "14", "DI2,14;"},  // U+58AC
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "14", "SHENG4,14;"},  // U+58AD
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+58AE
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "15", "DUO4,15;"},  // U+58AF
@@ -354,7 +354,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+58BC
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "16", "QIAO1,16;"},  // U+58BD
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "16", "KEN3,16;"},  // U+58BE
-    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "16", "TU2,16;"},  // U+58BF
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+58BF
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "16", "PI2,16;"},  // U+58C0
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+58C1
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "16", "DIAN4,16;"},  // U+58C2
@@ -421,10 +421,10 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+58FF
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+5900
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "16", "YI1,16;"},  // U+5901
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "3", "ZHI3,03;"},  // U+5902
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "4", "GU3,04;"},  // U+5903
+    {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "3", "ZHONG1,03;"},  // U+5902
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "4", "YING2,04;"},  // U+5903
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "5", "CHU3,05;"},  // U+5904
-    {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "6", "XIANG2,06;"},  // U+5905
+    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "6", "JIANG4,06;"},  // U+5905
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "7", "FENG2,07;"},  // U+5906
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "8", "BEI4,08;"},  // U+5907
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "9", "ZHAI1,09;"},  // U+5908
@@ -443,7 +443,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "3", "XI1,03;"},  // U+5915
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "5", "WAI4,05;"},  // U+5916
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "5", "WAN3,05;"},  // U+5917
-    {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "5", "MAO3,05;"},  // U+5918
+    {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "5", "WAN1,05;"},  // U+5918
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "6", "SU4,06;"},  // U+5919
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591A
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591B
@@ -507,7 +507,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "9", "YI4,09;"},  // U+5955
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "9", "JIANG3,09;"},  // U+5956
     {L"t\u00E0o", L"T\u00E0o", L"T\u00C0O", L"\u310A\u3120\u02CB", "10", "TAO4,10;"},  // U+5957
-    {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "10", "ZANG4,10;"},  // U+5958
+    {L"zhu\u01CEng", L"Zhu\u01CEng", L"ZHU\u01CDNG", L"\u3113\u3128\u3124\u02C7", "10", "ZHUANG3,10;"},  // U+5958
     {L"b\u011Bn", L"B\u011Bn", L"B\u011AN", L"\u3105\u3123\u02C7", "10", "BEN3,10;"},  // U+5959
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+595A
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "11", "HUANG3,11;"},  // U+595B
@@ -589,7 +589,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "7", "WAN4,07;"},  // U+59A7
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "7", "FANG2,07;"},  // U+59A8
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+59A9
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "7", "YU3,07;"},  // U+59AA
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "7", "YU4,07;"},  // U+59AA
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "7", "GUI1,07;"},  // U+59AB
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "8", "DU4,08;"},  // U+59AC
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+59AD
@@ -598,7 +598,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+59B0
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "8", "ZHAO1,08;"},  // U+59B1
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "8", "DA2,08;"},  // U+59B2
-    {L"n\u01CEi", L"N\u01CEi", L"N\u01CDI", L"\u310B\u311E\u02C7", "8", "NAI3,08;"},  // U+59B3
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "8", "NI3,08;"},  // U+59B3
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "8", "YUAN4,08;"},  // U+59B4
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "8", "TOU3,08;"},  // U+59B5
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "8", "XIAN2,08;"},  // U+59B6
@@ -704,7 +704,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "10", "NAN2,10;"},  // U+5A1A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "10", "YU2,10;"},  // U+5A1B
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "9", "NA4,09;"},  // U+5A1C
-    {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5A1D
+    {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+5A1D
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "10", "NEI3,10;"},  // U+5A1E
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "10", "JUAN1,10;"},  // U+5A1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "10", "SHEN1,10;"},  // U+5A20
@@ -797,7 +797,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+5A77
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+5A78
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5A79
-    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "12", "MOU2,12;"},  // U+5A7A
+    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+5A7A
     {L"n\u00E0n", L"N\u00E0n", L"N\u00C0N", L"\u310B\u3122\u02CB", "12", "NAN4,12;"},  // U+5A7B
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+5A7C
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "12", "JIA3,12;"},  // U+5A7D
@@ -904,7 +904,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "14", "GUI1,14;"},  // U+5AE2
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "14", "YAN1,14;"},  // U+5AE3
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5AE4
-    {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "14", "ZHUAN1,14;"},  // U+5AE5
+    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+5AE5
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "14", "CHANG2,14;"},  // U+5AE6
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "14", "ZE2,14;"},  // U+5AE7
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "14", "HAN1,14;"},  // U+5AE8
@@ -947,7 +947,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "15", "MEI3,15;"},  // U+5B0D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "15", "FAN4,15;"},  // U+5B0E
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "15", "FAN1,15;"},  // U+5B0F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "16", "YAN3,16;"},  // U+5B10
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "16", "XIAN1,16;"},  // U+5B10
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5B11
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+5B12
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "16", "JIAO4,16;"},  // U+5B13

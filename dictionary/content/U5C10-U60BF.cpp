@@ -20,11 +20,11 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "12", "LIAO4,12;"},  // U+5C1E
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C1F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
-    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+5C21
+    {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "14", "HUN4,14;"},  // U+5C21
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "3", "YOU2,03;"},  // U+5C22
-    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
-    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "6", "LIAO4,06;"},  // U+5C25
+    {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "6", "NIAO3,06;"},  // U+5C25
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "7", "LIAO4,07;"},  // U+5C26
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "6", "YAO2,06;"},  // U+5C27
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u3107\u3124\u02CA", "7", "LONG2,07;"},  // U+5C28
@@ -97,7 +97,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+5C6B
     {L"sh\u01D4", L"Sh\u01D4", L"SH\u01D3", L"\u3115\u3128\u02C7", "21", "SHU3,21;"},  // U+5C6C
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "24", "XI4,24;"},  // U+5C6D
-    {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "3", "CHE4,03;"},  // U+5C6E
+    {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3118\u3120\u02C7", "3", "CAO3,03;"},  // U+5C6E
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "4", "TUN2,04;"},  // U+5C6F
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u3110\u3127\u02C7", "6", "NI4,06;"},  // U+5C70
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "3", "SHAN1,03;"},  // U+5C71
@@ -105,7 +105,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+5C73
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "5", "LI4,05;"},  // U+5C74
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "5", "E4,05;"},  // U+5C75
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "5", "HUI4,05;"},  // U+5C76
+    {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "5", "DAO4,05;"},  // U+5C76
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "5", "HUI4,05;"},  // U+5C77
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "6", "LONG2,06;"},  // U+5C78
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "6", "YI4,06;"},  // U+5C79
@@ -129,7 +129,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "6", "E4,06;"},  // U+5C8B
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5C8C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+5C8D
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "7", "FEN2,07;"},  // U+5C8E
+    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "7", "CHA4,07;"},  // U+5C8E
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "7", "WAN2,07;"},  // U+5C8F
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+5C90
     {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "7", "CEN2,07;"},  // U+5C91
@@ -155,7 +155,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+5CA5
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+5CA6
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "8", "TIAO2,08;"},  // U+5CA7
-    {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "8", "ZU3,08;"},  // U+5CA8
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+5CA8
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "8", "YAN2,08;"},  // U+5CA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+5CAA
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "8", "XIU4,08;"},  // U+5CAB
@@ -271,7 +271,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "11", "LUN2,11;"},  // U+5D19
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "11", "LENG2,11;"},  // U+5D1A
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D1B
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "11", "DUO3,11;"},  // U+5D1C
+    {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "11", "DUO1,11;"},  // U+5D1C
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D1D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+5D1E
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+5D1F
@@ -423,7 +423,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "15", "KE3,15;"},  // U+5DB1
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u3112\u3127", "15", "GUI1,15;"},  // U+5DB2
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "16", "DI4,16;"},  // U+5DB3
-    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "15", "AO4,15;"},  // U+5DB4
+    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "16", "AO4,16;"},  // U+5DB4
     {L"zu\u01D0", L"Zu\u01D0", L"ZU\u01CF", L"\u3117\u3128\u311F\u02C7", "16", "ZUI3,16;"},  // U+5DB5
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u00B7\u3128\u311F", "16", "WEI1,16;"},  // U+5DB6
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u310B\u3127\u02CB", "17", "YI2,17;"},  // U+5DB7
@@ -447,7 +447,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "20", "CHAN2,20;"},  // U+5DC9
     {L"y\u01D0ng", L"Y\u01D0ng", L"Y\u01CFNG", L"\u3127\u3125\u02C7", "20", "YING3,20;"},  // U+5DCA
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "21", "KUI1,21;"},  // U+5DCB
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "19", "YAN2,19;"},  // U+5DCC
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "20", "YAN2,20;"},  // U+5DCC
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "20", "WEI1,20;"},  // U+5DCD
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "22", "NAO2,22;"},  // U+5DCE
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "20", "QUAN2,20;"},  // U+5DCF
@@ -458,7 +458,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "22", "DIAN1,22;"},  // U+5DD4
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "22", "NIE4,22;"},  // U+5DD5
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "22", "YAN2,22;"},  // U+5DD6
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "22", "YAN2,22;"},  // U+5DD7
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "23", "YAN2,23;"},  // U+5DD7
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "23", "YAN3,23;"},  // U+5DD8
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "24", "KUI2,24;"},  // U+5DD9
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "23", "YAN3,23;"},  // U+5DDA
@@ -479,8 +479,8 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "6", "GONG3,06;"},  // U+5DE9
     {L"none", L"None", L"NONE", L".\u310B\u3128\u3125", "5", "NONE5,05;"},  // U+5DEA
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+5DEB
-    {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "9", "PU1,09;"},  // U+5DEC
-    {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "9", "PU1,09;"},  // U+5DED
+    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+5DEC
+    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+5DED
     {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A", "9", "CHA4,09;"},  // U+5DEE
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+5DEF
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "14", "QIU2,14;"},  // U+5DF0
@@ -498,7 +498,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+5DFC
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "12", "XUN4,12;"},  // U+5DFD
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "3", "JIN1,03;"},  // U+5DFE
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "4", "FU2,04;"},  // U+5DFF
+    {L"p\u00F3", L"P\u00F3", L"P\u00D3", L"\u3106\u311B\u02CA", "4", "PO2,04;"},  // U+5DFF
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "4", "ZA1,04;"},  // U+5E00
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "4", "BI4,04;"},  // U+5E01
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "5", "SHI4,05;"},  // U+5E02
@@ -563,7 +563,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+5E3D
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "11", "DU3,11;"},  // U+5E3E
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+5E3F
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "12", "ZHEN1,12;"},  // U+5E40
+    {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "12", "ZHENG4,12;"},  // U+5E40
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+5E41
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "12", "MI4,12;"},  // U+5E42
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+5E43
@@ -610,7 +610,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+5E6C
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+5E6D
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "18", "CHU2,18;"},  // U+5E6E
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "16", "JIE2,16;"},  // U+5E6F
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "18", "JIE2,18;"},  // U+5E6F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "19", "XIAN3,19;"},  // U+5E70
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+5E71
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "3", "GAN4,03;"},  // U+5E72
@@ -618,7 +618,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "6", "NIAN2,06;"},  // U+5E74
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "6", "JIAN1,06;"},  // U+5E75
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "6", "BING4,06;"},  // U+5E76
-    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+5E77
+    {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "8", "BING1,08;"},  // U+5E77
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "8", "XING4,08;"},  // U+5E78
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "13", "GAN4,13;"},  // U+5E79
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "3", "YAO1,03;"},  // U+5E7A
@@ -705,7 +705,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+5ECB
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+5ECC
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "13", "BU4,13;"},  // U+5ECD
-    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "14", "QING3,14;"},  // U+5ECE
+    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "14", "QING4,14;"},  // U+5ECE
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "14", "JIU4,14;"},  // U+5ECF
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "12", "JIU4,12;"},  // U+5ED0
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5ED1
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+5F94
+    {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "9", "CONG2,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "8", "DI4,08;"},  // U+601F
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "9", "DAI4,09;"},  // U+6020
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+6021
-    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "8", "DIE2,08;"},  // U+6022
+    {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "8", "TU1,08;"},  // U+6022
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "9", "YOU2,09;"},  // U+6023
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "9", "FU1,09;"},  // U+6024
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "9", "JI2,09;"},  // U+6025
@@ -1095,7 +1095,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+6051
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "9", "HENG2,09;"},  // U+6052
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "9", "XI1,09;"},  // U+6053
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+6054
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "9", "JIAO3,09;"},  // U+6054
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6055
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "10", "SI1,10;"},  // U+6056
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "9", "HU1,09;"},  // U+6057
@@ -1130,7 +1130,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+6077
+    {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "9", "QIU1,09;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "9", "YAN1,09;"},  // U+6079
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+607A

@@ -4,7 +4,7 @@
 namespace {
 const ReadingRecordText kU60C0toU656F[] = {
     {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "11", "LUN3,11;"},  // U+60C0
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+60C1
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60C1
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "11", "KAN3,11;"},  // U+60C2
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "11", "GUN3,11;"},  // U+60C3
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "12", "NI4,12;"},  // U+60C4
@@ -22,15 +22,15 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+60D0
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+60D3
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+60D4
+    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+60D3
+    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "11", "TAN2,11;"},  // U+60D4
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+60D5
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+60D6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+60D7
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "11", "WANG3,11;"},  // U+60D8
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+60D9
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+60DA
-    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+60DB
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "11", "MEN4,11;"},  // U+60DB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60DC
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "11", "CHANG3,11;"},  // U+60DD
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "11", "XIN1,11;"},  // U+60DE
@@ -64,10 +64,10 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "12", "MIN3,12;"},  // U+60FD
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "12", "HUN1,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
-    {L"qi\u00F9", L"Qi\u00F9", L"QI\u00D9", L"\u3111\u3127\u3121\u02CB", "12", "QIU4,12;"},  // U+6100
+    {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "13", "CHOU2,13;"},  // U+6101
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "13", "BEI4,13;"},  // U+6102
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+6103
@@ -173,7 +173,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6167
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+6168
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+6169
-    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CB", "14", "OU4,14;"},  // U+616A
+    {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "14", "OU1,14;"},  // U+616A
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "15", "SONG3,15;"},  // U+616B
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "14", "QIN2,14;"},  // U+616C
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "15", "YIN4,15;"},  // U+616D
@@ -196,7 +196,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
+    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -310,9 +310,9 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+61F0
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+61F1
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "19", "CHENG2,19;"},  // U+61F2
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "18", "HUI1,18;"},  // U+61F3
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+61F3
     {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "18", "CHAN4,18;"},  // U+61F4
-    {L"m\u00E8ng", L"M\u00E8ng", L"M\u00C8NG", L"\u3107\u3125\u02CB", "18", "MENG4,18;"},  // U+61F5
+    {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "18", "MENG3,18;"},  // U+61F5
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "19", "LAN3,19;"},  // U+61F6
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "19", "HUAI2,19;"},  // U+61F7
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "20", "XUAN2,20;"},  // U+61F8
@@ -370,7 +370,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "14", "JIAN3,14;"},  // U+622C
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+622D
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+622E
-    {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "15", "HU1,15;"},  // U+622F
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "15", "XI4,15;"},  // U+622F
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "16", "ZHAN4,16;"},  // U+6230
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "16", "XI4,16;"},  // U+6231
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "17", "XI4,17;"},  // U+6232
@@ -417,7 +417,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"k\u00E1ng", L"K\u00E1ng", L"K\u00C1NG", L"\u310E\u3124\u02CA", "6", "KANG2,06;"},  // U+625B
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "6", "YU1,06;"},  // U+625C
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u310E\u3128", "6", "YU1,06;"},  // U+625D
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "6", "GAN3,06;"},  // U+625E
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "6", "HAN4,06;"},  // U+625E
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "6", "SHEN1,06;"},  // U+625F
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "6", "CHA1,06;"},  // U+6260
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3114\u02C7", "6", "TUO1,06;"},  // U+6261
@@ -480,7 +480,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "7", "FU3,07;"},  // U+629A
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "7", "PAO1,07;"},  // U+629B
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u00B7\u3105\u311A", "7", "BA2,07;"},  // U+629C
-    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "7", "AO4,07;"},  // U+629D
+    {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "7", "AO3,07;"},  // U+629D
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u00B7\u3117\u311C", "7", "ZE2,07;"},  // U+629E
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "7", "TUAN2,07;"},  // U+629F
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "7", "KOU1,07;"},  // U+62A0
@@ -534,7 +534,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "8", "GUAI3,08;"},  // U+62D0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "8", "QIAN2,08;"},  // U+62D1
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+62D2
-    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "8", "TA4,08;"},  // U+62D3
+    {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "8", "TUO4,08;"},  // U+62D3
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+62D4
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D5
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D6
@@ -576,7 +576,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "9", "CE4,09;"},  // U+62FA
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+62FB
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+62FC
-    {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+62FD
+    {L"zhu\u0101i", L"Zhu\u0101i", L"ZHU\u0100I", L"\u3113\u3128\u311E", "9", "ZHUAI1,09;"},  // U+62FD
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "9", "SHI2,09;"},  // U+62FE
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "10", "NA2,10;"},  // U+62FF
     {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "9", "BAI1,09;"},  // U+6300
@@ -584,7 +584,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "9", "GUA4,09;"},  // U+6302
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+6303
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310D\u3128\u3124", "9", "KUO4,09;"},  // U+6304
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6305
+    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+6305
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6306
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+6307
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "10", "QIE4,10;"},  // U+6308
@@ -620,12 +620,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+6326
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "9", "YU3,09;"},  // U+6327
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "10", "AI1,10;"},  // U+6328
-    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+6329
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+6329
     {L"nu\u00F3", L"Nu\u00F3", L"NU\u00D3", L"\u310B\u3128\u311B\u02CA", "9", "NUO2,09;"},  // U+632A
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+632B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+632C
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+632D
-    {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "10", "TI3,10;"},  // U+632E
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+632E
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+632F
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+6330
     {L"s\u0101", L"S\u0101", L"S\u0100", L"\u3119\u311A", "10", "SA1,10;"},  // U+6331
@@ -687,7 +687,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "11", "LIE4,11;"},  // U+6369
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "11", "MIN2,11;"},  // U+636A
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "11", "MEN2,11;"},  // U+636B
-    {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+636C
+    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "11", "FU3,11;"},  // U+636C
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
@@ -760,12 +760,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "11", "JIE1,11;"},  // U+63B2
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "11", "LU3,11;"},  // U+63B3
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311E", "11", "GUO2,11;"},  // U+63B4
-    {L"m\u012Bng", L"M\u012Bng", L"M\u012ANG", L"\u3107\u3127\u3125", "11", "MING1,11;"},  // U+63B5
+    {L"m\u00ECng", L"M\u00ECng", L"M\u00CCNG", L"\u3107\u3127\u3125\u02CB", "11", "MING4,11;"},  // U+63B5
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+63B6
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+63B7
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "11", "DAN3,11;"},  // U+63B8
     {L"m\u0113ng", L"M\u0113ng", L"M\u0112NG", L"\u3107\u3125", "11", "MENG1,11;"},  // U+63B9
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "11", "CAN4,11;"},  // U+63BA
+    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "11", "CHAN1,11;"},  // U+63BA
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "11", "SAO1,11;"},  // U+63BB
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "11", "GUAN4,11;"},  // U+63BC
     {L"p\u00E8ng", L"P\u00E8ng", L"P\u00C8NG", L"\u3106\u3125\u02CB", "11", "PENG4,11;"},  // U+63BD
@@ -831,20 +831,20 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "12", "BEI1,12;"},  // U+63F9
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "12", "YAO2,12;"},  // U+63FA
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+63FB
-    {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "12", "BENG1,12;"},  // U+63FC
+    {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "12", "BENG4,12;"},  // U+63FC
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "12", "LAN3,12;"},  // U+63FD
     {L"w\u00E8n", L"W\u00E8n", L"W\u00C8N", L"\u3128\u3123\u02CB", "12", "WEN4,12;"},  // U+63FE
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "12", "QIN4,12;"},  // U+63FF
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "12", "CHAN1,12;"},  // U+6400
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+6401
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "12", "LOU3,12;"},  // U+6402
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6403
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+6403
     {L"g\u00E8n", L"G\u00E8n", L"G\u00C8N", L"\u310D\u3123\u02CB", "12", "GEN4,12;"},  // U+6404
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "12", "JIAO3,12;"},  // U+6405
-    {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
+    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "13", "GOU1,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
+    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -917,7 +917,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "14", "CHONG1,14;"},  // U+644F
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "14", "CHUANG1,14;"},  // U+6450
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311E", "13", "GUO2,13;"},  // U+6451
-    {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "12", "BING3,12;"},  // U+6452
+    {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "12", "BING4,12;"},  // U+6452
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "13", "FENG2,13;"},  // U+6453
     {L"shu\u0101i", L"Shu\u0101i", L"SHU\u0100I", L"\u3115\u3128\u311E", "14", "SHUAI1,14;"},  // U+6454
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+6455
@@ -931,7 +931,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "14", "LU4,14;"},  // U+645D
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "14", "LUO4,14;"},  // U+645E
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "14", "LOU3,14;"},  // U+645F
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "14", "ZONG3,14;"},  // U+6460
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "14", "ZONG1,14;"},  // U+6460
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "12", "GAI4,12;"},  // U+6461
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u3114\u3128", "14", "HU4,14;"},  // U+6462
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "14", "ZHA1,14;"},  // U+6463
@@ -994,7 +994,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3114\u3125\u02CA", "15", "ZHENG3,15;"},  // U+649C
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+649D
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "15", "ZHUANG4,15;"},  // U+649E
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+649F
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+649F
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "15", "JI3,15;"},  // U+64A0
     {L"c\u0101o", L"C\u0101o", L"C\u0100O", L"\u3118\u3120", "15", "CAO1,15;"},  // U+64A1
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+64A2
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+64A5
     {L"ch\u011B", L"Ch\u011B", L"CH\u011A", L"\u3114\u311C\u02C7", "14", "CHE3,14;"},  // U+64A6
     {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "15", "JUE1,15;"},  // U+64A7
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+64A8
+    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64A8
     {L"li\u0101o", L"Li\u0101o", L"LI\u0100O", L"\u310C\u3127\u3120", "15", "LIAO1,15;"},  // U+64A9
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "15", "BEN4,15;"},  // U+64AA
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "15", "FU3,15;"},  // U+64AB
@@ -1087,7 +1087,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "18", "TAN1,18;"},  // U+64F9
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "18", "BAI3,18;"},  // U+64FA
     {L"s\u00F2u", L"S\u00F2u", L"S\u00D2U", L"\u3119\u3121\u02C7", "18", "SOU4,18;"},  // U+64FB
-    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u310C\u3128", "18", "LU1,18;"},  // U+64FC
+    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+64FC
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+64FD
     {L"r\u01CEo", L"R\u01CEo", L"R\u01CDO", L"\u3116\u3120\u02C7", "18", "RAO3,18;"},  // U+64FE
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "17", "TI1,17;"},  // U+64FF

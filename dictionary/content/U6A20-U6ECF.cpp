@@ -88,13 +88,13 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u00B7\u3112\u3127", "16", "XI3,16;"},  // U+6A72
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u00B7\u3115\u3125", "16", "SHENG4,16;"},  // U+6A73
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "16", "ZI3,16;"},  // U+6A74
-    {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "16", "SAN1,16;"},  // U+6A75
+    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "16", "ZAN1,16;"},  // U+6A75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "16", "JI2,16;"},  // U+6A76
     {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3109\u3121", "16", "DOU1,16;"},  // U+6A77
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u00B7\u3110\u3127\u3125", "16", "JING1,16;"},  // U+6A78
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "16", "LU3,16;"},  // U+6A79
-    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "16", "JIAN1,16;"},  // U+6A7A
-    {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "16", "CHU1,16;"},  // U+6A7B
+    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+6A7A
+    {L"c\u016B", L"C\u016B", L"C\u016A", L"\u3118\u3128", "16", "CU1,16;"},  // U+6A7B
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "16", "YUAN2,16;"},  // U+6A7C
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "16", "TA4,16;"},  // U+6A7D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "17", "SHU1,17;"},  // U+6A7E
@@ -136,7 +136,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+6AA2
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "17", "QIANG2,17;"},  // U+6AA3
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "16", "DAO4,16;"},  // U+6AA4
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127", "17", "YI3,17;"},  // U+6AA5
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CA", "17", "YI3,17;"},  // U+6AA5
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "17", "BIAO3,17;"},  // U+6AA6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "16", "SONG1,16;"},  // U+6AA7
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "16", "SHE1,16;"},  // U+6AA8
@@ -153,7 +153,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "18", "BIN1,18;"},  // U+6AB3
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "18", "QIAN1,18;"},  // U+6AB6
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02CA", "18", "QIAN1,18;"},  // U+6AB6
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
@@ -196,7 +196,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "19", "YUAN2,19;"},  // U+6ADE
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+6ADF
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "19", "FEI4,19;"},  // U+6AE0
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u02CB", "18", "ZHUO2,18;"},  // U+6AE1
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u311B\u02CA", "18", "ZHU4,18;"},  // U+6AE1
     {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "19", "SOU3,19;"},  // U+6AE2
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+6AE3
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u00B7\u3110\u3127\u3124", "19", "JIANG4,19;"},  // U+6AE4
@@ -216,7 +216,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "19", "YU4,19;"},  // U+6AF2
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+6AF3
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "20", "LAI4,20;"},  // U+6AF4
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "19", "JIAO1,19;"},  // U+6AF5
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+6AF5
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "20", "XIAN3,20;"},  // U+6AF6
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "22", "GUI1,22;"},  // U+6AF7
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+6AF8
@@ -225,7 +225,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "21", "YING1,21;"},  // U+6AFB
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "21", "JIAN1,21;"},  // U+6AFC
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "20", "YIN3,20;"},  // U+6AFD
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CA", "21", "YOU4,21;"},  // U+6AFE
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CB", "21", "YOU2,21;"},  // U+6AFE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+6AFF
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "21", "XIANG1,21;"},  // U+6B00
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "21", "NONG2,21;"},  // U+6B01
@@ -264,7 +264,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u310F\u3128\u3122", "6", "HUAN1,06;"},  // U+6B22
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "8", "XIN1,08;"},  // U+6B23
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6B24
-    {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u3127", "8", "HUAN1,08;"},  // U+6B25
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3129\u02CB", "8", "YI4,08;"},  // U+6B25
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "8", "QIAN1,08;"},  // U+6B26
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "8", "OU1,08;"},  // U+6B27
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "9", "XU1,09;"},  // U+6B28
@@ -296,7 +296,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"chu\u01CEn", L"Chu\u01CEn", L"CHU\u01CDN", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN3,13;"},  // U+6B42
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+6B43
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "12", "GUA1,12;"},  // U+6B44
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+6B45
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3123", "13", "YAN1,13;"},  // U+6B45
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "13", "XIN1,13;"},  // U+6B46
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "13", "XIE1,13;"},  // U+6B47
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+6B48
@@ -372,7 +372,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "11", "QIA4,11;"},  // U+6B8E
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+6B8F
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "11", "SU4,11;"},  // U+6B90
-    {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "11", "QING2,11;"},  // U+6B91
+    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "11", "JING1,11;"},  // U+6B91
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "11", "YUN3,11;"},  // U+6B92
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "11", "LIAN4,11;"},  // U+6B93
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+6B94
@@ -450,7 +450,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "7", "HAO2,07;"},  // U+6BDC
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "7", "CAI3,07;"},  // U+6BDD
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "8", "PI2,08;"},  // U+6BDE
-    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u00B7\u310C\u3127\u311D", "8", "LIE3,08;"},  // U+6BDF
+    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u00B7\u3105\u3127\u311D", "8", "LIE3,08;"},  // U+6BDF
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "9", "JIA1,09;"},  // U+6BE0
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "9", "ZHAN1,09;"},  // U+6BE1
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "10", "SAI1,10;"},  // U+6BE2
@@ -513,7 +513,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "8", "FEN1,08;"},  // U+6C1B
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3116\u02CB", "8", "YANG2,08;"},  // U+6C1C
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "8", "NEI4,08;"},  // U+6C1D
-    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "9", "BIN1,09;"},  // U+6C1E
+    {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "9", "NEI4,09;"},  // U+6C1E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+6C1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+6C20
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "9", "DONG1,09;"},  // U+6C21
@@ -545,7 +545,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+6C3B
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "6", "NI4,06;"},  // U+6C3C
     {L"t\u01D4n", L"T\u01D4n", L"T\u01D3N", L"\u310A\u3128\u3123\u02C7", "6", "TUN3,06;"},  // U+6C3D
-    {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "5", "FAN2,05;"},  // U+6C3E
+    {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "5", "FAN4,05;"},  // U+6C3E
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "5", "GUI3,05;"},  // U+6C3F
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "5", "TING1,05;"},  // U+6C40
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "5", "ZHI1,05;"},  // U+6C41
@@ -562,7 +562,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "6", "CHUAN4,06;"},  // U+6C4C
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "6", "WAN2,06;"},  // U+6C4D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "6", "FAN4,06;"},  // U+6C4E
-    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u310A\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
+    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u3109\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "6", "XI1,06;"},  // U+6C50
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+6C51
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "6", "MANG2,06;"},  // U+6C52
@@ -585,7 +585,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "6", "JIU3,06;"},  // U+6C63
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "6", "TANG1,06;"},  // U+6C64
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "7", "ZHI1,07;"},  // U+6C65
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02CA", "7", "ZHI3,07;"},  // U+6C66
+    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114", "7", "CHI3,07;"},  // U+6C66
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6C67
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C68
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "7", "GU3,07;"},  // U+6C69
@@ -630,7 +630,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "7", "MU4,07;"},  // U+6C90
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "7", "NV4,07;"},  // U+6C91
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6C92
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02C7", "8", "DA2,08;"},  // U+6C93
+    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02CB", "8", "DA2,08;"},  // U+6C93
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "7", "MIAN3,07;"},  // U+6C94
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C95
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "7", "CHONG1,07;"},  // U+6C96
@@ -733,13 +733,13 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+6CF7
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "8", "LU2,08;"},  // U+6CF8
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "8", "DAN4,08;"},  // U+6CF9
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "8", "LUO4,08;"},  // U+6CFA
+    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+6CFA
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "8", "XIE4,08;"},  // U+6CFB
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+6CFC
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "8", "ZE2,08;"},  // U+6CFD
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "8", "JING1,08;"},  // U+6CFE
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "9", "YIN2,09;"},  // U+6CFF
-    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "9", "PAN2,09;"},  // U+6D00
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "9", "ZHOU1,09;"},  // U+6D00
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "9", "JIE2,09;"},  // U+6D01
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+6D02
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+6D03
@@ -770,7 +770,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "10", "LUO4,10;"},  // U+6D1C
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "9", "AN4,09;"},  // U+6D1D
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "9", "DONG4,09;"},  // U+6D1E
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "9", "TI4,09;"},  // U+6D1F
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u3127\u02CA", "9", "TI4,09;"},  // U+6D1F
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "9", "MOU2,09;"},  // U+6D20
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "9", "LEI4,09;"},  // U+6D21
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+6D22
@@ -792,7 +792,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "9", "ZHOU1,09;"},  // U+6D32
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "9", "RU4,09;"},  // U+6D33
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "9", "PING2,09;"},  // U+6D34
-    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "9", "XUAN4,09;"},  // U+6D35
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+6D35
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+6D36
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+6D37
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "9", "GUANG1,09;"},  // U+6D38
@@ -830,7 +830,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "10", "WEI3,10;"},  // U+6D58
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "10", "ZHE4,10;"},  // U+6D59
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+6D5A
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+6D5B
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+6D5B
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "10", "BANG1,10;"},  // U+6D5C
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+6D5D
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+6D5E
@@ -838,7 +838,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+6D60
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+6D61
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "10", "DOU4,10;"},  // U+6D62
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+6D63
+    {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "10", "HUAN4,10;"},  // U+6D63
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "10", "HONG2,10;"},  // U+6D64
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+6D65
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "10", "PU3,10;"},  // U+6D66
@@ -881,7 +881,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "10", "TU1,10;"},  // U+6D8B
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "10", "YONG3,10;"},  // U+6D8C
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+6D8D
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+6D8E
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+6D8E
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "9", "TING3,09;"},  // U+6D8F
     {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "10", "E2,10;"},  // U+6D90
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+6D91
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CA", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02C7", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B
@@ -1041,7 +1041,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "12", "XIE4,12;"},  // U+6E2B
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+6E2C
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6E2E
+    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
@@ -1131,7 +1131,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+6E85
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6E86
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+6E87
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+6E88
+    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "12", "GUI1,12;"},  // U+6E88
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "12", "GAI4,12;"},  // U+6E89
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "12", "BO1,12;"},  // U+6E8A
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "12", "YING2,12;"},  // U+6E8B
@@ -1172,7 +1172,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EAE
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EAF
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "13", "AI2,13;"},  // U+6EB0
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02C7", "13", "ZHEN1,13;"},  // U+6EB1
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3113\u3123\u02C7", "13", "QIN2,13;"},  // U+6EB1
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+6EB2
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+6EB3
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+6EB4

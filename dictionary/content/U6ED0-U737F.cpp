@@ -131,7 +131,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "14", "WEI2,14;"},  // U+6F4D
     {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "14", "PI4,14;"},  // U+6F4E
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+6F4F
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+6F50
+    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+6F50
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "15", "PO1,15;"},  // U+6F51
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "14", "DANG4,14;"},  // U+6F52
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6F53
@@ -141,7 +141,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+6F57
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "15", "PAN1,15;"},  // U+6F58
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+6F59
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+6F5A
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "16", "XIAO1,16;"},  // U+6F5A
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5B
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5C
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+6F5D
@@ -182,7 +182,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "17", "SE4,17;"},  // U+6F80
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "15", "SE4,15;"},  // U+6F81
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F82
-    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+6F83
+    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+6F83
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F84
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+6F85
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+6F86
@@ -300,7 +300,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+6FF6
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "18", "FEI4,18;"},  // U+6FF7
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u00B7\u3118\u3124", "16", "CANG1,16;"},  // U+6FF8
-    {L"m\u0113", L"M\u0113", L"M\u0112", L"\u3107\u311C", "17", "ME1,17;"},  // U+6FF9
+    {L"m\u00E8", L"M\u00E8", L"M\u00C8", L"\u3107\u311C\u02CB", "17", "ME4,17;"},  // U+6FF9
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+6FFA
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+6FFB
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "18", "LUO4,18;"},  // U+6FFC
@@ -353,12 +353,12 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "19", "HU2,19;"},  // U+702B
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "19", "LAI4,19;"},  // U+702C
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u00B7\u3115\u3128", "19", "SHU1,19;"},  // U+702D
-    {L"l\u012Bng", L"L\u012Bng", L"L\u012ANG", L"\u310C\u3127\u3125", "19", "LING1,19;"},  // U+702E
+    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "19", "LIAN2,19;"},  // U+702E
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+702F
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
-    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "19", "JIAN4,19;"},  // U+7033
+    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "20", "JIAN4,20;"},  // U+7033
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+7034
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "20", "FEN4,20;"},  // U+7035
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+7036
@@ -377,7 +377,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+7043
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "21", "SHE4,21;"},  // U+7044
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "21", "LEI3,21;"},  // U+7045
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+7046
+    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "21", "LAN2,21;"},  // U+7046
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "21", "CONG2,21;"},  // U+7047
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "21", "QU2,21;"},  // U+7048
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "21", "YONG1,21;"},  // U+7049
@@ -471,7 +471,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "9", "ZHENG1,09;"},  // U+70A1
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "9", "ZHU2,09;"},  // U+70A2
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "9", "KE3,09;"},  // U+70A3
-    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "9", "ZHAO4,09;"},  // U+70A4
+    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "9", "ZHAO1,09;"},  // U+70A4
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+70A5
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "9", "BA2,09;"},  // U+70A6
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "9", "XIE4,09;"},  // U+70A7
@@ -593,7 +593,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "12", "LIN4,12;"},  // U+711B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "12", "KUN1,12;"},  // U+711C
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "12", "HUN4,12;"},  // U+711D
-    {L"tu\u012B", L"Tu\u012B", L"TU\u012A", L"\u310A\u3128\u311F", "12", "TUI1,12;"},  // U+711E
+    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+711E
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+711F
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "12", "CUI4,12;"},  // U+7120
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "12", "WU2,12;"},  // U+7121
@@ -627,7 +627,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"xi\u01D2ng", L"Xi\u01D2ng", L"XI\u01D1NG", L"\u3112\u3129\u3125\u02C7", "12", "XIONG3,12;"},  // U+713D
     {L"ni\u01CEn", L"Ni\u01CEn", L"NI\u01CDN", L"\u310B\u3127\u3122\u02C7", "12", "NIAN3,12;"},  // U+713E
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "12", "GENG1,12;"},  // U+713F
-    {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+7140
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "12", "QU1,12;"},  // U+7140
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+7141
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "13", "HE4,13;"},  // U+7142
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+7143
@@ -648,7 +648,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "13", "WEI3,13;"},  // U+7152
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "13", "TUAN1,13;"},  // U+7153
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3111\u3127\u3122\u02CA", "13", "SHAN3,13;"},  // U+7154
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7155
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+7155
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u3112\u3129\u3122", "13", "NUAN3,13;"},  // U+7156
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02C7", "13", "NUAN3,13;"},  // U+7157
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "13", "CHAN2,13;"},  // U+7158
@@ -682,7 +682,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "13", "YUN1,13;"},  // U+7174
     {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "13", "NAN3,13;"},  // U+7175
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u00B7\u3115", "13", "SHI4,13;"},  // U+7176
-    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "13", "LIANG1,13;"},  // U+7177
+    {L"hu\u01D2", L"Hu\u01D2", L"HU\u01D1", L"\u310F\u3128\u311B\u02C7", "13", "HUO3,13;"},  // U+7177
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "13", "BIAN1,13;"},  // U+7178
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "14", "GOU4,14;"},  // U+7179
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311F\u02CB", "13", "TUI4,13;"},  // U+717A
@@ -696,10 +696,10 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "14", "XI4,14;"},  // U+7182
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "14", "WU4,14;"},  // U+7183
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7184
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "14", "YUN4,14;"},  // U+7185
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+7185
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+7186
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "14", "HE4,14;"},  // U+7187
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "14", "YI2,14;"},  // U+7188
+    {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "14", "KAO3,14;"},  // U+7187
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7188
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+7189
     {L"xi\u00F3ng", L"Xi\u00F3ng", L"XI\u00D3NG", L"\u3112\u3129\u3125\u02CA", "14", "XIONG2,14;"},  // U+718A
     {L"n\u00E1i", L"N\u00E1i", L"N\u00C1I", L"\u310B\u311E\u02CA", "14", "NAI2,14;"},  // U+718B
@@ -784,7 +784,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+71DA
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+71DB
     {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "16", "MEN4,16;"},  // U+71DC
-    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "16", "JING1,16;"},  // U+71DD
+    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "16", "ZHU3,16;"},  // U+71DD
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "16", "JIAO3,16;"},  // U+71DE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+71DF
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+71E0
@@ -797,7 +797,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+71E7
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "17", "XI1,17;"},  // U+71E8
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "17", "QUE4,17;"},  // U+71E9
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "16", "ZONG3,16;"},  // U+71EA
+    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "17", "ZONG3,17;"},  // U+71EA
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+71EB
     {L"hu\u01D0", L"Hu\u01D0", L"HU\u01CF", L"\u310F\u3128\u311F\u02C7", "17", "HUI3,17;"},  // U+71EC
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "17", "ZHU2,17;"},  // U+71ED
@@ -831,7 +831,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "19", "LA4,19;"},  // U+7209
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "19", "AO1,19;"},  // U+720A
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "20", "XUN1,20;"},  // U+720B
-    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "18", "HUANG3,18;"},  // U+720C
+    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "18", "KUANG4,18;"},  // U+720C
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "19", "SHUO4,19;"},  // U+720D
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
@@ -851,7 +851,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "21", "JUE2,21;"},  // U+721D
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "22", "CHONG2,22;"},  // U+721E
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "21", "GUAN4,21;"},  // U+721F
-    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "22", "JU1,22;"},  // U+7220
+    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "22", "YAO4,22;"},  // U+7220
     {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "22", "CHE4,22;"},  // U+7221
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "23", "MI2,23;"},  // U+7222
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "24", "TANG3,24;"},  // U+7223
@@ -1003,9 +1003,9 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+72B5
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "7", "ZHUANG4,07;"},  // U+72B6
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "6", "MA4,06;"},  // U+72B8
+    {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "6", "MA3,06;"},  // U+72B8
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "7", "YOU2,07;"},  // U+72B9
-    {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "7", "GANG3,07;"},  // U+72BA
+    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+72BA
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+72BB
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3121\u02C7", "7", "HOU3,07;"},  // U+72BC
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "7", "YA4,07;"},  // U+72BD
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+730F
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "10", "QIANG1,10;"},  // U+7310
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+7311
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+7312
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "12", "YAN1,12;"},  // U+7312
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+7313
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "11", "ZONG4,11;"},  // U+7314
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+7315
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "12", "CHUAN1,12;"},  // U+732D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+732E
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "12", "TUAN1,12;"},  // U+732F
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+7330
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+7330
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+7331
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u310F\u311C\u02CB", "12", "XIE1,12;"},  // U+7332
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+7333
@@ -1140,7 +1140,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "12", "HUA2,12;"},  // U+733E
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+733F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+7340
-    {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "13", "MA3,13;"},  // U+7341
+    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "13", "MA4,13;"},  // U+7341
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+7342
     {L"d\u0101i", L"D\u0101i", L"D\u0100I", L"\u3109\u311E", "14", "DAI1,14;"},  // U+7343
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+7344
@@ -1181,7 +1181,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "16", "JUAN4,16;"},  // U+7367
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "16", "DU2,16;"},  // U+7368
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+7369
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "16", "HUA2,16;"},  // U+736A
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "16", "KUAI4,16;"},  // U+736A
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "16", "XIAN3,16;"},  // U+736B
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "16", "XIE4,16;"},  // U+736C
     {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u310A\u311A\u02C7", "16", "TA3,16;"},  // U+736D

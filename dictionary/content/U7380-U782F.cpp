@@ -108,7 +108,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "10", "XIANG4,10;"},  // U+73E6
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "10", "YAO2,10;"},  // U+73E7
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "10", "XIA2,10;"},  // U+73E8
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+73E9
+    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "10", "HENG2,10;"},  // U+73E9
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "10", "GUI1,10;"},  // U+73EA
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "10", "CHONG1,10;"},  // U+73EB
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "10", "XU4,10;"},  // U+73EC
@@ -218,7 +218,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+7454
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "13", "XIA2,13;"},  // U+7455
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "13", "DUAN4,13;"},  // U+7456
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "13", "YUAN4,13;"},  // U+7457
+    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7457
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "12", "YA2,12;"},  // U+7458
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "13", "NAO3,13;"},  // U+7459
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "13", "HU2,13;"},  // U+745A
@@ -448,7 +448,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u3109\u3127\u3125", "7", "TING3,07;"},  // U+753A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+753B
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "7", "TING3,07;"},  // U+753C
-    {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "8", "QUAN3,08;"},  // U+753D
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "8", "ZHEN4,08;"},  // U+753D
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "8", "ZAI1,08;"},  // U+753E
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "8", "MENG2,08;"},  // U+753F
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7540
@@ -524,7 +524,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "19", "JIANG1,19;"},  // U+7586
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "19", "CHOU2,19;"},  // U+7587
     {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "20", "PI4,20;"},  // U+7588
-    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "20", "DIE2,20;"},  // U+7589
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "22", "DIE2,22;"},  // U+7589
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "22", "DIE2,22;"},  // U+758A
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "5", "PI3,05;"},  // U+758B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "8", "JIE2,08;"},  // U+758C
@@ -800,7 +800,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "15", "AI2,15;"},  // U+769A
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "15", "XIAO3,15;"},  // U+769B
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769C
-    {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "15", "HUANG4,15;"},  // U+769D
+    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "15", "HUANG3,15;"},  // U+769D
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769E
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "16", "ZE2,16;"},  // U+769F
     {L"cu\u01D0", L"Cu\u01D0", L"CU\u01CF", L"\u3118\u3128\u311F\u02C7", "16", "CUI3,16;"},  // U+76A0
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "13", "HUN1,13;"},  // U+7767
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "13", "NI4,13;"},  // U+7768
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+7769
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+776A
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+776A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+776B
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "13", "CAI3,13;"},  // U+776C
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "13", "ZHOU3,13;"},  // U+776D

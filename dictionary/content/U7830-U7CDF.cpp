@@ -104,8 +104,8 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "13", "YIN2,13;"},  // U+7892
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
-    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "13", "QI1,13;"},  // U+7895
+    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -119,7 +119,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u00F3u", L"Zh\u00F3u", L"ZH\u00D3U", L"\u00B7\u3113\u3121", "14", "ZHOU2,14;"},  // U+78A1
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "13", "TUO2,13;"},  // U+78A2
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+78A3
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "13", "YING1,13;"},  // U+78A4
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+78A4
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "14", "BIAN3,14;"},  // U+78A5
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "14", "KE4,14;"},  // U+78A6
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "14", "BI4,14;"},  // U+78A7
@@ -153,7 +153,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "15", "SI1,15;"},  // U+78C3
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+78C4
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "15", "BANG4,15;"},  // U+78C5
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "14", "HUA2,14;"},  // U+78C6
+    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "14", "GU1,14;"},  // U+78C6
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "15", "PI1,15;"},  // U+78C7
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "14", "WEI3,14;"},  // U+78C8
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "15", "SANG3,15;"},  // U+78C9
@@ -169,7 +169,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "14", "DUI1,14;"},  // U+78D3
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "15", "ZHE2,15;"},  // U+78D4
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+78D5
-    {L"l\u00E1", L"L\u00E1", L"L\u00C1", L"\u310C\u311A\u02CA", "16", "LA2,16;"},  // U+78D6
+    {L"l\u0101", L"L\u0101", L"L\u0100", L"\u310C\u311A", "16", "LA1,16;"},  // U+78D6
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "15", "ZHUAN1,15;"},  // U+78D7
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+78D8
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "15", "GUN3,15;"},  // U+78D9
@@ -223,7 +223,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
-    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+790C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+790D
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "18", "CHU3,18;"},  // U+790E
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+790F
@@ -447,7 +447,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "10", "ZHI4,10;"},  // U+79E9
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+79EA
     {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "10", "SHU2,10;"},  // U+79EB
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "9", "JU4,09;"},  // U+79EC
+    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+79EC
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+79ED
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "10", "HUO2,10;"},  // U+79EE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+79EF
@@ -529,7 +529,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "15", "DAO4,15;"},  // U+7A3B
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "16", "JIA4,16;"},  // U+7A3C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "15", "JI1,15;"},  // U+7A3D
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3E
+    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "15", "KAO4,15;"},  // U+7A3E
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3F
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "15", "GU3,15;"},  // U+7A40
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "14", "RONG2,14;"},  // U+7A41
@@ -560,7 +560,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "17", "JIAO1,17;"},  // U+7A5A
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "17", "ZHUO1,17;"},  // U+7A5B
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "17", "ZHONG3,17;"},  // U+7A5C
-    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "17", "ZUI1,17;"},  // U+7A5D
+    {L"zu\u014D", L"Zu\u014D", L"ZU\u014C", L"\u3117\u3128\u311B", "17", "ZUO1,17;"},  // U+7A5D
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "17", "LU3,17;"},  // U+7A5E
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "17", "SUI4,17;"},  // U+7A5F
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "18", "NONG2,18;"},  // U+7A60
@@ -601,7 +601,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "9", "QIE4,09;"},  // U+7A83
     {L"zh\u01CEi", L"Zh\u01CEi", L"ZH\u01CDI", L"\u3113\u311E\u02C7", "10", "ZHAI3,10;"},  // U+7A84
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A85
-    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "9", "BIAN3,09;"},  // U+7A86
+    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "10", "BIAN3,10;"},  // U+7A86
     {L"b\u00E1o", L"B\u00E1o", L"B\u00C1O", L"\u3105\u3120\u02CA", "10", "BAO2,10;"},  // U+7A87
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A88
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "10", "BING3,10;"},  // U+7A89
@@ -643,7 +643,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+7AAD
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "15", "QIONG2,15;"},  // U+7AAE
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AAF
-    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "15", "YAO4,15;"},  // U+7AB0
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+7AB0
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "15", "TIAO3,15;"},  // U+7AB1
     {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3114\u3120\u02CA", "15", "CHAO2,15;"},  // U+7AB2
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+7AB3
@@ -739,7 +739,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "10", "ZHUI4,10;"},  // U+7B0D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+7B0E
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "10", "GANG1,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
     {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
@@ -780,7 +780,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "11", "SHI3,11;"},  // U+7B36
     {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "11", "MAO3,11;"},  // U+7B37
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "11", "PO3,11;"},  // U+7B38
-    {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "11", "TI1,11;"},  // U+7B39
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+7B39
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+7B3A
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "11", "QIONG2,11;"},  // U+7B3B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "11", "LONG2,11;"},  // U+7B3C
@@ -889,7 +889,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "14", "CE4,14;"},  // U+7BA3
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "14", "ZU2,14;"},  // U+7BA4
     {L"b\u01D2", L"B\u01D2", L"B\u01D1", L"\u3105\u311B\u02C7", "14", "BO3,14;"},  // U+7BA5
-    {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "14", "ZHAI4,14;"},  // U+7BA6
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "14", "ZE2,14;"},  // U+7BA6
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+7BA7
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "14", "TUO4,14;"},  // U+7BA8
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+7BA9
@@ -924,7 +924,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "15", "ZHUAN4,15;"},  // U+7BC6
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "15", "PIAN1,15;"},  // U+7BC7
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+7BC8
-    {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "16", "ZHU2,16;"},  // U+7BC9
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "16", "ZHU4,16;"},  // U+7BC9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "15", "HUANG2,15;"},  // U+7BCA
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "15", "QIE4,15;"},  // U+7BCB
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7BCC
@@ -933,7 +933,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "15", "QIAN4,15;"},  // U+7BCF
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "15", "GU1,15;"},  // U+7BD0
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "15", "KUI4,15;"},  // U+7BD1
-    {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "15", "SHI1,15;"},  // U+7BD2
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+7BD2
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121\u02C7", "15", "LOU3,15;"},  // U+7BD3
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "16", "YUN2,16;"},  // U+7BD4
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7BD5
@@ -954,7 +954,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "16", "DU3,16;"},  // U+7BE4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "16", "LI4,16;"},  // U+7BE5
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+7BE6
-    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "16", "HUO4,16;"},  // U+7BE7
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "16", "ZHUO2,16;"},  // U+7BE7
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "15", "CHU2,15;"},  // U+7BE8
     {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "16", "SHAI1,16;"},  // U+7BE9
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "16", "CHI2,16;"},  // U+7BEA
@@ -979,7 +979,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "18", "YU4,18;"},  // U+7BFD
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+7BFE
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "17", "TUAN2,17;"},  // U+7BFF
-    {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "17", "ZHAI4,17;"},  // U+7C00
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "17", "ZE2,17;"},  // U+7C00
     {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "17", "SHAI1,17;"},  // U+7C01
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "17", "GUI4,17;"},  // U+7C02
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "17", "YI2,17;"},  // U+7C03
@@ -988,7 +988,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "17", "KOU4,17;"},  // U+7C06
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "17", "CU4,17;"},  // U+7C07
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "17", "PING2,17;"},  // U+7C08
-    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "16", "ZAO4,16;"},  // U+7C09
+    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "17", "ZAO4,17;"},  // U+7C09
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "17", "JI1,17;"},  // U+7C0A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "17", "GUI3,17;"},  // U+7C0B
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+7C0C
@@ -1002,7 +1002,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "17", "SUO1,17;"},  // U+7C14
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "17", "LE4,17;"},  // U+7C15
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "17", "DUAN4,17;"},  // U+7C16
-    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "17", "LIANG1,17;"},  // U+7C17
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "17", "ZHU4,17;"},  // U+7C17
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+7C18
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+7C19
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "18", "MI4,18;"},  // U+7C1A
@@ -1065,7 +1065,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "21", "FAN1,21;"},  // U+7C53
     {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "21", "SOU3,21;"},  // U+7C54
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "20", "ZHOU4,20;"},  // U+7C55
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "21", "QIAN1,21;"},  // U+7C56
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "20", "QIAN1,20;"},  // U+7C56
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "22", "ZHUO2,22;"},  // U+7C57
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "22", "TENG2,22;"},  // U+7C58
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "22", "LU4,22;"},  // U+7C59
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u00B7\u3127\u3123", "10", "YIN3,10;"},  // U+7C8C
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u310F\u3120\u02CA\u3107\u3127\u02C7", "10", "ZHE2,10;"},  // U+7C8D
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u00B7\u3107\u3127", "10", "MI3,10;"},  // U+7C8E
-    {L"t\u0101i", L"T\u0101i", L"T\u0100I", L"\u310A\u311E", "10", "TAI1,10;"},  // U+7C8F
+    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "10", "TA4,10;"},  // U+7C8F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u00B7\u310F\u3128", "10", "HU4,10;"},  // U+7C90
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7C91
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+7C92

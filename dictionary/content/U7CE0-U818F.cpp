@@ -24,7 +24,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+7CF2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "26", "ZUO4,26;"},  // U+7CF3
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "22", "DI2,22;"},  // U+7CF4
-    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "22", "NIE4,22;"},  // U+7CF5
+    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "23", "NIE4,23;"},  // U+7CF5
     {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "25", "TIAO4,25;"},  // U+7CF6
     {L"l\u00E0n", L"L\u00E0n", L"L\u00C0N", L"\u310C\u3122\u02CB", "26", "LAN4,26;"},  // U+7CF7
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "6", "MI4,06;"},  // U+7CF8
@@ -32,7 +32,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7CFA
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "7", "XI4,07;"},  // U+7CFB
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "8", "GONG1,08;"},  // U+7CFC
-    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "8", "ZHENG1,08;"},  // U+7CFD
+    {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3113\u3125\u02C7", "8", "ZHENG3,08;"},  // U+7CFD
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "8", "JIU1,08;"},  // U+7CFE
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "8", "YOU4,08;"},  // U+7CFF
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+7D00
@@ -53,7 +53,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "10", "TOU3,10;"},  // U+7D0F
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+7D10
     {L"f\u00F3u", L"F\u00F3u", L"F\u00D3U", L"\u3108\u3121\u02CA", "10", "FOU2,10;"},  // U+7D11
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "10", "JIE2,10;"},  // U+7D12
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+7D12
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+7D13
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "10", "CHUN2,10;"},  // U+7D14
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "10", "PI1,10;"},  // U+7D15
@@ -73,7 +73,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "10", "CUI4,10;"},  // U+7D23
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+7D24
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "10", "ZA1,10;"},  // U+7D25
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7D26
+    {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "10", "HA1,10;"},  // U+7D26
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "10", "JIN3,10;"},  // U+7D27
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "11", "FU1,11;"},  // U+7D28
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+7D29
@@ -81,7 +81,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "12", "ZI3,12;"},  // U+7D2B
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7D2C
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "11", "HONG2,11;"},  // U+7D2D
-    {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "11", "ZA1,11;"},  // U+7D2E
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "11", "ZHA1,11;"},  // U+7D2E
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CB", "11", "LEI2,11;"},  // U+7D2F
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "11", "XI4,11;"},  // U+7D30
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7D31
@@ -123,7 +123,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+7D55
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "12", "KUANG4,12;"},  // U+7D56
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "12", "HU2,12;"},  // U+7D57
-    {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "12", "CI4,12;"},  // U+7D58
+    {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "12", "ZI4,12;"},  // U+7D58
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "12", "HUAN2,12;"},  // U+7D59
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "12", "GENG1,12;"},  // U+7D5A
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "12", "TAO1,12;"},  // U+7D5B
@@ -172,7 +172,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "13", "GENG3,13;"},  // U+7D86
     {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "13", "XIU3,13;"},  // U+7D87
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+7D88
-    {L"t\u00F2u", L"T\u00F2u", L"T\u00D2U", L"\u310A\u3121\u02CB", "13", "TOU4,13;"},  // U+7D89
+    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+7D89
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+7D8A
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "13", "HONG2,13;"},  // U+7D8B
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+7D8C
@@ -228,7 +228,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "14", "LING2,14;"},  // U+7DBE
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "14", "MIAN2,14;"},  // U+7DBF
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+7DC0
-    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+7DC1
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+7DC1
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "14", "TIAN2,14;"},  // U+7DC2
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "14", "ZONG1,14;"},  // U+7DC3
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "14", "GUN3,14;"},  // U+7DC4
@@ -248,7 +248,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+7DD2
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7DD3
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "14", "SHANG4,14;"},  // U+7DD4
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+7DD5
+    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "14", "ZI1,14;"},  // U+7DD5
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "15", "XU4,15;"},  // U+7DD6
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "15", "XIANG1,15;"},  // U+7DD7
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "15", "JIAN1,15;"},  // U+7DD8
@@ -261,7 +261,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+7DDF
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+7DE0
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "15", "MIN2,15;"},  // U+7DE1
-    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "14", "MAO2,14;"},  // U+7DE2
+    {L"mi\u00E1o", L"Mi\u00E1o", L"MI\u00C1O", L"\u3107\u3127\u3120\u02CA", "14", "MIAO2,14;"},  // U+7DE2
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "15", "YUAN2,15;"},  // U+7DE3
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+7DE4
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "15", "BAO3,15;"},  // U+7DE5
@@ -282,7 +282,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "15", "LIAN4,15;"},  // U+7DF4
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7DF5
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "15", "BIAN4,15;"},  // U+7DF6
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "15", "YUN4,15;"},  // U+7DF7
+    {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "15", "GUN3,15;"},  // U+7DF7
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+7DF8
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "15", "TI2,15;"},  // U+7DF9
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "14", "GUA1,14;"},  // U+7DFA
@@ -312,7 +312,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "15", "CI1,15;"},  // U+7E12
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CB", "16", "QUAN2,16;"},  // U+7E13
     {L"shu\u01CEng", L"Shu\u01CEng", L"SHU\u01CDNG", L"\u3115\u3128\u3124\u02C7", "16", "SHUANG3,16;"},  // U+7E14
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "16", "YUN4,16;"},  // U+7E15
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "16", "YUN1,16;"},  // U+7E15
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "16", "XIA2,16;"},  // U+7E16
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "16", "CUI1,16;"},  // U+7E17
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+7E18
@@ -347,8 +347,8 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "17", "MAN4,17;"},  // U+7E35
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "17", "ZHI2,17;"},  // U+7E36
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "17", "LV3,17;"},  // U+7E37
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "16", "MO4,16;"},  // U+7E38
-    {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "17", "PIAO3,17;"},  // U+7E39
+    {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "16", "MU4,16;"},  // U+7E38
+    {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7E39
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "16", "LIAN2,16;"},  // U+7E3A
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7E3B
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "17", "XUAN4,17;"},  // U+7E3C
@@ -361,13 +361,13 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+7E43
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+7E44
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+7E45
-    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+7E46
+    {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "17", "MIU4,17;"},  // U+7E46
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "17", "YAO2,17;"},  // U+7E47
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+7E48
     {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "17", "HUN2,17;"},  // U+7E49
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "17", "XIAN1,17;"},  // U+7E4A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3112\u3127\u02CB", "17", "JI4,17;"},  // U+7E4B
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "17", "SHA1,17;"},  // U+7E4C
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "17", "ZONG1,17;"},  // U+7E4C
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "17", "XIU4,17;"},  // U+7E4D
     {L"r\u00E1n", L"R\u00E1n", L"R\u00C1N", L"\u3116\u3122\u02CA", "18", "RAN2,18;"},  // U+7E4E
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "18", "XUAN4,18;"},  // U+7E4F
@@ -394,7 +394,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zu\u01CEn", L"Zu\u01CEn", L"ZU\u01CDN", L"\u3117\u3128\u3122\u02C7", "17", "ZUAN3,17;"},  // U+7E64
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "18", "XI1,18;"},  // U+7E65
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "18", "QIANG3,18;"},  // U+7E66
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "18", "YUN1,18;"},  // U+7E67
+    {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "18", "WEN2,18;"},  // U+7E67
     {L"da", L"Da", L"DA", L"\u00B7\u3109\u311A", "18", "DA5,18;"},  // U+7E68
     {L"sh\u00E9ng", L"Sh\u00E9ng", L"SH\u00C9NG", L"\u3115\u3125\u02CA", "19", "SHENG2,19;"},  // U+7E69
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "19", "HUI4,19;"},  // U+7E6A
@@ -589,7 +589,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "14", "LEI2,14;"},  // U+7F27
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F28
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+7F29
-    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "14", "MOU2,14;"},  // U+7F2A
+    {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "14", "MIU4,14;"},  // U+7F2A
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "14", "SAO1,14;"},  // U+7F2B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+7F2C
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7F2D
@@ -607,11 +607,11 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "10", "FOU3,10;"},  // U+7F39
     {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D", "10", "QUE1,10;"},  // U+7F3A
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "10", "FOU3,10;"},  // U+7F3B
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "10", "QI1,10;"},  // U+7F3C
+    {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D", "10", "QUE1,10;"},  // U+7F3C
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+7F3D
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7F3E
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+7F3F
-    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "12", "ZHAO1,12;"},  // U+7F40
+    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "12", "ZHAO4,12;"},  // U+7F40
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "14", "GANG1,14;"},  // U+7F41
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F42
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "16", "YING1,16;"},  // U+7F43
@@ -634,7 +634,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "8", "WANG3,08;"},  // U+7F54
     {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "7", "HAN3,07;"},  // U+7F55
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "8", "LUO2,08;"},  // U+7F56
-    {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "8", "LUO1,08;"},  // U+7F57
+    {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "8", "LUO2,08;"},  // U+7F57
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+7F58
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "8", "SHEN1,08;"},  // U+7F59
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "9", "FA2,09;"},  // U+7F5A
@@ -717,7 +717,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "13", "SUO1,13;"},  // U+7FA7
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+7FA8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+7FA9
-    {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "13", "YANG1,13;"},  // U+7FAA
+    {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "13", "YOU1,13;"},  // U+7FAA
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+7FAB
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+7FAC
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+7FAD
@@ -786,7 +786,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+7FEC
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7FED
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7FEE
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+7FEF
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "16", "HE4,16;"},  // U+7FEF
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+7FF0
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "16", "AO2,16;"},  // U+7FF1
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7FF2
@@ -818,7 +818,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "6", "ER2,06;"},  // U+800C
     {L"shu\u01CE", L"Shu\u01CE", L"SHU\u01CD", L"\u3115\u3128\u311A\u02C7", "9", "SHUA3,09;"},  // U+800D
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "9", "RUAN3,09;"},  // U+800E
-    {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+800F
+    {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "9", "ER2,09;"},  // U+800F
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+8010
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "9", "DUAN1,09;"},  // U+8011
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "6", "LEI3,06;"},  // U+8012
@@ -860,7 +860,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"y\u00E9", L"Y\u00E9", L"Y\u00C9", L"\u3127\u311D", "8", "YE2,08;"},  // U+8036
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "9", "DA1,09;"},  // U+8037
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "10", "SONG3,10;"},  // U+8038
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "10", "QIN2,10;"},  // U+8039
+    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "10", "LING2,10;"},  // U+8039
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "10", "YUN2,10;"},  // U+803A
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+803B
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "10", "DAN1,10;"},  // U+803C
@@ -942,7 +942,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8088
     {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "6", "ROU4,06;"},  // U+8089
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "5", "YI4,05;"},  // U+808A
-    {L"l\u0113", L"L\u0113", L"L\u0112", L"\u310C\u311C", "6", "LE1,06;"},  // U+808B
+    {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "6", "LE4,06;"},  // U+808B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+808C
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+808D
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "6", "KEN3,06;"},  // U+808E
@@ -956,7 +956,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "7", "XIAO4,07;"},  // U+8096
     {L"r\u01D4", L"R\u01D4", L"R\u01D3", L"\u3116\u3128\u02C7", "7", "RU3,07;"},  // U+8097
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "7", "ZHOU3,07;"},  // U+8098
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "7", "YUAN4,07;"},  // U+8099
+    {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "7", "YUAN1,07;"},  // U+8099
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "7", "DU4,07;"},  // U+809A
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "7", "GANG1,07;"},  // U+809B
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "7", "RONG2,07;"},  // U+809C
@@ -974,7 +974,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3124\u02CB", "8", "PAN4,08;"},  // U+80A8
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "8", "JIAN1,08;"},  // U+80A9
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "8", "FANG2,08;"},  // U+80AA
-    {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "8", "CHUN2,08;"},  // U+80AB
+    {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "8", "ZHUN1,08;"},  // U+80AB
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "8", "YOU2,08;"},  // U+80AC
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "8", "NA4,08;"},  // U+80AD
     {L"\u0101ng", L"\u0100ng", L"\u0100NG", L"\u3124", "8", "ANG1,08;"},  // U+80AE
@@ -997,7 +997,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "8", "ZHONG3,08;"},  // U+80BF
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "8", "ZHANG4,08;"},  // U+80C0
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "8", "XIE2,08;"},  // U+80C1
-    {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "9", "SHEN4,09;"},  // U+80C2
+    {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+80C2
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "9", "WEI4,09;"},  // U+80C3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+80C4
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "9", "DIE2,09;"},  // U+80C5
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "10", "KUA4,10;"},  // U+80EF
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+80F0
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "10", "GUANG1,10;"},  // U+80F1
-    {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "10", "HAI3,10;"},  // U+80F2
+    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "10", "GAI1,10;"},  // U+80F2
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+80F3
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "10", "DONG4,10;"},  // U+80F4
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "10", "CHI1,10;"},  // U+80F5
@@ -1133,7 +1133,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "12", "NEI3,12;"},  // U+8147
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+8148
     {L"n\u00E1i", L"N\u00E1i", L"N\u00C1I", L"\u310B\u311E\u02CA", "12", "NAI2,12;"},  // U+8149
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+814A
+    {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "12", "LA4,12;"},  // U+814A
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "12", "YE4,12;"},  // U+814B
     {L"\u0101", L"\u0100", L"\u0100", L"\u3127\u3122", "12", "A1,12;"},  // U+814C
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+814D

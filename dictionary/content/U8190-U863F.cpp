@@ -12,7 +12,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u0101ng", L"P\u0101ng", L"P\u0100NG", L"\u3106\u3124", "14", "PANG1,14;"},  // U+8196
     {L"chu\u00E1i", L"Chu\u00E1i", L"CHU\u00C1I", L"\u3114\u3128\u311E\u02CA", "15", "CHUAI2,15;"},  // U+8197
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+8198
-    {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "16", "JIANG3,16;"},  // U+8199
+    {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "15", "JIANG3,15;"},  // U+8199
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "15", "FU1,15;"},  // U+819A
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+819B
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "14", "MO2,14;"},  // U+819C
@@ -24,7 +24,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01D8", L"L\u01D8", L"L\u01D7", L"\u310C\u3121\u02CA", "15", "LV2,15;"},  // U+81A2
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+81A3
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u00B7\u3112\u3129\u311D", "15", "XUE3,15;"},  // U+81A4
-    {L"c\u016Bn", L"C\u016Bn", L"C\u016AN", L"\u3118\u3128\u3123", "17", "CUN1,17;"},  // U+81A5
+    {L"c\u016Bn", L"C\u016Bn", L"C\u016AN", L"\u3118\u3128\u3123", "16", "CUN1,16;"},  // U+81A5
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "16", "LIN4,16;"},  // U+81A6
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "16", "TONG2,16;"},  // U+81A7
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "16", "PENG2,16;"},  // U+81A8
@@ -62,7 +62,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "16", "LA4,16;"},  // U+81C8
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+81C9
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+81CA
-    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "19", "TUN2,19;"},  // U+81CB
+    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "17", "TUN2,17;"},  // U+81CB
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "17", "GU3,17;"},  // U+81CC
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "18", "QI2,18;"},  // U+81CD
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "18", "CUI4,18;"},  // U+81CE
@@ -175,7 +175,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "11", "CHUAN2,11;"},  // U+8239
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "11", "XIA2,11;"},  // U+823A
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+823B
-    {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+823C
+    {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "12", "QIONG2,12;"},  // U+823C
     {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "12", "PANG2,12;"},  // U+823D
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+823E
     {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u00B7\u310E\u3128\u311A", "12", "KUA1,12;"},  // U+823F
@@ -210,7 +210,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+825C
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "17", "XUE3,17;"},  // U+825D
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+825E
-    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "18", "ZHUANG4,18;"},  // U+825F
+    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "18", "CHONG1,18;"},  // U+825F
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u00B7\u3109\u3125", "18", "DENG1,18;"},  // U+8260
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+8261
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "19", "QIANG2,19;"},  // U+8262
@@ -256,7 +256,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+828A
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828B
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828C
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "6", "XIAO4,06;"},  // U+828D
+    {L"sh\u00E1o", L"Sh\u00E1o", L"SH\u00C1O", L"\u3115\u3120\u02CA", "6", "SHAO2,06;"},  // U+828D
     {L"qi\u014Dng", L"Qi\u014Dng", L"QI\u014CNG", L"\u3111\u3129\u3125", "6", "QIONG1,06;"},  // U+828E
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "6", "DU4,06;"},  // U+828F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "6", "HU4,06;"},  // U+8290
@@ -302,7 +302,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "7", "YUN2,07;"},  // U+82B8
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "7", "QIN2,07;"},  // U+82B9
     {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "7", "AO3,07;"},  // U+82BA
-    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "10", "CHU2,10;"},  // U+82BB
+    {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "8", "CHU2,08;"},  // U+82BB
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CB", "7", "MAO2,07;"},  // U+82BC
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+82BD
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "7", "FEI4,07;"},  // U+82BE
@@ -350,7 +350,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "8", "NI3,08;"},  // U+82E8
     {L"p\u0101", L"P\u0101", L"P\u0100", L"\u3105\u311B\u02CA", "8", "PA1,08;"},  // U+82E9
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "8", "BING3,08;"},  // U+82EA
-    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "8", "SHAN4,08;"},  // U+82EB
+    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "8", "SHAN1,08;"},  // U+82EB
     {L"xi\u00FA", L"Xi\u00FA", L"XI\u00DA", L"\u3112\u3127\u3121\u02CA", "8", "XIU2,08;"},  // U+82EC
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "8", "YAO3,08;"},  // U+82ED
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "8", "XIAN1,08;"},  // U+82EE
@@ -378,7 +378,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+8304
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8305
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8306
-    {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+8307
+    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "8", "PEI4,08;"},  // U+8307
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3118\u02CA", "9", "ZI3,09;"},  // U+8308
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+8309
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "8", "ZI1,08;"},  // U+830A
@@ -416,7 +416,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "9", "GUANG1,09;"},  // U+832A
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "9", "MANG2,09;"},  // U+832B
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+832C
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+832D
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "9", "JIAO1,09;"},  // U+832D
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "9", "JIAO1,09;"},  // U+832E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+832F
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+8330
@@ -430,7 +430,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"r\u014Dng", L"R\u014Dng", L"R\u014CNG", L"\u3116\u3128\u3125", "9", "RONG1,09;"},  // U+8338
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+8339
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "9", "CHONG1,09;"},  // U+833A
-    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "12", "MANG3,12;"},  // U+833B
+    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "10", "MANG3,10;"},  // U+833B
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+833C
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "9", "ZHONG4,09;"},  // U+833D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+833E
@@ -645,7 +645,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+840F
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "11", "SHA4,11;"},  // U+8410
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "11", "HUAN2,11;"},  // U+8411
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+8412
+    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+8412
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "11", "YI2,11;"},  // U+8413
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "11", "TIAO2,11;"},  // U+8414
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8415
@@ -660,7 +660,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+841E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+841F
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "11", "PAN1,11;"},  // U+8420
-    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+8421
+    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "11", "BO2,11;"},  // U+8421
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "11", "PAO1,11;"},  // U+8422
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+8423
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+8424
@@ -691,7 +691,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u3128\u311B\u02CB", "12", "LA4,12;"},  // U+843D
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "12", "YING2,12;"},  // U+843E
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+843F
-    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+8440
+    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "13", "KUO4,13;"},  // U+8440
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "12", "JIANG1,12;"},  // U+8441
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "12", "MIAN3,12;"},  // U+8442
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "12", "ZUO4,12;"},  // U+8443
@@ -708,13 +708,13 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "12", "LV4,12;"},  // U+844E
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+844F
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+8450
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+8451
+    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "12", "FENG4,12;"},  // U+8451
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8452
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8453
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+8455
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "12", "TU1,12;"},  // U+8456
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "11", "ZHUO2,11;"},  // U+8457
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "11", "ZHU4,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
@@ -765,12 +765,12 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "12", "CHAN3,12;"},  // U+8487
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+8488
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "12", "KUI4,12;"},  // U+8489
-    {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "15", "HUA1,15;"},  // U+848A
+    {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "13", "HUA1,13;"},  // U+848A
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "12", "JIANG3,12;"},  // U+848B
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+848C
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "12", "WEI3,12;"},  // U+848D
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "12", "PAI4,12;"},  // U+848E
-    {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "12", "YOU1,12;"},  // U+848F
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "12", "YOU3,12;"},  // U+848F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+8490
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+8491
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+8492
@@ -928,7 +928,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+852A
     {L"ni\u0101n", L"Ni\u0101n", L"NI\u0100N", L"\u310B\u3127\u3122", "14", "NIAN1,14;"},  // U+852B
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+852C
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+852D
+    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+852D
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "14", "GUO2,14;"},  // U+852E
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+852F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "14", "HU4,14;"},  // U+8530
@@ -946,7 +946,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "14", "AI3,14;"},  // U+853C
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "14", "BI4,14;"},  // U+853D
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "15", "LI2,15;"},  // U+853E
-    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "15", "WEI3,15;"},  // U+853F
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "12", "WEI3,12;"},  // U+853F
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+8540
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+8541
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "15", "SHENG4,15;"},  // U+8542
@@ -1065,7 +1065,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3128\u311F\u02C7", "16", "YUAN3,16;"},  // U+85B3
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+85B4
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+85B5
-    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "17", "MAI2,17;"},  // U+85B6
+    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "18", "MAI2,18;"},  // U+85B6
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+85B7
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "17", "PIAO2,17;"},  // U+85B8
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "17", "TAI2,17;"},  // U+85B9
@@ -1078,7 +1078,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "17", "HAO4,17;"},  // U+85C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6
@@ -1094,8 +1094,8 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "17", "MIAO3,17;"},  // U+85D0
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "17", "QIONG2,17;"},  // U+85D1
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "17", "QIE4,17;"},  // U+85D2
-    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+85D3
-    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "21", "LIAO2,21;"},  // U+85D4
+    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "18", "XIAN3,18;"},  // U+85D3
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+85D4
     {L"\u01D2u", L"\u01D1u", L"\u01D1U", L"\u3121\u02C7", "18", "OU3,18;"},  // U+85D5
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "18", "XIAN2,18;"},  // U+85D6
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+85D7
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+860D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+860E
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "19", "JIONG1,19;"},  // U+860F
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "19", "XUAN1,19;"},  // U+8610
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+8610
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "19", "MO2,19;"},  // U+8611
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u00B7\u3111\u3127\u3121", "19", "QIU1,19;"},  // U+8612
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "19", "SU1,19;"},  // U+8613

@@ -168,7 +168,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+8B2E
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "18", "JIE1,18;"},  // U+8B2F
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+8B30
-    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "18", "LOU2,18;"},  // U+8B31
+    {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121\u02C7", "18", "LOU3,18;"},  // U+8B31
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "18", "CAN4,18;"},  // U+8B32
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "18", "OU1,18;"},  // U+8B33
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "18", "GUN4,18;"},  // U+8B34
@@ -335,7 +335,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "8", "SHI4,08;"},  // U+8BD5
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "8", "GUA4,08;"},  // U+8BD6
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "8", "SHI1,08;"},  // U+8BD7
-    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+8BD8
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "8", "JIE2,08;"},  // U+8BD8
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "8", "HUI1,08;"},  // U+8BD9
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "8", "CHENG2,08;"},  // U+8BDA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "8", "ZHU1,08;"},  // U+8BDB
@@ -802,7 +802,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "17", "QU1,17;"},  // U+8DA8
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "18", "CHI4,18;"},  // U+8DA9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "18", "HUANG2,18;"},  // U+8DAA
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAB
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+8DAB
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8DAC
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAD
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "20", "ZAO4,20;"},  // U+8DAE
@@ -825,7 +825,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+8DBF
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC0
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "11", "BA4,11;"},  // U+8DC1
-    {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+8DC2
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8DC2
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124\u02CB", "11", "QIANG1,11;"},  // U+8DC4
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "12", "TUO4,12;"},  // U+8DC5
@@ -866,7 +866,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "13", "KUA4,13;"},  // U+8DE8
     {L"zhu\u01CEi", L"Zhu\u01CEi", L"ZHU\u01CDI", L"\u3113\u3128\u311E\u02C7", "13", "ZHUAI3,13;"},  // U+8DE9
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "13", "GUI4,13;"},  // U+8DEA
-    {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "13", "QIONG2,13;"},  // U+8DEB
+    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8DEB
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+8DEC
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "13", "XIANG2,13;"},  // U+8DED
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+8DEE
@@ -982,7 +982,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "18", "SU4,18;"},  // U+8E5C
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "18", "XI3,18;"},  // U+8E5D
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "18", "KUI3,18;"},  // U+8E5E
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "18", "JI1,18;"},  // U+8E5F
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+8E5F
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "18", "ZHI2,18;"},  // U+8E60
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "18", "QIANG1,18;"},  // U+8E61
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "18", "DI2,18;"},  // U+8E62

@@ -285,7 +285,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "8", "TAO2,08;"},  // U+8FEF
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "8", "SHU4,08;"},  // U+8FF0
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CA", "8", "YI3,08;"},  // U+8FF1
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+8FF2
+    {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "8", "QU4,08;"},  // U+8FF2
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "8", "JING4,08;"},  // U+8FF3
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+8FF4
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "9", "DONG4,09;"},  // U+8FF5
@@ -352,7 +352,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "11", "JIN4,11;"},  // U+9032
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+9033
     {L"chu\u014D", L"Chu\u014D", L"CHU\u014C", L"\u3114\u3128\u311B", "11", "CHUO1,11;"},  // U+9034
-    {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "11", "KUI3,11;"},  // U+9035
+    {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9035
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "11", "WEI1,11;"},  // U+9036
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+9037
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+9038
@@ -390,7 +390,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+9058
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+9059
     {L"ch\u00F2u", L"Ch\u00F2u", L"CH\u00D2U", L"\u3114\u3121\u02CB", "12", "CHOU4,12;"},  // U+905A
-    {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "13", "LIU2,13;"},  // U+905B
+    {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "13", "LIU4,13;"},  // U+905B
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+905C
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "13", "TA4,13;"},  // U+905D
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "13", "DI4,13;"},  // U+905E
@@ -424,7 +424,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "15", "YI2,15;"},  // U+907A
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "15", "E4,15;"},  // U+907B
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+907C
-    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "16", "QU2,16;"},  // U+907D
+    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "16", "JU4,16;"},  // U+907D
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "16", "SHI4,16;"},  // U+907E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+907F
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "16", "YAO1,16;"},  // U+9080
@@ -729,7 +729,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+91AB
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "18", "JIANG4,18;"},  // U+91AC
     {L"b\u00FA", L"B\u00FA", L"B\u00DA", L"\u3105\u3128\u02CA", "19", "BU2,19;"},  // U+91AD
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+91AE
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+91AE
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "19", "XI1,19;"},  // U+91AF
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "19", "TAN2,19;"},  // U+91B0
     {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "19", "FA1,19;"},  // U+91B1
@@ -737,7 +737,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B3
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "20", "LI3,20;"},  // U+91B4
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "20", "JU4,20;"},  // U+91B5
-    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "20", "LIAN3,20;"},  // U+91B6
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "20", "YAN4,20;"},  // U+91B6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B7
     {L"ni\u00E0ng", L"Ni\u00E0ng", L"NI\u00C0NG", L"\u310B\u3127\u3124\u02CB", "20", "NIANG4,20;"},  // U+91B8
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "21", "RU2,21;"},  // U+91B9
@@ -789,7 +789,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "11", "CHUAN4,11;"},  // U+91E7
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "11", "FAN3,11;"},  // U+91E9
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+91EA
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "11", "GANG1,11;"},  // U+91ED
@@ -989,7 +989,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+92AF
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "14", "AI1,14;"},  // U+92B0
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+92B1
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92B2
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "15", "GAN1,15;"},  // U+92B2
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "15", "RUI4,15;"},  // U+92B3
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+92B4
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "15", "KENG1,15;"},  // U+92B5
@@ -1015,7 +1015,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+92C9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+92CA
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+92CB
-    {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+92CC
+    {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "14", "TING3,14;"},  // U+92CC
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+92CD
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92CE
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "15", "JIA2,15;"},  // U+92CF
@@ -1030,7 +1030,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+92D8
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+92D9
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+92DA
-    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "15", "KUANG4,15;"},  // U+92DB
+    {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "15", "GONG3,15;"},  // U+92DB
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+92DC
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "15", "LVE4,15;"},  // U+92DD
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "15", "XING2,15;"},  // U+92DE
@@ -1080,7 +1080,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "16", "ZU1,16;"},  // U+930A
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "16", "PENG2,16;"},  // U+930B
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "16", "AN4,16;"},  // U+930C
-    {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "16", "BEI1,16;"},  // U+930D
+    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+930D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+930E
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "16", "YA1,16;"},  // U+930F
     {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "16", "ZHUI1,16;"},  // U+9310

@@ -26,7 +26,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "16", "LAI2,16;"},  // U+9338
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "16", "KEN3,16;"},  // U+9339
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "15", "FANG1,15;"},  // U+933A
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "16", "WU1,16;"},  // U+933B
+    {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "16", "BU1,16;"},  // U+933B
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "16", "NAI4,16;"},  // U+933C
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "16", "WAN4,16;"},  // U+933D
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "16", "ZAN4,16;"},  // U+933E
@@ -38,7 +38,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "16", "LIANG4,16;"},  // U+9344
     {L"f\u01CE", L"F\u01CE", L"F\u01CD", L"\u00B7\u3108\u311A", "16", "FA3,16;"},  // U+9345
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "16", "MEN2,16;"},  // U+9346
-    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "17", "KAI3,17;"},  // U+9347
+    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "17", "JIE1,17;"},  // U+9347
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3125", "16", "YANG1,16;"},  // U+9348
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "17", "DI1,17;"},  // U+9349
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "17", "LIAN4,17;"},  // U+934A
@@ -59,7 +59,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "17", "HU4,17;"},  // U+9359
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "17", "YANG2,17;"},  // U+935A
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "17", "DUAN4,17;"},  // U+935B
-    {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "17", "XIA1,17;"},  // U+935C
+    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "17", "XIA2,17;"},  // U+935C
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "17", "YU2,17;"},  // U+935D
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "17", "KENG1,17;"},  // U+935E
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "17", "SHENG1,17;"},  // U+935F
@@ -89,7 +89,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "17", "KUI2,17;"},  // U+9377
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "17", "HU2,17;"},  // U+9378
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "17", "XUAN1,17;"},  // U+9379
-    {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "16", "ZHE3,16;"},  // U+937A
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "16", "DUO3,16;"},  // U+937A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+937B
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "17", "ZHEN1,17;"},  // U+937C
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "17", "BIAN1,17;"},  // U+937D
@@ -103,7 +103,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "17", "JIE4,17;"},  // U+9385
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u00B7\u3111\u3127\u3122", "17", "QIAN2,17;"},  // U+9386
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "17", "MEI2,17;"},  // U+9387
-    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "17", "CHA1,17;"},  // U+9388
+    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "17", "SUO3,17;"},  // U+9388
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "18", "DA2,18;"},  // U+9389
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "18", "BANG4,18;"},  // U+938A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+938B
@@ -181,7 +181,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "19", "ZONG3,19;"},  // U+93D3
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "19", "YI2,19;"},  // U+93D4
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+93D5
-    {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "19", "AO2,19;"},  // U+93D6
+    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93D6
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "19", "KENG1,19;"},  // U+93D7
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "19", "QIANG1,19;"},  // U+93D8
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "19", "CUI1,19;"},  // U+93D9
@@ -210,7 +210,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "19", "BENG4,19;"},  // U+93F0
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u00B7\u3113\u3124", "19", "ZHANG1,19;"},  // U+93F1
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u00B7\u3111\u3127\u3122", "19", "QIAN1,19;"},  // U+93F2
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+93F3
+    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "20", "ZHENG1,20;"},  // U+93F3
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "21", "LU4,21;"},  // U+93F4
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "18", "HUA2,18;"},  // U+93F5
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "20", "JI2,20;"},  // U+93F6
@@ -283,7 +283,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "19", "GUO3,19;"},  // U+9439
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3114\u3125", "21", "DANG1,21;"},  // U+943A
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "21", "JU4,21;"},  // U+943B
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "20", "FEN2,20;"},  // U+943C
+    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "20", "BEN1,20;"},  // U+943C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "20", "DA2,20;"},  // U+943D
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "21", "BEI4,21;"},  // U+943E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+943F
@@ -357,7 +357,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "29", "ZHU2,29;"},  // U+9483
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "28", "LAN2,28;"},  // U+9484
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "5", "JIN1,05;"},  // U+9485
-    {L"g\u00E1", L"G\u00E1", L"G\u00C1", L"\u310D\u311A\u02CA", "6", "GA2,06;"},  // U+9486
+    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+9486
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "6", "YI3,06;"},  // U+9487
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "7", "ZHEN1,07;"},  // U+9488
     {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "7", "DING1,07;"},  // U+9489
@@ -531,7 +531,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "13", "ZI1,13;"},  // U+9531
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+9532
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "13", "YING1,13;"},  // U+9533
-    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "14", "JIE1,14;"},  // U+9534
+    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "14", "KAI3,14;"},  // U+9534
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+9535
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+9536
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "14", "E4,14;"},  // U+9537
@@ -566,7 +566,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "15", "BIN1,15;"},  // U+9554
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "15", "RONG2,15;"},  // U+9555
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+9556
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+9557
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "16", "TANG1,16;"},  // U+9557
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "16", "MAN4,16;"},  // U+9558
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "16", "LUO2,16;"},  // U+9559
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "16", "BENG4,16;"},  // U+955A
@@ -671,7 +671,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "16", "HUN1,16;"},  // U+95BD
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+95BE
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "16", "WEN2,16;"},  // U+95BF
-    {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "17", "HONG4,17;"},  // U+95C0
+    {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+95C0
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+95C1
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+95C2
     {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "17", "QU4,17;"},  // U+95C3
@@ -771,7 +771,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+9624
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+9626
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02C7", "6", "DOU3,06;"},  // U+9627
@@ -793,7 +793,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "7", "CHENG1,07;"},  // U+9637
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "7", "E4,07;"},  // U+9638
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "7", "QU1,07;"},  // U+9639
-    {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "7", "DI3,07;"},  // U+963A
+    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "7", "CHI3,07;"},  // U+963A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "7", "ZU3,07;"},  // U+963B
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+963C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "7", "DIAN4,07;"},  // U+963D
@@ -892,7 +892,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+969A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+969B
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "13", "ZHANG4,13;"},  // U+969C
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "13", "WU4,13;"},  // U+969D
+    {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u3109\u3120\u02C7", "13", "DAO3,13;"},  // U+969D
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+969E
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+969F
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+96A0
@@ -901,7 +901,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "14", "LIN2,14;"},  // U+96A3
     {L"tu\u00ED", L"Tu\u00ED", L"TU\u00CD", L"\u310A\u3128\u311F\u02CA", "14", "TUI2,14;"},  // U+96A4
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "14", "DENG4,14;"},  // U+96A5
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+96A6
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "15", "PI2,15;"},  // U+96A6
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "14", "SUI4,14;"},  // U+96A7
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "14", "SUI2,14;"},  // U+96A8
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3129\u02CB", "14", "AO4,14;"},  // U+96A9
@@ -976,7 +976,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "12", "MU4,12;"},  // U+96EE
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "12", "WEN2,12;"},  // U+96EF
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "12", "FEN1,12;"},  // U+96F0
-    {L"p\u0101ng", L"P\u0101ng", L"P\u0100NG", L"\u3106\u3124", "12", "PANG1,12;"},  // U+96F1
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "12", "PANG2,12;"},  // U+96F1
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "12", "YUN2,12;"},  // U+96F2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+96F3
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+96F4

@@ -44,7 +44,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "16", "SUI1,16;"},  // U+9796
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+9797
     {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+9798
-    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "16", "XUAN4,16;"},  // U+9799
+    {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "16", "JUAN1,16;"},  // U+9799
     {L"k\u00F2ng", L"K\u00F2ng", L"K\u00D2NG", L"\u310E\u3128\u3125\u02CB", "17", "KONG4,17;"},  // U+979A
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+979B
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "17", "TA4,17;"},  // U+979C
@@ -72,7 +72,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97B2
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+97B3
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "19", "BEI4,19;"},  // U+97B4
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+97B5
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "19", "XIE2,19;"},  // U+97B5
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "19", "PAN2,19;"},  // U+97B6
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "19", "GE2,19;"},  // U+97B7
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97B8
@@ -80,7 +80,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "20", "TANG1,20;"},  // U+97BA
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "20", "LOU2,20;"},  // U+97BB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "21", "GUI4,21;"},  // U+97BC
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+97BD
+    {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "21", "JUE1,21;"},  // U+97BD
     {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97BE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "21", "JI1,21;"},  // U+97BF
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "22", "JIAN1,22;"},  // U+97C0
@@ -162,7 +162,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "13", "SONG4,13;"},  // U+980C
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+980D
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+980E
-    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "13", "GANG1,13;"},  // U+980F
+    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "13", "HANG2,13;"},  // U+980F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+9810
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "13", "WAN2,13;"},  // U+9811
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+9812
@@ -185,7 +185,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+9823
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9824
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9825
-    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+9826
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "15", "HAI2,15;"},  // U+9826
     {L"du\u01D0", L"Du\u01D0", L"DU\u01CF", L"\u3109\u3128\u311F\u02C7", "15", "DUI3,15;"},  // U+9827
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+9828
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "15", "PING1,15;"},  // U+9829
@@ -278,7 +278,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+9880
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "10", "BAN1,10;"},  // U+9881
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "10", "SONG4,10;"},  // U+9882
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+9883
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "10", "GANG1,10;"},  // U+9883
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "10", "YU4,10;"},  // U+9884
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+9885
     {L"l\u01D0ng", L"L\u01D0ng", L"L\u01CFNG", L"\u310C\u3127\u3125\u02C7", "11", "LING3,11;"},  // U+9886
@@ -423,7 +423,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+9911
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "15", "NEI3,15;"},  // U+9912
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "15", "E4,15;"},  // U+9913
-    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "15", "BU4,15;"},  // U+9914
+    {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "15", "BU1,15;"},  // U+9914
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "15", "JUN4,15;"},  // U+9915
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "15", "DOU4,15;"},  // U+9916
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+9917
@@ -483,7 +483,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+994D
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "20", "CHI4,20;"},  // U+994E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "20", "DAN4,20;"},  // U+994F
-    {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "20", "YE1,20;"},  // U+9950
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+9950
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "20", "JI1,20;"},  // U+9951
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "20", "RAO2,20;"},  // U+9952
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+9953
@@ -583,7 +583,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "13", "TUO2,13;"},  // U+99B1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "13", "ZHE2,13;"},  // U+99B2
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+99B3
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+99B4
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+99B4
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "13", "ZHU4,13;"},  // U+99B5
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+99B6
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "14", "PEI4,14;"},  // U+99B7
@@ -776,7 +776,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"r\u00EC", L"R\u00EC", L"R\u00CC", L"\u3116\u02CB", "7", "RI4,07;"},  // U+9A72
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+9A73
     {L"l\u01D8", L"L\u01D8", L"L\u01D7", L"\u310C\u3129\u02CA", "7", "LV2,07;"},  // U+9A74
-    {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "8", "ZANG3,08;"},  // U+9A75
+    {L"z\u00F9", L"Z\u00F9", L"Z\u00D9", L"\u3117\u3128\u02CB", "8", "ZU4,08;"},  // U+9A75
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "8", "SHI3,08;"},  // U+9A76
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "8", "SI4,08;"},  // U+9A77
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "8", "FU4,08;"},  // U+9A78
@@ -822,7 +822,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3105\u3127\u3120", "14", "PIAO4,14;"},  // U+9AA0
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+9AA1
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "14", "CONG1,14;"},  // U+9AA2
-    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+9AA3
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+9AA3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "17", "ZHOU4,17;"},  // U+9AA4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9AA5
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "20", "SHUANG1,20;"},  // U+9AA6
@@ -938,7 +938,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "20", "PENG2,20;"},  // U+9B14
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "20", "MA4,20;"},  // U+9B15
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "21", "SAN1,21;"},  // U+9B16
-    {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "21", "MAN2,21;"},  // U+9B17
+    {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "21", "MAN4,21;"},  // U+9B17
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "21", "MAN2,21;"},  // U+9B18
     {L"s\u0113ng", L"S\u0113ng", L"S\u0112NG", L"\u3119\u3125", "22", "SENG1,22;"},  // U+9B19
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "22", "XU1,22;"},  // U+9B1A
@@ -965,7 +965,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "10", "CHANG4,10;"},  // U+9B2F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "27", "YU4,27;"},  // U+9B30
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "29", "YU4,29;"},  // U+9B31
-    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "10", "LI4,10;"},  // U+9B32
+    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "10", "GE2,10;"},  // U+9B32
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "16", "YAN4,16;"},  // U+9B33
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B34
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+9B35

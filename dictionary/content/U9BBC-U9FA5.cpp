@@ -68,7 +68,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+9BFA
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9BFB
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "20", "ZONG1,20;"},  // U+9BFC
-    {L"z\u00E9i", L"Z\u00E9i", L"Z\u00C9I", L"\u3117\u311F\u02CA", "18", "ZEI2,18;"},  // U+9BFD
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+9BFD
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFE
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFF
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "20", "HUAN4,20;"},  // U+9C00
@@ -204,7 +204,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "12", "FANG2,12;"},  // U+9C82
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "12", "BA1,12;"},  // U+9C83
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+9C84
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C85
+    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9C85
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "13", "PING2,13;"},  // U+9C86
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "13", "NIAN2,13;"},  // U+9C87
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "13", "LU2,13;"},  // U+9C88
@@ -288,7 +288,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"bi\u0113", L"Bi\u0113", L"BI\u0112", L"\u3105\u3127\u311D", "19", "BIE1,19;"},  // U+9CD6
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "19", "MAN2,19;"},  // U+9CD7
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "19", "MIN3,19;"},  // U+9CD8
-    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+9CD9
+    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "22", "YONG1,22;"},  // U+9CD9
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "19", "WEI4,19;"},  // U+9CDA
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "19", "XI2,19;"},  // U+9CDB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "20", "GUI4,20;"},  // U+9CDC
@@ -361,7 +361,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "16", "CHI1,16;"},  // U+9D1F
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+9D20
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "16", "JU1,16;"},  // U+9D21
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "16", "YAO3,16;"},  // U+9D22
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "16", "YOU4,16;"},  // U+9D22
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "16", "GU1,16;"},  // U+9D23
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+9D24
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+9D25
@@ -427,7 +427,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "19", "WU3,19;"},  // U+9D61
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "18", "SHEN1,18;"},  // U+9D62
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "18", "LAI4,18;"},  // U+9D63
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+9D64
+    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+9D64
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "18", "PAN4,18;"},  // U+9D65
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+9D66
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "17", "PI2,17;"},  // U+9D67
@@ -494,7 +494,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "20", "KUN1,20;"},  // U+9DA4
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "20", "MEI2,20;"},  // U+9DA5
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "20", "HU2,20;"},  // U+9DA6
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "19", "YING1,19;"},  // U+9DA7
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "20", "YING1,20;"},  // U+9DA7
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "20", "CHUAN4,20;"},  // U+9DA8
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "20", "WU4,20;"},  // U+9DA9
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "20", "JU2,20;"},  // U+9DAA
@@ -540,14 +540,14 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "22", "TUAN2,22;"},  // U+9DD2
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "22", "ZHE4,22;"},  // U+9DD3
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "21", "AO2,21;"},  // U+9DD4
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "22", "XIAO4,22;"},  // U+9DD5
+    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "22", "YAO3,22;"},  // U+9DD5
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "22", "YI1,22;"},  // U+9DD6
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "22", "OU1,22;"},  // U+9DD7
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "22", "CHI4,22;"},  // U+9DD8
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "22", "ZHI4,22;"},  // U+9DD9
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "22", "LIU4,22;"},  // U+9DDA
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "22", "YONG1,22;"},  // U+9DDB
-    {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+9DDC
+    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "22", "LOU2,22;"},  // U+9DDC
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "21", "BI4,21;"},  // U+9DDD
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "22", "SHUANG1,22;"},  // U+9DDE
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "22", "ZHUO2,22;"},  // U+9DDF
@@ -560,9 +560,9 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DE6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9DE7
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "21", "HUA2,21;"},  // U+9DE8
-    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "22", "BI4,22;"},  // U+9DE9
+    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "23", "BI4,23;"},  // U+9DE9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+9DEA
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "24", "SU4,24;"},  // U+9DEB
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9DEB
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "22", "HUANG2,22;"},  // U+9DEC
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "23", "FAN2,23;"},  // U+9DED
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DEE
@@ -774,7 +774,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u00B7\u3107\u311C", "14", "MO2,14;"},  // U+9EBC
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u00B7\u3107\u311C", "14", "MO2,14;"},  // U+9EBD
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+9EBE
-    {L"m\u014D", L"M\u014D", L"M\u014C", L"\u3107\u311B", "17", "MO1,17;"},  // U+9EBF
+    {L"m\u01D2", L"M\u01D2", L"M\u01D1", L"\u3107\u311B\u02C7", "17", "MO3,17;"},  // U+9EBF
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "19", "ZOU1,19;"},  // U+9EC0
     {L"n\u00FAn", L"N\u00FAn", L"N\u00DAN", L"\u310B\u3128\u3123\u02CA", "20", "NUN2,20;"},  // U+9EC1
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "23", "FEN2,23;"},  // U+9EC2
@@ -823,7 +823,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "21", "YAN3,21;"},  // U+9EED
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02C7", "21", "DAN4,21;"},  // U+9EEE
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "21", "AN4,21;"},  // U+9EEF
-    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "22", "ZHEN3,22;"},  // U+9EF0
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "22", "YAN1,22;"},  // U+9EF0
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "22", "DAI4,22;"},  // U+9EF1
     {L"c\u01CEn", L"C\u01CEn", L"C\u01CDN", L"\u3118\u3122\u02C7", "23", "CAN3,23;"},  // U+9EF2
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "23", "YI1,23;"},  // U+9EF3
@@ -832,7 +832,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "26", "YAN3,26;"},  // U+9EF6
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "27", "DU2,27;"},  // U+9EF7
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "28", "LU2,28;"},  // U+9EF8
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "12", "XIAN4,12;"},  // U+9EF9
+    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "12", "ZHI3,12;"},  // U+9EF9
     {L"f\u011Bn", L"F\u011Bn", L"F\u011AN", L"\u3108\u3123\u02C7", "16", "FEN3,16;"},  // U+9EFA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+9EFB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "19", "FU3,19;"},  // U+9EFC
@@ -867,7 +867,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+9F19
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "21", "CHANG1,21;"},  // U+9F1A
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "21", "GAO1,21;"},  // U+9F1B
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "22", "QI4,22;"},  // U+9F1C
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "23", "QI4,23;"},  // U+9F1C
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "25", "YUAN1,25;"},  // U+9F1D
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "24", "TANG1,24;"},  // U+9F1E
     {L"t\u0113ng", L"T\u0113ng", L"T\u0112NG", L"\u310A\u3125", "25", "TENG1,25;"},  // U+9F1F
@@ -885,7 +885,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "18", "SHI2,18;"},  // U+9F2B
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "18", "YOU4,18;"},  // U+9F2C
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "19", "SHI2,19;"},  // U+9F2D
-    {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "19", "TING2,19;"},  // U+9F2E
+    {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "20", "TING2,20;"},  // U+9F2E
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "20", "WU2,20;"},  // U+9F2F
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "20", "JU2,20;"},  // U+9F30
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "21", "JING1,21;"},  // U+9F31
@@ -934,17 +934,17 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "21", "CHAI2,21;"},  // U+9F5C
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "20", "CHI1,20;"},  // U+9F5D
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "20", "YAN3,20;"},  // U+9F5E
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "20", "ZHA1,20;"},  // U+9F5F
+    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+9F5F
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "20", "TIAO2,20;"},  // U+9F60
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "20", "LING2,20;"},  // U+9F61
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "17", "LING2,17;"},  // U+9F62
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "20", "CHU1,20;"},  // U+9F63
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "21", "QUAN2,21;"},  // U+9F64
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "21", "XIE4,21;"},  // U+9F65
-    {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "21", "KEN3,21;"},  // U+9F66
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "21", "YIN2,21;"},  // U+9F66
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "21", "NIE4,21;"},  // U+9F67
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "21", "JIU4,21;"},  // U+9F68
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "21", "YAO3,21;"},  // U+9F69
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "21", "JIAO1,21;"},  // U+9F69
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "22", "CHUO4,22;"},  // U+9F6A
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "22", "YUN3,22;"},  // U+9F6B
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "22", "YU3,22;"},  // U+9F6C

@@ -270,7 +270,7 @@ TEST(ReadingTable, ZhuyinIsTheStandardTranscriptionUnlessStatedOtherwise)
     for (const auto& v : Statements().values) {
         if (v.field == 3) exempt.insert(v.cp);
     }
-    // Outside the ranges whose departures are all listed, the published departure counts decide (checked with the
+    // Outside the ranges whose departures are all listed, the required departure counts decide (checked with the
     // other figures by reading_figures_hold).
     auto listedCompletely = [](std::uint32_t cp) {
         const auto& complete = Statements().departuresComplete;
@@ -284,6 +284,41 @@ TEST(ReadingTable, ZhuyinIsTheStandardTranscriptionUnlessStatedOtherwise)
         if (!standard || Field(cp, 3) != *standard) {
             faults.Add(cp, "zhuyin \"" + Utf8(Field(cp, 3)) + "\" for \"" + Utf8(Field(cp, 0)) + "\", standard \"" +
                                (standard ? Utf8(*standard) : std::string("(none)")) + "\"");
+        }
+    }
+    EXPECT_TRUE(faults.Empty()) << faults.Report();
+}
+
+// A one-syllable zhuyin split into its letters and its tone (1 to 5, 5 for the neutral dot before the letters).
+std::pair<std::u32string, int> ZhuyinTone(const std::u32string& zhuyin)
+{
+    if (!zhuyin.empty() && zhuyin[0] == U'·') return {zhuyin.substr(1), 5};
+    static const std::u32string kSigns = U"ˊˇˋ";
+    if (!zhuyin.empty()) {
+        if (const auto at = kSigns.find(zhuyin.back()); at != std::u32string::npos) {
+            return {zhuyin.substr(0, zhuyin.size() - 1), static_cast<int>(at) + 2};
+        }
+    }
+    return {zhuyin, 1};
+}
+
+TEST(ReadingTable, RecordsStatedToDepartDepartAsStated)
+{
+    Faults faults;
+    for (const auto& [cp, how] : Statements().departures) {
+        const bool syllable = how == "syllable" || how == "syllable+tone";
+        const bool tone = how == "tone" || how == "syllable+tone";
+        if (!syllable && !tone) continue;  // two syllables or other text: held exactly as stated
+        const auto standard = StandardZhuyin(Field(cp, 0));
+        if (!standard) {
+            faults.Add(cp, "pinyin \"" + Utf8(Field(cp, 0)) + "\" has no standard zhuyin");
+            continue;
+        }
+        const auto [letters, toneOf] = ZhuyinTone(Field(cp, 3));
+        const auto [standardLetters, standardTone] = ZhuyinTone(*standard);
+        if ((letters != standardLetters) != syllable || (toneOf != standardTone) != tone) {
+            faults.Add(cp, "zhuyin \"" + Utf8(Field(cp, 3)) + "\" for \"" + Utf8(Field(cp, 0)) + "\" does not depart in " +
+                               how + " from \"" + Utf8(*standard) + "\"");
         }
     }
     EXPECT_TRUE(faults.Empty()) << faults.Report();

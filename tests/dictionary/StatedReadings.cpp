@@ -96,7 +96,9 @@ void ParseLine(Statements& out, const std::vector<std::string>& cols, const Wher
         out.bounds.push_back({kind == "strokes-min", ParseRanges(cols[1], where), ParseCount(cols[2], where), where});
     } else if (kind == "departs") {
         need(3);
-        out.departing.insert(ParseCodePoint(cols[1], where));
+        const std::uint32_t cp = ParseCodePoint(cols[1], where);
+        out.departing.insert(cp);
+        out.departures.emplace(cp, cols[2]);
     } else if (kind == "same") {
         need(4);
         out.same.push_back({ParseCodePoint(cols[1], where), ParseCodePoint(cols[2], where), ParseFields(cols[3], where), where});

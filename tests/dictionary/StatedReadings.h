@@ -1,9 +1,10 @@
 #pragma once
 // The statements of dictionary/data/explicit/*.tsv that the reading table must obey, read for the tests:
 // stated values, departures and the ranges whose departures are all listed, complete lists, stroke bounds and
-// records stated to be equal. The published figures (stat lines) are checked by scripts/reading_stats.py.
+// records stated to be equal. The required figures (stat lines) are checked by scripts/reading_stats.py.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,6 +55,7 @@ struct Same {
 struct Statements {
     std::vector<Value> values;
     std::set<std::uint32_t> departing;
+    std::map<std::uint32_t, std::string> departures;  // how each departing record departs ("syllable", "tone", ...)
     std::vector<Ranges> departuresComplete;  // ranges in which every departing zhuyin is listed
     std::vector<CompleteList> lists;
     std::vector<StrokeBound> bounds;

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Reruns the reading-table generator into a temporary folder and compares its output with the committed
-# sources byte for byte. Exits 77 (skipped) when the Unicode Han database is not installed.
+# sources byte for byte. Exits 77 (skipped) when the Unicode Han database or the input-method tables are not
+# installed, and fails instead in CI (CI=true), where scripts/install-deps.sh must have installed them.
 # Usage: regenerate_content.sh SOURCE_DIR [PYTHON3]
 set -euo pipefail
 source_dir="$1"
 python="${2:-python3}"
-unihan=/usr/share/unicode/Unihan_Readings.txt.bz2
-if [ ! -f "$unihan" ]; then
-  echo "SKIPPED: $unihan is absent (install the Debian package unicode-data to check the generated sources)"
-  exit 77
-fi
+for data in /usr/share/unicode/Unihan_Readings.txt.bz2:unicode-data \
+            /usr/share/rime-data/terra_pinyin.dict.yaml:rime-data-terra-pinyin \
+            /usr/share/rime-data/luna_pinyin.dict.yaml:rime-data-luna-pinyin \
+            /usr/share/rime-data/pinyin_simp.dict.yaml:rime-data-pinyin-simp; do
+  if [ ! -f "${data%%:*}" ]; then
+    if [ "${CI:-}" = true ]; then
+      echo "FAILED: ${data%%:*} is absent; CI must install the Debian package ${data##*:} (scripts/install-deps.sh)"
+      exit 1
+    fi
+    echo "SKIPPED: ${data%%:*} is absent (install the Debian package ${data##*:} to check the generated sources)"
+    exit 77
+  fi
+done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$python" "$source_dir/scripts/gen_readings.py" --out "$work/content" --choices "$work/choices.txt"

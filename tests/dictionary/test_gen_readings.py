@@ -1,5 +1,5 @@
 """The reading-table generator on a small made-up Unihan and a few statements: which value each rule picks, that
-published counts and group figures are met with the fewest moves off Unihan's first values, that a figure no
+required counts and group figures are met with the fewest moves off Unihan's first values, that a figure no
 choice can meet is reported while the others are met, that every choice is reported, and that bad input stops it
 before anything is written."""
 
@@ -16,6 +16,7 @@ sys.path.insert(0, SCRIPTS)
 
 import explicit_values  # noqa: E402
 import gen_readings  # noqa: E402
+import reading_sources  # noqa: E402
 import reading_stats  # noqa: E402
 
 # Unihan of the fixture: every character reads "yī" with 5 strokes except these.
@@ -52,6 +53,8 @@ UNIHAN = {
     # One of two must read hè: the rare one moves although it lists hè later than the common one.
     0x4E40: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè", "kHanyuPinlu": "hē(90)", "kFrequency": "2"},
     0x4E41: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hé,hè"},
+    # Only a common character could meet a count: it keeps its reading and the count is named as unmet.
+    0x4E44: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè", "kHanyuPinlu": "hē(90)"},
     # The corpus counts put shuí before Unihan's first shéi.
     0x4E42: {"kMandarin": "shéi", "kHanyuPinyin": "10001.010:shéi,shuí", "kHanyuPinlu": "shuí(100)"},
     # Tone 1 only from the reading of a semantic variant.
@@ -60,9 +63,36 @@ UNIHAN = {
     # A Taiwanese stroke count may fill a histogram, a Japanese one never.
     0x4E53: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "13:T"},
     0x4E54: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "11:J"},
+    # Stated to depart in syllable: another syllable from the toned input-method table, from the toneless one, or,
+    # where no source has one, the nearest syllable.
+    0x4E60: {"kMandarin": "kè"},
+    0x4E61: {"kMandarin": "wěi"},
+    0x4E62: {"kMandarin": "zēng"},
+    # The input-method tables: the everyday reading leads Unihan's first; a list takes the most used reading it
+    # allows; a character they weigh as everyday keeps its reading while a rare one moves for the count.
+    0x4E63: {"kMandarin": "luō", "kHanyuPinyin": "10001.010:luō,luó", "kFrequency": "3"},
+    0x4E64: {"kMandarin": "bo", "kHanyuPinyin": "10001.010:bo,bó,bǔ", "kHanyuPinlu": "bo(25)"},
+    0x4E65: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè"},
+    0x4E66: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè"},
+    # Radical 102 and its residual strokes give 22 to a glyph of Chinese source, never to a Japanese one.
+    0x4E70: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0001"},
+    0x4E71: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0002"},
+    0x4E72: {"kRSUnicode": "102.17", "kTotalStrokes": "20", "kIRG_GSource": "G0-0003"},
+    0x4E73: {"kRSUnicode": "102.17", "kTotalStrokes": "20", "kIRG_JSource": "J0-0004"},
+    0x4E74: {"kRSUnicode": "102.2", "kTotalStrokes": "7"},
+}
+
+# The input-method tables of the fixture (header, then TEXT, CODE, weight).
+RIME = {
+    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo2", "\u4E64\tbo5\t5%", "\u4E64\tbu3\t95%"],
+    "luna_pinyin.dict.yaml": ["\u4E61\tmen", "\u4E61\twei"],
+    "pinyin_simp.dict.yaml": ["\u4E63\tluo\t7793", "\u4E64\tbu\t487", "\u4E64\tbo\t246",
+                              "\u4E65\the\t900"],
 }
 
 UNIHAN_FILES = {"kTotalStrokes": "Unihan_IRGSources.txt.bz2", "kFrequency": "Unihan_DictionaryLikeData.txt.bz2",
+                "kRSUnicode": "Unihan_IRGSources.txt.bz2", "kIRG_GSource": "Unihan_IRGSources.txt.bz2",
+                "kIRG_JSource": "Unihan_IRGSources.txt.bz2", "kRSKangXi": "Unihan_RadicalStrokeCounts.txt.bz2",
                 "kGradeLevel": "Unihan_DictionaryLikeData.txt.bz2",
                 "kAlternateTotalStrokes": "Unihan_DictionaryLikeData.txt.bz2",
                 "kSemanticVariant": "Unihan_Variants.txt.bz2", "kZVariant": "Unihan_Variants.txt.bz2"}
@@ -99,10 +129,24 @@ FIGURES = "\n".join([
 FREQUENCY = "\n".join([
     "# made-up figures of the records that frequency and variants decide",
     "stat\tU+4E40..U+4E41\ttone4\t1\tfixture",
+    "stat\tU+4E44..U+4E44\ttone4\t1\tfixture",
     "stat\tU+4E50..U+4E50\ttone1\t1\tfixture",
     "stat\tU+4E53..U+4E54\tstrokes-hist\t11:1,13:1\tfixture",
+    "departs\tU+4E60\tsyllable\tfixture",
+    "departs\tU+4E61\tsyllable+tone\tfixture",
+    "departs\tU+4E62\tsyllable\tfixture",
+    "neutral\tU+4E60..U+4E6F\t-\tfixture",
+    "stat\tU+4E65..U+4E66\ttone4\t1\tfixture",
+    "stat\tU+4E70..U+4E72\tstrokes-hist\t6:2,22:1\tfixture",
+    "stat\tU+4E73..U+4E73\tstrokes-hist\t22:1\tfixture",
     "",
 ])
+
+
+def write_rime(folder):
+    for name, lines in RIME.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write("# made up\n---\nname: fixture\n...\n\n" + "\n".join(lines) + "\n")
 
 
 def write_unihan(folder):
@@ -123,9 +167,12 @@ class GeneratorTest(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.unihan_dir = os.path.join(cls.tmp.name, "unihan")
         cls.explicit_dir = os.path.join(cls.tmp.name, "explicit")
+        cls.rime_dir = os.path.join(cls.tmp.name, "rime")
         os.makedirs(cls.unihan_dir)
         os.makedirs(cls.explicit_dir)
+        os.makedirs(cls.rime_dir)
         write_unihan(cls.unihan_dir)
+        write_rime(cls.rime_dir)
         with open(os.path.join(cls.explicit_dir, "U4E00-U4E0F.tsv"), "w", encoding="utf-8") as f:
             f.write(STATEMENTS)
         with open(os.path.join(cls.explicit_dir, "U4E10-U4E3F.tsv"), "w", encoding="utf-8") as f:
@@ -134,7 +181,8 @@ class GeneratorTest(unittest.TestCase):
             f.write(FREQUENCY)
         cls.report = gen_readings.Report()
         cls.records = gen_readings.TableBuilder(
-            gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report).build()
+            gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report,
+            reading_sources.load(cls.rime_dir)).build()
         cls.choices = cls.report.render()
 
     @classmethod
@@ -152,7 +200,8 @@ class GeneratorTest(unittest.TestCase):
             (0x4E05, [None, None, None, None, "10", "YI1,10;"], "above the largest count: the bound"),
             (0x4E06, [None, None, None, None, "9", "YI1,09;"], "above the largest count: Unihan's other count"),
             (0x4E07, ["qiē", None, None, "ㄑㄧㄝˋ", None, None], "departs in tone: Unihan's other tone"),
-            (0x4E08, ["zhǎng", None, None, "ㄓㄤˇ", None, None], "departs, Unihan has no such reading"),
+            (0x4E08, ["zhǎng", None, None, "ㄔㄤˇ", None, None], "departs, no source has another syllable: the "
+                                                                 "nearest in spelling"),
             (0x4E10, ["má", None, None, "ㄇㄚˊ", None, "MA2,05;"], "the count moves the earliest listed má"),
             (0x4E11, ["mā", None, None, "ㄇㄚ", None, None], "not moved: má comes later"),
             (0x4E12, ["mā", None, None, None, None, None], "not moved: má comes later"),
@@ -168,10 +217,19 @@ class GeneratorTest(unittest.TestCase):
             (0x4E0F, ["lì", None, None, "ㄉㄧˋ", None, None], "departs in syllable: a variant's reading"),
             (0x4E40, ["hē", None, None, "ㄏㄜ", None, None], "a common character keeps its reading"),
             (0x4E41, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
+            (0x4E44, ["hē", None, None, "ㄏㄜ", "5", None], "a common character never moves for a count"),
             (0x4E42, ["shuí", None, None, "ㄕㄨㄟˊ", None, None], "the corpus counts' reading"),
             (0x4E50, ["zuān", None, None, "ㄗㄨㄢ", None, None], "a variant's reading meets the count"),
             (0x4E53, [None, None, None, None, "13", None], "a Chinese source's stroke count"),
             (0x4E54, [None, None, None, None, "12", None], "a Japanese source's count is not taken"),
+            (0x4E60, ["kè", None, None, "ㄍㄜˋ", None, None], "departs in syllable: the toned table's reading"),
+            (0x4E61, ["wěi", None, None, "ㄇㄣ", None, None], "departs in both: the toneless table's syllable"),
+            (0x4E63, ["luó", None, None, "ㄌㄨㄛˊ", None, None], "the input method's everyday reading leads"),
+            (0x4E64, ["bǔ", None, None, "ㄅㄨˇ", None, None], "the list allows bó and bǔ: the more used"),
+            (0x4E65, ["hē", None, None, "ㄏㄜ", None, None], "an everyday character keeps its reading"),
+            (0x4E66, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
+            (0x4E72, [None, None, None, None, "22", None], "radical and residual strokes of a Chinese glyph"),
+            (0x4E73, [None, None, None, None, "20", None], "not of a Japanese one"),
         ]
         for cp, fields, why in cases:
             for k, want in enumerate(fields):
@@ -195,14 +253,18 @@ class GeneratorTest(unittest.TestCase):
         listed = "Records moved off their everyday value to obey a complete list, a bound or a stated departure"
         for cp in ("U+4E01", "U+4E02", "U+4E03", "U+4E04", "U+4E05", "U+4E06", "U+4E0B"):
             self.assertIn(listed, sections.get(cp, set()), cp)
-        counted = "Records moved off their everyday value only to meet a published count or group figure"
+        counted = "Records moved off their everyday value only to meet a required count or group figure"
         for cp in ("U+4E10", "U+4E22", "U+4E30"):
             self.assertIn(counted, sections.get(cp, set()), cp)
         for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
             self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
-        unmet = "Published figures, lists and bounds that no table of the candidates can meet"
-        self.assertIn(unmet, sections["U+4E08"])
+        departures = [line for line in self.choices.splitlines() if line.startswith(("U+4E08 ", "U+4E60 ", "U+4E61 "))]
+        self.assertIn("its syllable from no source: no source attests a reading of another syllable", departures[0])
+        self.assertIn("its syllable from the toned input-method table", departures[1])
+        self.assertIn("its syllable from the toneless input-method table", departures[2])
+        self.assertIn("Records whose everyday reading by the corpus counts or the input-method tables is not "
+                      "Unihan's first value", sections["U+4E63"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
@@ -213,18 +275,28 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Published figures, complete lists and bounds: 13; the table meets 11, and 2 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 18; the table meets 14, and 4 cannot be met",
                       self.choices)
-        self.assertIn("Records moved off their everyday value: 14, 6 of them only to meet a published count or group "
-                      "figure; 1 of them are common characters (with corpus counts), 0 moved only for a count.",
-                      self.choices)
+        kept = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
+                and "tone4 over U+4E44..U+4E44 is 1, the table gives 0" in line]
+        self.assertEqual(len(kept), 1, self.choices)
+        self.assertIn("no choice among the candidates meets it (they allow 0; no record can change it). It could be "
+                      "met only by moving U+4E44 \u4E44, and a common character never moves only to meet a count, "
+                      "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
+        self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
+        self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
+        self.assertIn("Records moved off their everyday value: 17, 8 of them only to meet a required count or group "
+                      "figure; 2 of them are common characters (with corpus counts or an everyday input-method "
+                      "weight), 0 moved only for a count.", self.choices)
+        self.assertIn("for a list, bound or departure / only for a count: common 2 / 0, everyday 0 / 0, frequent "
+                      "0 / 0, rare 7 / 8.", self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
         out = os.path.join(self.tmp.name, "out")
         choices = os.path.join(self.tmp.name, "choices.txt")
         with contextlib.redirect_stderr(io.StringIO()):
             self.assertEqual(gen_readings.main(["--unihan", self.unihan_dir, "--explicit", self.explicit_dir,
-                                                "--out", out, "--choices", choices]), 0)
+                                                "--rime", self.rime_dir, "--out", out, "--choices", choices]), 0)
 
         def check():
             err = io.StringIO()
@@ -247,6 +319,17 @@ class GeneratorTest(unittest.TestCase):
                       "report says it is met", message)
         self.assertIn("tone2 over U+4E10..U+4E13", message)
         self.assertNotIn("tone4", message)
+
+    def test_missing_input_method_tables_are_an_error(self):
+        out = os.path.join(self.tmp.name, "out-no-rime")
+        err = io.StringIO()
+        with contextlib.redirect_stderr(err):
+            status = gen_readings.main(["--unihan", self.unihan_dir, "--explicit", self.explicit_dir, "--rime",
+                                        os.path.join(self.tmp.name, "no-rime"), "--out", out, "--choices",
+                                        os.path.join(out, "choices.txt")])
+        self.assertEqual(status, 1)
+        self.assertIn("install the Debian package rime-data-terra-pinyin", err.getvalue())
+        self.assertFalse(os.path.exists(out))
 
     def test_sources_are_ascii_with_escaped_texts(self):
         source = gen_readings.render_source([(0x4E00, 0x4E01)], self.records)

@@ -67,7 +67,8 @@ int32 RubyPerCharacterOfPiece(const RubyDictionaries& dictionaries, ITextModel* 
     return 0;
 }
 
-// Steps 3 to 6 of a per-run add over a range: word map, then run ruby for every piece without ruby.
+// A per-run add over a range: the word map first, then run ruby for every piece that has none yet (collected,
+// then added piece by piece under one progress bar).
 int32 RubyRunsOverRange(const RubyDictionaries& dictionaries, ITextModel* story, ITextModelCmds* commands,
                         const TextRangeRecord& range, const IGlossbankData* dictionary, const RubyAddOptions& o)
 {
