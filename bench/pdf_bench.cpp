@@ -205,18 +205,28 @@ std::size_t CairoDirect(const Glyphs& g, FT_Library library)
     return out.size();
 }
 
+// The FreeType library of cairo's side: made once and never closed, since cairo may keep a face in its caches
+// after the drawing that used it.
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
 void BM_PdfExportBesideCairo(benchmark::State& state)
 {
     const int pages = static_cast<int>(state.range(0));
     Book book(pages);
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    FT_Library library = Library();
+    if (!library) {
         state.SkipWithError("FreeType could not be started");
         return;
     }
     const Glyphs glyphs = CollectGlyphs(*book.doc, library);
     if (glyphs.pages.size() != static_cast<std::size_t>(pages) || glyphs.count == 0) {
-        FT_Done_FreeType(library);
         state.SkipWithError("the book's text is not set in Noto Serif CJK SC (fonts-noto-cjk)");
         return;
     }
@@ -232,7 +242,6 @@ void BM_PdfExportBesideCairo(benchmark::State& state)
         cairoBytes = CairoDirect(glyphs, library);
         cairo.push_back(CpuSeconds() - start);
     }
-    FT_Done_FreeType(library);
     if (oursBytes == 0 || cairoBytes == 0) {
         state.SkipWithError("a PDF was not written");
         return;
