@@ -32,6 +32,7 @@ declare -A smallest=(
   [charpattern_bench]='/1000/'
   [record_memory_bench]='/10000/'
   [penrose_bench]='/level:(6|8)/'
+  [pdf_bench]='/2/'
 )
 
 results=$build/smoke-results

@@ -21,11 +21,11 @@ std::vector<std::string> DrawTextOfFrame(Driver&, UID frame)
     if (!container.IsValid()) throw HostDocError("object " + std::to_string(frame.Get()) + " is no text frame");
     const UID story = doc->Get(container)->story;
     std::vector<std::string> calls;
+    host::doc::DrawStyles styles(*doc, story);
     for (const ComposedLine& line : doc->Compose(story).lines) {
         if (line.frame != container) continue;
         RecordingGraphicsPort behind, over;
-        host::doc::DrawLineAdornments(*doc, story, line, &behind, false);
-        host::doc::DrawLineAdornments(*doc, story, line, &over, true);
+        host::doc::DrawLineAdornments(*doc, line, &behind, &over, styles);
         for (std::string& call : behind.Describe()) calls.push_back(std::move(call));
         calls.push_back("text " + std::to_string(line.textStart) + " " + std::to_string(line.textStart + line.span - 1));
         for (std::string& call : over.Describe()) calls.push_back(std::move(call));

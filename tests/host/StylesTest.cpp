@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "DocumentFixture.h"
+#include "document/Document.h"
+#include "styles/StyleModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -114,6 +116,40 @@ TEST_F(StylesTest, EffectiveValuesFollowStyleChainsAndOverrides)
     ExpectRefused([&] { styles.SetAttribute(body, "font-family", "999"); }, "does not exist");
     ExpectRefused([&] { styles.Apply(story, 0, 9, emphasis, false); }, "cannot be applied");
     ExpectRefused([&] { styles.SetLocal(story, 5, 9, "skew", "3"); }, "outside");
+}
+
+TEST_F(StylesTest, TheValuesAtAnIndexHoldUntilItsParagraphOrCharacterRunEnds)
+{
+    // Paragraphs [0, 5) and [5, 9); a character style over [2, 7), an override over [3, 4).
+    const UID story = NewStory("abcd\refgh");
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    styles.SetAttribute(emphasis, "point-size", "14");
+    styles.Apply(story, 2, 7, emphasis, false);
+    styles.SetLocal(story, 3, 4, "x-scale", "2");
+    styles.SetLocal(story, 6, 6, "skew", "5", true);
+    const host::doc::Document* doc = host::doc::AsDocument(db);
+    const host::doc::Record& text = *doc->Get(story);
+    const int32 length = static_cast<int32>(text.text.size());
+    struct Case {
+        int32 index, until;
+    };
+    const Case cases[] = {
+        {0, 2},                  // the plain character run ends where the style begins
+        {2, 3},                  // ... and the style's run where the override begins
+        {3, 4},
+        {4, 5},                  // the paragraph ends before the character run
+        {5, 7},                  // the second paragraph, to the style's end
+        {7, length},             // to the end of the text
+        {length, length + 1},    // outside the text: the index alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        int32 until = 0;
+        const auto values = host::styles::TextValues(*doc, text, c.index, &until);
+        EXPECT_EQ(until, c.until);
+        EXPECT_EQ(values, host::styles::TextValues(*doc, text, c.index));
+        for (int32 i = c.index + 1; i < until; ++i) EXPECT_EQ(host::styles::TextValues(*doc, text, i), values) << i;
+    }
 }
 
 TEST_F(StylesTest, ApplyingAStyleKeepsOrClearsLocalOverrides)

@@ -493,3 +493,57 @@ TEST_F(TextRenderingTest, AGlyphRunShownByADrawingGoesOnByEachGlyphsAdvance)
 }
 
 }  // namespace
+
+namespace {
+
+// The fill of every character element of the picture, in drawing order: the character (a <use> of its outline, or
+// a text element) and its fill ("#000000" where the element names none, as SVG fills it).
+std::vector<std::pair<std::string, std::string>> Fills(const std::string& svg)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    const std::regex re(R"re(<use (?:class="ruby" )?data-char="([^"]+)"[^>]*?(?: fill="([^"]+)")?/>|<text [^>]*?(?: fill="([^"]+)")?>([^<]+)</text>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const bool use = m[1].matched;
+        const std::string fill = use ? m[2].str() : m[3].str();
+        found.push_back({use ? m[1].str() : m[4].str(), fill.empty() ? "#000000" : fill});
+    }
+    return found;
+}
+
+TEST_F(TextRenderingTest, TextIsFilledInTheSwatchAndTintItsAttributesName)
+{
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    // Paragraph 1 in the style "Green"; paragraph 2 in no style. Galley Serif has 一 but no x: the x is a text
+    // element, its ruby too.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "一一一一x\r一"));
+    Family(story, 0, 7, "Galley Serif");
+    const UID green = styles.CreateSwatch("Green", "rgb", {0, 0.5, 0});
+    const UID red = styles.CreateSwatch("Red", "cmyk", {0, 1, 1, 0});
+    const UID blue = styles.CreateSwatch("Blue", "rgb", {0, 0, 1});
+    const UID body = styles.Create(kParagraphStyle, "Green");
+    styles.SetAttribute(body, "fill-swatch", std::to_string(green.Get()));
+    styles.Apply(story, 0, 1, body, false);
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    styles.SetAttribute(emphasis, "fill-swatch", std::to_string(red.Get()));
+    styles.Apply(story, 1, 3, emphasis, false);
+    styles.SetLocal(story, 2, 3, "fill-swatch", std::to_string(styles.CreateTint(blue, 25).Get()));
+    styles.SetLocal(story, 3, 4, "fill-swatch", std::to_string(styles.FindSwatch("None").Get()));
+    styles.SetLocal(story, 4, 5, "fill-swatch", std::to_string(red.Get()));
+    AddRubyStrand(story);
+    SetRuby(story, 4, 5, "x");
+    const std::string svg = docs.RenderSvg();
+
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"x", "#FF0000"},   // ruby, drawn before its line, takes the colour of its base
+        {"一", "#008000"},  // the paragraph style's swatch
+        {"一", "#FF0000"},  // the character style's, over the paragraph style's
+        {"一", "#BFBFFF"},  // a local override, over the character style's: a quarter of blue on white
+        {"一", "none"},     // the swatch None paints nothing
+        {"x", "#FF0000"},   // a character the font lacks, as text
+        {"一", "#000000"},  // no swatch named: black
+    };
+    EXPECT_EQ(Fills(svg), expected) << svg;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 #include "HostCommands.h"
 #include "PageNumbers.h"
@@ -152,11 +153,20 @@ private:
         return c;
     }
 
+    // The colour of the text at `index`, whose attributes gave `font`: found once per font of a frame, since the
+    // font stands for one set of attribute values.
+    std::optional<Colour> ColourOf(const TextFont& font, const Record& story, int32 index)
+    {
+        const auto [known, made] = fColours.try_emplace(&font);
+        if (made) known->second = TextColour(story, index);
+        return known->second;
+    }
+
     // The character `c` drawn with the attributes of the text at `index`.
     DrawnCharacter Character(char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at, double scale = 1.0)
     {
         const TextFont& font = fonts.At(index);
-        return {c, &font, at, scale, Placed(font.matrix, at, scale), TextColour(story, index)};
+        return {c, &font, at, scale, Placed(font.matrix, at, scale), ColourOf(font, story, index)};
     }
 
     // What a line shows: its characters with a page-number marker's number and a footnote's number in their
@@ -214,7 +224,7 @@ private:
             const PMPoint at = line.vertical ? PMPoint(line.origin.X().Value() + em, (line.origin.Y() + r.x + r.advance).Value() - em)
                                              : PMPoint((line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
             const TextFont& font = fonts.At(r.textIndex);
-            fCanvas.Ruby({r.character, &font, at, size / em, PMMatrix(size, 0, 0, size, at.X(), at.Y()), TextColour(story, r.textIndex)});
+            fCanvas.Ruby({r.character, &font, at, size / em, PMMatrix(size, 0, 0, size, at.X(), at.Y()), ColourOf(font, story, r.textIndex)});
         }
     }
 
@@ -248,11 +258,16 @@ private:
         if (!story) return;
         const Composition& c = fDoc.Compose(frame->story);
         TextFonts fonts(fDoc, *story);
+        DrawStyles drawStyles(fDoc, frame->story);
+        fColours.clear();  // kept per font of `fonts`
         const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
         std::vector<PlacedInline> inlines;
         fCanvas.Begin("data-frame=\"" + std::to_string(mc.Get()) + "\"", &m, true, "xml:space=\"preserve\"");
+        const auto [first, last] = MainLinesOf(c, mc);
         for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines}) {
-            for (const ComposedLine& line : *list) {
+            const bool main = list == &c.lines;
+            for (std::size_t i = main ? first : 0; i < (main ? last : list->size()); ++i) {
+                const ComposedLine& line = (*list)[i];
                 if (line.frame != mc) continue;
                 // Text adornments draw behind the line's text and over it; in a vertical line their glyphs are
                 // turned with the line's glyph space.
@@ -261,8 +276,7 @@ private:
                     behind.SetGlyphTurn(90);
                     over.SetGlyphTurn(90);
                 }
-                DrawLineAdornments(fDoc, frame->story, line, &behind, false);
-                DrawLineAdornments(fDoc, frame->story, line, &over, true);
+                DrawLineAdornments(fDoc, line, &behind, &over, drawStyles);
                 if (!behind.Ops().empty()) fCanvas.Recorded(behind);
                 const std::vector<DrawnCharacter> shown = ShownOf(*story, line, m, numbers, fonts, inlines);
                 ListNumber(*story, line);
@@ -274,6 +288,19 @@ private:
         Tables(c, *story, mc, m, numbers, inlines, fonts);
         fCanvas.End();
         Inlines(inlines);
+    }
+
+    // The main lines that may lie in the frame `mc`, as [first, last) of the composition's lines: those from its
+    // text start to its end (the lines are in text order, a frame's lines together); all of them when the
+    // composition has no text range for the frame.
+    static std::pair<std::size_t, std::size_t> MainLinesOf(const Composition& c, UID mc)
+    {
+        const auto range = c.frames.find(mc);
+        if (range == c.frames.end()) return {0, c.lines.size()};
+        const int32 start = range->second.first, end = range->second.first + range->second.second;
+        const auto first = std::partition_point(c.lines.begin(), c.lines.end(), [&](const ComposedLine& l) { return l.textStart < start; });
+        const auto last = std::partition_point(first, c.lines.end(), [&](const ComposedLine& l) { return l.textStart <= end; });
+        return {static_cast<std::size_t>(first - c.lines.begin()), static_cast<std::size_t>(last - c.lines.begin())};
     }
 
     // The number of each footnote of the story (1, 2, ... in the order of their references), at the text index
@@ -296,9 +323,10 @@ private:
     void Tables(const Composition& c, const Record& story, UID mc, const PMMatrix& m, const std::map<int32, std::string>& numbers,
                 std::vector<PlacedInline>& inlines, TextFonts& fonts)
     {
-        const bool pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
+        std::optional<bool> pageNumbers;  // whether the story holds a page-number marker, once a part is found
         for (const ComposedTablePart& part : c.tableParts) {
             if (part.frame != mc) continue;
+            if (!pageNumbers) pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
             const Record* t = fDoc.Get(part.table);
             if (!t) continue;
             const TableData& d = t->Extra().table;
@@ -328,9 +356,9 @@ private:
                         const double left = part.bounds.Left().Value() + across, top = part.bounds.Top().Value() + along;
                         box = PMRect(left, top, left + w, top + h);
                     }
-                    const std::u32string page = pageNumbers ? PageNumberAt(fDoc, mc, box.LeftTop()) : std::u32string();
+                    const std::u32string page = *pageNumbers ? PageNumberAt(fDoc, mc, box.LeftTop()) : std::u32string();
                     fCanvas.Rule("data-cell=\"" + std::to_string(cell.row) + "," + std::to_string(cell.col) + "\"", box, "#000000", 0.5);
-                    for (ComposedLine& line : SetCellBoxText(fDoc, story, start, end, box, story.vertical, pageNumbers ? &page : nullptr)) {
+                    for (ComposedLine& line : SetCellBoxText(fDoc, story, start, end, box, story.vertical, *pageNumbers ? &page : nullptr)) {
                         line.frame = mc;
                         RubyOf(story, line, fonts);
                         fCanvas.Line(ShownOf(story, line, m, numbers, fonts, inlines), line);
@@ -344,6 +372,7 @@ private:
 
     const Document& fDoc;
     PageCanvas& fCanvas;
+    std::unordered_map<const TextFont*, std::optional<Colour>> fColours;
 };
 
 }  // namespace

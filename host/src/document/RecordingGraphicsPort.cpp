@@ -1,8 +1,6 @@
 #include "host/document/RecordingGraphicsPort.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "Svg.h"
 #include "fonts/GlyphLookup.h"
@@ -13,13 +11,7 @@ namespace {
 std::string Num(double v) { return host::doc::SvgNumber(v); }
 std::string Escape(const std::string& text) { return host::doc::SvgEscape(text); }
 
-std::string Hex(double r, double g, double b)
-{
-    auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", channel(r), channel(g), channel(b));
-    return buffer;
-}
+std::string Hex(double r, double g, double b) { return host::doc::SvgColour(r, g, b); }
 
 }  // namespace
 

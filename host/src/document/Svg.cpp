@@ -39,6 +39,14 @@ std::string SvgEscape(const std::string& text)
     return out;
 }
 
+std::string SvgColour(double r, double g, double b)
+{
+    auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", channel(r), channel(g), channel(b));
+    return buffer;
+}
+
 namespace {
 
 std::string Num(double v) { return SvgNumber(v); }
@@ -158,65 +166,68 @@ public:
 
     // The characters of a line: as glyph outlines where the host has the font their attributes name, the others
     // as text in the family their attributes name: those at the line's size and unscaled on a horizontal line in
-    // one text element per family (each character at its x), any other (on a vertical line each character, to
-    // stand down the column; another size, a horizontal or vertical scale, a skew) in one of its own under its
-    // glyph matrix.
+    // one text element per family and colour (each character at its x), any other (on a vertical line each
+    // character, to stand down the column; another size, a horizontal or vertical scale, a skew) in one of its own
+    // under its glyph matrix. Each is filled in its text's colour.
     void Line(const std::vector<DrawnCharacter>& shown, const ComposedLine& line) override
     {
         const std::string indent = Indent();
-        std::string text, positions, family;
+        std::string text, positions, family, fill;
         const double size = line.pointSize.Value();
         auto flush = [&] {
             if (text.empty()) return;
             fOut += indent + "<text x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"" + FamilyAttribute(family) +
-                    " font-size=\"" + Num(size) + "\">" + Escape(text) + "</text>\n";
+                    " font-size=\"" + Num(size) + "\"" + fill + ">" + Escape(text) + "</text>\n";
             text.clear();
             positions.clear();
         };
         for (const DrawnCharacter& s : shown) {
             const TextFont& font = *s.font;
             const PMMatrix& matrix = s.matrix;
+            const std::string paint = FillAttribute(s);
             const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), s.character) : 0;
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
                     fOut += indent + "<use data-char=\"" + Character(s.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
-                            Transform(matrix) + "\"/>\n";
+                            Transform(matrix) + "\"" + paint + "/>\n";
                 }
                 continue;
             }
             const bool plain = matrix.A().Value() == size && matrix.D().Value() == size && matrix.B().Value() == 0 && matrix.C().Value() == 0;
             if (line.vertical && plain) {
                 fOut += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(font.family) +
-                        " font-size=\"" + Num(size) + "\">" + Character(s.character) + "</text>\n";
+                        " font-size=\"" + Num(size) + "\"" + paint + ">" + Character(s.character) + "</text>\n";
                 continue;
             }
             if (!plain) {
-                fOut += indent + "<text" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\">" +
-                        Character(s.character) + "</text>\n";
+                fOut += indent + "<text" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\"" + paint +
+                        ">" + Character(s.character) + "</text>\n";
                 continue;
             }
-            if (font.family != family) flush();
+            if (font.family != family || paint != fill) flush();
             family = font.family;
+            fill = paint;
             host::unicode::AppendUTF8(text, s.character);
             positions += (positions.empty() ? "" : " ") + Num(s.at.X().Value());
         }
         flush();
     }
 
-    // One ruby character: its outline where the base text's font has it, else a text element; at a font size
-    // of one unit under its matrix.
+    // One ruby character, in the colour of its base: its outline where the base text's font has it, else a text
+    // element; at a font size of one unit under its matrix.
     void Ruby(const DrawnCharacter& r) override
     {
         const TextFont& font = *r.font;
+        const std::string paint = FillAttribute(r);
         const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), r.character) : 0;
         if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
             if (id->empty()) return;
             fOut += Indent() + "<use class=\"ruby\" data-char=\"" + Character(r.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
-                    Transform(r.matrix) + "\"/>\n";
+                    Transform(r.matrix) + "\"" + paint + "/>\n";
             return;
         }
-        fOut += Indent() + "<text class=\"ruby\"" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(r.matrix) + "\">" +
-                Character(r.character) + "</text>\n";
+        fOut += Indent() + "<text class=\"ruby\"" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(r.matrix) + "\"" +
+                paint + ">" + Character(r.character) + "</text>\n";
     }
 
     // A list number: on a horizontal line one text element ending where the number ends, down a vertical line one
@@ -280,6 +291,15 @@ private:
         std::string text;
         host::unicode::AppendUTF8(text, c);
         return Escape(text);
+    }
+
+    // The fill of a character in its text's colour: none where its swatch paints nothing, no attribute for black
+    // (what SVG fills with when nothing is said).
+    static std::string FillAttribute(const DrawnCharacter& c)
+    {
+        if (!c.colour) return " fill=\"none\"";
+        const std::string hex = SvgColour(c.colour->r, c.colour->g, c.colour->b);
+        return hex == "#000000" ? std::string() : " fill=\"" + hex + "\"";
     }
 
     static std::string FamilyAttribute(const std::string& family)

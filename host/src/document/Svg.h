@@ -12,4 +12,6 @@ std::string RenderSvg(const Document& doc);
 // A number as SVG attributes take it (three decimals at most, no trailing zeros) and text escaped for XML.
 std::string SvgNumber(double v);
 std::string SvgEscape(const std::string& text);
+// A colour of components 0..1 (clamped) as "#RRGGBB".
+std::string SvgColour(double r, double g, double b);
 }  // namespace host::doc

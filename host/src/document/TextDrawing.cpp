@@ -174,9 +174,13 @@ IDrawingStyle* MakeDrawingStyle(const Document& doc, UID story, const std::map<u
 
 class RunView;
 
+// A composed line as the adornments see it: its runs of equal attributes, each with its draw style; the glyphs
+// of the runs are placed on demand (`PlaceGlyphs`), since most lines have no adornment to draw them.
 class LineView final : public IComposedTextLine {
 public:
-    LineView(const Document& doc, UID story, const ComposedLine& line);
+    LineView(const Document& doc, const ComposedLine& line, DrawStyles& styles);
+    // Gives each run its glyphs: IDs, places and advances.
+    void PlaceGlyphs();
     ITextModel* QueryTextModel() const override
     {
         return fDoc.Get(fStory) ? static_cast<ITextModel*>(fDoc.Instantiate(fStory, IID_ITEXTMODEL)) : nullptr;
@@ -190,8 +194,9 @@ public:
 private:
     const Document& fDoc;
     UID fStory;
-    ComposedLine fLine;
+    const ComposedLine& fLine;
     std::vector<std::unique_ptr<RunView>> fRuns;
+    std::vector<std::size_t> fRunStarts;  // the first glyph of each run in the line's glyphs
 };
 
 class RunView final : public IComposedTextRun, public IRunGlyphs {
@@ -235,25 +240,41 @@ private:
     std::vector<uint16> fGlyphIDs;
 };
 
-LineView::LineView(const Document& doc, UID story, const ComposedLine& line) : fDoc(doc), fStory(story), fLine(line)
+LineView::LineView(const Document& doc, const ComposedLine& line, DrawStyles& styles) : fDoc(doc), fStory(styles.Story()), fLine(line)
 {
-    const Record* s = doc.Get(story);
+    const Record* s = doc.Get(fStory);
     if (!s) return;
     std::map<uint32, std::string> current;
-    for (const ComposedGlyph& g : fLine.glyphs) {
-        auto values = styles::TextValues(doc, *s, g.textIndex);
+    int32 from = 0, until = 0;  // where `current` holds
+    for (std::size_t i = 0; i < fLine.glyphs.size(); ++i) {
+        const ComposedGlyph& g = fLine.glyphs[i];
+        if (!fRuns.empty() && g.textIndex >= from && g.textIndex < until) continue;
+        auto values = styles::TextValues(doc, *s, g.textIndex, &until);
+        from = g.textIndex;
+        if (!fRuns.empty() && values == current) continue;
+        current = std::move(values);
         const PMPoint origin = GlyphOrigin(fLine, g);
-        if (fRuns.empty() || values != current) {
-            current = std::move(values);
-            fRuns.push_back(std::make_unique<RunView>(*this, MakeDrawingStyle(doc, story, current), origin,
-                                                      PMPoint(origin.X() - fLine.origin.X(), origin.Y() - fLine.origin.Y())));
-        }
-        RunView& run = *fRuns.back();
+        fRuns.push_back(std::make_unique<RunView>(*this, styles.Of(current), origin,
+                                                  PMPoint(origin.X() - fLine.origin.X(), origin.Y() - fLine.origin.Y())));
+        fRunStarts.push_back(i);
+    }
+}
+
+void LineView::PlaceGlyphs()
+{
+    const Record* s = fDoc.Get(fStory);
+    if (!s) return;
+    for (std::size_t r = 0; r < fRuns.size(); ++r) {
+        RunView& run = *fRuns[r];
         const auto* style = static_cast<const DrawingStyleImpl*>(run.GetDrawingStyle());
-        const uint16 glyph = style && style->Font()
-                                 ? fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)])
-                                 : 0;
-        run.AddGlyph(g.textIndex, origin, g.advance, glyph);
+        const std::size_t end = r + 1 < fRuns.size() ? fRunStarts[r + 1] : fLine.glyphs.size();
+        for (std::size_t i = fRunStarts[r]; i < end; ++i) {
+            const ComposedGlyph& g = fLine.glyphs[i];
+            const uint16 glyph = style && style->Font()
+                                     ? fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)])
+                                     : 0;
+            run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, glyph);
+        }
     }
 }
 
@@ -293,16 +314,20 @@ const bool gTextDrawingClasses = [] {
 
 const TextFont& TextFonts::At(int32 index)
 {
-    auto values = styles::TextValues(fDoc, fStory, index);
+    if (fLast && index >= fFrom && index < fUntil) return *fLast;
+    int32 until = 0;
+    auto values = styles::TextValues(fDoc, fStory, index, &until);
+    fFrom = index;
+    fUntil = until;
     auto known = fKnown.find(values);
-    if (known != fKnown.end()) return known->second;
+    if (known != fKnown.end()) return *(fLast = &known->second);
     TextFont font;
     const auto [family, style] = NamedFamilyAndStyle(fDoc, values);
     font.font.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
     font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : family;
     font.matrix = GlyphMatrixOf(RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
                                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0));
-    return fKnown.emplace(std::move(values), std::move(font)).first->second;
+    return *(fLast = &fKnown.emplace(std::move(values), std::move(font)).first->second);
 }
 
 IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
@@ -312,31 +337,53 @@ IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
     return MakeDrawingStyle(doc, story, styles::TextValues(doc, *s, index));
 }
 
-void DrawLineAdornments(const Document& doc, UID story, const ComposedLine& line, IGraphicsPort* port, bool after)
+DrawStyles::DrawStyles(const Document& doc, UID story) : fDoc(doc), fStory(story) {}
+DrawStyles::~DrawStyles() = default;
+
+IDrawingStyle* DrawStyles::Of(const std::map<uint32, std::string>& values)
 {
-    if (!port) return;
-    const LineView view(doc, story, line);
-    GraphicsData gd{port};
-    for (const auto& run : view.Runs()) {
-        IDrawingStyle* style = run->GetDrawingStyle();
-        if (!style) continue;
-        struct Call {
-            float priority;
-            InterfacePtr<ITextAdornment> adornment;
-            ITextAdornmentData* data;
-        };
-        std::vector<Call> calls;
-        for (int32 n = 0; n < style->GetTextAdornmentCount(); ++n) {
-            ITextAdornmentData* data = nullptr;
-            const ClassID cls = style->GetNthTextAdornment(n, nullptr, &data);
-            InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(cls, IID_ITEXTADORNMENT)));
-            if (!adornment) continue;
-            const float priority = adornment->GetPriority();
-            if ((priority < 0) == after) continue;
-            calls.push_back({priority, std::move(adornment), data});
+    auto known = fKnown.find(values);
+    if (known == fKnown.end()) known = fKnown.emplace(values, InterfacePtr<IPMUnknown>(MakeDrawingStyle(fDoc, fStory, values))).first;
+    auto* style = static_cast<IDrawingStyle*>(known->second.get());
+    if (style) style->AddRef();
+    return style;
+}
+
+void DrawLineAdornments(const Document& doc, const ComposedLine& line, IGraphicsPort* behind, IGraphicsPort* over, DrawStyles& styles)
+{
+    LineView view(doc, line, styles);
+    const auto& runs = view.Runs();
+    if (std::none_of(runs.begin(), runs.end(), [](const auto& run) {
+            return run->GetDrawingStyle() && run->GetDrawingStyle()->GetTextAdornmentCount() > 0;
+        })) {
+        return;
+    }
+    view.PlaceGlyphs();
+    for (const bool after : {false, true}) {
+        IGraphicsPort* port = after ? over : behind;
+        if (!port) continue;
+        GraphicsData gd{port};
+        for (const auto& run : runs) {
+            IDrawingStyle* style = run->GetDrawingStyle();
+            if (!style) continue;
+            struct Call {
+                float priority;
+                InterfacePtr<ITextAdornment> adornment;
+                ITextAdornmentData* data;
+            };
+            std::vector<Call> calls;
+            for (int32 n = 0; n < style->GetTextAdornmentCount(); ++n) {
+                ITextAdornmentData* data = nullptr;
+                const ClassID cls = style->GetNthTextAdornment(n, nullptr, &data);
+                InterfacePtr<ITextAdornment> adornment(static_cast<ITextAdornment*>(CreateObject(cls, IID_ITEXTADORNMENT)));
+                if (!adornment) continue;
+                const float priority = adornment->GetPriority();
+                if ((priority < 0) == after) continue;
+                calls.push_back({priority, std::move(adornment), data});
+            }
+            std::stable_sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.priority < b.priority; });
+            for (Call& c : calls) c.adornment->DrawAdornment(&gd, 0, run.get(), run->GetGlyphs(), c.data);
         }
-        std::stable_sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.priority < b.priority; });
-        for (Call& c : calls) c.adornment->DrawAdornment(&gd, 0, run.get(), run->GetGlyphs(), c.data);
     }
 }
 

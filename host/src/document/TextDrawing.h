@@ -18,7 +18,9 @@ IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index);
 // The installed font that the attributes of the text at `index` name (their family and style; the host's
 // default font where they name no family, as for the draw style) and the text's glyph matrix (point size,
 // scales and skew, at a font size of one unit); no font when the host does not have it. `family` is the
-// font's family, else the family the attributes name (empty: none). Fonts are kept per set of attribute values.
+// font's family, else the family the attributes name (empty: none). Fonts are kept per set of attribute values,
+// and the last one asked for over the run of equal attributes it was found in, so that reading a line character
+// by character resolves the attributes once per run.
 struct TextFont {
     InterfacePtr<IPMUnknown> font;
     PMMatrix matrix;
@@ -33,11 +35,30 @@ private:
     const Document& fDoc;
     const Record& fStory;
     std::map<std::map<uint32, std::string>, TextFont> fKnown;
+    const TextFont* fLast = nullptr;
+    int32 fFrom = 0, fUntil = 0;  // where fLast holds
 };
 
-// Lets the text adornments of every run of the line draw into the port: with `after` false those whose
-// priority is negative (they draw behind the text), with `after` true the others, each run's in ascending
-// order of priority.
-void DrawLineAdornments(const Document& doc, UID story, const ComposedLine& line, IGraphicsPort* port, bool after);
+// The draw styles of the sets of attribute values of a story's text, each made once while the story is drawn.
+class DrawStyles {
+public:
+    DrawStyles(const Document& doc, UID story);
+    ~DrawStyles();
+    DrawStyles(const DrawStyles&) = delete;
+    DrawStyles& operator=(const DrawStyles&) = delete;
+    UID Story() const { return fStory; }
+    // The draw style of the values (one reference); null when none can be made.
+    IDrawingStyle* Of(const std::map<uint32, std::string>& values);
+
+private:
+    const Document& fDoc;
+    UID fStory;
+    std::map<std::map<uint32, std::string>, InterfacePtr<IPMUnknown>> fKnown;
+};
+
+// Lets the text adornments of every run of a line of the story of `styles` draw: into `behind` those whose
+// priority is negative (they draw behind the text), into `over` the others, each run's in ascending order of
+// priority. A line whose runs have no adornment costs no glyph lookup.
+void DrawLineAdornments(const Document& doc, const ComposedLine& line, IGraphicsPort* behind, IGraphicsPort* over, DrawStyles& styles);
 
 }  // namespace host::doc

@@ -88,17 +88,36 @@ public:
         for (const SystemFace& face : fSystemFaces) cairo_font_face_destroy(face.cairo);
     }
 
-    // The face of an installed font; null when the host has no file for it or the file cannot be opened.
+    // The face of an installed font; null when the host has no file for it or the file cannot be opened. The
+    // font asked for last is held, so that the characters of a run find their face at once.
     cairo_font_face_t* Of(const IPMUnknown* font)
     {
+        if (font && font == fLastFont.get()) return fLastFace;
         const std::string key = fonts::FontKeyOf(font);
         if (key.empty()) return nullptr;
-        if (auto known = fFaces.find(key); known != fFaces.end()) return known->second;
-        std::filesystem::path file;
-        int index = 0;
-        cairo_font_face_t* made = fonts::FontFileOf(font, &file, &index) ? Open(file, index, nullptr) : nullptr;
-        fFaces.emplace(key, made);
-        return made;
+        auto known = fFaces.find(key);
+        if (known == fFaces.end()) {
+            std::filesystem::path file;
+            int index = 0;
+            known = fFaces.emplace(key, fonts::FontFileOf(font, &file, &index) ? Open(file, index, nullptr) : nullptr).first;
+        }
+        font->AddRef();
+        fLastFont.reset(const_cast<IPMUnknown*>(font));
+        fLastFace = known->second;
+        return fLastFace;
+    }
+
+    // The glyph of the character in the installed font whose face `face` is (Of), as its character map gives it;
+    // 0 when it has none. Kept per face and character.
+    uint16 GlyphOf(cairo_font_face_t* face, const IPMUnknown* font, char32_t c)
+    {
+        if (face != fGlyphFace) {
+            fGlyphFace = face;
+            fGlyphs = &fGlyphsOfFace[face];
+        }
+        const auto [known, made] = fGlyphs->try_emplace(c, 0);
+        if (made) known->second = fonts::GlyphOfCharacter(font, c);
+        return known->second;
     }
 
     // A character no installed font has, in the system font that has it (the system's best match for that
@@ -188,6 +207,11 @@ private:
     }
 
     std::map<std::string, cairo_font_face_t*> fFaces;
+    InterfacePtr<IPMUnknown> fLastFont;
+    cairo_font_face_t* fLastFace = nullptr;
+    std::unordered_map<const cairo_font_face_t*, std::unordered_map<char32_t, uint16>> fGlyphsOfFace;
+    const cairo_font_face_t* fGlyphFace = nullptr;
+    std::unordered_map<char32_t, uint16>* fGlyphs = nullptr;
     std::vector<SystemFace> fSystemFaces;
     std::unordered_map<char32_t, int> fSystemChoice;  // -1: no system font has it
 };
@@ -461,9 +485,9 @@ private:
         std::string text;
         unicode::AppendUTF8(text, drawn.character);
         auto tryFont = [&](const IPMUnknown* f) {
-            const uint16 glyph = f ? fonts::GlyphOfCharacter(f, drawn.character) : 0;
-            cairo_font_face_t* face = glyph ? fFonts.Of(f) : nullptr;
-            if (!face) return false;
+            cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;
+            const uint16 glyph = face ? fFonts.GlyphOf(face, f, drawn.character) : 0;
+            if (!glyph) return false;
             fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
             return true;
         };

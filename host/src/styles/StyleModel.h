@@ -72,6 +72,9 @@ std::optional<std::string> TextValue(const Document& doc, const Record& story, i
 std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass, int32* from);
 // Every class with a value at an index, with the value that wins there (empty outside the text).
 std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index);
+// The same, with where the pair of attribute runs at `index` ends in `*until` (exclusive): every index from
+// `index` to there has the same values (`index` + 1 outside the text).
+std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index, int32* until);
 // The style of a strand at an index (the root style where the run has none); kInvalidUID outside.
 UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index);
 

@@ -423,12 +423,23 @@ std::optional<std::string> TextValue(const Document& doc, const Record& story, i
 
 std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index)
 {
+    int32 until = 0;
+    return TextValues(doc, story, index, &until);
+}
+
+std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index, int32* until)
+{
     std::map<uint32, std::string> values;
-    if (index < 0 || index >= static_cast<int32>(story.text.size())) return values;
+    const auto length = static_cast<int32>(story.text.size());
+    *until = index + 1;
+    if (index < 0 || index >= length) return values;
     const RunList* paraRuns = Strand(story, kParaAttrStrandBoss);
     const RunList* charRuns = Strand(story, kCharAttrStrandBoss);
-    const Run* para = paraRuns ? RunAt(*paraRuns, index) : nullptr;
-    const Run* chars = charRuns ? RunAt(*charRuns, index) : nullptr;
+    int32 paraStart = 0, charStart = 0;
+    const Run* para = paraRuns ? RunAt(*paraRuns, index, &paraStart) : nullptr;
+    const Run* chars = charRuns ? RunAt(*charRuns, index, &charStart) : nullptr;
+    *until = std::min({length, para ? paraStart + para->length : length, chars ? charStart + chars->length : length});
+    *until = std::max(*until, index + 1);
     // From the most specific source to the least; a class keeps the first value found, as in Resolve.
     auto take = [&](const std::map<uint32, std::string>& from) {
         for (const auto& [cls, value] : from) values.emplace(cls, value);
