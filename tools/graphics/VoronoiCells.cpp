@@ -183,11 +183,21 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         ~TrimAfter() { s.Trim(); }
     } trim{scratch};
     DelaunayVoronoi out;
+    // A flattened path repeats each corner a rounding error apart (its parameter is summed up step by step, so a
+    // segment's last sample falls a hair short of the next one's start). Two sites that close have Voronoi
+    // vertices that the inexact constructions place at random, and the cells then neither tile nor stay convex:
+    // points within 1e-8 of the one before them are one point.
     std::vector<KPoint> outline;
+    PointList kept;
     for (const PointList& polygon : polygons) {
-        if (polygon.empty()) continue;
-        for (const Point& p : polygon) outline.emplace_back(p.x, p.y);
-        outline.emplace_back(polygon.front().x, polygon.front().y);
+        kept.clear();
+        for (const Point& p : polygon) {
+            if (kept.empty() || !SamePoint(kept.back(), p)) kept.push_back(p);
+        }
+        while (kept.size() > 1 && SamePoint(kept.back(), kept.front())) kept.pop_back();
+        if (kept.empty()) continue;
+        for (const Point& p : kept) outline.emplace_back(p.x, p.y);
+        outline.emplace_back(kept.front().x, kept.front().y);
     }
 
     Triangulation triangulation;
