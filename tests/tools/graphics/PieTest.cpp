@@ -265,6 +265,36 @@ TEST_F(PieTest, DrawsThatCannotBeMadeLeaveTheDocumentAsItWas)
     EXPECT_TRUE(d::AlertLog(driver).empty());
 }
 
+// A draw looks the rows' styles up by name in the front document as it is at the draw: a style made after the
+// document came to the front, chosen in the rows, draws; one the document lacks at the draw stops it.
+TEST_F(PieTest, AStyleMadeAfterItsDocumentCameToTheFrontDraws)
+{
+    const UID red = styles.Create(kObjectStyle, "Red");
+    TypeValues("30 70");
+    ChooseStyle(1, red);
+    IDataBase* other = docs.New("Other", 600, 800);
+    docs.AddSpread(1);
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    const std::string empty = docs.Dump();
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The object style \"Red\" is not in the front document."});
+    EXPECT_EQ(docs.Dump(), empty);
+
+    const UID otherRed = styles.Create(kObjectStyle, "Red");
+    const UID blue = styles.Create(kObjectStyle, "Blue");
+    d::Click(driver, {kPieRefreshWidgetID, ""});
+    ChooseStyle(2, blue);
+    ChooseStyle(1, otherRed);
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_TRUE(d::AlertLog(driver).empty());
+    const auto drawn = ItemsAndStylesOf(other);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].second, otherRed);
+    EXPECT_EQ(drawn[1].second, blue);
+}
+
 // The rows keep their styles by name: when another document comes to the front they take its styles of those
 // names, their drop-downs list its styles, and a draw that needs a style it lacks stops with an alert naming it.
 TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
