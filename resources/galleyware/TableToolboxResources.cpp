@@ -27,7 +27,7 @@ public:
     WidgetDef Label(std::uint32_t id, const char* text) { return StaticText(W(id), text, Next(200)); }
     WidgetDef Styles(std::uint32_t id) { return WidgetDef{kStyleDropDownWidgetBoss, W(id), "", Next(200)}; }
     WidgetDef GroupStyles(std::uint32_t id) { return WidgetDef{kStyleGroupDropDownWidgetBoss, W(id), "", Next(200)}; }
-    WidgetDef Refresh(std::uint32_t id, const char* label) { return WithClass(host::rsrc::Button(W(id), label, Next(100)), kTableStyleRefreshBoss); }
+    WidgetDef Refresh(std::uint32_t id, const char* label) { return WithClass(host::rsrc::Button(W(id), label, Next(100)), kRefreshButtonWidgetBoss); }
     WidgetDef Presets(std::uint32_t id)
     {
         return DropDown(W(id), {"Any text", "CJK characters", "Digits", "Latin letters"}, 0, Next(150));
@@ -164,7 +164,8 @@ void DeclarePages(ResourceTable& t)
         const ClassID creator(kTablePanelCreatorBoss1.Get() + static_cast<std::uint32_t>(k));
         const ImplementationID impl(k == 0 ? kTablePanel1CreatorImpl.Get() : kTablePanel2CreatorImpl.Get() + static_cast<std::uint32_t>(k - 1));
         t.classes.push_back({creator, kInvalidClass, "kTablePanelCreatorBoss",
-                             {{IID_IK2SERVICEPROVIDER, kTablePanelProviderImpl}, {IID_IPANELCREATOR, impl}}});
+                             {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, impl}},
+                             {kTablePanelService}});
         order.push_back(creator);
     }
     t.orderedPanels.push_back({kTablePanelOrderRsrcID, order});
@@ -173,13 +174,13 @@ void DeclarePages(ResourceTable& t)
 void Declare(ResourceTable& t)
 {
     t.classes.push_back({kTableDialogCreatorBoss, kInvalidClass, "kTableDialogCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kTableDialogCreatorProviderImpl}, {IID_IDIALOGCREATOR, kTableDialogCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IDIALOGCREATOR, kTableDialogCreatorImpl}},
+                         {kDialogCreatorService}});
     t.classes.push_back({kTableDialogBoss, kDialogBoss, "kTableDialogBoss", {{IID_IOBSERVER, kTableDialogObserverImpl}}});
     t.classes.push_back({kTableSwitcherBoss, kPanelWidgetBoss, "kTableSwitcherBoss",
                          {{IID_ISELECTABLEDIALOGSWITCHER, kTableTreeViewDlgSwitcherImpl}}});
     t.classes.push_back({kTablePageListBoss, kTreeViewWidgetBoss, "kTablePageListBoss",
                          {{IID_ITREEVIEWHIERARCHYADAPTER, kTableTreeViewAdapterImpl}, {IID_ITREEVIEWWIDGETMGR, kTableTreeViewWidgetMgrImpl}}});
-    t.classes.push_back({kTableStyleRefreshBoss, kButtonWidgetBoss, "kTableStyleRefreshBoss", {{IID_IOBSERVER, kTableStyleRefreshObserverImpl}}});
     t.views.push_back({kTableDialogRsrcID,
                        Dialog(kTableDialogBoss, kTableDialogWidgetID, "Table", {0, 0, 600, 940},
                               {Panel(kTableSwitcherBoss, W(0x16F), "", {0, 0, 600, 900},

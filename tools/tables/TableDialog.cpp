@@ -14,7 +14,6 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/Utils.h"
-#include "host/plugin/IK2ServiceProvider.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/CAlert.h"
 #include "host/ui/ControlData.h"
@@ -56,20 +55,6 @@ public:
     void GetOrderedPanelIDs(K2Vector<ClassID>& panelIDs) override { CDialogCreator::GetOrderedPanelIDs(kGalleywarePluginID, panelIDs); }
 };
 CREATE_PMINTERFACE(TableDialogCreator, kTableDialogCreatorImpl);
-
-class TableDialogCreatorProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kDialogCreatorService; }
-};
-CREATE_PMINTERFACE(TableDialogCreatorProvider, kTableDialogCreatorProviderImpl);
-
-class TablePanelProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kTablePanelService; }
-};
-CREATE_PMINTERFACE(TablePanelProvider, kTablePanelProviderImpl);
 
 ISelectableDialogSwitcher* QuerySwitcherAbove(const IPMUnknown* widget)
 {
@@ -156,27 +141,6 @@ CREATE_PMINTERFACE(TablePanel_9_Creator, ImplementationID(kGalleywarePrefix + 0x
 CREATE_PMINTERFACE(TablePanel_10_Creator, ImplementationID(kGalleywarePrefix + 0x3D));
 CREATE_PMINTERFACE(TablePanel_11_Creator, ImplementationID(kGalleywarePrefix + 0x3E));
 CREATE_PMINTERFACE(TablePanel_12_Creator, ImplementationID(kGalleywarePrefix + 0x3F));
-
-// A style-list refresh control: a button that tells its observers under the panel-data protocol when clicked.
-class TableStyleRefreshObserver final : public CObserver {
-public:
-    using CObserver::CObserver;
-    void AutoAttach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        if (subject) subject->AttachObserver(this, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
-    }
-    void AutoDetach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        if (subject) subject->DetachObserver(this, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
-    }
-    void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void*) override
-    {
-        if (protocol == IID_IBOOLEANCONTROLDATA && subject) subject->Change(change, IID_IPANELCONTROLDATA, nullptr);
-    }
-};
-CREATE_PMINTERFACE(TableStyleRefreshObserver, kTableStyleRefreshObserverImpl);
 
 // ---- The observer's tables ----
 

@@ -216,6 +216,17 @@ bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
     return false;
 }
 
+std::vector<ServiceID> ObjectModel::DeclaredServices(ClassID cls) const
+{
+    for (int depth = 0; cls.IsValid() && depth < 64; ++depth) {
+        auto it = fClasses.find(cls);
+        if (it == fClasses.end()) break;
+        if (!it->second.def.services.empty()) return it->second.def.services;
+        cls = it->second.def.parent;
+    }
+    return {};
+}
+
 std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) const
 {
     std::map<PMIID, ImplementationID> bindings;

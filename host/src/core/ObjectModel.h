@@ -177,6 +177,8 @@ public:
     // Whether `cls` is `base` or derives from it.
     bool IsKindOf(ClassID cls, ClassID base) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
+    // The services declared for the class (ClassDef::services), or else for its nearest ancestor declaring any.
+    std::vector<ServiceID> DeclaredServices(ClassID cls) const;
     // Whether bosses of `cls` answer `iid` (false for an unknown class).
     bool Answers(ClassID cls, PMIID iid) const;
     // Changes whenever plug-ins add or remove classes or add-ins (never the same value in two object models of
