@@ -516,7 +516,7 @@ TEST_F(GeometryDialogTest, AddTemplatesThatFailsClosesTheDocumentsItOpened)
     // Nothing was left waiting: the next run makes both documents.
     d::Click(driver, Ref(kAddTemplatesWidgetID));
     EXPECT_EQ(docs.OpenCount(), 3);
-    EXPECT_EQ(docs.History().back(), "Add Templates");
+    EXPECT_TRUE(docs.History().empty()) << "a document the run opened has nothing before it to undo to";
 }
 
 // ---- template picks and the tilings from templates ----
