@@ -298,6 +298,16 @@ const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) co
     return table ? table->bindings : kNone;
 }
 
+PluginID ObjectModel::ImplementationOwner(ClassID cls, PMIID iid) const
+{
+    const auto& bindings = Bindings(cls);
+    auto it = std::lower_bound(bindings.begin(), bindings.end(), iid,
+                               [](const rsrc::InterfaceBinding& b, PMIID id) { return b.interfaceID < id; });
+    if (it == bindings.end() || it->interfaceID != iid) return PluginID();
+    auto record = fRecords.find(it->implementation);
+    return record == fRecords.end() ? PluginID() : record->second.plugin;
+}
+
 bool ObjectModel::Answers(ClassID cls, PMIID iid) const
 {
     const auto& bindings = Bindings(cls);
