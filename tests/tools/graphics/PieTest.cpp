@@ -146,6 +146,17 @@ protected:
         return out;
     }
 
+    // Draws without an alert: one piece per row in `db`, in the rows' styles.
+    void ExpectDrawnIn(IDataBase* db, const std::vector<UID>& rowStyles)
+    {
+        d::ClearLogs(driver);
+        d::Click(driver, {kPieDrawWidgetID, ""});
+        EXPECT_TRUE(d::AlertLog(driver).empty());
+        std::vector<UID> drawn;
+        for (const auto& [item, style] : ItemsAndStylesOf(db)) drawn.push_back(style);
+        EXPECT_EQ(drawn, rowStyles);
+    }
+
     d::Driver driver;
     d::Documents docs{driver};
     d::Styles styles{driver};
@@ -286,13 +297,7 @@ TEST_F(PieTest, AStyleMadeAfterItsDocumentCameToTheFrontDraws)
     d::Click(driver, {kPieRefreshWidgetID, ""});
     ChooseStyle(2, blue);
     ChooseStyle(1, otherRed);
-    d::ClearLogs(driver);
-    d::Click(driver, {kPieDrawWidgetID, ""});
-    EXPECT_TRUE(d::AlertLog(driver).empty());
-    const auto drawn = ItemsAndStylesOf(other);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].second, otherRed);
-    EXPECT_EQ(drawn[1].second, blue);
+    ExpectDrawnIn(other, {otherRed, blue});
 }
 
 // The rows keep their styles by name: when another document comes to the front they take its styles of those
@@ -325,13 +330,7 @@ TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
 
     ChooseStyle(1, otherB);
     EXPECT_EQ(SelectedStyle(1), otherB);
-    d::ClearLogs(driver);
-    d::Click(driver, {kPieDrawWidgetID, ""});
-    EXPECT_TRUE(d::AlertLog(driver).empty());
-    const auto drawn = ItemsAndStylesOf(other);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].second, otherB);
-    EXPECT_EQ(drawn[1].second, otherC);
+    ExpectDrawnIn(other, {otherB, otherC});
 
     // Back in the first document "C" is its own again, and "B" is missing there.
     docs.BringToFront(db);
