@@ -118,4 +118,3 @@ int32 MultiPageDialogObserver::GetSelectedPanelIndex()
     return adapter->GetChildIndex(adapter->GetRootNode(), selected.front());
 }
 
-CREATE_PMINTERFACE(MultiPageDialogCreatorProvider, kMultiPageDialogCreatorProviderImpl);

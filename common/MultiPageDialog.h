@@ -10,12 +10,11 @@
 //   one panel creator a page  names the page's panel resource
 //   the dialog's observer     derived from MultiPageDialogObserver
 //
-// The resources declare a dialog-creator boss providing the host's dialog-creator service (with
-// MultiPageDialogCreatorProvider), panel-creator bosses providing the dialog's panel service, the dialog view
+// The resources declare a dialog-creator boss providing the host's dialog-creator service and panel-creator
+// bosses providing the dialog's panel service (both through the host's kServiceProviderImpl), the dialog view
 // (the switcher on the widget that holds the host's group panel 1544, page list 1543 and title text 1571),
 // the ordered-panel list, the page panels (each panel's text is its page title) and the page-list row.
 // The tool list opens such a dialog with OpenSelectableDialog.
-#include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 
@@ -90,9 +89,3 @@ public:
     int32 GetSelectedPanelIndex() override;
 };
 
-// The provider of the host's dialog-creator service on every multi-page dialog's creator boss.
-class MultiPageDialogCreatorProvider : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kDialogCreatorService; }
-};

@@ -8,6 +8,7 @@ namespace {
 struct ToolEntry {
     ToolWork work = nullptr;
     ToolRequirement requirement = nullptr;
+    SignalWork signal = nullptr;
 };
 
 // Filled during the plug-in's static initialisation: a function-local table, so that the order in which the
@@ -34,6 +35,8 @@ ToolRegistration::ToolRegistration(std::string_view name, ToolRequirement requir
     Entries()[std::string(name)].requirement = requirement;
 }
 
+ToolRegistration::ToolRegistration(std::string_view name, SignalWork work) { Entries()[std::string(name)].signal = work; }
+
 ToolWork FindToolWork(const char* name)
 {
     const ToolEntry* entry = Find(name);
@@ -44,4 +47,10 @@ ToolRequirement FindToolRequirement(const char* name)
 {
     const ToolEntry* entry = Find(name);
     return entry ? entry->requirement : nullptr;
+}
+
+SignalWork FindSignalWork(const char* name)
+{
+    const ToolEntry* entry = Find(name);
+    return entry ? entry->signal : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "host/ui/Dialogs.h"
 #include "host/ui/IControlView.h"
 #include "panel/ContextMenus.h"
+#include "panel/FeedbackForm.h"
 #include "panel/ToolboxPages.h"
 
 const ToolboxAction* FindToolboxAction(ActionID id)
@@ -40,6 +41,8 @@ void OpenToolboxDialog()
 
 void hbqActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*)
 {
+    // The feedback form's menu entry is the toolbox's own, beside the actions of the table.
+    if (actionID == kActionFeedbackForm) return OpenFeedbackForm();
     const ToolboxAction* action = FindToolboxAction(actionID);
     if (!action) return;
     switch (action->kind) {

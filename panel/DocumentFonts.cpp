@@ -99,12 +99,7 @@ void CopyFontsBesideDocument(ISignalMgr* signalMgr)
 }
 
 // The document-saved signal as the toolbox's responder hands it on.
-class DocumentFontsSignalResponder final : public CResponder {
-public:
-    explicit DocumentFontsSignalResponder(IPMUnknown* boss) : CResponder(boss) {}
-    void Respond(ISignalMgr* signalMgr) override { CopyFontsBesideDocument(signalMgr); }
-};
-CREATE_PMINTERFACE(DocumentFontsSignalResponder, kDocumentFontsSignalImpl);
+const ToolRegistration gDocumentSaved("DocumentSaved", static_cast<SignalWork>(&CopyFontsBesideDocument));
 
 }  // namespace
 

@@ -76,11 +76,5 @@ void FeedbackDialogObserver::Update(const ClassID& theChange, ISubject* theSubje
     if (panel) SendFeedbackFromForm(panel.get());
 }
 
-void FeedbackActionComponent::DoAction(IActiveContext*, ActionID actionID, GSysPoint, IPMUnknown*)
-{
-    if (actionID == kActionFeedbackForm) OpenFeedbackForm();
-}
-
 CREATE_PMINTERFACE(FeedbackDialogController, kFeedbackDialogControllerImpl);
 CREATE_PMINTERFACE(FeedbackDialogObserver, kFeedbackDialogObserverImpl);
-CREATE_PMINTERFACE(FeedbackActionComponent, kFeedbackActionComponentImpl);

@@ -28,9 +28,3 @@ public:
     void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
 };
 
-// The menu action that opens the form.
-class FeedbackActionComponent : public CActionComponent {
-public:
-    using CActionComponent::CActionComponent;
-    void DoAction(IActiveContext* context, ActionID actionID, GSysPoint mousePoint, IPMUnknown* widget) override;
-};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/core/IApplication.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
@@ -56,20 +57,13 @@ uint32 GLLWRIdleTask2::RunTask(uint32 appFlags, IdleTimer*)
     return kUpdateCellDelay;
 }
 
-void UpdateNoticeStartup::Startup()
-{
-    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IIDLETASK);
-    if (task) task->InstallTask(kVersionCheckDelay);
-}
-
-void UpdateNoticeStartup::Shutdown()
-{
-    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IIDLETASK);
-    if (task) task->UninstallTask();
-}
-
 void InstallUpdateCellTask(IPMUnknown* toolboxWindow)
 {
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IIdleTask> check(session, IID_IIDLETASK);
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IIdleTaskMgr> tasks(app.get(), IID_IIDLETASKMGR);
+    if (check && tasks && !tasks->IsInstalled(check.get())) check->InstallTask(kVersionCheckDelay);
     InterfacePtr<IIdleTask> task(toolboxWindow, IID_IIDLETASK);
     if (task) task->InstallTask(kUpdateCellDelay);
 }
@@ -82,4 +76,3 @@ void UninstallUpdateCellTask(IPMUnknown* toolboxWindow)
 
 CREATE_PMINTERFACE(GLLWRIdleTask, kGLLWRIdleTaskImpl);
 CREATE_PMINTERFACE(GLLWRIdleTask2, kGLLWRIdleTask2Impl);
-CREATE_PMINTERFACE(UpdateNoticeStartup, kUpdateNoticeStartupImpl);

@@ -1,7 +1,6 @@
 #pragma once
 // The update notice: a version check on the session that sets the update-available flag, and a task on the
 // toolbox window that keeps its "Update" cell enabled exactly while the flag is set.
-#include "host/plugin/IStartupShutdownService.h"
 #include "host/ui/IdleTask.h"
 
 // Application flags during which the tasks do nothing and wait for the flags to change.
@@ -34,15 +33,8 @@ public:
     const char* TaskName() override { return "GLWRUPDATA2"; }
 };
 
-// Installs the version check on the session when the host starts, and removes it when the host stops.
-class UpdateNoticeStartup : public CPMUnknown<IStartupShutdownService> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Startup() override;
-    void Shutdown() override;
-    virtual ~UpdateNoticeStartup() = default;
-};
-
-// The toolbox window's part: starts and stops the "Update" cell's task with the window.
+// The toolbox window's part: starts and stops the "Update" cell's task with the window. The version check
+// starts on the session with the window's first opening (nothing of the toolbox runs before the user asks for
+// it) and goes on from then on, the window open or not.
 void InstallUpdateCellTask(IPMUnknown* toolboxWindow);
 void UninstallUpdateCellTask(IPMUnknown* toolboxWindow);

@@ -1,5 +1,6 @@
 #include "plugin/DocumentResponder.h"
 
+#include "common/ToolRegistry.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/CreateObject.h"
 #include "host/document/IDataBase.h"
@@ -23,11 +24,10 @@ void AttachSessionObserver(IPMUnknown* responder)
     if (observer) observer->AutoAttach();
 }
 
-// Hands a signal on to the responder a tool registers under `boss`; nothing when no tool answers it.
-void HandOn(ClassID boss, ISignalMgr* signalMgr)
+// Hands a signal on to the work a tool registers under `name`; nothing when no tool answers it.
+void HandOn(const char* name, ISignalMgr* signalMgr)
 {
-    InterfacePtr<IResponder> responder(CreateObject2<IResponder>(boss));
-    if (responder) responder->Respond(signalMgr);
+    if (const SignalWork work = FindSignalWork(name)) work(signalMgr);
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ void HBQDefaultResponder::Respond(ISignalMgr* signalMgr)
         AttachSessionObserver(this);
         for (ClassID attrClass : kRootStyleAttributeClasses) EnsureRootStyleAttribute(attrClass, signalMgr, kParaStyleGroupIID);
     } else if (service == kDocumentSavedSignal) {
-        HandOn(kDocumentFontsSignalBoss, signalMgr);
+        HandOn("DocumentSaved", signalMgr);
     } else if (service == kPageItemSignal) {
-        HandOn(kWordCloudSignalBoss, signalMgr);
+        HandOn("PageItemsChanged", signalMgr);
     }
 }
 

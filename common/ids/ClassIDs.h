@@ -98,7 +98,6 @@ inline constexpr ClassID kChineseIndexPanel_1_Boss{kGalleywareFreeClassBase + 0x
 inline constexpr ClassID kChineseIndexPanel_2_Boss{kGalleywareFreeClassBase + 0x1C7};
 inline constexpr ClassID kChineseIndexPanel_3_Boss{kGalleywareFreeClassBase + 0x1C8};
 inline constexpr ClassID kChineseIndexPanel_4_Boss{kGalleywareFreeClassBase + 0x1C9};
-inline constexpr ClassID kRubyRefreshButtonBoss{kGalleywareFreeClassBase + 0x1CA};
 // The frame and page-item dialogs and the CreatFrames panel.
 inline constexpr ClassID kRemoveFramesDialogBoss{kGalleywareFreeClassBase + 0x60};
 inline constexpr ClassID kCreatFramesPanelBoss{kGalleywareFreeClassBase + 0x61};
@@ -106,10 +105,8 @@ inline constexpr ClassID kHideLinksDialogBoss{kGalleywareFreeClassBase + 0x62};
 inline constexpr ClassID kTransformDialogBoss{kGalleywareFreeClassBase + 0x63};
 inline constexpr ClassID kMoveItemsDialogBoss{kGalleywareFreeClassBase + 0x64};
 inline constexpr ClassID kDingweiDialogBoss{kGalleywareFreeClassBase + 0x65};
-// The update notice's startup service, the feedback form and its menu action, the responder service.
-inline constexpr ClassID kUpdateNoticeStartupBoss{kGalleywareFreeClassBase + 0x40};
+// The feedback form and the responder service.
 inline constexpr ClassID kFeedbackDialogBoss{kGalleywareFreeClassBase + 0x41};
-inline constexpr ClassID kFeedbackActionComponentBoss{kGalleywareFreeClassBase + 0x42};
 inline constexpr ClassID kResponderServiceBoss{kGalleywareFreeClassBase + 0x43};
 
 // Generative graphics. Fixed numbers: the geometry dialog's creator boss and the word cloud's
@@ -148,6 +145,3 @@ inline constexpr ClassID kClearOverRidePageListBoss{kGalleywareFreeClassBase + 0
 inline constexpr ClassID kClearOverRidePanel_1_Boss{kGalleywareFreeClassBase + 0x1ED};  // five: 0x1ED..0x1F1
 inline constexpr ClassID kClearOverRideStyleListBoss{kGalleywareFreeClassBase + 0x1F2};
 inline constexpr ClassID kClearOverRideRowCheckBoxBoss{kGalleywareFreeClassBase + 0x1F3};
-// What tools answer to signals that the toolbox's responder hands on to them (IResponder, no service).
-inline constexpr ClassID kWordCloudSignalBoss{kGalleywareFreeClassBase + 0x1F4};
-inline constexpr ClassID kDocumentFontsSignalBoss{kGalleywareFreeClassBase + 0x1F5};

@@ -107,10 +107,6 @@ inline constexpr ImplementationID kChineseIndexPanel_4_CreatorImpl{kGalleywarePr
 inline constexpr ImplementationID kRubyPanelObserverImpl{kGalleywarePrefix + 0x2C};
 inline constexpr ImplementationID kChineseNumberConverterImpl{kGalleywarePrefix + 0x40};
 inline constexpr ImplementationID kChineseNUMberConverterImpl{kGalleywarePrefix + 0x41};
-// Implementations without a fixed number, on free offsets.
-inline constexpr ImplementationID kMultiPageDialogCreatorProviderImpl{kGalleywarePrefix + 0xE6};
-inline constexpr ImplementationID kChineseIndexPanelProviderImpl{kGalleywarePrefix + 0xE8};
-inline constexpr ImplementationID kPanelRefreshButtonDataImpl{kGalleywarePrefix + 0xEB};
 // Frame and page-item tools.
 inline constexpr ImplementationID kMoveItemsDialogControllerImpl{kGalleywarePrefix + 0x08};
 inline constexpr ImplementationID kMoveItemsDialogObserverImpl{kGalleywarePrefix + 0x09};
@@ -124,9 +120,6 @@ inline constexpr ImplementationID kCreatFramesObserverImpl{kGalleywarePrefix + 0
 inline constexpr ImplementationID kHideLinksDialogControllerImpl{kGalleywarePrefix + 0xD7};
 inline constexpr ImplementationID khidelinksDialogObserverImpl{kGalleywarePrefix + 0xD8};
 
-// Implementations without a fixed number, in free offsets.
-inline constexpr ImplementationID kUpdateNoticeStartupImpl{kGalleywarePrefix + 0xF8};      // installs the version check
-inline constexpr ImplementationID kFeedbackActionComponentImpl{kGalleywarePrefix + 0xF9};  // opens the feedback form
 // Generative graphics: the geometry dialog.
 inline constexpr ImplementationID kMathGlyDialogCreatorImpl{kGalleywarePrefix + 0xCA};
 inline constexpr ImplementationID kMathGlyDialogObserverImpl{kGalleywarePrefix + 0xCB};
@@ -152,10 +145,6 @@ inline constexpr ImplementationID kMYWordCloudDataImpl{kGalleywarePrefix + 0xA0}
 inline constexpr ImplementationID kWordCloudAdornmentImpl{kGalleywarePrefix + 0xA2};
 inline constexpr ImplementationID kWordCloudDataCmdImpl{kGalleywarePrefix + 0xA3};
 inline constexpr ImplementationID kWordCloudPanelObserverImpl{kGalleywarePrefix + 0xA4};
-// Without a fixed number: prefix + 0xFC and 0xFD.
-inline constexpr ImplementationID kMathGlyDialogProviderImpl{kGalleywarePrefix + 0xFC};
-inline constexpr ImplementationID kMathGlyPanelProviderImpl{kGalleywarePrefix + 0xFD};
-
 
 // Text and style batch tools.
 inline constexpr ImplementationID kFindChangeDialogControllerImpl{kGalleywarePrefix + 0x16};
@@ -173,7 +162,6 @@ inline constexpr ImplementationID kFootnotesPanel_4_CreatorImpl{kGalleywarePrefi
 inline constexpr ImplementationID kFootnotesPanel_5_CreatorImpl{kGalleywarePrefix + 0xBB};
 inline constexpr ImplementationID kFootnotesTreeViewWidgetMgrImpl{kGalleywarePrefix + 0xBC};
 inline constexpr ImplementationID kFootnotesTreeViewAdapterImpl{kGalleywarePrefix + 0xBD};
-inline constexpr ImplementationID kFootnotesPanelProviderImpl{kGalleywarePrefix + 0xEA};
 // The clear-override dialog and its style lists.
 inline constexpr ImplementationID kClearOverRideDialogCreatorImpl{kGalleywarePrefix + 0xA6};
 inline constexpr ImplementationID kClearOverRideDialogObserverImpl{kGalleywarePrefix + 0xA7};
@@ -189,6 +177,3 @@ inline constexpr ImplementationID kStyleListTVWidgetMgrImpl{kGalleywarePrefix + 
 inline constexpr ImplementationID kStyleListTreeViewAdapterImpl{kGalleywarePrefix + 0xB1};
 inline constexpr ImplementationID kClearOverRidebuttonObserverImpl{kGalleywarePrefix + 0xB3};
 inline constexpr ImplementationID kClearOverRideRadioObserverImpl{kGalleywarePrefix + 0xB4};
-inline constexpr ImplementationID kClearOverRidePanelProviderImpl{kGalleywarePrefix + 0xEC};
-inline constexpr ImplementationID kWordCloudSignalImpl{kGalleywarePrefix + 0xFE};
-inline constexpr ImplementationID kDocumentFontsSignalImpl{kGalleywarePrefix + 0xFF};

@@ -11,7 +11,6 @@ inline constexpr ClassID kTableDialogCreatorBoss{kGalleywarePrefix + 0x20};
 inline constexpr ClassID kTableDialogBoss{kGalleywareFreeClassBase + 0x80};
 inline constexpr ClassID kTableSwitcherBoss{kGalleywareFreeClassBase + 0x81};
 inline constexpr ClassID kTablePageListBoss{kGalleywareFreeClassBase + 0x82};
-inline constexpr ClassID kTableStyleRefreshBoss{kGalleywareFreeClassBase + 0x83};
 inline constexpr ClassID kTablePanelCreatorBoss1{kGalleywareFreeClassBase + 0x84};  // twelve: 0x84..0x8F
 
 inline constexpr ImplementationID kTableDialogCreatorImpl{kGalleywarePrefix + 0x2F};
@@ -21,9 +20,6 @@ inline constexpr ImplementationID kTablePanel1CreatorImpl{kGalleywarePrefix + 0x
 inline constexpr ImplementationID kTableTreeViewWidgetMgrImpl{kGalleywarePrefix + 0x33};
 inline constexpr ImplementationID kTableTreeViewAdapterImpl{kGalleywarePrefix + 0x34};
 inline constexpr ImplementationID kTablePanel2CreatorImpl{kGalleywarePrefix + 0x35};  // then 0x36..0x3F: pages 3..12
-inline constexpr ImplementationID kTableDialogCreatorProviderImpl{kGalleywarePrefix + 0xF0};
-inline constexpr ImplementationID kTablePanelProviderImpl{kGalleywarePrefix + 0xF1};
-inline constexpr ImplementationID kTableStyleRefreshObserverImpl{kGalleywarePrefix + 0xF2};
 
 inline constexpr WidgetID kTableDialogWidgetID{kGalleywareFreeWidgetBase + 0x80};
 inline constexpr WidgetID kTablePageRowWidgetID{kGalleywareFreeWidgetBase + 0x81};

@@ -18,16 +18,14 @@ WidgetDef StyleDropDown(WidgetID id, PMRect frame) { return WidgetDef{kStyleDrop
 void DeclareClasses(ResourceTable& t)
 {
     t.classes.push_back({kRubyPanelBoss, kPaletteBoss, "kRubyPanelBoss", {{IID_IOBSERVER, kRubyPanelObserverImpl}}});
-    t.classes.push_back({kRubyRefreshButtonBoss, kButtonWidgetBoss, "kRubyRefreshButtonBoss",
-                         {{IID_IBOOLEANCONTROLDATA, kPanelRefreshButtonDataImpl}}});
     t.classes.push_back({kChineseNumberingBoss, kInvalidClass, "kChineseNumberingBoss",
                          {{IID_IK2SERVICEPROVIDER, kNumberingStyleProviderImpl}, {IID_INUMBERCONVERTER, kChineseNumberConverterImpl}}});
     t.classes.push_back({kChineseFinancialNumberingBoss, kInvalidClass, "kChineseFinancialNumberingBoss",
                          {{IID_IK2SERVICEPROVIDER, kNumberingStyleProviderImpl}, {IID_INUMBERCONVERTER, kChineseNUMberConverterImpl}}});
 
     t.classes.push_back({kChineseIndexDialogCreatorBoss, kInvalidClass, "kChineseIndexDialogCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kMultiPageDialogCreatorProviderImpl},
-                          {IID_IDIALOGCREATOR, kChineseIndexDialogCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IDIALOGCREATOR, kChineseIndexDialogCreatorImpl}},
+                         {kDialogCreatorService}});
     t.classes.push_back({kChineseIndexDialogBoss, kDialogBoss, "kChineseIndexDialogBoss", {{IID_IOBSERVER, kChineseIndexDialogObserverImpl}}});
     t.classes.push_back({kChineseIndexSwitcherPanelBoss, kPanelWidgetBoss, "kChineseIndexSwitcherPanelBoss",
                          {{IID_ISELECTABLEDIALOGSWITCHER, kChineseIndexTreeViewDlgSwitcherImpl}}});
@@ -40,7 +38,8 @@ void DeclareClasses(ResourceTable& t)
                                                           {kChineseIndexPanel_4_Boss, kChineseIndexPanel_4_CreatorImpl}};
     for (const auto& [boss, creator] : pages) {
         t.classes.push_back({boss, kInvalidClass, "kChineseIndexPanelBoss",
-                             {{IID_IK2SERVICEPROVIDER, kChineseIndexPanelProviderImpl}, {IID_IPANELCREATOR, creator}}});
+                             {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, creator}},
+                             {kChineseIndexPanelService}});
     }
     t.orderedPanels.push_back({kChineseIndexOrderedPanelsRsrcID,
                                {kChineseIndexPanel_1_Boss, kChineseIndexPanel_2_Boss, kChineseIndexPanel_3_Boss, kChineseIndexPanel_4_Boss}});
@@ -67,10 +66,10 @@ void DeclareRubyPanel(ResourceTable& t)
                    Disabled(RadioButton(kRubyScopeSelectionWidgetID, "Selection", {205, 215, 310, 235})),
                    CheckBox(kRubyParaFilterWidgetID, "Paragraph style", {10, 245, 130, 265}),
                    Disabled(StyleDropDown(kRubyParaStyleWidgetID, {135, 245, 280, 265})),
-                   WithClass(Button(kRubyRefreshParaStylesWidgetID, "Refresh paragraph styles", {285, 245, 310, 265}), kRubyRefreshButtonBoss),
+                   WithClass(Button(kRubyRefreshParaStylesWidgetID, "Refresh paragraph styles", {285, 245, 310, 265}), kRefreshButtonWidgetBoss),
                    CheckBox(kRubyCharFilterWidgetID, "Character style", {10, 275, 130, 295}),
                    Disabled(StyleDropDown(kRubyCharStyleWidgetID, {135, 275, 280, 295})),
-                   WithClass(Button(kRubyRefreshCharStylesWidgetID, "Refresh character styles", {285, 275, 310, 295}), kRubyRefreshButtonBoss),
+                   WithClass(Button(kRubyRefreshCharStylesWidgetID, "Refresh character styles", {285, 275, 310, 295}), kRefreshButtonWidgetBoss),
                    Button(kRubyAddPerRunWidgetID, "Ruby per run", {10, 310, 150, 335}),
                    Button(kRubyAddPerCharacterWidgetID, "Ruby per character", {160, 310, 310, 335}),
                    Button(kRubyRemoveWidgetID, "Remove ruby", {10, 345, 310, 370}),

@@ -20,7 +20,8 @@ ImplementationID CreatorImpl(uint32 n) { return ImplementationID(kMathGlyPanel_1
 void DeclareGeometryClasses(ResourceTable& t)
 {
     t.classes.push_back({kMathGlyDialogBoss, kInvalidClass, "kMathGlyDialogBoss",
-                         {{IID_IK2SERVICEPROVIDER, kMathGlyDialogProviderImpl}, {IID_IDIALOGCREATOR, kMathGlyDialogCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IDIALOGCREATOR, kMathGlyDialogCreatorImpl}},
+                         {kDialogCreatorService}});
     t.classes.push_back({kMathGlyWindowBoss, kDialogBoss, "kMathGlyWindowBoss", {{IID_IOBSERVER, kMathGlyDialogObserverImpl}}});
     t.classes.push_back({kMathGlySwitcherBoss, kPanelWidgetBoss, "kMathGlySwitcherBoss",
                          {{IID_ISELECTABLEDIALOGSWITCHER, kMathGlyTreeViewDlgSwitcherImpl}}});
@@ -30,7 +31,8 @@ void DeclareGeometryClasses(ResourceTable& t)
     OrderedPanelsDef order{kMathGlyOrderedPanelsRsrcID, {}};
     for (uint32 n = 0; n < 6; ++n) {
         t.classes.push_back({Creator(n), kInvalidClass, "kMathGlyPanel" + std::to_string(n + 1) + "CreatorBoss",
-                             {{IID_IK2SERVICEPROVIDER, kMathGlyPanelProviderImpl}, {IID_IPANELCREATOR, CreatorImpl(n)}}});
+                             {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, CreatorImpl(n)}},
+                             {kMathGlyPanelServiceID}});
         order.panelCreators.push_back(Creator(n));
     }
     t.orderedPanels.push_back(order);
@@ -124,7 +126,6 @@ void DeclareWordCloud(ResourceTable& t)
     t.classes.push_back({kWordCloudDataCmdBoss, kInvalidClass, "kWordCloudDataCmdBoss",
                          {{IID_ICOMMAND, kWordCloudDataCmdImpl}, {IID_IWORDCLOUDDATA, kMYWordCloudDataImpl}}});
     t.classes.push_back({kWordCloudAdornmentBoss, kInvalidClass, "kWordCloudAdornmentBoss", {{IID_IADORNMENTSHAPE, kWordCloudAdornmentImpl}}});
-    t.classes.push_back({kWordCloudSignalBoss, kInvalidClass, "kWordCloudSignalBoss", {{IID_IRESPONDER, kWordCloudSignalImpl}}});
     t.classes.push_back({kWordCloudPanelBoss, kPaletteBoss, "kWordCloudPanelBoss", {{IID_IOBSERVER, kWordCloudPanelObserverImpl}}});
     t.views.push_back({kWordCloudPanelRsrcID, Panel(kWordCloudPanelBoss, kWordCloudPanelWidgetID, "Word cloud", {0, 0, 200, 80},
                                                     {Button(kWordCloudSampleWidgetID, "Sample record", {10, 10, 190, 35}),

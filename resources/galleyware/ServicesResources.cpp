@@ -16,9 +16,6 @@ void DeclareUpdateNotice(ResourceTable& t)
     // the toolbox window.
     t.addIns.push_back({kSessionBoss, {{IID_IIDLETASK, kGLLWRIdleTaskImpl}}});
     t.addIns.push_back({kToolboxWindowBoss, {{IID_IIDLETASK, kGLLWRIdleTask2Impl}}});
-    t.classes.push_back({kUpdateNoticeStartupBoss, kInvalidClass, "kUpdateNoticeStartupBoss",
-                         {{IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
-                          {IID_ISTARTUPSHUTDOWN, kUpdateNoticeStartupImpl}}});
 }
 
 void DeclareFeedbackForm(ResourceTable& t)
@@ -26,9 +23,7 @@ void DeclareFeedbackForm(ResourceTable& t)
     t.classes.push_back({kFeedbackDialogBoss, kDialogBoss, "kFeedbackDialogBoss",
                          {{IID_IDIALOGCONTROLLER, kFeedbackDialogControllerImpl},
                           {IID_IOBSERVER, kFeedbackDialogObserverImpl}}});
-    t.classes.push_back({kFeedbackActionComponentBoss, kInvalidClass, "kFeedbackActionComponentBoss",
-                         {{IID_IACTIONCOMPONENT, kFeedbackActionComponentImpl}}});
-    t.actions.push_back({kActionFeedbackForm, kFeedbackActionComponentBoss, "Send feedback..."});
+    t.actions.push_back({kActionFeedbackForm, kGalleywareActionComponentBoss, "Send feedback..."});
     t.menus.push_back({kActionFeedbackForm, "Main:Galleyware", 7});
     t.views.push_back({kFeedbackDialogRsrcID,
                        Dialog(kFeedbackDialogBoss, kFeedbackDialogWidgetID, "Feedback", {0, 0, 360, 300},
@@ -48,8 +43,6 @@ void DeclareResponder(ResourceTable& t)
                          {{IID_IK2SERVICEPROVIDER, kHBQServiceProviderImpl},
                           {IID_IRESPONDER, kHBQDefaultResponderImpl},
                           {IID_IOBSERVER, kGlobleObserverImpl}}});
-    t.classes.push_back({kDocumentFontsSignalBoss, kInvalidClass, "kDocumentFontsSignalBoss",
-                         {{IID_IRESPONDER, kDocumentFontsSignalImpl}}});
 }
 
 void DeclareServices(ResourceTable& t)

@@ -30,7 +30,7 @@ public:
     WidgetDef GroupStyles(WidgetID id) { return WidgetDef{kStyleGroupDropDownWidgetBoss, id, "", Next(200)}; }
     WidgetDef Refresh(WidgetID id, const char* label)
     {
-        return WithClass(host::rsrc::Button(id, label, Next(100)), kTableStyleRefreshBoss);
+        return WithClass(host::rsrc::Button(id, label, Next(100)), kRefreshButtonWidgetBoss);
     }
     WidgetDef Presets(WidgetID id)
     {
@@ -278,7 +278,8 @@ void DeclarePages(ResourceTable& t)
         const ClassID creator(kTablePanelCreatorBoss1.Get() + static_cast<std::uint32_t>(k));
         const ImplementationID impl(k == 0 ? kTablePanel1CreatorImpl.Get() : kTablePanel2CreatorImpl.Get() + static_cast<std::uint32_t>(k - 1));
         t.classes.push_back({creator, kInvalidClass, "kTablePanelCreatorBoss",
-                             {{IID_IK2SERVICEPROVIDER, kTablePanelProviderImpl}, {IID_IPANELCREATOR, impl}}});
+                             {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, impl}},
+                             {kTablePanelService}});
         order.push_back(creator);
     }
     t.orderedPanels.push_back({kTablePanelOrderRsrcID, order});
@@ -287,13 +288,13 @@ void DeclarePages(ResourceTable& t)
 void Declare(ResourceTable& t)
 {
     t.classes.push_back({kTableDialogCreatorBoss, kInvalidClass, "kTableDialogCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kTableDialogCreatorProviderImpl}, {IID_IDIALOGCREATOR, kTableDialogCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IDIALOGCREATOR, kTableDialogCreatorImpl}},
+                         {kDialogCreatorService}});
     t.classes.push_back({kTableDialogBoss, kDialogBoss, "kTableDialogBoss", {{IID_IOBSERVER, kTableDialogObserverImpl}}});
     t.classes.push_back({kTableSwitcherBoss, kPanelWidgetBoss, "kTableSwitcherBoss",
                          {{IID_ISELECTABLEDIALOGSWITCHER, kTableTreeViewDlgSwitcherImpl}}});
     t.classes.push_back({kTablePageListBoss, kTreeViewWidgetBoss, "kTablePageListBoss",
                          {{IID_ITREEVIEWHIERARCHYADAPTER, kTableTreeViewAdapterImpl}, {IID_ITREEVIEWWIDGETMGR, kTableTreeViewWidgetMgrImpl}}});
-    t.classes.push_back({kTableStyleRefreshBoss, kButtonWidgetBoss, "kTableStyleRefreshBoss", {{IID_IOBSERVER, kTableStyleRefreshObserverImpl}}});
     t.views.push_back({kTableDialogRsrcID,
                        Dialog(kTableDialogBoss, kTableDialogWidgetID, "Table", {0, 0, 600, 940},
                               {Panel(kTableSwitcherBoss, kTblSwitcherWidgetID, "", {0, 0, 600, 900},

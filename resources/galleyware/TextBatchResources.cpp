@@ -82,7 +82,8 @@ WidgetDef StyleGroupList(WidgetID id, PMRect frame) { return WithClass(DropDown(
 struct MultiPageBosses {
     const char* name;
     ClassID creator, dialog, switcher, pageList, firstPanel;
-    ImplementationID creatorImpl, observerImpl, switcherImpl, adapterImpl, widgetMgrImpl, providerImpl;
+    ImplementationID creatorImpl, observerImpl, switcherImpl, adapterImpl, widgetMgrImpl;
+    ServiceID panelService;  // the service the dialog's panel creators offer
     std::vector<ImplementationID> panelCreators;
     RsrcID orderedPanels;
 };
@@ -91,7 +92,8 @@ void DeclareMultiPageBosses(ResourceTable& t, const MultiPageBosses& b)
 {
     const std::string name(b.name);
     t.classes.push_back({b.creator, kInvalidClass, "k" + name + "DialogCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kMultiPageDialogCreatorProviderImpl}, {IID_IDIALOGCREATOR, b.creatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IDIALOGCREATOR, b.creatorImpl}},
+                         {kDialogCreatorService}});
     t.classes.push_back({b.dialog, kDialogBoss, "k" + name + "DialogBoss", {{IID_IOBSERVER, b.observerImpl}}});
     t.classes.push_back({b.switcher, kPanelWidgetBoss, "k" + name + "SwitcherPanelBoss", {{IID_ISELECTABLEDIALOGSWITCHER, b.switcherImpl}}});
     t.classes.push_back({b.pageList, kTreeViewWidgetBoss, "k" + name + "PageListBoss",
@@ -100,7 +102,8 @@ void DeclareMultiPageBosses(ResourceTable& t, const MultiPageBosses& b)
     for (std::size_t n = 0; n < b.panelCreators.size(); ++n) {
         const ClassID boss(b.firstPanel.Get() + static_cast<uint32>(n));
         t.classes.push_back({boss, kInvalidClass, "k" + name + "PanelBoss",
-                             {{IID_IK2SERVICEPROVIDER, b.providerImpl}, {IID_IPANELCREATOR, b.panelCreators[n]}}});
+                             {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, b.panelCreators[n]}},
+                             {b.panelService}});
         ordered.panelCreators.push_back(boss);
     }
     t.orderedPanels.push_back(std::move(ordered));
@@ -136,7 +139,7 @@ void DeclareFootnotesDialog(ResourceTable& t)
     DeclareMultiPageBosses(t, {"Footnotes", kFootnotesDialogCreatorBoss, kFootnotesDialogBoss, kFootnotesSwitcherPanelBoss,
                                kFootnotesPageListBoss, kFootnotesPanel_1_Boss, kFootnotesDialogCreatorImpl, kFootnotesDialogObserverImpl,
                                kFootnotesTreeViewDlgSwitcherImpl, kFootnotesTreeViewAdapterImpl, kFootnotesTreeViewWidgetMgrImpl,
-                               kFootnotesPanelProviderImpl,
+                               kFootnotesPanelService,
                                {kFootnotesPanel_1_CreatorImpl, kFootnotesPanel_2_CreatorImpl, kFootnotesPanel_3_CreatorImpl,
                                 kFootnotesPanel_4_CreatorImpl, kFootnotesPanel_5_CreatorImpl},
                                kFootnotesOrderedPanelsRsrcID});
@@ -202,7 +205,7 @@ void DeclareClearOverRideDialog(ResourceTable& t)
     DeclareMultiPageBosses(t, {"ClearOverRide", kClearOverRideDialogCreatorBoss, kClearOverRideDialogBoss, kClearOverRideSwitcherPanelBoss,
                                kClearOverRidePageListBoss, kClearOverRidePanel_1_Boss, kClearOverRideDialogCreatorImpl,
                                kClearOverRideDialogObserverImpl, kClearOverRideTreeViewDlgSwitcherImpl, kClearOverRideTreeViewAdapterImpl,
-                               kClearOverRideTreeViewWidgetMgrImpl, kClearOverRidePanelProviderImpl,
+                               kClearOverRideTreeViewWidgetMgrImpl, kClearOverRidePanelService,
                                {kClearOverRidePanel_1_CreatorImpl, kClearOverRidePanel_2_CreatorImpl, kClearOverRidePanel_3_CreatorImpl,
                                 kClearOverRidePanel_4_CreatorImpl, kClearOverRidePanel_5_CreatorImpl},
                                kClearOverRideOrderedPanelsRsrcID});

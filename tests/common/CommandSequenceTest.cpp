@@ -34,11 +34,11 @@ TEST_F(CommandSequenceTest, SuccessKeepsTheChangesAsOneNamedStep)
     EXPECT_EQ(docs.OpenSequences(), 0);
 }
 
-TEST_F(CommandSequenceTest, WorkThatChangesNothingStillLeavesANamedStep)
+TEST_F(CommandSequenceTest, WorkThatChangesNothingLeavesNoStep)
 {
     const std::string before = docs.Dump();
     RunInCommandSequence([] { return 0; }, "Nothing");
-    EXPECT_EQ(docs.History(), std::vector<std::string>{"Nothing"});
+    EXPECT_TRUE(docs.History().empty());
     EXPECT_EQ(docs.Dump(), before);
 }
 
@@ -75,7 +75,7 @@ TEST_F(CommandSequenceTest, IdentityTransformMovesNothing)
     const std::string before = docs.Dump();
     RunInSequenceAfterIdentityTransform([] { return 0; }, "Identity");
     EXPECT_EQ(docs.Dump(), before);
-    EXPECT_EQ(docs.History(), std::vector<std::string>{"Identity"});
+    EXPECT_TRUE(docs.History().empty());
 }
 
 TEST(CommandSequenceWithoutDocument, IdentityTransformDoesNothing)

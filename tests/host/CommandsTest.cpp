@@ -1,4 +1,5 @@
 // Commands, sequences, marks, rollback and undo.
+#include <algorithm>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -338,9 +339,11 @@ TEST_F(CommandsTest, SequenceStaysOpenAcrossLaterCallsUntilEnded)
 
 TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
 {
+    const WideString x("x");
     for (int i = 0; i < 60; ++i) {
         IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
         seq->SetName("Step " + std::to_string(i));
+        ASSERT_EQ(model->Insert(0, &x), kSuccess);
         CmdUtils::EndCommandSequence(seq);
     }
     ASSERT_EQ(docs.History().size(), 50u);
@@ -359,6 +362,67 @@ TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
         EXPECT_EQ(docs.History().back(), "Step 59");
         EXPECT_TRUE(db->IsValidUID(rect));
     }
+}
+
+// The Edit menu offers to undo only what changed the document: a sequence or a command that leaves every
+// document as it found it (nothing done, or undone again within it) records no step and keeps the modified flag.
+TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
+{
+    const WideString x("x");
+    const auto deleteNothing = [&] { ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(db)), kSuccess); };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"empty sequence", [] {}},
+        {"a command that finds nothing to do", deleteNothing},
+        {"text typed and deleted again",
+         [&] {
+             ASSERT_EQ(model->Insert(3, &x), kSuccess);
+             ASSERT_EQ(model->Delete(3, 1), kSuccess);
+         }},
+        {"an item moved to the front and back",
+         [&] {
+             InterfacePtr<IHierarchy> item(Ref(rect), UseDefaultIID());
+             const UIDRef layer(db, item->GetParentUID());
+             const std::vector<UID> order = ChildrenOf(layer.GetUID());
+             const auto at = static_cast<int32>(std::find(order.begin(), order.end(), rect) - order.begin());
+             Utils<IPageItemUtils> utils;
+             ASSERT_EQ(utils->MoveUnder(Ref(rect), layer, at == 0 ? -1 : 0), kSuccess);
+             ASSERT_EQ(utils->MoveUnder(Ref(rect), layer, at), kSuccess);
+             ASSERT_EQ(ChildrenOf(layer.GetUID()), order);
+         }},
+    };
+    db->SetModified(kFalse);
+    const std::string before = docs.Dump();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Nothing");
+        c.run();
+        CmdUtils::EndCommandSequence(seq);
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_TRUE(docs.History().empty());
+        EXPECT_FALSE(db->IsModified());
+    }
+    // Outside a sequence, a lone command that changes nothing alike.
+    deleteNothing();
+    EXPECT_TRUE(docs.History().empty());
+    // A sequence that changed something before its mark and is rolled back there keeps its step; one whose
+    // change all came after the mark keeps none.
+    for (const bool changeBeforeMark : {false, true}) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Partly");
+        if (changeBeforeMark) ASSERT_EQ(model->Insert(0, &x), kSuccess);
+        else deleteNothing();
+        SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+        CmdUtils::EndCommandSequence(seq);
+        CmdUtils::RollBackCommandSequence(seq, mark);
+        EXPECT_EQ(docs.History(), changeBeforeMark ? std::vector<std::string>{"Partly"} : std::vector<std::string>{});
+    }
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)

@@ -338,7 +338,7 @@ TEST_F(DrawingServicesTest, ClosingADocumentBringsBackTheOneThatWasInFrontBefore
     ASSERT_EQ(process(kCloseDocCmdBoss, third), kSuccess);
     EXPECT_EQ(docs.Front(), db) << "not the second, which was opened later but lay behind";
     EXPECT_EQ(docs.OpenCount(), 2);
-    EXPECT_EQ(docs.History(), std::vector<std::string>{"Open Layout"}) << "closing makes no undo step";
+    EXPECT_TRUE(docs.History().empty()) << "bringing a document to the front or closing one changes it not: no undo step";
     EXPECT_NE(process(kCloseDocCmdBoss, third), kSuccess) << "a document that is closed already";
     // Closing a document behind the front one leaves the front as it is.
     ASSERT_EQ(process(kCloseDocCmdBoss, second), kSuccess);

@@ -19,6 +19,13 @@ const std::string kVersionFile = "GET /maker/toolbox/raw/master/version.txt";
 
 class UpdateNotice : public galley::test::ToolboxNetworkTest {
 protected:
+    // The version check starts with the toolbox window's first opening and goes on after it closes.
+    void SetUp() override
+    {
+        ToolboxNetworkTest::SetUp();
+        d::ChooseAction(driver, kActionOpenToolbox);
+        d::CloseWindow(driver, {kToolListWidgetID, ""});
+    }
     bool Flag() { return d::GetSessionFlag(driver, IID_GLWRUPDATEAVAILABLE); }
     std::size_t Checks() const { return server->Requests().size(); }
 
@@ -150,6 +157,9 @@ TEST_F(UpdateNotice, TheFlagOutlivesARestartInTheSessionFile)
 
     EXPECT_EQ(driver.Restart(), std::vector<std::string>());
     EXPECT_TRUE(Flag());
+    const std::size_t asked = Checks();
+    d::PumpIdle(driver, 6000);
+    EXPECT_EQ(Checks(), asked) << "nothing of the toolbox runs before its window first opens";
     // Opened before any check of this run, the toolbox window offers the update.
     d::ChooseAction(driver, kActionOpenToolbox);
     EXPECT_TRUE(UpdateCellEnabled());

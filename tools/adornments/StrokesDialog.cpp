@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 
 #include "common/DocumentHelpers.h"
 #include "common/ItemTags.h"
@@ -247,7 +248,10 @@ int32 ApplyStrokeOrderToScope(StrokeToolState& state)
         }
     }
     const bool byPara = state.findParaStyle.IsValid(), byChar = state.findCharStyle.IsValid();
+    // Chosen characters that no frame shows: each would need a step frame beside it, and has no place for one.
     int32 unshown = 0;
+    WideString unshownChars;
+    std::set<uint32> named;
     if (stories.IsEmpty()) {
         if (!byPara && !byChar) {
             ShowInformationAlert(PMString(kChooseTextAlert));
@@ -278,11 +282,16 @@ int32 ApplyStrokeOrderToScope(StrokeToolState& state)
             if (bar.WasCancelled()) return 1;
             const TextRangeRecord& target = targets[static_cast<std::size_t>(j)];
             for (int32 i = target.start; i < target.end; ++i) {
-                // A character no frame shows has nowhere for its step frame to go: it is counted for the alert.
+                // A character no frame shows has nowhere for its step frame to go: the run fails, and the rest of
+                // the scope is only looked through to name every such character.
                 if (i >= composed && (!lines || lines->FindLine(i) < 0)) {
-                    if (HasStrokeGlyph(*TextIterator(model.get(), i), state.design)) ++unshown;
+                    const UTF32TextChar c = *TextIterator(model.get(), i);
+                    if (!HasStrokeGlyph(c, state.design)) continue;
+                    ++unshown;
+                    if (named.insert(c.GetValue()).second) unshownChars.Append(c);
                     continue;
                 }
+                if (unshown > 0) continue;
                 if (BuildStrokeOrderText(model.get(), TextRangeRecord(i, i + 1), state.size, state.xOffset, state.yOffset, state.design,
                                          state.frames, state.vertical, state.stepParaStyle, &state.bases, &state.boxes) != 0) {
                     ShowInformationAlert(PMString(StepFrameFailedAlert(*TextIterator(model.get(), i), i)));
@@ -291,8 +300,11 @@ int32 ApplyStrokeOrderToScope(StrokeToolState& state)
             }
         }
     }
+    if (unshown > 0) {
+        ShowInformationAlert(PMString(OversetStrokesAlert(unshown, unshownChars)));
+        return 1;
+    }
     for (int32 i = 0; i < state.frames.Length(); ++i) SetItemKeyedInt16(state.frames.GetRef(i), kStrokesToolItemKey, 1);
-    if (unshown > 0) ShowInformationAlert(PMString(OversetStrokesAlert(unshown)));
     return 0;
 }
 
@@ -309,15 +321,21 @@ int32 ApplyStrokeAttributesToChars(const StrokeToolState& state)
     return 0;
 }
 
-std::string OversetStrokesAlert(int32 count)
+std::string OversetStrokesAlert(int32 count, const WideString& characters)
 {
+    // A long list is cut short: the count says how many there are.
+    constexpr int32 kNamed = 20;
+    WideString named;
+    for (int32 n = 0; n < characters.CharCount() && n < kNamed; ++n) named.Append(characters[n]);
+    std::string list = "\"" + named.GetUTF8String() + (characters.CharCount() > kNamed ? "\u2026" : "") + "\"";
     if (count == 1) {
-        return "1 chosen character lies in overset text, which no frame shows: it has no step frame. Enlarge or thread the frames to "
-               "show it.";
+        return "The stroke order was not built: the chosen character " + list +
+               " lies in overset text, which no frame shows, so its step frame has no place to go. Enlarge or thread the "
+               "frames to show it and try again.";
     }
-    return std::to_string(count) +
-           " chosen characters lie in overset text, which no frame shows: they have no step frames. Enlarge or thread the frames to "
-           "show them.";
+    return "The stroke order was not built: " + std::to_string(count) + " chosen characters (" + list +
+           ") lie in overset text, which no frame shows, so their step frames have no place to go. Enlarge or thread "
+           "the frames to show them and try again.";
 }
 
 std::string StepFrameFailedAlert(UTF32TextChar c, int32 index)

@@ -21,9 +21,10 @@ inline constexpr const char* kStrokesSequenceName = "Strokes";
 inline constexpr const char* kSameParagraphStyleAlert = "不允许应用段落样式与查找段落样式相同";
 inline constexpr const char* kChooseTextAlert = "选择具体文本\\文本框，或者文本样式后重试";
 
-// The alerts of a run: how many chosen characters lie in overset text (they get no step frames, the rest of
-// the run is kept), and why a run failed (it is then taken back whole).
-std::string OversetStrokesAlert(int32 count);
+// The alerts of a failed run, which is taken back whole: the chosen characters that lie in overset text (how
+// many, and which: `characters` holds each once, in the order met), or the character whose step frame or
+// highlights could not be made.
+std::string OversetStrokesAlert(int32 count, const WideString& characters);
 std::string StepFrameFailedAlert(UTF32TextChar c, int32 index);
 std::string HighlightsFailedAlert(UTF32TextChar base);
 

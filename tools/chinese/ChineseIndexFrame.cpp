@@ -51,13 +51,6 @@ public:
     explicit ChineseIndexPanel_4_Creator(IPMUnknown* boss) : MultiPagePanelCreator(boss, kChineseIndexPanel_4_RsrcID) {}
 };
 
-// The panel creators' service.
-class ChineseIndexPanelProvider : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kChineseIndexPanelService; }
-};
-
 CREATE_PMINTERFACE(ChineseIndexDialogCreator, kChineseIndexDialogCreatorImpl);
 CREATE_PERSIST_PMINTERFACE(ChineseIndexTreeViewDlgSwitcher, kChineseIndexTreeViewDlgSwitcherImpl);
 CREATE_PMINTERFACE(ChineseIndexTreeViewAdapter, kChineseIndexTreeViewAdapterImpl);
@@ -66,4 +59,3 @@ CREATE_PMINTERFACE(ChineseIndexPanel_1_Creator, kChineseIndexPanel_1_CreatorImpl
 CREATE_PMINTERFACE(ChineseIndexPanel_2_Creator, kChineseIndexPanel_2_CreatorImpl);
 CREATE_PMINTERFACE(ChineseIndexPanel_3_Creator, kChineseIndexPanel_3_CreatorImpl);
 CREATE_PMINTERFACE(ChineseIndexPanel_4_Creator, kChineseIndexPanel_4_CreatorImpl);
-CREATE_PMINTERFACE(ChineseIndexPanelProvider, kChineseIndexPanelProviderImpl);

@@ -82,15 +82,6 @@ void UpdateScopeEnabling(IPanelControlData* panel)
 
 }  // namespace
 
-void PanelRefreshButtonData::Select(bool16 invalidate, bool16 notify)
-{
-    ++fClicks;
-    InterfacePtr<IControlView> view(this, UseDefaultIID());
-    if (view && invalidate) view->Invalidate();
-    InterfacePtr<ISubject> subject(this, UseDefaultIID());
-    if (subject && notify) subject->Change(kTrueStateMessage, IID_IPANELCONTROLDATA, nullptr);
-}
-
 void RubyPanelObserver::AutoAttach()
 {
     ActiveSelectionObserver::AutoAttach();
@@ -215,4 +206,3 @@ void RubyPanelObserver::ClearRubyDictionary(IPanelControlData* panel)
 }
 
 CREATE_PMINTERFACE(RubyPanelObserver, kRubyPanelObserverImpl);
-CREATE_PMINTERFACE(PanelRefreshButtonData, kPanelRefreshButtonDataImpl);

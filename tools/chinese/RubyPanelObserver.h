@@ -30,15 +30,3 @@ private:
     int16 fFirstUpdate = 1;
     RubyDictionaries fDictionaries;
 };
-
-// A push button that tells its clicks under the panel-control-data protocol (1543): the ruby panel's two
-// refresh buttons of its style lists.
-class PanelRefreshButtonData : public CPMUnknown<IBooleanControlData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Select(bool16 invalidate, bool16 notify) override;
-    int32 GetClickCount() const override { return fClicks; }
-
-private:
-    int32 fClicks = 0;
-};

@@ -5,12 +5,6 @@
 #include <CGAL/Polygon_2_algorithms.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 
-#include <boost/geometry/algorithms/area.hpp>
-#include <boost/geometry/algorithms/correct.hpp>
-#include <boost/geometry/algorithms/intersection.hpp>
-#include <boost/geometry/geometries/box.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -37,43 +31,43 @@ using Triangulation =
     CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<Kernel>, FaceBase>>;
 using FaceHandle = Triangulation::Face_handle;
 
-namespace bg = boost::geometry;
-using BgPoint = bg::model::d2::point_xy<double>;
-using BgPolygon = bg::model::polygon<BgPoint, false>;  // counter-clockwise with respect to the coordinates, closed
-using BgBox = bg::model::box<BgPoint>;
-
-// A unit vector perpendicular to the Delaunay edge s-q, on the side away from `inside` (the third point of the
-// finite face beside the edge): the direction in which the edge's Voronoi edge runs off to infinity.
-Point Outward(const KPoint& s, const KPoint& q, const KPoint& inside)
-{
-    double x = s.y() - q.y(), y = q.x() - s.x();
-    if (x * (inside.x() - s.x()) + y * (inside.y() - s.y()) > 0) x = -x, y = -y;
-    const double length = std::hypot(x, y);
-    return {x / length, y / length};
-}
-
 bool Within(const Point& p, const Box& b) { return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom; }
 
-// The cell (convex; its points in boundary order, far points standing in for its unbounded part) cut to the
-// bounds by polygon intersection, counter-clockwise with respect to the coordinates; empty when nothing of it
-// lies within the bounds. A cell within the bounds is kept as it is.
-void ClipToBounds(PointList& cell, const Box& bounds)
+// The cell of `site` cut to the bounds, as the bounds cut by the half-plane of each Delaunay neighbour (the side
+// of their bisector nearer the site), counter-clockwise with respect to the coordinates; empty when nothing of
+// it lies within the bounds. Every point it computes lies within the bounds: far Voronoi vertices (the
+// circumcentres of the flat triangles along a straight stretch of outline lie very far out) never enter the
+// arithmetic, so the cells of neighbours meet where they should.
+void CellWithinBounds(const Triangulation& t, Triangulation::Vertex_handle site, const Box& bounds, PointList& cell)
 {
-    if (std::all_of(cell.begin(), cell.end(), [&](const Point& p) { return Within(p, bounds); })) return;
-    BgPolygon polygon;
-    for (const Point& p : cell) polygon.outer().emplace_back(p.x, p.y);
-    bg::correct(polygon);
-    std::vector<BgPolygon> parts;
-    bg::intersection(polygon, BgBox(BgPoint(bounds.left, bounds.top), BgPoint(bounds.right, bounds.bottom)), parts);
-    cell.clear();
-    const auto largest = std::max_element(parts.begin(), parts.end(), [](const BgPolygon& a, const BgPolygon& b) { return bg::area(a) < bg::area(b); });
-    if (largest == parts.end()) return;
-    for (const BgPoint& p : largest->outer()) {
-        // Within the bounds also where the intersection's arithmetic rounds a corner just past them.
-        const Point q{std::clamp(p.x(), bounds.left, bounds.right), std::clamp(p.y(), bounds.top, bounds.bottom)};
-        if (cell.empty() || !SamePoint(cell.back(), q)) cell.push_back(q);
-    }
-    while (cell.size() > 1 && SamePoint(cell.front(), cell.back())) cell.pop_back();
+    cell = {{bounds.left, bounds.top}, {bounds.right, bounds.top}, {bounds.right, bounds.bottom}, {bounds.left, bounds.bottom}};
+    PointList cut;
+    const double sx = site->point().x(), sy = site->point().y();
+    auto neighbour = t.incident_vertices(site);
+    const auto first = neighbour;
+    do {
+        if (t.is_infinite(neighbour)) continue;
+        // Kept: the points p with (n - s)·(p - m) <= 0, m halfway between the site s and the neighbour n.
+        const double nx = neighbour->point().x() - sx, ny = neighbour->point().y() - sy;
+        const double mx = sx + nx / 2, my = sy + ny / 2;
+        auto side = [&](const Point& p) { return nx * (p.x - mx) + ny * (p.y - my); };
+        cut.clear();
+        for (std::size_t k = 0; k < cell.size(); ++k) {
+            const Point& a = cell[k];
+            const Point& b = cell[(k + 1) % cell.size()];
+            const double fa = side(a), fb = side(b);
+            if (fa <= 0) cut.push_back(a);
+            if ((fa < 0 && fb > 0) || (fa > 0 && fb < 0)) {
+                const double u = fa / (fa - fb);
+                const Point q{std::clamp(a.x + (b.x - a.x) * u, bounds.left, bounds.right),
+                              std::clamp(a.y + (b.y - a.y) * u, bounds.top, bounds.bottom)};
+                if (cut.empty() || !SamePoint(cut.back(), q)) cut.push_back(q);
+            }
+        }
+        while (cut.size() > 1 && SamePoint(cut.front(), cut.back())) cut.pop_back();
+        cell.swap(cut);
+    } while (++neighbour != first && !cell.empty());
+    if (cell.size() < 3) cell.clear();
 }
 
 // Whether the Voronoi edge dual to (face, i) has zero length: both faces beside it are finite and their four
@@ -183,11 +177,21 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         ~TrimAfter() { s.Trim(); }
     } trim{scratch};
     DelaunayVoronoi out;
+    // A flattened path repeats each corner a rounding error apart (its parameter is summed up step by step, so a
+    // segment's last sample falls a hair short of the next one's start). Two sites that close have Voronoi
+    // vertices that the inexact constructions place at random, and the cells then neither tile nor stay convex:
+    // points within 1e-8 of the one before them are one point.
     std::vector<KPoint> outline;
+    PointList kept;
     for (const PointList& polygon : polygons) {
-        if (polygon.empty()) continue;
-        for (const Point& p : polygon) outline.emplace_back(p.x, p.y);
-        outline.emplace_back(polygon.front().x, polygon.front().y);
+        kept.clear();
+        for (const Point& p : polygon) {
+            if (kept.empty() || !SamePoint(kept.back(), p)) kept.push_back(p);
+        }
+        while (kept.size() > 1 && SamePoint(kept.back(), kept.front())) kept.pop_back();
+        if (kept.empty()) continue;
+        for (const Point& p : kept) outline.emplace_back(p.x, p.y);
+        outline.emplace_back(kept.front().x, kept.front().y);
     }
 
     Triangulation triangulation;
@@ -234,23 +238,14 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
     // Each vertex's cell walks its Voronoi edges counter-clockwise: the Delaunay edges around the vertex,
     // passing over the flat ones (a co-circular group gives one Voronoi vertex) and those to the infinite
     // vertex. An edge (face, i) has the cell's site at face->vertex(ccw(i)); its Voronoi edge starts at the
-    // vertex of the face across it and ends at the vertex of `face`. Where one of the two faces is infinite
-    // (a hull edge: the cell is unbounded) the Voronoi edge runs off to infinity; a far point on it stands
-    // in for its infinite end, and one more far point between the two rays of the cell closes it, so that
-    // the cut to the bounds keeps every part of the cell that lies within them.
+    // vertex of the face across it and ends at the vertex of `face`. A cell whose Voronoi vertices all lie
+    // within the bounds is those vertices; a cell that is unbounded (one of the two faces of an edge is
+    // infinite: a hull edge) or reaches past the bounds is made anew as the bounds cut by its neighbours.
     std::vector<KPoint>& centres = scratch.centres;
     PlaceVoronoiVertices(triangulation, centres);
-    const double diagonal = std::hypot(bounds.right - bounds.left, bounds.bottom - bounds.top);
     out.cells.reserve(triangulation.number_of_vertices());
     PointList cell;  // the cell being walked; each goes out at its own size
-    struct Ray {
-        KPoint from;
-        Point direction;
-    };
-    std::vector<Ray> rays;  // the rays of the cell being walked, where its points are still to be placed
-    std::vector<std::size_t> rayAt;
     for (auto vertex = triangulation.finite_vertices_begin(); vertex != triangulation.finite_vertices_end(); ++vertex) {
-        const KPoint& site = vertex->point();
         auto incident = triangulation.incident_edges(vertex);
         while (IsFlat(triangulation, incident->first, incident->second) || triangulation.is_infinite(*incident)) ++incident;
         const FaceHandle startFace = incident->first->neighbor(incident->second);
@@ -258,28 +253,14 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
         FaceHandle face = startFace;
         int i = startIndex;
         cell.clear();
-        rays.clear();
-        rayAt.clear();
-        double reach = diagonal;  // how far the cell's finite vertices lie from its site, at least the diagonal
-        auto addRay = [&](const KPoint& from, const Point& direction) {
-            rayAt.push_back(cell.size());
-            rays.push_back({from, direction});
-            cell.push_back({});
-        };
+        bool within = true;
         do {
             const FaceHandle before = face->neighbor(i);
-            const KPoint& other = face->vertex(Triangulation::cw(i))->point();
-            if (triangulation.is_infinite(before)) {
-                // In from infinity, to the vertex of `face`.
-                addRay(centres[face->info().number], Outward(site, other, face->vertex(i)->point()));
-            } else {
+            if (triangulation.is_infinite(before) || triangulation.is_infinite(face)) within = false;
+            if (!triangulation.is_infinite(before)) {
                 const KPoint& v = centres[before->info().number];
                 cell.push_back({v.x(), v.y()});
-                reach = std::max(reach, std::hypot(v.x() - site.x(), v.y() - site.y()));
-                // Out from the vertex of `before` to infinity.
-                if (triangulation.is_infinite(face)) {
-                    addRay(v, Outward(site, other, before->vertex(triangulation.tds().mirror_index(face, i))->point()));
-                }
+                within = within && Within(cell.back(), bounds);
             }
             do {
                 do {
@@ -290,24 +271,7 @@ DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& 
                 } while (IsFlat(triangulation, face, i));
             } while (triangulation.is_infinite(face, i));
         } while (face != startFace || i != startIndex);
-        // Far enough that the segments between far points pass well outside the bounds.
-        const double far = 8 * (reach + 1);
-        for (std::size_t k = 0; k < rays.size(); ++k) {
-            const Ray& r = rays[k];
-            cell[rayAt[k]] = {r.from.x() + far * r.direction.x, r.from.y() + far * r.direction.y};
-        }
-        if (rays.size() == 2) {
-            // Between the two rays (neighbours in the cell's order, maybe across its end), in the direction
-            // halfway between them, which the cell holds at any distance from its site.
-            const std::size_t gap = rayAt[0] + 1 == rayAt[1] ? rayAt[1] : rayAt[1] + 1;
-            const double x = rays[0].direction.x + rays[1].direction.x, y = rays[0].direction.y + rays[1].direction.y;
-            const double length = std::hypot(x, y);
-            if (length > kEpsilon) {
-                const Point between{site.x() + 2 * far * x / length, site.y() + 2 * far * y / length};
-                cell.insert(cell.begin() + static_cast<std::ptrdiff_t>(gap), between);
-            }
-        }
-        ClipToBounds(cell, bounds);
+        if (!within) CellWithinBounds(triangulation, vertex, bounds, cell);
         out.cells.emplace_back(cell.begin(), cell.end());
     }
     return out;

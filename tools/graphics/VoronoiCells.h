@@ -33,8 +33,9 @@ struct DelaunayVoronoi {
 };
 
 // `polygons` are the flattened paths of the shape (pasteboard coordinates), joined into one outline in
-// which each is followed by its own first point; `bounds` the shape's bounding rectangle; `count` the
-// random points wanted inside the outline.
+// which each is followed by its own first point (a point within 1e-8 of the one before it is dropped, as the
+// repeated corners of a flattened path are); `bounds` the shape's bounding rectangle; `count` the random
+// points wanted inside the outline.
 DelaunayVoronoi GenerateDelaunayVoronoi(const PolygonList& polygons, const Box& bounds, int count, const RandomRange& random);
 
 }  // namespace graphics

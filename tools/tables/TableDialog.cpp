@@ -14,7 +14,6 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/Utils.h"
-#include "host/plugin/IK2ServiceProvider.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/CAlert.h"
 #include "host/ui/ControlData.h"
@@ -55,20 +54,6 @@ public:
     void GetOrderedPanelIDs(K2Vector<ClassID>& panelIDs) override { CDialogCreator::GetOrderedPanelIDs(kGalleywarePluginID, panelIDs); }
 };
 CREATE_PMINTERFACE(TableDialogCreator, kTableDialogCreatorImpl);
-
-class TableDialogCreatorProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kDialogCreatorService; }
-};
-CREATE_PMINTERFACE(TableDialogCreatorProvider, kTableDialogCreatorProviderImpl);
-
-class TablePanelProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kTablePanelService; }
-};
-CREATE_PMINTERFACE(TablePanelProvider, kTablePanelProviderImpl);
 
 ISelectableDialogSwitcher* QuerySwitcherAbove(const IPMUnknown* widget)
 {
@@ -155,27 +140,6 @@ CREATE_PMINTERFACE(TablePanel_9_Creator, ImplementationID(kTablePanel2CreatorImp
 CREATE_PMINTERFACE(TablePanel_10_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 8));
 CREATE_PMINTERFACE(TablePanel_11_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 9));
 CREATE_PMINTERFACE(TablePanel_12_Creator, ImplementationID(kTablePanel2CreatorImpl.Get() + 10));
-
-// A style-list refresh control: a button that tells its observers under the panel-data protocol when clicked.
-class TableStyleRefreshObserver final : public CObserver {
-public:
-    using CObserver::CObserver;
-    void AutoAttach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        if (subject) subject->AttachObserver(this, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
-    }
-    void AutoDetach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        if (subject) subject->DetachObserver(this, IID_IBOOLEANCONTROLDATA, IID_IOBSERVER);
-    }
-    void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void*) override
-    {
-        if (protocol == IID_IBOOLEANCONTROLDATA && subject) subject->Change(change, IID_IPANELCONTROLDATA, nullptr);
-    }
-};
-CREATE_PMINTERFACE(TableStyleRefreshObserver, kTableStyleRefreshObserverImpl);
 
 // ---- The observer's tables ----
 

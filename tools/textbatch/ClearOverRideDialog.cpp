@@ -89,12 +89,6 @@ public:
     explicit ClearOverRidePanel_5_Creator(IPMUnknown* boss) : MultiPagePanelCreator(boss, kClearOverRidePanel_5_RsrcID) {}
 };
 
-class ClearOverRidePanelProvider : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kClearOverRidePanelService; }
-};
-
 class ClearOverRideDialogObserver : public MultiPageDialogObserver {
 public:
     using MultiPageDialogObserver::MultiPageDialogObserver;
@@ -152,5 +146,4 @@ CREATE_PMINTERFACE(ClearOverRidePanel_2_Creator, kClearOverRidePanel_2_CreatorIm
 CREATE_PMINTERFACE(ClearOverRidePanel_3_Creator, kClearOverRidePanel_3_CreatorImpl);
 CREATE_PMINTERFACE(ClearOverRidePanel_4_Creator, kClearOverRidePanel_4_CreatorImpl);
 CREATE_PMINTERFACE(ClearOverRidePanel_5_Creator, kClearOverRidePanel_5_CreatorImpl);
-CREATE_PMINTERFACE(ClearOverRidePanelProvider, kClearOverRidePanelProviderImpl);
 CREATE_PMINTERFACE(ClearOverRideDialogObserver, kClearOverRideDialogObserverImpl);

@@ -84,13 +84,6 @@ public:
     explicit FootnotesPanel_5_Creator(IPMUnknown* boss) : MultiPagePanelCreator(boss, kFootnotesPanel_5_RsrcID) {}
 };
 
-// The panel creators' service.
-class FootnotesPanelProvider : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kFootnotesPanelService; }
-};
-
 class FootnotesDialogObserver : public MultiPageDialogObserver {
 public:
     using MultiPageDialogObserver::MultiPageDialogObserver;
@@ -145,5 +138,4 @@ CREATE_PMINTERFACE(FootnotesPanel_2_Creator, kFootnotesPanel_2_CreatorImpl);
 CREATE_PMINTERFACE(FootnotesPanel_3_Creator, kFootnotesPanel_3_CreatorImpl);
 CREATE_PMINTERFACE(FootnotesPanel_4_Creator, kFootnotesPanel_4_CreatorImpl);
 CREATE_PMINTERFACE(FootnotesPanel_5_Creator, kFootnotesPanel_5_CreatorImpl);
-CREATE_PMINTERFACE(FootnotesPanelProvider, kFootnotesPanelProviderImpl);
 CREATE_PMINTERFACE(FootnotesDialogObserver, kFootnotesDialogObserverImpl);

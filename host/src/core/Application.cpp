@@ -10,6 +10,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/IObjectModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
+#include "host/ui/UIIDs.h"
 #include "network/PlatformLibraries.h"
 
 namespace host {
@@ -228,6 +229,35 @@ const LoadedPlugin* Application::FindPlugin(const std::string& name) const
     return nullptr;
 }
 
+namespace {
+
+// Offers the services its boss's class declares.
+class ServiceProviderImpl final : public CServiceProvider {
+public:
+    using CServiceProvider::CServiceProvider;
+    ServiceID GetServiceID() override
+    {
+        const auto ids = Declared();
+        return ids.empty() ? ServiceID() : ids.front();
+    }
+    bool16 HasMultipleIDs() const override { return Declared().size() > 1 ? kTrue : kFalse; }
+    void GetServiceIDs(K2Vector<ServiceID>& serviceIDs) override
+    {
+        for (ServiceID id : Declared()) serviceIDs.push_back(id);
+    }
+
+private:
+    std::vector<ServiceID> Declared() const
+    {
+        const auto* boss = dynamic_cast<const host::Boss*>(CPMUnknown::Boss());
+        Application* app = Application::Current();
+        return boss && app ? app->Model().DeclaredServices(boss->GetClass()) : std::vector<ServiceID>();
+    }
+};
+HOST_IMPLEMENTATION(ServiceProviderImpl, kServiceProviderImpl);
+
+}  // namespace
+
 void Application::RegisterServices(PluginID plugin)
 {
     for (ClassID cls : fModel.GetClasses(plugin)) {
@@ -241,7 +271,9 @@ void Application::RegisterServices(PluginID plugin)
         } else {
             ids.push_back(provider->GetServiceID());
         }
-        for (ServiceID id : ids) fServices.Add(id, cls);
+        for (ServiceID id : ids) {
+            if (id.IsValid()) fServices.Add(id, cls);
+        }
     }
 }
 

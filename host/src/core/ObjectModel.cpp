@@ -216,6 +216,17 @@ bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
     return false;
 }
 
+std::vector<ServiceID> ObjectModel::DeclaredServices(ClassID cls) const
+{
+    for (int depth = 0; cls.IsValid() && depth < 64; ++depth) {
+        auto it = fClasses.find(cls);
+        if (it == fClasses.end()) break;
+        if (!it->second.def.services.empty()) return it->second.def.services;
+        cls = it->second.def.parent;
+    }
+    return {};
+}
+
 std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) const
 {
     std::map<PMIID, ImplementationID> bindings;
@@ -285,6 +296,16 @@ const std::vector<rsrc::InterfaceBinding>& ObjectModel::Bindings(ClassID cls) co
     static const std::vector<rsrc::InterfaceBinding> kNone;
     const BossClass* table = Table(cls);
     return table ? table->bindings : kNone;
+}
+
+PluginID ObjectModel::ImplementationOwner(ClassID cls, PMIID iid) const
+{
+    const auto& bindings = Bindings(cls);
+    auto it = std::lower_bound(bindings.begin(), bindings.end(), iid,
+                               [](const rsrc::InterfaceBinding& b, PMIID id) { return b.interfaceID < id; });
+    if (it == bindings.end() || it->interfaceID != iid) return PluginID();
+    auto record = fRecords.find(it->implementation);
+    return record == fRecords.end() ? PluginID() : record->second.plugin;
 }
 
 bool ObjectModel::Answers(ClassID cls, PMIID iid) const

@@ -177,8 +177,12 @@ public:
     // Whether `cls` is `base` or derives from it.
     bool IsKindOf(ClassID cls, ClassID base) const;
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
+    // The services declared for the class (ClassDef::services), or else for its nearest ancestor declaring any.
+    std::vector<ServiceID> DeclaredServices(ClassID cls) const;
     // Whether bosses of `cls` answer `iid` (false for an unknown class).
     bool Answers(ClassID cls, PMIID iid) const;
+    // The plug-in whose implementation bosses of `cls` answer `iid` with (the invalid ID for none).
+    PluginID ImplementationOwner(ClassID cls, PMIID iid) const;
     // Changes whenever plug-ins add or remove classes or add-ins (never the same value in two object models of
     // the process): what was worked out from the classes under another value may be stale.
     std::uint64_t ClassesGeneration() const { return fClassesGeneration; }

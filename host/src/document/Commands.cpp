@@ -297,15 +297,14 @@ void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
     if (fSettingUp) return;
     const uint64 serial = ++fMadeSteps;
     const PMString name = cmd->GetName();
-    bool made = false;
+    // A command that changed nothing (or changed things back) makes no step: there would be nothing to undo.
     for (std::size_t i = 0; i < frame.count; ++i) {
         Before& b = frame.At(i);
-        if (!b.doc) continue;
-        PushHistory(*b.doc, name, b.doc->TakeBefore(b.capture), serial);
-        made = true;
+        if (!b.doc || !b.doc->Changed(b.capture)) continue;
+        State before = b.doc->TakeBefore(b.capture);
+        if (b.doc->Holds(before)) continue;
+        PushHistory(*b.doc, name, std::move(before), serial);
     }
-    Document* front = fArea.Front();
-    if (!made && front && front->Opened() <= frame.opened) PushHistory(*front, name, front->Unchanged(), serial);
 }
 
 void CommandProcessor::Finish(ICommand* cmd, Frame& frame)
@@ -411,12 +410,17 @@ void CommandProcessor::Close(Sequence* s, bool record)
 {
     auto it = std::find(fOpen.begin(), fOpen.end(), s);
     if (record && fOpen.begin() == it && !fSettingUp) {
+        // A document the sequence left as it found it gets no step (nothing to undo) and keeps its modified flag.
         const uint64 serial = ++fMadeSteps;
-        std::vector<Document*> changed = ChangedSince(s->fBeginGenerations);
-        if (changed.empty() && fArea.Front()) changed.push_back(fArea.Front());
-        for (Document* doc : changed) {
+        for (Document* doc : ChangedSince(s->fBeginGenerations)) {
             auto begin = std::find_if(s->fBegin.begin(), s->fBegin.end(), [&](const auto& p) { return p.first == doc; });
-            PushHistory(*doc, s->fName, begin != s->fBegin.end() ? std::move(begin->second) : doc->Unchanged(), serial);
+            if (begin == s->fBegin.end()) continue;  // opened inside the sequence: it has no state before it
+            if (doc->Holds(begin->second)) {
+                auto modified = std::find_if(s->fBeginModified.begin(), s->fBeginModified.end(), [&](const auto& p) { return p.first == doc; });
+                if (modified != s->fBeginModified.end()) doc->SetModified(modified->second ? kTrue : kFalse);
+                continue;
+            }
+            PushHistory(*doc, s->fName, std::move(begin->second), serial);
         }
     }
     for (auto inner = it; inner != fOpen.end(); ++inner) {
@@ -467,11 +471,12 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
             auto began = std::find_if(s->fBeginGenerations.begin(), s->fBeginGenerations.end(), [&](const auto& p) { return p.first == doc; });
             if (fArea.IsOpen(doc) && began != s->fBeginGenerations.end() && began->second != generation) kept.push_back(doc);
         }
-        if (kept.empty() && fArea.Front()) kept.push_back(fArea.Front());
+        // What stays of the sequence is what it did before the mark; where that left a document as the sequence
+        // found it, there is nothing to undo.
         for (Document* doc : kept) {
             auto found = std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.first == doc; });
-            HistoryEntry entry = found != own.end() ? std::move(found->second) : HistoryEntry{s->fName, doc->Unchanged(), ++fMadeSteps};
-            fHistories[doc].undo.push_back(std::move(entry));
+            if (found == own.end() || doc->Holds(found->second.state)) continue;
+            fHistories[doc].undo.push_back(std::move(found->second));
         }
     }
     s->fCommands = mark->commands;

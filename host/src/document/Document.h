@@ -184,13 +184,6 @@ public:
     bool Changed(const BeforeCapture& capture) const { return capture.state || fJournal.size() > capture.journal; }
     // The state before the capture's command (the capture's own, moved out of it, when it took one).
     State TakeBefore(BeforeCapture& capture) const;
-    // The state before a command that did not change the document: the state now.
-    State Unchanged() const
-    {
-        State state = fState;
-        state.changeMark = fChangeEpoch;
-        return state;
-    }
     // Puts back what the capture's command changed (it failed); selection listeners are the caller's.
     void RollBack(BeforeCapture& capture);
     // Whether live persistent implementation objects may hold state not written to the records yet.
@@ -378,6 +371,9 @@ public:
     // `before` (items made since count when they carry any), in UID order; live objects are written back first.
     // For a snapshot taken since the change log was last cleared, only the records the log names are read.
     std::vector<UID> PageItemsWithChangedPluginData(const State& before);
+    // Whether the document holds what it held in `before`: the same selection and every object with the same
+    // content (an object edited back to what it was counts as unchanged). Live objects are written back first.
+    bool Holds(const State& before);
 
     // ---- Bosses ----
     Boss* BossFor(UID uid) const;

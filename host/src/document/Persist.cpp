@@ -244,6 +244,31 @@ json Document::ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame
     return o;
 }
 
+bool Document::Holds(const State& before)
+{
+    FlushPersistent();
+    if (!(fState.selection == before.selection)) return false;
+    bool same = true;
+    const auto& now = fState.records;
+    PersistentVector<std::shared_ptr<Record>>::Diff(now, before.records, [&](std::size_t i) {
+        if (!same) return;
+        const Record* a = i < now.size() ? now[i].get() : nullptr;
+        const Record* b = i < before.records.size() ? before.records[i].get() : nullptr;
+        if (!a || !b) {
+            same = a == b;
+            return;
+        }
+        // The usual change tells itself without writing the objects out: another kind, text of another length.
+        if (a->kind != b->kind || a->text.size() != b->text.size() || a->children.size() != b->children.size()) {
+            same = false;
+            return;
+        }
+        const UID uid(static_cast<uint32>(i));
+        same = ObjectJson(uid, a, nullptr, true) == ObjectJson(uid, b, nullptr, true);
+    });
+    return same;
+}
+
 json Document::SelectionJson() const
 {
     const Selection& s = fState.selection;

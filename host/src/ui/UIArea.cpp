@@ -151,6 +151,18 @@ void UIArea::HideWindow(Window& window)
 
 void UIArea::PluginUnloading(PluginID plugin)
 {
+    // An idle task the plug-in implements goes with it, also where it sits on a boss of the host (the session).
+    for (auto it = fIdle.begin(); it != fIdle.end();) {
+        InterfacePtr<IPMUnknown> unknown(it->task->QueryInterface(IID_IUNKNOWN));
+        const auto* boss = dynamic_cast<const Boss*>(unknown.get());
+        if (!boss || fApp.Model().ImplementationOwner(boss->GetClass(), IID_IIDLETASK) != plugin) {
+            ++it;
+            continue;
+        }
+        IIdleTask* task = it->task;
+        it = fIdle.erase(it);
+        task->Release();
+    }
     std::vector<IPMUnknown*> bosses;
     for (const Window& w : fWindows) {
         if (w.plugin == plugin) bosses.push_back(w.boss);

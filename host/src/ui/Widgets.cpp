@@ -290,21 +290,26 @@ private:
 };
 HOST_IMPLEMENTATION(TriStateControlDataImpl, kTriStateControlDataImpl);
 
-class BooleanControlDataImpl final : public CPMUnknown<IBooleanControlData> {
+// A button's click, told under `Protocol`: the button protocol, or the panel-data protocol for a refresh button.
+template <std::uint32_t Protocol>
+class ButtonDataImpl final : public CPMUnknown<IBooleanControlData> {
 public:
     using CPMUnknown::CPMUnknown;
     void Select(bool16 invalidate, bool16 notify) override
     {
         ++fClicks;
         Redraw(this, invalidate);
-        Notify(this, notify, kTrueStateMessage, IID_IBOOLEANCONTROLDATA);
+        Notify(this, notify, kTrueStateMessage, PMIID(Protocol));
     }
     int32 GetClickCount() const override { return fClicks; }
 
 private:
     int32 fClicks = 0;
 };
+using BooleanControlDataImpl = ButtonDataImpl<IID_IBOOLEANCONTROLDATA.Get()>;
+using RefreshButtonDataImpl = ButtonDataImpl<IID_IPANELCONTROLDATA.Get()>;
 HOST_IMPLEMENTATION(BooleanControlDataImpl, kBooleanControlDataImpl);
+HOST_IMPLEMENTATION(RefreshButtonDataImpl, kRefreshButtonDataImpl);
 
 class TextControlDataImpl final : public CPMUnknown<ITextControlData> {
 public:
@@ -645,6 +650,8 @@ const bool gWidgetClasses = [] {
     AddHostClass({kPaletteBoss, kPanelWidgetBoss, "kPaletteBoss", {}});
     AddHostClass({kButtonWidgetBoss, kInvalidClass, "kButtonWidgetBoss",
                   Common({{IID_IBOOLEANCONTROLDATA, kBooleanControlDataImpl}, {IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});
+    AddHostClass({kRefreshButtonWidgetBoss, kButtonWidgetBoss, "kRefreshButtonWidgetBoss",
+                  {{IID_IBOOLEANCONTROLDATA, kRefreshButtonDataImpl}}});
     AddHostClass({kCheckBoxWidgetBoss, kInvalidClass, "kCheckBoxWidgetBoss",
                   Common({{IID_ITRISTATECONTROLDATA, kTriStateControlDataImpl},
                           {IID_ITEXTCONTROLDATA, kTextControlDataImpl}})});

@@ -31,7 +31,6 @@ constexpr ImplementationID kCreatorImpl{kFix + 0x06};
 constexpr ImplementationID kCreatorProviderImpl{kFix + 0x07};
 constexpr ImplementationID kFirstPageCreatorImpl{kFix + 0x08};
 constexpr ImplementationID kSecondPageCreatorImpl{kFix + 0x09};
-constexpr ImplementationID kPageProviderImpl{kFix + 0x0A};
 constexpr ImplementationID kCountingTaskImpl{kFix + 0x0B};
 constexpr ImplementationID kSelectionObserverImpl{kFix + 0x0C};
 
@@ -176,13 +175,6 @@ public:
 };
 CREATE_PMINTERFACE(CreatorProvider, kCreatorProviderImpl);
 
-class PageProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kPagedPanelService; }
-};
-CREATE_PMINTERFACE(PageProvider, kPageProviderImpl);
-
 class FirstPageCreator final : public CPanelCreator {
 public:
     using CPanelCreator::CPanelCreator;
@@ -240,11 +232,14 @@ void Declare(host::rsrc::ResourceTable& t)
     t.classes.push_back({kSwitcherBoss, kPanelWidgetBoss, "kSwitcherBoss", {{IID_ISELECTABLEDIALOGSWITCHER, kSwitcherImpl}}});
     t.classes.push_back({kPageListBoss, kTreeViewWidgetBoss, "kPageListBoss",
                          {{IID_ITREEVIEWHIERARCHYADAPTER, kPageListAdapterImpl}, {IID_ITREEVIEWWIDGETMGR, kPageListWidgetMgrImpl}}});
-    // The second page's creator is declared first: the page order comes from the ordered-panel list.
+    // The second page's creator is declared first: the page order comes from the ordered-panel list. The page
+    // creators offer the dialog's panel service through the host's provider, the dialog creator through its own.
     t.classes.push_back({kSecondPageCreatorBoss, kInvalidClass, "kSecondPageCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kPageProviderImpl}, {IID_IPANELCREATOR, kSecondPageCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, kSecondPageCreatorImpl}},
+                         {kPagedPanelService}});
     t.classes.push_back({kFirstPageCreatorBoss, kInvalidClass, "kFirstPageCreatorBoss",
-                         {{IID_IK2SERVICEPROVIDER, kPageProviderImpl}, {IID_IPANELCREATOR, kFirstPageCreatorImpl}}});
+                         {{IID_IK2SERVICEPROVIDER, kServiceProviderImpl}, {IID_IPANELCREATOR, kFirstPageCreatorImpl}},
+                         {kPagedPanelService}});
     t.classes.push_back({kPagedCreatorBoss, kInvalidClass, "kPagedCreatorBoss",
                          {{IID_IK2SERVICEPROVIDER, kCreatorProviderImpl}, {IID_IDIALOGCREATOR, kCreatorImpl}}});
     t.classes.push_back({kSelectionPanelBoss, kPanelWidgetBoss, "kSelectionPanelBoss", {{IID_IOBSERVER, kSelectionObserverImpl}}});

@@ -247,31 +247,44 @@ TEST_F(StrokesDialogTest, WithoutTextOrStyleOrWithTheSameParagraphStyleTwiceAnAl
     EXPECT_EQ(StepFrames().size(), 2u);
 }
 
-TEST_F(StrokesDialogTest, CharactersInOversetTextAreCountedInAnAlertAndTheShownOnesKeepTheirStepFrames)
+// A chosen character that no frame shows has no place for its step frame: the run fails whole (nothing of it
+// stays, not even the frames of the characters shown) and the alert names the characters and why.
+TEST_F(StrokesDialogTest, CharactersInOversetTextFailTheWholeRunWithAnAlertNamingThem)
 {
     std::string text;
     for (int i = 0; i < 200; ++i) text += "永火";
-    const UID small = docs.StoryOf(docs.AddTextFrame(1, PMRect(20, 200, 100, 240), text));
+    const UID small = docs.StoryOf(docs.AddTextFrame(1, PMRect(20, 200, 100, 240), text + "a二"));
     InterfacePtr<IComposedLines> lines(Ref(small), UseDefaultIID());
     const int32 shown = lines->GetComposedSpan();
     ASSERT_GT(shown, 0);
     ASSERT_LT(shown, 400);
-    docs.SelectText(small, 0, 400);
-    const auto history = docs.History();
-    Open();
-    d::Click(driver, W(kOKButtonWidgetID));
-    const std::string alert = "information: " + std::to_string(400 - shown) +
-                              " chosen characters lie in overset text, which no frame shows: they have no step frames. Enlarge or "
-                              "thread the frames to show them.";
-    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{alert});
-    auto expected = history;
-    expected.push_back(kStrokesSequenceName);
-    EXPECT_EQ(docs.History(), expected);
-    const auto frames = StepFrames();
-    ASSERT_EQ(frames.size(), static_cast<std::size_t>(shown));
-    // The last frame is the last shown character's (永 at even indices, 火 at odd ones).
-    EXPECT_EQ(Text(frames.back()), shown % 2 ? "\u3503\u3504\u3505\u3506\u3507\r" : "\u3508\u3509\u350A\u350B\r");
-    EXPECT_EQ(docs.OpenSequences(), 0);
+    const struct {
+        const char* name;
+        int32 start, end;
+        std::string alert;
+    } cases[] = {
+        {"many", 0, 402,
+         std::to_string(402 - shown - 1) +
+             " chosen characters (\"" + std::string(shown % 2 ? "火永" : "永火") + "二\") lie in overset text, which no frame shows, so "
+             "their step frames have no place to go. Enlarge or thread the frames to show them and try again."},
+        {"one", 399, 401,
+         "the chosen character \"火\" lies in overset text, which no frame shows, so its step frame has no place to go. "
+         "Enlarge or thread the frames to show it and try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docs.SelectText(small, c.start, c.end);
+        const std::string before = docs.Dump();
+        const auto history = docs.History();
+        d::ClearLogs(driver);
+        Open();
+        d::Click(driver, W(kOKButtonWidgetID));
+        EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The stroke order was not built: " + c.alert});
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(docs.History(), history);
+        EXPECT_TRUE(StepFrames().empty());
+        EXPECT_EQ(docs.OpenSequences(), 0);
+    }
 }
 
 TEST_F(StrokesDialogTest, ACharacterStyleAloneChoosesItsTextInEveryStory)

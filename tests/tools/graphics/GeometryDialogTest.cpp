@@ -2,6 +2,7 @@
 // success, refusal and cancel (a refused or cancelled action leaves the document exactly as it was).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "Documents.h"
 #include "Drawing.h"
 #include "UIDriver.h"
+#include "tests/tools/penrose/TilingChecks.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
@@ -297,6 +299,41 @@ TEST_F(GeometryDialogTest, VoronoiCellsOfTheOutlineReachToTheShapesBounds)
     }
 }
 
+// The cells pasted into the duplicate tile the frame on the page: run after run of random points, the areas of
+// the cells (as page items, in pasteboard coordinates) add up to the frame's, each cell is convex and no two
+// overlap.
+TEST_F(GeometryDialogTest, VoronoiCellsOnThePageTileTheirFrame)
+{
+    const UID frame = docs.AddRectangle(1, PMRect(150, 320, 390, 620));  // 240 x 300, off the pasteboard origin
+    OpenDialog();
+    d::TypeText(driver, Ref(kVoronoiPointsWidgetID), "30");
+    for (const char* precision : {"1", "10"}) {
+        d::TypeText(driver, Ref(kVoronoiPrecisionWidgetID), precision);
+        for (int run = 0; run < 12; ++run) {
+            SCOPED_TRACE(std::string("precision ") + precision + ", run " + std::to_string(run));
+            docs.SelectItems({frame});
+            const std::size_t before = LayerItems().size();
+            d::Click(driver, Ref(kVoronoiButtonWidgetID));
+            const std::vector<UID> items = LayerItems();
+            ASSERT_EQ(items.size(), before + 1);
+            penrose::OutlineList cells;
+            double area = 0;
+            for (UID cell : GroupIn(items.back())) {
+                penrose::Outline outline;
+                for (const PMPathPoint& p : Points(cell)) outline.push_back({ToDouble(p.anchor.X()), ToDouble(p.anchor.Y())});
+                const std::vector<double> angles = penrose::checks::InteriorAngles(outline);
+                EXPECT_TRUE(std::all_of(angles.begin(), angles.end(), [](double a) { return a <= 180 + 1e-6; }))
+                    << "cell " << cell.Get() << " is not convex";
+                area += penrose::checks::Area(outline);
+                cells.push_back(std::move(outline));
+            }
+            EXPECT_NEAR(area, 240.0 * 300.0, 1e-6);
+            EXPECT_TRUE(penrose::checks::OverlappingPairs(cells, 1e-6).empty());
+            docs.Undo();
+        }
+    }
+}
+
 TEST_F(GeometryDialogTest, VoronoiCancelWhileMakingCellsAndBadCountsChangeNothing)
 {
     docs.SelectItems({rect});
@@ -479,7 +516,7 @@ TEST_F(GeometryDialogTest, AddTemplatesThatFailsClosesTheDocumentsItOpened)
     // Nothing was left waiting: the next run makes both documents.
     d::Click(driver, Ref(kAddTemplatesWidgetID));
     EXPECT_EQ(docs.OpenCount(), 3);
-    EXPECT_EQ(docs.History().back(), "Add Templates");
+    EXPECT_TRUE(docs.History().empty()) << "a document the run opened has nothing before it to undo to";
 }
 
 // ---- template picks and the tilings from templates ----

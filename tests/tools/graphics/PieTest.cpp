@@ -146,6 +146,17 @@ protected:
         return out;
     }
 
+    // Draws without an alert: one piece per row in `db`, in the rows' styles.
+    void ExpectDrawnIn(IDataBase* db, const std::vector<UID>& rowStyles)
+    {
+        d::ClearLogs(driver);
+        d::Click(driver, {kPieDrawWidgetID, ""});
+        EXPECT_TRUE(d::AlertLog(driver).empty());
+        std::vector<UID> drawn;
+        for (const auto& [item, style] : ItemsAndStylesOf(db)) drawn.push_back(style);
+        EXPECT_EQ(drawn, rowStyles);
+    }
+
     d::Driver driver;
     d::Documents docs{driver};
     d::Styles styles{driver};
@@ -265,6 +276,30 @@ TEST_F(PieTest, DrawsThatCannotBeMadeLeaveTheDocumentAsItWas)
     EXPECT_TRUE(d::AlertLog(driver).empty());
 }
 
+// A draw looks the rows' styles up by name in the front document as it is at the draw: a style made after the
+// document came to the front, chosen in the rows, draws; one the document lacks at the draw stops it.
+TEST_F(PieTest, AStyleMadeAfterItsDocumentCameToTheFrontDraws)
+{
+    const UID red = styles.Create(kObjectStyle, "Red");
+    TypeValues("30 70");
+    ChooseStyle(1, red);
+    IDataBase* other = docs.New("Other", 600, 800);
+    docs.AddSpread(1);
+    docs.SetVisibleArea(PMRect(0, 0, 600, 800));
+    const std::string empty = docs.Dump();
+    d::ClearLogs(driver);
+    d::Click(driver, {kPieDrawWidgetID, ""});
+    EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{"information: The object style \"Red\" is not in the front document."});
+    EXPECT_EQ(docs.Dump(), empty);
+
+    const UID otherRed = styles.Create(kObjectStyle, "Red");
+    const UID blue = styles.Create(kObjectStyle, "Blue");
+    d::Click(driver, {kPieRefreshWidgetID, ""});
+    ChooseStyle(2, blue);
+    ChooseStyle(1, otherRed);
+    ExpectDrawnIn(other, {otherRed, blue});
+}
+
 // The rows keep their styles by name: when another document comes to the front they take its styles of those
 // names, their drop-downs list its styles, and a draw that needs a style it lacks stops with an alert naming it.
 TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
@@ -295,13 +330,7 @@ TEST_F(PieTest, RowsFollowTheFrontDocumentAndADrawStopsOnAStyleItLacks)
 
     ChooseStyle(1, otherB);
     EXPECT_EQ(SelectedStyle(1), otherB);
-    d::ClearLogs(driver);
-    d::Click(driver, {kPieDrawWidgetID, ""});
-    EXPECT_TRUE(d::AlertLog(driver).empty());
-    const auto drawn = ItemsAndStylesOf(other);
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].second, otherB);
-    EXPECT_EQ(drawn[1].second, otherC);
+    ExpectDrawnIn(other, {otherB, otherC});
 
     // Back in the first document "C" is its own again, and "B" is missing there.
     docs.BringToFront(db);

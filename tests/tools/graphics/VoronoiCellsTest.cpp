@@ -187,13 +187,18 @@ TEST(GenerateDelaunayVoronoi, CoCircularPointsShareOneVoronoiVertexAsInCgalsDiag
 TEST(GenerateDelaunayVoronoi, CellsTileTheBoundingRectangleWithoutOverlapping)
 {
     // A square and a triangle (whose rectangle the cells of its hull reach into far beyond the shape), each
-    // with points of several seeds.
+    // with points of several seeds; and the square with its corners repeated as flattening repeats them.
     const PolygonList triangle{{{0, 0}, {100, 0}, {30, 60}}};
+    // The square as the geometry dialog hands it over: flattened with the step 0.1 summed up, so that each
+    // corner comes twice, a rounding error apart.
+    PolygonList flattened(1);
+    ASSERT_TRUE(FlattenPathPoints(ToCornerPath({{0, 0}, {100, 0}, {100, 100}, {0, 100}}), flattened[0], 0.1));
+    ASSERT_EQ(flattened[0].size(), 44u);
     const struct {
         const char* name;
         PolygonList polygons;
         Box bounds;
-    } shapes[] = {{"square", kSquare, kSquareBounds}, {"triangle", triangle, {0, 0, 100, 60}}};
+    } shapes[] = {{"square", kSquare, kSquareBounds}, {"triangle", triangle, {0, 0, 100, 60}}, {"flattened square", flattened, kSquareBounds}};
     for (const auto& shape : shapes) {
         for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
             SCOPED_TRACE(std::string(shape.name) + " seed " + std::to_string(seed));

@@ -128,6 +128,16 @@ TEST_F(TableDialogTest, ButtonsRunTheirOperationInTheSequenceTable)
     Click(0x1E3);
     EXPECT_EQ(docs.SequenceLog(), (std::vector<std::string>{"ended \"Table\"", "rolled back \"Table\" to its mark"}));
     EXPECT_EQ(docs.Dump(), before);
+
+    // Deleting duplicates without a table selection succeeds having changed nothing: the Edit menu shows no new
+    // undo step.
+    const auto history = docs.History();
+    Page("Merge and duplicates");
+    d::ClearLogs(driver);
+    Click(0x2FA);
+    EXPECT_EQ(docs.SequenceLog(), std::vector<std::string>{"ended \"Table\""});
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
     Close();
 }
 

@@ -172,12 +172,13 @@ TEST_F(BatchFindChangeTest, FirstMatchRunChangesOneMatchPerPairFromWhereTheLastC
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string before = docs.Dump();
+        const bool changes = c.first != docs.Text(first) || c.second != docs.Text(second) || c.third != docs.Text(third);
         docs.SelectText(third, 0, 0);
         EXPECT_EQ(Sequential(c.pairs, Settings(c.scope, 1)), 0);
         EXPECT_EQ(docs.Text(first), c.first);
         EXPECT_EQ(docs.Text(second), c.second);
         EXPECT_EQ(docs.Text(third), c.third);
-        ASSERT_TRUE(docs.Undo());
+        ASSERT_EQ(docs.Undo(), changes) << "a run that changes nothing leaves no step to undo";
         docs.Deselect();
         EXPECT_EQ(docs.Dump(), before);
     }

@@ -116,8 +116,9 @@ TEST_F(ClearOverRideDialogTest, OKClearsTheTickedStylesOfTheGroupsThatAreOn)
         EXPECT_EQ(Windows().size(), 1u);
         EXPECT_EQ(XScale(1), c.bodyScale);
         EXPECT_EQ(XScale(5), "0.5") << "the unticked style keeps its overrides";
-        EXPECT_EQ(NewSteps(), std::vector<std::string>{"clear override"});
-        docs.Undo();
+        // With the group off nothing is cleared, and nothing is left to undo.
+        EXPECT_EQ(NewSteps(), c.boxOn ? std::vector<std::string>{"clear override"} : std::vector<std::string>{});
+        if (c.boxOn) docs.Undo();
     }
 }
 

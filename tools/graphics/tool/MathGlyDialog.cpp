@@ -6,7 +6,6 @@
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
-#include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/IPanelControlData.h"
@@ -142,20 +141,6 @@ CREATE_PMINTERFACE(MathGlyPanel_3_Creator, ImplementationID(kMathGlyPanel_1_Crea
 CREATE_PMINTERFACE(MathGlyPanel_4_Creator, ImplementationID(kMathGlyPanel_1_CreatorImpl.Get() + 3));
 CREATE_PMINTERFACE(MathGlyPanel_5_Creator, ImplementationID(kMathGlyPanel_1_CreatorImpl.Get() + 4));
 CREATE_PMINTERFACE(MathGlyPanel_6_Creator, ImplementationID(kMathGlyPanel_1_CreatorImpl.Get() + 5));
-
-class MathGlyDialogProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kDialogCreatorService; }
-};
-CREATE_PMINTERFACE(MathGlyDialogProvider, kMathGlyDialogProviderImpl);
-
-class MathGlyPanelProvider final : public CServiceProvider {
-public:
-    using CServiceProvider::CServiceProvider;
-    ServiceID GetServiceID() override { return kMathGlyPanelServiceID; }
-};
-CREATE_PMINTERFACE(MathGlyPanelProvider, kMathGlyPanelProviderImpl);
 
 }  // namespace
 

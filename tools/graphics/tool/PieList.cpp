@@ -55,6 +55,27 @@ PMString PieStyleName(IDataBase* db, UID style)
     return PMString();
 }
 
+bool RestylePieRows(IPMUnknown* list, IDataBase* db)
+{
+    InterfacePtr<IWidgetUIDList> uids(list, UseDefaultIID());
+    if (!uids || !db) return false;
+    // The list's old database may be closed by now: it is not asked, the names stand for its styles.
+    const UIDList old = uids->Get();
+    const bool moved = old.GetDataBase() != db;
+    const K2Vector<PMString> names = PieStyleNames(list);
+    UIDList styles(db);
+    bool changed = moved;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const UID kept = !moved && static_cast<int32>(i) < old.Length() ? old.At(static_cast<int32>(i)) : kInvalidUID;
+        UID style = kept;
+        if (!names[i].empty() && (!kept.IsValid() || PieStyleName(db, kept) != names[i])) style = FindPieStyle(db, names[i]);
+        changed = changed || style != kept;
+        styles.Append(style);
+    }
+    if (changed) SetPieStyles(list, styles, names);
+    return changed;
+}
+
 PMString PieNodeID::GetDescription() const { return ToolboxNodeDescription(); }
 
 NodeType PieNodeID::GetNodeType() const { return kPieNodeIDType; }
@@ -348,10 +369,13 @@ public:
         InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());
         if (!r.data || !row || r.row < 0) return;
         const UID chosen = GetSelectedStyle(row.get(), kPieRowStyleWidgetID);
+        // The drop-down lists the front document's styles: the rows are for that document before the choice is
+        // compared with the row's style (a UID of another document may be the same number).
+        IDataBase* front = GetDataBaseOrFront(nullptr);
+        RestylePieRows(r.data.styles.get(), front);
         const UIDList& styles = r.data.styles->Get();
         if (r.row >= styles.Length() || styles.At(r.row) == chosen) return;
-        // The drop-down lists the front document's styles.
-        const PMString name = PieStyleName(GetDataBaseOrFront(nullptr), chosen);
+        const PMString name = PieStyleName(front, chosen);
         EditStyles(r.data, [&](UIDList& uids, K2Vector<PMString>& names) {
             uids.Remove(r.row);
             uids.Insert(chosen, r.row);

@@ -18,6 +18,11 @@ void SetPieStyles(IPMUnknown* list, const UIDList& styles, const K2Vector<PMStri
 // The first object style of that name in the document (0 for none), and the name of an object style.
 UID FindPieStyle(IDataBase* db, const PMString& name);
 PMString PieStyleName(IDataBase* db, UID style);
+// Gives the rows the styles of their names in `db` as it is now: a row keeps its UID while that still names a
+// style of the row's name there, and takes the style of that name otherwise (none when `db` lacks it); a row
+// without a name keeps its UID only within the same document. True when a row's UID changed or the list was
+// for another document.
+bool RestylePieRows(IPMUnknown* list, IDataBase* db);
 
 class PieNodeID final : public NodeIDClass {
 public:

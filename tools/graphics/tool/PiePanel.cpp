@@ -97,25 +97,7 @@ int32 RunInPieSequence(int32 (*work)(PiePanelObserver*, IPanelControlData*), Pie
 void FollowFrontDocument(IPanelControlData* panel)
 {
     PieLists l = FindPieLists(panel);
-    IDataBase* front = GetDataBaseOrFront(nullptr);
-    if (!l || !front) return;
-    // The list's old database may be closed by now: it is not asked, the names stand for its styles.
-    const UIDList& old = l.styles->Get();
-    const bool moved = old.GetDataBase() != front;
-    const K2Vector<PMString> names = PieStyleNames(l.list);
-    UIDList styles(front);
-    bool changed = moved;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        UID style = !moved && static_cast<int32>(i) < old.Length() ? old.At(static_cast<int32>(i)) : kInvalidUID;
-        if (!names[i].empty() && !style.IsValid()) {
-            style = FindPieStyle(front, names[i]);
-            changed = changed || style.IsValid();
-        }
-        styles.Append(style);
-    }
-    if (!changed) return;
-    SetPieStyles(l.list, styles, names);
-    RebuildTreeView(panel, kPieListWidgetID);
+    if (l && RestylePieRows(l.list, GetDataBaseOrFront(nullptr))) RebuildTreeView(panel, kPieListWidgetID);
 }
 
 void ParsePieValueText(IPanelControlData* panel)
@@ -151,7 +133,8 @@ int32 DrawPieChart(PiePanelObserver* observer, IPanelControlData* panel)
         graphics::LayoutPieChart(values, c, ToDouble(GetEditBoxValue(panel, kPieFirstRadiusWidgetID)),
                                  ToDouble(GetEditBoxValue(panel, kPieSecondRadiusWidgetID)), ToDouble(GetEditBoxValue(panel, kPieFactorWidgetID)));
     if (chart.refusal != graphics::PieRefusal::None) return 1;
-    // A style chosen in another document that the front one lacks stops the draw before anything is made.
+    // Each row's style is looked up by its name in the front document as it is now; a style that document lacks
+    // stops the draw before anything is made.
     FollowFrontDocument(panel);
     const UIDList& styles = l.styles->Get();
     const K2Vector<PMString> names = PieStyleNames(l.list);
@@ -159,7 +142,7 @@ int32 DrawPieChart(PiePanelObserver* observer, IPanelControlData* panel)
         const std::size_t row = piece.row;
         if (row >= names.size() || names[row].empty()) continue;
         const UID style = static_cast<int32>(row) < styles.Length() ? styles.At(static_cast<int32>(row)) : kInvalidUID;
-        if (style.IsValid() && !PieStyleName(styles.GetDataBase(), style).empty()) continue;
+        if (style.IsValid()) continue;
         PMString text("The object style \"");
         text.Append(names[row]);
         text.Append(std::string_view("\" is not in the front document."));
@@ -201,6 +184,8 @@ void PiePanelObserver::AutoAttach()
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
     if (!view || !panel) return;
     RefreshPanelView(view.get());
+    // Shown again after another document came to the front, the rows are for that document.
+    RestylePieRows(FindPieLists(panel.get()).list, GetDataBaseOrFront(nullptr));
     RebuildTreeView(panel.get(), kPieListWidgetID);
     for (WidgetID id : {kPieParseWidgetID, kPieDrawWidgetID, kPieRedrawWidgetID, kPieRefreshWidgetID}) {
         AttachWidgetObserver(panel.get(), id, this, IID_IBOOLEANCONTROLDATA);

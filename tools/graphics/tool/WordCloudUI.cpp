@@ -2,6 +2,7 @@
 #include "common/DocumentHelpers.h"
 #include "common/PageItemAdornments.h"
 #include "common/PageItemGeometry.h"
+#include "common/ToolRegistry.h"
 #include "common/SwatchColor.h"
 #include "common/WidgetHelpers.h"
 #include "host/core/IApplication.h"
@@ -226,11 +227,6 @@ void EnsureWordCloudAdornment(ISignalMgr* signalMgr)
 namespace {
 
 // The page-item signal as the toolbox's responder hands it on.
-class WordCloudSignalResponder final : public CResponder {
-public:
-    explicit WordCloudSignalResponder(IPMUnknown* boss) : CResponder(boss) {}
-    void Respond(ISignalMgr* signalMgr) override { EnsureWordCloudAdornment(signalMgr); }
-};
-CREATE_PMINTERFACE(WordCloudSignalResponder, kWordCloudSignalImpl);
+const ToolRegistration gPageItemsChanged("PageItemsChanged", static_cast<SignalWork>(&EnsureWordCloudAdornment));
 
 }  // namespace

@@ -16,12 +16,15 @@ struct InterfaceBinding {
     ImplementationID implementation;
 };
 
-// A boss class: its own interfaces plus those of its parent class.
+// A boss class: its own interfaces plus those of its parent class. `services` are the services the boss offers
+// through the host's provider (`kServiceProviderImpl` bound as its IK2ServiceProvider), so that a boss whose
+// only service is a plug-in's own (a dialog's panel service) needs no provider implementation of the plug-in.
 struct ClassDef {
     ClassID id;
     ClassID parent = kInvalidClass;
     std::string name;
     std::vector<InterfaceBinding> interfaces;
+    std::vector<ServiceID> services{};
 };
 
 // Interfaces a plug-in adds to a boss class declared elsewhere (for example the session).

@@ -119,6 +119,12 @@ inline constexpr ImplementationID kDialogControllerImpl{kHostPrefix + 0x41B};   
 inline constexpr ImplementationID kDialogObserverImpl{kHostPrefix + 0x41C};     // CDialogObserver as is
 inline constexpr ImplementationID kWidgetParentImpl{kHostPrefix + 0x41D};
 inline constexpr ImplementationID kDropDownTextDataImpl{kHostPrefix + 0x41E};
+// The provider of the services a boss's class declares (ClassDef::services): bound as a boss's IK2ServiceProvider.
+inline constexpr ImplementationID kServiceProviderImpl{kHostPrefix + 0x420};
+// A refresh button: a button that tells its observers under the panel-data protocol (IID_IPANELCONTROLDATA)
+// when clicked, as the refresh controls of style lists do.
+inline constexpr ClassID kRefreshButtonWidgetBoss{kHostPrefix + 0x421};
+inline constexpr ImplementationID kRefreshButtonDataImpl{kHostPrefix + 0x421};
 // The action component behind the menu entries of the panels the plug-ins list (PanelListDef).
 inline constexpr ClassID kPanelListActionBoss{kHostPrefix + 0x41F};
 inline constexpr ImplementationID kPanelListActionImpl{kHostPrefix + 0x41F};
