@@ -10,6 +10,8 @@
 // Free storage is poisoned for AddressSanitizer (the macros do nothing in other builds).
 #include <sanitizer/asan_interface.h>
 
+#include "host/base/PoolPeers.h"
+
 namespace penrose::tile_memory {
 namespace {
 
@@ -214,11 +216,15 @@ struct Cutter {
 };
 thread_local Cutter tCutters[2] = {Cutter{.output = true}, Cutter{}};  // by Use
 
+// The allocator that serves tile memory instead of the blocks, in the benchmark build alone.
+const host::pool::Peer* Peer() { return host::pool::PeerFor<1>("GALLEY_TILE_MEMORY"); }
+
 }  // namespace
 
 void* Allocate(std::size_t bytes, Use use)
 {
     bytes = Rounded(bytes, kAlign);
+    if (const host::pool::Peer* peer = Peer()) return peer->allocate(bytes);
     if (bytes >= OwnMappingFrom()) {
         // Trimmed to its pages, so that it is known again from its start and size alone.
         char* start = NewRegion(Rounded(bytes, kPage), true).start;
@@ -231,6 +237,7 @@ void* Allocate(std::size_t bytes, Use use)
 void Release(void* p, std::size_t bytes) noexcept
 {
     bytes = Rounded(bytes, kAlign);
+    if (const host::pool::Peer* peer = Peer()) return peer->release(p, bytes);
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     if (at % kBlock == 0) {
         const std::size_t pages = Rounded(bytes, kPage);

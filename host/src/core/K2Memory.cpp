@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "host/base/PoolPeers.h"
 #include "host/base/PoolPoisoning.h"
 
 // Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
@@ -80,10 +81,20 @@ struct PoolEnd {
     }
 };
 
+// The allocator that serves the blocks instead of the kept lists and operator new, in the benchmark build alone.
+const host::pool::Peer* Peer() { return host::pool::PeerFor<2>("GALLEY_SMALL_BLOCKS"); }
+
 }  // namespace
 
 void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
 {
+    if (const host::pool::Peer* peer = Peer()) {
+        // The header holds the block's size, which the peer takes back with the block.
+        void* block = peer->allocate(kHeader + size);
+        *static_cast<std::size_t*>(block) = kHeader + size;
+        CountBlocks(1);
+        return static_cast<char*>(block) + kHeader;
+    }
     const std::size_t cls = ClassOf(size == 0 ? 1 : size);
     void* block = nullptr;
     if (cls) {
@@ -106,6 +117,7 @@ void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
     if (!memory) return;
     CountBlocks(-1);
     void* block = static_cast<char*>(memory) - kHeader;
+    if (const host::pool::Peer* peer = Peer()) return peer->release(block, *static_cast<std::size_t*>(block));
     const std::size_t cls = *static_cast<std::size_t*>(block);
     if (cls) {
         Pool& pool = tPool;

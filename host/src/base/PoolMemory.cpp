@@ -1,25 +1,24 @@
-#include "RecordMemory.h"
+#include "host/base/PoolMemory.h"
 
 #include <sys/mman.h>
 
 #include <cassert>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
-#include <string_view>
 #include <new>
 
+#include "host/base/PoolPeers.h"
 #include "host/base/PoolPoisoning.h"
 
-namespace host::doc::record_memory {
+namespace host::pool {
 namespace {
 
-constexpr std::size_t kBlock = std::size_t(2) << 20;
+constexpr std::size_t kBlock = kBlockBytes;
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = std::size_t(16) << 10;  // larger objects come from operator new
-constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kClasses = kLargestPooled / kGrain;
+constexpr std::size_t kPage = 4096;
 // Under AddressSanitizer a poisoned gap follows every object, so that a write past its end is reported.
-constexpr std::size_t kGap = host::pool::kPoisoning ? kGrain : 0;
+constexpr std::size_t kGap = kPoisoning ? kGrain : 0;
 
 struct FreeSlot {
     FreeSlot* next;
@@ -48,9 +47,6 @@ struct SizeClass {
     Block* kept = nullptr;
 };
 
-// While the pool holds less than this, a new block is faulted in as it is used.
-constexpr std::size_t kWholeFrom = 4 * kBlock;
-
 // Plain data with constant initialisation, so that objects given back during the program's exit still find it.
 std::mutex gLock;
 SizeClass gClasses[kClasses];
@@ -61,19 +57,20 @@ std::size_t gReserveBytes = 0;
 
 std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) & ~(kGrain - 1); }
 
-// Whether record memory comes from operator new instead (benchmark builds only, GALLEY_RECORD_MEMORY=malloc).
-#ifdef GALLEY_RECORD_MEMORY_SWITCH
-bool ToMalloc()
+// The allocator that serves the pool's memory instead, in the benchmark build alone.
+const Peer* PoolPeer() { return PeerFor<0>("GALLEY_POOL_MEMORY"); }
+
+// `bytes` (a multiple of kPage) on a block boundary, or nullptr when the system refuses them.
+char* MapAligned(std::size_t bytes)
 {
-    static const bool toMalloc = [] {
-        const char* value = std::getenv("GALLEY_RECORD_MEMORY");
-        return value && std::string_view(value) == "malloc";
-    }();
-    return toMalloc;
+    void* p = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kBlock - 1) & ~(kBlock - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    munmap(reinterpret_cast<void*>(aligned + bytes), start + kBlock - aligned);
+    return reinterpret_cast<char*>(aligned);
 }
-#else
-constexpr bool ToMalloc() { return false; }
-#endif
 
 // A block aligned on its size: a kept one, or one mapped afresh. The hints may be refused (no huge pages, an
 // older kernel): the block is then faulted in as it is used, as any memory.
@@ -85,29 +82,21 @@ Block* NewBlock(SizeClass& owner)
         gReserve = gReserve->after;
         gReserveBytes -= kBlock;
     } else {
-        void* p = mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t aligned = (start + kBlock - 1) & ~(kBlock - 1);
-        if (aligned > start) munmap(p, aligned - start);
-        munmap(reinterpret_cast<void*>(aligned + kBlock), start + kBlock - aligned);
-        memory = reinterpret_cast<char*>(aligned);
-        if (gHeldBytes >= kWholeFrom) {
-            madvise(memory, kBlock, MADV_HUGEPAGE);
-            Populate(memory, kBlock);
-        }
-        pool::AddRootRegion(memory, kBlock);  // records point to heap memory of their own
+        memory = MapAligned(kBlock);
+        if (!memory) throw std::bad_alloc();
+        if (gHeldBytes >= kPreparedFrom) Prepare(memory, kBlock);
+        AddRootRegion(memory, kBlock);  // objects point to heap memory of their own
         gHeldBytes += kBlock;
     }
-    pool::Unpoison(memory, kHead);
-    pool::Poison(memory + kHead, kBlock - kHead);
+    Unpoison(memory, kHead);
+    Poison(memory + kHead, kBlock - kHead);
     return new (memory) Block{.owner = &owner, .next = memory + kHead, .end = memory + kBlock};
 }
 
 void FreeBlock(Block* block)
 {
-    pool::RemoveRootRegion(block, kBlock);
-    pool::Unpoison(block, kBlock);  // the next mapping here starts clean
+    RemoveRootRegion(block, kBlock);
+    Unpoison(block, kBlock);  // the next mapping here starts clean
     munmap(block, kBlock);
     gHeldBytes -= kBlock;
 }
@@ -132,12 +121,38 @@ void Unlist(SizeClass& c, Block* b)
 
 bool Full(const Block* b, std::size_t stride) { return !b->free && static_cast<std::size_t>(b->end - b->next) < stride; }
 
+std::size_t PageRounded(std::size_t size) { return (size + kPage - 1) & ~(kPage - 1); }
+
+// An object mapped on its own, prepared as a whole: it is about to be written.
+void* MapOwn(std::size_t size)
+{
+    const std::size_t bytes = PageRounded(size);
+    char* memory = MapAligned(bytes);
+    if (!memory) throw std::bad_alloc();
+    Prepare(memory, bytes);
+    AddRootRegion(memory, bytes);
+    const std::lock_guard<std::mutex> hold(gLock);
+    gHeldBytes += bytes;
+    return memory;
+}
+
+void UnmapOwn(void* p, std::size_t size) noexcept
+{
+    const std::size_t bytes = PageRounded(size);
+    RemoveRootRegion(p, bytes);
+    munmap(p, bytes);
+    const std::lock_guard<std::mutex> hold(gLock);
+    gHeldBytes -= bytes;
+}
+
 }  // namespace
 
 void* Allocate(std::size_t size)
 {
     size = Rounded(size == 0 ? 1 : size);
-    if (size > kLargest || ToMalloc()) return ::operator new(size);
+    if (const Peer* peer = PoolPeer()) return peer->allocate(size);
+    if (size >= kOwnMappingFrom) return MapOwn(size);
+    if (size > kLargestPooled) return ::operator new(size);
     const std::lock_guard<std::mutex> hold(gLock);
     SizeClass& c = gClasses[size / kGrain - 1];
     c.stride = size + kGap;
@@ -149,7 +164,7 @@ void* Allocate(std::size_t size)
     if (b == c.kept) c.kept = nullptr;
     void* p;
     if (FreeSlot* slot = b->free) {
-        pool::Unpoison(slot, sizeof(FreeSlot));
+        Unpoison(slot, sizeof(FreeSlot));
         b->free = slot->next;
         p = slot;
     } else {
@@ -158,14 +173,16 @@ void* Allocate(std::size_t size)
     }
     ++b->live;
     if (Full(b, c.stride)) Unlist(c, b);
-    pool::Unpoison(p, size);
+    Unpoison(p, size);
     return p;
 }
 
 void Release(void* p, std::size_t size) noexcept
 {
     size = Rounded(size == 0 ? 1 : size);
-    if (size > kLargest || ToMalloc()) {
+    if (const Peer* peer = PoolPeer()) return peer->release(p, size);
+    if (size >= kOwnMappingFrom) return UnmapOwn(p, size);
+    if (size > kLargestPooled) {
         ::operator delete(p);
         return;
     }
@@ -173,10 +190,10 @@ void Release(void* p, std::size_t size) noexcept
     auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
     SizeClass& c = *b->owner;
     assert(c.stride == size + kGap && b->live > 0);
-    pool::Poison(p, size);
-    pool::Unpoison(p, sizeof(FreeSlot));
+    Poison(p, size);
+    Unpoison(p, sizeof(FreeSlot));
     b->free = new (p) FreeSlot{b->free};
-    pool::Poison(p, sizeof(FreeSlot));
+    Poison(p, sizeof(FreeSlot));
     --b->live;
     if (!b->listed) List(c, b);
     if (b->live > 0) return;
@@ -187,7 +204,7 @@ void Release(void* p, std::size_t size) noexcept
         return;
     }
     Unlist(c, b);
-    if (gReserveBytes + kBlock <= kReserveBytes) {
+    if (gReserveBytes + kBlock <= kKeptBytes) {
         b->after = gReserve;
         gReserve = b;
         gReserveBytes += kBlock;
@@ -213,17 +230,18 @@ void Trim() noexcept
     }
 }
 
-void Populate(void* p, std::size_t bytes)
+void Prepare(void* p, std::size_t bytes)
 {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
     const auto start = reinterpret_cast<std::uintptr_t>(p);
+#ifdef MADV_HUGEPAGE
+    const std::uintptr_t hugeFrom = (start + kBlock - 1) & ~(kBlock - 1);
+    const std::uintptr_t hugeTo = (start + bytes) & ~(kBlock - 1);
+    if (hugeTo > hugeFrom) madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
     const std::uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t to = (start + bytes) & ~(kPage - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)p;
-    (void)bytes;
 #endif
 }
 
@@ -233,4 +251,4 @@ std::size_t HeldBytes()
     return gHeldBytes;
 }
 
-}  // namespace host::doc::record_memory
+}  // namespace host::pool
