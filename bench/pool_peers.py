@@ -22,10 +22,9 @@ import sys
 SCRATCH_MIMALLOC = "/tmp/peer-mimalloc/usr/lib/x86_64-linux-gnu/libmimalloc.so.2"
 
 WORKLOADS = {
-    "tiles": ("GALLEY_TILE_MEMORY", [8, 10, 12]),
-    "decorated": ("GALLEY_TILE_MEMORY", [6, 8, 10]),
-    "edits": ("GALLEY_SMALL_BLOCKS", [1000, 10000, 100000]),
-    "edits-records": ("GALLEY_POOL_MEMORY", [1000, 10000, 100000]),
+    "tiles": ("GALLEY_CUT_MEMORY", [8, 10, 12]),
+    "decorated": ("GALLEY_CUT_MEMORY", [6, 8, 10]),
+    "edits": ("GALLEY_POOL_MEMORY", [1000, 10000, 100000]),
 }
 
 
@@ -36,8 +35,7 @@ def run(binary, workload, size, variable, side, args):
         env[variable] = side
     if args.mimalloc:
         env["GALLEY_MIMALLOC"] = args.mimalloc
-    name = workload.split("-")[0]
-    command = [binary, f"--benchmark_filter=^{name}/{size}/", "--benchmark_format=json"]
+    command = [binary, f"--benchmark_filter=^{workload}/{size}/", "--benchmark_format=json"]
     if args.cpu is not None and shutil.which("taskset"):
         command = ["taskset", "-c", str(args.cpu)] + command
     out = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
@@ -52,7 +50,7 @@ def main():
     parser.add_argument("--build", default="build/bench")
     parser.add_argument("--workloads", default=",".join(WORKLOADS))
     parser.add_argument("--peers", default="malloc,pmr,mimalloc,host",
-                        help="host: the host's pool, for a pool of another's own (not for GALLEY_POOL_MEMORY)")
+                        help="host: cut storage served as the pool's objects by size (tiles, decorated)")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin each process to (-1: none)")

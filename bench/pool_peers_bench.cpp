@@ -1,20 +1,22 @@
-// The pools on their own workloads beside the allocators they could be replaced by. One process runs one workload
-// at one size on one allocator: the benchmark build hands a pool's memory to a peer when an environment variable
-// names it (host/base/PoolPeers.h: GALLEY_TILE_MEMORY, GALLEY_SMALL_BLOCKS, GALLEY_RECORD_MEMORY = malloc, pmr or
-// mimalloc; unset, the pool), and bench/pool_peers.py runs the processes alternating between the allocators.
+// The process's pool (host/base/PoolMemory.h) on its workloads beside the allocators it could be replaced by. One
+// process runs one workload at one size on one allocator: the benchmark build hands the pool's memory to a peer
+// when an environment variable names it (host/base/PoolPeers.h: GALLEY_CUT_MEMORY for cut storage,
+// GALLEY_POOL_MEMORY for objects by size = malloc, pmr, mimalloc, or host for cut storage served as objects by
+// size; unset, the pool), and bench/pool_peers.py runs the processes alternating between the allocators.
 // Every process times its first round (on memory fresh from the system: "first_ms") and then `rounds` more on
 // the memory the earlier ones gave back ("warm_min_ms", "warm_med_ms"), in CPU time of the process.
 //
 //   tiles/LEVEL      a kite-and-dart tiling of a 1000 x 1000 rectangle with both kind lists, the triangles
 //                    deflated LEVEL times (8, 10, 12: about 4,000, 27,000, 190,000 tiles), all freed after
-//                    each round: the tile memory (outlines, their lists, the generator's working arrays)
-//   decorated/LEVEL  the decorated tiling (levels 6, 8, 10), whose pieces are joined in chunks of tile memory
+//                    each round: cut storage (outlines, their lists, the generator's working arrays)
+//   decorated/LEVEL  the decorated tiling (levels 6, 8, 10), whose pieces are joined in chunks of cut storage
 //   edits/N          N single-character insert commands (one boss, its implementation objects and a command
 //                    sequence each) into a story of 10,000 characters, each round in a document of its own,
-//                    closed after it: the host's small blocks and its records
+//                    closed after it: objects by size (records and the nodes of their lists), and the
+//                    implementation objects' small blocks, which come from operator new
 //
 //   cmake --preset bench && cmake --build build/bench --target pool_peers_bench -j2
-//   GALLEY_TILE_MEMORY=pmr build/bench/bin/pool_peers_bench --benchmark_filter='tiles/10$'
+//   GALLEY_CUT_MEMORY=pmr build/bench/bin/pool_peers_bench --benchmark_filter='tiles/10/'
 //   /usr/bin/python3 bench/pool_peers.py --help
 #include <benchmark/benchmark.h>
 
@@ -81,40 +83,44 @@ double EdgeForLevel(penrose::DeflationPlan plan, int level)
     std::abort();
 }
 
-void Tiles(benchmark::State& state)
+// One tiling a round at the level the benchmark's argument gives, its lists freed after each round.
+template <class Lists, class Generate>
+void Tiling(benchmark::State& state, penrose::DeflationPlan plan, Generate generate)
 {
-    const double s = EdgeForLevel(penrose::DeflationPlan::TilesEven, int(state.range(0)));
+    const double s = EdgeForLevel(plan, int(state.range(0)));
     std::size_t tiles = 0;
     FirstAndWarm(state, [&] {
         const double t0 = CpuMs();
         {
-            penrose::OutlineList kites, darts;
-            const penrose::Tiling t = penrose::GenerateKiteDartTilingEven(kBounds, s, &kites, &darts);
-            tiles = t.tiles.size();
-            benchmark::DoNotOptimize(kites.data());
+            Lists lists;
+            tiles = generate(s, lists).tiles.size();
+            benchmark::DoNotOptimize(&lists);
         }
         return CpuMs() - t0;
     });
     state.counters["tiles"] = double(tiles);
 }
+
+struct TwoLists {
+    penrose::OutlineList kites, darts;
+};
+struct FourLists {
+    penrose::OutlineList stars, pentagons, boats, rhombi;
+};
+
+void Tiles(benchmark::State& state)
+{
+    Tiling<TwoLists>(state, penrose::DeflationPlan::TilesEven, [](double s, TwoLists& l) {
+        return penrose::GenerateKiteDartTilingEven(kBounds, s, &l.kites, &l.darts);
+    });
+}
 BENCHMARK(Tiles)->Name("tiles")->Arg(8)->Arg(10)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void Decorated(benchmark::State& state)
 {
-    const double s = EdgeForLevel(penrose::DeflationPlan::DecoratedEven, int(state.range(0)));
-    std::size_t tiles = 0;
-    FirstAndWarm(state, [&] {
-        const double t0 = CpuMs();
-        {
-            penrose::OutlineList stars, pentagons, boats, rhombi;
-            const penrose::Tiling t =
-                penrose::GenerateDecoratedTilingEven(kBounds, s, &stars, &pentagons, &boats, &rhombi);
-            tiles = t.tiles.size();
-            benchmark::DoNotOptimize(stars.data());
-        }
-        return CpuMs() - t0;
+    Tiling<FourLists>(state, penrose::DeflationPlan::DecoratedEven, [](double s, FourLists& l) {
+        return penrose::GenerateDecoratedTilingEven(kBounds, s, &l.stars, &l.pentagons, &l.boats, &l.rhombi);
     });
-    state.counters["tiles"] = double(tiles);
 }
 BENCHMARK(Decorated)->Name("decorated")->Arg(6)->Arg(8)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 

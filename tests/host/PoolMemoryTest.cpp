@@ -146,15 +146,58 @@ TEST(PoolMemoryTest, ObjectsTooLargeForABlockComeFromTheHeapAndTheLargestFromMap
     EXPECT_EQ(pool::HeldBytes(), before);
     for (void* p : objects) pool::Release(p, 40'000);
 
-    // Mapped on its own, on a block boundary (whole huge pages), held while in use and gone once freed.
+    // Mapped on its own, on a block boundary (whole huge pages), in use while held; once freed it is kept, and
+    // the next object of its size takes it, with nothing mapped afresh.
     constexpr std::size_t kLarge = 3 * kBlock + 100;
+    const std::size_t inUse = pool::InUseBytes();
     auto* large = static_cast<unsigned char*>(pool::Allocate(kLarge));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % kBlock, 0u);
-    EXPECT_EQ(pool::HeldBytes(), before + 3 * kBlock + 4096);
+    EXPECT_EQ(pool::InUseBytes(), inUse + 3 * kBlock + 4096);
     std::memset(large, 7, kLarge);
     EXPECT_EQ(large[kLarge - 1], 7);
     pool::Release(large, kLarge);
-    EXPECT_EQ(pool::HeldBytes(), before);
+    EXPECT_EQ(pool::InUseBytes(), inUse);
+    const std::size_t held = pool::HeldBytes();
+    if constexpr (pool::kPoisoning) EXPECT_DEATH(static_cast<volatile unsigned char*>(large)[kBlock] = 1, "use-after-poison");
+    void* again = pool::Allocate(kLarge - 50);
+    EXPECT_EQ(again, large);
+    EXPECT_EQ(pool::HeldBytes(), held);
+    pool::Release(again, kLarge - 50);
+    pool::Trim();
+    EXPECT_EQ(pool::HeldBytes(), pool::InUseBytes());
+}
+
+// Storage cut one piece after the other for a run: a freed piece is poisoned while its neighbours keep their
+// bytes, and a block goes back to the pool once its last piece is freed and the thread lets go of it.
+TEST(PoolMemoryTest, CutStorageIsPoisonedWhenFreedAndItsBlockGoesBackWhenAllOfItIs)
+{
+    pool::LetGoOfCurrentBlocks();
+    const std::size_t before = pool::InUseBytes();
+    auto* a = static_cast<unsigned char*>(pool::Cut(100, pool::Use::Output));
+    auto* b = static_cast<unsigned char*>(pool::Cut(40, pool::Use::Output));
+    auto* w = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Working));
+    EXPECT_EQ(b, a + 112);  // one after the other, on 16 bytes
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) / kBlock == reinterpret_cast<std::uintptr_t>(w) / kBlock, false)
+        << "working memory comes from a block of its own";
+    std::memset(a, 1, 100);
+    std::memset(b, 2, 40);
+    std::memset(w, 3, 64);
+    EXPECT_EQ(pool::InUseBytes(), before + 2 * kBlock);
+    pool::Uncut(a, 100);
+    if constexpr (pool::kPoisoning) {
+        EXPECT_TRUE(pool::Poisoned(a, 100));
+        EXPECT_TRUE(pool::Poisoned(b + 48, 64)) << "the rest of the block is not in use";
+        EXPECT_DEATH(static_cast<volatile unsigned char*>(a)[3] = 1, "use-after-poison");
+    }
+    EXPECT_EQ(b[39], 2);
+    pool::Uncut(w, 64);
+    pool::LetGoOfCurrentBlock(pool::Use::Working);
+    EXPECT_EQ(pool::InUseBytes(), before + kBlock) << "the working block went back";
+    pool::LetGoOfCurrentBlocks();
+    EXPECT_EQ(b[0], 2) << "the output block is held while a piece of it is";
+    EXPECT_EQ(pool::InUseBytes(), before + kBlock);
+    pool::Uncut(b, 40);
+    EXPECT_EQ(pool::InUseBytes(), before);
 }
 
 // Keeps the process's address space from growing more than `headroom` past what it holds now.
@@ -171,8 +214,9 @@ void LimitAddressSpace(std::size_t headroom)
 TEST(PoolMemoryTest, WhenTheSystemRefusesMemoryAllocationFailsAndThePoolIsAsItWas)
 {
     // In a child process, whose address space is held to what it has once a block of objects of a size of
-    // their own has room: the block's objects are made, the next block and a large object are refused, and
-    // the objects made keep their bytes; the pool goes on where it stood once an object goes.
+    // their own has room: the block's objects are made, the next block and a large object are refused, and so is
+    // cut storage that needs a block or a mapping; the objects made keep their bytes, and the pool goes on where it
+    // stood once an object goes.
     constexpr std::size_t kOdd = 8000;
     EXPECT_EXIT(
         {
@@ -196,6 +240,16 @@ TEST(PoolMemoryTest, WhenTheSystemRefusesMemoryAllocationFailsAndThePoolIsAsItWa
                 std::exit(4);
             } catch (const std::bad_alloc&) {
                 if (pool::HeldBytes() != held) std::exit(5);
+            }
+            pool::LetGoOfCurrentBlocks();
+            const std::size_t inUse = pool::InUseBytes();
+            for (const std::size_t bytes : {std::size_t(100), std::size_t(64) << 20}) {
+                try {
+                    pool::Cut(bytes, pool::Use::Output);
+                    std::exit(8);
+                } catch (const std::bad_alloc&) {
+                    if (pool::InUseBytes() != inUse) std::exit(9);
+                }
             }
             if (!refused || objects.size() < 200) std::exit(6);
             for (std::size_t n = 1; n < objects.size(); ++n)

@@ -1,13 +1,14 @@
 #pragma once
-// The allocators a pool is measured against, in the benchmark build alone (GALLEY_POOL_PEERS, the `bench`
-// preset): an environment variable names the allocator that serves a pool's memory in its stead for the whole
-// process, so that one build runs a workload through the pool and through each peer, one process after the
-// other. Every other build always runs the pools.
+// The allocators the pool is measured against, in the benchmark build alone (GALLEY_POOL_PEERS, the `bench`
+// preset): an environment variable names the allocator that serves the pool's memory in its stead for the whole
+// process (GALLEY_POOL_MEMORY: objects by size; GALLEY_CUT_MEMORY: cut storage), so that one build runs a
+// workload through the pool and through each peer, one process after the other. Every other build always runs
+// the pool.
 //   malloc    operator new / delete (glibc)
-//   pmr       one std::pmr::unsynchronized_pool_resource per pool over new / delete
+//   pmr       one std::pmr::unsynchronized_pool_resource for each variable, over new / delete
 //   mimalloc  mi_malloc / mi_free, from the library GALLEY_MIMALLOC names (default libmimalloc.so.2), opened
-//             at run time: the pools' memory alone comes from it, every other allocation from glibc.
-//   host      the host's pool (host/base/PoolMemory.h), for a pool of its own that it could replace.
+//             at run time: the pool's memory alone comes from it, every other allocation from glibc.
+//   host      the pool's objects by size (Allocate), for its cut storage (GALLEY_CUT_MEMORY only).
 #include <cstddef>
 
 #ifdef GALLEY_POOL_PEERS
@@ -57,8 +58,8 @@ inline void OpenMimalloc()
 }
 }  // namespace peers
 
-// The peer the environment variable `variable` names, or nullptr for the pool itself. `kPool` tells the pools
-// apart (each has a pmr resource of its own).
+// The peer the environment variable `variable` names, or nullptr for the pool itself. `kPool` tells the
+// variables apart (each has a pmr resource of its own).
 template <int kPool>
 const Peer* PeerFor(const char* variable)
 {
