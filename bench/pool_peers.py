@@ -56,6 +56,7 @@ def main():
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin each process to (-1: none)")
     parser.add_argument("--mimalloc", help="path of libmimalloc.so.2 when the system has none")
     parser.add_argument("--sizes", help="sizes instead of the workload's own three")
+    parser.add_argument("--smallest", action="store_true", help="each workload at its smallest size only")
     args = parser.parse_args()
     if args.cpu is not None and args.cpu < 0:
         args.cpu = None
@@ -69,6 +70,8 @@ def main():
         sides = ["own"] + [p for p in args.peers.split(",") if p and not (p == "host" and variable == "GALLEY_POOL_MEMORY")]
         if args.sizes:
             sizes = [int(s) for s in args.sizes.split(",")]
+        if args.smallest:
+            sizes = sizes[:1]
         for size in sizes:
             figures = {side: ([], [], []) for side in sides}
             for _ in range(args.repeats):
