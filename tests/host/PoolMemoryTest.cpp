@@ -158,7 +158,9 @@ TEST(PoolMemoryTest, ObjectsTooLargeForABlockComeFromTheHeapAndTheLargestFromMap
     pool::Release(large, kLarge);
     EXPECT_EQ(pool::InUseBytes(), inUse);
     const std::size_t held = pool::HeldBytes();
-    if constexpr (pool::kPoisoning) EXPECT_DEATH(static_cast<volatile unsigned char*>(large)[kBlock] = 1, "use-after-poison");
+    if constexpr (pool::kPoisoning) {
+        EXPECT_DEATH(static_cast<volatile unsigned char*>(large)[kBlock] = 1, "use-after-poison");
+    }
     void* again = pool::Allocate(kLarge - 50);
     EXPECT_EQ(again, large);
     EXPECT_EQ(pool::HeldBytes(), held);
@@ -177,7 +179,7 @@ TEST(PoolMemoryTest, CutStorageIsPoisonedWhenFreedAndItsBlockGoesBackWhenAllOfIt
     auto* b = static_cast<unsigned char*>(pool::Cut(40, pool::Use::Output));
     auto* w = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Working));
     EXPECT_EQ(b, a + 112);  // one after the other, on 16 bytes
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) / kBlock == reinterpret_cast<std::uintptr_t>(w) / kBlock, false)
+    EXPECT_NE(reinterpret_cast<std::uintptr_t>(a) / kBlock, reinterpret_cast<std::uintptr_t>(w) / kBlock)
         << "working memory comes from a block of its own";
     std::memset(a, 1, 100);
     std::memset(b, 2, 40);
@@ -211,6 +213,14 @@ void LimitAddressSpace(std::size_t headroom)
     if (held == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
 }
 
+// Lifts the limit and exits with `code` (the leak checker that runs at the exit needs room of its own).
+[[noreturn]] void ExitUnlimited(int code)
+{
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &none);
+    std::exit(code);
+}
+
 TEST(PoolMemoryTest, WhenTheSystemRefusesMemoryAllocationFailsAndThePoolIsAsItWas)
 {
     // In a child process, whose address space is held to what it has once a block of objects of a size of
@@ -231,33 +241,33 @@ TEST(PoolMemoryTest, WhenTheSystemRefusesMemoryAllocationFailsAndThePoolIsAsItWa
                     std::memset(objects.back(), static_cast<int>(objects.size()), kOdd);
                 } catch (const std::bad_alloc&) {
                     refused = true;
-                    if (pool::HeldBytes() != held) std::exit(3);
+                    if (pool::HeldBytes() != held) ExitUnlimited(3);
                 }
             }
             const std::size_t held = pool::HeldBytes();
             try {
                 pool::Allocate(std::size_t(64) << 20);
-                std::exit(4);
+                ExitUnlimited(4);
             } catch (const std::bad_alloc&) {
-                if (pool::HeldBytes() != held) std::exit(5);
+                if (pool::HeldBytes() != held) ExitUnlimited(5);
             }
             pool::LetGoOfCurrentBlocks();
             const std::size_t inUse = pool::InUseBytes();
             for (const std::size_t bytes : {std::size_t(100), std::size_t(64) << 20}) {
                 try {
                     pool::Cut(bytes, pool::Use::Output);
-                    std::exit(8);
+                    ExitUnlimited(8);
                 } catch (const std::bad_alloc&) {
-                    if (pool::InUseBytes() != inUse) std::exit(9);
+                    if (pool::InUseBytes() != inUse) ExitUnlimited(9);
                 }
             }
-            if (!refused || objects.size() < 200) std::exit(6);
+            if (!refused || objects.size() < 200) ExitUnlimited(6);
             for (std::size_t n = 1; n < objects.size(); ++n)
-                if (static_cast<unsigned char*>(objects[n])[kOdd - 1] != static_cast<unsigned char>(n + 1)) std::exit(7);
+                if (static_cast<unsigned char*>(objects[n])[kOdd - 1] != static_cast<unsigned char>(n + 1)) ExitUnlimited(7);
             pool::Release(objects.back(), kOdd);
             objects.back() = pool::Allocate(kOdd);
             for (void* p : objects) pool::Release(p, kOdd);
-            std::exit(0);
+            ExitUnlimited(0);
         },
         testing::ExitedWithCode(0), "");
 }
