@@ -7,14 +7,14 @@
 //   peakB/kept             peak memory of the call per kept tile, the returned lists included (see below)
 //   workB/kept             peak memory above what the call returns, per kept tile (its working memory)
 //   ptB/kept               the bytes of the kept tiles' own points (16 per point), per kept tile
-//   faults/kept            minor page faults of the call per kept tile (a page the tile memory populates
+//   faults/kept            minor page faults of the call per kept tile (a page the pool populates
 //                          in advance counts as one: a 4 KiB page, or a 2 MiB block as a huge page)
 // What the peak counts: the peak of the bytes the call holds on the standard heap (as asked, without the
-// allocator's own headers), plus the peak of the tile memory's blocks and own mappings in use, each whole
-// from when it is mapped to when it is given back (a block however little of it is cut, as it is
+// allocator's own headers), plus the peak of the pool's regions in use (blocks and own mappings), each whole
+// from when it is mapped to when it is given back (a block however little of it is cut, as it may be
 // populated when mapped). The sum of the two peaks is never below the peak of the sum. Before each call
 // the thread lets go of its current blocks, so that what the call cuts comes from blocks that it maps and
-// pays for. Memory kept for reuse is not counted (at most 8 MiB, the same in every state of the heap).
+// pays for. Memory the pool keeps for reuse is not counted (none in the cold state).
 // The third argument (kinds) tells whether the kind lists are asked for (1, the default series) or only
 // the result list (0, warm only). With the kind lists every tile goes out twice, each copy with its own
 // points and its own 24-byte outline, so that their output alone is 2 x (24 + points) per kept tile: that
@@ -23,7 +23,7 @@
 // Every size runs in two heap states (the second argument): warm (0), where the allocator keeps the memory
 // that earlier calls gave back and one untimed call has already run at the size, so that every size is
 // measured as the tenth call and not the first; and cold (1), where the heap is handed back to the system
-// before each call (the tile memory's kept blocks too), as in a fresh process. Memory the system hands out is cleared on first touch (a page
+// before each call (the pool's kept regions too), as in a fresh process. Memory the system hands out is cleared on first touch (a page
 // fault per 4 KiB; on a virtual machine that costs several microseconds), so a cold call pays for every
 // byte it touches on top of its work; the warm figures are the generator's own cost. With
 // PENROSE_BENCH_DEFAULT_HEAP=1 the allocator keeps its own settings, and the warm runs are repeated calls
@@ -47,21 +47,21 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include "host/base/PoolMemory.h"
 #include "host/base/PoolPoisoning.h"
 #include "tools/penrose/ClosedPolygon.h"
 #include "tools/penrose/P1Tiles.h"
 #include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/RobinsonFrame.h"
-#include "tools/penrose/TileMemory.h"
 
 // Memory accounting for the peak of one run: every heap allocation carries its size in front of it; the
-// tile memory keeps its own peak.
+// pool keeps its own peak.
 namespace {
 std::size_t gHeapNow = 0;
 std::size_t gHeapPeak = 0;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-std::size_t MemoryNow() { return gHeapNow + penrose::tile_memory::MappedBytes(); }
+std::size_t MemoryNow() { return gHeapNow + host::pool::InUseBytes(); }
 void TakePeak() { gHeapPeak = std::max(gHeapPeak, gHeapNow); }
 
 void* Allocate(std::size_t size)
@@ -158,7 +158,7 @@ void Measure(benchmark::State& state, Run run)
 {
     KeepHeap();
     const bool cold = state.range(1) != 0;
-    tile_memory::LetGoOfCurrentBlocks();
+    host::pool::LetGoOfCurrentBlocks();
     if (!cold) {
         Lists lists;
         run(lists);
@@ -172,19 +172,19 @@ void Measure(benchmark::State& state, Run run)
             Lists lists;
             if (cold) {
                 malloc_trim(0);
-                tile_memory::Trim();
+                host::pool::Trim();
             } else {
-                tile_memory::LetGoOfCurrentBlocks();
+                host::pool::LetGoOfCurrentBlocks();
             }
             const std::size_t before = MemoryNow();
             gHeapPeak = gHeapNow;
-            tile_memory::ResetPeakMappedBytes();
+            host::pool::ResetPeakInUseBytes();
             const long faultsBefore = MinorFaults();
             state.ResumeTiming();
             figures = run(lists);
             state.PauseTiming();
             faults = MinorFaults() - faultsBefore;
-            peak = gHeapPeak + tile_memory::PeakMappedBytes() - before;
+            peak = gHeapPeak + host::pool::PeakInUseBytes() - before;
             retained = MemoryNow() - before;
         }
         state.ResumeTiming();
@@ -327,7 +327,7 @@ void KeepTest(benchmark::State& state)
 
 // The floor under P1FromStar: only building its output, the same outlines copied into a result list and
 // into one list per kind, as the generator's caller receives them. P1OutputAlone copies into the lists the
-// generator returns (their storage from the tile memory); P1OutputOnHeap into plain vectors, each outline
+// generator returns (their storage cut from the pool); P1OutputOnHeap into plain vectors, each outline
 // from the standard heap, as the output was held before.
 template <class List>
 void CopyP1Output(benchmark::State& state)

@@ -1,4 +1,4 @@
-// The record pool (host/src/document/RecordMemory) beside the allocators it could be replaced by, in one run,
+// The pool behind records (host/base/PoolMemory.h) beside the allocators it could be replaced by, in one run,
 // warm, alternating: std::pmr::unsynchronized_pool_resource and synchronized_pool_resource (libstdc++, over
 // new/delete, one resource kept for the whole run so that it keeps what it is given back, as the pool does),
 // and operator new / delete (glibc malloc).
@@ -31,7 +31,7 @@
 #include <boost/flyweight/no_tracking.hpp>
 
 #include "document/Model.h"
-#include "document/RecordMemory.h"
+#include "host/base/PoolMemory.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ std::pmr::synchronized_pool_resource& Synchronized()
 }
 
 const Pool kPools[] = {
-    {"ours", [](std::size_t n) { return host::doc::record_memory::Allocate(n); },
-     [](void* p, std::size_t n) { host::doc::record_memory::Release(p, n); }},
+    {"ours", [](std::size_t n) { return host::pool::Allocate(n); },
+     [](void* p, std::size_t n) { host::pool::Release(p, n); }},
     {"pmr_unsync", [](std::size_t n) { return Unsynchronized().allocate(n, 16); },
      [](void* p, std::size_t n) { Unsynchronized().deallocate(p, n, 16); }},
     {"pmr_sync", [](std::size_t n) { return Synchronized().allocate(n, 16); },
@@ -112,7 +112,7 @@ void BM_RecordPools(benchmark::State& state)
         state.counters[name + "_min_ms"] = times[k].front();
         state.counters[name + "_med_ms"] = times[k][times[k].size() / 2];
     }
-    state.counters["ours_held_MB"] = double(host::doc::record_memory::HeldBytes()) / 1e6;
+    state.counters["ours_held_MB"] = double(host::pool::HeldBytes()) / 1e6;
 }
 BENCHMARK(BM_RecordPools)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

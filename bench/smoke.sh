@@ -33,6 +33,7 @@ declare -A smallest=(
   [record_memory_bench]='/10000/'
   [penrose_bench]='/level:(6|8)/'
   [pdf_bench]='/2/'
+  [pool_peers_bench]='^(tiles/8|decorated/6|edits/1000)/'
 )
 
 results=$build/smoke-results
@@ -71,6 +72,7 @@ for case in $("$python" -c 'import sys; sys.path.insert(0, "bench"); import grow
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
+run pool_peers.py "$python" bench/pool_peers.py --build "$build" --smallest --repeats 1 --rounds 1 --cpu -1 --peers malloc,pmr
 for bench in "${benches[@]}"; do
   name=$(basename "$bench")
   [ "$name" = book_scale_bench ] && continue  # book_scale.py runs it above

@@ -756,18 +756,6 @@ TEST(RunListTest, BuilderJoinsAlikeRunsAtTheSeamsAndSharesLongStretches)
     EXPECT_GE(shared + 3, leaves);
 }
 
-TEST(RecordMemoryTest, AskingForPagesInAdvanceKeepsWhatTheyHold)
-{
-    // A range over pages already written, with both ends inside a page: every byte keeps its value, inside
-    // the range and around it.
-    const std::size_t size = 6 * 4096 + 123;
-    std::vector<unsigned char> held(size);
-    for (std::size_t i = 0; i < size; ++i) held[i] = static_cast<unsigned char>(i * 7 + 1);
-    const std::vector<unsigned char> written = held;
-    record_memory::Populate(held.data() + 5, size - 300);
-    EXPECT_EQ(held, written);
-}
-
 }  // namespace
 }  // namespace host::doc
 

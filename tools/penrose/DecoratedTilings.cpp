@@ -203,7 +203,7 @@ public:
     {
         if (size_ % perChunk_ == 0) {
             chunks_.reserve(chunks_.size() + 1);
-            chunks_.push_back(static_cast<char*>(tile_memory::Allocate(ChunkBytes(), tile_memory::Use::Working)));
+            chunks_.push_back(static_cast<char*>(host::pool::Cut(ChunkBytes(), host::pool::Use::Working)));
         }
         const std::size_t c = size_ / perChunk_;
         const std::size_t i = size_ % perChunk_;
@@ -273,7 +273,7 @@ private:
     void ReleaseChunk(std::size_t c) noexcept
     {
         std::destroy_n(TilesOf(c), std::min(perChunk_, size_ - c * perChunk_));
-        tile_memory::Release(chunks_[c], ChunkBytes());
+        host::pool::Uncut(chunks_[c], ChunkBytes());
         chunks_[c] = nullptr;
     }
     void ReleaseChunks() noexcept
@@ -318,7 +318,7 @@ public:
             at = count_;
             if (at % kChunk == 0) {
                 chunks_.reserve(chunks_.size() + 1);
-                chunks_.push_back(new (tile_memory::Allocate(sizeof(Chunk), tile_memory::Use::Working)) Chunk);
+                chunks_.push_back(new (host::pool::Cut(sizeof(Chunk), host::pool::Use::Working)) Chunk);
             }
             ++count_;
         }
@@ -341,7 +341,7 @@ public:
     }
     void clear()
     {
-        for (Chunk* chunk : chunks_) tile_memory::Release(chunk, sizeof(Chunk));
+        for (Chunk* chunk : chunks_) host::pool::Uncut(chunk, sizeof(Chunk));
         std::vector<Chunk*>().swap(chunks_);
         PointArray<std::uint32_t>().swap(free_);
         count_ = 0;
@@ -396,7 +396,7 @@ public:
         });
         open_.clear();
         // No more working memory is cut: the last block goes back once what was cut from it is freed.
-        tile_memory::LetGoOfCurrentBlock(tile_memory::Use::Working);
+        host::pool::LetGoOfCurrentBlock(host::pool::Use::Working);
 
         // Each map's tiles are moved to `to[map]`, from `first[map]` on.
         std::array<std::size_t, kMaps> counts{};
@@ -601,11 +601,11 @@ TilingStatus GenerateJoined(const Rect& bounds, double s, DeflationPlan plan,
     const bool copies =
         result && std::any_of(kindLists.begin(), kindLists.end(), [](const OutlineList* list) { return list; });
     const bool sized = !copies && candidates * kRunBytesPerCandidate <= kSizedRunsUpTo;
-    const tile_memory::WorkingRun run(sized ? candidates * kRunBytesPerCandidate : 0,
+    const host::pool::CuttingRun run(sized ? candidates * kRunBytesPerCandidate : 0,
                                       sized ? candidates * kPointBytesPerCandidate : 0);
     // The kept tiles in chunks of half the run's block, mapped on their own, or else cut from its blocks.
     const std::size_t chunkBytes =
-        sized ? tile_memory::BlockBytesFor(candidates * kRunBytesPerCandidate) / 2 : kKeptChunkBytes;
+        sized ? host::pool::BlockBytesFor(candidates * kRunBytesPerCandidate) / 2 : kKeptChunkBytes;
     DecoratedJoin join(TileFinish{frame.centre, s / frame.deflation.length, &keep}, kindLists, result, chunkBytes);
     // As for kites and darts: triangles far outside the bounds give pieces only to tiles that are dropped.
     const FrameWindow window(frame, bounds, s, kJoinedTileReach);

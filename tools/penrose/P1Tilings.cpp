@@ -102,7 +102,7 @@ Tiling GrowP1Tiling(Seed seedKind, const Rect& bounds, double s, OutlineList* st
     // points of its tiles are the output it cuts from blocks. With the kind lists asked, the copies for them
     // follow in the room left in the last block.
     const bool kindListsAsked = stars || pentagons || boats || rhombi;
-    const tile_memory::WorkingRun run(tiling.status.candidateTiles * 170,
+    const host::pool::CuttingRun run(tiling.status.candidateTiles * 170,
                                       kindListsAsked ? 0 : tiling.status.candidateTiles * kP1PointBytesPerTile);
     std::vector<std::int8_t> kinds;
     if (!Grow(seedKind, bounds, s, tiling, kindListsAsked ? &kinds : nullptr)) return tiling;

@@ -1,13 +1,13 @@
 #pragma once
 // Plain geometry shared by every Penrose generator: points, the bounds rectangle, outlines, the golden
-// ratio and the comparison tolerance. Nothing here knows the host; the host-facing step converts its
+// ratio and the comparison tolerance. Nothing here knows the host but its memory pool; the host-facing step converts its
 // PMPoint/PMRect values to these at the edge.
 #include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "tools/penrose/TileMemory.h"
+#include "host/base/PoolMemory.h"
 
 namespace penrose {
 
@@ -32,9 +32,10 @@ struct Rect {
 };
 
 // A tile outline in drawing order. Open: the first point is not repeated at the end. Outlines and their
-// lists take their storage from the tile memory, so that a large tiling does not fault it in page by page.
-using Outline = std::vector<Point, TileAllocator<Point>>;
-using OutlineList = std::vector<Outline, TileAllocator<Outline>>;
+// lists are cut from the pool's blocks, as a run's output, so that a large tiling does not fault its memory
+// in page by page.
+using Outline = std::vector<Point, host::pool::CutAllocator<Point>>;
+using OutlineList = std::vector<Outline, host::pool::CutAllocator<Outline>>;
 
 inline constexpr double kGoldenRatio = 1.618033988749895;
 inline constexpr double kGeometryEpsilon = 1e-8;

@@ -13,10 +13,10 @@
 
 namespace penrose {
 
-// Working arrays of a run (the containers' own among them): taken from the tile memory, so that they are
+// Working arrays of a run (the containers' own among them): cut from the pool's blocks, so that they are
 // not faulted in page by page, in blocks apart from the outlines a run returns.
 template <class T>
-using PointArray = std::vector<T, TileAllocator<T, tile_memory::Use::Working>>;
+using PointArray = std::vector<T, host::pool::CutAllocator<T, host::pool::Use::Working>>;
 
 // A set of points, each stored point numbered in the order of insertion.
 class PointSet {

@@ -105,7 +105,7 @@ public:
     {
         open_.clear();
         // No more slots are cut: the last block goes back with its last chunk.
-        tile_memory::LetGoOfCurrentBlock(tile_memory::Use::Working);
+        host::pool::LetGoOfCurrentBlock(host::pool::Use::Working);
         const std::size_t keptFirst = kept_[0], keptSecond = kept_[1];
         OutlineList* lists[2] = {first, second};
         std::size_t starts[2] = {first ? first->size() : 0, second ? second->size() : 0};
@@ -153,13 +153,13 @@ private:
 
     static Chunk* NewChunk()
     {
-        return static_cast<Chunk*>(tile_memory::Allocate(sizeof(Chunk), tile_memory::Use::Working));
+        return static_cast<Chunk*>(host::pool::Cut(sizeof(Chunk), host::pool::Use::Working));
     }
 
     // Gives back the chunks before `end` not given back yet.
     void ReleaseChunks(std::size_t end) noexcept
     {
-        for (; released_ < end; ++released_) tile_memory::Release(chunks_[released_], sizeof(Chunk));
+        for (; released_ < end; ++released_) host::pool::Uncut(chunks_[released_], sizeof(Chunk));
     }
 
     TileFinish finish_;
@@ -280,7 +280,7 @@ Tiling GeneratePairs(const Rect& bounds, double s, DeflationPlan plan, OutlineLi
     const RobinsonFrame& frame = *prepared.frame;
     const BoundsKeepTest keep(bounds);
     // A run holds some 20 to 30 bytes per candidate triangle at most (its slots, then its tiles).
-    const tile_memory::WorkingRun run(prepared.status.candidateTiles * 24);
+    const host::pool::CuttingRun run(prepared.status.candidateTiles * 24);
     Join join(TileFinish{frame.centre, s / frame.deflation.length, &keep});
     // Triangles far enough outside the bounds belong only to tiles that the keep test drops: they are
     // never made, and the tiles that are kept keep their order.

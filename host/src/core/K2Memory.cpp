@@ -4,18 +4,12 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <new>
 #include <vector>
 
-#include "host/base/PoolPoisoning.h"
-
-// Every block carries a header in front of it with its size class, so that a freed small block can be kept for the
-// next allocation of its class: implementation objects come and go by the thousand (a command per character or
-// per match), and reusing their blocks costs a fraction of the general allocator's round trip. The host makes its
-// objects on one thread; each thread keeps blocks of its own all the same (a block may be freed on any thread: it
-// joins that thread's kept ones), and gives them back when it ends. Under AddressSanitizer the blocks are kept
-// the same way and poisoned while kept, so that a use of a freed block is reported.
+// Implementation objects come from operator new (its own per-thread caches serve a block of a size that was just
+// freed as fast as a list of our own did); the host counts the blocks it hands out, so that a test can assert that
+// an operation gave back every block it took.
 namespace {
 
 // The blocks allocated through the delegates. Exact while blocks are made and freed on one thread, as the host does:
@@ -35,94 +29,20 @@ std::vector<const K2Memory::Keeper*>& Keepers()
     return *keepers;
 }
 
-constexpr std::size_t kHeader = 16;  // keeps the block's alignment
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 16;  // blocks up to kClasses * kGrain bytes are kept
-constexpr std::uint32_t kKeptPerClass = 256;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct Pool {
-    FreeBlock* heads[kClasses];
-    std::uint32_t counts[kClasses];
-    bool ending;  // the thread is ending: blocks freed now go back at once
-};
-
-// Plain data, so that it is usable until the thread's very end; initial-exec, as the host library is loaded with
-// the program, so that reaching it costs no call.
-thread_local Pool tPool __attribute__((tls_model("initial-exec"))) = {};
-
-// The class of a size (1 .. kClasses), or 0 for a block that is not kept.
-std::size_t ClassOf(std::size_t size) { return size <= kClasses * kGrain ? (size + kGrain - 1) / kGrain : 0; }
-
-std::size_t BlockBytes(std::size_t cls) { return kHeader + cls * kGrain; }
-
-// Gives a thread's kept blocks back when it ends (made when the thread first keeps one); blocks freed later in
-// the thread's end go back at once.
-struct PoolEnd {
-    PoolEnd() = default;
-    PoolEnd(const PoolEnd&) = delete;
-    PoolEnd& operator=(const PoolEnd&) = delete;
-    ~PoolEnd()
-    {
-        Pool& pool = tPool;
-        pool.ending = true;
-        for (std::size_t c = 0; c < kClasses; ++c) {
-            while (FreeBlock* head = pool.heads[c]) {
-                host::pool::Unpoison(head, BlockBytes(c + 1));
-                pool.heads[c] = head->next;
-                ::operator delete(head);
-            }
-            pool.counts[c] = 0;
-        }
-    }
-};
-
 }  // namespace
 
 void* K2Memory::RTLCompatibleNewDelegate(std::size_t size)
 {
-    const std::size_t cls = ClassOf(size == 0 ? 1 : size);
-    void* block = nullptr;
-    if (cls) {
-        Pool& pool = tPool;
-        if (FreeBlock* head = pool.heads[cls - 1]) {
-            host::pool::Unpoison(head, BlockBytes(cls));
-            pool.heads[cls - 1] = head->next;
-            --pool.counts[cls - 1];
-            block = head;
-        }
-    }
-    if (!block) block = ::operator new(cls ? BlockBytes(cls) : kHeader + size);
-    *static_cast<std::size_t*>(block) = cls;
+    void* block = ::operator new(size == 0 ? 1 : size);
     CountBlocks(1);
-    return static_cast<char*>(block) + kHeader;
+    return block;
 }
 
 void K2Memory::RTLCompatibleDeleteDelegate(void* memory)
 {
     if (!memory) return;
     CountBlocks(-1);
-    void* block = static_cast<char*>(memory) - kHeader;
-    const std::size_t cls = *static_cast<std::size_t*>(block);
-    if (cls) {
-        Pool& pool = tPool;
-        if (pool.counts[cls - 1] < kKeptPerClass && !pool.ending) {
-            if (!pool.heads[cls - 1]) {
-                static thread_local PoolEnd end;
-                (void)end;
-            }
-            auto* free = static_cast<FreeBlock*>(block);
-            free->next = pool.heads[cls - 1];
-            pool.heads[cls - 1] = free;
-            ++pool.counts[cls - 1];
-            host::pool::Poison(block, BlockBytes(cls));
-            return;
-        }
-    }
-    ::operator delete(block);
+    ::operator delete(memory);
 }
 
 void K2Memory::AddKeeper(const Keeper* keeper) { Keepers().push_back(keeper); }

@@ -1059,7 +1059,7 @@ void DocumentsArea::Close(Document* doc)
     // Its override sets go with it (those its runs alone used), then its memory goes back, not kept for
     // records to come.
     if (!fClosing) fCommands.CollectOverrideSets();
-    record_memory::Trim();
+    pool::Trim();
     TellDocumentList(kCloseDocumentMessage);
     FrontChanged(before);
 }

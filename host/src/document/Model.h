@@ -15,11 +15,11 @@
 #include <boost/container/small_vector.hpp>
 
 #include "host/base/PMMatrix.h"
+#include "host/base/PoolMemory.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
 #include "ChildList.h"
 #include "Persistent.h"
-#include "RecordMemory.h"
 #include "StoryText.h"
 
 namespace host::doc {
@@ -31,13 +31,13 @@ enum class Kind : uint8 {
 const char* KindName(Kind kind);
 
 // A path's points, and a record's paths, in the records' own memory.
-using PathPoints = std::vector<PMPathPoint, RecordAllocator<PMPathPoint>>;
+using PathPoints = std::vector<PMPathPoint, pool::Allocator<PMPathPoint>>;
 struct Path {
     PathPoints points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };
-using PathList = std::vector<Path, RecordAllocator<Path>>;
+using PathList = std::vector<Path, pool::Allocator<Path>>;
 
 // Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
 // a handle, equal sets are the same object, and comparing two sets compares the handles.
@@ -129,7 +129,7 @@ using RunList = PersistentSeq<Run, RunMeasure>;
 // array of the records' memory: copying a story record copies the array, not the strands' nodes, and a record
 // without strands holds no array.
 using StrandMap = boost::container::flat_map<uint32, RunList, std::less<uint32>,
-                                             std::vector<std::pair<uint32, RunList>, RecordAllocator<std::pair<uint32, RunList>>>>;
+                                             std::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>>>;
 // What a change of runs may change: the style and the overrides as a plain map.
 struct RunAttrs {
     UID style;
@@ -469,8 +469,8 @@ private:
     template <class Part>
     static Part& EditShared(std::shared_ptr<Part>& part)
     {
-        if (!part) part = std::allocate_shared<Part>(RecordAllocator<Part>());
-        else if (part.use_count() > 1) part = std::allocate_shared<Part>(RecordAllocator<Part>(), *part);
+        if (!part) part = std::allocate_shared<Part>(pool::Allocator<Part>());
+        else if (part.use_count() > 1) part = std::allocate_shared<Part>(pool::Allocator<Part>(), *part);
         return *part;
     }
     std::shared_ptr<RecordPart> fPart;
@@ -481,7 +481,7 @@ private:
 template <class... Args>
 std::shared_ptr<Record> MakeRecord(Args&&... args)
 {
-    return std::allocate_shared<Record>(RecordAllocator<Record>(), std::forward<Args>(args)...);
+    return std::allocate_shared<Record>(pool::Allocator<Record>(), std::forward<Args>(args)...);
 }
 
 enum class SelectionKind : uint8 { None, Layout, Text, Table };

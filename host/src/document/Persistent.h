@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "RecordMemory.h"
+#include "host/base/PoolMemory.h"
 
 namespace host::doc {
 
@@ -30,8 +30,8 @@ namespace persistent_detail {
 // its memory in page by page) and kept for new nodes when nodes go. A container takes another source of the
 // same shape (static `Allocate(size)` and `Release(p, size)`) as its last template argument.
 struct RecordNodes {
-    static void* Allocate(std::size_t size) { return record_memory::Allocate(size); }
-    static void Release(void* p, std::size_t size) noexcept { record_memory::Release(p, size); }
+    static void* Allocate(std::size_t size) { return pool::Allocate(size); }
+    static void Release(void* p, std::size_t size) noexcept { pool::Release(p, size); }
 };
 
 // Ends a node of a tree whose nodes are a `Leaf` or an `Inner` (told apart by `leaf`) and gives its memory back

@@ -4,41 +4,21 @@
 #include <cstdint>
 #include <stdexcept>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "host/base/PoolMemory.h"
 #include "host/base/WideString.h"
 
 namespace host::doc {
 
 namespace {
 
-// A flat copy of a long text is written once, into memory the system has not handed out yet, which reaches
-// the process a 4 KiB page at a time, each on its first touch (a costly fault each). Asked for in one call, and
-// in 2 MiB pages where the system allows them, it costs a fraction of that. Advice only: refused, it changes
-// nothing.
-constexpr std::size_t kPopulatedFlatCopy = std::size_t{16} << 10;  // characters
-constexpr std::size_t kLongFlatCopy = std::size_t{256} << 10;       // characters
-constexpr std::size_t kHugePage = std::size_t{2} << 20;             // bytes
+// A flat copy of a long text is written once, into memory the system has not handed out yet: prepared by the
+// pool's policy, it reaches the process for a fraction of a fault per page.
+constexpr std::size_t kPreparedFlatCopy = std::size_t{16} << 10;  // characters
 
 void ReserveFlatCopy(std::u32string& flat, std::size_t n)
 {
-    if (n < kLongFlatCopy) {
-        flat.reserve(n);
-        if (n >= kPopulatedFlatCopy) record_memory::Populate(flat.data(), n * sizeof(char32_t));
-        return;
-    }
-    // One huge page to spare, so that the whole huge pages inside the block cover the text but its start.
-    flat.reserve(n + kHugePage / sizeof(char32_t));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto start = reinterpret_cast<std::uintptr_t>(flat.data());
-    const std::uintptr_t end = start + flat.capacity() * sizeof(char32_t);
-    const std::uintptr_t hugeFrom = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t hugeTo = end & ~(kHugePage - 1);
-    if (hugeTo > hugeFrom) madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
-#endif
-    record_memory::Populate(flat.data(), n * sizeof(char32_t));
+    flat.reserve(n);
+    if (n >= kPreparedFlatCopy) pool::Prepare(flat.data(), n * sizeof(char32_t));
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-// The tile memory behind outlines and their lists: storage cut from shared blocks keeps every outline's
-// points whatever happens to its neighbours, whichever thread frees them, and the memory goes back once
-// nothing holds it.
+// The pool's cut storage behind outlines, their lists and a tiling's working arrays: storage cut from shared
+// blocks keeps every outline's points whatever happens to its neighbours, whichever thread frees them, and
+// the memory goes back to the pool once nothing holds it.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "host/base/PoolMemory.h"
 #include "tools/penrose/PenroseGeometry.h"
 #include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/PointContainers.h"
-#include "tools/penrose/TileMemory.h"
 
 namespace penrose {
 namespace {
@@ -34,8 +34,8 @@ TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
 {
     // The count starts and ends with this thread cutting from no block (the other threads let go of theirs
     // when they end), whatever size of block the tests before left it cutting from.
-    tile_memory::LetGoOfCurrentBlocks();
-    const std::size_t before = tile_memory::MappedBytes();
+    host::pool::LetGoOfCurrentBlocks();
+    const std::size_t before = host::pool::InUseBytes();
     constexpr std::size_t kTiles = 60'000;  // some 6 MiB of points: several blocks, and a list mapped on its own
     {
         OutlineList tiles;
@@ -57,52 +57,52 @@ TEST(TileMemory, OutlinesKeepTheirPointsWhileOthersComeAndGoOnAnyThread)
         for (std::size_t n = kTiles / 2 + 1; n < kTiles; n += 2)
             ASSERT_TRUE(HoldsNumbered(tiles[n], n, 4 + n % 7)) << n;
         for (std::size_t n = 0; n < 2000; ++n) ASSERT_TRUE(HoldsNumbered(later[n], kTiles + n, n < 1000 ? 10 : 3)) << n;
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
     }
-    EXPECT_EQ(tile_memory::MappedBytes(), before);
+    EXPECT_EQ(host::pool::InUseBytes(), before);
 }
 
 TEST(TileMemory, LettingGoOfTheCurrentBlocksKeepsWhatIsHeldAndGivesBackTheRest)
 {
-    tile_memory::LetGoOfCurrentBlocks();
-    const std::size_t before = tile_memory::MappedBytes();
+    host::pool::LetGoOfCurrentBlocks();
+    const std::size_t before = host::pool::InUseBytes();
     {
         const Outline held = Numbered(1, 5);
         PointArray<std::uint32_t> working(100, 3);
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
         const Outline later = Numbered(2, 7);  // from a block of its own
         working = PointArray<std::uint32_t>();
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
         EXPECT_TRUE(HoldsNumbered(held, 1, 5));
         EXPECT_TRUE(HoldsNumbered(later, 2, 7));
     }
-    EXPECT_EQ(tile_memory::MappedBytes(), before);
+    EXPECT_EQ(host::pool::InUseBytes(), before);
 }
 
 // A small run maps blocks sized to it, not 2 MiB ones; what it made, whether cut from its blocks or mapped
 // on its own, goes back whole when freed after the run, when the thread maps 2 MiB blocks again.
 TEST(TileMemory, ASmallRunHoldsBlocksSizedToItAndGivesThemBackAfterItEnds)
 {
-    tile_memory::LetGoOfCurrentBlocks();
-    const std::size_t before = tile_memory::MappedBytes();
+    host::pool::LetGoOfCurrentBlocks();
+    const std::size_t before = host::pool::InUseBytes();
     {
         OutlineList kept;
         PointArray<std::uint32_t> wide;
         {
-            const tile_memory::WorkingRun run(1 << 20);
+            const host::pool::CuttingRun run(1 << 20);
             kept.reserve(3000);  // 72 KiB: on its own in a run of 128 KiB blocks
             for (std::size_t n = 0; n < 3000; ++n) kept.push_back(Numbered(n, 4 + n % 3));
             wide.assign(40'000, 9);  // 160 KiB of working storage, on its own
             PointArray<std::uint32_t> small(1000, 5);
-            EXPECT_LT(tile_memory::MappedBytes() - before, std::size_t(1) << 20);
+            EXPECT_LT(host::pool::InUseBytes() - before, std::size_t(1) << 20);
         }
         const Outline later = Numbered(7, 5);  // after the run, from the block the run last cut from
         for (std::size_t n = 0; n < 3000; ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, 4 + n % 3)) << n;
         EXPECT_EQ(wide[39'999], 9u);
         EXPECT_TRUE(HoldsNumbered(later, 7, 5));
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
     }
-    EXPECT_EQ(tile_memory::MappedBytes(), before);
+    EXPECT_EQ(host::pool::InUseBytes(), before);
 }
 
 // A run that knows how much output it cuts maps no more for it than that, though its blocks are 2 MiB;
@@ -116,21 +116,21 @@ TEST(TileMemory, ARunThatKnowsItsOutputLeavesNoMostlyEmptyOutputBlock)
         for (std::size_t k = 0; k < kPoints; ++k) outline[k] = {double(n), double(k)};
         return outline;
     };
-    tile_memory::LetGoOfCurrentBlocks();
-    const std::size_t before = tile_memory::MappedBytes();
+    host::pool::LetGoOfCurrentBlocks();
+    const std::size_t before = host::pool::InUseBytes();
     {
         std::vector<Outline> kept;
         kept.reserve(kTiles + 100);
         {
-            const tile_memory::WorkingRun run(0, kTiles * kPoints * sizeof(Point));
+            const host::pool::CuttingRun run(0, kTiles * kPoints * sizeof(Point));
             for (std::size_t n = 0; n < kTiles; ++n) kept.push_back(made(n));
-            EXPECT_LE(tile_memory::MappedBytes() - before, std::size_t(100) << 12);  // 400,000 bytes and a head
+            EXPECT_LE(host::pool::InUseBytes() - before, std::size_t(100) << 12);  // 400,000 bytes and a head
             for (std::size_t n = kTiles; n < kTiles + 100; ++n) kept.push_back(made(n));
         }
         for (std::size_t n = 0; n < kept.size(); ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, kPoints)) << n;
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
     }
-    EXPECT_EQ(tile_memory::MappedBytes(), before);
+    EXPECT_EQ(host::pool::InUseBytes(), before);
 }
 
 // A run gives back its working memory when it ends: afterwards only what it returned holds blocks, so
@@ -146,12 +146,12 @@ TEST(TileMemory, ARunHoldsNoWorkingBlockOnceItEnds)
         [&] { return GeneratePenroseP1FromStar(bounds, 4, &a, &b, &c, &d); },
     };
     for (const auto& run : runs) {
-        tile_memory::LetGoOfCurrentBlocks();
+        host::pool::LetGoOfCurrentBlocks();
         const Tiling tiling = run();
         ASSERT_FALSE(tiling.tiles.empty());
-        const std::size_t held = tile_memory::MappedBytes();
-        tile_memory::LetGoOfCurrentBlocks();
-        EXPECT_EQ(tile_memory::MappedBytes(), held) << &run - runs;
+        const std::size_t held = host::pool::InUseBytes();
+        host::pool::LetGoOfCurrentBlocks();
+        EXPECT_EQ(host::pool::InUseBytes(), held) << &run - runs;
     }
 }
 
