@@ -250,9 +250,9 @@ LineView::LineView(const Document& doc, UID story, const ComposedLine& line) : f
         }
         RunView& run = *fRuns.back();
         const auto* style = static_cast<const DrawingStyleImpl*>(run.GetDrawingStyle());
-        const uint16 glyph = style && style->Font()
-                                 ? fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)])
-                                 : 0;
+        const uint16 glyph = !style || !style->Font() ? 0
+                             : g.glyph                  ? g.glyph
+                                                        : fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)]);
         run.AddGlyph(g.textIndex, origin, g.advance, glyph);
     }
 }

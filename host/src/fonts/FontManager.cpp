@@ -315,6 +315,18 @@ double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph)
     return face ? GlyphAdvance(*face, glyph) : 0.0;
 }
 
+std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? Shape(*face, text, vertical) : std::vector<ShapedCharacter>(text.size());
+}
+
+std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
+}
+
 std::string FontKeyOf(const IPMUnknown* font)
 {
     const FontFace* face = FaceOf(font);

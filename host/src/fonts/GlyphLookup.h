@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "FontFile.h"
 #include "host/base/Types.h"
 #include "host/core/IPMUnknown.h"
 
@@ -29,6 +30,10 @@ char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
 std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
 // The glyph's advance width at a font size of one unit; 0 when the font is not installed or has no such glyph.
 double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
+// Text shaped with the installed font (see fonts::Shape); all zero for no font.
+std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical);
+// The installed font's ascender and descender at a font size of one unit.
+std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
 std::string FontKeyOf(const IPMUnknown* font);
 // The file of the installed font and its place in it (0 unless the file is a collection); false for no font.
