@@ -176,7 +176,7 @@ public:
         for (const DrawnCharacter& s : shown) {
             const TextFont& font = *s.font;
             const PMMatrix& matrix = s.matrix;
-            const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), s.character) : 0;
+            const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
                     fOut += indent + "<use data-char=\"" + Character(s.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
@@ -208,7 +208,7 @@ public:
     void Ruby(const DrawnCharacter& r) override
     {
         const TextFont& font = *r.font;
-        const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), r.character) : 0;
+        const uint16 glyph = !font.font ? 0 : r.glyph ? r.glyph : fonts::GlyphOfCharacter(font.font.get(), r.character);
         if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
             if (id->empty()) return;
             fOut += Indent() + "<use class=\"ruby\" data-char=\"" + Character(r.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +

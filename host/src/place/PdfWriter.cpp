@@ -461,7 +461,8 @@ private:
         std::string text;
         unicode::AppendUTF8(text, drawn.character);
         auto tryFont = [&](const IPMUnknown* f) {
-            const uint16 glyph = f ? fonts::GlyphOfCharacter(f, drawn.character) : 0;
+            const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
+            const uint16 glyph = !f ? 0 : composed ? drawn.glyph : fonts::GlyphOfCharacter(f, drawn.character);
             cairo_font_face_t* face = glyph ? fFonts.Of(f) : nullptr;
             if (!face) return false;
             fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
