@@ -69,6 +69,7 @@
 #include "HostCommands.h"
 #include "PageNumbers.h"
 #include "TextDrawing.h"
+#include "fonts/GlyphLookup.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"
 #include "styles/AttrValue.h"
@@ -1362,14 +1363,16 @@ std::vector<ComposedLine> SetCellBoxText(const Document& doc, const Record& stor
 const Composition& Document::Compose(UID storyUID) const
 {
     ComposedStory& cached = fCompositions[storyUID];
-    if (cached.generation == fGeneration) return cached.composition;
+    const uint64 installedFonts = fonts::InstalledFontsChange();
+    if (cached.generation == fGeneration && cached.fonts == installedFonts) return cached.composition;
     const std::shared_ptr<const Record> now = RecordPointer(*this, storyUID);
     const Record* story = now && now->kind == Kind::Story ? now.get() : nullptr;
-    const bool inputsKept = cached.generation != 0 && InputsUnchanged(*this, cached);
+    const bool inputsKept = cached.generation != 0 && cached.fonts == installedFonts && InputsUnchanged(*this, cached);
     if (!inputsKept || now != cached.story) {
         ComposedStory next;
         if (!inputsKept || !story || !Recompose(*this, *story, cached, next)) SetStory(*this, story, next, {});
         next.story = now;
+        next.fonts = installedFonts;
         next.rootStyles = RootStyles(*this);
         // Inputs kept by a recomposition that found nothing it reads changed stay as they are.
         if (story && next.inputs.empty()) next.inputs = InputsOf(*this, *story, next.rootStyles);
