@@ -9,6 +9,7 @@
 
 #include "DocumentFixture.h"
 #include "Fonts.h"
+#include "Footnotes.h"
 #include "host/core/ISession.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
@@ -101,6 +102,22 @@ TEST_F(ShapingTest, TextIsSetAgainWhenTheInstalledFontsChange)
     EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 5, 1e-9) << "no font: half an em";
     d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
     EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 4.2, 1e-9);
+}
+
+TEST_F(ShapingTest, AFootnoteReferencesFiguresTakeTheirGlyphsAdvances)
+{
+    // Thirteen references: the last shows "13", its 3 after the 1 by the 1's advance at 0.6 of the line's 12
+    // points (0.42 × 7.2 = 3.024), not half of that em.
+    const UID story = Story(PMRect(10, 10, 290, 390), "AAAAAAAAAAAAA");  // room for the thirteen notes below
+    d::Footnotes notes(driver);
+    for (int32 at = 13; at > 0; --at) notes.Add(story, at, "x");
+    const std::string svg = docs.RenderSvg();
+    std::smatch m;
+    const std::string number = R"re(<use data-char="%" xlink:href="#[^"]+" transform="matrix\(6 0 0 6 ([-\d.]+) ([-\d.]+)\)"/>\s*)re";
+    const std::string one = std::regex_replace(number, std::regex("%"), "1"), three = std::regex_replace(number, std::regex("%"), "3");
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(one + three))) << svg;
+    EXPECT_NEAR(std::stod(m[3]) - std::stod(m[1]), 3.024, 1e-3);
+    EXPECT_EQ(m[2], m[4]);
 }
 
 TEST_F(ShapingTest, RubyIsAsWideAsItsGlyphs)

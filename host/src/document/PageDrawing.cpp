@@ -202,9 +202,14 @@ private:
                 PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
                                                            : PMPoint(at.X(), at.Y() - size * kReferenceRise))
                                           : at;
-                for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
-                    shown.push_back(Character(n, story, g.textIndex, fonts, place, scale));
-                    place = next(place, AdvanceOf(n, TextMetrics{size * scale, 1.0}));
+                // Across a line its figures take their glyphs' advances; down a vertical line they stand upright.
+                const std::u32string number = unicode::DecodeUTF8(numbers.at(g.textIndex));
+                const TextMetrics metrics{size * scale, 1.0};
+                const std::vector<SetCharacter> set =
+                    line.vertical ? std::vector<SetCharacter>(number.size()) : SetWithFont(fonts.At(g.textIndex).font.get(), metrics, number, false);
+                for (std::size_t k = 0; k < number.size(); ++k) {
+                    shown.push_back(Character(number[k], story, g.textIndex, fonts, place, scale, set[k].glyph));
+                    place = next(place, line.vertical ? AdvanceOf(number[k], metrics) : set[k].advance);
                 }
                 continue;
             }
