@@ -118,9 +118,15 @@ class Scenario:
                     self.exports.append(words[1])
 
 
+def scenario_files(examples):
+    """The scenario files of the folder in the order of their leading numbers (2- before 10-)."""
+    files = [f for f in os.listdir(examples) if f.endswith(".scn")]
+    return sorted(files, key=lambda f: (int(re.match(r"\d*", f).group() or 0), f))
+
+
 def run_scenarios(host, examples, out):
     os.makedirs(out, exist_ok=True)
-    scenarios = [Scenario(os.path.join(examples, f)) for f in sorted(os.listdir(examples)) if f.endswith(".scn")]
+    scenarios = [Scenario(os.path.join(examples, f)) for f in scenario_files(examples)]
     failed = []
     for s in scenarios:
         folder = os.path.join(out, s.name)
@@ -490,7 +496,7 @@ def main():
     args = parser.parse_args()
     if args.command == "run":
         failed = run_scenarios(args.host, args.examples, args.out)
-        names = [os.path.splitext(f)[0] for f in sorted(os.listdir(args.examples)) if f.endswith(".scn")]
+        names = [os.path.splitext(f)[0] for f in scenario_files(args.examples)]
         faults = [f"scenario failed: {n}" for n in failed] + check_gallery(args.out, names)
     else:
         faults = check_gallery(args.out)

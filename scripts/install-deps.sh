@@ -16,6 +16,7 @@ packages=(
   libpcre2-dev                            # GREP find of the host
   libicu-dev                              # Unicode classes
   libfreetype-dev                         # font files: names, character maps, glyph outlines
+  libharfbuzz-dev                         # shaping: glyph advances, kerning, vertical forms
   libcairo2-dev libfontconfig-dev         # PDF export: pages drawn with embedded font subsets; system fonts for
                                           # characters no installed font has
   python3-fonttools fonts-noto-cjk        # the fixture and demo fonts (a subset of the CJK font is made at build time)

@@ -24,7 +24,8 @@ PostScript name). The set covers:
   - "Galley Sans": Regular and Bold in one TrueType collection (.ttc), two styles from one file;
   - "Galley Mono": Regular as a CFF-flavoured OpenType file (.otf);
   - "Galley Song 书宋": a family name outside ASCII, Windows name records only;
-  - "Galley Café": Macintosh name records only (Mac Roman text).
+  - "Galley Café": Macintosh name records only (Mac Roman text);
+  - "Galley Text" (tests/fixtures/text-font): the metrics the composer's shaping reads (see TEXT_GLYPHS).
 """
 import os
 import sys
@@ -88,6 +89,63 @@ def build(names, cff=False, mac=True, windows=True):
     fb.setupNameTable(names, mac=mac, windows=windows)
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
     fb.setupPost()
+    return fb.font
+
+
+# "Galley Text": a text font with the metrics shaping reads. Proportional figures and Latin (advance per glyph),
+# the kerning pair A V, full-width CJK, a `vert` feature for ， （ ）, a vertical presentation form ︑ (U+FE11) for
+# 、 (which has no `vert` entry), no vertical form at all for 「, and a vmtx table (CJK one em down the line).
+# Glyph name -> (code point or None, advance); every glyph is a box inside its advance.
+TEXT_GLYPHS = {
+    ".notdef": (None, 500), "space": (0x20, 250), "comma": (0x2C, 300), "period": (0x2E, 300), "percent": (0x25, 900),
+    "one": (0x31, 420), "three": (0x33, 560), "four": (0x34, 560), "five": (0x35, 560), "eight": (0x38, 560),
+    "A": (0x41, 650), "V": (0x41 + 21, 650), "g": (0x67, 520), "h": (0x68, 540), "n": (0x6E, 540), "z": (0x7A, 460),
+    "omacron": (0x14D, 540),
+    "uni4E00": (0x4E00, 1000), "uni4E2D": (0x4E2D, 1000), "uni3001": (0x3001, 1000), "uni300C": (0x300C, 1000),
+    "uniFF0C": (0xFF0C, 1000), "uniFF08": (0xFF08, 1000), "uniFF09": (0xFF09, 1000), "uniFE11": (0xFE11, 1000),
+    "uni3113": (0x3113, 1000), "uni3128": (0x3128, 1000), "uni3125": (0x3125, 1000),
+    "uniFF0C.vert": (None, 1000), "uniFF08.vert": (None, 1000), "uniFF09.vert": (None, 1000),
+}
+TEXT_FEATURES = """
+languagesystem DFLT dflt;
+feature kern { pos A V -80; } kern;
+feature vert { sub uniFF0C by uniFF0C.vert; sub uniFF08 by uniFF08.vert; sub uniFF09 by uniFF09.vert; } vert;
+"""
+
+
+def build_text_font():
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    order = list(TEXT_GLYPHS)
+    fb = FontBuilder(UPM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: g for g, (cp, _) in TEXT_GLYPHS.items() if cp is not None})
+    glyphs = {}
+    for g in order:
+        advance = TEXT_GLYPHS[g][1]
+        pen = TTGlyphPen(None)
+        if g != "space":
+            # Punctuation sits low at the left across a line; its vertical form high at the right.
+            if g in ("comma", "period", "uni3001", "uniFF0C"):
+                box = (50, -100, 250, 100)
+            elif g.endswith(".vert") or g == "uniFE11":
+                box = (650, 580, 850, 780)
+            else:
+                box = (40, 0, advance - 40, 700)
+            pen.moveTo((box[0], box[1]))
+            pen.lineTo((box[0], box[3]))
+            pen.lineTo((box[2], box[3]))
+            pen.lineTo((box[2], box[1]))
+            pen.closePath()
+        glyphs[g] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (TEXT_GLYPHS[g][1], getattr(glyphs[g], "xMin", 0)) for g in order})
+    fb.setupHorizontalHeader(ascent=880, descent=-120)
+    fb.setupVerticalMetrics({g: (1000, 0) for g in order})
+    fb.setupVerticalHeader(ascent=500, descent=-500)
+    fb.setupNameTable(names("Galley Text", "Regular", "GalleyText-Regular"))
+    fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
+    addOpenTypeFeaturesFromString(fb.font, TEXT_FEATURES)
     return fb.font
 
 
@@ -238,7 +296,8 @@ def cjk_text_font(files):
     index = [f["name"].getDebugName(1) for f in TTCollection(NOTO_SERIF_CJK, lazy=True).fonts].index(NOTO_FACE)
     font = TTFont(NOTO_SERIF_CJK, fontNumber=index)
     options = subset.Options()
-    options.layout_features = []
+    # Kerning and vertical forms: the composer shapes text with them.
+    options.layout_features = ["kern", "vert"]
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
@@ -291,6 +350,9 @@ def main():
     save(build(names("Galley Mono", "Regular", "GalleyMono-Regular"), cff=True), "GalleyMono-Regular.otf")
     save(build(names("Galley Song 书宋", "Regular", "GalleySong-Regular"), mac=False), "GalleySong-Regular.ttf")
     save(build(names("Galley Café", "Regular", "GalleyCafe-Regular"), windows=False), "GalleyCafe-Regular.ttf")
+    # In a folder of its own, so that the fonts above stay the whole set the font manager is tested with.
+    os.makedirs(os.path.join(out, "..", "text-font"), exist_ok=True)
+    build_text_font().save(os.path.join(out, "..", "text-font", "GalleyText-Regular.ttf"))
 
 
 if __name__ == "__main__":

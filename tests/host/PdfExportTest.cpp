@@ -21,6 +21,7 @@
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
+#include "host/document/IVerticalStory.h"
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/SelectableDialog.h"
@@ -307,6 +308,20 @@ TEST_F(PdfExportTest, RubyTablesFootnotesAndListNumbersAreExported)
     }
     EXPECT_GT(red, 20) << "the red cell text";
     EXPECT_EQ(other, 0) << "nothing but red ink and paper in the second cell";
+}
+
+TEST_F(PdfExportTest, FiguresSetInTheirFontsWidthsComeBackAsOneWord)
+{
+    // Figures and punctuation of their own widths stand tight: the text reads back without gaps between them,
+    // the vertical forms and turned Latin of a vertical line as the characters they show.
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%");
+    const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "中，AV"));
+    InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    const std::string text = PageText(Export("figures.pdf"), 1);
+    EXPECT_NE(text.find("AV 1,843.5%"), std::string::npos) << text;
+    EXPECT_NE(text.find("，"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The composer. Its metrics, the only ones the host uses:
-//   advance     one em (the point size) for East Asian wide and fullwidth characters, half an em for every
-//               other character, times the horizontal scale; a return or forced line break has none; a
+//   advance     the font's: each stretch of text in one font and size is shaped with it (LineSetting.cpp), so
+//               that every character takes its glyph's advance and the font's kerning, times the point size and
+//               the horizontal scale; in a vertical line CJK is set upright in the font's vertical forms with
+//               their vertical advances, Latin runs turned 90 degrees clockwise. Where the host has no font
+//               for a character: one em for East Asian wide and fullwidth characters, half an em for every
+//               other character, times the horizontal scale. A return or forced line break has none; a
 //               page-number marker as much as the characters of the number it shows on the page of its line;
 //   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
 //   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
@@ -184,7 +188,8 @@ struct RubyRun {
     bool mono = false;  // one part per base character, each set over its own
     std::vector<std::u32string> parts;
     std::vector<std::vector<double>> advances;
-    double space = 0;  // the advance of the space set between parts of group ruby
+    std::vector<std::vector<SetCharacter>> set;  // the parts' characters as set in the font
+    SetCharacter space;  // the space set between parts of group ruby
 };
 
 // One ruby over glyphs [first, last] of a line, with its text on the line.
@@ -193,6 +198,7 @@ struct RubyUnit {
     const RubyRun* run = nullptr;
     std::u32string text;
     std::vector<double> advances;
+    std::vector<SetCharacter> set;
     double width = 0;
 };
 
@@ -200,7 +206,7 @@ struct RubyUnit {
 // the places where ruby may open up (between its parts, which spaces separate, and beside a wide character
 // such as bopomofo, never inside a word of letters), a share at each and half a share before the first and
 // after the last; ruby without such a place is centred; ruby as long as its place or longer is set solid from
-// `from`. Calls `place`(character, where its box begins, its advance) for each character but spaces.
+// `from`. Calls `place`(index in the ruby, where its box begins) for each character but spaces.
 template <class Place>
 void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length, Place place)
 {
@@ -211,7 +217,9 @@ void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length,
     for (std::size_t i = 1; i < ruby.size(); ++i) {
         if (space(ruby[i])) continue;
         const char32_t before = ruby[i - 1];
-        opensBefore[i] = vertical || space(before) || IsWideCharacter(before) || IsWideCharacter(ruby[i]);
+        // Down a vertical line ruby set upright opens up between its characters; turned ruby (pinyin) as across.
+        const bool upright = vertical && !(unit.set[i].turned && unit.set[i - 1].turned);
+        opensBefore[i] = upright || space(before) || IsWideCharacter(before) || IsWideCharacter(ruby[i]);
         if (opensBefore[i]) ++openings;
     }
     const double spare = std::max(0.0, length - unit.width);
@@ -219,7 +227,7 @@ void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length,
     double at = from + (openings > 0 ? gap / 2 : spare / 2);
     for (std::size_t i = 0; i < ruby.size(); ++i) {
         if (opensBefore[i]) at += gap;
-        if (!space(ruby[i])) place(ruby[i], at, unit.advances[i]);
+        if (!space(ruby[i])) place(i, at);
         at += unit.advances[i];
     }
 }
@@ -275,8 +283,11 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
         }
         const double wide = base + opening;
         std::vector<ComposedRuby> set;
-        auto place = [&](char32_t c, double at, double advance) {
-            set.push_back({indices[unit.first], c, at, advance, size});
+        auto place = [&](std::size_t i, double at) {
+            const SetCharacter& c = unit.set[i];
+            // Turned ruby lies with its baseline across the middle of the ruby's room.
+            set.push_back({indices[unit.first], unit.text[i], at, unit.advances[i], size, c.glyph, c.turned ? kTrue : kFalse,
+                           c.glyph ? size / 2 + c.centre : 0.0});
         };
         if (excess > 0) SpreadRuby(unit, vertical, b0 - left, unit.width, place);
         else SpreadRuby(unit, vertical, b0, wide, place);
@@ -414,14 +425,16 @@ private:
 
     static RubyUnit Unit(std::size_t first, std::size_t last, const RubyRun* run, const std::vector<std::size_t>& parts)
     {
-        RubyUnit unit{first, last, run, {}, {}, 0};
+        RubyUnit unit{first, last, run, {}, {}, {}, 0};
         for (std::size_t p : parts) {
             if (!unit.text.empty()) {
                 unit.text.push_back(U' ');
-                unit.advances.push_back(run->space);
+                unit.advances.push_back(run->space.advance);
+                unit.set.push_back(run->space);
             }
             unit.text += run->parts[p];
             unit.advances.insert(unit.advances.end(), run->advances[p].begin(), run->advances[p].end());
+            unit.set.insert(unit.set.end(), run->set[p].begin(), run->set[p].end());
         }
         for (double a : unit.advances) unit.width += a;
         return unit;
@@ -460,19 +473,22 @@ private:
         const auto type = styles::TextValue(fDoc, fStory, run->start, kTextAttrRubyTypeBoss);
         const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
         run->mono = typeValue != 0 && static_cast<int32>(run->parts.size()) == run->end - run->start;
-        // A ruby character's advance: set upright down a vertical line, a full em of the ruby; else its glyph's in
-        // the base text's font, or the composer's where the font lacks it.
-        const TextFont& font = fFonts.At(run->start);
-        auto advanceOf = [&](char32_t c) {
-            if (fStory.vertical) return run->size;
-            const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), c) : 0;
-            const double width = glyph ? fonts::GlyphAdvanceOf(font.font.get(), glyph) : 0.0;
-            return width > 0 ? width * run->size : AdvanceOf(c, TextMetrics{run->size, 1.0});
+        // Ruby characters are set in the base text's font at the ruby's size (down a vertical line zhuyin upright,
+        // pinyin turned); where the font lacks one, across a line with the composer's advance, down a vertical line
+        // upright in a full em of the ruby.
+        const IPMUnknown* font = fFonts.At(run->start).font.get();
+        auto setOf = [&](std::u32string_view text) {
+            std::vector<SetCharacter> set = SetWithFont(font, TextMetrics{run->size, 1.0}, text, fStory.vertical);
+            for (SetCharacter& c : set) {
+                if (fStory.vertical && !c.glyph) c.advance = run->size;
+            }
+            return set;
         };
-        run->space = advanceOf(U' ');
+        run->space = setOf(U" ").front();
         for (const std::u32string& part : run->parts) {
+            run->set.push_back(setOf(part));
             std::vector<double> a;
-            for (char32_t c : part) a.push_back(advanceOf(c));
+            for (const SetCharacter& c : run->set.back()) a.push_back(c.advance);
             run->advances.push_back(std::move(a));
         }
         fRuns.push_back(std::move(run));
@@ -496,19 +512,20 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     styles::MetricsCursor metrics(doc, story);
     const StoryText& text = story.text;
     RubySetter ruby(doc, story, start);
+    LineSetter setter(doc, story);
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
     int32 anchorOrdinal = -1;  // the anchor entry of the next U+FFFC, counted when the first one is met
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
-        const TextMetrics m = metrics.At(i);
         if (c == U'\r' || c == U'\n') {
-            line.glyphs.push_back({i, x, 0.0});
+            line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0});
             ++i;
             break;
         }
-        double advance = AdvanceOf(c, m);
+        const SetCharacter& set = setter.At(i);
+        double advance = set.advance;
         if (c == kAnchorMarker) {
             if (anchorOrdinal < 0) anchorOrdinal = MarkerCount(text, 0, i, kAnchorMarker);
             const auto n = static_cast<std::size_t>(anchorOrdinal++);
@@ -516,17 +533,19 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         } else if (c == kPageNumberMarker && pageNumber) {
             // As wide as the number it shows.
             advance = 0;
-            for (char32_t digit : *pageNumber) advance += AdvanceOf(digit, m);
+            for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
+        // Where its drawing origin lies from the centre of the line's em column (made absolute below).
+        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre};
         const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
                 // it ends this line, not a line of its own.
-                line.glyphs.push_back({i, x, advance});
+                line.glyphs.push_back(glyph);
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    line.glyphs.push_back({i, x, 0.0});
+                    line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {
@@ -535,7 +554,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             }
             break;
         }
-        line.glyphs.push_back({i, x, advance});
+        line.glyphs.push_back(glyph);
         x += advance;
         ++i;
         const char32_t next = i < end ? text[static_cast<std::size_t>(i)] : U'\0';
@@ -560,6 +579,9 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     }
     line.width = w;
     line.pointSize = size > 0 ? size : metrics.At(start).pointSize;
+    // A vertical line's glyphs across its em column: from its centre, as set, to from its left side; a character
+    // without a glyph stands at the left side.
+    for (ComposedGlyph& g : line.glyphs) g.across = story.vertical && g.glyph ? line.pointSize / 2 + g.across.Value() : 0.0;
     return line;
 }
 
@@ -1341,14 +1363,16 @@ std::vector<ComposedLine> SetCellBoxText(const Document& doc, const Record& stor
 const Composition& Document::Compose(UID storyUID) const
 {
     ComposedStory& cached = fCompositions[storyUID];
-    if (cached.generation == fGeneration) return cached.composition;
+    const uint64 installedFonts = fonts::InstalledFontsChange();
+    if (cached.generation == fGeneration && cached.fonts == installedFonts) return cached.composition;
     const std::shared_ptr<const Record> now = RecordPointer(*this, storyUID);
     const Record* story = now && now->kind == Kind::Story ? now.get() : nullptr;
-    const bool inputsKept = cached.generation != 0 && InputsUnchanged(*this, cached);
+    const bool inputsKept = cached.generation != 0 && cached.fonts == installedFonts && InputsUnchanged(*this, cached);
     if (!inputsKept || now != cached.story) {
         ComposedStory next;
         if (!inputsKept || !story || !Recompose(*this, *story, cached, next)) SetStory(*this, story, next, {});
         next.story = now;
+        next.fonts = installedFonts;
         next.rootStyles = RootStyles(*this);
         // Inputs kept by a recomposition that found nothing it reads changed stay as they are.
         if (story && next.inputs.empty()) next.inputs = InputsOf(*this, *story, next.rootStyles);

@@ -65,6 +65,7 @@ struct ComposedStory {
     // Where the document's record changes stood when the inputs were last found unchanged (see
     // Document::RecordChangesSince).
     uint64 changeMark = 0;
+    uint64 fonts = 0;  // the installed fonts it was set with (fonts::InstalledFontsChange)
     std::shared_ptr<const Record> story;  // the story as composed (kept, so never changed in place)
     // The other records the composer read (frames, their items, anchored objects, tables, styles) and the
     // root styles it fell back on.

@@ -2,9 +2,12 @@
 // Commands made by the host itself: an action run by the command processor like any other command.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Document.h"
 #include "host/document/ICommand.h"
@@ -76,8 +79,41 @@ struct TextMetrics {
     double horizontalScale = 1.0;
 };
 TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index);
+// The advance where the host has no font for a character: one em for East Asian wide and fullwidth characters,
+// half an em for the others, times the horizontal scale; none for a return or forced line break.
 double AdvanceOf(char32_t c, const TextMetrics& m);
 bool IsWideCharacter(char32_t c);
+
+// A character as a line sets it: the font's glyph for it (0: the font has none, or there is no font; the advance
+// is then AdvanceOf's) and its advance along the line. In a vertical line a character is set upright (CJK, its
+// vertical form where the font has one) or turned 90 degrees clockwise (Latin, figures, and brackets the font has
+// no vertical form of); `centre` is how far its drawing origin lies right of the centre of its room across the
+// line (a turned glyph's baseline, an upright glyph's left side).
+struct SetCharacter {
+    uint16 glyph = 0;
+    double advance = 0;
+    bool turned = false;
+    double centre = 0;
+};
+// Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
+// takes the font's advance and kerning, or in a vertical line its vertical form.
+std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical);
+
+// Sets the characters of a story for the lines broken from it: a stretch of text in one font and size (up to a
+// space, a control character, a change between wide and other characters) is shaped once, when its first
+// character is asked for.
+class LineSetter {
+public:
+    LineSetter(const Document& doc, const Record& story);
+    ~LineSetter();
+    const SetCharacter& At(int32 index);
+    // `text` set in the font and size of the story's text at `index` (a page number in place of its marker).
+    std::vector<SetCharacter> SetAt(int32 index, std::u32string_view text);
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
 
 // One line broken from text[start, end) for a column of `width`.
 struct BrokenLine {

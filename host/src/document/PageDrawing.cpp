@@ -44,6 +44,18 @@ PMMatrix Placed(const PMMatrix& glyph, PMPoint at, double scale = 1.0)
     return PMMatrix(glyph.A() * scale, glyph.B() * scale, glyph.C() * scale, glyph.D() * scale, at.X(), at.Y());
 }
 
+// A placed glyph turned 90 degrees clockwise about its origin.
+PMMatrix Turned(const PMMatrix& m) { return PMMatrix(-m.B(), m.A(), -m.D(), m.C(), m.Tx(), m.Ty()); }
+
+// Where a glyph of a line is drawn from: across a line its origin; down a vertical line `across` right of the
+// line's origin, an upright glyph at its origin's height, a turned one where its place begins.
+PMPoint DrawnOrigin(const ComposedLine& line, const ComposedGlyph& g)
+{
+    if (!line.vertical) return GlyphOrigin(line, g);
+    const PMReal down = g.turned ? line.origin.Y() + g.x - line.pointSize : line.origin.Y() + g.x;
+    return PMPoint(line.origin.X() + g.across, down);
+}
+
 class Layout {
 public:
     Layout(const Document& doc, PageCanvas& canvas) : fDoc(doc), fCanvas(canvas) {}
@@ -162,11 +174,13 @@ private:
         return known->second;
     }
 
-    // The character `c` drawn with the attributes of the text at `index`.
-    DrawnCharacter Character(char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at, double scale = 1.0)
+    // The character `c` drawn with the attributes of the text at `index`, as the composer set it.
+    DrawnCharacter Character(char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at, double scale = 1.0,
+                             uint16 glyph = 0, bool turned = false)
     {
         const TextFont& font = fonts.At(index);
-        return {c, &font, at, scale, Placed(font.matrix, at, scale), ColourOf(font, story, index)};
+        const PMMatrix placed = Placed(font.matrix, at, scale);
+        return {c, &font, at, scale, turned ? Turned(placed) : placed, ColourOf(font, story, index), glyph};
     }
 
     // What a line shows: its characters with a page-number marker's number and a footnote's number in their
@@ -182,11 +196,17 @@ private:
             auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
             // A page-number marker shows the number of the page it is composed on, over the room the composer gave it.
             if (ch == kPageNumberMarker) {
-                const TextMetrics metrics = MetricsAt(fDoc, story, g.textIndex);
+                const std::u32string number = PageNumberAt(fDoc, line.frame, line.origin);
+                const std::vector<SetCharacter> set =
+                    SetWithFont(fonts.At(g.textIndex).font.get(), MetricsAt(fDoc, story, g.textIndex), number, line.vertical);
                 PMPoint place = at;
-                for (char32_t n : PageNumberAt(fDoc, line.frame, line.origin)) {
-                    shown.push_back(Character(n, story, g.textIndex, fonts, place));
-                    place = next(place, AdvanceOf(n, metrics));
+                for (std::size_t k = 0; k < number.size(); ++k) {
+                    const SetCharacter& n = set[k];
+                    const PMPoint drawn = !line.vertical || !n.glyph ? place
+                                          : n.turned ? PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize)
+                                                     : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y());
+                    shown.push_back(Character(number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned));
+                    place = next(place, n.advance);
                 }
                 continue;
             }
@@ -197,9 +217,14 @@ private:
                 PMPoint place = reference ? (line.vertical ? PMPoint(at.X() + size * (1 - kReferenceScale), at.Y() - size * (1 - kReferenceScale))
                                                            : PMPoint(at.X(), at.Y() - size * kReferenceRise))
                                           : at;
-                for (char32_t n : unicode::DecodeUTF8(numbers.at(g.textIndex))) {
-                    shown.push_back(Character(n, story, g.textIndex, fonts, place, scale));
-                    place = next(place, AdvanceOf(n, TextMetrics{size * scale, 1.0}));
+                // Across a line its figures take their glyphs' advances; down a vertical line they stand upright.
+                const std::u32string number = unicode::DecodeUTF8(numbers.at(g.textIndex));
+                const TextMetrics metrics{size * scale, 1.0};
+                const std::vector<SetCharacter> set =
+                    line.vertical ? std::vector<SetCharacter>(number.size()) : SetWithFont(fonts.At(g.textIndex).font.get(), metrics, number, false);
+                for (std::size_t k = 0; k < number.size(); ++k) {
+                    shown.push_back(Character(number[k], story, g.textIndex, fonts, place, scale, set[k].glyph));
+                    place = next(place, line.vertical ? AdvanceOf(number[k], metrics) : set[k].advance);
                 }
                 continue;
             }
@@ -208,23 +233,27 @@ private:
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
-            shown.push_back(Character(ch, story, g.textIndex, fonts, at));
+            shown.push_back(Character(ch, story, g.textIndex, fonts, DrawnOrigin(line, g), 1.0, g.glyph, g.turned != 0));
         }
         return shown;
     }
 
     // The ruby the composer set on a line, in the room it keeps above the line (in a vertical line: to the right
-    // of its em column), at the ruby's size: horizontally on the top of the line's em, vertically upright, each
-    // character's em box from where it begins down the line. Ruby takes the colour of its base.
+    // of its em column), at the ruby's size: horizontally on the top of the line's em; vertically upright (each
+    // character's box from where it begins down the line) or turned, its baseline where the composer put it.
+    // Ruby takes the colour of its base.
     void RubyOf(const Record& story, const ComposedLine& line, TextFonts& fonts)
     {
         const double em = line.pointSize.Value();
         for (const ComposedRuby& r : line.ruby) {
             const double size = r.size.Value();
-            const PMPoint at = line.vertical ? PMPoint(line.origin.X().Value() + em, (line.origin.Y() + r.x + r.advance).Value() - em)
-                                             : PMPoint((line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
+            const double room = line.origin.X().Value() + em;
+            PMPoint at((line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
+            if (line.vertical && r.turned) at = PMPoint(room + r.across.Value(), (line.origin.Y() + r.x).Value() - em);
+            else if (line.vertical) at = PMPoint(room + r.across.Value(), (line.origin.Y() + r.x + r.advance).Value() - em);
             const TextFont& font = fonts.At(r.textIndex);
-            fCanvas.Ruby({r.character, &font, at, size / em, PMMatrix(size, 0, 0, size, at.X(), at.Y()), ColourOf(font, story, r.textIndex)});
+            const PMMatrix placed(size, 0, 0, size, at.X(), at.Y());
+            fCanvas.Ruby({r.character, &font, at, size / em, r.turned ? Turned(placed) : placed, ColourOf(font, story, r.textIndex), r.glyph});
         }
     }
 

@@ -14,7 +14,9 @@ namespace host::doc {
 
 // One character drawn: the character, the font its text's attributes name (null: the host's default font),
 // where it stands (its origin, in the coordinates of its frame), its size against the font's, the matrix of a
-// glyph at a font size of one unit placed there, and its colour (nullopt: its swatch paints nothing).
+// glyph at a font size of one unit placed there (turned with the glyph where the line turns it), its colour
+// (nullopt: its swatch paints nothing) and the font's glyph the composer set it with (0: the glyph the font's
+// character map gives the character).
 struct DrawnCharacter {
     char32_t character = 0;
     const TextFont* font = nullptr;
@@ -22,6 +24,7 @@ struct DrawnCharacter {
     double scale = 1.0;
     PMMatrix matrix;
     std::optional<RecordedPainter::Colour> colour;
+    uint16 glyph = 0;
 };
 
 // What renders the drawing operations. `tag` names what an operation draws as SVG attributes do

@@ -185,7 +185,7 @@ public:
             const TextFont& font = *s.font;
             const PMMatrix& matrix = s.matrix;
             const std::string paint = FillAttribute(s);
-            const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), s.character) : 0;
+            const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
                     fOut += indent + "<use data-char=\"" + Character(s.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
@@ -219,7 +219,7 @@ public:
     {
         const TextFont& font = *r.font;
         const std::string paint = FillAttribute(r);
-        const uint16 glyph = font.font ? fonts::GlyphOfCharacter(font.font.get(), r.character) : 0;
+        const uint16 glyph = !font.font ? 0 : r.glyph ? r.glyph : fonts::GlyphOfCharacter(font.font.get(), r.character);
         if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
             if (id->empty()) return;
             fOut += Indent() + "<use class=\"ruby\" data-char=\"" + Character(r.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +

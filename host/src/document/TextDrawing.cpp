@@ -270,9 +270,9 @@ void LineView::PlaceGlyphs()
         const std::size_t end = r + 1 < fRuns.size() ? fRunStarts[r + 1] : fLine.glyphs.size();
         for (std::size_t i = fRunStarts[r]; i < end; ++i) {
             const ComposedGlyph& g = fLine.glyphs[i];
-            const uint16 glyph = style && style->Font()
-                                     ? fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)])
-                                     : 0;
+            const uint16 glyph = !style || !style->Font() ? 0
+                                 : g.glyph                  ? g.glyph
+                                                            : fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)]);
             run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, glyph);
         }
     }

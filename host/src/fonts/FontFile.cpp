@@ -3,6 +3,8 @@
 // instead, so a short check of the table directory and the name records comes before the names are taken.
 #include "FontFile.h"
 
+#include <hb-ot.h>
+#include <hb.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -295,7 +297,102 @@ public:
     std::optional<std::string> Path(std::uint16_t glyph) { return Load(glyph).path; }
     double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
 
+    std::vector<ShapedCharacter> Shape(std::u32string_view text, bool vertical)
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        auto& known = fShaped[vertical ? 1 : 0];
+        if (auto it = known.find(text); it != known.end()) return it->second;
+        std::vector<ShapedCharacter> shaped(text.size());
+        if (hb_font_t* font = HbFont()) {
+            hb_buffer_t* buffer = hb_buffer_create();
+            hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                                static_cast<int>(text.size()));
+            hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
+            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+            hb_buffer_guess_segment_properties(buffer);
+            // One glyph per character: the composer places characters, so ligatures are not formed.
+            static const hb_feature_t kFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
+            hb_shape(font, buffer, kFeatures, 2);
+            unsigned int count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+            const double unit = 1.0 / fUnitsPerEm;
+            // The glyphs of each cluster: a cluster of one character and one glyph is that character's.
+            for (unsigned int g = 0; g < count;) {
+                unsigned int end = g + 1;
+                while (end < count && info[end].cluster == info[g].cluster) ++end;
+                const std::size_t first = info[g].cluster;
+                std::size_t next = end < count ? info[end].cluster : text.size();
+                if (next <= first) next = first + 1;  // clusters out of order: take each character alone
+                if (end - g == 1 && next - first == 1 && first < text.size()) {
+                    shaped[first].glyph = static_cast<std::uint16_t>(info[g].codepoint);
+                    shaped[first].advance = (vertical ? -pos[g].y_advance : pos[g].x_advance) * unit;
+                } else {
+                    for (std::size_t c = first; c < next && c < text.size(); ++c) {
+                        hb_codepoint_t glyph = 0;
+                        if (!hb_font_get_nominal_glyph(font, text[c], &glyph)) continue;
+                        shaped[c].glyph = static_cast<std::uint16_t>(glyph);
+                        shaped[c].advance = (vertical ? -hb_font_get_glyph_v_advance(font, glyph) : hb_font_get_glyph_h_advance(font, glyph)) * unit;
+                    }
+                }
+                g = end;
+            }
+            hb_buffer_destroy(buffer);
+        }
+        // What is kept stays small: a document's words and runs, not every text ever set.
+        if (known.size() >= kKeptShapings) known.clear();
+        known.emplace(std::u32string(text), shaped);
+        return shaped;
+    }
+
+    std::pair<double, double> AscenderAndDescender()
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        hb_font_t* font = HbFont();
+        if (!font) return {0.88, -0.12};
+        // The typographic ascender and descender of the OS/2 table (a CJK font's em box), else the font's extents.
+        hb_blob_t* os2 = hb_face_reference_table(hb_font_get_face(font), HB_TAG('O', 'S', '/', '2'));
+        unsigned int length = 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(hb_blob_get_data(os2, &length));
+        std::pair<double, double> box;
+        if (length >= 72) {
+            const auto at = [bytes](unsigned int i) { return static_cast<std::int16_t>((bytes[i] << 8) | bytes[i + 1]); };
+            box = {at(68) / double(fUnitsPerEm), at(70) / double(fUnitsPerEm)};
+        } else {
+            hb_font_extents_t extents{};
+            hb_font_get_h_extents(font, &extents);
+            box = {extents.ascender / double(fUnitsPerEm), extents.descender / double(fUnitsPerEm)};
+        }
+        hb_blob_destroy(os2);
+        return box;
+    }
+
+    ~GlyphSource()
+    {
+        if (fHbFont) hb_font_destroy(fHbFont);
+    }
+
 private:
+    static constexpr std::size_t kKeptShapings = 4096;
+
+    // The face for shaping, read from the same file when first asked; null when it cannot be read.
+    hb_font_t* HbFont()
+    {
+        if (fHbFont || fHbFailed) return fHbFont;
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(fFile.c_str());
+        if (!blob) {
+            fHbFailed = true;
+            return nullptr;
+        }
+        hb_face_t* face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
+        hb_blob_destroy(blob);
+        fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
+        fHbFont = hb_font_create(face);
+        hb_face_destroy(face);
+        hb_font_set_scale(fHbFont, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
+        return fHbFont;
+    }
+
     // A glyph's outline and advance width at a font size of one unit.
     struct Glyph {
         std::optional<std::string> path;
@@ -331,6 +428,11 @@ private:
     OpenFace fFace;
     bool fFailed = false;
     std::map<std::uint16_t, Glyph> fGlyphs;
+    std::mutex fShapingLock;
+    hb_font_t* fHbFont = nullptr;
+    bool fHbFailed = false;
+    unsigned int fUnitsPerEm = 1000;
+    std::map<std::u32string, std::vector<ShapedCharacter>, std::less<>> fShaped[2];  // across, down
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)
@@ -395,5 +497,16 @@ std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
 }
 
 double GlyphAdvance(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->Advance(glyph) : 0.0; }
+
+std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical)
+{
+    if (!face.glyphs) return std::vector<ShapedCharacter>(text.size());
+    return face.glyphs->Shape(text, vertical);
+}
+
+std::pair<double, double> AscenderAndDescender(const FontFace& face)
+{
+    return face.glyphs ? face.glyphs->AscenderAndDescender() : std::pair<double, double>{0.88, -0.12};
+}
 
 }  // namespace host::fonts

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host::fonts {
@@ -45,5 +47,21 @@ bool HasFontFileExtension(const std::filesystem::path& file);
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph);
 // A glyph's advance width at a font size of one unit; 0 when the face has no such glyph.
 double GlyphAdvance(const FontFace& face, std::uint16_t glyph);
+
+// One character of shaped text: the glyph the face sets it with (0: the face has none for it) and its advance
+// along the text at a font size of one unit, the kerning with the character after it included. A character
+// that the face sets together with others (a ligature, a glyph split in parts) takes its own glyph from the
+// character map and that glyph's advance.
+struct ShapedCharacter {
+    std::uint16_t glyph = 0;
+    double advance = 0;
+};
+// Shapes text with the face: across (its kerning) or, with `vertical`, down a vertical line (its vertical forms
+// and vertical advances). One entry per character of `text`; the shaping of a text is kept. All zero when the
+// face's file can no longer be read.
+std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical);
+// The face's typographic ascender and descender (OS/2; below the baseline: negative), else those of its
+// horizontal header, at a font size of one unit: for a CJK font the top and bottom of its em box.
+std::pair<double, double> AscenderAndDescender(const FontFace& face);
 
 }  // namespace host::fonts

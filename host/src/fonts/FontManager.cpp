@@ -1,5 +1,6 @@
 // The font manager on the session and the font objects it hands out.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <system_error>
 #include <tuple>
@@ -32,6 +33,12 @@ FontArea::FontArea(Application&)
         fProblems.push_back(std::string("GALLEYHOST_FONT_DIR: ") + e.what());
     }
 }
+
+namespace {
+std::atomic<std::uint64_t> gInstalledFontsChanges{1};
+}  // namespace
+
+std::uint64_t InstalledFontsChange() { return gInstalledFontsChanges.load(); }
 
 void FontArea::SetFolder(const std::filesystem::path& folder)
 {
@@ -75,6 +82,7 @@ void FontArea::SetFolder(const std::filesystem::path& folder)
     fFolder = folder;
     fFaces = std::move(faces);
     fProblems = std::move(problems);
+    ++gInstalledFontsChanges;
 }
 
 std::vector<std::string> FontArea::Families() const
@@ -104,13 +112,14 @@ void FontArea::SetSubstitute(const std::string& missing, const std::string& fami
 {
     if (missing.empty()) throw HostError("a font substitution needs the name of the family it stands in for");
     if (family.empty()) {
-        fSubstitutes.erase(missing);
+        if (fSubstitutes.erase(missing)) ++gInstalledFontsChanges;
         return;
     }
     if (!std::any_of(fFaces.begin(), fFaces.end(), [&](const FontFace& f) { return f.family == family; })) {
         throw HostError("font family " + family + " is not installed");
     }
     fSubstitutes[missing] = family;
+    ++gInstalledFontsChanges;
 }
 
 const FontFace* FontArea::FindPostScriptName(const std::string& postScriptName) const
@@ -313,6 +322,18 @@ double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph)
 {
     const FontFace* face = FaceOf(font);
     return face ? GlyphAdvance(*face, glyph) : 0.0;
+}
+
+std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? Shape(*face, text, vertical) : std::vector<ShapedCharacter>(text.size());
+}
+
+std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
 }
 
 std::string FontKeyOf(const IPMUnknown* font)

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "FontFile.h"
 #include "host/base/Types.h"
 #include "host/core/IPMUnknown.h"
 
 namespace host::fonts {
 
+// A count that changes whenever the installed fonts or the font substitutions change: what was set with the
+// fonts before is set again.
+std::uint64_t InstalledFontsChange();
 // The installed font (one reference); null when the family and style are not installed.
 IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& style);
 // The font of text that names none (one reference); null when no font is installed.
@@ -29,6 +33,10 @@ char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
 std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
 // The glyph's advance width at a font size of one unit; 0 when the font is not installed or has no such glyph.
 double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
+// Text shaped with the installed font (see fonts::Shape); all zero for no font.
+std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical);
+// The installed font's ascender and descender at a font size of one unit.
+std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
 std::string FontKeyOf(const IPMUnknown* font);
 // The file of the installed font and its place in it (0 unless the file is a collection); false for no font.

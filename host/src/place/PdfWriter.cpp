@@ -485,8 +485,9 @@ private:
         std::string text;
         unicode::AppendUTF8(text, drawn.character);
         auto tryFont = [&](const IPMUnknown* f) {
+            const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
             cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;
-            const uint16 glyph = face ? fFonts.GlyphOf(face, f, drawn.character) : 0;
+            const uint16 glyph = !face ? 0 : composed ? drawn.glyph : fFonts.GlyphOf(face, f, drawn.character);
             if (!glyph) return false;
             fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
             return true;

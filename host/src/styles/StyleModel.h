@@ -3,6 +3,7 @@
 // that keep styles sound (names, based-on chains, kinds), effective attribute values, local overrides and
 // the checks a document file must pass. Everything here changes records directly; callers run it inside a
 // command.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -125,6 +126,9 @@ class MetricsCursor {
 public:
     MetricsCursor(const Document& doc, const Record& story) : fDoc(doc), fStory(story) {}
     doc::TextMetrics At(int32 index);
+    // Where the runs of the text last asked for end: the attributes stay the same up to there (no later than the
+    // index asked when the story has no runs).
+    int32 RunsEnd() const { return std::min(fPara.end, fChar.end); }
 
 private:
     struct RunSpan {

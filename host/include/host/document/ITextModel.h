@@ -116,11 +116,19 @@ public:
     virtual ICommand* CopyTextCmd(const UIDRef& source, int32 start, int32 end, int32 position) const = 0;
 };
 
-// One glyph of a composed line: its text index and its advance, x relative to the line origin.
+// One glyph of a composed line: its text index and its advance, x relative to the line origin. `glyph` is the
+// glyph of the text's font that sets the character (shaped: in a vertical line its vertical form); 0 where the
+// host has no font with a glyph for it, and the character is drawn as itself. In a vertical line a `turned`
+// glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
+// begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
+// origin lies (a turned glyph's baseline, an upright glyph's left side).
 struct ComposedGlyph {
     int32 textIndex = 0;
     PMReal x;
     PMReal advance;
+    uint16 glyph = 0;
+    bool16 turned = kFalse;
+    PMReal across;
 };
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
@@ -133,6 +141,11 @@ struct ComposedRuby {
     PMReal x;
     PMReal advance;
     PMReal size;
+    // As for a glyph: the font's glyph (0: drawn as the character) and, beside a vertical line, whether it lies
+    // turned (pinyin) and how far right of the ruby's room its drawing origin lies.
+    uint16 glyph = 0;
+    bool16 turned = kFalse;
+    PMReal across;
 };
 
 // A composed line. Coordinates are in the inner coordinates of the frame's spline item.

@@ -1,0 +1,174 @@
+// Setting characters with their fonts: HarfBuzz shapes each stretch of text in one font and size, so that
+// every character takes the font's own advance and kerning; down a vertical line CJK stays upright in its
+// vertical forms and Latin runs lie turned 90 degrees clockwise, as CJK vertical typesetting sets them.
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "HostCommands.h"
+#include "TextDrawing.h"
+#include "fonts/GlyphLookup.h"
+#include "styles/StyleModel.h"
+
+namespace host::doc {
+namespace {
+
+// The Unicode vertical presentation forms, for a font without vertical forms of its own that has these.
+constexpr std::array<std::pair<char32_t, char32_t>, 35> kVerticalForms = {{
+    {U'\u2013', U'\uFE32'}, {U'\u2014', U'\uFE31'}, {U'\u2025', U'\uFE30'}, {U'\u2026', U'\uFE19'}, {U'\u3001', U'\uFE11'},
+    {U'\u3002', U'\uFE12'}, {U'\u3008', U'\uFE3F'}, {U'\u3009', U'\uFE40'}, {U'\u300A', U'\uFE3D'}, {U'\u300B', U'\uFE3E'},
+    {U'\u300C', U'\uFE41'}, {U'\u300D', U'\uFE42'}, {U'\u300E', U'\uFE43'}, {U'\u300F', U'\uFE44'}, {U'\u3010', U'\uFE3B'},
+    {U'\u3011', U'\uFE3C'}, {U'\u3014', U'\uFE39'}, {U'\u3015', U'\uFE3A'}, {U'\u3016', U'\uFE17'}, {U'\u3017', U'\uFE18'},
+    {U'\uFF01', U'\uFE15'}, {U'\uFF08', U'\uFE35'}, {U'\uFF09', U'\uFE36'}, {U'\uFF0C', U'\uFE10'}, {U'\uFF1A', U'\uFE13'},
+    {U'\uFF1B', U'\uFE14'}, {U'\uFF1F', U'\uFE16'}, {U'\uFF3B', U'\uFE47'}, {U'\uFF3D', U'\uFE48'}, {U'\uFF5B', U'\uFE37'},
+    {U'\uFF5D', U'\uFE38'}, {U'(', U'\uFE35'}, {U')', U'\uFE36'}, {U'[', U'\uFE47'}, {U']', U'\uFE48'},
+}};
+
+char32_t VerticalFormOf(char32_t c)
+{
+    const auto* it = std::find_if(kVerticalForms.begin(), kVerticalForms.end(), [c](const auto& f) { return f.first == c; });
+    return it == kVerticalForms.end() ? 0 : it->second;
+}
+
+int32_t Orientation(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION); }
+
+// Characters set alone: what has no glyph (returns, breaks, markers of objects, notes and page numbers).
+bool SetAlone(char32_t c) { return c < 0x20 || c == kAnchorMarker; }
+
+// A vertical line's stretch of upright characters (CJK, their punctuation and brackets), set with the font's
+// vertical forms: its `vert` substitutions, else the presentation forms the font has; brackets and the like that
+// have neither are turned.
+void SetUpright(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, true);
+    const double em = m.pointSize * m.horizontalScale;
+    const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char32_t c = text[k];
+        const uint16 plain = fonts::GlyphOfCharacter(font, c);
+        uint16 glyph = shaped[k].glyph;
+        const int32_t orientation = Orientation(c);
+        const bool transformed = orientation == U_VO_TRANSFORMED_UPRIGHT || orientation == U_VO_TRANSFORMED_ROTATED;
+        if (transformed && glyph == plain) {
+            if (const uint16 form = fonts::GlyphOfCharacter(font, VerticalFormOf(c))) glyph = form;
+        }
+        if (!glyph) {
+            out[k] = {0, AdvanceOf(c, m), false, 0};
+        } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain) {
+            out[k] = {glyph, fonts::GlyphAdvanceOf(font, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
+        } else {
+            out[k] = {glyph, shaped[k].advance * em, false, -fonts::GlyphAdvanceOf(font, glyph) * em / 2};
+        }
+    }
+}
+
+// A vertical line's stretch of turned characters (Latin, figures): shaped across, with the font's kerning.
+void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
+    const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (!shaped[k].glyph) out[k] = {0, AdvanceOf(text[k], m), false, 0};
+        else out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, true, -(ascender + descender) / 2 * m.pointSize};
+    }
+}
+
+}  // namespace
+
+std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
+{
+    std::vector<SetCharacter> out(text.size());
+    if (!font) {
+        for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
+        return out;
+    }
+    if (!vertical) {
+        const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (shaped[k].glyph) out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0};
+            else out[k].advance = AdvanceOf(text[k], m);
+        }
+        return out;
+    }
+    // Down a vertical line: stretches of upright and of turned characters, each shaped its way.
+    for (std::size_t k = 0; k < text.size();) {
+        const bool turned = Orientation(text[k]) == U_VO_ROTATED;
+        std::size_t end = k + 1;
+        while (end < text.size() && (Orientation(text[end]) == U_VO_ROTATED) == turned) ++end;
+        (turned ? SetTurned : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
+        k = end;
+    }
+    return out;
+}
+
+struct LineSetter::State {
+    State(const Document& doc, const Record& s) : story(s), metrics(doc, s), fonts(doc, s) {}
+
+    // The font and size of the text at `index`, kept while the text's runs stay the same.
+    std::pair<const IPMUnknown*, TextMetrics> FontAt(int32 index)
+    {
+        if (index < runStart || index >= runEnd) {
+            size = metrics.At(index);
+            runStart = index;
+            runEnd = std::max(metrics.RunsEnd(), index + 1);
+            font = fonts.At(index).font.get();
+        }
+        return {font, size};
+    }
+
+    // Shapes the stretch that starts at `index`.
+    void SetFrom(int32 index)
+    {
+        const StoryText& text = story.text;
+        const auto length = static_cast<int32>(text.size());
+        const auto [f, m] = FontAt(index);
+        std::u32string chars(1, text[static_cast<std::size_t>(index)]);
+        int32 end = index + 1;
+        if (!SetAlone(chars[0]) && chars[0] != U' ' && chars[0] != U'\u3000') {
+            while (end < length && end - index < kLongest) {
+                const char32_t c = text[static_cast<std::size_t>(end)];
+                const char32_t before = chars.back();
+                if (SetAlone(c) || IsWideCharacter(c) || IsWideCharacter(before)) break;
+                const auto [nextFont, nextSize] = FontAt(end);
+                if (nextFont != f || nextSize.pointSize != m.pointSize || nextSize.horizontalScale != m.horizontalScale) break;
+                chars.push_back(c);
+                ++end;
+                if (c == U' ') break;
+            }
+        }
+        start = index;
+        set = SetWithFont(f, m, chars, story.vertical);
+    }
+
+    // A stretch is shaped at most this long: a word longer than that loses the kerning at its cut.
+    static constexpr int32 kLongest = 256;
+
+    const Record& story;
+    styles::MetricsCursor metrics;
+    TextFonts fonts;
+    int32 runStart = 0, runEnd = 0;
+    const IPMUnknown* font = nullptr;
+    TextMetrics size;
+    int32 start = 0;
+    std::vector<SetCharacter> set;
+};
+
+LineSetter::LineSetter(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
+LineSetter::~LineSetter() = default;
+
+const SetCharacter& LineSetter::At(int32 index)
+{
+    State& s = *fState;
+    if (index < s.start || index >= s.start + static_cast<int32>(s.set.size())) s.SetFrom(index);
+    return s.set[static_cast<std::size_t>(index - s.start)];
+}
+
+std::vector<SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view text)
+{
+    const auto [font, m] = fState->FontAt(index);
+    return SetWithFont(font, m, text, fState->story.vertical);
+}
+
+}  // namespace host::doc

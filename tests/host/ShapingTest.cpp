@@ -1,0 +1,211 @@
+// Text set from its font's own metrics: every character takes its glyph's advance and the font's kerning, line
+// breaks and page numbers go by the same advances, and a vertical line sets CJK upright in the font's vertical
+// forms and Latin turned. The fixture font "Galley Text" (tests/fixtures/text-font) has proportional figures,
+// the kerning pair A V (-80 units), `vert` forms of ， （ ）, the presentation form ︑ for 、 and no vertical
+// form of 「.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DocumentFixture.h"
+#include "Fonts.h"
+#include "Footnotes.h"
+#include "host/core/ISession.h"
+#include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
+#include "host/document/Utils.h"
+#include "host/fonts/IFontMgr.h"
+#include "host/fonts/IGlyphUtils.h"
+#include "host/fonts/IPMFont.h"
+
+namespace {
+
+namespace d = host::driver;
+
+std::vector<ComposedLine> ComposedLinesOf(IDataBase* db, UID story)
+{
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    std::vector<ComposedLine> out;
+    for (int32 i = 0; i < lines->GetLineCount(); ++i) out.push_back(lines->GetLine(i));
+    return out;
+}
+
+class ShapingTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
+    }
+    // A frame of `text` at 10 points (vertical: a vertical story); its story.
+    UID Story(const PMRect& box, const std::string& text, bool vertical = false)
+    {
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, box, text));
+        const int32 length = static_cast<int32>(WideString(text.c_str()).CharCount());
+        styles.SetLocal(story, 0, length, "point-size", "10");
+        if (vertical) {
+            InterfacePtr<IVerticalStory> v(Ref(story), UseDefaultIID());
+            EXPECT_EQ(v->SetVertical(kTrue), kSuccess);
+        }
+        return story;
+    }
+    // The character the font's character map gives a glyph (0: none, as for a vertical form of its own).
+    char32_t CharacterOf(uint16 glyph)
+    {
+        InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+        InterfacePtr<IPMFont> font(fonts->QueryFont(PMString("Galley Text"), PMString("Regular")));
+        Utils<IGlyphUtils> glyphs;
+        return font && glyphs ? glyphs->GetUnicodeForGlyphID(font.get(), glyph).GetValue() : 0;
+    }
+};
+
+TEST_F(ShapingTest, CharactersTakeTheirGlyphsAdvancesAndTheFontsKerning)
+{
+    // At 10 points: A 6.5 kerned by -0.8 before V, figures 5.6 and 1 4.2, comma and full stop 3, % 9, （ 10;
+    // B is not in the font: half an em.
+    const UID story = Story(PMRect(10, 10, 290, 100), "AV1,843.5%（B");
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const double advances[] = {5.7, 6.5, 4.2, 3, 5.6, 5.6, 5.6, 3, 5.6, 9, 10, 5};
+    ASSERT_EQ(lines[0].glyphs.Length(), 13);
+    double x = 0;
+    for (int32 i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(lines[0].glyphs[i].x.Value(), x, 1e-9);
+        EXPECT_NEAR(lines[0].glyphs[i].advance.Value(), advances[i], 1e-9);
+        x += advances[i];
+    }
+    EXPECT_NEAR(lines[0].width.Value(), x, 1e-9);
+    EXPECT_EQ(CharacterOf(lines[0].glyphs[2].glyph), U'1');
+    EXPECT_EQ(lines[0].glyphs[11].glyph, 0) << "a character the font lacks is drawn as itself";
+}
+
+TEST_F(ShapingTest, LinesBreakAndPageNumbersTakeRoomByTheSameAdvances)
+{
+    // "1,843.5 1,843.5" is 32.6 + 2.5 + 32.6 = 67.7 points: one line of 70, where half ems would need 75.
+    EXPECT_EQ(ComposedLinesOf(db, Story(PMRect(10, 10, 80, 100), "1,843.5 1,843.5")).size(), 1u);
+    // Of 60 points the second number goes to the next line, whole.
+    const auto two = ComposedLinesOf(db, Story(PMRect(10, 110, 70, 200), "1,843.5 1,843.5"));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].textStart, 8);
+    // A page number on page 1 is as wide as the figure 1: 4.2 points, and the 一 after it starts there.
+    const auto page = ComposedLinesOf(db, Story(PMRect(10, 210, 290, 300), "\x18一"));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_NEAR(page[0].glyphs[1].x.Value(), 4.2, 1e-9);
+}
+
+TEST_F(ShapingTest, TextIsSetAgainWhenTheInstalledFontsChange)
+{
+    const UID story = Story(PMRect(10, 10, 290, 100), "1,8");
+    EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 4.2, 1e-9);
+    d::SetFontFolder(driver, {});
+    EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 5, 1e-9) << "no font: half an em";
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
+    EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 4.2, 1e-9);
+}
+
+TEST_F(ShapingTest, AFootnoteReferencesFiguresTakeTheirGlyphsAdvances)
+{
+    // Thirteen references: the last shows "13", its 3 after the 1 by the 1's advance at 0.6 of the line's 12
+    // points (0.42 × 7.2 = 3.024), not half of that em.
+    const UID story = Story(PMRect(10, 10, 290, 390), "AAAAAAAAAAAAA");  // room for the thirteen notes below
+    d::Footnotes notes(driver);
+    for (int32 at = 13; at > 0; --at) notes.Add(story, at, "x");
+    const std::string svg = docs.RenderSvg();
+    std::smatch m;
+    const std::string number = R"re(<use data-char="%" xlink:href="#[^"]+" transform="matrix\(6 0 0 6 ([-\d.]+) ([-\d.]+)\)"/>\s*)re";
+    const std::string one = std::regex_replace(number, std::regex("%"), "1"), three = std::regex_replace(number, std::regex("%"), "3");
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex(one + three))) << svg;
+    EXPECT_NEAR(std::stod(m[3]) - std::stod(m[1]), 3.024, 1e-3);
+    EXPECT_EQ(m[2], m[4]);
+}
+
+TEST_F(ShapingTest, RubyIsAsWideAsItsGlyphs)
+{
+    const UID story = Story(PMRect(10, 10, 290, 100), "中一");
+    AddRubyStrand(story);
+    styles.SetLocal(story, 0, 1, "ruby", "1");
+    styles.SetLocal(story, 0, 1, "ruby-string", "zhōng");
+    // At the ruby's 5 points: z 2.3, h 2.7, ō 2.7, n 2.7, g 2.6 = 13 points over the 10 of 中: it overhangs 一
+    // by half a ruby character (2.5) and opens 中 up by the 0.5 left.
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].ruby.Length(), 5);
+    const double advances[] = {2.3, 2.7, 2.7, 2.7, 2.6};
+    for (int32 i = 0; i < 5; ++i) EXPECT_NEAR(lines[0].ruby[i].advance.Value(), advances[i], 1e-9) << i;
+    EXPECT_NEAR((lines[0].ruby[4].x + lines[0].ruby[4].advance - lines[0].ruby[0].x).Value(), 13, 1e-9);
+    EXPECT_NEAR(lines[0].glyphs[1].x.Value(), 10.5, 1e-9);
+}
+
+TEST_F(ShapingTest, VerticalLinesSetCjkUprightInItsVerticalFormsAndLatinTurned)
+{
+    const UID story = Story(PMRect(10, 10, 100, 290), "中，、（「AV", true);
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const ComposedLine& line = lines[0];
+    ASSERT_EQ(line.glyphs.Length(), 8);
+    struct Expected {
+        const char* what;
+        char32_t glyphOf;  // the character the glyph set stands for in the font's character map (0: none)
+        bool turned;
+        double advance;
+    };
+    // Upright: one em down the line (the font's vertical advance); turned: the glyph's width, kerned.
+    const Expected expected[] = {
+        {"中 as it is", U'中', false, 10}, {"， its vert form", 0, false, 10}, {"、 the presentation form", U'\uFE11', false, 10},
+        {"（ its vert form", 0, false, 10}, {"「 without a vertical form: turned", U'「', true, 10},
+        {"A turned, kerned", U'A', true, 5.7}, {"V turned", U'V', true, 6.5},
+    };
+    double x = 0;
+    for (int32 i = 0; i < 7; ++i) {
+        const ComposedGlyph& g = line.glyphs[i];
+        SCOPED_TRACE(expected[i].what);
+        EXPECT_NE(g.glyph, 0);
+        EXPECT_EQ(CharacterOf(g.glyph), expected[i].glyphOf);
+        EXPECT_EQ(g.turned != 0, expected[i].turned);
+        EXPECT_NEAR(g.x.Value(), x, 1e-9);
+        EXPECT_NEAR(g.advance.Value(), expected[i].advance, 1e-9);
+        x += expected[i].advance;
+    }
+    // Across the em column (12 points: the closing return keeps the story's 12-point size): upright glyphs
+    // centred in it; turned ones with their baseline so that the em box's top (8.8) and bottom (-1.2) lie
+    // evenly about its middle: 6 - (8.8 - 1.2) / 2 = 2.2.
+    ASSERT_EQ(line.pointSize, 12.0);
+    EXPECT_NEAR(line.glyphs[0].across.Value(), 1, 1e-9);
+    EXPECT_NEAR(line.glyphs[5].across.Value(), 2.2, 1e-9);
+
+    // Drawn: the turned glyph's outline turned 90° clockwise from where its place begins, one em above the
+    // origin plus its x; the vertical form's own outline upright.
+    const std::string svg = docs.RenderSvg();
+    std::smatch a;
+    ASSERT_TRUE(std::regex_search(svg, a, std::regex(R"re(<use data-char="A" xlink:href="#[^"]+" transform="matrix\(([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+) ([-\d.]+)\)"/>)re")));
+    const double top = (line.origin.Y() - line.pointSize + line.glyphs[5].x).Value();
+    const double matrix[] = {0, 10, -10, 0, (line.origin.X() + 2.2).Value(), top};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(std::stod(a[k + 1]), matrix[k], 1e-3) << k;
+    EXPECT_EQ(std::regex_search(svg, std::regex(R"(<use data-char="，" xlink:href="#[^"]+" transform="matrix\(10 0 0 10 )")), true);
+}
+
+TEST_F(ShapingTest, VerticalPinyinRubyRunsTurnedAndZhuyinStaysUpright)
+{
+    const UID story = Story(PMRect(10, 10, 100, 290), "中中", true);
+    AddRubyStrand(story);
+    styles.SetLocal(story, 0, 2, "ruby", "1");
+    styles.SetLocal(story, 0, 2, "ruby-string", "zhōng ㄓㄨㄥ");  // one reading over each character
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& ruby = lines[0].ruby;
+    ASSERT_EQ(ruby.Length(), 8);
+    // Pinyin: turned, each letter its width at 5 points, set solid as a word (13 points over 10: it overhangs
+    // the free place before it... none here, so 中 opens up).
+    for (int32 i = 0; i < 5; ++i) EXPECT_TRUE(ruby[i].turned) << i;
+    for (int32 i = 1; i < 5; ++i) EXPECT_NEAR((ruby[i].x - ruby[i - 1].x - ruby[i - 1].advance).Value(), 0, 1e-9) << i;
+    EXPECT_NEAR(ruby[0].advance.Value(), 2.3, 1e-9);
+    // Zhuyin: upright, a full ruby em each, down beside its character.
+    for (int32 i = 5; i < 8; ++i) {
+        EXPECT_FALSE(ruby[i].turned) << i;
+        EXPECT_NEAR(ruby[i].advance.Value(), 5, 1e-9) << i;
+        EXPECT_NE(ruby[i].glyph, 0) << i;
+    }
+}
+
+}  // namespace
