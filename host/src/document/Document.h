@@ -185,6 +185,13 @@ public:
     bool Changed(const BeforeCapture& capture) const { return capture.state || fJournal.size() > capture.journal; }
     // The state before the capture's command (the capture's own, moved out of it, when it took one).
     State TakeBefore(BeforeCapture& capture) const;
+    // The state as it stands now (a checkpoint to put back if what follows fails).
+    State Unchanged() const
+    {
+        State state = fState;
+        state.changeMark = fChangeEpoch;
+        return state;
+    }
     // Puts back what the capture's command changed (it failed); selection listeners are the caller's.
     void RollBack(BeforeCapture& capture);
     // Whether live persistent implementation objects may hold state not written to the records yet.
