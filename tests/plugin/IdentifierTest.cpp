@@ -12,7 +12,7 @@ namespace {
 
 TEST(Identifiers, NoTwoNamesShareANumberWithinANameSpace)
 {
-    const std::filesystem::path folder = std::filesystem::path(GALLEY_SOURCE_DIR) / "plugin" / "ids";
+    const std::filesystem::path folder = std::filesystem::path(GALLEY_SOURCE_DIR) / "common" / "ids";
     const std::regex declaration(
         R"(inline\s+constexpr\s+(\w+)\s+(\w+)\s*\{\s*(kGalleywarePrefix|kGalleywareFreeClassBase)\s*\+\s*(0x[0-9A-Fa-f]+|\d+)\s*\})");
     std::map<std::string, std::map<unsigned long, std::string>> spaces;
