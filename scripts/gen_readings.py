@@ -29,6 +29,7 @@ Usage: gen_readings.py [--unihan DIR] [--explicit DIR] [--out DIR] [--choices FI
 import argparse
 import bz2
 import collections
+import hashlib
 import os
 import sys
 
@@ -76,6 +77,15 @@ FREQUENT_WEIGHT = 10
 TRIED_SHOWN = 12
 COMMON_WEIGHT = 100
 RARE_USE_FACTOR = 100
+# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move, so a
+# count is met with characters outside every such list wherever that is possible.
+TOP_RANKED = 5000
+# First words of the file of cached explanations of the unmet figures, before the fingerprint of the inputs.
+CACHE_HEAD = "explanations of the unmet figures for inputs"
+TOP_WEIGHT = 1000
+# A common character may move for a count to another reading that carries at least this share (per cent) of its
+# counted uses (長 cháng beside zhǎng).
+COUNT_MOVE_SHARE = 30
 
 DEPARTURE_KINDS = {"syllable": (True, False), "tone": (False, True), "syllable+tone": (True, True)}
 KIND_NAMES = {v: k for k, v in DEPARTURE_KINDS.items()}
@@ -118,14 +128,16 @@ class Han:
     kTotalStrokes of a shape variant with a Chinese source); radical_strokes: the counts its radical and residual
     strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
     for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
+    standard: the readings of the current standard dictionary (kTGHZ2013), empty where it lacks the character;
     frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
     traditional: its traditional forms other than itself (kTraditionalVariant)."""
 
-    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
+    __slots__ = ("readings", "standard", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
                  "frequency", "grade", "variants", "traditional")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
+        self.standard = []
         self.radical_strokes, self.traditional = [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
 
@@ -227,6 +239,7 @@ def load_unihan(folder):
         got = fields.get(cp, {})
         han = Han()
         han.readings = readings(cp)
+        han.standard = _readings_of("kTGHZ2013", got.get("kTGHZ2013", ""))
         han.strokes = strokes(cp)
         han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
         for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
@@ -269,8 +282,8 @@ class Report:
     SECTIONS = [
         ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
         ("count", "Records moved off their everyday value only to meet a required count or group figure"),
-        ("frequency", "Records whose everyday reading by the corpus counts or the input-method tables is not "
-                      "Unihan's first value"),
+        ("frequency", "Records whose everyday reading by the corpus counts or the current standard dictionary "
+                      "is not Unihan's first value"),
         ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
         ("departure", "Zhuyin of records named as departing without their zhuyin"),
         ("unihan", "Records without a usable reading or stroke count in Unihan"),
@@ -316,12 +329,12 @@ class Plan:
 
 
 class TableBuilder:
-    def __init__(self, unihan, data, report, sources=None):
+    def __init__(self, unihan, data, report, sources=None, known=(), cache=None, explain=False):
         self.unihan = unihan
+        self.cache, self.explain, self.cached_explanations = cache, explain, None
         self.data = data
         self.report = report
         self.sources = sources if sources is not None else reading_sources.Sources()
-        self._shares = {}
         self.values = {}       # cp -> {field: (text, where)}
         self.departs = {}      # cp -> (how, where)
         self.list_req = {}     # (kind, cp) -> (required bool, where)
@@ -333,7 +346,29 @@ class TableBuilder:
         self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the neutral dot
         self.records = {}      # cp -> fields, once built
         self.stated = rf.stated_figures(data)
+        self.ranked = self._ranked()
+        for cp in known:
+            self.ranked.setdefault(cp, ("the list of characters readers know (known.txt)", None))
         self._index()
+
+    def _ranked(self):
+        """cp -> (source, rank) for the characters a frequency source ranks among its TOP_RANKED most used: the
+        corpus counts, the weighted input-method table, the input method's vocabulary (in traditional
+        characters, so a simplified character counts as its traditional form where that is used more)."""
+        essay = self.sources.essay
+        counts = {
+            "the corpus counts": {cp: sum(han.pinlu.values()) for cp, han in self.unihan.items()},
+            "the weighted input-method table": {cp: self.sources.weight(cp) for cp in self.unihan},
+            "the input method's vocabulary": {cp: max([essay.get(cp, 0)] + [essay.get(t, 0) for t in han.traditional])
+                                              for cp, han in self.unihan.items()},
+        }
+        out = {}
+        for name, table in counts.items():
+            ordered = sorted((cp for cp, n in table.items() if n > 0), key=lambda cp: (-table[cp], cp))
+            for rank, cp in enumerate(ordered[:TOP_RANKED], start=1):
+                if cp not in out or rank < out[cp][1]:
+                    out[cp] = (name, rank)
+        return out
 
     # -- inputs
 
@@ -395,8 +430,8 @@ class TableBuilder:
 
     def candidates(self, cp, variants=False):
         """Unihan's readings of cp usable as field 0, in order, as (text, (syllable, tone)); with variants, the
-        readings of its variant characters follow, then those the toned input-method table adds, then the syllables
-        only the toneless one gives, in the tone of the character's first reading."""
+        readings of its variant characters follow, then the tones the toned input-method table gives a syllable
+        that those readings have. A syllable only the input-method tables give is no reading."""
         out = []
         han = self.unihan[cp]
         for reading in han.readings + (han.variant_readings if variants else []):
@@ -405,18 +440,13 @@ class TableBuilder:
                 out.append((reading, parts))
         if variants:
             have = {parts for _, parts in out}
+            syllables = {syllable for syllable, _ in have}
             for parts in self.sources.toned.get(cp, []):
                 text = rr.place_mark(*parts) if parts[1] != 5 else parts[0]
-                if parts not in have and text is not None and rr.split_pinyin(text) == parts:
+                if parts[0] in syllables and parts not in have and text is not None \
+                        and rr.split_pinyin(text) == parts:
                     have.add(parts)
                     out.append((text, parts))
-            syllables = {syllable for syllable, _ in have}
-            tone = out[0][1][1] if out else None
-            for syllable in self.sources.toneless.get(cp, []):
-                text = rr.place_mark(syllable, tone) if tone and tone != 5 else syllable
-                if tone and syllable not in syllables and text is not None and rr.split_pinyin(text):
-                    syllables.add(syllable)
-                    out.append((text, rr.split_pinyin(text)))
         return out
 
     def origin(self, cp, pinyin):
@@ -426,12 +456,21 @@ class TableBuilder:
             return "Unihan"
         if pinyin in han.variant_readings:
             return "Unihan, a variant's reading"
-        if any(parts in self.sources.toned.get(cp, []) for text, parts in self.candidates(cp, variants=True)
-               if text == pinyin):
-            return "the toned input-method table"
         if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
-            return "the toneless input-method table's syllable in the tone of the first reading"
+            return "the toned input-method table, a tone of a syllable Unihan gives"
         return "no source: the nearest spelling the statements allow"
+
+    def dictionary_first(self, cp):
+        """The dictionaries' first reading: Unihan's first, unless the current standard dictionary (kTGHZ2013)
+        gives the character without it; then the first of Unihan's readings that the standard gives."""
+        han = self.unihan[cp]
+        if not han.readings:
+            return None
+        if han.standard and han.readings[0] not in han.standard:
+            for reading in han.readings:
+                if reading in han.standard:
+                    return reading
+        return han.readings[0]
 
     # -- how common a character is
 
@@ -446,27 +485,14 @@ class TableBuilder:
             n += pinlu.get((parts[0], 5), 0)
         return n
 
-    def shares(self, cp):
-        """{reading: weight} of the input-method tables over cp's candidate readings (empty where they lack it)."""
-        if cp not in self._shares:
-            self._shares[cp] = self.sources.shares(cp, self.candidates(cp, variants=True), self.unihan[cp].pinlu,
-                                                   self.unihan[cp].traditional)
-        return self._shares[cp]
-
     def below_share(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the uses of cp: of its corpus counts (if it has them) and of
-        its weight in the input-method tables (if they have it and cp is not rare), by every measure there is."""
+        """Whether pinyin carries less than a tenth of the corpus counts of cp (False for a character without
+        counts: how people type a character says nothing of which reading it has)."""
         parts = rr.split_pinyin(pinyin)
         if parts is None or pinyin == rr.NONE_PINYIN:
             return False
         uses = self.uses(cp, parts)
-        shares = self.shares(cp) if self.class_name(cp) != "rare" else {}
-        total = sum(shares.values())
-        counted_rare = uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
-        table_rare = total > 0 and shares.get(pinyin, 0) * COMMON_SHARE < total
-        if uses is not None and total > 0:
-            return counted_rare and table_rare
-        return counted_rare or table_rare
+        return uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
 
     def common(self, cp):
         """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
@@ -483,6 +509,8 @@ class TableBuilder:
             return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
         if self.sources.everyday(cp):
             return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
+        if cp in self.ranked:
+            return TOP_WEIGHT
         if han.frequency is not None or han.grade is not None:
             return FREQUENT_WEIGHT
         return 1
@@ -514,32 +542,24 @@ class TableBuilder:
         return "rare"
 
     def _preference(self, cp, cands):
-        """The readings of cands in the order the record prefers them: Unihan's first unless it carries less than a
-        tenth of the uses (counted, or by the input-method tables); then the readings with a real share of the uses
+        """The readings of cands in the order the record prefers them: the dictionaries' first (dictionary_first)
+        unless it carries less than a tenth of the counted uses; then the readings with a real share of the uses
         before the others, and among them the reading a variant character is stated to have, then the most
-        counted (its own counts, then its weight in the input-method tables, then with the uses of its syllable in
-        the neutral tone), then the sources' order."""
+        counted (its own counts, then with the uses of its syllable in the neutral tone), then the sources'
+        order. The input-method tables' weights decide nothing here."""
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
         pinlu = self.unihan[cp].pinlu
-        shares = self.shares(cp)
+        first = self.dictionary_first(cp)
 
         def key(item):
             rank, (text, parts) = item
             rare = self.below_share(cp, text)
-            return (not (rank == 0 and not rare), rare, text not in stated, -pinlu.get(parts, 0),
-                    -shares.get(text, 0), -(self.uses(cp, parts) or 0), rank)
+            return (not (text == first and not rare), rare, text not in stated, -pinlu.get(parts, 0),
+                    -(self.uses(cp, parts) or 0), rank)
 
         return [cand for _, cand in sorted(enumerate(cands), key=key)]
 
     # -- field 0
-
-    def _shares_text(self, cp):
-        shares = self.shares(cp)
-        if not shares:
-            return ""
-        total = sum(shares.values()) or 1
-        return "; input-method shares %s" % " ".join(
-            "%s %d%%" % (t, round(100 * w / total)) for t, w in sorted(shares.items(), key=lambda i: -i[1]) if w)
 
     def _requirement(self, kind, cp):
         entry = self.list_req.get((kind, cp))
@@ -635,9 +655,13 @@ class TableBuilder:
         ordered = self._preference(cp, self.candidates(cp, variants=True))
         everyday = ordered[0]
         if everyday[0] != first:
-            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, which carries less than a "
-                            "tenth of the uses (%s%s)" % (everyday[0], self.origin(cp, everyday[0]), first,
-                                                          self.frequency_class(cp), self._shares_text(cp)))
+            if everyday[0] == self.dictionary_first(cp):
+                reason = "which the current standard dictionary (kTGHZ2013: %s) does not give" % " ".join(
+                    self.unihan[cp].standard)
+            else:
+                reason = "which carries less than a tenth of the counted uses"
+            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, %s (%s)"
+                            % (everyday[0], self.origin(cp, everyday[0]), first, reason, self.frequency_class(cp)))
         fitting = [(text, rank) for rank, (text, _) in enumerate(ordered) if not self._fits_lists(cp, text)]
         broken = self._fits_lists(cp, everyday[0])
         why = ("the %s" % self._lists_text(cp, broken)) if broken else None
@@ -772,12 +796,13 @@ class TableBuilder:
         return Plan([(standard, 0)] + [(z, rank + 1) for rank, (z, _) in enumerate(departing)], True, standard)
 
     def _attested_syllables(self, cp):
-        """The syllables of every reading the sources give cp or its variants, in the sources' order."""
+        """The syllables of every reading the sources give cp or its variants, in the sources' order, then those
+        the toneless and the weighted input-method tables give it (syllables a departing zhuyin may spell)."""
         out = []
         for _, (syllable, _) in self.candidates(cp, variants=True):
             if syllable not in out:
                 out.append(syllable)
-        for syllable in self.sources.toneless.get(cp, []):
+        for syllable in self.sources.toneless.get(cp, []) + sorted(self.sources.weights.get(cp, {})):
             if syllable not in out:
                 out.append(syllable)
         return out
@@ -799,6 +824,8 @@ class TableBuilder:
                 return self.origin(cp, text)
         if any(rr.zhuyin_letters(s) == letters for s in self.sources.toneless.get(cp, [])):
             return "the toneless input-method table"
+        if any(rr.zhuyin_letters(s) == letters for s in self.sources.weights.get(cp, {})):
+            return "the weighted input-method table (pinyin_simp)"
         return ("no source: no source attests a reading of another syllable, so it takes the syllable nearest in "
                 "spelling that breaks no figure")
 
@@ -816,9 +843,8 @@ class TableBuilder:
                 seen.add(zhuyin)
                 out.append((zhuyin, kind))
 
-        # The most used reading first where the input-method tables weigh them (a stable sort: else the sources').
-        shares = self.shares(cp)
-        attested = sorted(self.candidates(cp, variants=True), key=lambda c: -shares.get(c[0], 0))
+        # The most counted reading first where the corpus counts weigh them (a stable sort: else the sources').
+        attested = sorted(self.candidates(cp, variants=True), key=lambda c: -(self.uses(cp, c[1]) or 0))
         for text, (syllable, tone) in attested:
             add(rr.transcribe(text), (rr.zhuyin_letters(syllable) != letters, tone != own[1]))
         for tone in (1, 2, 3, 4, 5):
@@ -938,7 +964,7 @@ class TableBuilder:
             plans[cp] = (first, pin, strokes)
             if first is not None and self.common(cp) and len(cands[cp]) > 1:
                 self.kept[cp] = cands[cp]
-                cands[cp] = [c for c in cands[cp] if not c.moved]
+                cands[cp] = [c for c in cands[cp] if not c.moved or self.counted_move(cp, first, c)]
         program, constraints = self._program(cands)
         result = solver.solve(program)
         self.solve_info = result
@@ -946,7 +972,7 @@ class TableBuilder:
             self.records[cp] = cands[cp][result.choice[cp]]
         self._report_choices(plans)
         self._check()
-        self._explain_unmet(program, constraints, result, cands)
+        self._explanations(program, constraints, result, cands)
         moved = {key: {cp for cp, _ in self.report.lines[key]} for key in ("list", "count")}
         classes = ("common", "everyday", "frequent", "rare")
         by_class = {key: collections.Counter(self.class_name(cp) for cp in cps) for key, cps in moved.items()}
@@ -965,6 +991,20 @@ class TableBuilder:
         ]
         return self.records
 
+    def counted_move(self, cp, first, cand):
+        """The share (per cent) of cp's counted uses that the reading of cand carries, where a count may move the
+        common character cp to it: another reading with at least COUNT_MOVE_SHARE per cent of the counted uses,
+        its stroke count and the standard spelling of its zhuyin unchanged; else None."""
+        pinyin, n, zhuyin = cand.info
+        total = sum(self.unihan[cp].pinlu.values())
+        parts = rr.split_pinyin(pinyin)
+        if not total or parts is None or pinyin == first.info[0] or n != first.info[1]:
+            return None
+        if first.info[2] == rr.transcribe(first.info[0]) and zhuyin != rr.transcribe(pinyin):
+            return None
+        share = 100 * self.uses(cp, parts) / total
+        return share if share >= COUNT_MOVE_SHARE else None
+
     def _report_choices(self, plans):
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
             cand = self.records[cp]
@@ -972,10 +1012,10 @@ class TableBuilder:
             pinyin, n, zhuyin = cand.info
             notes = []
             if pin.free and pinyin != pin.first:
-                notes.append("pinyin %r (%s) instead of %r%s (candidates %s%s)"
+                notes.append("pinyin %r (%s) instead of %r%s (candidates %s)"
                              % (pinyin, self.origin(cp, pinyin), pin.first,
                                 " to obey the %s" % pin.why[4:] if pin.why else "",
-                                " ".join(t for t, _ in self.candidates(cp, variants=True)), self._shares_text(cp)))
+                                " ".join(t for t, _ in self.candidates(cp, variants=True))))
             if strokes.free and n != strokes.first:
                 notes.append("stroke count %d instead of %d%s (%s)"
                              % (n, strokes.first, " to obey %s" % strokes.why if strokes.why else "",
@@ -1003,8 +1043,24 @@ class TableBuilder:
                 self.report.add("list", cp, "%s [%s]" % ("; ".join(notes) or "zhuyin %r departs as stated" % zhuyin,
                                                          self.frequency_class(cp)))
             else:
-                self.report.add("count", cp, "%s to meet the required figures of its ranges (it changes %s) [%s]"
-                                % ("; ".join(notes), self._figures_moved(cp, first, cand), self.frequency_class(cp)))
+                self.report.add("count", cp, "%s to meet the required figures of its ranges (it changes %s)%s [%s]"
+                                % ("; ".join(notes), self._figures_moved(cp, first, cand),
+                                   self._count_move_note(cp, first, cand), self.frequency_class(cp)))
+
+    def _count_move_note(self, cp, first, cand):
+        """Why a character readers know moves for a count: the reading's share of its counted uses, or the
+        frequency source that ranks it high, and that no other candidate meets the figure."""
+        share = self.counted_move(cp, first, cand) if self.common(cp) else None
+        if share is not None:
+            return ("; a common character, it moves to a reading that carries %d%% of its counted uses, and no "
+                    "table that keeps it meets the figures" % round(share))
+        if cp in self.ranked:
+            name, rank = self.ranked[cp]
+            where = "%s ranks it %d" % (name, rank) if rank else "it is on %s" % name
+            return ("; %s among the %d most used, and it moves only because no candidate outside them meets the "
+                    "figures" % (where, TOP_RANKED) if rank else "; %s, and it moves only because no candidate "
+                    "outside the characters readers know meets the figures" % where)
+        return ""
 
     def _figures_moved(self, cp, first, cand):
         """The required figures whose count changes when cp takes cand instead of its first candidate."""
@@ -1037,6 +1093,43 @@ class TableBuilder:
 
 
     # -- figures the table cannot meet
+
+    def _fingerprint(self, cands):
+        """A digest of everything the explanations of the unmet figures depend on: the required figures, every
+        candidate of every record (those the common characters keep too) and the table chosen."""
+        digest = hashlib.sha256()
+        for s in self.stated:
+            digest.update(repr((s.label, s.where, s.value, list(s.ranges))).encode())
+        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
+            digest.update(repr((cp, [(c.fields, c.cost, c.rank) for c in cands[cp]],
+                                [(c.fields, c.cost) for c in self.kept.get(cp, ())],
+                                self.records[cp].fields)).encode())
+        return digest.hexdigest()
+
+    def _explanations(self, program, constraints, result, cands):
+        """Adds the explanation of every unmet figure to the report: worked out anew (self.explain, the solver
+        runs of _explain_unmet, minutes of CPU) and written to self.cache, or read from self.cache where its
+        fingerprint is that of this table's inputs."""
+        fingerprint = self._fingerprint(cands)
+        if not self.unmet_figures and not self.explain:
+            return
+        if self.explain:
+            before = len(self.report.lines["unmet"])
+            self._explain_unmet(program, constraints, result, cands)
+            lines = [text for cp, text in self.report.lines["unmet"][before:] if cp < 0]
+            self.cached_explanations = "# %s %s\n%s" % (CACHE_HEAD, fingerprint, "".join(l + "\n" for l in lines))
+            return
+        try:
+            with open(self.cache, encoding="utf-8") as f:
+                head, _, body = f.read().partition("\n")
+        except OSError as exc:
+            raise InputError("cannot read the explanations of the unmet figures, %s: %s; run "
+                             "scripts/gen_readings.py --explain" % (self.cache, exc.strerror or exc)) from exc
+        if head != "# %s %s" % (CACHE_HEAD, fingerprint):
+            raise InputError("the explanations of the unmet figures in %s were worked out for other inputs; "
+                             "run scripts/gen_readings.py --explain" % self.cache)
+        for line in body.splitlines():
+            self.report.add("unmet", None, line)
 
     def _explain_unmet(self, program, constraints, result, cands):
         """Reports every required figure the table does not meet, with the reason: no choice of Unihan's values
@@ -1256,19 +1349,46 @@ def _write(path, text):
     os.replace(tmp, path)
 
 
-def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR):
-    """Returns ({file name: source text}, choices text, report)."""
+def load_known(path):
+    """The code points of a list of characters readers know: "U+XXXX" first on each line, "#" starts a comment."""
+    out = []
+    try:
+        with open(path, encoding="utf-8") as f:
+            for number, line in enumerate(f, start=1):
+                line = line.split("#", 1)[0].strip()
+                if not line:
+                    continue
+                try:
+                    cp = _cp_of(line.split()[0])
+                except (InputError, ValueError):
+                    raise InputError("%s:%d: %r does not begin with a code point" % (path, number, line)) from None
+                if not rr.FIRST_CP <= cp <= rr.LAST_CP:
+                    raise InputError("%s:%d: %s is outside the table" % (path, number, cp_name(cp)))
+                out.append(cp)
+    except OSError as exc:
+        raise InputError("cannot read %s: %s" % (path, exc.strerror or exc)) from exc
+    return out
+
+
+def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR, known_path=None, cache=None,
+             explain=False):
+    """Returns ({file name: source text}, choices text, report, the cached explanations to write or None).
+    cache: the file of cached explanations of the unmet figures (beside explicit_dir by default); explain: work
+    them out anew instead of reading them from it."""
     data = explicit_values.load(explicit_dir)
+    default = os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "known.txt")
+    known = load_known(known_path or default) if known_path or os.path.exists(default) else []
     unihan = load_unihan(unihan_dir)
     sources = reading_sources.load(rime_dir)
     report = Report()
     try:
-        builder = TableBuilder(unihan, data, report, sources)
+        builder = TableBuilder(unihan, data, report, sources, known,
+                               cache or os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "unmet.txt"), explain)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
     records = builder.build()
     sources = {name: render_source(blocks, records) for name, blocks in SOURCE_FILES}
-    return sources, report.render(), report
+    return sources, report.render(), report, builder.cached_explanations
 
 
 def main(argv=None):
@@ -1279,11 +1399,17 @@ def main(argv=None):
     parser.add_argument("--explicit", default=os.path.join(ROOT, "dictionary", "data", "explicit"))
     parser.add_argument("--out", default=os.path.join(ROOT, "dictionary", "content"))
     parser.add_argument("--choices", default=os.path.join(ROOT, "dictionary", "data", "choices.txt"))
+    parser.add_argument("--cache", default=os.path.join(ROOT, "dictionary", "data", "unmet.txt"),
+                        help="the cached explanations of the unmet figures")
+    parser.add_argument("--explain", action="store_true",
+                        help="work out why each unmet figure cannot be met (minutes of solver runs) and rewrite the "
+                             "cache, instead of reading the explanations from it")
     args = parser.parse_args(argv)
     failures = (InputError, explicit_values.ExplicitError, reading_sources.SourceError) + (
         (solver.SolverError,) if solver else ())
     try:
-        sources, choices, report = generate(args.unihan, args.explicit, args.rime)
+        sources, choices, report, explained = generate(args.unihan, args.explicit, args.rime, cache=args.cache,
+                                                       explain=args.explain)
     except failures as exc:
         print("gen_readings: %s; nothing written" % exc, file=sys.stderr)
         return 1
@@ -1292,6 +1418,8 @@ def main(argv=None):
         for name, text in sources.items():
             _write(os.path.join(args.out, name), text)
         _write(args.choices, choices)
+        if explained is not None:
+            _write(args.cache, explained)
     except OSError as exc:
         print("gen_readings: cannot write: %s" % exc, file=sys.stderr)
         return 1
