@@ -332,6 +332,7 @@ class TableBuilder:
     def __init__(self, unihan, data, report, sources=None, known=(), cache=None, explain=False):
         self.unihan = unihan
         self.cache, self.explain, self.cached_explanations = cache, explain, None
+        self.statements_digest = ""  # of the statement files, set by generate()
         self.data = data
         self.report = report
         self.sources = sources if sources is not None else reading_sources.Sources()
@@ -457,7 +458,10 @@ class TableBuilder:
         if pinyin in han.variant_readings:
             return "Unihan, a variant's reading"
         if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
-            return "the toned input-method table, a tone of a syllable Unihan gives"
+            syllable = rr.split_pinyin(pinyin)[0]
+            if any(rr.split_pinyin(r) and rr.split_pinyin(r)[0] == syllable for r in han.readings):
+                return "the toned input-method table, a tone of a syllable Unihan gives it"
+            return "the toned input-method table, a tone of a syllable Unihan gives as a variant's reading"
         return "no source: the nearest spelling the statements allow"
 
     def dictionary_first(self, cp):
@@ -1095,14 +1099,13 @@ class TableBuilder:
     # -- figures the table cannot meet
 
     def _fingerprint(self, cands):
-        """A digest of everything the explanations of the unmet figures depend on: the required figures, every
+        """A digest of everything the explanations of the unmet figures depend on: the statements, every
         candidate of every record (those the common characters keep too) and the table chosen."""
         digest = hashlib.sha256()
-        for s in self.stated:
-            digest.update(repr((s.label, s.where, s.value, list(s.ranges))).encode())
+        digest.update(self.statements_digest.encode())
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            digest.update(repr((cp, [(c.fields, c.cost, c.rank) for c in cands[cp]],
-                                [(c.fields, c.cost) for c in self.kept.get(cp, ())],
+            digest.update(repr((cp, sorted(repr((c.fields, c.cost, c.rank)) for c in cands[cp]),
+                                sorted(repr((c.fields, c.cost)) for c in self.kept.get(cp, ())),
                                 self.records[cp].fields)).encode())
         return digest.hexdigest()
 
@@ -1386,6 +1389,11 @@ def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR, known_
                                cache or os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "unmet.txt"), explain)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
+    digest = hashlib.sha256()
+    for name in sorted(os.listdir(explicit_dir)):
+        with open(os.path.join(explicit_dir, name), "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    builder.statements_digest = digest.hexdigest()
     records = builder.build()
     sources = {name: render_source(blocks, records) for name, blocks in SOURCE_FILES}
     return sources, report.render(), report, builder.cached_explanations

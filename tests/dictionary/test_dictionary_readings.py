@@ -149,7 +149,8 @@ class DictionaryReadingsTest(unittest.TestCase):
             lines.append("U+%04X pinyin %r (the toned input-method table) before Unihan's first, which carries "
                          "less than a tenth of the uses" % (cp, typed))
         choices = self.choices + "\n## Records whose everyday reading is not Unihan's first value\n" + "\n".join(lines)
-        got = faults(table, self.stated, self.dictionaries, choices)
+        before = set(faults(self.table, self.stated, self.dictionaries, self.choices))
+        got = [line for line in faults(table, self.stated, self.dictionaries, choices) if line not in before]
         self.assertEqual(sorted(int(line[2:6], 16) for line in got), sorted(TYPED))
 
     def test_a_named_move_or_variant_reading_is_accepted(self):
@@ -159,7 +160,10 @@ class DictionaryReadingsTest(unittest.TestCase):
             ("zhù", "", ["not the dictionaries' first"]),
             ("zhù", "## Records moved off their everyday value only to meet a count\nU+4E36 pinyin 'zhù'", []),
             ("diǎn", "", ["no dictionary field"]),
-            ("diǎn", "## Records moved off\nU+4E36 pinyin 'diǎn' (Unihan, a variant's reading)", []),
+            ("diǎn", "## Records whose everyday reading is not Unihan's first\nU+4E36 pinyin 'diǎn' (Unihan, a variant's "
+                     "reading)", ["not the dictionaries' first"]),
+            ("diǎn", "## Records moved off their everyday value to obey a complete list\nU+4E36 pinyin 'diǎn' "
+                     "(Unihan, a variant's reading) instead of 'zhǔ' to obey the neutral list", []),
         ]
         for pinyin, choices, want in cases:
             got = faults({0x4E36: [pinyin]}, set(), fields, choices)
