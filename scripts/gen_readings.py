@@ -1116,7 +1116,7 @@ class TableBuilder:
         fingerprint = self._fingerprint(cands)
         if not self.unmet_figures and not self.explain:
             return
-        if self.explain:
+        if self.explain or self.cache is None:
             before = len(self.report.lines["unmet"])
             self._explain_unmet(program, constraints, result, cands)
             lines = [text for cp, text in self.report.lines["unmet"][before:] if cp < 0]

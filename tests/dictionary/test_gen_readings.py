@@ -147,6 +147,8 @@ def write_rime(folder):
     for name, lines in RIME.items():
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write("# made up\n---\nname: fixture\n...\n\n" + "\n".join(lines) + "\n")
+    with open(os.path.join(folder, "essay.txt"), "w", encoding="utf-8") as f:
+        f.write("\u4E63\t900\n\u4E63\u4E64\t300\n")
 
 
 def write_unihan(folder):
