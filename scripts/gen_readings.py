@@ -801,12 +801,13 @@ class TableBuilder:
 
     def _attested_syllables(self, cp):
         """The syllables of every reading the sources give cp or its variants, in the sources' order, then those
-        the toneless and the weighted input-method tables give it (syllables a departing zhuyin may spell)."""
+        the toned, toneless and weighted input-method tables give it (syllables a departing zhuyin may spell)."""
         out = []
         for _, (syllable, _) in self.candidates(cp, variants=True):
             if syllable not in out:
                 out.append(syllable)
-        for syllable in self.sources.toneless.get(cp, []) + sorted(self.sources.weights.get(cp, {})):
+        typed = [syllable for syllable, _ in self.sources.toned.get(cp, [])] + self.sources.toneless.get(cp, [])
+        for syllable in typed + sorted(self.sources.weights.get(cp, {})):
             if syllable not in out:
                 out.append(syllable)
         return out
@@ -826,6 +827,8 @@ class TableBuilder:
         for text, (syllable, _) in self.candidates(cp, variants=True):
             if rr.zhuyin_letters(syllable) == letters:
                 return self.origin(cp, text)
+        if any(rr.zhuyin_letters(s) == letters for s, _ in self.sources.toned.get(cp, [])):
+            return "the toned input-method table"
         if any(rr.zhuyin_letters(s) == letters for s in self.sources.toneless.get(cp, [])):
             return "the toneless input-method table"
         if any(rr.zhuyin_letters(s) == letters for s in self.sources.weights.get(cp, {})):

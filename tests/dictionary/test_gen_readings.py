@@ -27,7 +27,7 @@ UNIHAN = {
     0x4E04: {"kMandarin": "jù"},
     0x4E05: {"kTotalStrokes": "12"},
     0x4E06: {"kTotalStrokes": "12 9"},
-    0x4E07: {"kMandarin": "qiē", "kTGHZ2013": "223.010:qiè"},
+    0x4E07: {"kMandarin": "qiē", "kXHC1983": "0223.010:qiè"},
     0x4E08: {"kMandarin": "zhǎng"},
     0x4E09: {"kMandarin": "gǎo", "kTotalStrokes": "15"},
     0x4E0B: {"kMandarin": "lu", "kHanyuPinyin": "10010.010:lǚ"},
