@@ -833,8 +833,16 @@ class TableBuilder:
             return "the toneless input-method table"
         if any(rr.zhuyin_letters(s) == letters for s in self.sources.weights.get(cp, {})):
             return "the weighted input-method table (pinyin_simp)"
-        return ("no source: no source attests a reading of another syllable, so it takes the syllable nearest in "
-                "spelling that breaks no figure")
+        others = self._any_syllables(own[0])
+        chosen = next((s for s in others if rr.zhuyin_letters(s) == letters), None)
+        if chosen is None:
+            return "no source: no source attests a reading of another syllable"
+        before = others.index(chosen)
+        return ("no source: no source attests a reading of another syllable, so it takes the syllable that comes "
+                "first when the syllables of the table are ordered by how many letters of '%s' must change to spell "
+                "them, then alphabetically: '%s' (%d letter%s changed)%s"
+                % (own[0], chosen, _distance(chosen, own[0]), "" if _distance(chosen, own[0]) == 1 else "s",
+                   "" if not before else ", the %d before it break a figure or a statement" % before))
 
     def _departing(self, cp, own, syllables=None):
         """[(zhuyin, (another syllable?, another tone?))] that depart from the pinyin split as own, each once, in
