@@ -547,19 +547,21 @@ class TableBuilder:
 
     def _preference(self, cp, cands):
         """The readings of cands in the order the record prefers them: the dictionaries' first (dictionary_first)
-        unless it carries less than a tenth of the counted uses; then the readings with a real share of the uses
-        before the others, and among them the reading a variant character is stated to have, then the most
-        counted (its own counts, then with the uses of its syllable in the neutral tone), then the sources'
+        unless it carries less than a tenth of the counted uses; then the character's own readings before its
+        variants', the most counted first (its own counts); then the readings with a real share of the uses
+        (with the uses of their syllable in the neutral tone) before the others, and among them the reading a
+        variant character is stated to have, then the most counted with the neutral uses, then the sources'
         order. The input-method tables' weights decide nothing here."""
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
-        pinlu = self.unihan[cp].pinlu
+        han = self.unihan[cp]
+        pinlu = han.pinlu
         first = self.dictionary_first(cp)
 
         def key(item):
             rank, (text, parts) = item
             rare = self.below_share(cp, text)
-            return (not (text == first and not rare), rare, text not in stated, -pinlu.get(parts, 0),
-                    -(self.uses(cp, parts) or 0), rank)
+            return (not (text == first and not rare), text not in han.readings, -pinlu.get(parts, 0), rare,
+                    text not in stated, -(self.uses(cp, parts) or 0), rank)
 
         return [cand for _, cand in sorted(enumerate(cands), key=key)]
 

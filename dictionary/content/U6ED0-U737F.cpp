@@ -157,7 +157,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "15", "ZHEN1,15;"},  // U+6F67
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "15", "CONG2,15;"},  // U+6F68
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "14", "YI4,14;"},  // U+6F69
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6F6A
+    {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "15", "ZHE4,15;"},  // U+6F6A
     {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "15", "WAN1,15;"},  // U+6F6B
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u3115\u3122\u02CB", "15", "TAN1,15;"},  // U+6F6C
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "15", "TAN2,15;"},  // U+6F6D
@@ -354,7 +354,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "19", "LAI4,19;"},  // U+702C
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u00B7\u3115\u3128", "19", "SHU1,19;"},  // U+702D
     {L"l\u012Bng", L"L\u012Bng", L"L\u012ANG", L"\u310C\u3127\u3125", "19", "LING1,19;"},  // U+702E
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+702F
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+702F
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
@@ -373,11 +373,11 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+703F
     {L"shu\u00E0ng", L"Shu\u00E0ng", L"SHU\u00C0NG", L"\u3115\u3128\u3124\u02CB", "20", "SHUANG4,20;"},  // U+7040
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "20", "YUAN1,20;"},  // U+7041
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "20", "ZHUO2,20;"},  // U+7042
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+7042
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+7043
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "21", "SHE4,21;"},  // U+7044
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "21", "LEI3,21;"},  // U+7045
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "21", "LAN2,21;"},  // U+7046
+    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+7046
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "21", "CONG2,21;"},  // U+7047
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "21", "QU2,21;"},  // U+7048
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "21", "YONG1,21;"},  // U+7049
@@ -593,7 +593,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "12", "LIN4,12;"},  // U+711B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "12", "KUN1,12;"},  // U+711C
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "12", "HUN4,12;"},  // U+711D
-    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+711E
+    {L"tu\u012B", L"Tu\u012B", L"TU\u012A", L"\u310A\u3128\u311F", "12", "TUI1,12;"},  // U+711E
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+711F
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "12", "CUI4,12;"},  // U+7120
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "12", "WU2,12;"},  // U+7121
@@ -738,7 +738,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120\u02CA", "14", "AO1,14;"},  // U+71AC
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "15", "WEI4,15;"},  // U+71AD
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "15", "LIU3,15;"},  // U+71AE
-    {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "15", "RAN3,15;"},  // U+71AF
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+71AF
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121\u02C7", "15", "OU1,15;"},  // U+71B0
     {L"r\u00E8", L"R\u00E8", L"R\u00C8", L"\u3116\u311C\u02CB", "15", "RE4,15;"},  // U+71B1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+71B2
@@ -794,7 +794,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "16", "TAI4,16;"},  // U+71E4
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "17", "ZAO4,17;"},  // U+71E5
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "17", "CAN4,17;"},  // U+71E6
-    {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+71E7
+    {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "17", "SUI4,17;"},  // U+71E7
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "17", "XI1,17;"},  // U+71E8
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "17", "QUE4,17;"},  // U+71E9
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "16", "ZONG3,16;"},  // U+71EA
@@ -808,7 +808,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "17", "XIE2,17;"},  // U+71F2
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "17", "ZHAO4,17;"},  // U+71F3
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "17", "HUI4,17;"},  // U+71F4
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "17", "DA2,17;"},  // U+71F5
+    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "16", "DA2,16;"},  // U+71F5
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "17", "NONG2,17;"},  // U+71F6
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+71F7
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "18", "RU2,18;"},  // U+71F8
@@ -836,7 +836,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "20", "LU2,20;"},  // U+7210
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+7211
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+7211
     {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "20", "LIAO3,20;"},  // U+7212
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3112\u3129\u3123\u02CA", "20", "YAN4,20;"},  // U+7213
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+7214
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "6", "MA3,06;"},  // U+72B8
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "7", "YOU2,07;"},  // U+72B9
-    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+72BA
+    {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "7", "GANG3,07;"},  // U+72BA
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+72BB
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3121\u02C7", "7", "HOU3,07;"},  // U+72BC
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "7", "YA4,07;"},  // U+72BD
@@ -1048,7 +1048,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+72E2
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "9", "ZHAO4,09;"},  // U+72E3
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "9", "JI2,09;"},  // U+72E4
-    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "9", "XUN4,09;"},  // U+72E5
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+72E5
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "9", "SHAN1,09;"},  // U+72E6
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "9", "TA4,09;"},  // U+72E7
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+72E8
@@ -1058,7 +1058,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "9", "DU2,09;"},  // U+72EC
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+72ED
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "9", "SHI1,09;"},  // U+72EE
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "9", "HUA2,09;"},  // U+72EF
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+72EF
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "9", "ZHENG1,09;"},  // U+72F0
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "9", "YU4,09;"},  // U+72F1
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "9", "SUN1,09;"},  // U+72F2
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "12", "CHUAN1,12;"},  // U+732D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+732E
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "12", "TUAN1,12;"},  // U+732F
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+7330
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+7330
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+7331
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u310F\u311C\u02CB", "12", "XIE1,12;"},  // U+7332
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+7333
@@ -1181,7 +1181,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "16", "JUAN4,16;"},  // U+7367
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "16", "DU2,16;"},  // U+7368
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+7369
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "16", "HUA2,16;"},  // U+736A
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "16", "KUAI4,16;"},  // U+736A
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "16", "XIAN3,16;"},  // U+736B
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "16", "XIE4,16;"},  // U+736C
     {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u310A\u311A\u02C7", "16", "TA3,16;"},  // U+736D

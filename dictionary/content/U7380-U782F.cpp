@@ -8,7 +8,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "22", "QI2,22;"},  // U+7382
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "23", "JUE2,23;"},  // U+7383
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "5", "XUAN2,05;"},  // U+7384
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "9", "MIAO4,09;"},  // U+7385
+    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "9", "YAO1,09;"},  // U+7385
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "10", "ZI1,10;"},  // U+7386
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "11", "SHUAI4,11;"},  // U+7387
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+7388
@@ -678,7 +678,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7620
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7621
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
+    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "14", "LEI3,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
     {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
@@ -1097,7 +1097,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"n\u01D0ng", L"N\u01D0ng", L"N\u01CFNG", L"\u310B\u3127\u3125\u02C7", "19", "NING3,19;"},  // U+77C3
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+77C4
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "19", "YAO4,19;"},  // U+77C5
-    {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "18", "XUE1,18;"},  // U+77C6
+    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "18", "HUO4,18;"},  // U+77C6
     {L"m\u0113ng", L"M\u0113ng", L"M\u0112NG", L"\u3107\u3125\u02CA", "18", "MENG1,18;"},  // U+77C7
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "19", "MIAN2,19;"},  // U+77C8
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "19", "PIN2,19;"},  // U+77C9
@@ -1198,7 +1198,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+7828
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+7829
     {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "10", "MU3,10;"},  // U+782A
-    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "10", "ZHU3,10;"},  // U+782B
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "10", "ZHU4,10;"},  // U+782B
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u311A\u02CA", "10", "LI4,10;"},  // U+782C
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "9", "BIAN1,09;"},  // U+782D
     {L"n\u01D4", L"N\u01D4", L"N\u01D3", L"\u310B\u3128\u02C7", "10", "NU3,10;"},  // U+782E

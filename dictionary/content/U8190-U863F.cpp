@@ -210,7 +210,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+825C
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "17", "XUE3,17;"},  // U+825D
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+825E
-    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "18", "CHONG1,18;"},  // U+825F
+    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "18", "ZHUANG4,18;"},  // U+825F
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u00B7\u3109\u3125", "18", "DENG1,18;"},  // U+8260
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+8261
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "19", "QIANG2,19;"},  // U+8262
@@ -531,12 +531,12 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+839D
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122\u02C7", "10", "GUAN1,10;"},  // U+839E
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+839F
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "10", "XIU4,10;"},  // U+83A0
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+83A0
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+83A1
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+83A2
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "10", "WANG2,10;"},  // U+83A3
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+83A4
-    {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+83A5
+    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "10", "ROU4,10;"},  // U+83A5
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "10", "SHAO1,10;"},  // U+83A6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+83A7
     {L"l\u00E0ng", L"L\u00E0ng", L"L\u00C0NG", L"\u310C\u3124\u02CB", "10", "LANG4,10;"},  // U+83A8
@@ -708,13 +708,13 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "12", "LV4,12;"},  // U+844E
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+844F
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+8450
-    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "12", "FENG4,12;"},  // U+8451
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+8451
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8452
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8453
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+8455
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "12", "TU1,12;"},  // U+8456
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "11", "ZHUO2,11;"},  // U+8457
+    {L"zh\u00E1o", L"Zh\u00E1o", L"ZH\u00C1O", L"\u3113\u3120\u02CA", "11", "ZHAO2,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
