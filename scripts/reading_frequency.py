@@ -82,6 +82,15 @@ class SourceRules:
             if any(rr.split_pinyin(r) and rr.split_pinyin(r)[0] == syllable for r in han.readings):
                 return "the toned input-method table, a tone of a syllable Unihan gives it"
             return "the toned input-method table, a tone of a syllable Unihan gives as a variant's reading"
+        parts = rr.split_pinyin(pinyin)
+        given = [rr.split_pinyin(text)[0] for text, _ in self.candidates(cp, variants=True)]
+        if parts is not None and parts[0] in given:
+            return ("no source gives this tone: the syllable %r a source gives, in the first of the tones 1 to 4 "
+                    "that keeps the figures, as its complete list forbids the neutral tone" % parts[0])
+        swapped = parts[0].replace("u", "ü") if parts is not None else None
+        if parts is not None and swapped in given:
+            return ("no source gives this syllable: %r, which a source gives, with ü written u, as its complete "
+                    "list forbids ü" % swapped)
         return "no source: the nearest spelling the statements allow"
 
     def dictionary_first(self, cp):
@@ -121,8 +130,10 @@ class SourceRules:
         return bool(self.unihan[cp].pinlu) or self.sources.everyday(cp)
 
     def rare_use(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the uses of a common character."""
-        return self.common(cp) and self.below_share(cp, pinyin)
+        """Whether pinyin is an odd reading for a common character: one that carries less than a tenth of its
+        uses, or one the dictionaries give only a variant of it (卜 reads bǔ, its own reading, not 蔔's bó, although
+        bó is the counted neutral bo with a tone)."""
+        return self.common(cp) and (self.below_share(cp, pinyin) or pinyin not in self.unihan[cp].readings)
 
     def weight(self, cp):
         """The cost of moving a record off its everyday value: grows with how common the character is."""

@@ -108,7 +108,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "4", "HUA4,04;"},  // U+5316
     {L"b\u011Bi", L"B\u011Bi", L"B\u011AI", L"\u3105\u311F\u02C7", "5", "BEI3,05;"},  // U+5317
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "11", "NAO3,11;"},  // U+5318
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "11", "SHI4,11;"},  // U+5319
+    {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "11", "CHI2,11;"},  // U+5319
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "2", "FANG1,02;"},  // U+531A
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "5", "JIU4,05;"},  // U+531B
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+531C
@@ -175,7 +175,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "11", "JI2,11;"},  // U+5359
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "12", "BO2,12;"},  // U+535A
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "21", "SHUAI4,21;"},  // U+535B
-    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "2", "BO2,02;"},  // U+535C
+    {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "2", "BU3,02;"},  // U+535C
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310E\u3128\u3124\u02CB", "4", "GUAN4,04;"},  // U+535D
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "4", "BIAN4,04;"},  // U+535E
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "5", "BU3,05;"},  // U+535F
@@ -346,7 +346,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u310D\u311C\u02CB", "6", "GE4,06;"},  // U+5404
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3119\u3128\u3125\u02CB", "6", "XUAN1,06;"},  // U+5405
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "6", "YAO1,06;"},  // U+5406
-    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "6", "ZI3,06;"},  // U+5407
+    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5407
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "6", "HE2,06;"},  // U+5408
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5409
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "6", "DIAO4,06;"},  // U+540A
@@ -393,7 +393,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+5433
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+5434
     {L"ch\u01CEo", L"Ch\u01CEo", L"CH\u01CDO", L"\u3114\u3120\u02C7", "7", "CHAO3,07;"},  // U+5435
-    {L"n\u00E8", L"N\u00E8", L"N\u00C8", L"\u310B\u311C\u02CB", "7", "NE4,07;"},  // U+5436
+    {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "7", "NA4,07;"},  // U+5436
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3114\u3128\u311B\u02CB", "7", "XUE4,07;"},  // U+5437
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "6", "XI1,06;"},  // U+5438
     {L"chu\u012B", L"Chu\u012B", L"CHU\u012A", L"\u3114\u3128\u311F", "7", "CHUI1,07;"},  // U+5439
@@ -699,7 +699,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "11", "SHA4,11;"},  // U+5565
     {L"l\u0101", L"L\u0101", L"L\u0100", L"\u310C\u311A", "11", "LA1,11;"},  // U+5566
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+5567
-    {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "11", "QING2,11;"},  // U+5568
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "11", "YING1,11;"},  // U+5568
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+5569
     {L"p\u0101", L"P\u0101", L"P\u0100", L"\u3106\u311A", "11", "PA1,11;"},  // U+556A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3113\u311C\u02C7", "11", "ZE2,11;"},  // U+556B
@@ -926,7 +926,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "15", "CU4,15;"},  // U+5648
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "14", "DAN4,14;"},  // U+5649
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+564A
-    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "15", "TUN1,15;"},  // U+564B
+    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "15", "KUO4,15;"},  // U+564B
     {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3118\u3125", "15", "CENG1,15;"},  // U+564C
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+564D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "15", "YE1,15;"},  // U+564E

@@ -176,7 +176,7 @@ def faults(table, pinlu, fields, data, named, sources=None):
 EXPECTED = [("丶", "zhǔ"), ("屶", "huì"), ("肋", "lèi"), ("墬", "dì"), ("夂", "zhǐ"), ("巿", "fú"), ("夘", "mǎo"),
             ("栅", "zhà"), ("殑", "qíng"), ("洀", "pán"), ("鍖", "chěn"), ("夃", "gǔ"),
             ("長", "cháng"), ("腊", "là"), ("勺", "sháo"), ("拽", "zhuài"), ("喀", "kā"), ("喳", "zhā"),
-            ("罗", "luó"), ("著", "zháo")]
+            ("罗", "luó"), ("卜", "bǔ"), ("匙", "chí"), ("吶", "nà")]
 
 
 class CommonReadingsTest(unittest.TestCase):

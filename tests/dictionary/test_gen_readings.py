@@ -64,7 +64,7 @@ UNIHAN = {
     0x4E53: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "13:T"},
     0x4E54: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "11:J"},
     # Stated to depart in syllable: another syllable from the toned input-method table, from the toneless one, or,
-    # where no source has one, the nearest syllable.
+    # where no source has one, the syllable fewest letters away from its own, then alphabetically.
     0x4E60: {"kMandarin": "kè"},
     0x4E61: {"kMandarin": "wěi"},
     0x4E62: {"kMandarin": "zēng"},
@@ -87,6 +87,11 @@ UNIHAN = {
     0x4E6A: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
     0x4E6B: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè", "kFrequency": "4"},
     0x4E6C: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
+    # Counted only in the neutral tone, which its list forbids: its own bǔ, not its variant's bó (the counted
+    # syllable with a tone).
+    0x4E6D: {"kMandarin": "bo bǔ", "kHanyuPinyin": "10001.010:bǔ,pū,bo", "kHanyuPinlu": "bo(25)",
+             "kZVariant": "U+4E6E"},
+    0x4E6E: {"kMandarin": "bó"},
     # Radical 102 and its residual strokes give 22 to a glyph of Chinese source, never to a Japanese one.
     0x4E70: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0001"},
     0x4E71: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0002"},
@@ -255,6 +260,7 @@ class GeneratorTest(unittest.TestCase):
             (0x4E6A, ["gē", None, None, "ㄍㄜ", None, None], "a character readers know keeps its reading"),
             (0x4E6B, ["gè", None, None, "ㄍㄜˋ", None, None], "the other one moves for the count"),
             (0x4E6C, ["gè", None, None, "ㄍㄜˋ", None, None], "the known one moves where nothing else can"),
+            (0x4E6D, ["bǔ", None, None, "ㄅㄨˇ", None, None], "a list moves it to its own reading"),
             (0x4E65, ["hē", None, None, "ㄏㄜ", None, None], "an everyday character keeps its reading"),
             (0x4E66, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
             (0x4E72, [None, None, None, None, "22", None], "radical and residual strokes of a Chinese glyph"),
@@ -288,6 +294,9 @@ class GeneratorTest(unittest.TestCase):
         for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
             self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
+        made_up = [line for line in self.choices.splitlines() if line.startswith("U+4E03 ")]
+        self.assertIn("pinyin 'bō' (no source gives this tone: the syllable 'bo' a source gives, in the first of the "
+                      "tones 1 to 4 that keeps the figures, as its complete list forbids the neutral tone)", made_up[0])
         departures = [line for line in self.choices.splitlines() if line.startswith(("U+4E08 ", "U+4E60 ", "U+4E61 "))]
         self.assertIn("its syllable from no source: no source attests a reading of another syllable, so it takes the "
                       "syllable that comes first when the syllables of the table are ordered by how many letters of "
@@ -323,10 +332,10 @@ class GeneratorTest(unittest.TestCase):
                       "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
         self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
         self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
-        self.assertIn("Records moved off their everyday value: 20, 11 of them only to meet a required count or group "
-                      "figure; 3 of them are common characters (with corpus counts or an everyday input-method "
+        self.assertIn("Records moved off their everyday value: 21, 11 of them only to meet a required count or group "
+                      "figure; 4 of them are common characters (with corpus counts or an everyday input-method "
                       "weight), 1 moved only for a count.", self.choices)
-        self.assertIn("for a list, bound or departure / only for a count: common 2 / 1, everyday 0 / 0, frequent "
+        self.assertIn("for a list, bound or departure / only for a count: common 3 / 1, everyday 0 / 0, frequent "
                       "0 / 1, rare 7 / 9.", self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
