@@ -154,6 +154,15 @@ def _write(path, text):
     os.replace(tmp, path)
 
 
+def statements_digest(explicit_dir):
+    """The digest of the statement files (names and bytes), part of the fingerprint of the cached explanations."""
+    digest = hashlib.sha256()
+    for name in sorted(os.listdir(explicit_dir)):
+        with open(os.path.join(explicit_dir, name), "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    return digest.hexdigest()
+
+
 def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR, known_path=None, cache=None,
              explain=False):
     """Returns ({file name: source text}, choices text, report, the cached explanations to write or None).
@@ -170,11 +179,7 @@ def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR, known_
                                cache or os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "unmet.txt"), explain)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
-    digest = hashlib.sha256()
-    for name in sorted(os.listdir(explicit_dir)):
-        with open(os.path.join(explicit_dir, name), "rb") as f:
-            digest.update(name.encode() + b"\0" + f.read())
-    builder.statements_digest = digest.hexdigest()
+    builder.statements_digest = statements_digest(explicit_dir)
     records = builder.build()
     sources = {name: render_source(blocks, records) for name, blocks in SOURCE_FILES}
     return sources, report.render(), report, builder.cached_explanations

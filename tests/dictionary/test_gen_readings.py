@@ -206,11 +206,18 @@ class GeneratorTest(unittest.TestCase):
             f.write(FIGURES)
         with open(os.path.join(cls.explicit_dir, "U4E40-U4E5F.tsv"), "w", encoding="utf-8") as f:
             f.write(FREQUENCY)
+        # The generator's command reads the list of characters readers know beside the statements' folder.
+        with open(os.path.join(cls.tmp.name, "known.txt"), "w", encoding="utf-8") as f:
+            f.write("# made up\n" + "".join("U+%04X %s\n" % (cp, chr(cp)) for cp in KNOWN))
         cls.report = gen_readings.Report()
-        cls.records = gen_readings.TableBuilder(
+        builder = gen_readings.TableBuilder(
             gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report,
-            reading_sources.load(cls.rime_dir), KNOWN).build()
+            reading_sources.load(cls.rime_dir), KNOWN)
+        builder.statements_digest = gen_readings.statements_digest(cls.explicit_dir)
+        cls.records = builder.build()
         cls.choices = cls.report.render()
+        # Worked out anew (no cache given): what --explain writes to the cache.
+        cls.explained = builder.cached_explanations
 
     @classmethod
     def tearDownClass(cls):
@@ -351,22 +358,21 @@ class GeneratorTest(unittest.TestCase):
                                            + list(extra))
             return status, err.getvalue()
 
-        # The explanations of the unmet figures are worked out once, then read from the cache with the same bytes;
-        # a cache of other inputs is refused and nothing is written.
-        self.assertEqual(generate("--explain")[0], 0)
-        cached = os.path.join(self.tmp.name, "choices-cached.txt")
-        self.assertEqual(generate(choices=cached)[0], 0)
-        with open(choices, encoding="utf-8") as a, open(cached, encoding="utf-8") as b:
-            self.assertEqual(a.read(), b.read())
-        with open(cache, encoding="utf-8") as f:
-            explained = f.read()
+        # The explanations of the unmet figures worked out anew are read back from the cache with the same
+        # report; a cache of other inputs is refused and nothing is written.
+        self.assertIn("tone4 over U+4E20..U+4E22 is 1", self.explained)
+        fingerprint = self.explained.split("\n", 1)[0].split()[-1]
         with open(cache, "w", encoding="utf-8") as f:
-            f.write(explained.replace(explained.split("\n", 1)[0].split()[-1], "0" * 64, 1))
-        os.remove(cached)
-        status, message = generate(choices=cached)
+            f.write(self.explained.replace(fingerprint, "0" * 64, 1))
+        status, message = generate()
         self.assertEqual(status, 1)
         self.assertIn("were worked out for other inputs; run scripts/gen_readings.py --explain", message)
-        self.assertFalse(os.path.exists(cached))
+        self.assertFalse(os.path.exists(choices) or os.path.exists(out))
+        with open(cache, "w", encoding="utf-8") as f:
+            f.write(self.explained)
+        self.assertEqual(generate()[0], 0)
+        with open(choices, encoding="utf-8") as f:
+            self.assertEqual(f.read(), self.choices)
 
         def check():
             err = io.StringIO()
