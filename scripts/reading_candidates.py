@@ -10,13 +10,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
 from reading_frequency import RARE_USE_FACTOR  # noqa: E402
+from reading_solving import solver  # noqa: E402  (None without python3-scipy)
 from reading_unihan import InputError  # noqa: E402
-
-try:
-    import reading_solver as solver  # noqa: E402
-except ImportError as exc:  # python3-scipy absent: reported when the table is built
-    solver = None
-    SOLVER_MISSING = str(exc)
 
 # Records whose explicit sort code is known not to follow from their pinyin: not reported as contradictions.
 SORT_CODE_EXCEPTIONS = {0x5462}

@@ -16,13 +16,8 @@ import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
 from reading_candidates import DEPARTURE_KINDS  # noqa: E402
 from reading_frequency import TOP_RANKED  # noqa: E402
+from reading_solving import solver  # noqa: E402  (None without python3-scipy)
 from reading_unihan import InputError  # noqa: E402
-
-try:
-    import reading_solver as solver  # noqa: E402
-except ImportError as exc:  # python3-scipy absent: reported when the table is built
-    solver = None
-    SOLVER_MISSING = str(exc)
 
 # Records named with their candidates under a figure the table does not meet.
 TRIED_SHOWN = 12
