@@ -6,29 +6,39 @@ Inputs:
     kTGHZ2013 and kHanyuPinlu (with its corpus counts) from Unihan_Readings; kTotalStrokes and the Chinese
     sources (kIRG_G/H/M/TSource) from Unihan_IRGSources; kFrequency, kGradeLevel and kAlternateTotalStrokes from
     Unihan_DictionaryLikeData; the traditional, simplified, semantic and shape (z-) variants from Unihan_Variants;
+  * the input-method tables (rime-data packages, reading_sources.py): how often a character is used, and the
+    tones of a syllable a dictionary gives it; never a syllable of their own;
   * dictionary/data/explicit/*.tsv: the values the table must hold exactly, the complete lists it must obey
     and the figures (counts, histograms, bounds, group figures) it must have (format in
-    dictionary/data/README.md).
+    dictionary/data/README.md); dictionary/data/known.txt: characters readers know whatever the frequency
+    sources say; dictionary/data/unmet.txt: the cached explanations of the figures no table meets.
 
 A record takes its stated values; a field implied by a stated sort code, capitalised form or zhuyin is taken
-from it. Every other pinyin (field 0) is a reading of the character or of one of its variants, and every other
-stroke count (field 4) a count of a Chinese form of its glyph. Its everyday value is Unihan's first unless that
-reading carries less than a tenth of the character's counted uses. A zhuyin (field 3) stated to depart in tone
-puts another tone sign on the standard letters; one stated to depart in syllable spells another reading of the
-character or of a variant. Among all tables built from these candidates that meet every required figure, the
-generator takes the one whose moves off the everyday values cost least, a move costing more the more common the
-character (and most for a reading below a tenth of its counted uses or an odd zhuyin of a counted character),
-then the one that takes the readings listed earliest (an integer program, reading_solver.py). Fields 1, 2 and 5
-follow from fields 0 and 4. Every choice made against Unihan (with the character's frequency), every
-contradiction in the inputs and every figure that no table can meet (with the reason and the records tried) is
-written to dictionary/data/choices.txt. The output depends on the inputs only: two runs give the same bytes.
+from it. Every other pinyin (field 0) is a reading a dictionary field gives the character or one of its
+variants, and every other stroke count (field 4) a count of a Chinese form of its glyph. Its everyday pinyin is
+the dictionaries' first reading (Unihan's first, unless the current standard dictionary kTGHZ2013 lacks it)
+unless that carries less than a tenth of the character's corpus counts; then its most counted reading. A zhuyin (field 3) stated to depart in tone puts another tone
+sign on the standard letters; one stated to depart in syllable spells another syllable a source gives the
+character. Among all tables built from these candidates that meet every required figure, the generator takes the
+one whose moves off the everyday values cost least, a move costing more the more common the character, then the
+one that takes the readings listed earliest (an integer program, reading_solver.py); a common character moves for
+a count only to a reading with 30 % of its counted uses. Fields 1, 2 and 5 follow from fields 0 and 4. Every
+choice made against Unihan (with the character's frequency), every contradiction in the inputs and every figure
+that no table can meet (with the reason) is written to dictionary/data/choices.txt. The output depends on the
+inputs only: two runs give the same bytes.
 
-Usage: gen_readings.py [--unihan DIR] [--explicit DIR] [--out DIR] [--choices FILE]
+The stages live in their own modules, each rule in one place: reading_unihan.py and reading_sources.py read the
+sources; reading_frequency.py says what they give a character (its readings, the dictionaries' first one, its
+frequency class and the cost of moving it); reading_candidates.py builds every record's candidates under the
+statements; reading_solving.py chooses the table (reading_solver.py is the integer program) and measures its
+figures; reading_report.py writes choices.txt and the explanations of the unmet figures.
+
+Usage: gen_readings.py [--unihan DIR] [--rime DIR] [--explicit DIR] [--out DIR] [--choices FILE] [--cache FILE]
+                       [--explain]
 """
 
 import argparse
-import bz2
-import collections
+import hashlib
 import os
 import sys
 
@@ -37,14 +47,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import explicit_values  # noqa: E402
 import reading_figures as rf  # noqa: E402
 import reading_sources  # noqa: E402
-import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
-
-try:
-    import reading_solver as solver  # noqa: E402
-except ImportError as exc:  # python3-scipy absent: reported when the table is built
-    solver = None
-    SOLVER_MISSING = str(exc)
+from reading_candidates import CandidateRules  # noqa: E402
+from reading_frequency import SourceRules  # noqa: E402
+from reading_report import Report, ReportRules  # noqa: E402
+from reading_solving import SolvingRules, solver  # noqa: E402
+from reading_unihan import InputError, load_known, load_unihan  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -59,269 +67,20 @@ BLOCKS = [
 SOURCE_FILES = [("U4E00-U52AF.cpp", BLOCKS[:5])] + [
     ("U%04X-U%04X.cpp" % block, [block]) for block in BLOCKS[5:]]
 
-# Records whose explicit sort code is known not to follow from their pinyin: not reported as contradictions.
-SORT_CODE_EXCEPTIONS = {0x5462}
-
 HEADER = ("// Generated by scripts/gen_readings.py from the Unicode Han database and dictionary/data/explicit;"
           " do not edit.\n#include \"dictionary/ReadingContent.h\"\n")
 
-# A reading carries a real share of a character's uses when it has at least a tenth of its corpus count.
-COMMON_SHARE = 10
-# Costs of moving a record off its everyday value, per character: one for a rare character, FREQUENT_WEIGHT for one
-# that Unihan ranks by frequency or school grade, COMMON_WEIGHT per digit of its corpus count for one with counts;
-# a reading below a real share of the uses, or a zhuyin that is not the standard spelling, costs RARE_USE_FACTOR
-# times as much.
-FREQUENT_WEIGHT = 10
-# Records named with their candidates under a figure the table does not meet.
-TRIED_SHOWN = 12
-COMMON_WEIGHT = 100
-RARE_USE_FACTOR = 100
 
-DEPARTURE_KINDS = {"syllable": (True, False), "tone": (False, True), "syllable+tone": (True, True)}
-KIND_NAMES = {v: k for k, v in DEPARTURE_KINDS.items()}
+class TableBuilder(SourceRules, CandidateRules, SolvingRules, ReportRules):
+    """The reading table of the statements and sources given; build() chooses it and fills the report."""
 
-
-class InputError(Exception):
-    pass
-
-
-# ---------------------------------------------------------------------------------------------- Unihan
-
-UNIHAN_READING_KEYS = ("kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013", "kHanyuPinlu")
-
-# Variant relations whose characters share readings: traditional/simplified, semantic and shape (z-) variants.
-VARIANT_KEYS = ("kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant", "kZVariant")
-
-# Sources of kAlternateTotalStrokes that write the Chinese form of a glyph (mainland, Hong Kong, Macao, Taiwan).
-CHINESE_SOURCES = set("GHMT")
-CHINESE_IRG_KEYS = ("kIRG_GSource", "kIRG_HSource", "kIRG_MSource", "kIRG_TSource")
-
-# Radical and residual strokes: the Kangxi dictionary's, then Unicode's own (radical number, "'" for a simplified
-# radical; then the strokes beyond the radical).
-RADICAL_KEYS = ("kRSKangXi", "kRSUnicode")
-
-UNIHAN_FILES = (
-    ("Unihan_Readings.txt.bz2", UNIHAN_READING_KEYS),
-    ("Unihan_IRGSources.txt.bz2", ("kTotalStrokes", "kRSUnicode") + CHINESE_IRG_KEYS),
-    ("Unihan_DictionaryLikeData.txt.bz2", ("kFrequency", "kGradeLevel", "kAlternateTotalStrokes")),
-    ("Unihan_RadicalStrokeCounts.txt.bz2", ("kRSKangXi",)),
-    ("Unihan_Variants.txt.bz2", VARIANT_KEYS),
-)
-
-
-class Han:
-    """What Unihan says of one character that the table uses.
-
-    readings: its own Mandarin readings in order (kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013, kHanyuPinlu);
-    variant_readings: the readings of its variants that it lacks; strokes: its kTotalStrokes values;
-    other_strokes: further counts of a Chinese form of its glyph (kAlternateTotalStrokes of a Chinese source, the
-    kTotalStrokes of a shape variant with a Chinese source); radical_strokes: the counts its radical and residual
-    strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
-    for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
-    frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
-    traditional: its traditional forms other than itself (kTraditionalVariant)."""
-
-    __slots__ = ("readings", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
-                 "frequency", "grade", "variants", "traditional")
-
-    def __init__(self):
-        self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
-        self.radical_strokes, self.traditional = [], []
-        self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
-
-
-def _readings_of(key, value):
-    """The readings of one Unihan field, in the order written; for kHanyuPinlu (reading, count) pairs."""
-    if key == "kMandarin":
-        return value.split()
-    if key == "kHanyuPinlu":
-        out = []
-        for entry in value.split():
-            reading, _, count = entry.partition("(")
-            if not reading or not count.endswith(")") or not count[:-1].isdigit():
-                raise InputError("Unihan kHanyuPinlu entry %r is not reading(count)" % entry)
-            out.append((reading, int(count[:-1])))
-        return out
-    out = []
-    for entry in value.split():
-        if ":" not in entry:
-            raise InputError("Unihan %s entry %r has no reading" % (key, entry))
-        out.extend(r for r in entry.split(":", 1)[1].split(",") if r)
-    return out
-
-
-def _cp_of(text):
-    if not text.startswith("U+"):
-        raise InputError("%r is not a Unihan code point" % text)
-    return int(text[2:].split("<", 1)[0], 16)
-
-
-def _radical_strokes(fields):
-    """Radical ("120", "120'") -> the strokes it is written with in the characters filed under it: the count
-    kTotalStrokes less the residual strokes of kRSUnicode gives most often (the smaller on a tie). A radical
-    written in a shorter form inside characters (氵 for 水) is counted in that form."""
-    tally = collections.defaultdict(collections.Counter)
-    for got in fields.values():
-        total = got.get("kTotalStrokes", "").split()
-        entry = got.get("kRSUnicode", "").split()
-        if not total or not entry or not total[0].isdigit():
-            continue
-        radical, _, residual = entry[0].partition(".")
-        if residual.lstrip("-").isdigit():
-            tally[radical][int(total[0]) - int(residual)] += 1
-    return {radical: min(counts, key=lambda n: (-counts[n], n)) for radical, counts in tally.items()}
-
-
-def load_unihan(folder):
-    """cp -> Han for U+4E00..U+9FA5."""
-    fields = {}
-    for name, keys in UNIHAN_FILES:
-        path = os.path.join(folder, name)
-        try:
-            with bz2.open(path, "rt", encoding="utf-8") as f:
-                for line in f:
-                    if line.startswith("#") or not line.strip():
-                        continue
-                    cols = line.rstrip("\n").split("\t")
-                    if len(cols) != 3 or cols[1] not in keys:
-                        continue
-                    fields.setdefault(_cp_of(cols[0]), {})[cols[1]] = cols[2]
-        except OSError as exc:
-            raise InputError("cannot read %s: %s" % (path, exc.strerror or exc)) from exc
-
-    def readings(cp):
-        out = []
-        for key in UNIHAN_READING_KEYS:
-            for reading in _readings_of(key, fields.get(cp, {}).get(key, "")):
-                reading = reading[0] if key == "kHanyuPinlu" else reading
-                if reading not in out:
-                    out.append(reading)
-        return out
-
-    def strokes(cp):
-        return [int(s) for s in fields.get(cp, {}).get("kTotalStrokes", "").split()]
-
-    radicals = _radical_strokes(fields)
-
-    def radical_counts(cp):
-        out = []
-        for key in RADICAL_KEYS:
-            for entry in fields.get(cp, {}).get(key, "").split():
-                radical, _, residual = entry.partition(".")
-                if radical in radicals and residual.lstrip("-").isdigit() and radicals[radical] + int(residual) > 0:
-                    n = radicals[radical] + int(residual)
-                    if n not in out:
-                        out.append(n)
-        return out
-
-    variants = collections.defaultdict(list)
-    for cp, got in sorted(fields.items()):
-        for key in VARIANT_KEYS:
-            for item in got.get(key, "").split():
-                other = _cp_of(item)
-                for a, b in ((cp, other), (other, cp)):
-                    if a != b and (b, key) not in variants[a]:
-                        variants[a].append((b, key))
-    unihan = {}
-    for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-        got = fields.get(cp, {})
-        han = Han()
-        han.readings = readings(cp)
-        han.strokes = strokes(cp)
-        han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
-        for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
-            parts = rr.split_pinyin(reading)
-            if parts is not None:
-                han.pinlu[parts] = han.pinlu.get(parts, 0) + count
-        if got.get("kFrequency", "").isdigit():
-            han.frequency = int(got["kFrequency"])
-        if got.get("kGradeLevel", "").isdigit():
-            han.grade = int(got["kGradeLevel"])
-        # Simplified and traditional forms first, then semantic, then shape variants.
-        ordered = sorted(variants.get(cp, []), key=lambda v: (VARIANT_KEYS.index(v[1]) // 2, v[0]))
-        for other, key in ordered:
-            if other not in han.variants:
-                han.variants.append(other)
-            for reading in readings(other):
-                if reading not in han.readings and reading not in han.variant_readings:
-                    han.variant_readings.append(reading)
-            chinese = any(k in fields.get(other, {}) for k in CHINESE_IRG_KEYS)
-            if key == "kZVariant" and chinese:
-                for n in strokes(other):
-                    if n not in han.strokes and n not in han.other_strokes:
-                        han.other_strokes.append(n)
-        for entry in got.get("kAlternateTotalStrokes", "").split():
-            n, _, sources = entry.partition(":")
-            if n.isdigit() and CHINESE_SOURCES & set(sources) and int(n) not in han.strokes + han.other_strokes:
-                han.other_strokes.append(int(n))
-        if any(k in got for k in CHINESE_IRG_KEYS):
-            han.radical_strokes = [n for n in radical_counts(cp) if n not in han.strokes + han.other_strokes]
-        unihan[cp] = han
-    if not any(han.strokes for han in unihan.values()):
-        raise InputError("%s gives no kTotalStrokes in U+4E00..U+9FA5" % folder)
-    return unihan
-
-
-# ---------------------------------------------------------------------------------------------- report
-
-
-class Report:
-    SECTIONS = [
-        ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
-        ("count", "Records moved off their everyday value only to meet a required count or group figure"),
-        ("frequency", "Records whose everyday reading by the corpus counts or the input-method tables is not "
-                      "Unihan's first value"),
-        ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
-        ("departure", "Zhuyin of records named as departing without their zhuyin"),
-        ("unihan", "Records without a usable reading or stroke count in Unihan"),
-        ("explicit", "Given pinyin or stroke counts that differ from Unihan's first value (kept as given)"),
-        ("conflict", "Contradictions in the given values (the value of the named field is kept as given)"),
-        ("unmet", "Required figures, lists and bounds that no table of the candidates can meet"),
-    ]
-
-    def __init__(self):
-        self.lines = {key: [] for key, _ in self.SECTIONS}
-        self.summary = []
-
-    def add(self, section, cp, text):
-        """cp None: a line about no single record, kept in the order added."""
-        self.lines[section].append((cp if cp is not None else -1, text))
-
-    def render(self):
-        out = ["# Choices made while writing the reading table (scripts/gen_readings.py); do not edit.", ""]
-        out += self.summary + [""]
-        for key, title in self.SECTIONS:
-            entries = [e for e in self.lines[key] if e[0] < 0] + sorted(e for e in self.lines[key] if e[0] >= 0)
-            out.append("## %s (%d)" % (title, len(entries)))
-            for cp, text in entries:
-                out.append("%s %s" % (cp_name(cp), text) if cp >= 0 else text)
-            out.append("")
-        return "\n".join(out)
-
-    def counts(self):
-        return ", ".join("%s %d" % (key, len(self.lines[key])) for key, _ in self.SECTIONS)
-
-
-# ---------------------------------------------------------------------------------------------- records
-
-
-class Plan:
-    """The values one field of a record may take: [(text, rank)], whether the generator chooses among them
-    (free), the record's everyday value, and why it is not among them (None if it is, or not free)."""
-
-    __slots__ = ("options", "free", "first", "why")
-
-    def __init__(self, options, free=False, first=None, why=None):
-        self.options, self.free, self.first, self.why = options, free, first, why
-
-
-class TableBuilder:
-    def __init__(self, unihan, data, report, sources=None):
+    def __init__(self, unihan, data, report, sources=None, known=(), cache=None, explain=False):
         self.unihan = unihan
+        self.cache, self.explain, self.cached_explanations = cache, explain, None
+        self.statements_digest = ""  # of the statement files, set by generate()
         self.data = data
         self.report = report
         self.sources = sources if sources is not None else reading_sources.Sources()
-        self._shares = {}
         self.values = {}       # cp -> {field: (text, where)}
         self.departs = {}      # cp -> (how, where)
         self.list_req = {}     # (kind, cp) -> (required bool, where)
@@ -333,871 +92,10 @@ class TableBuilder:
         self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the neutral dot
         self.records = {}      # cp -> fields, once built
         self.stated = rf.stated_figures(data)
+        self.ranked = self._ranked()
+        for cp in known:
+            self.ranked.setdefault(cp, ("the list of characters readers know (known.txt)", None))
         self._index()
-
-    # -- inputs
-
-    def _index(self):
-        for cp, field, text, where in self.data.values:
-            have = self.values.setdefault(cp, {})
-            if field in have and have[field][0] != text:
-                self.report.add("conflict", cp, "field %d given as %r at %s and as %r at %s; kept %r"
-                                % (field, have[field][0], have[field][1], text, where, have[field][0]))
-            else:
-                have.setdefault(field, (text, where))
-        for cp, how, where in self.data.departs:
-            if cp in self.departs and self.departs[cp][0] != how:
-                self.report.add("conflict", cp, "departs in %s at %s and in %s at %s; kept %s"
-                                % (self.departs[cp][0], self.departs[cp][1], how, where, self.departs[cp][0]))
-            self.departs.setdefault(cp, (how, where))
-        for ranges, where in self.data.complete:
-            self.complete.update(ranges)
-        for ranges, name, value, where in self.data.stats:
-            if name != "zhuyin-dot-records":
-                continue
-            for item in value.split(","):
-                if item.strip() and item.strip() != "-":
-                    self.dot_zhuyin.setdefault(int(item.strip()[2:], 16), where)
-        for kind, ranges, cps, where in self.data.lists:
-            for cp in ranges:
-                key = (kind, cp)
-                want = cp in cps
-                if key in self.list_req and self.list_req[key][0] != want:
-                    self.report.add("conflict", cp, "%s list at %s %s it, %s list at %s %s it"
-                                    % (kind, self.list_req[key][1], "names" if self.list_req[key][0] else
-                                       "omits", kind, where, "names" if want else "omits"))
-                    continue
-                self.list_req.setdefault(key, (want, where))
-        for bound, ranges, n, where in self.data.stroke_bounds:
-            table = self.stroke_lo if bound == "min" else self.stroke_hi
-            for cp in ranges:
-                old = table.get(cp)
-                tighter = old is None or (n > old[0] if bound == "min" else n < old[0])
-                if tighter:
-                    table[cp] = (n, where)
-        for ranges, n, cps, where in self.data.stroke_lists:
-            for cp in ranges:
-                if cp in cps:
-                    if cp in self.stroke_eq and self.stroke_eq[cp][0] != n:
-                        self.report.add("conflict", cp, "listed with %d strokes at %s and %d at %s"
-                                        % (self.stroke_eq[cp][0], self.stroke_eq[cp][1], n, where))
-                        continue
-                    self.stroke_eq.setdefault(cp, (n, where))
-                else:
-                    self.stroke_ne.setdefault(cp, {}).setdefault(n, where)
-
-    def given(self, cp, field):
-        entry = self.values.get(cp, {}).get(field)
-        return entry[0] if entry else None
-
-    def _given_where(self, cp, field):
-        return self.values[cp][field][1]
-
-    def candidates(self, cp, variants=False):
-        """Unihan's readings of cp usable as field 0, in order, as (text, (syllable, tone)); with variants, the
-        readings of its variant characters follow, then those the toned input-method table adds, then the syllables
-        only the toneless one gives, in the tone of the character's first reading."""
-        out = []
-        han = self.unihan[cp]
-        for reading in han.readings + (han.variant_readings if variants else []):
-            parts = rr.split_pinyin(reading)
-            if parts is not None and reading != rr.NONE_PINYIN:
-                out.append((reading, parts))
-        if variants:
-            have = {parts for _, parts in out}
-            for parts in self.sources.toned.get(cp, []):
-                text = rr.place_mark(*parts) if parts[1] != 5 else parts[0]
-                if parts not in have and text is not None and rr.split_pinyin(text) == parts:
-                    have.add(parts)
-                    out.append((text, parts))
-            syllables = {syllable for syllable, _ in have}
-            tone = out[0][1][1] if out else None
-            for syllable in self.sources.toneless.get(cp, []):
-                text = rr.place_mark(syllable, tone) if tone and tone != 5 else syllable
-                if tone and syllable not in syllables and text is not None and rr.split_pinyin(text):
-                    syllables.add(syllable)
-                    out.append((text, rr.split_pinyin(text)))
-        return out
-
-    def origin(self, cp, pinyin):
-        """Which source gives cp the reading pinyin."""
-        han = self.unihan[cp]
-        if pinyin in han.readings:
-            return "Unihan"
-        if pinyin in han.variant_readings:
-            return "Unihan, a variant's reading"
-        if any(parts in self.sources.toned.get(cp, []) for text, parts in self.candidates(cp, variants=True)
-               if text == pinyin):
-            return "the toned input-method table"
-        if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
-            return "the toneless input-method table's syllable in the tone of the first reading"
-        return "no source: the nearest spelling the statements allow"
-
-    # -- how common a character is
-
-    def uses(self, cp, parts):
-        """The corpus count of a reading: its own, plus that of its syllable in the neutral tone (the same reading
-        weakened in compounds, 告诉 gàosu); None for a character without counts."""
-        pinlu = self.unihan[cp].pinlu
-        if not pinlu:
-            return None
-        n = pinlu.get(parts, 0)
-        if parts[1] != 5:
-            n += pinlu.get((parts[0], 5), 0)
-        return n
-
-    def shares(self, cp):
-        """{reading: weight} of the input-method tables over cp's candidate readings (empty where they lack it)."""
-        if cp not in self._shares:
-            self._shares[cp] = self.sources.shares(cp, self.candidates(cp, variants=True), self.unihan[cp].pinlu,
-                                                   self.unihan[cp].traditional)
-        return self._shares[cp]
-
-    def below_share(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the uses of cp: of its corpus counts (if it has them) and of
-        its weight in the input-method tables (if they have it and cp is not rare), by every measure there is."""
-        parts = rr.split_pinyin(pinyin)
-        if parts is None or pinyin == rr.NONE_PINYIN:
-            return False
-        uses = self.uses(cp, parts)
-        shares = self.shares(cp) if self.class_name(cp) != "rare" else {}
-        total = sum(shares.values())
-        counted_rare = uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
-        table_rare = total > 0 and shares.get(pinyin, 0) * COMMON_SHARE < total
-        if uses is not None and total > 0:
-            return counted_rare and table_rare
-        return counted_rare or table_rare
-
-    def common(self, cp):
-        """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
-        return bool(self.unihan[cp].pinlu) or self.sources.everyday(cp)
-
-    def rare_use(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the uses of a common character."""
-        return self.common(cp) and self.below_share(cp, pinyin)
-
-    def weight(self, cp):
-        """The cost of moving a record off its everyday value: grows with how common the character is."""
-        han = self.unihan[cp]
-        if han.pinlu:
-            return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
-        if self.sources.everyday(cp):
-            return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
-        if han.frequency is not None or han.grade is not None:
-            return FREQUENT_WEIGHT
-        return 1
-
-    def class_name(self, cp):
-        """common (corpus counts), everyday (input-method weight), frequent (Unihan's grade or rank) or rare."""
-        han = self.unihan[cp]
-        if han.pinlu:
-            return "common"
-        if self.sources.everyday(cp):
-            return "everyday"
-        if han.frequency is not None or han.grade is not None:
-            return "frequent"
-        return "rare"
-
-    def frequency_class(self, cp):
-        han = self.unihan[cp]
-        if han.pinlu:
-            return "common: %d uses counted (%s)" % (sum(han.pinlu.values()), " ".join(
-                "%s %d" % (rr.place_mark(*parts) if parts[1] != 5 else parts[0], n)
-                for parts, n in sorted(han.pinlu.items(), key=lambda item: -item[1])))
-        if self.sources.everyday(cp):
-            return "everyday: input-method weight %d (%s)" % (self.sources.weight(cp), " ".join(
-                "%s %d" % (s, w) for s, w in sorted(self.sources.weights[cp].items(), key=lambda i: (-i[1], i[0]))))
-        if han.frequency is not None or han.grade is not None:
-            return "frequent: %s" % ", ".join(
-                "%s %d" % (key, value) for key, value in (("kFrequency", han.frequency), ("kGradeLevel", han.grade))
-                if value is not None)
-        return "rare"
-
-    def _preference(self, cp, cands):
-        """The readings of cands in the order the record prefers them: Unihan's first unless it carries less than a
-        tenth of the uses (counted, or by the input-method tables); then the readings with a real share of the uses
-        before the others, and among them the reading a variant character is stated to have, then the most
-        counted (its own counts, then its weight in the input-method tables, then with the uses of its syllable in
-        the neutral tone), then the sources' order."""
-        stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
-        pinlu = self.unihan[cp].pinlu
-        shares = self.shares(cp)
-
-        def key(item):
-            rank, (text, parts) = item
-            rare = self.below_share(cp, text)
-            return (not (rank == 0 and not rare), rare, text not in stated, -pinlu.get(parts, 0),
-                    -shares.get(text, 0), -(self.uses(cp, parts) or 0), rank)
-
-        return [cand for _, cand in sorted(enumerate(cands), key=key)]
-
-    # -- field 0
-
-    def _shares_text(self, cp):
-        shares = self.shares(cp)
-        if not shares:
-            return ""
-        total = sum(shares.values()) or 1
-        return "; input-method shares %s" % " ".join(
-            "%s %d%%" % (t, round(100 * w / total)) for t, w in sorted(shares.items(), key=lambda i: -i[1]) if w)
-
-    def _requirement(self, kind, cp):
-        entry = self.list_req.get((kind, cp))
-        return entry[0] if entry else None
-
-    def _fits_lists(self, cp, pinyin):
-        """The names of the complete lists that pinyin breaks for cp."""
-        broken = []
-        parts = rr.split_pinyin(pinyin)
-        is_none = pinyin == rr.NONE_PINYIN
-        need = self._requirement("none", cp)
-        if need is not None and need != is_none:
-            broken.append("none")
-        need = self._requirement("neutral", cp)
-        if need is not None and not is_none and need != (parts[1] == 5):
-            broken.append("neutral")
-        need = self._requirement("umlaut", cp)
-        if need is not None and need != ("ü" in parts[0]):
-            broken.append("umlaut")
-        return broken
-
-    def _lists_text(self, cp, kinds):
-        return "; ".join("%s list at %s" % (kind, self.list_req[(kind, cp)][1]) for kind in kinds)
-
-    def _spell(self, cp, syllable, tone):
-        """Field 0 for a syllable and tone: Unihan's spelling where it has that reading, else the rule's."""
-        if syllable == rr.NONE_PINYIN:
-            return rr.NONE_PINYIN
-        for text, parts in self.candidates(cp):
-            if parts == (syllable, tone):
-                return text
-        return rr.place_mark(syllable, tone)
-
-    def _implied_pinyin(self, cp):
-        """Field 0 implied by a given capitalised form, capitals, sort code or (non-departing) zhuyin, with
-        the name of the field that implies it; (None, None) if nothing is given."""
-        text = self.given(cp, 1)
-        if text is not None:
-            return text[:1].lower() + text[1:], 1
-        text = self.given(cp, 2)
-        if text is not None:
-            return text.lower(), 2
-        text = self.given(cp, 5)
-        if text is not None and cp not in SORT_CODE_EXCEPTIONS:
-            parts = rr.split_sort_code(text)
-            if parts is None:
-                self.report.add("conflict", cp, "sort code %r at %s is malformed" % (text, self._given_where(cp, 5)))
-            else:
-                spelled = self._spell(cp, parts[0], parts[1])
-                if spelled is not None:
-                    return spelled, 5
-        text = self.given(cp, 3)
-        if text is not None and cp not in self.departs:
-            if text == rr.NONE_ZHUYIN:
-                return rr.NONE_PINYIN, 3
-            parts = rr.split_zhuyin(text)
-            syllable = rr.ZHUYIN_TO_SYLLABLE.get(parts[0]) if parts else None
-            if syllable is not None:
-                spelled = self._spell(cp, syllable, parts[1])
-                if spelled is not None:
-                    return spelled, 3
-        return None, None
-
-    def pinyin_plan(self, cp):
-        cands = self.candidates(cp)
-        first = cands[0][0] if cands else None
-        given = self.given(cp, 0)
-        if given is not None:
-            if rr.split_pinyin(given) is None:
-                self.report.add("conflict", cp, "pinyin %r at %s is not a well-formed field 0"
-                                % (given, self._given_where(cp, 0)))
-            elif given != first:
-                self.report.add("explicit", cp, "pinyin %r (Unihan %s)" % (given, first or "nothing"))
-            return Plan([(given, 0)])
-        implied, by = self._implied_pinyin(cp)
-        if implied is not None:
-            if rr.split_pinyin(implied) is None:
-                self.report.add("conflict", cp, "field %d at %s implies pinyin %r, not a well-formed field 0"
-                                % (by, self._given_where(cp, by), implied))
-            elif implied != first:
-                self.report.add("implied", cp, "pinyin %r from the given field %d %r (Unihan %s)"
-                                % (implied, by, self.given(cp, by), first or "nothing"))
-            return Plan([(implied, 0)])
-        if self._requirement("none", cp):
-            if first is not None:
-                self.report.add("list", cp, "pinyin 'none' as the list of records without a reading at %s says "
-                                "(Unihan %s)" % (self.list_req[("none", cp)][1], first))
-            return Plan([(rr.NONE_PINYIN, 0)])
-        if not cands:
-            self.report.add("unihan", cp, "no usable reading in Unihan %s: written as 'none'"
-                            % (self.unihan[cp].readings or "(none)"))
-            return Plan([(rr.NONE_PINYIN, 0)])
-        ordered = self._preference(cp, self.candidates(cp, variants=True))
-        everyday = ordered[0]
-        if everyday[0] != first:
-            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, which carries less than a "
-                            "tenth of the uses (%s%s)" % (everyday[0], self.origin(cp, everyday[0]), first,
-                                                          self.frequency_class(cp), self._shares_text(cp)))
-        fitting = [(text, rank) for rank, (text, _) in enumerate(ordered) if not self._fits_lists(cp, text)]
-        broken = self._fits_lists(cp, everyday[0])
-        why = ("the %s" % self._lists_text(cp, broken)) if broken else None
-        if fitting:
-            return Plan(fitting, True, everyday[0], why)
-        forced = self._forced(cp, everyday[1], broken)
-        if forced:
-            return Plan([(text, len(ordered) + i) for i, text in enumerate(forced)], True, everyday[0],
-                        why + " (no reading a source gives it or its variants obeys it)")
-        return Plan([(everyday[0], 0)], True, everyday[0], None)
-
-    def _forced(self, cp, parts, broken):
-        """The nearest spellings of the everyday syllable that obey the lists when no candidate reading does:
-        the syllable without its mark, with ü or u swapped, or, for a toneless syllable that must carry a tone,
-        the syllable in each tone it can carry."""
-        syllable, tone = parts
-        if "umlaut" in broken:
-            swapped = syllable.replace("ü", "u") if "ü" in syllable else syllable.replace("u", "ü", 1)
-            if rr.zhuyin_letters(swapped) is None:
-                return []
-            syllable = swapped
-        if "neutral" in broken or (tone == 5 and self._requirement("neutral", cp) is False):
-            if self._requirement("neutral", cp):
-                return [syllable]
-            return [t for t in (rr.place_mark(syllable, n) for n in (1, 2, 3, 4)) if t is not None]
-        spelled = rr.place_mark(syllable, tone)
-        return [spelled] if spelled is not None else []
-
-    # -- field 4
-
-    def strokes_plan(self, cp):
-        given = self.given(cp, 4)
-        counts = self.stroke_counts(cp)
-        first = counts[0] if counts else None
-        if given is not None:
-            if int(given) != first:
-                self.report.add("explicit", cp, "stroke count %s (Unihan %s)" % (given, first))
-            return Plan([(int(given), 0)])
-        code = self.given(cp, 5)
-        parts = rr.split_sort_code(code) if code is not None else None
-        if parts is not None:
-            if parts[2] != first:
-                self.report.add("implied", cp, "stroke count %d from the given sort code %r (Unihan %s)"
-                                % (parts[2], code, first))
-            return Plan([(parts[2], 0)])
-        if first is None:
-            raise InputError("%s has no kTotalStrokes in Unihan and no given stroke count" % cp_name(cp))
-        fitting = [(n, rank) for rank, n in enumerate(counts) if not self._stroke_faults(cp, n)]
-        faults = self._stroke_faults(cp, first)
-        why = "; ".join(faults) if faults else None
-        if fitting:
-            return Plan(fitting, True, first, why)
-        n = self._clamp(cp, first)
-        if self._stroke_faults(cp, n):
-            return Plan([(first, 0)], True, first, None)
-        return Plan([(n, len(counts))], True, first, why + " (no count a source gives obeys it)")
-
-    def stroke_counts(self, cp):
-        """Every count of a Chinese form of the glyph, ranked: kTotalStrokes, another Chinese source's count,
-        then radical and residual strokes."""
-        han = self.unihan[cp]
-        return han.strokes + han.other_strokes + han.radical_strokes
-
-    def _stroke_sources(self, cp):
-        han = self.unihan[cp]
-        kinds = (("Unihan", han.strokes), ("another Chinese form", han.other_strokes),
-                 ("radical and residual strokes", han.radical_strokes))
-        return "; ".join("%s %s" % (name, " ".join(map(str, counts))) for name, counts in kinds if counts)
-
-    def _stroke_faults(self, cp, n):
-        faults = []
-        if cp in self.stroke_eq and self.stroke_eq[cp][0] != n:
-            faults.append("the list of records with %d strokes at %s" % self.stroke_eq[cp])
-        if cp in self.stroke_ne and n in self.stroke_ne[cp]:
-            faults.append("the list of records with %d strokes at %s" % (n, self.stroke_ne[cp][n]))
-        if cp in self.stroke_lo and n < self.stroke_lo[cp][0]:
-            faults.append("the smallest count %d at %s" % self.stroke_lo[cp])
-        if cp in self.stroke_hi and n > self.stroke_hi[cp][0]:
-            faults.append("the largest count %d at %s" % self.stroke_hi[cp])
-        return faults
-
-    def _clamp(self, cp, n):
-        if cp in self.stroke_eq:
-            return self.stroke_eq[cp][0]
-        lo = self.stroke_lo.get(cp, (1, None))[0]
-        hi = self.stroke_hi.get(cp, (99, None))[0]
-        n = min(max(n, lo), hi)
-        banned = self.stroke_ne.get(cp, {})
-        for step in range(0, hi - lo + 1):
-            for m in (n + step, n - step):
-                if lo <= m <= hi and m not in banned:
-                    return m
-        return n
-
-    # -- field 3
-
-    def zhuyin_plan(self, cp, pinyin):
-        """Plan of field 3 for a given field 0; options None where a stated departure finds no Unihan reading
-        that departs in the stated way from this pinyin."""
-        given = self.given(cp, 3)
-        if given is not None:
-            return Plan([(given, 0)])
-        standard = rr.transcribe(pinyin)
-        if pinyin == rr.NONE_PINYIN:
-            return Plan([(standard, 0)])
-        own = rr.split_pinyin(pinyin)
-        if cp in self.dot_zhuyin:
-            how = self.departs.get(cp, ("tone", None))[0]
-            if how in ("syllable", "syllable+tone"):
-                letters = rr.zhuyin_letters(own[0])
-                for syllables in (self._attested_syllables(cp), self._any_syllables(own[0])):
-                    others = []
-                    for syllable in syllables:
-                        z = rr.NEUTRAL_DOT + rr.zhuyin_letters(syllable)
-                        if rr.zhuyin_letters(syllable) != letters and z not in others:
-                            others.append(z)
-                    if others:
-                        return Plan([(z, rank) for rank, z in enumerate(others)])
-            return Plan([(rr.NEUTRAL_DOT + rr.zhuyin_letters(own[0]), 0)])
-        departing = self._departing(cp, own)
-        if cp in self.departs:
-            how = self.departs[cp][0]
-            if how not in DEPARTURE_KINDS:
-                return Plan([(standard, 0)])
-            wanted = [z for z, kind in departing if kind == DEPARTURE_KINDS[how]]
-            if not wanted and DEPARTURE_KINDS[how][0]:
-                wanted = [z for z, kind in self._departing(cp, own, self._any_syllables(own[0]))
-                          if kind == DEPARTURE_KINDS[how]]
-            return Plan([(z, rank) for rank, z in enumerate(wanted)] or None)
-        if cp in self.complete:
-            return Plan([(standard, 0)])
-        return Plan([(standard, 0)] + [(z, rank + 1) for rank, (z, _) in enumerate(departing)], True, standard)
-
-    def _attested_syllables(self, cp):
-        """The syllables of every reading the sources give cp or its variants, in the sources' order."""
-        out = []
-        for _, (syllable, _) in self.candidates(cp, variants=True):
-            if syllable not in out:
-                out.append(syllable)
-        for syllable in self.sources.toneless.get(cp, []):
-            if syllable not in out:
-                out.append(syllable)
-        return out
-
-    def _any_syllables(self, syllable):
-        """Every syllable of the table but the given one, the nearest in spelling first (then in letter order):
-        the syllables a departure in syllable may take where no source attests one."""
-        return sorted((s for s in rr.ZHUYIN_TO_SYLLABLE.values() if s != syllable),
-                      key=lambda s: (_distance(s, syllable), s))
-
-    def departure_origin(self, cp, pinyin, zhuyin):
-        """Which source gives the syllable of a departing zhuyin."""
-        letters = zhuyin.lstrip(rr.NEUTRAL_DOT).rstrip("".join(rr.TONE_SIGNS.values()))
-        own = rr.split_pinyin(pinyin)
-        if own is None or letters == rr.zhuyin_letters(own[0]):
-            return None
-        for text, (syllable, _) in self.candidates(cp, variants=True):
-            if rr.zhuyin_letters(syllable) == letters:
-                return self.origin(cp, text)
-        if any(rr.zhuyin_letters(s) == letters for s in self.sources.toneless.get(cp, [])):
-            return "the toneless input-method table"
-        return ("no source: no source attests a reading of another syllable, so it takes the syllable nearest in "
-                "spelling that breaks no figure")
-
-    def _departing(self, cp, own, syllables=None):
-        """[(zhuyin, (another syllable?, another tone?))] that depart from the pinyin split as own, each once, in
-        this order: the zhuyin of the readings of cp and then of its variants (the most used first, then Unihan's
-        order, then the toned input-method table's); its own letters with another tone sign; the letters of another syllable those
-        readings or the toneless input-method table give (or of the syllables given) with its own tone sign, then
-        another."""
-        letters = rr.zhuyin_letters(own[0])
-        out, seen = [], set()
-
-        def add(zhuyin, kind):
-            if kind != (False, False) and zhuyin not in seen:
-                seen.add(zhuyin)
-                out.append((zhuyin, kind))
-
-        # The most used reading first where the input-method tables weigh them (a stable sort: else the sources').
-        shares = self.shares(cp)
-        attested = sorted(self.candidates(cp, variants=True), key=lambda c: -shares.get(c[0], 0))
-        for text, (syllable, tone) in attested:
-            add(rr.transcribe(text), (rr.zhuyin_letters(syllable) != letters, tone != own[1]))
-        for tone in (1, 2, 3, 4, 5):
-            add(_zhuyin(letters, tone), (False, tone != own[1]))
-        for syllable in self._attested_syllables(cp) if syllables is None else syllables:
-            other = rr.zhuyin_letters(syllable)
-            if other != letters:
-                for tone in [own[1]] + [t for t in (1, 2, 3, 4) if t != own[1]]:
-                    add(_zhuyin(other, tone), (True, tone != own[1]))
-        return out
-
-    # -- candidates of a whole record
-
-    def fields(self, cp, pinyin, strokes, zhuyin):
-        """The six fields of a record: fields 1, 2 and 5 derived unless given."""
-        derived = [pinyin, rr.capitalized(pinyin), rr.upper(pinyin), zhuyin, str(strokes),
-                   rr.sort_code(pinyin, str(strokes))]
-        if derived[5] is None:
-            derived[5] = "%s%d,%02d;" % (rr.sort_syllable(pinyin), 5, strokes)
-        for field in range(6):
-            given = self.given(cp, field)
-            if given is not None:
-                derived[field] = given
-        return derived
-
-    def record_candidates(self, cp):
-        """(candidates, first, pinyin plan, strokes plan) of a record. The candidates are every combination of
-        its field plans, a departure only where the statements allow it; first is the candidate of the everyday
-        values, None if the statements rule it out."""
-        Candidate = solver.Candidate
-        pin = self.pinyin_plan(cp)
-        strokes = self.strokes_plan(cp)
-        weight = self.weight(cp)
-        common = self.common(cp)
-        # Likewise a stroke count further down the ranking (radical arithmetic last).
-        place_s = {n: k for k, (n, _) in enumerate(o for o in strokes.options if o[0] != strokes.first)}
-
-        # A move to a reading the record prefers less costs more: the next most frequent reading is the cheapest.
-        place = {text: k for k, (text, _) in enumerate(o for o in pin.options if o[0] != pin.first)}
-
-        def cost(pinyin, n, zhuyin=None, zplan=None):
-            total = 0
-            if pin.free and pinyin != pin.first:
-                total += weight * (1 + place[pinyin]) * (RARE_USE_FACTOR if self.rare_use(cp, pinyin) else 1)
-            if strokes.free and n != strokes.first:
-                total += weight * (1 + place_s[n])
-            if zplan is not None and zplan.free and zhuyin != zplan.first:
-                total += weight * (RARE_USE_FACTOR if common else 1)
-            return total
-
-        out, first, lacking = [], None, []
-        for pinyin, rank_p in pin.options:
-            zplan = self.zhuyin_plan(cp, pinyin)
-            if zplan.options is None:
-                lacking.append(pinyin)
-                continue
-            for n, rank_s in strokes.options:
-                for zhuyin, rank_z in zplan.options:
-                    cand = Candidate(self.fields(cp, pinyin, n, zhuyin), cost(pinyin, n, zhuyin, zplan),
-                                     rank_p + rank_s + rank_z, (pinyin, n, zhuyin))
-                    if not cand.moved and first is None:
-                        first = cand
-                    out.append(cand)
-        if not out:
-            how, where = self.departs[cp]
-            for pinyin, rank_p in pin.options:
-                for n, rank_s in strokes.options:
-                    standard = rr.transcribe(pinyin)
-                    out.append(Candidate(self.fields(cp, pinyin, n, standard), cost(pinyin, n), rank_p + rank_s,
-                                         (pinyin, n, standard)))
-            self.report.add("unmet", cp, "stated at %s to depart in %s, but neither it nor a variant has a reading "
-                            "(%s) of another syllable that departs so from any pinyin it may take (%s): the zhuyin "
-                            "is the standard spelling"
-                            % (where, how, " ".join(t for t, _ in self.candidates(cp, variants=True)) or "none",
-                               ", ".join(lacking)))
-        out.sort(key=lambda c: (c.cost, c.rank))
-        return out, first, pin, strokes
-
-    # -- whole table
-
-    def _program(self, cands):
-        """The integer program of every statement over the given candidates: (program, one constraint per
-        required figure, in the order of self.stated)."""
-        program = solver.Program(cands)
-        builder = solver.Builder(program)
-        builder.note_extremes(self.stated)
-        constraints = []
-        for s in self.stated:
-            c = program.constraint(s.label)
-            if not builder.add(s, c):
-                raise InputError("%s: the required %s %r cannot be read" % (s.where, s.label, s.value))
-            constraints.append(c)
-        for a, b, fields, where in self.data.same:
-            c = program.constraint("same")
-            proj = lambda f, _k=sorted(fields): tuple(f[k] for k in _k)  # noqa: E731
-            values = sorted({proj(x.fields) for x in cands[a] + cands[b]})
-            for v in values:
-                ta, ca = program.count_terms([a], lambda f, _v=v: proj(f) == _v)
-                tb, cb = program.count_terms([b], lambda f, _v=v: proj(f) == _v)
-                terms = dict(ta)
-                for var, k in tb.items():
-                    terms[var] = terms.get(var, 0) - k
-                program.row(c, terms, ca - cb, 0, 0)
-        return program, constraints
-
-    def build(self):
-        if solver is None:
-            raise InputError("the integer-program solver cannot be loaded (%s); install python3-scipy "
-                             "(scripts/install-deps.sh)" % SOLVER_MISSING)
-        plans = {}
-        cands = {}
-        # A common character keeps its everyday values wherever the statements allow them: a required count or
-        # group figure never moves it. kept: cp -> every candidate it would have had, for the report.
-        self.kept = {}
-        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            cands[cp], first, pin, strokes = self.record_candidates(cp)
-            plans[cp] = (first, pin, strokes)
-            if first is not None and self.common(cp) and len(cands[cp]) > 1:
-                self.kept[cp] = cands[cp]
-                cands[cp] = [c for c in cands[cp] if not c.moved]
-        program, constraints = self._program(cands)
-        result = solver.solve(program)
-        self.solve_info = result
-        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            self.records[cp] = cands[cp][result.choice[cp]]
-        self._report_choices(plans)
-        self._check()
-        self._explain_unmet(program, constraints, result, cands)
-        moved = {key: {cp for cp, _ in self.report.lines[key]} for key in ("list", "count")}
-        classes = ("common", "everyday", "frequent", "rare")
-        by_class = {key: collections.Counter(self.class_name(cp) for cp in cps) for key, cps in moved.items()}
-        self.report.summary = [
-            "Required figures, complete lists and bounds: %d; the table meets %d, and %d cannot be met (last section)."
-            % (len(self.stated), self.met, len(self.unmet_figures)),
-            "Records moved off their everyday value: %d, %d of them only to meet a required count or group figure; "
-            "%d of them are common characters (with corpus counts or an everyday input-method weight), %d moved "
-            "only for a count." % (len(moved["list"]) + len(moved["count"]), len(moved["count"]),
-                                   sum(by_class[k]["common"] + by_class[k]["everyday"] for k in moved),
-                                   by_class["count"]["common"] + by_class["count"]["everyday"]),
-            "Moves by frequency class (common: corpus counts; everyday: input-method weight %d or more; frequent: "
-            "Unihan's rank or school grade; rare: none of these), for a list, bound or departure / only for a "
-            "count: %s." % (reading_sources.EVERYDAY_WEIGHT, ", ".join(
-                "%s %d / %d" % (c, by_class["list"][c], by_class["count"][c]) for c in classes)),
-        ]
-        return self.records
-
-    def _report_choices(self, plans):
-        for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            cand = self.records[cp]
-            first, pin, strokes = plans[cp]
-            pinyin, n, zhuyin = cand.info
-            notes = []
-            if pin.free and pinyin != pin.first:
-                notes.append("pinyin %r (%s) instead of %r%s (candidates %s%s)"
-                             % (pinyin, self.origin(cp, pinyin), pin.first,
-                                " to obey the %s" % pin.why[4:] if pin.why else "",
-                                " ".join(t for t, _ in self.candidates(cp, variants=True)), self._shares_text(cp)))
-            if strokes.free and n != strokes.first:
-                notes.append("stroke count %d instead of %d%s (%s)"
-                             % (n, strokes.first, " to obey %s" % strokes.why if strokes.why else "",
-                                self._stroke_sources(cp)))
-            standard = rr.transcribe(pinyin)
-            if zhuyin != standard and self.given(cp, 3) is None:
-                how = self.departs.get(cp)
-                kind = rf.departure(cand.fields)
-                kind = KIND_NAMES.get(kind, kind) if isinstance(kind, tuple) else kind
-                if cp in self.dot_zhuyin:
-                    basis = "named at %s among the zhuyin that begin with the neutral dot" % self.dot_zhuyin[cp]
-                elif how:
-                    basis = "departing in %s as stated at %s" % (how[0], how[1])
-                else:
-                    basis = "departing in %s" % kind
-                origin = self.departure_origin(cp, pinyin, zhuyin)
-                self.report.add("departure", cp, "zhuyin %r for %r, %s%s"
-                                % (zhuyin, pinyin, basis, "; its syllable from %s" % origin if origin else ""))
-            if not cand.moved:
-                continue
-            if zhuyin != standard and self.given(cp, 3) is None and cp not in self.departs \
-                    and cp not in self.dot_zhuyin:
-                notes.append("zhuyin %r instead of %r" % (zhuyin, standard))
-            if first is None:
-                self.report.add("list", cp, "%s [%s]" % ("; ".join(notes) or "zhuyin %r departs as stated" % zhuyin,
-                                                         self.frequency_class(cp)))
-            else:
-                self.report.add("count", cp, "%s to meet the required figures of its ranges (it changes %s) [%s]"
-                                % ("; ".join(notes), self._figures_moved(cp, first, cand), self.frequency_class(cp)))
-
-    def _figures_moved(self, cp, first, cand):
-        """The required figures whose count changes when cp takes cand instead of its first candidate."""
-        names = []
-        for s in self.stated:
-            if cp not in s.ranges:
-                continue
-            changed = _changes(s.fig, first, cand)
-            if changed and s.label not in names:
-                names.append(s.label)
-        return ", ".join(sorted(names)) or "a figure of its range"
-
-    def _check(self):
-        """Measures every required figure on the finished table and reports those it does not meet."""
-        self.met = 0
-        self.unmet_figures = []
-        for s in self.stated:
-            ours = rf.measure(s.fig, [(cp, self.records[cp].fields) for cp in s.ranges])
-            if rf.agrees(s.fig, s.value, ours):
-                self.met += 1
-            else:
-                self.unmet_figures.append((s, ours))
-        for a, b, fields, where in self.data.same:
-            fa, fb = self.records[a].fields, self.records[b].fields
-            differ = [k for k in sorted(fields) if fa[k] != fb[k]]
-            if differ:
-                self.report.add("conflict", a, "stated equal to %s in fields %s at %s, but they differ in %s"
-                                % (cp_name(b), ",".join(map(str, sorted(fields))), where,
-                                   ",".join(map(str, differ))))
-
-
-    # -- figures the table cannot meet
-
-    def _explain_unmet(self, program, constraints, result, cands):
-        """Reports every required figure the table does not meet, with the reason: no choice of Unihan's values
-        meets it even alone (with what they allow), or none meets it together with another figure (named), or
-        with the other figures of its ranges."""
-        index = {id(s): c.index for s, c in zip(self.stated, constraints)}
-        by_index = {c.index: s for s, c in zip(self.stated, constraints)}
-        lacking = {cp for cp, text in self.report.lines["unmet"] if cp >= 0}
-        widened = []   # (program over every candidate, {common cp: index of the constraint that keeps it})
-
-        def kept_common(indexes, figures):
-            """What the common characters kept at their everyday values could do for the given figures: the
-            characters whose other candidates change one of them, and whether moving them (which one alone, or
-            only all together) would meet the figures; empty where none could change them."""
-            cps = sorted(cp for cp in self.kept
-                         if any(cp in f.ranges and any(_changes(f.fig, self.records[cp], c) for c in self.kept[cp])
-                                for f in figures))
-            if not cps:
-                return ""
-            if not widened:
-                widened.append(self._widened_program(cands))
-            full, pins = widened[0]
-            if not solver.feasible(full, set(indexes)):
-                shown = "; ".join(self._kept_text(cp, figures) for cp in cps[:TRIED_SHOWN])
-                more = " and %d more" % (len(cps) - TRIED_SHOWN) if len(cps) > TRIED_SHOWN else ""
-                return (". Moving the common characters that could change it would not meet it either: %s%s"
-                        % (shown, more))
-            alone = [cp for cp in cps
-                     if solver.feasible(full, set(indexes) | {pins[o] for o in self.kept if o != cp})]
-            if alone:
-                shown = "; ".join(self._kept_text(cp, figures) for cp in alone)
-                verdict = "it could be met only by moving %s" % " or ".join(
-                    "%s %s" % (cp_name(cp), chr(cp)) for cp in alone)
-            else:
-                shown = "; ".join(self._kept_text(cp, figures) for cp in cps)
-                verdict = "it could be met only by moving several of them together"
-            return (". %s, and a common character never moves only to meet a count, so %s its everyday values: %s"
-                    % (verdict[0].upper() + verdict[1:], "it keeps" if len(alone) == 1 else "each keeps", shown))
-        alone = {index[id(s)]: solver.feasible(program, {index[id(s)]}) for s, _ in self.unmet_figures}
-        for s, ours in self.unmet_figures:
-            i = index[id(s)]
-            head = "%s: %s over %s is %s, the table gives %s" % (s.where, s.label, s.ranges, s.value, ours)
-            missing = sorted(cp for cp in lacking if cp in s.ranges)
-            note = ""
-            if missing and (s.label.startswith(("departs", "zhuyin", "two-syllable"))
-                            or (s.fig.kind == "keyed" and s.fig.group == "records")):
-                note = ("; the stated departures of %s find no reading of theirs or of a variant that departs as stated"
-                        % _cps(missing))
-            if not alone[i]:
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it (%s%s)%s"
-                                % (head, self._bounds(s, cands), note, kept_common({i}, [s])))
-                continue
-            part = result.part_of.get(i)
-            rivals = [other for j, other in sorted(by_index.items())
-                      if j != i and result.part_of.get(j) == part and alone.get(j, True)
-                      and not solver.feasible(program, {i, j})]
-            if rivals:
-                names = "; ".join("%s over %s is %s (%s)" % (o.label, o.ranges, o.value, o.where) for o in rivals)
-                self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s%s"
-                                % (head, names, note,
-                                   kept_common({i} | {index[id(o)] for o in rivals}, [s] + rivals)))
-                continue
-            blocked = [by_index[j] for j in sorted(alone) if not alone[j] and result.part_of.get(j) == part]
-            why = ""
-            if blocked:
-                why = "; of these, %s cannot be met at all" % "; ".join(
-                    "%s over %s (%s)" % (o.label, o.ranges, o.where) for o in blocked)
-            together = {j for j in by_index if result.part_of.get(j) == part}
-            self.report.add("unmet", None, "%s: no choice among the candidates meets all figures of its ranges "
-                            "together, and every table that leaves the fewest unmet leaves this one or one it "
-                            "trades against%s%s%s" % (head, why, note,
-                                                      kept_common(together, [s] + blocked)))
-
-    def _widened_program(self, cands):
-        """(the program with every candidate of the common characters kept at their everyday values, {cp: index of
-        a constraint that keeps cp at them}); the required figures have the same indexes as in the table's."""
-        full = dict(cands)
-        full.update(self.kept)
-        program, _ = self._program(full)
-        pins = {}
-        for cp in sorted(self.kept):
-            c = program.constraint("keep %s" % cp_name(cp))
-            moved = {program.var_index[("x", cp, k)]: 1 for k, cand in enumerate(self.kept[cp]) if cand.moved}
-            program.row(c, moved, 0, 0, 0)
-            pins[cp] = c.index
-        return program, pins
-
-    def _kept_text(self, cp, figures):
-        """A common character kept at its everyday values, the values it could take that change the figures, and
-        why it keeps them."""
-        here = self.records[cp]
-        others = sorted({(c.fields[0], c.fields[3], c.fields[4]) for c in self.kept[cp]
-                         if any(cp in f.ranges and _changes(f.fig, here, c) for f in figures)},
-                        key=lambda v: (v[0] != here.fields[0], v[2] != here.fields[4], v))
-        return "%s %s keeps %s %s %s strokes (could take %s) [%s]" % (
-            cp_name(cp), chr(cp), here.fields[0], here.fields[3], here.fields[4],
-            ", ".join("%s %s %s strokes" % v for v in others), self.frequency_class(cp))
-
-    def _tried(self, cps, cands):
-        """The records that can change a figure, with the values of the figure's fields they may take."""
-        if not cps:
-            return "no record can change it"
-        shown = ["%s (%s)" % (cp_name(cp), " ".join(sorted({"%s %s %s" % (c.fields[0], c.fields[3], c.fields[4])
-                                                          for c in cands[cp]}))) for cp in cps[:TRIED_SHOWN]]
-        more = " and %d more" % (len(cps) - TRIED_SHOWN) if len(cps) > TRIED_SHOWN else ""
-        return "records tried (pinyin, zhuyin, strokes): %s%s" % (", ".join(shown), more)
-
-    def _bounds(self, s, cands):
-        """What the candidates allow for a figure taken alone, and the records tried, as text."""
-        fig, cps = s.fig, list(s.ranges)
-        if fig.kind == "count":
-            lo = sum(min(bool(fig.predicate(c.fields)) for c in cands[cp]) for cp in cps)
-            hi = sum(max(bool(fig.predicate(c.fields)) for c in cands[cp]) for cp in cps)
-            tried = [cp for cp in cps if len({bool(fig.predicate(c.fields)) for c in cands[cp]}) > 1]
-            return "they allow %s; %s" % (lo if lo == hi else "%d to %d" % (lo, hi), self._tried(tried, cands))
-        if fig.kind == "hist":
-            want = rf.parse_hist(s.value)
-            values = set(want) | {fig.key(c.fields) for cp in cps for c in cands[cp]}
-            out = []
-            for v in sorted(values):
-                lo = sum(all(fig.key(c.fields) == v for c in cands[cp]) for cp in cps)
-                hi = sum(any(fig.key(c.fields) == v for c in cands[cp]) for cp in cps)
-                if not lo <= want.get(v, 0) <= hi:
-                    out.append("%d: %s, they allow %s" % (v, want.get(v, 0), lo if lo == hi else "%d to %d" % (lo, hi)))
-            tried = [cp for cp in cps if len({fig.key(c.fields) for c in cands[cp]}) > 1]
-            return "%s; %d of the %d records have one value only; %s" % (
-                ", ".join(out), len(cps) - len(tried), len(cps), self._tried(tried, cands))
-        return "taken alone"
-
-
-def _changes(fig, a, b):
-    """Whether a record's figure changes when it takes candidate b instead of a."""
-    if fig.kind in ("count", "list"):
-        return bool(fig.predicate(a.fields)) != bool(fig.predicate(b.fields))
-    if fig.kind in ("hist", "extreme", "at-extreme", "extreme-at"):
-        return fig.key(a.fields) != fig.key(b.fields)
-    if fig.kind == "keyed":
-        key = rf.GROUPS[fig.group]
-        return key(a.fields) != key(b.fields)
-    if fig.kind == "chars":
-        return rf.chars_of(fig, a.fields) != rf.chars_of(fig, b.fields)
-    return False
-
-
-def _zhuyin(letters, tone):
-    """Zhuyin letters with the sign of a tone (the neutral dot before them for tone 5)."""
-    return rr.NEUTRAL_DOT + letters if tone == 5 else letters + rr.TONE_SIGNS[tone]
-
-
-def _distance(a, b):
-    """Edit distance of two spellings."""
-    row = list(range(len(b) + 1))
-    for i, ca in enumerate(a, start=1):
-        prev, row[0] = row[0], i
-        for j, cb in enumerate(b, start=1):
-            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (ca != cb))
-    return row[-1]
-
-
-def _cps(cps):
-    return ",".join(cp_name(cp) for cp in sorted(cps)) or "-"
 
 
 # ---------------------------------------------------------------------------------------------- output
@@ -1256,19 +154,35 @@ def _write(path, text):
     os.replace(tmp, path)
 
 
-def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR):
-    """Returns ({file name: source text}, choices text, report)."""
+def statements_digest(explicit_dir):
+    """The digest of the statement files (names and bytes), part of the fingerprint of the cached explanations."""
+    digest = hashlib.sha256()
+    for name in sorted(os.listdir(explicit_dir)):
+        with open(os.path.join(explicit_dir, name), "rb") as f:
+            digest.update(name.encode() + b"\0" + f.read())
+    return digest.hexdigest()
+
+
+def generate(unihan_dir, explicit_dir, rime_dir=reading_sources.RIME_DIR, known_path=None, cache=None,
+             explain=False):
+    """Returns ({file name: source text}, choices text, report, the cached explanations to write or None).
+    cache: the file of cached explanations of the unmet figures (beside explicit_dir by default); explain: work
+    them out anew instead of reading them from it."""
     data = explicit_values.load(explicit_dir)
+    default = os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "known.txt")
+    known = load_known(known_path or default) if known_path or os.path.exists(default) else []
     unihan = load_unihan(unihan_dir)
     sources = reading_sources.load(rime_dir)
     report = Report()
     try:
-        builder = TableBuilder(unihan, data, report, sources)
+        builder = TableBuilder(unihan, data, report, sources, known,
+                               cache or os.path.join(os.path.dirname(explicit_dir.rstrip("/")), "unmet.txt"), explain)
     except ValueError as exc:
         raise InputError(str(exc)) from exc
+    builder.statements_digest = statements_digest(explicit_dir)
     records = builder.build()
     sources = {name: render_source(blocks, records) for name, blocks in SOURCE_FILES}
-    return sources, report.render(), report
+    return sources, report.render(), report, builder.cached_explanations
 
 
 def main(argv=None):
@@ -1279,11 +193,17 @@ def main(argv=None):
     parser.add_argument("--explicit", default=os.path.join(ROOT, "dictionary", "data", "explicit"))
     parser.add_argument("--out", default=os.path.join(ROOT, "dictionary", "content"))
     parser.add_argument("--choices", default=os.path.join(ROOT, "dictionary", "data", "choices.txt"))
+    parser.add_argument("--cache", default=os.path.join(ROOT, "dictionary", "data", "unmet.txt"),
+                        help="the cached explanations of the unmet figures")
+    parser.add_argument("--explain", action="store_true",
+                        help="work out why each unmet figure cannot be met (minutes of solver runs) and rewrite the "
+                             "cache, instead of reading the explanations from it")
     args = parser.parse_args(argv)
     failures = (InputError, explicit_values.ExplicitError, reading_sources.SourceError) + (
         (solver.SolverError,) if solver else ())
     try:
-        sources, choices, report = generate(args.unihan, args.explicit, args.rime)
+        sources, choices, report, explained = generate(args.unihan, args.explicit, args.rime, cache=args.cache,
+                                                       explain=args.explain)
     except failures as exc:
         print("gen_readings: %s; nothing written" % exc, file=sys.stderr)
         return 1
@@ -1292,6 +212,8 @@ def main(argv=None):
         for name, text in sources.items():
             _write(os.path.join(args.out, name), text)
         _write(args.choices, choices)
+        if explained is not None:
+            _write(args.cache, explained)
     except OSError as exc:
         print("gen_readings: cannot write: %s" % exc, file=sys.stderr)
         return 1

@@ -23,8 +23,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only
-  rime-data-terra-pinyin rime-data-luna-pinyin rime-data-pinyin-simp
-                                          # input-method tables: second readings and frequencies, same generator
+  rime-data-terra-pinyin rime-data-luna-pinyin rime-data-pinyin-simp rime-essay
+                                          # input-method tables and vocabulary: frequencies, same generator
   qrencode                                # the donation dialog's codes, read by their generator only
   librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
   qpdf                                    # checks the structure of exported PDF files (tests only)

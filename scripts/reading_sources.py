@@ -5,8 +5,9 @@ dictionaries, as Debian ships them in /usr/share/rime-data.
   * luna_pinyin.dict.yaml (rime-data-luna-pinyin): its readings without tones (a syllable the toned table may
     lack);
   * pinyin_simp.dict.yaml (rime-data-pinyin-simp): a weight per character and syllable, how often the input
-    method's users choose it in simplified text: the character's frequency, and how its uses divide among its
-    syllables.
+    method's users choose it in simplified text: the character's frequency;
+  * essay.txt (rime-essay): the input method's vocabulary, a word and its count a line: a character's count is
+    the sum over the words that hold it (traditional characters).
 
 Each is a YAML header closed by a line "...", then one entry a line: TEXT, TAB, CODE, and optionally TAB and a
 weight (a percentage in the first two, a count in the third). Only entries of one character of U+4E00..U+9FA5
@@ -21,8 +22,10 @@ RIME_DIR = "/usr/share/rime-data"
 TONED = "terra_pinyin.dict.yaml"
 TONELESS = "luna_pinyin.dict.yaml"
 WEIGHTED = "pinyin_simp.dict.yaml"
-FILES = (TONED, TONELESS, WEIGHTED)
-PACKAGES = {TONED: "rime-data-terra-pinyin", TONELESS: "rime-data-luna-pinyin", WEIGHTED: "rime-data-pinyin-simp"}
+ESSAY = "essay.txt"
+FILES = (TONED, TONELESS, WEIGHTED, ESSAY)
+PACKAGES = {TONED: "rime-data-terra-pinyin", TONELESS: "rime-data-luna-pinyin", WEIGHTED: "rime-data-pinyin-simp",
+            ESSAY: "rime-essay"}
 
 # A character with at least this weight in the weighted table is one that readers meet every day (about 4,600
 # characters of the table: the weight of the 4,000th is 82, of the 5,000th 35).
@@ -66,12 +69,11 @@ def _entries(path):
 
 
 class Sources:
-    """toned: cp -> [(syllable, tone)] in the table's order; toneless: cp -> [syllable]; percents: cp ->
-    {syllable: percentage} of the toneless table (its entries without one share what the others leave);
-    weights: cp -> {syllable: weight}."""
+    """toned: cp -> [(syllable, tone)] in the table's order; toneless: cp -> [syllable]; weights: cp ->
+    {syllable: weight}; essay: cp -> its count in the vocabulary."""
 
     def __init__(self):
-        self.toned, self.toneless, self.percents, self.weights = {}, {}, {}, {}
+        self.toned, self.toneless, self.weights, self.essay = {}, {}, {}, {}
 
     def weight(self, cp):
         """How often the character is chosen, over all its syllables (0 where the weighted table lacks it)."""
@@ -79,47 +81,6 @@ class Sources:
 
     def everyday(self, cp):
         return self.weight(cp) >= EVERYDAY_WEIGHT
-
-    def attested(self, cp):
-        """The readings of cp in the toned table, then those of the toneless one whose syllable it lacks (tone
-        None), in the tables' order."""
-        out = list(self.toned.get(cp, []))
-        have = {s for s, _ in out}
-        out += [(s, None) for s in self.toneless.get(cp, []) if s not in have]
-        return out
-
-    def syllable_weights(self, cp):
-        """{syllable: weight}: the weighted table's, or, for a character it weighs below EVERYDAY_WEIGHT, the
-        toneless table's percentages where that table has the character."""
-        if not self.everyday(cp) and cp in self.percents:
-            return self.percents[cp]
-        return self.weights.get(cp, {})
-
-    def shares(self, cp, readings, counted=None, traditional=()):
-        """{reading text: weight} for readings [(text, (syllable, tone))] of cp: each syllable's weight goes to its
-        readings with corpus counts (counted: {(syllable, tone): count}, in proportion), else to those the toned
-        table gives it or its traditional forms, else to all of them alike. Empty where the tables weigh nothing
-        of cp."""
-        weights = self.syllable_weights(cp)
-        if not any(weights.values()):
-            return {}
-        counted = counted or {}
-        toned = set(self.toned.get(cp, []))
-        for other in traditional:
-            toned.update(self.toned.get(other, []))
-        out = {text: 0.0 for text, _ in readings}
-        for syllable, w in sorted(weights.items()):
-            of = [(text, parts) for text, parts in readings if parts[0] == syllable]
-            with_counts = [(t, counted[p]) for t, p in of if counted.get(p)]
-            if with_counts:
-                total = sum(n for _, n in with_counts)
-                for text, n in with_counts:
-                    out[text] += w * n / total
-                continue
-            pick = [t for t, p in of if p in toned] or [t for t, _ in of]
-            for text in pick:
-                out[text] += w / len(pick)
-        return out
 
 
 def load(folder=RIME_DIR):
@@ -136,22 +97,10 @@ def load(folder=RIME_DIR):
         reading = (syllable, int(code[-1]))
         if syllable is not None and reading not in sources.toned.setdefault(cp, []):
             sources.toned[cp].append(reading)
-    given = {}
-    for cp, code, weight in _entries(os.path.join(folder, TONELESS)):
+    for cp, code, _ in _entries(os.path.join(folder, TONELESS)):
         syllable = _syllable(code)
-        if syllable is None or syllable in sources.toneless.setdefault(cp, []):
-            continue
-        sources.toneless[cp].append(syllable)
-        if weight:
-            try:
-                given.setdefault(cp, {})[syllable] = float(weight[:-1] if weight.endswith("%") else weight)
-            except ValueError:
-                raise SourceError("%s: weight %r of %s is not a percentage" % (TONELESS, weight, chr(cp))) from None
-    for cp, syllables in sources.toneless.items():
-        have = given.get(cp, {})
-        rest = [s for s in syllables if s not in have]
-        left = max(0.0, 100.0 - sum(have.values()))
-        sources.percents[cp] = dict(have, **{s: left / len(rest) for s in rest})
+        if syllable is not None and syllable not in sources.toneless.setdefault(cp, []):
+            sources.toneless[cp].append(syllable)
     for cp, code, weight in _entries(os.path.join(folder, WEIGHTED)):
         syllable = _syllable(code)
         if syllable is None:
@@ -160,6 +109,19 @@ def load(folder=RIME_DIR):
             raise SourceError("%s: weight %r of %s is not a count" % (WEIGHTED, weight, chr(cp)))
         have = sources.weights.setdefault(cp, {})
         have[syllable] = max(have.get(syllable, 0), int(weight or 0))
+    try:
+        with open(os.path.join(folder, ESSAY), encoding="utf-8") as f:
+            for number, line in enumerate(f, start=1):
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) < 2 or line.startswith("#"):
+                    continue
+                if not cols[1].isdigit():
+                    raise SourceError("%s:%d: count %r is not a number" % (ESSAY, number, cols[1]))
+                for ch in cols[0]:
+                    if rr.FIRST_CP <= ord(ch) <= rr.LAST_CP:
+                        sources.essay[ord(ch)] = sources.essay.get(ord(ch), 0) + int(cols[1])
+    except UnicodeDecodeError as exc:
+        raise SourceError("%s: not UTF-8 (%s)" % (ESSAY, exc.reason)) from exc
     if not sources.toned or not sources.weights:
         raise SourceError("%s holds no reading of U+4E00..U+9FA5" % folder)
     return sources

@@ -57,7 +57,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "8", "CHAN3,08;"},  // U+4E33
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "9", "LIN2,09;"},  // U+4E34
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+4E35
-    {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "1", "DIAN3,01;"},  // U+4E36
+    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "1", "ZHU3,01;"},  // U+4E36
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "2", "BA1,02;"},  // U+4E37
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "3", "WAN2,03;"},  // U+4E38
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "4", "DAN1,04;"},  // U+4E39
@@ -94,7 +94,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+4E58
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "1", "YI3,01;"},  // U+4E59
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "1", "YIN3,01;"},  // U+4E5A
-    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "1", "ZHE2,01;"},  // U+4E5B
+    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "1", "YA1,01;"},  // U+4E5B
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u310B\u3127\u311D\u02CB", "2", "MIE1,02;"},  // U+4E5C
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "2", "JIU3,02;"},  // U+4E5D
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "3", "QI3,03;"},  // U+4E5E
@@ -127,18 +127,18 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "9", "ZHU4,09;"},  // U+4E7C
+    {L"cu\u00ED", L"Cu\u00ED", L"CU\u00CD", L"\u3118\u3128\u311F\u02CA", "9", "CUI2,09;"},  // U+4E7C
     {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "10", "ZHE3,10;"},  // U+4E7D
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+4E80
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+4E81
     {L"lu\u00E0n", L"Lu\u00E0n", L"LU\u00C0N", L"\u310C\u3128\u3122\u02CB", "13", "LUAN4,13;"},  // U+4E82
-    {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "13", "LIN2,13;"},  // U+4E83
+    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "13", "LIN3,13;"},  // U+4E83
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+4E84
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "1", "JUE2,01;"},  // U+4E85
     {L"le", L"Le", L"LE", L"\u00B7\u310C\u311C", "2", "LE5,02;"},  // U+4E86
-    {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u3107\u311A", "3", "GE4,03;"},  // U+4E87
+    {L"m\u0101", L"M\u0101", L"M\u0100", L"\u310D\u311C\u02CA", "3", "MA1,03;"},  // U+4E87
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02CA", "4", "YU3,04;"},  // U+4E88
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "6", "ZHENG1,06;"},  // U+4E89
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "7", "SHI4,07;"},  // U+4E8A
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3114\u311A\u02CB", "5", "TUO1,05;"},  // U+4EDB
+    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -242,7 +242,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u00B7\u3107\u3123", "5", "MEN2,05;"},  // U+4EEC
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EED
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "6", "FAN3,06;"},  // U+4EEE
-    {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "6", "MIAO3,06;"},  // U+4EEF
+    {L"ch\u00E0o", L"Ch\u00E0o", L"CH\u00C0O", L"\u3114\u3120\u02CB", "6", "CHAO4,06;"},  // U+4EEF
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
@@ -268,7 +268,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "6", "WU4,06;"},  // U+4F06
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "6", "YI4,06;"},  // U+4F07
     {L"x\u01D0n", L"X\u01D0n", L"X\u01CFN", L"\u3112\u3127\u3123\u02C7", "6", "XIN3,06;"},  // U+4F08
-    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "6", "GANG1,06;"},  // U+4F09
+    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "6", "KANG4,06;"},  // U+4F09
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "6", "YI1,06;"},  // U+4F0A
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "5", "JI2,05;"},  // U+4F0B
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "6", "AI4,06;"},  // U+4F0C
@@ -294,7 +294,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "6", "CHUAN2,06;"},  // U+4F20
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "6", "CHE1,06;"},  // U+4F21
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "6", "YA2,06;"},  // U+4F22
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "6", "XIAN4,06;"},  // U+4F23
+    {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "6", "QIAN4,06;"},  // U+4F23
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "6", "SHANG1,06;"},  // U+4F24
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+4F25
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "6", "LUN2,06;"},  // U+4F26
@@ -381,7 +381,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u310B\u311E\u02CB", "8", "ER4,08;"},  // U+4F74
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+4F75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+4F76
-    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "8", "HENG2,08;"},  // U+4F77
+    {L"h\u011Bn", L"H\u011Bn", L"H\u011AN", L"\u310F\u3123\u02C7", "8", "HEN3,08;"},  // U+4F77
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "8", "HUO2,08;"},  // U+4F78
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+4F79
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "8", "QUAN2,08;"},  // U+4F7A
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -443,7 +443,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "9", "HOU2,09;"},  // U+4FAF
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "9", "JIONG3,09;"},  // U+4FB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "9", "CHENG3,09;"},  // U+4FB1
-    {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "9", "CHEN1,09;"},  // U+4FB2
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "9", "ZHEN1,09;"},  // U+4FB2
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "9", "ZUO4,09;"},  // U+4FB3
     {L"ch\u01D2u", L"Ch\u01D2u", L"CH\u01D1U", L"\u3114\u3121\u02C7", "9", "CHOU3,09;"},  // U+4FB4
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
@@ -488,7 +488,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "9", "PING1,09;"},  // U+4FDC
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "9", "BAO3,09;"},  // U+4FDD
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4FDE
-    {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "9", "SI4,09;"},  // U+4FDF
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+4FDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+4FE0
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "9", "XIN4,09;"},  // U+4FE1
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "8", "XIU1,08;"},  // U+4FE2
@@ -544,7 +544,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CB", "10", "JUE2,10;"},  // U+5014
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "10", "CHUI2,10;"},  // U+5015
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+5016
-    {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "10", "PENG3,10;"},  // U+5017
+    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "10", "PENG2,10;"},  // U+5017
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "10", "TANG3,10;"},  // U+5018
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "10", "HOU4,10;"},  // U+5019
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "10", "YI3,10;"},  // U+501A
@@ -558,7 +558,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "10", "JIE2,10;"},  // U+5022
     {L"f\u01CEng", L"F\u01CEng", L"F\u01CDNG", L"\u3108\u3124\u02C7", "10", "FANG3,10;"},  // U+5023
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "10", "ZHI2,10;"},  // U+5024
-    {L"k\u014Dng", L"K\u014Dng", L"K\u014CNG", L"\u310E\u3128\u3125", "10", "KONG1,10;"},  // U+5025
+    {L"k\u01D2ng", L"K\u01D2ng", L"K\u01D1NG", L"\u310E\u3128\u3125\u02C7", "10", "KONG3,10;"},  // U+5025
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "10", "JUAN4,10;"},  // U+5026
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "10", "ZONG1,10;"},  // U+5027
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+5028
@@ -590,7 +590,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "11", "QIAN2,11;"},  // U+5042
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+5043
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "11", "RUAN3,11;"},  // U+5044
-    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3113\u3128\u3125\u02CB", "11", "CHONG1,11;"},  // U+5045
+    {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3114\u3128\u3125", "11", "ZHONG4,11;"},  // U+5045
     {L"ch\u01D4n", L"Ch\u01D4n", L"CH\u01D3N", L"\u3114\u3128\u3123\u02C7", "11", "CHUN3,11;"},  // U+5046
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "11", "JIA3,11;"},  // U+5047
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+5048
@@ -649,8 +649,8 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+507D
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "11", "FEN4,11;"},  // U+507E
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "11", "CHANG2,11;"},  // U+507F
-    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+5080
-    {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "11", "SOU3,11;"},  // U+5081
+    {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "11", "KUI3,11;"},  // U+5080
+    {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "11", "SOU1,11;"},  // U+5081
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+5082
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "12", "SU4,12;"},  // U+5083
     {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "12", "XIA1,12;"},  // U+5084
@@ -681,7 +681,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "12", "TAN4,12;"},  // U+509D
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "11", "SUO1,11;"},  // U+509E
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "12", "YANG3,12;"},  // U+509F
-    {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "12", "FA2,12;"},  // U+50A0
+    {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "12", "FA1,12;"},  // U+50A0
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "12", "BING4,12;"},  // U+50A1
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+50A2
     {L"d\u01CEi", L"D\u01CEi", L"D\u01CDI", L"\u3109\u311E\u02C7", "12", "DAI3,12;"},  // U+50A3
@@ -703,7 +703,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN2,13;"},  // U+50B3
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "13", "YU3,13;"},  // U+50B4
     {L"zh\u00E0i", L"Zh\u00E0i", L"ZH\u00C0I", L"\u3113\u311E\u02CB", "13", "ZHAI4,13;"},  // U+50B5
-    {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3111\u3127", "13", "ZU2,13;"},  // U+50B6
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3117\u3128\u02CA", "13", "QI1,13;"},  // U+50B6
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "13", "SHANG1,13;"},  // U+50B7
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "13", "CHUANG3,13;"},  // U+50B8
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "13", "JING4,13;"},  // U+50B9
@@ -932,7 +932,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "11", "MIAN3,11;"},  // U+5195
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "2", "MI4,02;"},  // U+5196
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "4", "RONG3,04;"},  // U+5197
-    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5198
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "4", "YIN2,04;"},  // U+5198
     {L"xi\u011B", L"Xi\u011B", L"XI\u011A", L"\u3112\u3127\u311D\u02C7", "5", "XIE3,05;"},  // U+5199
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "5", "KAN3,05;"},  // U+519A
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "6", "JUN1,06;"},  // U+519B
@@ -1083,7 +1083,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+5229
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "7", "SHAN1,07;"},  // U+522A
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "7", "BIE2,07;"},  // U+522B
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "7", "CHAN3,07;"},  // U+522C
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "7", "CHAN4,07;"},  // U+522C
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+522D
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "8", "GUA1,08;"},  // U+522E
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "8", "GENG1,08;"},  // U+522F
@@ -1101,7 +1101,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "8", "KE4,08;"},  // U+523B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "8", "JIE2,08;"},  // U+523C
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "8", "GUI4,08;"},  // U+523D
-    {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "8", "CI4,08;"},  // U+523E
+    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "8", "CI2,08;"},  // U+523E
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "8", "GUI4,08;"},  // U+523F
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "8", "KAI3,08;"},  // U+5240
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "8", "DUO4,08;"},  // U+5241
@@ -1115,7 +1115,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "9", "CUO4,09;"},  // U+5249
     {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "9", "XUE1,09;"},  // U+524A
     {L"k\u0113i", L"K\u0113i", L"K\u0112I", L"\u310E\u311C\u02CB", "9", "KEI1,09;"},  // U+524B
-    {L"l\u00E1", L"L\u00E1", L"L\u00C1", L"\u310C\u311A\u02CA", "9", "LA2,09;"},  // U+524C
+    {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "9", "LA4,09;"},  // U+524C
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "9", "QIAN2,09;"},  // U+524D
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "9", "SHA1,09;"},  // U+524E
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "9", "CHUANG4,09;"},  // U+524F
@@ -1158,7 +1158,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5274
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+5275
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "11", "CHUAN1,11;"},  // U+5276
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "13", "CHAN4,13;"},  // U+5277
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "13", "CHAN3,13;"},  // U+5277
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "13", "TUAN2,13;"},  // U+5278
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+5279
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "13", "LI2,13;"},  // U+527A
@@ -1171,7 +1171,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "14", "QIAO1,14;"},  // U+5281
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "14", "JUE2,14;"},  // U+5282
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "14", "HUA4,14;"},  // U+5283
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "14", "ZHA1,14;"},  // U+5284
+    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "14", "ZHA2,14;"},  // U+5284
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+5285
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "15", "LIAN2,15;"},  // U+5286
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+5287
@@ -1183,7 +1183,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+528E
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "15", "TANG1,15;"},  // U+528F
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+5290
+    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "15", "HUO1,15;"},  // U+5290
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "16", "JI4,16;"},  // U+5291
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+5292
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5293

@@ -129,20 +129,20 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "10", "JIONG1,10;"},  // U+57DB
     {L"y\u011B", L"Y\u011B", L"Y\u011A", L"\u3127\u311D\u02C7", "11", "YE3,11;"},  // U+57DC
     {L"ni\u00E0n", L"Ni\u00E0n", L"NI\u00C0N", L"\u310B\u3127\u3122\u02CB", "11", "NIAN4,11;"},  // U+57DD
-    {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "11", "DI3,11;"},  // U+57DE
+    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+57DE
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+57DF
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "11", "BU4,11;"},  // U+57E0
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A", "11", "YA4,11;"},  // U+57E1
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+57E2
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "11", "SUI4,11;"},  // U+57E3
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+57E4
+    {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "11", "PI4,11;"},  // U+57E4
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+57E5
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122", "11", "WAN3,11;"},  // U+57E6
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+57E7
     {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "11", "LUN3,11;"},  // U+57E8
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "9", "ZHENG1,09;"},  // U+57E9
     {L"k\u014Dng", L"K\u014Dng", L"K\u014CNG", L"\u310E\u3128\u3125", "11", "KONG1,11;"},  // U+57EA
-    {L"ch\u01D2ng", L"Ch\u01D2ng", L"CH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "11", "CHONG3,11;"},  // U+57EB
+    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "11", "TANG3,11;"},  // U+57EB
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "11", "DONG1,11;"},  // U+57EC
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "11", "DAI4,11;"},  // U+57ED
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "11", "TAN4,11;"},  // U+57EE
@@ -160,7 +160,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+57FA
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "11", "ZHUN3,11;"},  // U+57FB
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+57FC
-    {L"s\u01CEo", L"S\u01CEo", L"S\u01CDO", L"\u3119\u3120\u02C7", "11", "SAO3,11;"},  // U+57FD
+    {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "11", "SAO4,11;"},  // U+57FD
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+57FE
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+57FF
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5800
@@ -213,7 +213,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "12", "YAO2,12;"},  // U+582F
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+5830
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "12", "BAO4,12;"},  // U+5831
-    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "10", "CI2,10;"},  // U+5832
+    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "10", "JI2,10;"},  // U+5832
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "12", "MEI2,12;"},  // U+5833
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02C7", "12", "CHANG2,12;"},  // U+5834
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "11", "DU3,11;"},  // U+5835
@@ -252,7 +252,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "13", "CHENG2,13;"},  // U+5856
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "13", "TU2,13;"},  // U+5857
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+5858
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "13", "QIAO1,13;"},  // U+5859
+    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+5859
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "13", "ZHONG3,13;"},  // U+585A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+585B
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "13", "ZHONG3,13;"},  // U+585C
@@ -307,12 +307,12 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "14", "XI4,14;"},  // U+588D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "13", "GUO1,13;"},  // U+588E
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "14", "QIANG3,14;"},  // U+588F
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "14", "JIN4,14;"},  // U+5890
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "14", "QIN2,14;"},  // U+5890
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+5891
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "14", "SHANG1,14;"},  // U+5892
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "13", "MU4,13;"},  // U+5893
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "14", "CUI1,14;"},  // U+5894
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+5895
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "14", "YAN1,14;"},  // U+5895
     {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u310A\u311A\u02C7", "14", "TA3,14;"},  // U+5896
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "14", "ZENG1,14;"},  // U+5897
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+5898
@@ -335,7 +335,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+58A9
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+58AA
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3109\u3128\u3123", "15", "ZUN1,15;"},  // U+58AB
-    {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "14", "DI2,14;"},  // U+58AC
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+58AC
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "14", "SHENG4,14;"},  // U+58AD
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+58AE
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "15", "DUO4,15;"},  // U+58AF
@@ -421,10 +421,10 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+58FF
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+5900
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "16", "YI1,16;"},  // U+5901
-    {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "3", "ZHONG1,03;"},  // U+5902
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "4", "YING2,04;"},  // U+5903
+    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "3", "ZHI3,03;"},  // U+5902
+    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "4", "GU3,04;"},  // U+5903
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "5", "CHU3,05;"},  // U+5904
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "6", "JIANG4,06;"},  // U+5905
+    {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "6", "XIANG2,06;"},  // U+5905
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "7", "FENG2,07;"},  // U+5906
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "8", "BEI4,08;"},  // U+5907
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "9", "ZHAI1,09;"},  // U+5908
@@ -443,7 +443,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "3", "XI1,03;"},  // U+5915
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "5", "WAI4,05;"},  // U+5916
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "5", "WAN3,05;"},  // U+5917
-    {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "5", "WAN1,05;"},  // U+5918
+    {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "5", "MAO3,05;"},  // U+5918
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "6", "SU4,06;"},  // U+5919
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591A
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "6", "DUO1,06;"},  // U+591B
@@ -507,13 +507,13 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "9", "YI4,09;"},  // U+5955
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "9", "JIANG3,09;"},  // U+5956
     {L"t\u00E0o", L"T\u00E0o", L"T\u00C0O", L"\u310A\u3120\u02CB", "10", "TAO4,10;"},  // U+5957
-    {L"zhu\u01CEng", L"Zhu\u01CEng", L"ZHU\u01CDNG", L"\u3113\u3128\u3124\u02C7", "10", "ZHUANG3,10;"},  // U+5958
+    {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "10", "ZANG4,10;"},  // U+5958
     {L"b\u011Bn", L"B\u011Bn", L"B\u011AN", L"\u3105\u3123\u02C7", "10", "BEN3,10;"},  // U+5959
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+595A
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "11", "HUANG3,11;"},  // U+595B
     {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "11", "FEI3,11;"},  // U+595C
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+595D
-    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "11", "XUN4,11;"},  // U+595E
+    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "11", "ZHUI1,11;"},  // U+595E
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+595F
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "12", "DIAN4,12;"},  // U+5960
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "12", "AO4,12;"},  // U+5961
@@ -586,7 +586,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+59A4
     {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "7", "TUO3,07;"},  // U+59A5
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "7", "FENG1,07;"},  // U+59A6
-    {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "7", "WAN4,07;"},  // U+59A7
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "7", "YUAN2,07;"},  // U+59A7
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "7", "FANG2,07;"},  // U+59A8
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+59A9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "7", "YU4,07;"},  // U+59AA
@@ -598,7 +598,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+59B0
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "8", "ZHAO1,08;"},  // U+59B1
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "8", "DA2,08;"},  // U+59B2
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "8", "NI3,08;"},  // U+59B3
+    {L"n\u01CEi", L"N\u01CEi", L"N\u01CDI", L"\u310B\u311E\u02C7", "8", "NAI3,08;"},  // U+59B3
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "8", "YUAN4,08;"},  // U+59B4
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "8", "TOU3,08;"},  // U+59B5
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "8", "XIAN2,08;"},  // U+59B6
@@ -632,7 +632,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "7", "SI4,07;"},  // U+59D2
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "8", "XING4,08;"},  // U+59D3
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "8", "WEI3,08;"},  // U+59D4
-    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+59D5
+    {L"c\u01D0", L"C\u01D0", L"C\u01CF", L"\u3118\u02C7", "9", "CI3,09;"},  // U+59D5
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+59D6
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "8", "SHAN1,08;"},  // U+59D7
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+59D8
@@ -652,7 +652,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "9", "JIAN1,09;"},  // U+59E6
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "9", "JIAN1,09;"},  // U+59E7
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+59E8
-    {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+59E9
+    {L"ni\u00E0n", L"Ni\u00E0n", L"NI\u00C0N", L"\u310B\u3127\u3122\u02CB", "9", "NIAN4,09;"},  // U+59E9
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+59EA
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+59EB
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+59EC
@@ -704,7 +704,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "10", "NAN2,10;"},  // U+5A1A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "10", "YU2,10;"},  // U+5A1B
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "9", "NA4,09;"},  // U+5A1C
-    {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+5A1D
+    {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5A1D
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "10", "NEI3,10;"},  // U+5A1E
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "10", "JUAN1,10;"},  // U+5A1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "10", "SHEN1,10;"},  // U+5A20
@@ -739,7 +739,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "11", "LU4,11;"},  // U+5A3D
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "11", "AI3,11;"},  // U+5A3E
     {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A3F
-    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A40
+    {L"\u011B", L"\u011A", L"\u011A", L"\u311C\u02C7", "10", "E3,10;"},  // U+5A40
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "11", "LOU2,11;"},  // U+5A41
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+5A42
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5A43
@@ -767,7 +767,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "9", "JING4,09;"},  // U+5A59
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+5A5A
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "11", "JING1,11;"},  // U+5A5B
-    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "11", "JIN3,11;"},  // U+5A5C
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+5A5C
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "11", "DIAN4,11;"},  // U+5A5D
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+5A5E
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+5A5F
@@ -775,7 +775,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "11", "LAI2,11;"},  // U+5A61
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "11", "BI4,11;"},  // U+5A62
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "12", "YIN1,12;"},  // U+5A63
-    {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "11", "CHOU1,11;"},  // U+5A64
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "11", "ZHOU1,11;"},  // U+5A64
     {L"n\u00E0o", L"N\u00E0o", L"N\u00C0O", L"\u310B\u3120\u02CB", "11", "NAO4,11;"},  // U+5A65
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+5A66
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "11", "JING4,11;"},  // U+5A67
@@ -799,7 +799,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5A79
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+5A7A
     {L"n\u00E0n", L"N\u00E0n", L"N\u00C0N", L"\u310B\u3122\u02CB", "12", "NAN4,12;"},  // U+5A7B
-    {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+5A7C
+    {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "11", "RUO4,11;"},  // U+5A7C
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "12", "JIA3,12;"},  // U+5A7D
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "12", "TOU1,12;"},  // U+5A7E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+5A7F
@@ -958,7 +958,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "15", "SUI4,15;"},  // U+5B18
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "16", "QIANG2,16;"},  // U+5B19
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "16", "LIAN3,16;"},  // U+5B1A
-    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "16", "HUAN2,16;"},  // U+5B1B
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "16", "XUAN1,16;"},  // U+5B1B
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "16", "XIN1,16;"},  // U+5B1C
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "16", "NIAO3,16;"},  // U+5B1D
     {L"d\u01D2ng", L"D\u01D2ng", L"D\u01D1NG", L"\u3109\u3128\u3125\u02C7", "15", "DONG3,15;"},  // U+5B1E
@@ -986,7 +986,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+5B34
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "17", "MIAN2,17;"},  // U+5B35
     {L"b\u00ED", L"B\u00ED", L"B\u00CD", L"\u3105\u3127\u02CA", "17", "BI2,17;"},  // U+5B36
-    {L"m\u0101", L"M\u0101", L"M\u0100", L"\u3107\u311A", "17", "MA1,17;"},  // U+5B37
+    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+5B37
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "18", "SHEN3,18;"},  // U+5B38
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "19", "XING4,19;"},  // U+5B39
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "17", "NI4,17;"},  // U+5B3A
@@ -1000,7 +1000,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "20", "JIAO3,20;"},  // U+5B42
     {L"ni\u00E1ng", L"Ni\u00E1ng", L"NI\u00C1NG", L"\u310B\u3127\u3124\u02CA", "20", "NIANG2,20;"},  // U+5B43
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "20", "LAN3,20;"},  // U+5B44
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "20", "QIAN1,20;"},  // U+5B45
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "20", "XIAN1,20;"},  // U+5B45
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "20", "YING1,20;"},  // U+5B46
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "21", "SHUANG1,21;"},  // U+5B47
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "21", "HUI4,21;"},  // U+5B48
@@ -1044,7 +1044,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5B6E
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+5B6F
     {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "11", "SHU2,11;"},  // U+5B70
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "12", "CAN4,12;"},  // U+5B71
+    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "12", "CHAN2,12;"},  // U+5B71
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "11", "YA1,11;"},  // U+5B72
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+5B73
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "13", "NI3,13;"},  // U+5B74

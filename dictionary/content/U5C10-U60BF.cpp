@@ -20,9 +20,9 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "12", "LIAO4,12;"},  // U+5C1E
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C1F
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
-    {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "14", "HUN4,14;"},  // U+5C21
-    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "3", "YOU2,03;"},  // U+5C22
-    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C23
+    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+5C21
+    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "3", "WANG1,03;"},  // U+5C22
+    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "6", "NIAO3,06;"},  // U+5C25
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "7", "LIAO4,07;"},  // U+5C26
@@ -97,7 +97,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+5C6B
     {L"sh\u01D4", L"Sh\u01D4", L"SH\u01D3", L"\u3115\u3128\u02C7", "21", "SHU3,21;"},  // U+5C6C
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "24", "XI4,24;"},  // U+5C6D
-    {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3118\u3120\u02C7", "3", "CAO3,03;"},  // U+5C6E
+    {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "3", "CHE4,03;"},  // U+5C6E
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "4", "TUN2,04;"},  // U+5C6F
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u3110\u3127\u02C7", "6", "NI4,06;"},  // U+5C70
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "3", "SHAN1,03;"},  // U+5C71
@@ -105,7 +105,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+5C73
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "5", "LI4,05;"},  // U+5C74
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "5", "E4,05;"},  // U+5C75
-    {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "5", "DAO4,05;"},  // U+5C76
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "5", "HUI4,05;"},  // U+5C76
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "5", "HUI4,05;"},  // U+5C77
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "6", "LONG2,06;"},  // U+5C78
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "6", "YI4,06;"},  // U+5C79
@@ -129,7 +129,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "6", "E4,06;"},  // U+5C8B
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5C8C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+5C8D
-    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "7", "CHA4,07;"},  // U+5C8E
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "7", "FEN2,07;"},  // U+5C8E
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "7", "WAN2,07;"},  // U+5C8F
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+5C90
     {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "7", "CEN2,07;"},  // U+5C91
@@ -155,7 +155,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+5CA5
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+5CA6
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "8", "TIAO2,08;"},  // U+5CA7
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "8", "QU1,08;"},  // U+5CA8
+    {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "8", "ZU3,08;"},  // U+5CA8
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "8", "YAN2,08;"},  // U+5CA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+5CAA
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "8", "XIU4,08;"},  // U+5CAB
@@ -206,7 +206,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "9", "HUAN2,09;"},  // U+5CD8
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+5CD9
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "9", "MI4,09;"},  // U+5CDA
-    {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "9", "LI3,09;"},  // U+5CDB
+    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "9", "LIE4,09;"},  // U+5CDB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+5CDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+5CDD
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "9", "WEI2,09;"},  // U+5CDE
@@ -242,7 +242,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"g\u00E0o", L"G\u00E0o", L"G\u00C0O", L"\u310D\u3120\u02CB", "10", "GAO4,10;"},  // U+5CFC
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "10", "XIA2,10;"},  // U+5CFD
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "10", "YIN2,10;"},  // U+5CFE
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "10", "YU3,10;"},  // U+5CFF
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "10", "WU2,10;"},  // U+5CFF
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02CB", "10", "LANG3,10;"},  // U+5D00
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "10", "KAN4,10;"},  // U+5D01
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "10", "LAO2,10;"},  // U+5D02
@@ -271,7 +271,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "11", "LUN2,11;"},  // U+5D19
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "11", "LENG2,11;"},  // U+5D1A
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D1B
-    {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "11", "DUO1,11;"},  // U+5D1C
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "11", "DUO3,11;"},  // U+5D1C
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D1D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+5D1E
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+5D1F
@@ -280,13 +280,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D22
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+5D23
     {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "11", "XIAO2,11;"},  // U+5D24
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+5D25
+    {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "11", "BI3,11;"},  // U+5D25
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "11", "YAN1,11;"},  // U+5D26
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "11", "SONG1,11;"},  // U+5D27
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+5D28
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+5D29
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "11", "ZU2,11;"},  // U+5D2A
-    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5D2B
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D2B
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "11", "DONG1,11;"},  // U+5D2C
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "11", "ZHAN3,11;"},  // U+5D2D
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "11", "GU4,11;"},  // U+5D2E
@@ -305,7 +305,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3115\u02CB", "12", "ZHI4,12;"},  // U+5D3B
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3109\u3127\u311D\u02CA", "12", "SHI4,12;"},  // U+5D3C
     {L"z\u01CEi", L"Z\u01CEi", L"Z\u01CDI", L"\u3117\u311E\u02C7", "12", "ZAI3,12;"},  // U+5D3D
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5D3E
+    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "12", "YAO4,12;"},  // U+5D3E
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "12", "E4,12;"},  // U+5D3F
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+5D40
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "12", "KAN1,12;"},  // U+5D41
@@ -342,7 +342,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+5D60
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "13", "WENG3,13;"},  // U+5D61
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "13", "CANG1,13;"},  // U+5D62
-    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "13", "DANG4,13;"},  // U+5D63
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+5D63
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+5D64
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+5D65
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+5D66
@@ -393,13 +393,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+5D93
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "15", "QIN1,15;"},  // U+5D94
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+5D95
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "15", "YAN1,15;"},  // U+5D96
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+5D96
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "15", "LAO2,15;"},  // U+5D97
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+5D98
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "15", "LIN2,15;"},  // U+5D99
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9A
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9B
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "15", "QIN2,15;"},  // U+5D9C
+    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+5D9C
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "15", "DENG4,15;"},  // U+5D9D
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+5D9E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+5D9F
@@ -409,7 +409,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+5DA3
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+5DA4
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "15", "JUE2,15;"},  // U+5DA5
-    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "16", "ZHAN1,16;"},  // U+5DA6
+    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+5DA6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+5DA7
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "16", "XUE2,16;"},  // U+5DA8
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "16", "NAO2,16;"},  // U+5DA9
@@ -479,8 +479,8 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "6", "GONG3,06;"},  // U+5DE9
     {L"none", L"None", L"NONE", L".\u310B\u3128\u3125", "5", "NONE5,05;"},  // U+5DEA
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+5DEB
-    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+5DEC
-    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+5DED
+    {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "9", "PU1,09;"},  // U+5DEC
+    {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128", "9", "PU1,09;"},  // U+5DED
     {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A", "9", "CHA4,09;"},  // U+5DEE
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+5DEF
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "14", "QIU2,14;"},  // U+5DF0
@@ -498,7 +498,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+5DFC
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "12", "XUN4,12;"},  // U+5DFD
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "3", "JIN1,03;"},  // U+5DFE
-    {L"p\u00F3", L"P\u00F3", L"P\u00D3", L"\u3106\u311B\u02CA", "4", "PO2,04;"},  // U+5DFF
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "4", "FU2,04;"},  // U+5DFF
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "4", "ZA1,04;"},  // U+5E00
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "4", "BI4,04;"},  // U+5E01
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "5", "SHI4,05;"},  // U+5E02
@@ -519,7 +519,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "8", "TANG3,08;"},  // U+5E11
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "8", "DAI4,08;"},  // U+5E12
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+5E13
-    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "8", "PEI4,08;"},  // U+5E14
+    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "8", "PI1,08;"},  // U+5E14
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "8", "PA4,08;"},  // U+5E15
     {L"ti\u00E8", L"Ti\u00E8", L"TI\u00C8", L"\u310A\u3127\u311D\u02C7", "8", "TIE4,08;"},  // U+5E16
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "8", "BO1,08;"},  // U+5E17
@@ -705,7 +705,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+5ECB
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+5ECC
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "13", "BU4,13;"},  // U+5ECD
-    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "14", "QING4,14;"},  // U+5ECE
+    {L"q\u01D0ng", L"Q\u01D0ng", L"Q\u01CFNG", L"\u3111\u3127\u3125\u02C7", "14", "QING3,14;"},  // U+5ECE
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "14", "JIU4,14;"},  // U+5ECF
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "12", "JIU4,12;"},  // U+5ED0
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+5ED1
@@ -866,7 +866,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "11", "BIN1,11;"},  // U+5F6C
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "12", "PENG2,12;"},  // U+5F6D
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "13", "YONG3,13;"},  // U+5F6E
-    {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "14", "PIAO1,14;"},  // U+5F6F
+    {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3106\u3127\u3120\u02CB", "14", "PIAO4,14;"},  // U+5F6F
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+5F70
     {L"y\u01D0ng", L"Y\u01D0ng", L"Y\u01CFNG", L"\u3127\u3125\u02C7", "15", "YING3,15;"},  // U+5F71
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "22", "CHI1,22;"},  // U+5F72
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "9", "CONG2,09;"},  // U+5F94
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1014,7 +1014,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "7", "HUAI2,07;"},  // U+6000
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "8", "TAI4,08;"},  // U+6001
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "8", "SONG3,08;"},  // U+6002
-    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+6003
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+6003
     {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CB", "7", "OU4,07;"},  // U+6004
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "7", "CHANG4,07;"},  // U+6005
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "7", "CHUANG4,07;"},  // U+6006
@@ -1128,9 +1128,9 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "9", "PENG1,09;"},  // U+6072
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "10", "KEN3,10;"},  // U+6073
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "9", "HUI4,09;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
-    {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "9", "QIU1,09;"},  // U+6077
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "9", "YAN1,09;"},  // U+6079
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+607A

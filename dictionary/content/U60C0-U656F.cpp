@@ -22,15 +22,15 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+60D0
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
-    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+60D3
-    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "11", "TAN2,11;"},  // U+60D4
+    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+60D3
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+60D4
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+60D5
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+60D6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+60D7
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "11", "WANG3,11;"},  // U+60D8
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+60D9
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+60DA
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "11", "MEN4,11;"},  // U+60DB
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+60DB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60DC
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "11", "CHANG3,11;"},  // U+60DD
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "11", "XIN1,11;"},  // U+60DE
@@ -64,7 +64,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "12", "HUN1,12;"},  // U+60FD
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "12", "MEN4,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
     {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
@@ -173,7 +173,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6167
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+6168
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+6169
-    {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "14", "OU1,14;"},  // U+616A
+    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CB", "14", "OU4,14;"},  // U+616A
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "15", "SONG3,15;"},  // U+616B
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "14", "QIN2,14;"},  // U+616C
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "15", "YIN4,15;"},  // U+616D
@@ -196,7 +196,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
+    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -220,7 +220,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "16", "YIN4,16;"},  // U+6196
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "16", "YIN4,16;"},  // U+6197
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127", "15", "XI3,15;"},  // U+6198
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+6199
+    {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "16", "XI3,16;"},  // U+6199
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "15", "DAN4,15;"},  // U+619A
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "15", "TAN2,15;"},  // U+619B
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+619C
@@ -250,7 +250,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"sh\u00E9ng", L"Sh\u00E9ng", L"SH\u00C9NG", L"\u3115\u3125\u02CA", "16", "SHENG2,16;"},  // U+61B4
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "17", "PI1,17;"},  // U+61B5
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+61B6
-    {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "16", "CHU3,16;"},  // U+61B7
+    {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "16", "CHU4,16;"},  // U+61B7
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "16", "XIAN1,16;"},  // U+61B8
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3124\u02CA", "16", "NAO2,16;"},  // U+61B9
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+61BA
@@ -294,7 +294,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+61E0
     {L"m\u01D2", L"M\u01D2", L"M\u01D1", L"\u3107\u311B\u02C7", "17", "MO3,17;"},  // U+61E1
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+61E2
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "18", "MEN4,18;"},  // U+61E3
+    {L"m\u0113n", L"M\u0113n", L"M\u0112N", L"\u3107\u3123", "18", "MEN1,18;"},  // U+61E3
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+61E4
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "17", "ZHI4,17;"},  // U+61E5
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "17", "NUO4,17;"},  // U+61E6
@@ -534,7 +534,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "8", "GUAI3,08;"},  // U+62D0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "8", "QIAN2,08;"},  // U+62D1
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+62D2
-    {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "8", "TUO4,08;"},  // U+62D3
+    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "8", "TA4,08;"},  // U+62D3
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+62D4
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D5
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D6
@@ -576,7 +576,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "9", "CE4,09;"},  // U+62FA
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+62FB
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+62FC
-    {L"zhu\u0101i", L"Zhu\u0101i", L"ZHU\u0100I", L"\u3113\u3128\u311E", "9", "ZHUAI1,09;"},  // U+62FD
+    {L"zhu\u00E0i", L"Zhu\u00E0i", L"ZHU\u00C0I", L"\u3113\u3128\u311E\u02CB", "9", "ZHUAI4,09;"},  // U+62FD
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "9", "SHI2,09;"},  // U+62FE
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "10", "NA2,10;"},  // U+62FF
     {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "9", "BAI1,09;"},  // U+6300
@@ -584,7 +584,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "9", "GUA4,09;"},  // U+6302
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+6303
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310D\u3128\u3124", "9", "KUO4,09;"},  // U+6304
-    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+6305
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6305
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+6306
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+6307
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "10", "QIE4,10;"},  // U+6308
@@ -625,7 +625,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+632B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+632C
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+632D
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+632E
+    {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "10", "TI3,10;"},  // U+632E
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+632F
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+6330
     {L"s\u0101", L"S\u0101", L"S\u0100", L"\u3119\u311A", "10", "SA1,10;"},  // U+6331
@@ -644,7 +644,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "10", "XIE2,10;"},  // U+633E
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "10", "CHA1,10;"},  // U+633F
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "10", "FENG2,10;"},  // U+6340
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "10", "JIAO3,10;"},  // U+6341
+    {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "10", "KU4,10;"},  // U+6341
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "10", "WU3,10;"},  // U+6342
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+6343
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3129", "10", "JIU4,10;"},  // U+6344
@@ -672,7 +672,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "10", "ZHAI1,10;"},  // U+635A
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "9", "LV3,09;"},  // U+635B
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "10", "SOU1,10;"},  // U+635C
-    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+635D
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+635D
     {L"l\u0101o", L"L\u0101o", L"L\u0100O", L"\u310C\u3120", "10", "LAO1,10;"},  // U+635E
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "10", "SUN3,10;"},  // U+635F
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "10", "BANG1,10;"},  // U+6360
@@ -691,7 +691,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
-    {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
+    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+6370
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "11", "AI2,11;"},  // U+6371
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "11", "JUAN3,11;"},  // U+6372
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+6373
@@ -737,7 +737,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+639B
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "11", "NI3,11;"},  // U+639C
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "11", "HUO4,11;"},  // U+639D
-    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "11", "SHAN4,11;"},  // U+639E
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+639E
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3109\u3127\u3125\u02CB", "11", "ZHENG3,11;"},  // U+639F
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "11", "LVE4,11;"},  // U+63A0
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+63A1
@@ -960,7 +960,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+647A
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "14", "CAN4,14;"},  // U+647B
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+647C
-    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "14", "BIAO1,14;"},  // U+647D
+    {L"bi\u00E0o", L"Bi\u00E0o", L"BI\u00C0O", L"\u3105\u3127\u3120\u02CB", "14", "BIAO4,14;"},  // U+647D
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "15", "JIANG4,15;"},  // U+647E
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+647F
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "15", "GOU4,15;"},  // U+6480
@@ -1024,7 +1024,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "15", "CUAN1,15;"},  // U+64BA
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "15", "TA4,15;"},  // U+64BB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+64BC
-    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+64BD
+    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "16", "YAO1,16;"},  // U+64BD
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "14", "WO1,14;"},  // U+64BE
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "16", "JIAN3,16;"},  // U+64BF
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "16", "GAN3,16;"},  // U+64C0

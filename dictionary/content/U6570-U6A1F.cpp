@@ -24,8 +24,8 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+6582
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "17", "BI4,17;"},  // U+6583
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310A\u311E\u02CA", "19", "LI2,19;"},  // U+6584
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "20", "XIAO4,20;"},  // U+6585
-    {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "20", "XUE2,20;"},  // U+6586
+    {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "20", "XUE2,20;"},  // U+6585
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "20", "XIAO4,20;"},  // U+6586
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "4", "WEN2,04;"},  // U+6587
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "7", "XUE2,07;"},  // U+6588
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "8", "QI2,08;"},  // U+6589
@@ -242,10 +242,10 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+665C
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "11", "ZHOU4,11;"},  // U+665D
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+665E
-    {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "10", "SHENG4,10;"},  // U+665F
+    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+665F
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "10", "SHENG4,10;"},  // U+6660
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "11", "BU1,11;"},  // U+6661
-    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6662
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+6662
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6663
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "11", "WU4,11;"},  // U+6664
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+6665
@@ -331,7 +331,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+66B5
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "15", "XUAN2,15;"},  // U+66B6
     {L"chu\u00E1n", L"Chu\u00E1n", L"CHU\u00C1N", L"\u3114\u3128\u3122\u02CA", "15", "CHUAN2,15;"},  // U+66B7
-    {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "16", "LIAO3,16;"},  // U+66B8
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "16", "LIAO2,16;"},  // U+66B8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "15", "XIAN1,15;"},  // U+66B9
     {L"t\u01CEn", L"T\u01CEn", L"T\u01CDN", L"\u310A\u3122\u02C7", "16", "TAN3,16;"},  // U+66BA
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "16", "JING3,16;"},  // U+66BB
@@ -400,11 +400,11 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "10", "CAO2,10;"},  // U+66FA
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u00B7\u3115\u3125", "10", "SHENG1,10;"},  // U+66FB
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "11", "MAN4,11;"},  // U+66FC
-    {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3105\u3125\u02CA", "11", "CENG1,11;"},  // U+66FD
+    {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3117\u3125\u02CA", "11", "CENG1,11;"},  // U+66FD
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3118\u3125\u02CA", "12", "ZENG1,12;"},  // U+66FE
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+66FF
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "12", "ZUI4,12;"},  // U+6700
-    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+6701
+    {L"c\u01CEn", L"C\u01CEn", L"C\u01CDN", L"\u3118\u3122\u02C7", "12", "CAN3,12;"},  // U+6701
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6702
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "13", "HUI4,13;"},  // U+6703
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "14", "YIN3,14;"},  // U+6704
@@ -433,7 +433,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "11", "WANG4,11;"},  // U+671B
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+671C
     {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3113\u3120", "12", "CHAO2,12;"},  // U+671D
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+671E
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671E
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "12", "YING1,12;"},  // U+6720
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "13", "ZONG1,13;"},  // U+6721
@@ -472,7 +472,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "6", "ZA2,06;"},  // U+6742
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "6", "QUAN2,06;"},  // U+6743
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6744
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+6745
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6745
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "7", "GAN1,07;"},  // U+6746
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+6747
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A\u02CB", "7", "CHA1,07;"},  // U+6748
@@ -501,7 +501,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "7", "SHU4,07;"},  // U+675F
     {L"g\u00E0ng", L"G\u00E0ng", L"G\u00C0NG", L"\u310D\u3124\u02CB", "7", "GANG4,07;"},  // U+6760
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "7", "TIAO2,07;"},  // U+6761
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "7", "JIE2,07;"},  // U+6762
+    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "7", "JIANG1,07;"},  // U+6762
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "7", "MIAN2,07;"},  // U+6763
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u00B7\u3128\u3122", "7", "WAN4,07;"},  // U+6764
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "7", "LAI2,07;"},  // U+6765
@@ -539,7 +539,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "8", "JI1,08;"},  // U+6785
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+6786
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "8", "PI2,08;"},  // U+6787
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "8", "PI1,08;"},  // U+6788
+    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+6788
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "8", "WANG3,08;"},  // U+6789
     {L"\u00E0ng", L"\u00C0ng", L"\u00C0NG", L"\u3124\u02CB", "8", "ANG4,08;"},  // U+678A
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "8", "FANG1,08;"},  // U+678B
@@ -563,7 +563,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "8", "ZHI1,08;"},  // U+679D
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "8", "CONG1,08;"},  // U+679E
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "8", "YUN4,08;"},  // U+679F
-    {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+67A0
+    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "8", "ZUI1,08;"},  // U+67A0
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "8", "SHENG1,08;"},  // U+67A1
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+67A2
     {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "8", "ZAO3,08;"},  // U+67A3
@@ -608,7 +608,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "9", "ZHONG1,09;"},  // U+67CA
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "9", "DAI4,09;"},  // U+67CB
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "9", "CI2,09;"},  // U+67CC
-    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "9", "YANG4,09;"},  // U+67CD
+    {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "9", "YANG3,09;"},  // U+67CD
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "9", "FU1,09;"},  // U+67CE
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "9", "BAI3,09;"},  // U+67CF
     {L"m\u01D2u", L"M\u01D2u", L"M\u01D1U", L"\u3107\u3121\u02C7", "9", "MOU3,09;"},  // U+67D0
@@ -631,7 +631,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "10", "YONG3,10;"},  // U+67E1
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "9", "DI3,09;"},  // U+67E2
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+67E3
-    {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "9", "ZU3,09;"},  // U+67E4
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "9", "ZHA1,09;"},  // U+67E4
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+67E5
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "9", "DAN4,09;"},  // U+67E6
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "9", "GU1,09;"},  // U+67E7
@@ -650,7 +650,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "10", "CHAI2,10;"},  // U+67F4
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3113\u311A\u02CB", "9", "SHAN1,09;"},  // U+67F5
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "9", "SI4,09;"},  // U+67F6
-    {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "9", "CHU4,09;"},  // U+67F7
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "9", "ZHU4,09;"},  // U+67F7
     {L"p\u0113i", L"P\u0113i", L"P\u0112I", L"\u3106\u311F", "9", "PEI1,09;"},  // U+67F8
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "8", "SHI4,08;"},  // U+67F9
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "9", "GUAI3,09;"},  // U+67FA
@@ -664,7 +664,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "9", "MEI2,09;"},  // U+6802
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "9", "LI4,09;"},  // U+6803
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+6804
-    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "9", "SHAN1,09;"},  // U+6805
+    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "9", "ZHA4,09;"},  // U+6805
     {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u00B7\u3117\u3120", "9", "ZAO3,09;"},  // U+6806
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "9", "BIAO1,09;"},  // U+6807
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "9", "ZHAN4,09;"},  // U+6808
@@ -1017,7 +1017,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "13", "MEI2,13;"},  // U+6963
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3118\u3128\u3125", "13", "SONG3,13;"},  // U+6964
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+6965
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6966
+    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+6966
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "12", "YANG3,12;"},  // U+6967
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "13", "ZHEN1,13;"},  // U+6968
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN2,13;"},  // U+6969
@@ -1072,7 +1072,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "14", "YAO3,14;"},  // U+699A
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "14", "ZHEN1,14;"},  // U+699B
     {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+699C
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "14", "XIE4,14;"},  // U+699D
+    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "14", "SHA1,14;"},  // U+699D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "14", "YUAN2,14;"},  // U+699E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "14", "ZI3,14;"},  // U+699F
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "14", "MING2,14;"},  // U+69A0
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "14", "SHI2,14;"},  // U+69AF
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+69B0
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "14", "CUI1,14;"},  // U+69B1
-    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "14", "WEN1,14;"},  // U+69B2
+    {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+69B2
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "13", "TING2,13;"},  // U+69B3
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "14", "LIU2,14;"},  // U+69B4
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+69B5
@@ -1107,13 +1107,13 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+69BD
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02C7", "13", "GU4,13;"},  // U+69BE
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+69BF
-    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "14", "KAO4,14;"},  // U+69C0
-    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "14", "KAO4,14;"},  // U+69C1
+    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "14", "GAO3,14;"},  // U+69C0
+    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "14", "GAO3,14;"},  // U+69C1
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "14", "SUN1,14;"},  // U+69C2
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+69C3
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "14", "TAO1,14;"},  // U+69C4
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "14", "GE2,14;"},  // U+69C5
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+69C6
+    {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "13", "CHUN1,13;"},  // U+69C6
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "14", "DIAN1,14;"},  // U+69C7
     {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "14", "NOU4,14;"},  // U+69C8
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "14", "JI2,14;"},  // U+69C9
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "13", "CHUI2,13;"},  // U+69CC
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+69CD
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "13", "CHA2,13;"},  // U+69CE
-    {L"qi\u01CEn", L"Qi\u01CEn", L"QI\u01CDN", L"\u3111\u3127\u3122\u02C7", "14", "QIAN3,14;"},  // U+69CF
+    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "14", "XIAN4,14;"},  // U+69CF
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "13", "HUAI2,13;"},  // U+69D0
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "14", "MEI2,14;"},  // U+69D1
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+69D2
@@ -1138,7 +1138,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "14", "ZUI4,14;"},  // U+69DC
     {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u00B7\u3109\u3120", "14", "DAO3,14;"},  // U+69DD
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "14", "LONG2,14;"},  // U+69DE
-    {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "14", "BING1,14;"},  // U+69DF
+    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "14", "BIN1,14;"},  // U+69DF
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "14", "ZHU1,14;"},  // U+69E0
     {L"s\u0101ng", L"S\u0101ng", L"S\u0100NG", L"\u3119\u3124", "14", "SANG1,14;"},  // U+69E1
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "15", "XI2,15;"},  // U+69E2
@@ -1152,7 +1152,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "15", "GAI4,15;"},  // U+69EA
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "15", "TUAN2,15;"},  // U+69EB
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+69EC
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "15", "QI1,15;"},  // U+69ED
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "15", "QI4,15;"},  // U+69ED
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "15", "SEN1,15;"},  // U+69EE
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "15", "CUI1,15;"},  // U+69EF
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "14", "PENG2,14;"},  // U+69F0
@@ -1164,7 +1164,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "15", "GUI4,15;"},  // U+69F6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "15", "NIE4,15;"},  // U+69F7
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+69F8
-    {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "15", "JU2,15;"},  // U+69F9
+    {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "15", "GAO1,15;"},  // U+69F9
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "15", "KANG1,15;"},  // U+69FA
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "15", "GUI1,15;"},  // U+69FB
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "15", "GUI1,15;"},  // U+69FC
@@ -1186,7 +1186,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "15", "GUAN4,15;"},  // U+6A0C
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "15", "ZE2,15;"},  // U+6A0D
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+6A0E
-    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "15", "LEI3,15;"},  // U+6A0F
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "15", "LEI2,15;"},  // U+6A0F
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "15", "LU3,15;"},  // U+6A10
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "15", "LIANG2,15;"},  // U+6A11
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "15", "MI4,15;"},  // U+6A12
@@ -1198,7 +1198,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+6A18
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+6A19
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+6A1A
-    {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "15", "JIU1,15;"},  // U+6A1B
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+6A1B
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "15", "ZHE4,15;"},  // U+6A1C
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "15", "ZHA1,15;"},  // U+6A1D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+6A1E

@@ -38,7 +38,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+6A40
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "16", "CHUN1,16;"},  // U+6A41
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "16", "DIAN4,16;"},  // U+6A42
-    {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "16", "FA2,16;"},  // U+6A43
+    {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "16", "FEI4,16;"},  // U+6A43
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "15", "GAN3,15;"},  // U+6A44
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+6A45
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "16", "WU3,16;"},  // U+6A46
@@ -52,7 +52,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "16", "FAN2,16;"},  // U+6A4E
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "16", "ZHAN3,16;"},  // U+6A4F
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "16", "TUO2,16;"},  // U+6A50
-    {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "16", "LAO3,16;"},  // U+6A51
+    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "16", "LIAO2,16;"},  // U+6A51
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "16", "YUN2,16;"},  // U+6A52
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "16", "SHUN4,16;"},  // U+6A53
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "16", "DUN1,16;"},  // U+6A54
@@ -88,13 +88,13 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u00B7\u3112\u3127", "16", "XI3,16;"},  // U+6A72
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u00B7\u3115\u3125", "16", "SHENG4,16;"},  // U+6A73
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "16", "ZI3,16;"},  // U+6A74
-    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "16", "ZAN1,16;"},  // U+6A75
+    {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "16", "SAN1,16;"},  // U+6A75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "16", "JI2,16;"},  // U+6A76
     {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3109\u3121", "16", "DOU1,16;"},  // U+6A77
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u00B7\u3110\u3127\u3125", "16", "JING1,16;"},  // U+6A78
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "16", "LU3,16;"},  // U+6A79
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+6A7A
-    {L"c\u016B", L"C\u016B", L"C\u016A", L"\u3118\u3128", "16", "CU1,16;"},  // U+6A7B
+    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "16", "JIAN1,16;"},  // U+6A7A
+    {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "16", "CHU1,16;"},  // U+6A7B
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "16", "YUAN2,16;"},  // U+6A7C
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "16", "TA4,16;"},  // U+6A7D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "17", "SHU1,17;"},  // U+6A7E
@@ -136,7 +136,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+6AA2
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "17", "QIANG2,17;"},  // U+6AA3
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "16", "DAO4,16;"},  // U+6AA4
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CA", "17", "YI3,17;"},  // U+6AA5
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127", "17", "YI3,17;"},  // U+6AA5
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "17", "BIAO3,17;"},  // U+6AA6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "16", "SONG1,16;"},  // U+6AA7
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "16", "SHE1,16;"},  // U+6AA8
@@ -153,8 +153,8 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "18", "BIN1,18;"},  // U+6AB3
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02CA", "18", "QIAN1,18;"},  // U+6AB6
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127", "18", "NI3,18;"},  // U+6AB7
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02C7", "18", "QIAN1,18;"},  // U+6AB6
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "18", "GAO3,18;"},  // U+6ABA
@@ -196,7 +196,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "19", "YUAN2,19;"},  // U+6ADE
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+6ADF
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "19", "FEI4,19;"},  // U+6AE0
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u311B\u02CA", "18", "ZHU4,18;"},  // U+6AE1
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u02CB", "18", "ZHUO2,18;"},  // U+6AE1
     {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "19", "SOU3,19;"},  // U+6AE2
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+6AE3
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u00B7\u3110\u3127\u3124", "19", "JIANG4,19;"},  // U+6AE4
@@ -216,7 +216,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "19", "YU4,19;"},  // U+6AF2
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+6AF3
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "20", "LAI4,20;"},  // U+6AF4
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+6AF5
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "19", "JIAO1,19;"},  // U+6AF5
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "20", "XIAN3,20;"},  // U+6AF6
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "22", "GUI1,22;"},  // U+6AF7
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+6AF8
@@ -264,7 +264,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u310F\u3128\u3122", "6", "HUAN1,06;"},  // U+6B22
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "8", "XIN1,08;"},  // U+6B23
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6B24
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3129\u02CB", "8", "YI4,08;"},  // U+6B25
+    {L"hu\u0101n", L"Hu\u0101n", L"HU\u0100N", L"\u3127", "8", "HUAN1,08;"},  // U+6B25
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "8", "QIAN1,08;"},  // U+6B26
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "8", "OU1,08;"},  // U+6B27
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "9", "XU1,09;"},  // U+6B28
@@ -283,7 +283,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ku\u01CEn", L"Ku\u01CEn", L"KU\u01CDN", L"\u310E\u3128\u3122\u02C7", "11", "KUAN3,11;"},  // U+6B35
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "11", "SHUO4,11;"},  // U+6B36
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+6B37
-    {L"\u0101i", L"\u0100i", L"\u0100I", L"\u3112\u3127\u311D\u02CB", "11", "AI1,11;"},  // U+6B38
+    {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u3112\u3127\u311D\u02CB", "11", "AI3,11;"},  // U+6B38
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B39
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B3A
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3114\u3128\u311A", "12", "XU1,12;"},  // U+6B3B
@@ -296,7 +296,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"chu\u01CEn", L"Chu\u01CEn", L"CHU\u01CDN", L"\u3114\u3128\u3122\u02CA", "13", "CHUAN3,13;"},  // U+6B42
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+6B43
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "12", "GUA1,12;"},  // U+6B44
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3123", "13", "YAN1,13;"},  // U+6B45
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3122", "13", "YIN1,13;"},  // U+6B45
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "13", "XIN1,13;"},  // U+6B46
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "13", "XIE1,13;"},  // U+6B47
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+6B48
@@ -372,7 +372,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "11", "QIA4,11;"},  // U+6B8E
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+6B8F
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "11", "SU4,11;"},  // U+6B90
-    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "11", "JING1,11;"},  // U+6B91
+    {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "11", "QING2,11;"},  // U+6B91
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "11", "YUN3,11;"},  // U+6B92
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "11", "LIAN4,11;"},  // U+6B93
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+6B94
@@ -458,7 +458,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "10", "TUO4,10;"},  // U+6BE4
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+6BE5
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+6BE6
-    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "10", "RONG2,10;"},  // U+6BE7
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6BE7
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "10", "XIAN3,10;"},  // U+6BE8
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "10", "JU2,10;"},  // U+6BE9
     {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "10", "MU2,10;"},  // U+6BEA
@@ -513,7 +513,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "8", "FEN1,08;"},  // U+6C1B
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3116\u02CB", "8", "YANG2,08;"},  // U+6C1C
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "8", "NEI4,08;"},  // U+6C1D
-    {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "9", "NEI4,09;"},  // U+6C1E
+    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "9", "BIN1,09;"},  // U+6C1E
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+6C1F
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+6C20
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "9", "DONG1,09;"},  // U+6C21
@@ -545,8 +545,8 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "5", "LE4,05;"},  // U+6C3B
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "6", "NI4,06;"},  // U+6C3C
     {L"t\u01D4n", L"T\u01D4n", L"T\u01D3N", L"\u310A\u3128\u3123\u02C7", "6", "TUN3,06;"},  // U+6C3D
-    {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "5", "FAN4,05;"},  // U+6C3E
-    {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "5", "GUI3,05;"},  // U+6C3F
+    {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "5", "FAN2,05;"},  // U+6C3E
+    {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "5", "JIU3,05;"},  // U+6C3F
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "5", "TING1,05;"},  // U+6C40
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "5", "ZHI1,05;"},  // U+6C41
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "7", "QIU2,07;"},  // U+6C42
@@ -562,7 +562,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "6", "CHUAN4,06;"},  // U+6C4C
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "6", "WAN2,06;"},  // U+6C4D
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "6", "FAN4,06;"},  // U+6C4E
-    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u3109\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
+    {L"d\u00E0", L"D\u00E0", L"D\u00C0", L"\u310A\u311E\u02CB", "6", "DA4,06;"},  // U+6C4F
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "6", "XI1,06;"},  // U+6C50
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+6C51
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "6", "MANG2,06;"},  // U+6C52
@@ -585,7 +585,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "6", "JIU3,06;"},  // U+6C63
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "6", "TANG1,06;"},  // U+6C64
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "7", "ZHI1,07;"},  // U+6C65
-    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114", "7", "CHI3,07;"},  // U+6C66
+    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113", "7", "ZHI3,07;"},  // U+6C66
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6C67
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C68
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "7", "GU3,07;"},  // U+6C69
@@ -647,7 +647,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6CA1
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "7", "ZE2,07;"},  // U+6CA2
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "7", "FENG1,07;"},  // U+6CA3
-    {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121\u02CB", "7", "OU1,07;"},  // U+6CA4
+    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02C7", "7", "OU4,07;"},  // U+6CA4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+6CA5
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "7", "LUN2,07;"},  // U+6CA6
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "7", "CANG1,07;"},  // U+6CA7
@@ -719,7 +719,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "8", "SHENG1,08;"},  // U+6CE9
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "8", "LEI4,08;"},  // U+6CEA
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "8", "XUAN4,08;"},  // U+6CEB
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "8", "JUE2,08;"},  // U+6CEC
+    {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "8", "XUE4,08;"},  // U+6CEC
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+6CED
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "8", "PAN4,08;"},  // U+6CEE
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "8", "MIN3,08;"},  // U+6CEF
@@ -739,7 +739,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "8", "ZE2,08;"},  // U+6CFD
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "8", "JING1,08;"},  // U+6CFE
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "9", "YIN2,09;"},  // U+6CFF
-    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "9", "ZHOU1,09;"},  // U+6D00
+    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "9", "PAN2,09;"},  // U+6D00
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "9", "JIE2,09;"},  // U+6D01
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "9", "YE4,09;"},  // U+6D02
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+6D03
@@ -758,7 +758,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "9", "XING2,09;"},  // U+6D10
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+6D11
     {L"s\u01CE", L"S\u01CE", L"S\u01CD", L"\u3119\u311A\u02C7", "9", "SA3,09;"},  // U+6D12
-    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3111\u3127\u02CB", "9", "SE4,09;"},  // U+6D13
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3119\u311C\u02CB", "9", "QI4,09;"},  // U+6D13
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+6D14
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "9", "YIN4,09;"},  // U+6D15
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "10", "WU2,10;"},  // U+6D16
@@ -910,7 +910,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "10", "ZHANG3,10;"},  // U+6DA8
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "10", "SE4,10;"},  // U+6DA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+6DAA
-    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02C7", "11", "GUAN4,11;"},  // U+6DAB
+    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CA", "11", "GUAN4,11;"},  // U+6DAB
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+6DAC
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+6DAD
     {L"shu\u00E0n", L"Shu\u00E0n", L"SHU\u00C0N", L"\u3115\u3128\u3122\u02CB", "11", "SHUAN4,11;"},  // U+6DAE
@@ -959,7 +959,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+6DD9
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "11", "LEI4,11;"},  // U+6DDA
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "11", "ZHE4,11;"},  // U+6DDB
-    {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3125\u02CA", "11", "PING2,11;"},  // U+6DDC
+    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3127\u3125\u02CA", "11", "PENG2,11;"},  // U+6DDC
     {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "11", "FEI2,11;"},  // U+6DDD
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "11", "SONG1,11;"},  // U+6DDE
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "11", "TIAN3,11;"},  // U+6DDF
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02C7", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CA", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B
@@ -1025,7 +1025,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+6E1B
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02CA", "12", "NUAN3,12;"},  // U+6E1C
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+6E1D
-    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+6E1E
+    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+6E1E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+6E1F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+6E20
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "12", "DU4,12;"},  // U+6E21
@@ -1041,9 +1041,9 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "12", "XIE4,12;"},  // U+6E2B
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+6E2C
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
-    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+6E2E
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02CA", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33
@@ -1076,7 +1076,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "12", "MIAN3,12;"},  // U+6E4E
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "12", "HUI4,12;"},  // U+6E4F
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "12", "MO4,12;"},  // U+6E50
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+6E51
+    {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6E51
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "12", "JI2,12;"},  // U+6E52
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+6E53
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "12", "JIAN1,12;"},  // U+6E54
@@ -1118,7 +1118,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+6E78
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "12", "CHAN2,12;"},  // U+6E79
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "12", "XIAN2,12;"},  // U+6E7A
-    {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "12", "CHUN2,12;"},  // U+6E7B
+    {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "12", "ZHUN1,12;"},  // U+6E7B
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "12", "NIE4,12;"},  // U+6E7C
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+6E7D
     {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "12", "WAN1,12;"},  // U+6E7E
@@ -1149,7 +1149,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "13", "CHENG2,13;"},  // U+6E97
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "13", "KE4,13;"},  // U+6E98
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "13", "TAI4,13;"},  // U+6E99
-    {L"t\u01CE", L"T\u01CE", L"T\u01CD", L"\u3109\u311A\u02CA", "12", "TA3,12;"},  // U+6E9A
+    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02C7", "12", "DA2,12;"},  // U+6E9A
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "13", "WA1,13;"},  // U+6E9B
     {L"li\u016B", L"Li\u016B", L"LI\u016A", L"\u310C\u3127\u3121", "13", "LIU1,13;"},  // U+6E9C
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "13", "GOU1,13;"},  // U+6E9D
@@ -1172,7 +1172,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EAE
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EAF
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "13", "AI2,13;"},  // U+6EB0
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3113\u3123\u02C7", "13", "QIN2,13;"},  // U+6EB1
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02CA", "13", "ZHEN1,13;"},  // U+6EB1
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+6EB2
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+6EB3
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+6EB4
@@ -1180,7 +1180,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6EB6
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "13", "HUN4,13;"},  // U+6EB7
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EB8
-    {L"su\u00F2", L"Su\u00F2", L"SU\u00D2", L"\u3119\u3128\u311B\u02CB", "13", "SUO4,13;"},  // U+6EB9
+    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "13", "SUO3,13;"},  // U+6EB9
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "13", "NI4,13;"},  // U+6EBA
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "13", "TA1,13;"},  // U+6EBB
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EBC

@@ -26,7 +26,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "13", "LV4,13;"},  // U+6EE4
     {L"l\u00E0n", L"L\u00E0n", L"L\u00C0N", L"\u310C\u3122\u02CB", "13", "LAN4,13;"},  // U+6EE5
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "13", "LUAN2,13;"},  // U+6EE6
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+6EE7
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "13", "XIAO4,13;"},  // U+6EE7
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "13", "BIN1,13;"},  // U+6EE8
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "13", "TAN1,13;"},  // U+6EE9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+6EEA
@@ -103,7 +103,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "14", "SHU4,14;"},  // U+6F31
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "14", "ZHANG3,14;"},  // U+6F32
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+6F33
-    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "14", "ZHUANG4,14;"},  // U+6F34
+    {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "14", "CHONG2,14;"},  // U+6F34
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+6F35
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "14", "HUAN4,14;"},  // U+6F36
     {L"hu\u01D2", L"Hu\u01D2", L"HU\u01D1", L"\u310F\u3128\u311B\u02C7", "13", "HUO3,13;"},  // U+6F37
@@ -131,7 +131,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "14", "WEI2,14;"},  // U+6F4D
     {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "14", "PI4,14;"},  // U+6F4E
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+6F4F
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "15", "JIAO4,15;"},  // U+6F50
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+6F50
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "15", "PO1,15;"},  // U+6F51
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "14", "DANG4,14;"},  // U+6F52
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+6F53
@@ -141,7 +141,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+6F57
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "15", "PAN1,15;"},  // U+6F58
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+6F59
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "16", "XIAO1,16;"},  // U+6F5A
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+6F5A
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5B
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5C
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+6F5D
@@ -182,7 +182,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "17", "SE4,17;"},  // U+6F80
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "15", "SE4,15;"},  // U+6F81
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F82
-    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+6F83
+    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+6F83
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "15", "CHENG2,15;"},  // U+6F84
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+6F85
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+6F86
@@ -308,7 +308,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "18", "LV4,18;"},  // U+6FFE
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+6FFF
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "18", "YOU1,18;"},  // U+7000
-    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "17", "YANG4,17;"},  // U+7001
+    {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "17", "YANG3,17;"},  // U+7001
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+7002
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "18", "SI4,18;"},  // U+7003
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "16", "ZHI4,16;"},  // U+7004
@@ -353,12 +353,12 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "19", "HU2,19;"},  // U+702B
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "19", "LAI4,19;"},  // U+702C
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u00B7\u3115\u3128", "19", "SHU1,19;"},  // U+702D
-    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "19", "LIAN2,19;"},  // U+702E
+    {L"l\u012Bng", L"L\u012Bng", L"L\u012ANG", L"\u310C\u3127\u3125", "19", "LING1,19;"},  // U+702E
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+702F
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
-    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "20", "JIAN4,20;"},  // U+7033
+    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "19", "JIAN4,19;"},  // U+7033
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+7034
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "20", "FEN4,20;"},  // U+7035
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+7036
@@ -373,11 +373,11 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+703F
     {L"shu\u00E0ng", L"Shu\u00E0ng", L"SHU\u00C0NG", L"\u3115\u3128\u3124\u02CB", "20", "SHUANG4,20;"},  // U+7040
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "20", "YUAN1,20;"},  // U+7041
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "20", "ZHUO2,20;"},  // U+7042
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+7042
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+7043
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "21", "SHE4,21;"},  // U+7044
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "21", "LEI3,21;"},  // U+7045
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "21", "LAN2,21;"},  // U+7046
+    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+7046
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "21", "CONG2,21;"},  // U+7047
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "21", "QU2,21;"},  // U+7048
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "21", "YONG1,21;"},  // U+7049
@@ -471,7 +471,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "9", "ZHENG1,09;"},  // U+70A1
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "9", "ZHU2,09;"},  // U+70A2
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "9", "KE3,09;"},  // U+70A3
-    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "9", "ZHAO1,09;"},  // U+70A4
+    {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "9", "ZHAO4,09;"},  // U+70A4
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+70A5
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "9", "BA2,09;"},  // U+70A6
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "9", "XIE4,09;"},  // U+70A7
@@ -558,7 +558,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "11", "HAI3,11;"},  // U+70F8
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "11", "PENG1,11;"},  // U+70F9
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02C7", "11", "LANG3,11;"},  // U+70FA
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+70FB
+    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "10", "SHAN1,10;"},  // U+70FB
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "11", "XU4,11;"},  // U+70FC
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "11", "FENG1,11;"},  // U+70FD
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "11", "CHI4,11;"},  // U+70FE
@@ -593,7 +593,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "12", "LIN4,12;"},  // U+711B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "12", "KUN1,12;"},  // U+711C
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "12", "HUN4,12;"},  // U+711D
-    {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+711E
+    {L"tu\u012B", L"Tu\u012B", L"TU\u012A", L"\u310A\u3128\u311F", "12", "TUI1,12;"},  // U+711E
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "12", "XI1,12;"},  // U+711F
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "12", "CUI4,12;"},  // U+7120
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "12", "WU2,12;"},  // U+7121
@@ -627,7 +627,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"xi\u01D2ng", L"Xi\u01D2ng", L"XI\u01D1NG", L"\u3112\u3129\u3125\u02C7", "12", "XIONG3,12;"},  // U+713D
     {L"ni\u01CEn", L"Ni\u01CEn", L"NI\u01CDN", L"\u310B\u3127\u3122\u02C7", "12", "NIAN3,12;"},  // U+713E
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "12", "GENG1,12;"},  // U+713F
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "12", "QU1,12;"},  // U+7140
+    {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+7140
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+7141
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "13", "HE4,13;"},  // U+7142
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+7143
@@ -682,7 +682,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "13", "YUN1,13;"},  // U+7174
     {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "13", "NAN3,13;"},  // U+7175
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u00B7\u3115", "13", "SHI4,13;"},  // U+7176
-    {L"hu\u01D2", L"Hu\u01D2", L"HU\u01D1", L"\u310F\u3128\u311B\u02C7", "13", "HUO3,13;"},  // U+7177
+    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "13", "LIANG1,13;"},  // U+7177
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "13", "BIAN1,13;"},  // U+7178
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "14", "GOU4,14;"},  // U+7179
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311F\u02CB", "13", "TUI4,13;"},  // U+717A
@@ -696,9 +696,9 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "14", "XI4,14;"},  // U+7182
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "14", "WU4,14;"},  // U+7183
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7184
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+7185
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "14", "YUN4,14;"},  // U+7185
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+7186
-    {L"k\u01CEo", L"K\u01CEo", L"K\u01CDO", L"\u310E\u3120\u02C7", "14", "KAO3,14;"},  // U+7187
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "14", "HE4,14;"},  // U+7187
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7188
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+7189
     {L"xi\u00F3ng", L"Xi\u00F3ng", L"XI\u00D3NG", L"\u3112\u3129\u3125\u02CA", "14", "XIONG2,14;"},  // U+718A
@@ -784,7 +784,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+71DA
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+71DB
     {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "16", "MEN4,16;"},  // U+71DC
-    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "16", "ZHU3,16;"},  // U+71DD
+    {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "16", "JING1,16;"},  // U+71DD
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "16", "JIAO3,16;"},  // U+71DE
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+71DF
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+71E0
@@ -794,10 +794,10 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "16", "TAI4,16;"},  // U+71E4
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "17", "ZAO4,17;"},  // U+71E5
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "17", "CAN4,17;"},  // U+71E6
-    {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+71E7
+    {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "17", "SUI4,17;"},  // U+71E7
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "17", "XI1,17;"},  // U+71E8
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "17", "QUE4,17;"},  // U+71E9
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "17", "ZONG3,17;"},  // U+71EA
+    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "16", "ZONG3,16;"},  // U+71EA
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+71EB
     {L"hu\u01D0", L"Hu\u01D0", L"HU\u01CF", L"\u310F\u3128\u311F\u02C7", "17", "HUI3,17;"},  // U+71EC
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "17", "ZHU2,17;"},  // U+71ED
@@ -836,7 +836,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "20", "LU2,20;"},  // U+7210
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+7211
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+7211
     {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "20", "LIAO3,20;"},  // U+7212
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3112\u3129\u3123\u02CA", "20", "YAN4,20;"},  // U+7213
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+7214
@@ -851,7 +851,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "21", "JUE2,21;"},  // U+721D
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "22", "CHONG2,22;"},  // U+721E
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "21", "GUAN4,21;"},  // U+721F
-    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "22", "YAO4,22;"},  // U+7220
+    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "22", "JU1,22;"},  // U+7220
     {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "22", "CHE4,22;"},  // U+7221
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "23", "MI2,23;"},  // U+7222
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "24", "TANG3,24;"},  // U+7223
@@ -904,12 +904,12 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "13", "DIE2,13;"},  // U+7252
     {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+7253
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+7254
-    {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+7255
+    {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7255
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "15", "YOU3,15;"},  // U+7256
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "15", "YOU3,15;"},  // U+7257
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "19", "DU2,19;"},  // U+7258
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "4", "YA2,04;"},  // U+7259
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "12", "CHENG1,12;"},  // U+725A
+    {L"ch\u00E8ng", L"Ch\u00E8ng", L"CH\u00C8NG", L"\u3114\u3125\u02CB", "12", "CHENG4,12;"},  // U+725A
     {L"ni\u00FA", L"Ni\u00FA", L"NI\u00DA", L"\u310B\u3127\u3121\u02CA", "4", "NIU2,04;"},  // U+725B
     {L"ni\u00FA", L"Ni\u00FA", L"NI\u00DA", L"\u310B\u3127\u3121\u02CA", "4", "NIU2,04;"},  // U+725C
     {L"p\u00ECn", L"P\u00ECn", L"P\u00CCN", L"\u3106\u3127\u3123\u02CB", "6", "PIN4,06;"},  // U+725D
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "6", "MA3,06;"},  // U+72B8
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "7", "YOU2,07;"},  // U+72B9
-    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+72BA
+    {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "7", "GANG3,07;"},  // U+72BA
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+72BB
     {L"h\u01D2u", L"H\u01D2u", L"H\u01D1U", L"\u310F\u3121\u02C7", "7", "HOU3,07;"},  // U+72BC
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "7", "YA4,07;"},  // U+72BD
@@ -1048,7 +1048,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+72E2
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "9", "ZHAO4,09;"},  // U+72E3
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "9", "JI2,09;"},  // U+72E4
-    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "9", "XUN4,09;"},  // U+72E5
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+72E5
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "9", "SHAN1,09;"},  // U+72E6
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "9", "TA4,09;"},  // U+72E7
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+72E8
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+730F
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "10", "QIANG1,10;"},  // U+7310
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+7311
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "12", "YAN1,12;"},  // U+7312
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+7312
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+7313
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "11", "ZONG4,11;"},  // U+7314
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+7315

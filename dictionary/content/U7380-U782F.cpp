@@ -8,7 +8,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "22", "QI2,22;"},  // U+7382
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "23", "JUE2,23;"},  // U+7383
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "5", "XUAN2,05;"},  // U+7384
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "9", "MIAO4,09;"},  // U+7385
+    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "9", "YAO1,09;"},  // U+7385
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "10", "ZI1,10;"},  // U+7386
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "11", "SHUAI4,11;"},  // U+7387
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+7388
@@ -218,7 +218,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+7454
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "13", "XIA2,13;"},  // U+7455
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "13", "DUAN4,13;"},  // U+7456
-    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7457
+    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "13", "YUAN4,13;"},  // U+7457
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "12", "YA2,12;"},  // U+7458
     {L"n\u01CEo", L"N\u01CEo", L"N\u01CDO", L"\u310B\u3120\u02C7", "13", "NAO3,13;"},  // U+7459
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "13", "HU2,13;"},  // U+745A
@@ -495,7 +495,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u00B7\u3127", "11", "YI1,11;"},  // U+7569
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "12", "FAN1,12;"},  // U+756A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "12", "HUA4,12;"},  // U+756B
-    {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "12", "SHE1,12;"},  // U+756C
+    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+756C
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+756D
     {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "12", "MU3,12;"},  // U+756E
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "12", "JUN4,12;"},  // U+756F
@@ -678,9 +678,9 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7620
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7621
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
+    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "14", "LEI3,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
-    {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "14", "CUO2,14;"},  // U+7625
+    {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
     {L"n\u00FC\u00E8", L"N\u00FC\u00E8", L"N\u00DC\u00C8", L"\u310B\u3129\u311D\u02CB", "14", "NVE4,14;"},  // U+7627
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "15", "DIAN1,15;"},  // U+7628
@@ -770,7 +770,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "12", "FA1,12;"},  // U+767C
     {L"b\u00E1i", L"B\u00E1i", L"B\u00C1I", L"\u3105\u311E\u02CA", "5", "BAI2,05;"},  // U+767D
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "6", "BAI3,06;"},  // U+767E
-    {L"qi\u00E9", L"Qi\u00E9", L"QI\u00C9", L"\u3111\u3127\u311D\u02CA", "6", "QIE2,06;"},  // U+767F
+    {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "6", "BIE2,06;"},  // U+767F
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3105\u3127", "7", "JI2,07;"},  // U+7680
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "7", "ZAO4,07;"},  // U+7681
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "7", "ZAO4,07;"},  // U+7682
@@ -800,7 +800,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "15", "AI2,15;"},  // U+769A
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "15", "XIAO3,15;"},  // U+769B
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769C
-    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "15", "HUANG3,15;"},  // U+769D
+    {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "15", "HUANG4,15;"},  // U+769D
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "15", "HAO4,15;"},  // U+769E
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "16", "ZE2,16;"},  // U+769F
     {L"cu\u01D0", L"Cu\u01D0", L"CU\u01CF", L"\u3118\u3128\u311F\u02C7", "16", "CUI3,16;"},  // U+76A0
@@ -903,7 +903,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"sh\u011Bng", L"Sh\u011Bng", L"SH\u011ANG", L"\u3115\u3125\u02C7", "9", "SHENG3,09;"},  // U+7701
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "9", "SHI4,09;"},  // U+7702
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "9", "YUN2,09;"},  // U+7703
-    {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "9", "MIAN3,09;"},  // U+7704
+    {L"mi\u00E0n", L"Mi\u00E0n", L"MI\u00C0N", L"\u3107\u3127\u3122\u02CB", "9", "MIAN4,09;"},  // U+7704
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "9", "PAN1,09;"},  // U+7705
     {L"f\u01CEng", L"F\u01CEng", L"F\u01CDNG", L"\u3108\u3124\u02C7", "9", "FANG3,09;"},  // U+7706
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "9", "MIAO3,09;"},  // U+7707
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "13", "HUN1,13;"},  // U+7767
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "13", "NI4,13;"},  // U+7768
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+7769
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+776A
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+776A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+776B
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "13", "CAI3,13;"},  // U+776C
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "13", "ZHOU3,13;"},  // U+776D
@@ -1121,7 +1121,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "5", "MAO2,05;"},  // U+77DB
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "9", "JIN1,09;"},  // U+77DC
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u310D\u3128\u3122", "10", "JIN1,10;"},  // U+77DD
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+77DE
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+77DE
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "12", "SHUO4,12;"},  // U+77DF
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+77E0
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "25", "JUE2,25;"},  // U+77E1
@@ -1184,7 +1184,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+781A
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u00B7\u3110\u3127\u3123", "9", "JIN1,09;"},  // U+781B
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "9", "FENG1,09;"},  // U+781C
-    {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "10", "FA2,10;"},  // U+781D
+    {L"f\u01CE", L"F\u01CE", L"F\u01CD", L"\u3108\u311A\u02C7", "10", "FA3,10;"},  // U+781D
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "10", "MO4,10;"},  // U+781E
     {L"zh\u01CE", L"Zh\u01CE", L"ZH\u01CD", L"\u3113\u311A\u02C7", "10", "ZHA3,10;"},  // U+781F
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "10", "JU1,10;"},  // U+7820

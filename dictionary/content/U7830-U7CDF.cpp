@@ -32,14 +32,14 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u310F\u3128\u311F\u02CB", "11", "WEI3,11;"},  // U+784A
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "11", "AI4,11;"},  // U+784B
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310D\u311C\u02CB", "11", "LUO4,11;"},  // U+784C
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "11", "XIAN4,11;"},  // U+784D
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+784D
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+784E
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+784F
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "11", "DONG4,11;"},  // U+7850
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "11", "PENG1,11;"},  // U+7851
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+7852
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u00B7\u310C\u3120", "11", "LAO3,11;"},  // U+7853
-    {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "11", "HONG2,11;"},  // U+7854
+    {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "11", "GONG3,11;"},  // U+7854
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "11", "SHUO4,11;"},  // U+7855
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "11", "XIA2,11;"},  // U+7856
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "11", "QIAO1,11;"},  // U+7857
@@ -82,7 +82,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "13", "PENG2,13;"},  // U+787C
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "13", "YAN1,13;"},  // U+787D
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3114\u3128\u311F\u02CA", "13", "ZHUI4,13;"},  // U+787E
-    {L"k\u014Dng", L"K\u014Dng", L"K\u014CNG", L"\u310E\u3128\u3125", "13", "KONG1,13;"},  // U+787F
+    {L"k\u00F2ng", L"K\u00F2ng", L"K\u00D2NG", L"\u310E\u3128\u3125\u02CB", "13", "KONG4,13;"},  // U+787F
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "11", "CHENG2,11;"},  // U+7880
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7881
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "13", "ZONG4,13;"},  // U+7882
@@ -91,7 +91,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "13", "JUN1,13;"},  // U+7885
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "13", "BO1,13;"},  // U+7886
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "13", "DING4,13;"},  // U+7887
-    {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "13", "MIN2,13;"},  // U+7888
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "13", "HUN1,13;"},  // U+7888
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "13", "DIAO1,13;"},  // U+7889
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "13", "JIAN1,13;"},  // U+788A
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "13", "HE4,13;"},  // U+788B
@@ -104,8 +104,8 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "13", "YIN2,13;"},  // U+7892
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "13", "QI1,13;"},  // U+7895
-    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
+    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -153,7 +153,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "15", "SI1,15;"},  // U+78C3
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+78C4
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "15", "BANG4,15;"},  // U+78C5
-    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "14", "GU1,14;"},  // U+78C6
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "14", "HUA2,14;"},  // U+78C6
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "15", "PI1,15;"},  // U+78C7
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "14", "WEI3,14;"},  // U+78C8
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "15", "SANG3,15;"},  // U+78C9
@@ -162,14 +162,14 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "15", "TIAN2,15;"},  // U+78CC
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "15", "XIA2,15;"},  // U+78CD
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+78CE
-    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "15", "LIAN2,15;"},  // U+78CF
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "15", "QIAN1,15;"},  // U+78CF
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "15", "PAN2,15;"},  // U+78D0
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+78D1
+    {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "15", "WEI4,15;"},  // U+78D1
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "15", "YUN3,15;"},  // U+78D2
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "14", "DUI1,14;"},  // U+78D3
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "15", "ZHE2,15;"},  // U+78D4
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+78D5
-    {L"l\u0101", L"L\u0101", L"L\u0100", L"\u310C\u311A", "16", "LA1,16;"},  // U+78D6
+    {L"l\u00E1", L"L\u00E1", L"L\u00C1", L"\u310C\u311A\u02CA", "16", "LA2,16;"},  // U+78D6
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "15", "ZHUAN1,15;"},  // U+78D7
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "15", "YAO2,15;"},  // U+78D8
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "15", "GUN3,15;"},  // U+78D9
@@ -183,7 +183,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "16", "KAN4,16;"},  // U+78E1
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "16", "CHUANG3,16;"},  // U+78E2
     {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "16", "CHEN3,16;"},  // U+78E3
-    {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "15", "YIN3,15;"},  // U+78E4
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+78E4
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "16", "LEI3,16;"},  // U+78E5
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+78E6
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "16", "QI4,16;"},  // U+78E7
@@ -448,7 +448,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+79EA
     {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "10", "SHU2,10;"},  // U+79EB
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+79EC
-    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+79ED
+    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+79ED
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "10", "HUO2,10;"},  // U+79EE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+79EF
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+79F0
@@ -529,7 +529,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "15", "DAO4,15;"},  // U+7A3B
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "16", "JIA4,16;"},  // U+7A3C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "15", "JI1,15;"},  // U+7A3D
-    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "15", "KAO4,15;"},  // U+7A3E
+    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3E
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3F
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "15", "GU3,15;"},  // U+7A40
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "14", "RONG2,14;"},  // U+7A41
@@ -559,8 +559,8 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "17", "PU2,17;"},  // U+7A59
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "17", "JIAO1,17;"},  // U+7A5A
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "17", "ZHUO1,17;"},  // U+7A5B
-    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "17", "ZHONG3,17;"},  // U+7A5C
-    {L"zu\u014D", L"Zu\u014D", L"ZU\u014C", L"\u3117\u3128\u311B", "17", "ZUO1,17;"},  // U+7A5D
+    {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "17", "TONG2,17;"},  // U+7A5C
+    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "17", "ZUI1,17;"},  // U+7A5D
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "17", "LU3,17;"},  // U+7A5E
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "17", "SUI4,17;"},  // U+7A5F
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "18", "NONG2,18;"},  // U+7A60
@@ -601,7 +601,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "9", "QIE4,09;"},  // U+7A83
     {L"zh\u01CEi", L"Zh\u01CEi", L"ZH\u01CDI", L"\u3113\u311E\u02C7", "10", "ZHAI3,10;"},  // U+7A84
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A85
-    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "10", "BIAN3,10;"},  // U+7A86
+    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "9", "BIAN3,09;"},  // U+7A86
     {L"b\u00E1o", L"B\u00E1o", L"B\u00C1O", L"\u3105\u3120\u02CA", "10", "BAO2,10;"},  // U+7A87
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A88
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "10", "BING3,10;"},  // U+7A89
@@ -635,7 +635,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "13", "KUI1,13;"},  // U+7AA5
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "13", "DOU4,13;"},  // U+7AA6
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u00B7\u3113\u3128\u311B", "13", "ZHUO1,13;"},  // U+7AA7
-    {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "14", "XUN1,14;"},  // U+7AA8
+    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "14", "YIN4,14;"},  // U+7AA8
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "13", "WO1,13;"},  // U+7AA9
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "14", "WA1,14;"},  // U+7AAA
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "14", "YA4,14;"},  // U+7AAB
@@ -677,7 +677,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122\u3115\u3125", "8", "QIAN1,08;"},  // U+7ACF
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "9", "CHU4,09;"},  // U+7AD0
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+7AD1
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+7AD2
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+7AD2
     {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA\u3115\u3125", "9", "HAO2,09;"},  // U+7AD3
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "9", "SHENG1,09;"},  // U+7AD4
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123\u3115\u3125", "9", "FEN1,09;"},  // U+7AD5
@@ -739,9 +739,9 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "10", "ZHUI4,10;"},  // U+7B0D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+7B0E
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
-    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "10", "GANG1,10;"},  // U+7B10
+    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
-    {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "10", "JIN4,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+7B14
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "10", "JIAN3,10;"},  // U+7B15
@@ -769,7 +769,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+7B2B
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+7B2C
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7B2D
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+7B2E
+    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "11", "ZHA4,11;"},  // U+7B2E
     {L"n\u00FA", L"N\u00FA", L"N\u00DA", L"\u310B\u3128\u02CA", "11", "NU2,11;"},  // U+7B2F
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7B30
     {L"g\u01D2u", L"G\u01D2u", L"G\u01D1U", L"\u310D\u3121\u02C7", "11", "GOU3,11;"},  // U+7B31
@@ -852,7 +852,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+7B7E
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "13", "XIAO3,13;"},  // U+7B7F
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "13", "JIAN3,13;"},  // U+7B80
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "14", "POU2,14;"},  // U+7B81
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+7B81
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "14", "LAI2,14;"},  // U+7B82
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "14", "ZOU1,14;"},  // U+7B83
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3105\u311F", "14", "PAI2,14;"},  // U+7B84
@@ -883,7 +883,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+7B9D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+7B9E
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "14", "JUN4,14;"},  // U+7B9F
-    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "14", "ZHUI1,14;"},  // U+7BA0
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "14", "CHUI2,14;"},  // U+7BA0
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "14", "GUAN3,14;"},  // U+7BA1
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3129\u3122", "14", "WAN3,14;"},  // U+7BA2
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "14", "CE4,14;"},  // U+7BA3
@@ -924,7 +924,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "15", "ZHUAN4,15;"},  // U+7BC6
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "15", "PIAN1,15;"},  // U+7BC7
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+7BC8
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "16", "ZHU4,16;"},  // U+7BC9
+    {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "16", "ZHU2,16;"},  // U+7BC9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "15", "HUANG2,15;"},  // U+7BCA
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "15", "QIE4,15;"},  // U+7BCB
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7BCC
@@ -933,7 +933,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "15", "QIAN4,15;"},  // U+7BCF
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "15", "GU1,15;"},  // U+7BD0
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "15", "KUI4,15;"},  // U+7BD1
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+7BD2
+    {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "15", "SHI1,15;"},  // U+7BD2
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121\u02C7", "15", "LOU3,15;"},  // U+7BD3
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "16", "YUN2,16;"},  // U+7BD4
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7BD5
@@ -972,7 +972,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "17", "YAN1,17;"},  // U+7BF6
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "16", "PENG2,16;"},  // U+7BF7
     {L"c\u0113n", L"C\u0113n", L"C\u0112N", L"\u3118\u3122\u02C7", "17", "CEN1,17;"},  // U+7BF8
-    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "16", "ZHUAN4,16;"},  // U+7BF9
+    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "17", "ZHUAN4,17;"},  // U+7BF9
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "17", "PI2,17;"},  // U+7BFA
     {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "17", "PIAO3,17;"},  // U+7BFB
     {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3109\u3121", "17", "DOU1,17;"},  // U+7BFC
@@ -988,7 +988,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "17", "KOU4,17;"},  // U+7C06
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "17", "CU4,17;"},  // U+7C07
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "17", "PING2,17;"},  // U+7C08
-    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "17", "ZAO4,17;"},  // U+7C09
+    {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "16", "ZAO4,16;"},  // U+7C09
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "17", "JI1,17;"},  // U+7C0A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "17", "GUI3,17;"},  // U+7C0B
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+7C0C
@@ -1002,7 +1002,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "17", "SUO1,17;"},  // U+7C14
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "17", "LE4,17;"},  // U+7C15
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "17", "DUAN4,17;"},  // U+7C16
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "17", "ZHU4,17;"},  // U+7C17
+    {L"li\u0101ng", L"Li\u0101ng", L"LI\u0100NG", L"\u310C\u3127\u3124", "17", "LIANG1,17;"},  // U+7C17
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+7C18
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+7C19
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "18", "MI4,18;"},  // U+7C1A
@@ -1019,7 +1019,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+7C25
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "18", "DENG1,18;"},  // U+7C26
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+7C27
-    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "18", "ZHUAN4,18;"},  // U+7C28
+    {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "18", "SUN3,18;"},  // U+7C28
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "18", "LAO2,18;"},  // U+7C29
     {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+7C2A
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+7C2B
@@ -1034,7 +1034,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "19", "JU4,19;"},  // U+7C34
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+7C35
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "18", "LU4,18;"},  // U+7C36
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "19", "YAN2,19;"},  // U+7C37
+    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "19", "DAN1,19;"},  // U+7C37
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02C7", "19", "BO4,19;"},  // U+7C38
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+7C39
     {L"s\u00E0i", L"S\u00E0i", L"S\u00C0I", L"\u3119\u311E\u02CB", "19", "SAI4,19;"},  // U+7C3A
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u00B7\u3127\u3123", "10", "YIN3,10;"},  // U+7C8C
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u310F\u3120\u02CA\u3107\u3127\u02C7", "10", "ZHE2,10;"},  // U+7C8D
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u00B7\u3107\u3127", "10", "MI3,10;"},  // U+7C8E
-    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "10", "TA4,10;"},  // U+7C8F
+    {L"t\u0101i", L"T\u0101i", L"T\u0100I", L"\u310A\u311E", "10", "TAI1,10;"},  // U+7C8F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u00B7\u310F\u3128", "10", "HU4,10;"},  // U+7C90
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7C91
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+7C92
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u00B7\u310F\u311C", "12", "HE2,12;"},  // U+7CAD
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "13", "LIANG2,13;"},  // U+7CAE
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+7CAF
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+7CB0
+    {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "13", "FU1,13;"},  // U+7CB0
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "13", "LIANG2,13;"},  // U+7CB1
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "13", "CAN4,13;"},  // U+7CB2
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "13", "JING1,13;"},  // U+7CB3

@@ -4,14 +4,14 @@
 namespace {
 const ReadingRecordText kU7CE0toU818F[] = {
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "17", "KANG1,17;"},  // U+7CE0
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "17", "JIANG4,17;"},  // U+7CE1
+    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "17", "JIANG1,17;"},  // U+7CE1
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+7CE2
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE3
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE4
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "18", "NUO4,18;"},  // U+7CE5
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "18", "XI1,18;"},  // U+7CE6
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "18", "LIANG2,18;"},  // U+7CE7
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "18", "JIANG4,18;"},  // U+7CE8
+    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "18", "JIANG1,18;"},  // U+7CE8
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "19", "KUAI4,19;"},  // U+7CE9
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "19", "BO4,19;"},  // U+7CEA
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "19", "HUAN2,19;"},  // U+7CEB
@@ -32,7 +32,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7CFA
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "7", "XI4,07;"},  // U+7CFB
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "8", "GONG1,08;"},  // U+7CFC
-    {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3113\u3125\u02C7", "8", "ZHENG3,08;"},  // U+7CFD
+    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "8", "ZHENG1,08;"},  // U+7CFD
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "8", "JIU1,08;"},  // U+7CFE
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "8", "YOU4,08;"},  // U+7CFF
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+7D00
@@ -53,7 +53,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "10", "TOU3,10;"},  // U+7D0F
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+7D10
     {L"f\u00F3u", L"F\u00F3u", L"F\u00D3U", L"\u3108\u3121\u02CA", "10", "FOU2,10;"},  // U+7D11
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+7D12
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "10", "JIE2,10;"},  // U+7D12
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+7D13
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "10", "CHUN2,10;"},  // U+7D14
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "10", "PI1,10;"},  // U+7D15
@@ -73,7 +73,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "10", "CUI4,10;"},  // U+7D23
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "10", "JIU3,10;"},  // U+7D24
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "10", "ZA1,10;"},  // U+7D25
-    {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "10", "HA1,10;"},  // U+7D26
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+7D26
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "10", "JIN3,10;"},  // U+7D27
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "11", "FU1,11;"},  // U+7D28
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+7D29
@@ -81,7 +81,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "12", "ZI3,12;"},  // U+7D2B
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7D2C
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "11", "HONG2,11;"},  // U+7D2D
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "11", "ZHA1,11;"},  // U+7D2E
+    {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "11", "ZA1,11;"},  // U+7D2E
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CB", "11", "LEI2,11;"},  // U+7D2F
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "11", "XI4,11;"},  // U+7D30
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7D31
@@ -123,7 +123,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+7D55
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "12", "KUANG4,12;"},  // U+7D56
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "12", "HU2,12;"},  // U+7D57
-    {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "12", "ZI4,12;"},  // U+7D58
+    {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "12", "CI4,12;"},  // U+7D58
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "12", "HUAN2,12;"},  // U+7D59
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "12", "GENG1,12;"},  // U+7D5A
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "12", "TAO1,12;"},  // U+7D5B
@@ -168,11 +168,11 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2ng", L"T\u01D2ng", L"T\u01D1NG", L"\u310A\u3128\u3125\u02C7", "13", "TONG3,13;"},  // U+7D82
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "13", "XIAO1,13;"},  // U+7D83
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7D84
-    {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "13", "QIN1,13;"},  // U+7D85
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+7D85
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "13", "GENG3,13;"},  // U+7D86
     {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "13", "XIU3,13;"},  // U+7D87
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+7D88
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+7D89
+    {L"t\u00F2u", L"T\u00F2u", L"T\u00D2U", L"\u310A\u3121\u02CB", "13", "TOU4,13;"},  // U+7D89
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+7D8A
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "13", "HONG2,13;"},  // U+7D8B
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+7D8C
@@ -185,7 +185,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "13", "JING1,13;"},  // U+7D93
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+7D94
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "13", "ZHI1,13;"},  // U+7D95
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "12", "YAN2,12;"},  // U+7D96
+    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "12", "XIAN4,12;"},  // U+7D96
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "13", "JIONG3,13;"},  // U+7D97
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "13", "FENG2,13;"},  // U+7D98
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+7D99
@@ -209,7 +209,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "14", "XIAN4,14;"},  // U+7DAB
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7DAC
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "14", "WEI2,14;"},  // U+7DAD
-    {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "14", "QI3,14;"},  // U+7DAE
+    {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "14", "QING4,14;"},  // U+7DAE
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "14", "TAO2,14;"},  // U+7DAF
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "14", "WAN3,14;"},  // U+7DB0
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "14", "GANG1,14;"},  // U+7DB1
@@ -228,7 +228,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "14", "LING2,14;"},  // U+7DBE
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "14", "MIAN2,14;"},  // U+7DBF
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+7DC0
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+7DC1
+    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "14", "QIE4,14;"},  // U+7DC1
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "14", "TIAN2,14;"},  // U+7DC2
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "14", "ZONG1,14;"},  // U+7DC3
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "14", "GUN3,14;"},  // U+7DC4
@@ -248,7 +248,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+7DD2
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7DD3
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "14", "SHANG4,14;"},  // U+7DD4
-    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "14", "ZI1,14;"},  // U+7DD5
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+7DD5
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "15", "XU4,15;"},  // U+7DD6
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "15", "XIANG1,15;"},  // U+7DD7
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "15", "JIAN1,15;"},  // U+7DD8
@@ -261,7 +261,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+7DDF
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+7DE0
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "15", "MIN2,15;"},  // U+7DE1
-    {L"mi\u00E1o", L"Mi\u00E1o", L"MI\u00C1O", L"\u3107\u3127\u3120\u02CA", "14", "MIAO2,14;"},  // U+7DE2
+    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "14", "MAO2,14;"},  // U+7DE2
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "15", "YUAN2,15;"},  // U+7DE3
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+7DE4
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "15", "BAO3,15;"},  // U+7DE5
@@ -282,7 +282,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "15", "LIAN4,15;"},  // U+7DF4
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7DF5
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "15", "BIAN4,15;"},  // U+7DF6
-    {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "15", "GUN3,15;"},  // U+7DF7
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "15", "YUN4,15;"},  // U+7DF7
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+7DF8
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "15", "TI2,15;"},  // U+7DF9
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "14", "GUA1,14;"},  // U+7DFA
@@ -312,7 +312,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "15", "CI1,15;"},  // U+7E12
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CB", "16", "QUAN2,16;"},  // U+7E13
     {L"shu\u01CEng", L"Shu\u01CEng", L"SHU\u01CDNG", L"\u3115\u3128\u3124\u02C7", "16", "SHUANG3,16;"},  // U+7E14
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "16", "YUN1,16;"},  // U+7E15
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "16", "YUN4,16;"},  // U+7E15
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "16", "XIA2,16;"},  // U+7E16
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "16", "CUI1,16;"},  // U+7E17
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+7E18
@@ -347,7 +347,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "17", "MAN4,17;"},  // U+7E35
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "17", "ZHI2,17;"},  // U+7E36
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "17", "LV3,17;"},  // U+7E37
-    {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "16", "MU4,16;"},  // U+7E38
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "16", "MO4,16;"},  // U+7E38
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7E39
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "16", "LIAN2,16;"},  // U+7E3A
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7E3B
@@ -361,13 +361,13 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+7E43
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+7E44
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+7E45
-    {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "17", "MIU4,17;"},  // U+7E46
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "17", "YAO2,17;"},  // U+7E47
+    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+7E46
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "17", "YOU2,17;"},  // U+7E47
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+7E48
     {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "17", "HUN2,17;"},  // U+7E49
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "17", "XIAN1,17;"},  // U+7E4A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3112\u3127\u02CB", "17", "JI4,17;"},  // U+7E4B
-    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "17", "ZONG1,17;"},  // U+7E4C
+    {L"sh\u01CE", L"Sh\u01CE", L"SH\u01CD", L"\u3115\u311A\u02C7", "17", "SHA3,17;"},  // U+7E4C
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "17", "XIU4,17;"},  // U+7E4D
     {L"r\u00E1n", L"R\u00E1n", L"R\u00C1N", L"\u3116\u3122\u02CA", "18", "RAN2,18;"},  // U+7E4E
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "18", "XUAN4,18;"},  // U+7E4F
@@ -394,7 +394,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zu\u01CEn", L"Zu\u01CEn", L"ZU\u01CDN", L"\u3117\u3128\u3122\u02C7", "17", "ZUAN3,17;"},  // U+7E64
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "18", "XI1,18;"},  // U+7E65
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "18", "QIANG3,18;"},  // U+7E66
-    {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "18", "WEN2,18;"},  // U+7E67
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "18", "YUN1,18;"},  // U+7E67
     {L"da", L"Da", L"DA", L"\u00B7\u3109\u311A", "18", "DA5,18;"},  // U+7E68
     {L"sh\u00E9ng", L"Sh\u00E9ng", L"SH\u00C9NG", L"\u3115\u3125\u02CA", "19", "SHENG2,19;"},  // U+7E69
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "19", "HUI4,19;"},  // U+7E6A
@@ -403,7 +403,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7E6D
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "19", "JIANG1,19;"},  // U+7E6E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "19", "HUAN2,19;"},  // U+7E6F
-    {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "19", "SAO1,19;"},  // U+7E70
+    {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "19", "ZAO3,19;"},  // U+7E70
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "18", "CONG1,18;"},  // U+7E71
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "19", "XIE4,19;"},  // U+7E72
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "19", "JIAO3,19;"},  // U+7E73
@@ -439,7 +439,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+7E91
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "22", "CHAN2,22;"},  // U+7E92
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+7E93
-    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "23", "SHAN1,23;"},  // U+7E94
+    {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "23", "CAI2,23;"},  // U+7E94
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "23", "XIANG1,23;"},  // U+7E95
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "23", "XIAN1,23;"},  // U+7E96
     {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "24", "ZUI1,24;"},  // U+7E97
@@ -589,7 +589,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "14", "LEI2,14;"},  // U+7F27
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F28
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+7F29
-    {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "14", "MIU4,14;"},  // U+7F2A
+    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "14", "MOU2,14;"},  // U+7F2A
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "14", "SAO1,14;"},  // U+7F2B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+7F2C
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7F2D
@@ -607,7 +607,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "10", "FOU3,10;"},  // U+7F39
     {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D", "10", "QUE1,10;"},  // U+7F3A
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "10", "FOU3,10;"},  // U+7F3B
-    {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D", "10", "QUE1,10;"},  // U+7F3C
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "10", "QI1,10;"},  // U+7F3C
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+7F3D
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+7F3E
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+7F3F
@@ -717,9 +717,9 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "13", "SUO1,13;"},  // U+7FA7
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+7FA8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+7FA9
-    {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "13", "YOU1,13;"},  // U+7FAA
+    {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "13", "YANG1,13;"},  // U+7FAA
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+7FAB
-    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+7FAC
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "15", "XIAN2,15;"},  // U+7FAC
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+7FAD
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "15", "GENG1,15;"},  // U+7FAE
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "15", "JIE2,15;"},  // U+7FAF
@@ -818,7 +818,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "6", "ER2,06;"},  // U+800C
     {L"shu\u01CE", L"Shu\u01CE", L"SHU\u01CD", L"\u3115\u3128\u311A\u02C7", "9", "SHUA3,09;"},  // U+800D
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "9", "RUAN3,09;"},  // U+800E
-    {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "9", "ER2,09;"},  // U+800F
+    {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+800F
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+8010
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "9", "DUAN1,09;"},  // U+8011
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "6", "LEI3,06;"},  // U+8012
@@ -860,7 +860,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"y\u00E9", L"Y\u00E9", L"Y\u00C9", L"\u3127\u311D", "8", "YE2,08;"},  // U+8036
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "9", "DA1,09;"},  // U+8037
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "10", "SONG3,10;"},  // U+8038
-    {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "10", "LING2,10;"},  // U+8039
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "10", "QIN2,10;"},  // U+8039
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "10", "YUN2,10;"},  // U+803A
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+803B
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "10", "DAN1,10;"},  // U+803C
@@ -885,7 +885,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "12", "ER2,12;"},  // U+804F
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+8050
     {L"ti\u0113", L"Ti\u0113", L"TI\u0112", L"\u310A\u3127\u311D", "12", "TIE1,12;"},  // U+8051
-    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "12", "GUA1,12;"},  // U+8052
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "12", "GUO1,12;"},  // U+8052
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+8053
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "12", "LIAN2,12;"},  // U+8054
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "13", "HAO4,13;"},  // U+8055
@@ -942,7 +942,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "14", "ZHAO4,14;"},  // U+8088
     {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "6", "ROU4,06;"},  // U+8089
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "5", "YI4,05;"},  // U+808A
-    {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "6", "LE4,06;"},  // U+808B
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "6", "LEI4,06;"},  // U+808B
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+808C
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+808D
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "6", "KEN3,06;"},  // U+808E
@@ -1086,7 +1086,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+8118
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "11", "XIU1,11;"},  // U+8119
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "11", "JIAO3,11;"},  // U+811A
-    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "11", "JING4,11;"},  // U+811B
+    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "11", "KENG1,11;"},  // U+811B
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "11", "YOU3,11;"},  // U+811C
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "11", "HENG1,11;"},  // U+811D
     {L"cu\u01D2", L"Cu\u01D2", L"CU\u01D1", L"\u3118\u3128\u311B\u02C7", "11", "CUO3,11;"},  // U+811E
@@ -1122,7 +1122,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "12", "LIANG3,12;"},  // U+813C
     {L"shu\u00ED", L"Shu\u00ED", L"SHU\u00CD", L"\u3115\u3128\u311F\u02CA", "12", "SHUI2,12;"},  // U+813D
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "12", "PI2,12;"},  // U+813E
-    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "12", "BIAO1,12;"},  // U+813F
+    {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "12", "BIAO3,12;"},  // U+813F
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "12", "LUN2,12;"},  // U+8140
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "12", "PIAN2,12;"},  // U+8141
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "12", "LEI3,12;"},  // U+8142

@@ -69,7 +69,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "18", "BIN4,18;"},  // U+81CF
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "18", "XUN1,18;"},  // U+81D0
     {L"n\u00E0o", L"N\u00E0o", L"N\u00C0O", L"\u310B\u3120\u02CB", "18", "NAO4,18;"},  // U+81D1
-    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "17", "WO4,17;"},  // U+81D2
+    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "18", "WO4,18;"},  // U+81D2
     {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "18", "ZANG4,18;"},  // U+81D3
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "19", "XIAN4,19;"},  // U+81D4
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+81D5
@@ -107,7 +107,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+81F5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+81F6
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+81F7
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "12", "JIN4,12;"},  // U+81F8
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "12", "ZHI1,12;"},  // U+81F8
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "12", "XIU1,12;"},  // U+81F9
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "14", "TAI2,14;"},  // U+81FA
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "16", "ZHEN1,16;"},  // U+81FB
@@ -210,7 +210,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+825C
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "17", "XUE3,17;"},  // U+825D
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+825E
-    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "18", "CHONG1,18;"},  // U+825F
+    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "18", "ZHUANG4,18;"},  // U+825F
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u00B7\u3109\u3125", "18", "DENG1,18;"},  // U+8260
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+8261
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "19", "QIANG2,19;"},  // U+8262
@@ -231,7 +231,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "17", "JIAN1,17;"},  // U+8271
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "6", "SE4,06;"},  // U+8272
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+8273
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+8274
+    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "11", "BO2,11;"},  // U+8274
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "12", "PING1,12;"},  // U+8275
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "19", "YAN4,19;"},  // U+8276
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "24", "YAN4,24;"},  // U+8277
@@ -257,7 +257,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828B
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "6", "YU4,06;"},  // U+828C
     {L"sh\u00E1o", L"Sh\u00E1o", L"SH\u00C1O", L"\u3115\u3120\u02CA", "6", "SHAO2,06;"},  // U+828D
-    {L"qi\u014Dng", L"Qi\u014Dng", L"QI\u014CNG", L"\u3111\u3129\u3125", "6", "QIONG1,06;"},  // U+828E
+    {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "6", "XIONG1,06;"},  // U+828E
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "6", "DU4,06;"},  // U+828F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "6", "HU4,06;"},  // U+8290
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "6", "QI3,06;"},  // U+8291
@@ -267,7 +267,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "6", "SUI1,06;"},  // U+8295
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "6", "ZHI4,06;"},  // U+8296
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "6", "XIANG1,06;"},  // U+8297
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "7", "PI2,07;"},  // U+8298
+    {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "7", "BI3,07;"},  // U+8298
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "7", "FU2,07;"},  // U+8299
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+829A
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "7", "WEI3,07;"},  // U+829B
@@ -378,18 +378,18 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+8304
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8305
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8306
-    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "8", "PEI4,08;"},  // U+8307
+    {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+8307
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3118\u02CA", "9", "ZI3,09;"},  // U+8308
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+8309
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "8", "ZI1,08;"},  // U+830A
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "8", "ZHI3,08;"},  // U+830B
+    {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "8", "DI3,08;"},  // U+830B
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "8", "CHI2,08;"},  // U+830C
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+830D
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "8", "JING1,08;"},  // U+830E
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+830F
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "8", "CONG1,08;"},  // U+8310
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "8", "NIAO3,08;"},  // U+8311
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+8312
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+8312
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "8", "XUE2,08;"},  // U+8313
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "8", "YING2,08;"},  // U+8314
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "8", "QIONG2,08;"},  // U+8315
@@ -408,7 +408,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "9", "LIE4,09;"},  // U+8322
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "10", "WU2,10;"},  // U+8323
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+8324
-    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "9", "GUI1,09;"},  // U+8325
+    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "9", "GUI4,09;"},  // U+8325
     {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "9", "CI4,09;"},  // U+8326
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "9", "JIAN3,09;"},  // U+8327
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "9", "CI2,09;"},  // U+8328
@@ -430,7 +430,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"r\u014Dng", L"R\u014Dng", L"R\u014CNG", L"\u3116\u3128\u3125", "9", "RONG1,09;"},  // U+8338
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+8339
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "9", "CHONG1,09;"},  // U+833A
-    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "10", "MANG3,10;"},  // U+833B
+    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "12", "MANG3,12;"},  // U+833B
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+833C
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "9", "ZHONG4,09;"},  // U+833D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+833E
@@ -531,12 +531,12 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+839D
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122\u02C7", "10", "GUAN1,10;"},  // U+839E
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+839F
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "10", "XIU4,10;"},  // U+83A0
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+83A0
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+83A1
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+83A2
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "10", "WANG2,10;"},  // U+83A3
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+83A4
-    {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+83A5
+    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "10", "ROU4,10;"},  // U+83A5
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "10", "SHAO1,10;"},  // U+83A6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+83A7
     {L"l\u00E0ng", L"L\u00E0ng", L"L\u00C0NG", L"\u310C\u3124\u02CB", "10", "LANG4,10;"},  // U+83A8
@@ -594,7 +594,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"c\u00E0i", L"C\u00E0i", L"C\u00C0I", L"\u3118\u311E\u02CB", "11", "CAI4,11;"},  // U+83DC
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "11", "BA2,11;"},  // U+83DD
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "11", "LI2,11;"},  // U+83DE
-    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "11", "TU2,11;"},  // U+83DF
+    {L"t\u00F9", L"T\u00F9", L"T\u00D9", L"\u310A\u3128\u02CB", "11", "TU4,11;"},  // U+83DF
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "11", "BO1,11;"},  // U+83E0
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+83E1
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "11", "BAO4,11;"},  // U+83E2
@@ -620,7 +620,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "11", "BENG3,11;"},  // U+83F6
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "11", "ZHOU3,11;"},  // U+83F7
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "11", "YAN1,11;"},  // U+83F8
-    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "11", "JU1,11;"},  // U+83F9
+    {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "11", "ZU1,11;"},  // U+83F9
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+83FA
     {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "11", "LIN3,11;"},  // U+83FB
     {L"t\u01CEn", L"T\u01CEn", L"T\u01CDN", L"\u310A\u3122\u02C7", "11", "TAN3,11;"},  // U+83FC
@@ -641,11 +641,11 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "11", "QI1,11;"},  // U+840B
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "11", "MENG2,11;"},  // U+840C
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "11", "PING2,11;"},  // U+840D
-    {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "11", "WEI1,11;"},  // U+840E
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+840E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+840F
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "11", "SHA4,11;"},  // U+8410
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "11", "HUAN2,11;"},  // U+8411
-    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+8412
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+8412
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "11", "YI2,11;"},  // U+8413
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "11", "TIAO2,11;"},  // U+8414
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8415
@@ -678,20 +678,20 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "12", "LIAN4,12;"},  // U+8430
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+8431
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+8432
-    {L"n\u01CEn", L"N\u01CEn", L"N\u01CDN", L"\u310B\u3122\u02C7", "12", "NAN3,12;"},  // U+8433
+    {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "12", "NAN2,12;"},  // U+8433
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+8434
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "11", "WO1,11;"},  // U+8435
     {L"ch\u01D4n", L"Ch\u01D4n", L"CH\u01D3N", L"\u3114\u3128\u3123\u02C7", "12", "CHUN3,12;"},  // U+8436
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "12", "XIAO1,12;"},  // U+8437
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+8438
-    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+8439
+    {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "12", "BIAN1,12;"},  // U+8439
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+843A
     {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "12", "AN1,12;"},  // U+843B
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "12", "E4,12;"},  // U+843C
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u3128\u311B\u02CB", "12", "LA4,12;"},  // U+843D
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "12", "YING2,12;"},  // U+843E
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+843F
-    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "13", "KUO4,13;"},  // U+8440
+    {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+8440
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "12", "JIANG1,12;"},  // U+8441
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "12", "MIAN3,12;"},  // U+8442
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "12", "ZUO4,12;"},  // U+8443
@@ -708,13 +708,13 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "12", "LV4,12;"},  // U+844E
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "12", "JING1,12;"},  // U+844F
     {L"p\u00E9n", L"P\u00E9n", L"P\u00C9N", L"\u3106\u3123\u02CA", "12", "PEN2,12;"},  // U+8450
-    {L"f\u00E8ng", L"F\u00E8ng", L"F\u00C8NG", L"\u3108\u3125\u02CB", "12", "FENG4,12;"},  // U+8451
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+8451
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8452
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+8453
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+8455
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "12", "TU1,12;"},  // U+8456
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "11", "ZHU4,11;"},  // U+8457
+    {L"zh\u00E1o", L"Zh\u00E1o", L"ZH\u00C1O", L"\u3113\u3120\u02CA", "11", "ZHAO2,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
@@ -733,7 +733,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "12", "BO2,12;"},  // U+8467
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+8468
     {L"p\u0101", L"P\u0101", L"P\u0100", L"\u3106\u311A", "12", "PA1,12;"},  // U+8469
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "12", "JI4,12;"},  // U+846A
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+846A
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "12", "HU2,12;"},  // U+846B
     {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "12", "ZANG4,12;"},  // U+846C
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+846D
@@ -772,7 +772,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "12", "PAI4,12;"},  // U+848E
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "12", "YOU3,12;"},  // U+848F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+8490
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+8491
+    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+8491
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+8492
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "13", "CHUN2,13;"},  // U+8493
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "13", "SHI2,13;"},  // U+8494
@@ -821,12 +821,12 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"h\u0101o", L"H\u0101o", L"H\u0100O", L"\u310F\u3120", "13", "HAO1,13;"},  // U+84BF
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "13", "SUN1,13;"},  // U+84C0
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "13", "ZHEN1,13;"},  // U+84C1
-    {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "13", "MING2,13;"},  // U+84C2
+    {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "13", "MI4,13;"},  // U+84C2
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+84C3
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "13", "XU4,13;"},  // U+84C4
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "13", "LIU2,13;"},  // U+84C5
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "13", "XI2,13;"},  // U+84C6
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "12", "GU3,12;"},  // U+84C7
+    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "12", "GU1,12;"},  // U+84C7
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "11", "LANG2,11;"},  // U+84C8
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+84C9
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "13", "WENG3,13;"},  // U+84CA
@@ -891,7 +891,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "14", "YAN2,14;"},  // U+8505
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "14", "LING2,14;"},  // U+8506
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "12", "JI4,12;"},  // U+8507
-    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "14", "BIAO1,14;"},  // U+8508
+    {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3106\u3127\u3120\u02CB", "14", "PIAO4,14;"},  // U+8508
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "14", "GUN3,14;"},  // U+8509
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02C7", "14", "HAN4,14;"},  // U+850A
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "14", "DI2,14;"},  // U+850B
@@ -928,7 +928,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+852A
     {L"ni\u0101n", L"Ni\u0101n", L"NI\u0100N", L"\u310B\u3127\u3122", "14", "NIAN1,14;"},  // U+852B
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+852C
-    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+852D
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+852D
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "14", "GUO2,14;"},  // U+852E
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+852F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "14", "HU4,14;"},  // U+8530
@@ -1063,9 +1063,9 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "17", "DUI4,17;"},  // U+85B1
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "17", "PIN2,17;"},  // U+85B2
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3128\u311F\u02C7", "16", "YUAN3,16;"},  // U+85B3
-    {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+85B4
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "17", "ZHU4,17;"},  // U+85B4
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+85B5
-    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "18", "MAI2,18;"},  // U+85B6
+    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "17", "MAI2,17;"},  // U+85B6
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+85B7
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "17", "PIAO2,17;"},  // U+85B8
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "17", "TAI2,17;"},  // U+85B9
@@ -1078,7 +1078,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "18", "XIAO1,18;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6
@@ -1094,7 +1094,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "17", "MIAO3,17;"},  // U+85D0
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "17", "QIONG2,17;"},  // U+85D1
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "17", "QIE4,17;"},  // U+85D2
-    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "18", "XIAN3,18;"},  // U+85D3
+    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+85D3
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+85D4
     {L"\u01D2u", L"\u01D1u", L"\u01D1U", L"\u3121\u02C7", "18", "OU3,18;"},  // U+85D5
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "18", "XIAN2,18;"},  // U+85D6
@@ -1113,7 +1113,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "18", "BEI1,18;"},  // U+85E3
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "18", "TENG2,18;"},  // U+85E4
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+85E5
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "18", "MO4,18;"},  // U+85E6
+    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "18", "MO2,18;"},  // U+85E6
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "18", "HUAN4,18;"},  // U+85E7
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "18", "BIAO1,18;"},  // U+85E8
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "18", "FAN1,18;"},  // U+85E9
@@ -1142,7 +1142,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "19", "TUO4,19;"},  // U+8600
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "19", "WU4,19;"},  // U+8601
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8602
-    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8603
+    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "20", "RUI3,20;"},  // U+8603
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+8604
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "19", "HENG2,19;"},  // U+8605
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "19", "LU2,19;"},  // U+8606
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+860D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+860E
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "19", "JIONG1,19;"},  // U+860F
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+8610
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "19", "XUAN1,19;"},  // U+8610
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "19", "MO2,19;"},  // U+8611
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u00B7\u3111\u3127\u3121", "19", "QIU1,19;"},  // U+8612
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "19", "SU1,19;"},  // U+8613

@@ -35,7 +35,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"h\u01D4", L"H\u01D4", L"H\u01D3", L"\u310F\u3128\u02C7", "12", "HU3,12;"},  // U+865D
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+865E
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "13", "HAO4,13;"},  // U+865F
-    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "14", "HAO2,14;"},  // U+8660
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+8660
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+8661
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "15", "GUO2,15;"},  // U+8662
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "16", "BAO4,16;"},  // U+8663
@@ -61,7 +61,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "9", "HAN2,09;"},  // U+8677
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+8678
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+8679
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+867A
+    {L"hu\u01D0", L"Hu\u01D0", L"HU\u01CF", L"\u310F\u3128\u311F\u02C7", "9", "HUI3,09;"},  // U+867A
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "9", "MENG2,09;"},  // U+867B
     {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u310D\u311C\u02CB", "9", "GE4,09;"},  // U+867C
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "9", "SUI1,09;"},  // U+867D
@@ -135,7 +135,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+86C1
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "11", "BIE2,11;"},  // U+86C2
     {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125\u02C7", "11", "BING1,11;"},  // U+86C3
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+86C4
+    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "11", "GU1,11;"},  // U+86C4
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "11", "ZHAN1,11;"},  // U+86C5
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "11", "QU1,11;"},  // U+86C6
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "11", "SHE2,11;"},  // U+86C7
@@ -184,7 +184,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+86F2
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "12", "SI1,12;"},  // U+86F3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+86F4
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "13", "XING2,13;"},  // U+86F5
+    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "13", "XING1,13;"},  // U+86F5
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "13", "JIE4,13;"},  // U+86F6
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "13", "QIU2,13;"},  // U+86F7
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3115\u3120", "13", "XIAO1,13;"},  // U+86F8
@@ -231,7 +231,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8721
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "14", "MENG3,14;"},  // U+8722
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8723
-    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+8724
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8724
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8725
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "14", "LUN2,14;"},  // U+8726
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "14", "LI4,14;"},  // U+8727
@@ -267,7 +267,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+8745
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+8746
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "14", "YING2,14;"},  // U+8747
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+8748
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "14", "GUO1,14;"},  // U+8748
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+8749
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+874A
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+874B
@@ -358,13 +358,13 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+87A0
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "16", "WEN2,16;"},  // U+87A1
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "16", "YING2,16;"},  // U+87A2
-    {L"t\u00E8", L"T\u00E8", L"T\u00C8", L"\u310A\u311C\u02CB", "16", "TE4,16;"},  // U+87A3
+    {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "16", "TENG2,16;"},  // U+87A3
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+87A4
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "16", "CANG1,16;"},  // U+87A5
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "16", "SAO1,16;"},  // U+87A6
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u00B7\u3111\u3127", "16", "QI2,16;"},  // U+87A7
     {L"m\u01CEn", L"M\u01CEn", L"M\u01CDN", L"\u3107\u3122\u02C7", "16", "MAN3,16;"},  // U+87A8
-    {L"d\u0101o", L"D\u0101o", L"D\u0100O", L"\u3109\u3120", "16", "DAO1,16;"},  // U+87A9
+    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "16", "TIAO1,16;"},  // U+87A9
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "17", "SHANG1,17;"},  // U+87AA
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "17", "SHI4,17;"},  // U+87AB
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "17", "CAO2,17;"},  // U+87AC
@@ -422,7 +422,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "18", "PAN2,18;"},  // U+87E0
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "18", "GUI3,18;"},  // U+87E1
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "18", "XI3,18;"},  // U+87E2
-    {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "18", "JI3,18;"},  // U+87E3
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "18", "QI2,18;"},  // U+87E3
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "18", "ZHUAN1,18;"},  // U+87E4
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+87E5
     {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "18", "FEI2,18;"},  // U+87E6
@@ -496,7 +496,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "21", "LI2,21;"},  // U+882B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882C
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "22", "FENG1,22;"},  // U+882D
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "22", "PANG2,22;"},  // U+882D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "23", "YE1,23;"},  // U+882E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "23", "PI2,23;"},  // U+882F
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+8830
@@ -647,10 +647,10 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "12", "CAI2,12;"},  // U+88C1
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+88C2
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310E\u311A\u02C7", "11", "KA3,11;"},  // U+88C3
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "11", "HANG2,11;"},  // U+88C4
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+88C4
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "12", "ZHUANG1,12;"},  // U+88C5
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "11", "DANG1,11;"},  // U+88C6
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+88C7
+    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+88C7
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+88C8
     {L"k\u00E8n", L"K\u00E8n", L"K\u00C8N", L"\u310E\u3123\u02CB", "11", "KEN4,11;"},  // U+88C9
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "13", "NIAO3,13;"},  // U+88CA
@@ -705,7 +705,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "14", "DU2,14;"},  // U+88FB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u310A\u3127\u02CB", "13", "XI1,13;"},  // U+88FC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "14", "ZHI4,14;"},  // U+88FD
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+88FE
+    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "13", "JU1,13;"},  // U+88FE
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "13", "YI3,13;"},  // U+88FF
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+8900
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "12", "GUO3,12;"},  // U+8901
@@ -716,7 +716,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "14", "TI2,14;"},  // U+8906
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "14", "FU4,14;"},  // U+8907
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "14", "CHONG2,14;"},  // U+8908
-    {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "14", "XIE1,14;"},  // U+8909
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "14", "XIE4,14;"},  // U+8909
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "14", "BIAN3,14;"},  // U+890A
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "14", "DIE2,14;"},  // U+890B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+890C
@@ -727,7 +727,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "14", "YUAN4,14;"},  // U+8911
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "15", "BAO1,15;"},  // U+8912
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "14", "BAO3,14;"},  // U+8913
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "14", "FU2,14;"},  // U+8914
+    {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "14", "FU4,14;"},  // U+8914
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+8915
     {L"tu\u00E0n", L"Tu\u00E0n", L"TU\u00C0N", L"\u310A\u3128\u3122\u02CB", "14", "TUAN4,14;"},  // U+8916
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "14", "YAN3,14;"},  // U+8917
@@ -748,7 +748,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "15", "NAI4,15;"},  // U+8926
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+8927
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "14", "SUO3,14;"},  // U+8928
-    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "16", "BAN1,16;"},  // U+8929
+    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "16", "PAN2,16;"},  // U+8929
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311F\u02CB", "14", "TUI4,14;"},  // U+892A
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "15", "CHI3,15;"},  // U+892B
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "15", "SANG3,15;"},  // U+892C
@@ -765,7 +765,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "16", "SHI1,16;"},  // U+8937
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "16", "LV3,16;"},  // U+8938
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+8939
-    {L"di\u0113", L"Di\u0113", L"DI\u0112", L"\u3109\u3127\u311D", "17", "DIE1,17;"},  // U+893A
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893A
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893B
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "17", "XIAN1,17;"},  // U+893C
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "17", "WEI4,17;"},  // U+893D
@@ -774,7 +774,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "16", "JI4,16;"},  // U+8940
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+8941
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "16", "SEN1,16;"},  // U+8942
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+8943
+    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+8943
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "17", "XIANG1,17;"},  // U+8944
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "15", "BI4,15;"},  // U+8945
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+8946
@@ -1025,7 +1025,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+8A3B
     {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "12", "ZHENG4,12;"},  // U+8A3C
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "12", "GOU4,12;"},  // U+8A3D
-    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "13", "ZI1,13;"},  // U+8A3E
+    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "13", "ZI3,13;"},  // U+8A3E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "13", "ZI3,13;"},  // U+8A3F
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "12", "ZHAN1,12;"},  // U+8A40
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "12", "GU3,12;"},  // U+8A41

@@ -56,7 +56,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "15", "YIN2,15;"},  // U+8ABE
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "15", "DIAO4,15;"},  // U+8ABF
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "15", "PI3,15;"},  // U+8AC0
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+8AC1
+    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "15", "CHUAI4,15;"},  // U+8AC1
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+8AC2
     {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "15", "CHEN1,15;"},  // U+8AC3
     {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "15", "ZHUN1,15;"},  // U+8AC4
@@ -76,7 +76,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "15", "LIANG4,15;"},  // U+8AD2
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8AD3
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "15", "CHU4,15;"},  // U+8AD4
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "15", "XIA4,15;"},  // U+8AD5
+    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "15", "HAO2,15;"},  // U+8AD5
     {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "15", "LUN4,15;"},  // U+8AD6
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+8AD7
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "15", "BIAO3,15;"},  // U+8AD8
@@ -168,7 +168,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+8B2E
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "18", "JIE1,18;"},  // U+8B2F
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "17", "LIAN2,17;"},  // U+8B30
-    {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121\u02C7", "18", "LOU3,18;"},  // U+8B31
+    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "18", "LOU2,18;"},  // U+8B31
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "18", "CAN4,18;"},  // U+8B32
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "18", "OU1,18;"},  // U+8B33
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "18", "GUN4,18;"},  // U+8B34
@@ -347,7 +347,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+8BE1
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "8", "XUN2,08;"},  // U+8BE2
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+8BE3
-    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "8", "ZHENG1,08;"},  // U+8BE4
+    {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "8", "ZHENG4,08;"},  // U+8BE4
     {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "8", "GAI1,08;"},  // U+8BE5
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "8", "XIANG2,08;"},  // U+8BE6
     {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "8", "CHA4,08;"},  // U+8BE7
@@ -448,7 +448,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "7", "DOU4,07;"},  // U+8C46
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "10", "JIANG1,10;"},  // U+8C47
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "10", "QI3,10;"},  // U+8C48
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "11", "SHI4,11;"},  // U+8C49
+    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "11", "CHI3,11;"},  // U+8C49
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "13", "LI3,13;"},  // U+8C4A
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "13", "DENG1,13;"},  // U+8C4B
     {L"w\u0101n", L"W\u0101n", L"W\u0100N", L"\u3128\u3122", "15", "WAN1,15;"},  // U+8C4C
@@ -825,7 +825,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+8DBF
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC0
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "11", "BA4,11;"},  // U+8DC1
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8DC2
+    {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+8DC2
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124\u02CB", "11", "QIANG1,11;"},  // U+8DC4
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "12", "TUO4,12;"},  // U+8DC5
@@ -896,7 +896,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u016Bn", L"Q\u016Bn", L"Q\u016AN", L"\u3118\u3128\u3123", "14", "QUN1,14;"},  // U+8E06
     {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "14", "MU3,14;"},  // U+8E07
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "14", "SHU1,14;"},  // U+8E08
-    {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "14", "LIANG2,14;"},  // U+8E09
+    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "14", "LIANG4,14;"},  // U+8E09
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "14", "YONG3,14;"},  // U+8E0A
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "14", "JIAO3,14;"},  // U+8E0B
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "14", "CHOU2,14;"},  // U+8E0C
@@ -947,7 +947,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "16", "CHUAI4,16;"},  // U+8E39
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8E3A
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+8E3B
-    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "16", "TANG3,16;"},  // U+8E3C
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+8E3C
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8E3D
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+8E3E
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "16", "ZU2,16;"},  // U+8E3F
@@ -969,7 +969,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "17", "TI2,17;"},  // U+8E4F
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "17", "JI2,17;"},  // U+8E50
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "17", "NIE4,17;"},  // U+8E51
-    {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "17", "MAN2,17;"},  // U+8E52
+    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "17", "PAN2,17;"},  // U+8E52
     {L"li\u016B", L"Li\u016B", L"LI\u016A", L"\u310C\u3127\u3121", "17", "LIU1,17;"},  // U+8E53
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "18", "ZAN4,18;"},  // U+8E54
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "17", "BI4,17;"},  // U+8E55
@@ -982,7 +982,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "18", "SU4,18;"},  // U+8E5C
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "18", "XI3,18;"},  // U+8E5D
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "18", "KUI3,18;"},  // U+8E5E
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+8E5F
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "18", "JI1,18;"},  // U+8E5F
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "18", "ZHI2,18;"},  // U+8E60
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "18", "QIANG1,18;"},  // U+8E61
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "18", "DI2,18;"},  // U+8E62

@@ -256,7 +256,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "7", "HANG2,07;"},  // U+8FD2
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "7", "YA4,07;"},  // U+8FD3
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "7", "FAN3,07;"},  // U+8FD4
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "7", "WU4,07;"},  // U+8FD5
+    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+8FD5
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "7", "DA2,07;"},  // U+8FD6
     {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "7", "E2,07;"},  // U+8FD7
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u311E\u02CA", "7", "HUAN2,07;"},  // U+8FD8
@@ -611,7 +611,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00E0o", L"C\u00E0o", L"C\u00C0O", L"\u3118\u3120\u02CB", "15", "CAO4,15;"},  // U+9135
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "15", "KUAI4,15;"},  // U+9136
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+9137
-    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+9138
+    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "16", "MENG2,16;"},  // U+9138
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "16", "ZOU1,16;"},  // U+9139
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "16", "KUANG4,16;"},  // U+913A
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+913B
@@ -657,7 +657,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "12", "HAN1,12;"},  // U+9163
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "12", "GU1,12;"},  // U+9164
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "12", "SU1,12;"},  // U+9165
-    {L"p\u00F2", L"P\u00F2", L"P\u00D2", L"\u3106\u311B\u02CB", "12", "PO4,12;"},  // U+9166
+    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "12", "PO1,12;"},  // U+9166
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "13", "CHOU2,13;"},  // U+9167
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "13", "ZAI4,13;"},  // U+9168
     {L"m\u01D0ng", L"M\u01D0ng", L"M\u01CFNG", L"\u3107\u3127\u3125\u02C7", "13", "MING3,13;"},  // U+9169
@@ -681,7 +681,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "14", "ZUI4,14;"},  // U+917B
     {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "14", "HAI3,14;"},  // U+917C
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+917D
-    {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "14", "SHAI1,14;"},  // U+917E
+    {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "14", "SHI1,14;"},  // U+917E
     {L"ni\u00E0ng", L"Ni\u00E0ng", L"NI\u00C0NG", L"\u310B\u3127\u3124\u02CB", "14", "NIANG4,14;"},  // U+917F
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+9180
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+9181
@@ -729,7 +729,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+91AB
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "18", "JIANG4,18;"},  // U+91AC
     {L"b\u00FA", L"B\u00FA", L"B\u00DA", L"\u3105\u3128\u02CA", "19", "BU2,19;"},  // U+91AD
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+91AE
+    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+91AE
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "19", "XI1,19;"},  // U+91AF
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "19", "TAN2,19;"},  // U+91B0
     {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "19", "FA1,19;"},  // U+91B1
@@ -753,7 +753,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "26", "SHI1,26;"},  // U+91C3
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "26", "MI2,26;"},  // U+91C4
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "26", "YAN4,26;"},  // U+91C5
-    {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "7", "BIAN4,07;"},  // U+91C6
+    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "7", "BIAN3,07;"},  // U+91C6
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "8", "CAI3,08;"},  // U+91C7
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "11", "SHI4,11;"},  // U+91C8
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "12", "YOU4,12;"},  // U+91C9
@@ -789,7 +789,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "11", "CHUAN4,11;"},  // U+91E7
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
     {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "11", "FAN3,11;"},  // U+91E9
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+91EA
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "11", "GANG1,11;"},  // U+91ED
@@ -883,7 +883,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "12", "JU4,12;"},  // U+9245
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "13", "CHAN1,13;"},  // U+9246
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+9247
-    {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+9248
+    {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "13", "SHE2,13;"},  // U+9248
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+9249
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "13", "ZHAO1,13;"},  // U+924A
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+924B
@@ -1015,7 +1015,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+92C9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+92CA
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+92CB
-    {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "14", "TING3,14;"},  // U+92CC
+    {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+92CC
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+92CD
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92CE
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "15", "JIA2,15;"},  // U+92CF
@@ -1030,7 +1030,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+92D8
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+92D9
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+92DA
-    {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "15", "GONG3,15;"},  // U+92DB
+    {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "15", "KUANG4,15;"},  // U+92DB
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+92DC
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "15", "LVE4,15;"},  // U+92DD
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "15", "XING2,15;"},  // U+92DE

@@ -37,7 +37,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "15", "GONG3,15;"},  // U+978F
     {L"qi\u01CE", L"Qi\u01CE", L"QI\u01CD", L"\u3111\u3127\u311A\u02C7", "15", "QIA3,15;"},  // U+9790
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "15", "DA2,15;"},  // U+9791
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "15", "QIAO2,15;"},  // U+9792
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "15", "QIAO1,15;"},  // U+9792
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "16", "TING1,16;"},  // U+9793
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "16", "MAN2,16;"},  // U+9794
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "16", "BIAN1,16;"},  // U+9795
@@ -72,7 +72,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97B2
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+97B3
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "19", "BEI4,19;"},  // U+97B4
-    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "19", "XIE2,19;"},  // U+97B5
+    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+97B5
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "19", "PAN2,19;"},  // U+97B6
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "19", "GE2,19;"},  // U+97B7
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97B8
@@ -80,7 +80,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "20", "TANG1,20;"},  // U+97BA
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "20", "LOU2,20;"},  // U+97BB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "21", "GUI4,21;"},  // U+97BC
-    {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "21", "JUE1,21;"},  // U+97BD
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+97BD
     {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97BE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "21", "JI1,21;"},  // U+97BF
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "22", "JIAN1,22;"},  // U+97C0
@@ -162,7 +162,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "13", "SONG4,13;"},  // U+980C
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+980D
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+980E
-    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "13", "HANG2,13;"},  // U+980F
+    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "13", "GANG1,13;"},  // U+980F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+9810
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "13", "WAN2,13;"},  // U+9811
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+9812
@@ -278,7 +278,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+9880
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "10", "BAN1,10;"},  // U+9881
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "10", "SONG4,10;"},  // U+9882
-    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "10", "GANG1,10;"},  // U+9883
+    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+9883
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "10", "YU4,10;"},  // U+9884
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+9885
     {L"l\u01D0ng", L"L\u01D0ng", L"L\u01CFNG", L"\u310C\u3127\u3125\u02C7", "11", "LING3,11;"},  // U+9886
@@ -428,9 +428,9 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "15", "DOU4,15;"},  // U+9916
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+9917
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+9918
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+9919
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+9919
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "16", "YAO2,16;"},  // U+991A
-    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "16", "KUN1,16;"},  // U+991B
+    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "16", "HUN2,16;"},  // U+991B
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+991C
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+991D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+991E
@@ -506,7 +506,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "5", "DING4,05;"},  // U+9964
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "5", "JI1,05;"},  // U+9965
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+9966
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "6", "TANG2,06;"},  // U+9967
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "6", "XING2,06;"},  // U+9967
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+9968
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "7", "XI4,07;"},  // U+9969
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "7", "REN4,07;"},  // U+996A
@@ -535,7 +535,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "10", "NEI3,10;"},  // U+9981
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+9982
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+9983
-    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "11", "HUN2,11;"},  // U+9984
+    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+9984
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "11", "XIAN4,11;"},  // U+9985
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "11", "GUAN3,11;"},  // U+9986
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "12", "CHA1,12;"},  // U+9987
@@ -583,7 +583,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "13", "TUO2,13;"},  // U+99B1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "13", "ZHE2,13;"},  // U+99B2
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+99B3
-    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+99B4
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+99B4
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "13", "ZHU4,13;"},  // U+99B5
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+99B6
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "14", "PEI4,14;"},  // U+99B7
@@ -770,7 +770,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "3", "MA3,03;"},  // U+9A6C
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "5", "YU4,05;"},  // U+9A6D
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "6", "TUO2,06;"},  // U+9A6E
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "6", "XUN2,06;"},  // U+9A6F
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+9A6F
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "6", "CHI2,06;"},  // U+9A70
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "7", "QU1,07;"},  // U+9A71
     {L"r\u00EC", L"R\u00EC", L"R\u00CC", L"\u3116\u02CB", "7", "RI4,07;"},  // U+9A72
@@ -822,7 +822,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3105\u3127\u3120", "14", "PIAO4,14;"},  // U+9AA0
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+9AA1
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "14", "CONG1,14;"},  // U+9AA2
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+9AA3
+    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+9AA3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "17", "ZHOU4,17;"},  // U+9AA4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9AA5
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "20", "SHUANG1,20;"},  // U+9AA6
@@ -938,7 +938,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "20", "PENG2,20;"},  // U+9B14
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "20", "MA4,20;"},  // U+9B15
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "21", "SAN1,21;"},  // U+9B16
-    {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "21", "MAN4,21;"},  // U+9B17
+    {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "21", "MAN2,21;"},  // U+9B17
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "21", "MAN2,21;"},  // U+9B18
     {L"s\u0113ng", L"S\u0113ng", L"S\u0112NG", L"\u3119\u3125", "22", "SENG1,22;"},  // U+9B19
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "22", "XU1,22;"},  // U+9B1A
@@ -958,7 +958,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+9B28
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "18", "XI4,18;"},  // U+9B29
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "20", "DOU4,20;"},  // U+9B2A
-    {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "21", "KAN4,21;"},  // U+9B2B
+    {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "21", "HAN3,21;"},  // U+9B2B
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "25", "DOU4,25;"},  // U+9B2C
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "24", "DOU4,24;"},  // U+9B2D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "27", "JIU1,27;"},  // U+9B2E

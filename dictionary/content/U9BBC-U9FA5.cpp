@@ -68,7 +68,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+9BFA
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9BFB
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "20", "ZONG1,20;"},  // U+9BFC
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+9BFD
+    {L"z\u00E9i", L"Z\u00E9i", L"Z\u00C9I", L"\u3117\u311F\u02CA", "18", "ZEI2,18;"},  // U+9BFD
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFE
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFF
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "20", "HUAN4,20;"},  // U+9C00
@@ -91,7 +91,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "20", "YANG2,20;"},  // U+9C11
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "20", "FU4,20;"},  // U+9C12
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "20", "SAI1,20;"},  // U+9C13
-    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "20", "JIAN1,20;"},  // U+9C14
+    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "20", "GAN3,20;"},  // U+9C14
     {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "20", "XIA1,20;"},  // U+9C15
     {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "20", "TUO3,20;"},  // U+9C16
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "20", "HU2,20;"},  // U+9C17
@@ -204,14 +204,14 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "12", "FANG2,12;"},  // U+9C82
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "12", "BA1,12;"},  // U+9C83
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+9C84
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9C85
+    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C85
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "13", "PING2,13;"},  // U+9C86
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "13", "NIAN2,13;"},  // U+9C87
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "13", "LU2,13;"},  // U+9C88
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "13", "YOU2,13;"},  // U+9C89
-    {L"zh\u01CE", L"Zh\u01CE", L"ZH\u01CD", L"\u3113\u311A\u02C7", "13", "ZHA3,13;"},  // U+9C8A
+    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "13", "ZHA4,13;"},  // U+9C8A
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "13", "FU4,13;"},  // U+9C8B
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C8C
+    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9C8C
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+9C8D
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "13", "HOU4,13;"},  // U+9C8E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "13", "PI2,13;"},  // U+9C8F
@@ -288,13 +288,13 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"bi\u0113", L"Bi\u0113", L"BI\u0112", L"\u3105\u3127\u311D", "19", "BIE1,19;"},  // U+9CD6
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "19", "MAN2,19;"},  // U+9CD7
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "19", "MIN3,19;"},  // U+9CD8
-    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "22", "YONG1,22;"},  // U+9CD9
+    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+9CD9
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "19", "WEI4,19;"},  // U+9CDA
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "19", "XI2,19;"},  // U+9CDB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "20", "GUI4,20;"},  // U+9CDC
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+9CDD
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+9CDE
-    {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "20", "ZUN1,20;"},  // U+9CDF
+    {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "23", "ZUN1,23;"},  // U+9CDF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "21", "HU4,21;"},  // U+9CE0
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "21", "GAN3,21;"},  // U+9CE1
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "21", "LI3,21;"},  // U+9CE2
@@ -361,7 +361,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "16", "CHI1,16;"},  // U+9D1F
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+9D20
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "16", "JU1,16;"},  // U+9D21
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "16", "YOU4,16;"},  // U+9D22
+    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "16", "YAO3,16;"},  // U+9D22
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "16", "GU1,16;"},  // U+9D23
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "16", "ZHONG1,16;"},  // U+9D24
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+9D25
@@ -427,7 +427,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "19", "WU3,19;"},  // U+9D61
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "18", "SHEN1,18;"},  // U+9D62
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "18", "LAI4,18;"},  // U+9D63
-    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+9D64
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+9D64
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "18", "PAN4,18;"},  // U+9D65
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+9D66
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "17", "PI2,17;"},  // U+9D67
@@ -483,7 +483,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "20", "TI2,20;"},  // U+9D99
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+9D9A
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "20", "JIE1,20;"},  // U+9D9B
-    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "19", "MAO2,19;"},  // U+9D9C
+    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "20", "MAO2,20;"},  // U+9D9C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "20", "FU2,20;"},  // U+9D9D
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "20", "CHUN1,20;"},  // U+9D9E
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "20", "TU2,20;"},  // U+9D9F
@@ -547,7 +547,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "22", "ZHI4,22;"},  // U+9DD9
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "22", "LIU4,22;"},  // U+9DDA
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "22", "YONG1,22;"},  // U+9DDB
-    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "22", "LOU2,22;"},  // U+9DDC
+    {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+9DDC
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "21", "BI4,21;"},  // U+9DDD
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "22", "SHUANG1,22;"},  // U+9DDE
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "22", "ZHUO2,22;"},  // U+9DDF
@@ -804,7 +804,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "17", "QIAN2,17;"},  // U+9EDA
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+9EDB
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+9EDC
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "17", "YOU3,17;"},  // U+9EDD
+    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+9EDD
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "17", "DIAN3,17;"},  // U+9EDE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+9EDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+9EE0
@@ -837,7 +837,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+9EFB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "19", "FU3,19;"},  // U+9EFC
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "13", "MIAN3,13;"},  // U+9EFD
-    {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "8", "MIAN3,08;"},  // U+9EFE
+    {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "8", "MIN3,08;"},  // U+9EFE
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "17", "YUAN2,17;"},  // U+9EFF
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "18", "CU4,18;"},  // U+9F00
     {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "18", "QU4,18;"},  // U+9F01
@@ -867,7 +867,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+9F19
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "21", "CHANG1,21;"},  // U+9F1A
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "21", "GAO1,21;"},  // U+9F1B
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "23", "QI4,23;"},  // U+9F1C
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "22", "QI4,22;"},  // U+9F1C
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "25", "YUAN1,25;"},  // U+9F1D
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "24", "TANG1,24;"},  // U+9F1E
     {L"t\u0113ng", L"T\u0113ng", L"T\u0112NG", L"\u310A\u3125", "25", "TENG1,25;"},  // U+9F1F
@@ -934,14 +934,14 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "21", "CHAI2,21;"},  // U+9F5C
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "20", "CHI1,20;"},  // U+9F5D
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "20", "YAN3,20;"},  // U+9F5E
-    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+9F5F
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "20", "ZHA1,20;"},  // U+9F5F
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "20", "TIAO2,20;"},  // U+9F60
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "20", "LING2,20;"},  // U+9F61
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "17", "LING2,17;"},  // U+9F62
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "20", "CHU1,20;"},  // U+9F63
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "21", "QUAN2,21;"},  // U+9F64
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "21", "XIE4,21;"},  // U+9F65
-    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "21", "YIN2,21;"},  // U+9F66
+    {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "21", "KEN3,21;"},  // U+9F66
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "21", "NIE4,21;"},  // U+9F67
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "21", "JIU4,21;"},  // U+9F68
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "21", "JIAO1,21;"},  // U+9F69
@@ -970,12 +970,12 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "10", "CHEN4,10;"},  // U+9F80
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+9F81
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "12", "YIN2,12;"},  // U+9F82
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "13", "ZHA1,13;"},  // U+9F83
+    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "13", "JU3,13;"},  // U+9F83
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+9F84
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "13", "BAO1,13;"},  // U+9F85
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+9F86
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "14", "ZI1,14;"},  // U+9F87
-    {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "14", "KEN3,14;"},  // U+9F88
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "14", "YIN2,14;"},  // U+9F88
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+9F89
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "15", "CHUO4,15;"},  // U+9F8A
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "17", "QU3,17;"},  // U+9F8B
@@ -1001,7 +1001,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "7", "GUI1,07;"},  // U+9F9F
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "17", "YUE4,17;"},  // U+9FA0
     {L"chu\u012B", L"Chu\u012B", L"CHU\u012A", L"\u3114\u3128\u311F", "21", "CHUI1,21;"},  // U+9FA1
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "22", "HE2,22;"},  // U+9FA2
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "22", "HE4,22;"},  // U+9FA2
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "25", "JUE2,25;"},  // U+9FA3
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "26", "XIE2,26;"},  // U+9FA4
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "26", "YU4,26;"},  // U+9FA5

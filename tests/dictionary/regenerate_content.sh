@@ -9,7 +9,8 @@ python="${2:-python3}"
 for data in /usr/share/unicode/Unihan_Readings.txt.bz2:unicode-data \
             /usr/share/rime-data/terra_pinyin.dict.yaml:rime-data-terra-pinyin \
             /usr/share/rime-data/luna_pinyin.dict.yaml:rime-data-luna-pinyin \
-            /usr/share/rime-data/pinyin_simp.dict.yaml:rime-data-pinyin-simp; do
+            /usr/share/rime-data/pinyin_simp.dict.yaml:rime-data-pinyin-simp \
+            /usr/share/rime-data/essay.txt:rime-essay; do
   if [ ! -f "${data%%:*}" ]; then
     if [ "${CI:-}" = true ]; then
       echo "FAILED: ${data%%:*} is absent; CI must install the Debian package ${data##*:} (scripts/install-deps.sh)"

@@ -1,13 +1,15 @@
 """Common characters in the committed reading table read as a Chinese reader expects.
 
 A character is common when Unihan gives corpus counts of its readings (kHanyuPinlu) or when the input-method
-tables weigh it as one readers meet every day (reading_sources.EVERYDAY_WEIGHT). Unless the stated values fix
-its reading, its pinyin carries at least a tenth of its uses by the counts (a toned reading also counts the uses
-of its syllable in the neutral tone, the same reading weakened in compounds) or by the input-method tables, and
-unless it is stated or named as departing, its zhuyin is the standard spelling of its pinyin. The only exceptions
-are records whose complete lists forbid every reading with a real share of the uses; the generator's report
-names each of them. No common character moves only to meet a count: its stroke count is Unihan's first unless a
-stated value or a complete stroke list fixes it, and the report names none among the records moved for a count.
+tables weigh it as one readers meet every day (reading_sources.EVERYDAY_WEIGHT): the typing tables say how often a
+character is used, never which syllable it reads. Unless the stated values fix its reading, a counted character's
+pinyin carries at least a tenth of its uses (a toned reading also counts the uses of its syllable in the neutral
+tone, the same reading weakened in compounds), and an uncounted one reads the dictionaries' first reading (read
+here from Unihan's dictionary fields anew); unless it is stated or named as departing, its zhuyin is the standard
+spelling of its pinyin. The only exceptions are records whose complete lists forbid those readings; the
+generator's report names each of them. A count moves a common character only to a reading that carries at least
+30 % of its counted uses (an uncounted one never), and never its stroke count: that is Unihan's first unless a
+stated value or a complete stroke list fixes it.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database or the input-method tables are not
 installed, and fails instead where the environment says it runs in CI (CI=true)."""
@@ -26,39 +28,30 @@ import explicit_values  # noqa: E402
 import reading_sources  # noqa: E402
 import reading_stats  # noqa: E402
 import readingrules as rr  # noqa: E402
+import test_dictionary_readings as dictionaries  # noqa: E402
 
 UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-UNIHAN_VARIANTS = "/usr/share/unicode/Unihan_Variants.txt.bz2"
 UNIHAN_STROKES = "/usr/share/unicode/Unihan_IRGSources.txt.bz2"
-DATA = [UNIHAN_READINGS, UNIHAN_VARIANTS, UNIHAN_STROKES] + [os.path.join(reading_sources.RIME_DIR, name)
+DATA = [UNIHAN_READINGS, UNIHAN_STROKES] + [os.path.join(reading_sources.RIME_DIR, name)
                                              for name in reading_sources.FILES]
 CHOICES = os.path.join(ROOT, "dictionary", "data", "choices.txt")
 PINLU_ENTRY = re.compile(r"^(\S+?)\((\d+)\)$")
 
 
-def load_unihan(path):
-    """(cp -> {(syllable, tone): count} from kHanyuPinlu, cp -> {the readings of its other reading fields})."""
-    counts, readings = {}, {}
-    with bz2.open(path, "rt", encoding="utf-8") as f:
-        for line in f:
-            cols = line.rstrip("\n").split("\t")
-            if len(cols) != 3 or cols[1] not in ("kHanyuPinlu", "kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"):
+def load_counts(path):
+    """cp -> {(syllable, tone): count} from kHanyuPinlu."""
+    counts = {}
+    for cp, value in unihan_field(path, "kHanyuPinlu"):
+        for entry in value.split():
+            m = PINLU_ENTRY.match(entry)
+            if m is None:
+                raise ValueError("U+%04X: kHanyuPinlu entry %r cannot be read" % (cp, entry))
+            parts = rr.split_pinyin(m.group(1))
+            if parts is None:  # a suffix such as the r of erhua, no reading of a record
                 continue
-            cp = int(cols[0][2:], 16)
-            if cols[1] != "kHanyuPinlu":
-                readings.setdefault(cp, set()).update(
-                    r for entry in cols[2].split() for r in entry.rsplit(":", 1)[-1].split(","))
-                continue
-            for entry in cols[2].split():
-                m = PINLU_ENTRY.match(entry)
-                if m is None:
-                    raise ValueError("U+%04X: kHanyuPinlu entry %r cannot be read" % (cp, entry))
-                parts = rr.split_pinyin(m.group(1))
-                if parts is None:  # a suffix such as the r of erhua, no reading of a record
-                    continue
-                counts.setdefault(cp, {})
-                counts[cp][parts] = counts[cp].get(parts, 0) + int(m.group(2))
-    return counts, readings
+            counts.setdefault(cp, {})
+            counts[cp][parts] = counts[cp].get(parts, 0) + int(m.group(2))
+    return counts
 
 
 def unihan_field(path, key):
@@ -68,12 +61,6 @@ def unihan_field(path, key):
             cols = line.rstrip("\n").split("\t")
             if len(cols) == 3 and cols[1] == key:
                 yield int(cols[0][2:], 16), cols[2]
-
-
-def load_traditional(path):
-    """cp -> its traditional forms other than itself (kTraditionalVariant)."""
-    return {cp: [t for t in (int(item[2:], 16) for item in value.split()) if t != cp]
-            for cp, value in unihan_field(path, "kTraditionalVariant")}
 
 
 def load_strokes(path):
@@ -93,31 +80,42 @@ def stroke_faults(table, strokes, data, common):
 
 
 COUNT_SECTION = "## Records moved off their everyday value only to meet a required count or group figure"
+COUNT_MOVE_SHARE = 30
+MOVED = re.compile(r"^U\+([0-9A-F]{4,5}) pinyin '([^']+)'")
 
 
-def moved_for_count(lines):
-    """The lines of the generator's report that name a common or everyday character moved only to meet a count."""
+def uses(counts, pinyin):
+    """The counted uses of a reading: its own and, for a toned one, those of its syllable in the neutral tone."""
+    parts = rr.split_pinyin(pinyin)
+    if parts is None or pinyin == rr.NONE_PINYIN:
+        return 0
+    return counts.get(parts, 0) + (counts.get((parts[0], 5), 0) if parts[1] != 5 else 0)
+
+
+def count_move_faults(lines, pinlu):
+    """The lines of the generator's report that move a common or everyday character only to meet a count, where
+    the move is not to a pinyin with COUNT_MOVE_SHARE per cent of its counted uses (an uncounted character, or a
+    move of its stroke count or zhuyin alone, never qualifies)."""
     out, inside = [], False
     for line in lines:
+        line = line.rstrip("\n")
         if line.startswith("## "):
             inside = line.startswith(COUNT_SECTION)
-        elif inside and re.search(r"\[(common|everyday): [^]]*\]$", line.rstrip("\n")):
-            out.append(line.rstrip("\n"))
+            continue
+        if not inside or not re.search(r"\[(common|everyday): [^]]*\]$", line):
+            continue
+        m = MOVED.match(line)
+        counts = pinlu.get(int(m.group(1), 16), {}) if m else {}
+        total = sum(counts.values())
+        if not m or not total or uses(counts, m.group(2)) * 100 < COUNT_MOVE_SHARE * total:
+            out.append(line)
     return out
 
 
-def real_share(counts, pinyin, shares=None):
-    """Whether pinyin carries at least a tenth of the counted uses, or of the weight the input-method tables
-    give the character (shares: {reading: weight})."""
+def real_share(counts, pinyin):
+    """Whether pinyin carries at least a tenth of the counted uses."""
     parts = rr.split_pinyin(pinyin)
-    if parts is None or pinyin == rr.NONE_PINYIN:
-        return False
-    if shares and sum(shares.values()) and shares.get(pinyin, 0) * 10 >= sum(shares.values()):
-        return True
-    if not counts:
-        return not shares or not sum(shares.values())
-    uses = counts.get(parts, 0) + (counts.get((parts[0], 5), 0) if parts[1] != 5 else 0)
-    return uses * 10 >= sum(counts.values())
+    return parts is not None and pinyin != rr.NONE_PINYIN and uses(counts, pinyin) * 10 >= sum(counts.values())
 
 
 def obeys_lists(requirements, pinyin):
@@ -134,21 +132,11 @@ def named_in_report(path):
         return {int(line[2:6], 16) for line in f if re.match(r"^U\+[0-9A-F]{4} ", line)}
 
 
-def everyday_readings(sources, cp, counts, readings, traditional):
-    """The spellings a common record may hold (Unihan's, the counted ones, the toned input-method table's) and
-    the input-method shares of each."""
-    spellings = {rr.place_mark(s, t) if t != 5 else s for s, t in counts} | readings.get(cp, set()) | {
-        rr.place_mark(s, t) if t != 5 else s for s, t in sources.toned.get(cp, [])}
-    cands = [(p, rr.split_pinyin(p)) for p in sorted(p for p in spellings if p and rr.split_pinyin(p))]
-    return spellings, sources.shares(cp, cands, counts, traditional.get(cp, ()))
-
-
-def faults(table, pinlu, readings, data, named, sources=None, traditional=None):
-    """The common records that read against their counts or their input-method weights, as text. readings: cp ->
-    the readings Unihan gives it besides the counted ones; sources: the input-method tables (None: counts only);
-    traditional: cp -> its traditional forms."""
+def faults(table, pinlu, fields, data, named, sources=None):
+    """The common records that read against their counts or, uncounted, against the dictionaries' first reading,
+    as text. fields: cp -> {Unihan dictionary field: [readings]}; sources: the input-method tables, which only
+    make a character everyday (None: counted characters only)."""
     sources = sources or reading_sources.Sources()
-    traditional = traditional or {}
     stated = {cp for cp, field, _, _ in data.values if field in (0, 1, 2, 5)}
     zhuyin_stated = {cp for cp, field, _, _ in data.values if field == 3} | {cp for cp, _, _ in data.departs}
     for ranges, name, value, _ in data.stats:
@@ -166,17 +154,29 @@ def faults(table, pinlu, readings, data, named, sources=None, traditional=None):
             continue
         counts = pinlu.get(cp, {})
         pinyin, zhuyin = table[cp][0], table[cp][3]
-        spellings, shares = everyday_readings(sources, cp, counts, readings, traditional)
-        if cp not in stated and not real_share(counts, pinyin, shares):
-            lists = requirements.get(cp, {})
-            allowed = sorted(p for p in spellings if p and real_share(counts, p, shares) and obeys_lists(lists, p))
+        given = {r for readings in fields.get(cp, {}).values() for r in readings}
+        if counts:
+            given |= {rr.place_mark(s, t) if t != 5 else s for s, t in counts}
+            expected = sorted(p for p in given if real_share(counts, p))
+            what = "readings with a real share of the counted uses"
+        else:
+            expected = sorted(dictionaries.first_readings(fields.get(cp, {})))
+            what = "the dictionaries' first readings"
+        if cp not in stated and expected and pinyin not in expected:
+            allowed = [p for p in expected if rr.split_pinyin(p) and obeys_lists(requirements.get(cp, {}), p)]
             if allowed or cp not in named:
-                why = ("readings with a real share %s obey its lists" % allowed if allowed
-                       else "not named in the report")
-                out.append("U+%04X %s reads %r, %s" % (cp, chr(cp), pinyin, why))
+                out.append("U+%04X %s reads %r; %s %s" % (cp, chr(cp), pinyin, what, allowed or expected)
+                           + ("" if allowed else ", and the report does not name it"))
         if cp not in zhuyin_stated and zhuyin != rr.transcribe(pinyin):
             out.append("U+%04X %s has zhuyin %r for %r" % (cp, chr(cp), zhuyin, pinyin))
     return out
+
+
+# Characters with the reading a reader expects; the first twelve are those people type by another syllable.
+EXPECTED = [("丶", "zhǔ"), ("屶", "huì"), ("肋", "lèi"), ("墬", "dì"), ("夂", "zhǐ"), ("巿", "fú"), ("夘", "mǎo"),
+            ("栅", "zhà"), ("殑", "qíng"), ("洀", "pán"), ("鍖", "chěn"), ("夃", "gǔ"),
+            ("長", "cháng"), ("腊", "là"), ("勺", "sháo"), ("拽", "zhuài"), ("喀", "kā"), ("喳", "zhā"),
+            ("罗", "luó"), ("卜", "bǔ"), ("匙", "chí"), ("吶", "nà")]
 
 
 class CommonReadingsTest(unittest.TestCase):
@@ -184,6 +184,7 @@ class CommonReadingsTest(unittest.TestCase):
         data = explicit_values.Explicit()
         pinlu = {0x4E00: {("yi", 1): 90, ("yi", 2): 10}, 0x4E01: {("ya", 5): 90, ("ya", 1): 5},
                  0x4E02: {("su", 5): 90, ("su", 4): 9}}
+        fields = {0x4E01: {"kMandarin": ["ya", "xiā"]}, 0x4E02: {"kMandarin": ["su", "sà"]}}
         cases = [
             # (pinyin, zhuyin) of the three records, faults expected (code points)
             ([("yī", "ㄧ"), ("yā", "ㄧㄚ"), ("sù", "ㄙㄨˋ")], []),
@@ -193,40 +194,39 @@ class CommonReadingsTest(unittest.TestCase):
         ]
         for records, want in cases:
             table = {0x4E00 + i: [pinyin, "", "", zhuyin] for i, (pinyin, zhuyin) in enumerate(records)}
-            got = faults(table, pinlu, {}, data, set())
+            got = faults(table, pinlu, fields, data, set())
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
 
     def test_a_list_excuses_a_rare_reading_only_when_it_forbids_every_counted_one(self):
         data = explicit_values.Explicit()
         data.lists.append(("neutral", explicit_values.Ranges([(0x4E00, 0x4E0F)]), set(), None))
         pinlu = {0x4E01: {("ya", 5): 90, ("xia", 1): 5}, 0x4E02: {("ma", 5): 100}, 0x4E03: {("la", 5): 100}}
-        readings = {0x4E01: {"ya", "yā", "xiā"}, 0x4E02: {"ma", "hā"}, 0x4E03: {"la"}}
+        fields = {0x4E01: {"kHanyuPinyin": ["ya", "yā", "xiā"]}, 0x4E02: {"kMandarin": ["ma", "hā"]},
+                  0x4E03: {"kMandarin": ["la", "lā"]}}
         table = {0x4E01: ["xiā", "", "", "ㄒㄧㄚ"], 0x4E02: ["hā", "", "", "ㄏㄚ"],
                  0x4E03: ["lā", "", "", "ㄌㄚ"]}
         # yā is a reading with the uses of ya and not neutral: U+4E01 has one its list allows; U+4E02 has none, so
         # only the report excuses it; lā carries the uses of la.
         for named, want in (({0x4E01, 0x4E02}, ["U+4E01"]), (set(), ["U+4E01", "U+4E02"])):
-            self.assertEqual([line[:6] for line in faults(table, pinlu, readings, data, named)], want)
+            self.assertEqual([line[:6] for line in faults(table, pinlu, fields, data, named)], want)
 
-    def test_the_input_method_weights_make_a_character_common_and_give_its_share(self):
+    def test_the_input_method_weights_make_a_character_everyday_but_give_no_reading(self):
         data = explicit_values.Explicit()
         sources = reading_sources.Sources()
-        # U+4E01 is weighed as an everyday character without counts: la 90, xi 10; U+4E02 too rarely to count.
-        sources.weights = {0x4E01: {"la": 90, "xi": 10}, 0x4E02: {"la": 1, "xi": 40}}
-        sources.toned = {0x4E01: [("la", 4), ("xi", 1)]}
-        readings = {0x4E01: {"là", "xī"}, 0x4E02: {"là", "xī"}}
-        # U+4E03 has counts of the neutral ne alone; the table gives its toned syllables.
-        pinlu = {0x4E03: {("ne", 5): 90, ("na", 4): 1}}
-        sources.weights[0x4E03] = {"na": 90, "ne": 10}
-        readings[0x4E03] = {"nà", "nè", "ne"}
+        # U+4E01 is weighed as an everyday character without counts, typed la far more than xi; U+4E02 too rarely
+        # to count; U+4E03's standard dictionary lacks kMandarin's first reading.
+        sources.weights = {0x4E01: {"la": 90, "xi": 10}, 0x4E02: {"la": 1, "xi": 40}, 0x4E03: {"zhuai": 90}}
+        fields = {0x4E01: {"kMandarin": ["xī"], "kHanyuPinyin": ["xī", "là"]},
+                  0x4E02: {"kMandarin": ["xī"], "kHanyuPinyin": ["xī", "là"]},
+                  0x4E03: {"kMandarin": ["zhuāi"], "kTGHZ2013": ["zhuài"], "kXHC1983": ["yè", "zhuāi", "zhuài"]}}
         cases = [
-            ({0x4E01: "là", 0x4E02: "là", 0x4E03: "nà"}, []),
-            ({0x4E01: "xī", 0x4E02: "là", 0x4E03: "nè"}, []),            # a tenth is a real share, so is ne's
-            ({0x4E01: "lā", 0x4E02: "là", 0x4E03: "nà"}, [0x4E01]),     # no share of the weight
+            ({0x4E01: "xī", 0x4E02: "là", 0x4E03: "zhuài"}, []),
+            ({0x4E01: "là", 0x4E02: "xī", 0x4E03: "zhuài"}, [0x4E01]),   # the syllable typed most is no reading
+            ({0x4E01: "xī", 0x4E02: "xī", 0x4E03: "yè"}, [0x4E03]),
         ]
         for records, want in cases:
             table = {cp: [pinyin, "", "", rr.transcribe(pinyin)] for cp, pinyin in records.items()}
-            got = faults(table, pinlu, readings, data, set(), sources)
+            got = faults(table, {}, fields, data, set(), sources)
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
 
     def test_a_common_character_moved_for_a_count_is_caught(self):
@@ -241,40 +241,40 @@ class CommonReadingsTest(unittest.TestCase):
         data.stroke_lists.append((explicit_values.Ranges([(0x4E00, 0x4E0F)]), 18, {0x4E00}, None))
         self.assertEqual(stroke_faults(table, strokes, data, {0x4E00, 0x4E01, 0x4E03}), [])
 
+        pinlu = {0x9577: {("zhang", 3): 1879, ("chang", 2): 1179}, 0x4E4E: {("hu", 2): 71, ("hu", 1): 29},
+                 0x5011: {("men", 5): 14950}}
         report = [
             "## Records moved off their everyday value to obey a complete list, a bound or a stated departure (1)",
             "U+5011 pinyin 'mén' (Unihan) instead of 'men' to obey the neutral list [common: 14950 uses counted]",
-            "## Records moved off their everyday value only to meet a required count or group figure (3)",
+            "## Records moved off their everyday value only to meet a required count or group figure (4)",
             "U+9577 pinyin 'cháng' (Unihan) instead of 'zhǎng' to meet the required figures of its ranges "
             "[common: 3058 uses counted (zhǎng 1879 cháng 1179)]",
+            "U+4E4E pinyin 'hū' (Unihan) instead of 'hú' to meet the required figures [common: 100 uses counted]",
             "U+4E87 stroke count 3 instead of 2 to meet the required figures of its ranges [rare]",
             "U+5575 pinyin 'bō' instead of 'bo' to meet the required figures [everyday: input-method weight 792]",
-            "## Records whose everyday reading by the corpus counts or the input-method tables is not Unihan's",
+            "## Records whose everyday reading by the corpus counts or the current standard dictionary is not",
             "U+7F57 everyday reading luó [common: 30 uses counted]",
         ]
-        self.assertEqual([line[:6] for line in moved_for_count(report)], ["U+9577", "U+5575"])
+        # cháng has 39 % of 長's uses; hū 29 % of its character's; an everyday character without counts never moves.
+        self.assertEqual([line[:6] for line in count_move_faults(report, pinlu)], ["U+4E4E", "U+5575"])
 
     @unittest.skipUnless(all(os.path.exists(p) for p in DATA), "the Unicode Han database or the input-method "
                          "tables are not installed")
     def test_the_committed_table(self):
         table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
         data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
-        pinlu, readings = load_unihan(UNIHAN_READINGS)
+        pinlu = load_counts(UNIHAN_READINGS)
         sources = reading_sources.load()
-        found = faults(table, pinlu, readings, data, named_in_report(CHOICES), sources,
-                       load_traditional(UNIHAN_VARIANTS))
+        found = faults(table, pinlu, dictionaries.load_dictionaries(UNIHAN_READINGS), data,
+                       named_in_report(CHOICES), sources)
         self.assertEqual(found, [], "\n".join(found))
-        # No common character moves only to meet a count: its stroke count is Unihan's unless stated, and the
-        # report names none of them among the records moved for a count.
+        # A count moves no common character's stroke count, and its reading only to one with 30 % of its uses.
         common = set(pinlu) | {cp for cp in sources.weights if sources.everyday(cp)}
         moved = stroke_faults(table, load_strokes(UNIHAN_STROKES), data, common)
         with open(CHOICES, encoding="utf-8") as f:
-            moved += moved_for_count(f)
+            moved += count_move_faults(f, pinlu)
         self.assertEqual(moved, [], "\n".join(moved))
-        # Characters whose everyday reading only the input-method tables show.
-        everyday = [("腊", "là"), ("勺", "sháo"), ("拽", "zhuāi"), ("喀", "kā"), ("喳", "zhā"), ("卜", "bǔ"),
-                    ("匙", "chí"), ("呐", "nà"), ("吶", "nà"), ("罗", "luó"), ("綉", "xiù")]
-        for char, pinyin in everyday:
+        for char, pinyin in EXPECTED:
             record = table[ord(char)]
             self.assertEqual((record[0], record[3]), (pinyin, rr.transcribe(pinyin)), char)
 

@@ -27,7 +27,7 @@ UNIHAN = {
     0x4E04: {"kMandarin": "jù"},
     0x4E05: {"kTotalStrokes": "12"},
     0x4E06: {"kTotalStrokes": "12 9"},
-    0x4E07: {"kMandarin": "qiē", "kTGHZ2013": "223.010:qiè"},
+    0x4E07: {"kMandarin": "qiē", "kXHC1983": "0223.010:qiè"},
     0x4E08: {"kMandarin": "zhǎng"},
     0x4E09: {"kMandarin": "gǎo", "kTotalStrokes": "15"},
     0x4E0B: {"kMandarin": "lu", "kHanyuPinyin": "10010.010:lǚ"},
@@ -64,16 +64,34 @@ UNIHAN = {
     0x4E53: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "13:T"},
     0x4E54: {"kTotalStrokes": "12", "kAlternateTotalStrokes": "11:J"},
     # Stated to depart in syllable: another syllable from the toned input-method table, from the toneless one, or,
-    # where no source has one, the nearest syllable.
+    # where no source has one, the syllable fewest letters away from its own, then alphabetically.
     0x4E60: {"kMandarin": "kè"},
     0x4E61: {"kMandarin": "wěi"},
     0x4E62: {"kMandarin": "zēng"},
-    # The input-method tables: the everyday reading leads Unihan's first; a list takes the most used reading it
-    # allows; a character they weigh as everyday keeps its reading while a rare one moves for the count.
+    # The input-method tables weigh how common a character is, never which reading it has: the most typed
+    # syllable does not lead Unihan's first, nor decide which reading a list takes; a character they weigh as
+    # everyday keeps its reading while a rare one moves for the count.
     0x4E63: {"kMandarin": "luō", "kHanyuPinyin": "10001.010:luō,luó", "kFrequency": "3"},
     0x4E64: {"kMandarin": "bo", "kHanyuPinyin": "10001.010:bo,bó,bǔ", "kHanyuPinlu": "bo(25)"},
     0x4E65: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè"},
     0x4E66: {"kMandarin": "hē", "kHanyuPinyin": "10001.010:hē,hè"},
+    # The current standard dictionary lacks Unihan's first reading: its own first reading leads, although the
+    # input-method tables type the other one.
+    0x4E67: {"kMandarin": "dǐ", "kHanyuPinyin": "10001.010:dǐ,dì", "kTGHZ2013": "001.010:dì"},
+    # Common by their counts, one of two must read hū: a count moves a common character only to a reading with
+    # 30 % of its uses, so U+4E69 moves although U+4E68, fewer counted, would cost less.
+    0x4E68: {"kMandarin": "hú", "kHanyuPinyin": "10001.010:hú,hū", "kHanyuPinlu": "hú(71) hū(29)"},
+    0x4E69: {"kMandarin": "hú", "kHanyuPinyin": "10001.010:hú,hū", "kHanyuPinlu": "hú(700) hū(300)"},
+    # One of two must read gè: the character readers know (KNOWN) keeps its reading, although it is rare by every
+    # source and the other one is ranked; alone under a figure, the known one moves and the report says why.
+    0x4E6A: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
+    0x4E6B: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè", "kFrequency": "4"},
+    0x4E6C: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
+    # Counted only in the neutral tone, which its list forbids: its own bǔ, not its variant's bó (the counted
+    # syllable with a tone).
+    0x4E6D: {"kMandarin": "bo bǔ", "kHanyuPinyin": "10001.010:bǔ,pū,bo", "kHanyuPinlu": "bo(25)",
+             "kZVariant": "U+4E6E"},
+    0x4E6E: {"kMandarin": "bó"},
     # Radical 102 and its residual strokes give 22 to a glyph of Chinese source, never to a Japanese one.
     0x4E70: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0001"},
     0x4E71: {"kRSUnicode": "102.1", "kTotalStrokes": "6", "kIRG_GSource": "G0-0002"},
@@ -82,12 +100,16 @@ UNIHAN = {
     0x4E74: {"kRSUnicode": "102.2", "kTotalStrokes": "7"},
 }
 
+# The characters readers know, whatever the frequency sources say.
+KNOWN = (0x4E6A, 0x4E6C)
+
 # The input-method tables of the fixture (header, then TEXT, CODE, weight).
 RIME = {
-    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo2", "\u4E64\tbo5\t5%", "\u4E64\tbu3\t95%"],
+    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo2", "\u4E64\tbo5\t5%", "\u4E64\tbu3\t95%",
+                               "\u4E67\tdi3"],
     "luna_pinyin.dict.yaml": ["\u4E61\tmen", "\u4E61\twei"],
     "pinyin_simp.dict.yaml": ["\u4E63\tluo\t7793", "\u4E64\tbu\t487", "\u4E64\tbo\t246",
-                              "\u4E65\the\t900"],
+                              "\u4E65\the\t900", "\u4E67\tdi\t900"],
 }
 
 UNIHAN_FILES = {"kTotalStrokes": "Unihan_IRGSources.txt.bz2", "kFrequency": "Unihan_DictionaryLikeData.txt.bz2",
@@ -137,6 +159,9 @@ FREQUENCY = "\n".join([
     "departs\tU+4E62\tsyllable\tfixture",
     "neutral\tU+4E60..U+4E6F\t-\tfixture",
     "stat\tU+4E65..U+4E66\ttone4\t1\tfixture",
+    "stat\tU+4E68..U+4E69\ttone1\t1\tfixture",
+    "stat\tU+4E6A..U+4E6B\ttone4\t1\tfixture",
+    "stat\tU+4E6C..U+4E6C\ttone4\t1\tfixture",
     "stat\tU+4E70..U+4E72\tstrokes-hist\t6:2,22:1\tfixture",
     "stat\tU+4E73..U+4E73\tstrokes-hist\t22:1\tfixture",
     "",
@@ -147,6 +172,8 @@ def write_rime(folder):
     for name, lines in RIME.items():
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write("# made up\n---\nname: fixture\n...\n\n" + "\n".join(lines) + "\n")
+    with open(os.path.join(folder, "essay.txt"), "w", encoding="utf-8") as f:
+        f.write("\u4E63\t900\n\u4E63\u4E64\t300\n")
 
 
 def write_unihan(folder):
@@ -179,11 +206,18 @@ class GeneratorTest(unittest.TestCase):
             f.write(FIGURES)
         with open(os.path.join(cls.explicit_dir, "U4E40-U4E5F.tsv"), "w", encoding="utf-8") as f:
             f.write(FREQUENCY)
+        # The generator's command reads the list of characters readers know beside the statements' folder.
+        with open(os.path.join(cls.tmp.name, "known.txt"), "w", encoding="utf-8") as f:
+            f.write("# made up\n" + "".join("U+%04X %s\n" % (cp, chr(cp)) for cp in KNOWN))
         cls.report = gen_readings.Report()
-        cls.records = gen_readings.TableBuilder(
+        builder = gen_readings.TableBuilder(
             gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report,
-            reading_sources.load(cls.rime_dir)).build()
+            reading_sources.load(cls.rime_dir), KNOWN)
+        builder.statements_digest = gen_readings.statements_digest(cls.explicit_dir)
+        cls.records = builder.build()
         cls.choices = cls.report.render()
+        # Worked out anew (no cache given): what --explain writes to the cache.
+        cls.explained = builder.cached_explanations
 
     @classmethod
     def tearDownClass(cls):
@@ -201,7 +235,7 @@ class GeneratorTest(unittest.TestCase):
             (0x4E06, [None, None, None, None, "9", "YI1,09;"], "above the largest count: Unihan's other count"),
             (0x4E07, ["qiē", None, None, "ㄑㄧㄝˋ", None, None], "departs in tone: Unihan's other tone"),
             (0x4E08, ["zhǎng", None, None, "ㄔㄤˇ", None, None], "departs, no source has another syllable: the "
-                                                                 "nearest in spelling"),
+                                                                 "fewest letters changed, then the alphabet"),
             (0x4E10, ["má", None, None, "ㄇㄚˊ", None, "MA2,05;"], "the count moves the earliest listed má"),
             (0x4E11, ["mā", None, None, "ㄇㄚ", None, None], "not moved: má comes later"),
             (0x4E12, ["mā", None, None, None, None, None], "not moved: má comes later"),
@@ -224,8 +258,16 @@ class GeneratorTest(unittest.TestCase):
             (0x4E54, [None, None, None, None, "12", None], "a Japanese source's count is not taken"),
             (0x4E60, ["kè", None, None, "ㄍㄜˋ", None, None], "departs in syllable: the toned table's reading"),
             (0x4E61, ["wěi", None, None, "ㄇㄣ", None, None], "departs in both: the toneless table's syllable"),
-            (0x4E63, ["luó", None, None, "ㄌㄨㄛˊ", None, None], "the input method's everyday reading leads"),
-            (0x4E64, ["bǔ", None, None, "ㄅㄨˇ", None, None], "the list allows bó and bǔ: the more used"),
+            (0x4E63, ["luō", None, None, "ㄌㄨㄛ", None, None], "Unihan's first, not the syllable people type"),
+            (0x4E64, ["bó", None, None, "ㄅㄛˊ", None, None], "the list allows bó and bǔ: the dictionaries' "
+                                                              "order, not the typing weights"),
+            (0x4E67, ["dì", None, None, "ㄉㄧˋ", None, None], "the standard dictionary lacks Unihan's first"),
+            (0x4E68, ["hú", None, None, "ㄏㄨˊ", None, None], "hū carries less than 30 % of its uses"),
+            (0x4E69, ["hū", None, None, "ㄏㄨ", None, None], "a count moves it to a reading with 30 %"),
+            (0x4E6A, ["gē", None, None, "ㄍㄜ", None, None], "a character readers know keeps its reading"),
+            (0x4E6B, ["gè", None, None, "ㄍㄜˋ", None, None], "the other one moves for the count"),
+            (0x4E6C, ["gè", None, None, "ㄍㄜˋ", None, None], "the known one moves where nothing else can"),
+            (0x4E6D, ["bǔ", None, None, "ㄅㄨˇ", None, None], "a list moves it to its own reading"),
             (0x4E65, ["hē", None, None, "ㄏㄜ", None, None], "an everyday character keeps its reading"),
             (0x4E66, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
             (0x4E72, [None, None, None, None, "22", None], "radical and residual strokes of a Chinese glyph"),
@@ -259,12 +301,24 @@ class GeneratorTest(unittest.TestCase):
         for cp in ("U+4E00", "U+4E11", "U+4E12", "U+4E13", "U+4E31"):
             self.assertNotIn(cp, sections)
         self.assertIn("Zhuyin of records named as departing without their zhuyin", sections["U+4E07"])
+        made_up = [line for line in self.choices.splitlines() if line.startswith("U+4E03 ")]
+        self.assertIn("pinyin 'bō' (no source gives this tone: the syllable 'bo' a source gives, in the first of the "
+                      "tones 1 to 4 that keeps the figures, as its complete list forbids the neutral tone)", made_up[0])
         departures = [line for line in self.choices.splitlines() if line.startswith(("U+4E08 ", "U+4E60 ", "U+4E61 "))]
-        self.assertIn("its syllable from no source: no source attests a reading of another syllable", departures[0])
+        self.assertIn("its syllable from no source: no source attests a reading of another syllable, so it takes the "
+                      "syllable that comes first when the syllables of the table are ordered by how many letters of "
+                      "'zhang' must change to spell them, then alphabetically: 'chang' (1 letter changed)",
+                      departures[0])
         self.assertIn("its syllable from the toned input-method table", departures[1])
         self.assertIn("its syllable from the toneless input-method table", departures[2])
-        self.assertIn("Records whose everyday reading by the corpus counts or the input-method tables is not "
-                      "Unihan's first value", sections["U+4E63"])
+        self.assertIn("Records whose everyday reading by the corpus counts or the current standard dictionary is "
+                      "not Unihan's first value", sections["U+4E67"])
+        self.assertNotIn("U+4E63", sections)
+        notes = {line.split(" ", 1)[0]: line for line in self.choices.splitlines() if line.startswith("U+4E6")}
+        self.assertIn("a common character, it moves to a reading that carries 30% of its counted uses", notes["U+4E69"])
+        self.assertIn("it is on the list of characters readers know (known.txt), and it moves only because no "
+                      "candidate outside the characters readers know meets the figures", notes["U+4E6C"])
+        self.assertNotIn("readers know", notes["U+4E6B"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
@@ -275,7 +329,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Required figures, complete lists and bounds: 18; the table meets 14, and 4 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 21; the table meets 17, and 4 cannot be met",
                       self.choices)
         kept = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
                 and "tone4 over U+4E44..U+4E44 is 1, the table gives 0" in line]
@@ -285,18 +339,40 @@ class GeneratorTest(unittest.TestCase):
                       "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
         self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
         self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
-        self.assertIn("Records moved off their everyday value: 17, 8 of them only to meet a required count or group "
-                      "figure; 2 of them are common characters (with corpus counts or an everyday input-method "
-                      "weight), 0 moved only for a count.", self.choices)
-        self.assertIn("for a list, bound or departure / only for a count: common 2 / 0, everyday 0 / 0, frequent "
-                      "0 / 0, rare 7 / 8.", self.choices)
+        self.assertIn("Records moved off their everyday value: 21, 11 of them only to meet a required count or group "
+                      "figure; 4 of them are common characters (with corpus counts or an everyday input-method "
+                      "weight), 1 moved only for a count.", self.choices)
+        self.assertIn("for a list, bound or departure / only for a count: common 3 / 1, everyday 0 / 0, frequent "
+                      "0 / 1, rare 7 / 9.", self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
         out = os.path.join(self.tmp.name, "out")
         choices = os.path.join(self.tmp.name, "choices.txt")
-        with contextlib.redirect_stderr(io.StringIO()):
-            self.assertEqual(gen_readings.main(["--unihan", self.unihan_dir, "--explicit", self.explicit_dir,
-                                                "--rime", self.rime_dir, "--out", out, "--choices", choices]), 0)
+        cache = os.path.join(self.tmp.name, "unmet.txt")
+
+        def generate(*extra, choices=choices):
+            err = io.StringIO()
+            with contextlib.redirect_stderr(err):
+                status = gen_readings.main(["--unihan", self.unihan_dir, "--explicit", self.explicit_dir, "--rime",
+                                            self.rime_dir, "--out", out, "--choices", choices, "--cache", cache]
+                                           + list(extra))
+            return status, err.getvalue()
+
+        # The explanations of the unmet figures worked out anew are read back from the cache with the same
+        # report; a cache of other inputs is refused and nothing is written.
+        self.assertIn("tone4 over U+4E20..U+4E22 is 1", self.explained)
+        fingerprint = self.explained.split("\n", 1)[0].split()[-1]
+        with open(cache, "w", encoding="utf-8") as f:
+            f.write(self.explained.replace(fingerprint, "0" * 64, 1))
+        status, message = generate()
+        self.assertEqual(status, 1)
+        self.assertIn("were worked out for other inputs; run scripts/gen_readings.py --explain", message)
+        self.assertFalse(os.path.exists(choices) or os.path.exists(out))
+        with open(cache, "w", encoding="utf-8") as f:
+            f.write(self.explained)
+        self.assertEqual(generate()[0], 0)
+        with open(choices, encoding="utf-8") as f:
+            self.assertEqual(f.read(), self.choices)
 
         def check():
             err = io.StringIO()

@@ -1,0 +1,175 @@
+"""The rules the reading-table generator applies to its sources: which readings a character has (its own in
+Unihan's dictionary fields, then its variants', then the tones the toned input-method table gives a syllable of
+those), which of them the dictionaries give first, how common the character is (its frequency class, from the
+corpus counts, the input-method tables' weights and Unihan's ranks) and so what a move off its everyday values
+costs. The input-method tables decide how common a character is, never which syllable it reads."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import readingrules as rr  # noqa: E402
+
+# A reading carries a real share of a character's uses when it has at least a tenth of its corpus count.
+COMMON_SHARE = 10
+# Costs of moving a record off its everyday value, per character: one for a rare character, FREQUENT_WEIGHT for one
+# that Unihan ranks by frequency or school grade, COMMON_WEIGHT per digit of its corpus count for one with counts;
+# a reading below a real share of the uses, or a zhuyin that is not the standard spelling, costs RARE_USE_FACTOR
+# times as much.
+FREQUENT_WEIGHT = 10
+COMMON_WEIGHT = 100
+RARE_USE_FACTOR = 100
+# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move, so a
+# count is met with characters outside every such list wherever that is possible.
+TOP_RANKED = 5000
+TOP_WEIGHT = 1000
+
+
+class SourceRules:
+    """What the sources say of a character: its readings, their origin, the dictionaries' first one, its counted
+    uses and its frequency class. Mixed into gen_readings.TableBuilder (self.unihan, self.sources, self.ranked)."""
+
+    def _ranked(self):
+        """cp -> (source, rank) for the characters a frequency source ranks among its TOP_RANKED most used: the
+        corpus counts, the weighted input-method table, the input method's vocabulary (in traditional
+        characters, so a simplified character counts as its traditional form where that is used more)."""
+        essay = self.sources.essay
+        counts = {
+            "the corpus counts": {cp: sum(han.pinlu.values()) for cp, han in self.unihan.items()},
+            "the weighted input-method table": {cp: self.sources.weight(cp) for cp in self.unihan},
+            "the input method's vocabulary": {cp: max([essay.get(cp, 0)] + [essay.get(t, 0) for t in han.traditional])
+                                              for cp, han in self.unihan.items()},
+        }
+        out = {}
+        for name, table in counts.items():
+            ordered = sorted((cp for cp, n in table.items() if n > 0), key=lambda cp: (-table[cp], cp))
+            for rank, cp in enumerate(ordered[:TOP_RANKED], start=1):
+                if cp not in out or rank < out[cp][1]:
+                    out[cp] = (name, rank)
+        return out
+
+    def candidates(self, cp, variants=False):
+        """Unihan's readings of cp usable as field 0, in order, as (text, (syllable, tone)); with variants, the
+        readings of its variant characters follow, then the tones the toned input-method table gives a syllable
+        that those readings have. A syllable only the input-method tables give is no reading."""
+        out = []
+        han = self.unihan[cp]
+        for reading in han.readings + (han.variant_readings if variants else []):
+            parts = rr.split_pinyin(reading)
+            if parts is not None and reading != rr.NONE_PINYIN:
+                out.append((reading, parts))
+        if variants:
+            have = {parts for _, parts in out}
+            syllables = {syllable for syllable, _ in have}
+            for parts in self.sources.toned.get(cp, []):
+                text = rr.place_mark(*parts) if parts[1] != 5 else parts[0]
+                if parts[0] in syllables and parts not in have and text is not None \
+                        and rr.split_pinyin(text) == parts:
+                    have.add(parts)
+                    out.append((text, parts))
+        return out
+
+    def origin(self, cp, pinyin):
+        """Which source gives cp the reading pinyin."""
+        han = self.unihan[cp]
+        if pinyin in han.readings:
+            return "Unihan"
+        if pinyin in han.variant_readings:
+            return "Unihan, a variant's reading"
+        if any(text == pinyin for text, _ in self.candidates(cp, variants=True)):
+            syllable = rr.split_pinyin(pinyin)[0]
+            if any(rr.split_pinyin(r) and rr.split_pinyin(r)[0] == syllable for r in han.readings):
+                return "the toned input-method table, a tone of a syllable Unihan gives it"
+            return "the toned input-method table, a tone of a syllable Unihan gives as a variant's reading"
+        parts = rr.split_pinyin(pinyin)
+        given = [rr.split_pinyin(text)[0] for text, _ in self.candidates(cp, variants=True)]
+        if parts is not None and parts[0] in given:
+            return ("no source gives this tone: the syllable %r a source gives, in the first of the tones 1 to 4 "
+                    "that keeps the figures, as its complete list forbids the neutral tone" % parts[0])
+        swapped = parts[0].replace("u", "ü") if parts is not None else None
+        if parts is not None and swapped in given:
+            return ("no source gives this syllable: %r, which a source gives, with ü written u, as its complete "
+                    "list forbids ü" % swapped)
+        return "no source: the nearest spelling the statements allow"
+
+    def dictionary_first(self, cp):
+        """The dictionaries' first reading: Unihan's first, unless the current standard dictionary (kTGHZ2013)
+        gives the character without it; then the first of Unihan's readings that the standard gives."""
+        han = self.unihan[cp]
+        if not han.readings:
+            return None
+        if han.standard and han.readings[0] not in han.standard:
+            for reading in han.readings:
+                if reading in han.standard:
+                    return reading
+        return han.readings[0]
+
+    def uses(self, cp, parts):
+        """The corpus count of a reading: its own, plus that of its syllable in the neutral tone (the same reading
+        weakened in compounds, 告诉 gàosu); None for a character without counts."""
+        pinlu = self.unihan[cp].pinlu
+        if not pinlu:
+            return None
+        n = pinlu.get(parts, 0)
+        if parts[1] != 5:
+            n += pinlu.get((parts[0], 5), 0)
+        return n
+
+    def below_share(self, cp, pinyin):
+        """Whether pinyin carries less than a tenth of the corpus counts of cp (False for a character without
+        counts: how people type a character says nothing of which reading it has)."""
+        parts = rr.split_pinyin(pinyin)
+        if parts is None or pinyin == rr.NONE_PINYIN:
+            return False
+        uses = self.uses(cp, parts)
+        return uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+
+    def common(self, cp):
+        """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
+        return bool(self.unihan[cp].pinlu) or self.sources.everyday(cp)
+
+    def rare_use(self, cp, pinyin):
+        """Whether pinyin is an odd reading for a common character: one that carries less than a tenth of its
+        uses, or one the dictionaries give only a variant of it (卜 reads bǔ, its own reading, not 蔔's bó, although
+        bó is the counted neutral bo with a tone)."""
+        return self.common(cp) and (self.below_share(cp, pinyin) or pinyin not in self.unihan[cp].readings)
+
+    def weight(self, cp):
+        """The cost of moving a record off its everyday value: grows with how common the character is."""
+        han = self.unihan[cp]
+        if han.pinlu:
+            return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
+        if self.sources.everyday(cp):
+            return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
+        if cp in self.ranked:
+            return TOP_WEIGHT
+        if han.frequency is not None or han.grade is not None:
+            return FREQUENT_WEIGHT
+        return 1
+
+    def class_name(self, cp):
+        """common (corpus counts), everyday (input-method weight), frequent (Unihan's grade or rank) or rare."""
+        han = self.unihan[cp]
+        if han.pinlu:
+            return "common"
+        if self.sources.everyday(cp):
+            return "everyday"
+        if han.frequency is not None or han.grade is not None:
+            return "frequent"
+        return "rare"
+
+    def frequency_class(self, cp):
+        han = self.unihan[cp]
+        if han.pinlu:
+            return "common: %d uses counted (%s)" % (sum(han.pinlu.values()), " ".join(
+                "%s %d" % (rr.place_mark(*parts) if parts[1] != 5 else parts[0], n)
+                for parts, n in sorted(han.pinlu.items(), key=lambda item: -item[1])))
+        if self.sources.everyday(cp):
+            return "everyday: input-method weight %d (%s)" % (self.sources.weight(cp), " ".join(
+                "%s %d" % (s, w) for s, w in sorted(self.sources.weights[cp].items(), key=lambda i: (-i[1], i[0]))))
+        if han.frequency is not None or han.grade is not None:
+            return "frequent: %s" % ", ".join(
+                "%s %d" % (key, value) for key, value in (("kFrequency", han.frequency), ("kGradeLevel", han.grade))
+                if value is not None)
+        return "rare"
