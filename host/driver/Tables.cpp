@@ -125,7 +125,7 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             }
         }
     }
-    const std::vector<Document::CellText> texts = shownRows > 0 && shownCols > 0 ? doc.ReadCells(table) : std::vector<Document::CellText>{};
+    // Only the shown cells' texts are read, one at a time: the table may hold far more.
     for (int32 r = 0; r < shownRows; ++r) {
         std::string line;
         for (int32 c = 0; c < shownCols; ++c) {
@@ -135,9 +135,8 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             const host::doc::TableCell& cell = t.cells[static_cast<std::size_t>(i)];
             if (cell.row != r || cell.col != c) {
                 line += '^';
-            } else if (static_cast<std::size_t>(i) < texts.size() && !texts[static_cast<std::size_t>(i)].text.empty()) {
-                const std::u32string& text = texts[static_cast<std::size_t>(i)].text;
-                line += host::unicode::EncodeUTF8(std::u32string_view(text).substr(0, text.size() - 1));
+            } else {
+                line += host::unicode::EncodeUTF8(doc.CellString(table, static_cast<std::size_t>(i)));
             }
         }
         out.lines.push_back(std::move(line));

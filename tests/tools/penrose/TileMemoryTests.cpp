@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/base/PoolMemory.h"
+#include "host/base/PoolPoisoning.h"
 #include "tools/penrose/PenroseGeometry.h"
 #include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/PointContainers.h"
@@ -124,7 +125,8 @@ TEST(TileMemory, ARunThatKnowsItsOutputLeavesNoMostlyEmptyOutputBlock)
         {
             const host::pool::CuttingRun run(0, kTiles * kPoints * sizeof(Point));
             for (std::size_t n = 0; n < kTiles; ++n) kept.push_back(made(n));
-            EXPECT_LE(host::pool::InUseBytes() - before, std::size_t(100) << 12);  // 400,000 bytes and a head
+            // 400,000 bytes and a head (under AddressSanitizer, and a poisoned gap after each outline)
+            EXPECT_LE(host::pool::InUseBytes() - before, (std::size_t(100) << 12) + kTiles * host::pool::kPoisonedGap);
             for (std::size_t n = kTiles; n < kTiles + 100; ++n) kept.push_back(made(n));
         }
         for (std::size_t n = 0; n < kept.size(); ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, kPoints)) << n;
