@@ -115,7 +115,7 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
     out.rows = rows;
     out.cols = cols;
     const int32 shownRows = std::clamp(maxRows, 0, rows), shownCols = std::clamp(maxCols, 0, cols);
-    // Each shown position's cell, filled once from the cells' areas, and every cell's text read once.
+    // Each shown position's cell, filled once from the cells' areas.
     std::vector<int32> owner(static_cast<std::size_t>(shownRows) * static_cast<std::size_t>(shownCols), -1);
     for (std::size_t i = 0; i < t.cells.size(); ++i) {
         const host::doc::TableCell& cell = t.cells[i];
@@ -125,7 +125,9 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             }
         }
     }
-    // Only the shown cells' texts are read, one at a time: the table may hold far more.
+    // Only the shown cells' texts are read, one at a time (without their closing returns): the table may hold far
+    // more.
+    const host::doc::Record* story = doc.Get(TableRecord(doc, table).story);
     for (int32 r = 0; r < shownRows; ++r) {
         std::string line;
         for (int32 c = 0; c < shownCols; ++c) {
@@ -135,8 +137,8 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             const host::doc::TableCell& cell = t.cells[static_cast<std::size_t>(i)];
             if (cell.row != r || cell.col != c) {
                 line += '^';
-            } else {
-                line += host::unicode::EncodeUTF8(doc.CellString(table, static_cast<std::size_t>(i)));
+            } else if (int32 start = 0, length = 0; story && doc.CellSpan(table, static_cast<std::size_t>(i), &start, &length) && length > 1) {
+                line += host::unicode::EncodeUTF8(story->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1)));
             }
         }
         out.lines.push_back(std::move(line));

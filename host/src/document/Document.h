@@ -345,8 +345,6 @@ public:
     std::vector<std::pair<int32, int32>> CellSpans(UID table) const;
     // Start and length of one cell's text (cell order); false when there is no such cell.
     bool CellSpan(UID table, std::size_t cell, int32* start, int32* length) const;
-    // One cell's text without its closing return (cell order); empty when there is no such cell.
-    std::u32string CellString(UID table, std::size_t cell) const;
     std::vector<CellText> ReadCells(UID table) const;
     // Replaces a table's rows, columns and cells and its cell texts at once; kInvalidParameterError (nothing
     // changes) unless the cells tile the grid in cell order, one text each ending with a return.

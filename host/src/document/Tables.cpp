@@ -232,17 +232,6 @@ bool Document::CellSpan(UID table, std::size_t cell, int32* start, int32* length
     return true;
 }
 
-std::u32string Document::CellString(UID table, std::size_t cell) const
-{
-    std::size_t from = 0, to = 0;
-    const Record* story = CellThreads(table, &from, &to);
-    if (!story || cell >= to - from) return {};
-    const int32 length = story->threads[from + cell].length;
-    if (length <= 1) return {};
-    const int32 start = MainLength(*story) + story->threads.StartOf(from + cell);
-    return story->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1));
-}
-
 std::vector<Document::CellText> Document::ReadCells(UID table) const
 {
     const Record* t = Get(table);
