@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "document/DocumentsArea.h"
 #include "document/Limits.h"
@@ -108,12 +109,16 @@ std::vector<std::string> Tables::Grid(UID table) const { return GridPart(table, 
 
 Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
 {
+    GridText out;
+    std::tie(out.rows, out.cols) = GridRows(table, maxRows, maxCols, [&out](std::string line) { out.lines.push_back(std::move(line)); });
+    return out;
+}
+
+std::pair<int32, int32> Tables::GridRows(UID table, int32 maxRows, int32 maxCols, const std::function<void(std::string)>& row) const
+{
     const Document& doc = FrontDoc();
     const host::doc::TableData& t = TableRecord(doc, table).Extra().table;
     const int32 rows = t.Rows(), cols = t.Cols();
-    GridText out;
-    out.rows = rows;
-    out.cols = cols;
     const int32 shownRows = std::clamp(maxRows, 0, rows), shownCols = std::clamp(maxCols, 0, cols);
     // Each shown position's cell, filled once from the cells' areas.
     std::vector<int32> owner(static_cast<std::size_t>(shownRows) * static_cast<std::size_t>(shownCols), -1);
@@ -141,9 +146,9 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
                 line += host::unicode::EncodeUTF8(story->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1)));
             }
         }
-        out.lines.push_back(std::move(line));
+        row(std::move(line));
     }
-    return out;
+    return {rows, cols};
 }
 
 void Tables::SetHeaderRows(UID table, int32 count)
