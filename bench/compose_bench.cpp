@@ -23,17 +23,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "Documents.h"
-#include "Driver.h"
-#include "Fonts.h"
-#include "Styles.h"
-#include "document/Document.h"
+#include "CjkBook.h"
+#include "GrowthSeries.h"
 #include "fonts/GlyphLookup.h"
 #include "host/core/InterfacePtr.h"
 #include "host/base/WideString.h"
@@ -42,24 +37,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFontFile = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
-constexpr double kPageWidth = 420, kPageHeight = 595, kMargin = 30;
-constexpr int kCharactersPerPage = 1110;
-constexpr int kParagraph = 600;
+using bench::kCharactersPerPage;
+using bench::kParagraph;
 
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::CpuSeconds;
+using bench::Median;
 
 // The book's text: ranks drawn log-uniformly (a Zipf law of exponent 1), each rank a fixed character.
 std::u32string BookText(int pages)
@@ -86,37 +68,6 @@ std::u32string BookText(int pages)
     return text;
 }
 
-struct Book {
-    Book(int pages, const std::u32string& text)
-    {
-        folder = fs::temp_directory_path() / ("galley-compose-bench-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        if (!fs::exists(folder / "NotoSerifCJK-Regular.ttc")) fs::create_symlink(kFontFile, folder / "NotoSerifCJK-Regular.ttc");
-        host::driver::SetFontFolder(driver, folder);
-        docs.New("Book", kPageWidth, kPageHeight);
-        const PMRect box(kMargin, kMargin, kPageWidth - kMargin, kPageHeight - kMargin);
-        UID first;
-        for (int page = 1; page <= pages; ++page) {
-            docs.AddSpread(1);
-            const UID frame = docs.AddTextFrame(page, box, page == 1 ? host::unicode::EncodeUTF8(text) : std::string());
-            if (page == 1) first = frame;
-            else docs.Link(first, frame);
-        }
-        story = docs.StoryOf(first);
-        const std::string family = std::to_string(host::driver::AddDocumentFontFamily(driver, "Noto Serif CJK SC").Get());
-        styles.SetLocal(story, 0, static_cast<int32>(text.size()), "font-family", family);
-        doc = host::doc::AsDocument(docs.Front());
-    }
-    ~Book() { fs::remove_all(folder); }
-
-    fs::path folder;
-    host::driver::Driver driver;
-    host::driver::Documents docs{driver};
-    host::driver::Styles styles{driver};
-    const host::doc::Document* doc = nullptr;
-    UID story;
-};
-
 // CPU seconds of composing the book with the faces' caches kept as `policy` says; the lines composed, and the
 // index in its file of the face the text is set in.
 double Compose(int pages, const std::u32string& text, const char* policy, const char* kept, std::size_t* lines, int* faceIndex)
@@ -124,7 +75,7 @@ double Compose(int pages, const std::u32string& text, const char* policy, const 
     setenv("GALLEY_SHAPING_CACHE", policy, 1);
     if (kept) setenv("GALLEY_SHAPING_KEPT", kept, 1);
     else unsetenv("GALLEY_SHAPING_KEPT");
-    Book book(pages, text);
+    const bench::CjkBook book(pages, host::unicode::EncodeUTF8(text));
     const double start = CpuSeconds();
     const host::doc::Composition composed = book.doc->ComposeAfresh(book.story);
     const double seconds = CpuSeconds() - start;
@@ -138,7 +89,7 @@ double Compose(int pages, const std::u32string& text, const char* policy, const 
 // CPU seconds of shaping each character of the text alone with HarfBuzz, as the composer's stretches are.
 double ShapeDirectly(const std::u32string& text, int faceIndex)
 {
-    hb_blob_t* blob = hb_blob_create_from_file(kFontFile);
+    hb_blob_t* blob = hb_blob_create_from_file(bench::kCjkFontFile);
     hb_face_t* face = hb_face_create(blob, static_cast<unsigned int>(faceIndex));
     hb_font_t* font = hb_font_create(face);
     const double start = CpuSeconds();

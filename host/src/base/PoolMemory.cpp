@@ -289,6 +289,10 @@ struct Quarantine {
         bytes -= o.size;
         FreeObject(o.p, o.size);
     }
+    void FreeAll() noexcept
+    {
+        while (count > 0) Free();
+    }
 };
 Quarantine gQuarantine;
 
@@ -377,8 +381,15 @@ void* Allocate(std::size_t asked)
     c.stride = size + kGap;
     Block* b = c.room;
     if (!b) {
-        b = NewBlock(c);
-        List(c, b);
+        try {
+            b = NewBlock(c);
+            List(c, b);
+        } catch (const std::bad_alloc&) {
+            // What waits in the quarantine serves before the system's refusal fails the pool.
+            if (!kPoisoning || gQuarantine.count == 0) throw;
+            gQuarantine.FreeAll();
+            if (!(b = c.room)) throw;
+        }
     }
     if (b == c.kept) c.kept = nullptr;
     void* p;
@@ -505,9 +516,7 @@ void Trim() noexcept
     LetGoOfCurrentBlocks();
     {
         const std::lock_guard<std::mutex> hold(gClassLock);
-        if constexpr (kPoisoning) {
-            while (gQuarantine.count > 0) gQuarantine.Free();
-        }
+        if constexpr (kPoisoning) gQuarantine.FreeAll();
         for (SizeClass& c : gClasses) {
             if (Block* b = c.kept) {
                 c.kept = nullptr;
