@@ -95,7 +95,8 @@ TEST(TileMemory, ASmallRunHoldsBlocksSizedToItAndGivesThemBackAfterItEnds)
             for (std::size_t n = 0; n < 3000; ++n) kept.push_back(Numbered(n, 4 + n % 3));
             wide.assign(40'000, 9);  // 160 KiB of working storage, on its own
             PointArray<std::uint32_t> small(1000, 5);
-            EXPECT_LT(host::pool::InUseBytes() - before, std::size_t(1) << 20);
+            // (Under AddressSanitizer the gaps after the outlines take up to two blocks more.)
+            EXPECT_LT(host::pool::InUseBytes() - before, (std::size_t(1) << 20) + (host::pool::kPoisoning ? std::size_t(256) << 10 : 0));
         }
         const Outline later = Numbered(7, 5);  // after the run, from the block the run last cut from
         for (std::size_t n = 0; n < 3000; ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, 4 + n % 3)) << n;
