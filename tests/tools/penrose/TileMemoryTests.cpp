@@ -136,6 +136,26 @@ TEST(TileMemory, ARunThatKnowsItsOutputLeavesNoMostlyEmptyOutputBlock)
     EXPECT_EQ(host::pool::InUseBytes(), before);
 }
 
+// A kite-and-dart tiling knows how many outlines it writes before it writes them: the blocks it cuts them from
+// are no larger than they take (their heads and page rounding aside; under AddressSanitizer, with the gaps), even
+// where its blocks are 2 MiB.
+TEST(TileMemory, AKiteAndDartTilingMapsNoMoreForItsOutlinesThanTheyTake)
+{
+    for (const double edge : {2.2, 1.8}) {  // some 76,000 and 114,000 tiles: 2 MiB blocks
+        host::pool::LetGoOfCurrentBlocks();
+        const std::size_t before = host::pool::InUseBytes();
+        {
+            const Tiling tiling = GenerateKiteDartTilingEven(Rect{0, 0, 800, 600}, edge, nullptr, nullptr);
+            ASSERT_FALSE(tiling.tiles.empty());
+            host::pool::LetGoOfCurrentBlocks();
+            const std::size_t outlines = tiling.tiles.size() * (4 * sizeof(Point) + host::pool::kPoisonedGap);
+            const std::size_t list = tiling.tiles.size() * sizeof(Outline);
+            EXPECT_LE(host::pool::InUseBytes() - before, outlines + list + (std::size_t(8) << 12)) << tiling.tiles.size() << " tiles";
+        }
+        EXPECT_EQ(host::pool::InUseBytes(), before);
+    }
+}
+
 // A run gives back its working memory when it ends: afterwards only what it returned holds blocks, so
 // letting go of the thread's current blocks gives back nothing more.
 TEST(TileMemory, ARunHoldsNoWorkingBlockOnceItEnds)
