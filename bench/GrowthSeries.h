@@ -7,10 +7,26 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace bench {
 
 inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The process's CPU time so far, in seconds.
+inline double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 inline void GrowthSizes(benchmark::internal::Benchmark* b)
 {

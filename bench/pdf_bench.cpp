@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "Documents.h"
+#include "CjkBook.h"
+#include "GrowthSeries.h"
 #include "Driver.h"
 #include "Fonts.h"
 #include "Styles.h"
@@ -42,24 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFontFile = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
-constexpr double kPageWidth = 420, kPageHeight = 595, kMargin = 30;
-constexpr int kCharactersPerPage = 1110;  // 30 characters a line, 37 lines
-constexpr int kParagraph = 600;           // 20 whole lines
+using bench::kPageHeight;
+using bench::kPageWidth;
 
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::CpuSeconds;
+using bench::Median;
 
 // The glyphs of one page as cairo takes them: each with the text it shows.
 struct PageGlyphs {
@@ -104,40 +93,16 @@ private:
     PageGlyphs fPage;
 };
 
-struct Book {
-    explicit Book(int pages)
-    {
-        folder = fs::temp_directory_path() / ("galley-pdf-bench-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        if (!fs::exists(folder / "NotoSerifCJK-Regular.ttc")) fs::create_symlink(kFontFile, folder / "NotoSerifCJK-Regular.ttc");
-        host::driver::SetFontFolder(driver, folder);
-        docs.New("Book", kPageWidth, kPageHeight);
-        std::string text;
-        for (int i = 0; i < pages * kCharactersPerPage; ++i) {
-            if (i % kParagraph == kParagraph - 1) text.push_back('\r');
-            else host::unicode::AppendUTF8(text, char32_t(0x4E00 + (i * 7) % (0x9FA5 - 0x4E00 + 1)));
-        }
-        const PMRect box(kMargin, kMargin, kPageWidth - kMargin, kPageHeight - kMargin);
-        UID first;
-        for (int page = 1; page <= pages; ++page) {
-            docs.AddSpread(1);
-            const UID frame = docs.AddTextFrame(page, box, page == 1 ? text : std::string());
-            if (page == 1) first = frame;
-            else docs.Link(first, frame);
-        }
-        const UID story = docs.StoryOf(first);
-        const std::string family = std::to_string(host::driver::AddDocumentFontFamily(driver, "Noto Serif CJK SC").Get());
-        styles.SetLocal(story, 0, static_cast<int32>(host::unicode::DecodeUTF8(text).size()), "font-family", family);
-        doc = host::doc::AsDocument(docs.Front());
+// The book's text: every character of U+4E00..U+9FA5 in turn (seven apart), a paragraph every 600 characters.
+std::string BookText(int pages)
+{
+    std::string text;
+    for (int i = 0; i < pages * bench::kCharactersPerPage; ++i) {
+        if (i % bench::kParagraph == bench::kParagraph - 1) text.push_back('\r');
+        else host::unicode::AppendUTF8(text, char32_t(0x4E00 + (i * 7) % (0x9FA5 - 0x4E00 + 1)));
     }
-    ~Book() { fs::remove_all(folder); }
-
-    fs::path folder;
-    host::driver::Driver driver;
-    host::driver::Documents docs{driver};
-    host::driver::Styles styles{driver};
-    const host::doc::Document* doc = nullptr;
-};
+    return text;
+}
 
 // The font file and place the document's text is set in, and its glyphs page by page.
 struct Glyphs {
@@ -219,7 +184,7 @@ FT_Library Library()
 void BM_PdfExportBesideCairo(benchmark::State& state)
 {
     const int pages = static_cast<int>(state.range(0));
-    Book book(pages);
+    const bench::CjkBook book(pages, BookText(pages));
     FT_Library library = Library();
     if (!library) {
         state.SkipWithError("FreeType could not be started");

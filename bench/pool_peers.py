@@ -49,8 +49,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build/bench")
     parser.add_argument("--workloads", default=",".join(WORKLOADS))
-    parser.add_argument("--peers", default="malloc,pmr,mimalloc,host",
-                        help="host: cut storage served as the pool's objects by size (tiles, decorated)")
+    parser.add_argument("--peers", default="malloc,pmr,mimalloc,host,monotonic",
+                        help="host: cut storage served as the pool's objects by size; monotonic: std::pmr's monotonic "
+                             "buffer over a kept upstream (both for tiles and decorated only)")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=3, help="the core to pin each process to (-1: none)")
@@ -67,7 +68,7 @@ def main():
           f"{'warm min':>10}{'warm med':>10}   (CPU ms; ratios: first and warm medians / own's)")
     for workload in args.workloads.split(","):
         variable, sizes = WORKLOADS[workload]
-        sides = ["own"] + [p for p in args.peers.split(",") if p and not (p == "host" and variable == "GALLEY_POOL_MEMORY")]
+        sides = ["own"] + [p for p in args.peers.split(",") if p and not (p in ("host", "monotonic") and variable == "GALLEY_POOL_MEMORY")]
         if args.sizes:
             sizes = [int(s) for s in args.sizes.split(",")]
         if args.smallest:

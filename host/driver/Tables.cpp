@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "document/DocumentsArea.h"
 #include "document/Limits.h"
@@ -108,14 +109,18 @@ std::vector<std::string> Tables::Grid(UID table) const { return GridPart(table, 
 
 Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
 {
+    GridText out;
+    std::tie(out.rows, out.cols) = GridRows(table, maxRows, maxCols, [&out](std::string line) { out.lines.push_back(std::move(line)); });
+    return out;
+}
+
+std::pair<int32, int32> Tables::GridRows(UID table, int32 maxRows, int32 maxCols, const std::function<void(std::string)>& row) const
+{
     const Document& doc = FrontDoc();
     const host::doc::TableData& t = TableRecord(doc, table).Extra().table;
     const int32 rows = t.Rows(), cols = t.Cols();
-    GridText out;
-    out.rows = rows;
-    out.cols = cols;
     const int32 shownRows = std::clamp(maxRows, 0, rows), shownCols = std::clamp(maxCols, 0, cols);
-    // Each shown position's cell, filled once from the cells' areas, and every cell's text read once.
+    // Each shown position's cell, filled once from the cells' areas.
     std::vector<int32> owner(static_cast<std::size_t>(shownRows) * static_cast<std::size_t>(shownCols), -1);
     for (std::size_t i = 0; i < t.cells.size(); ++i) {
         const host::doc::TableCell& cell = t.cells[i];
@@ -125,7 +130,9 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             }
         }
     }
-    const std::vector<Document::CellText> texts = shownRows > 0 && shownCols > 0 ? doc.ReadCells(table) : std::vector<Document::CellText>{};
+    // Only the shown cells' texts are read, one at a time (without their closing returns): the table may hold far
+    // more.
+    const host::doc::Record* story = doc.Get(TableRecord(doc, table).story);
     for (int32 r = 0; r < shownRows; ++r) {
         std::string line;
         for (int32 c = 0; c < shownCols; ++c) {
@@ -135,14 +142,13 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
             const host::doc::TableCell& cell = t.cells[static_cast<std::size_t>(i)];
             if (cell.row != r || cell.col != c) {
                 line += '^';
-            } else if (static_cast<std::size_t>(i) < texts.size() && !texts[static_cast<std::size_t>(i)].text.empty()) {
-                const std::u32string& text = texts[static_cast<std::size_t>(i)].text;
-                line += host::unicode::EncodeUTF8(std::u32string_view(text).substr(0, text.size() - 1));
+            } else if (int32 start = 0, length = 0; story && doc.CellSpan(table, static_cast<std::size_t>(i), &start, &length) && length > 1) {
+                line += host::unicode::EncodeUTF8(story->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1)));
             }
         }
-        out.lines.push_back(std::move(line));
+        row(std::move(line));
     }
-    return out;
+    return {rows, cols};
 }
 
 void Tables::SetHeaderRows(UID table, int32 count)

@@ -2,7 +2,9 @@
 // The driver's tables: build tables in stories of the front document, fill and shape their cells, read them
 // back. Rows and columns count from 0; building steps are not undo steps.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Driver.h"
@@ -30,6 +32,9 @@ public:
         int32 rows = 0, cols = 0;
     };
     GridText GridPart(UID table, int32 maxRows, int32 maxCols) const;
+    // The same row by row: `row` takes each shown row's line as soon as it is made (the table's rows are never
+    // all held as text at once). Returns the table's rows and columns.
+    std::pair<int32, int32> GridRows(UID table, int32 maxRows, int32 maxCols, const std::function<void(std::string)>& row) const;
     void SetHeaderRows(UID table, int32 count);
     void SetFooterRows(UID table, int32 count);
     void SetRowHeight(UID table, int32 row, double height);

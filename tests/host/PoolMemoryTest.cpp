@@ -103,10 +103,11 @@ TEST(PoolMemoryTest, BlocksThatWentUnusedServeObjectsOfAnotherSizeUntilTrimmed)
     EXPECT_EQ(pool::HeldBytes(), full) << "blocks that went unused are kept";
 
     // Records of another size (a path's points, say) take the kept blocks: nothing is mapped afresh, and each
-    // object keeps what is written into it.
+    // object keeps what is written into it. (Under AddressSanitizer the objects freed last wait in a quarantine,
+    // and hold their block.)
     constexpr std::size_t kOther = 2992;
     std::vector<unsigned char*> other;
-    for (std::size_t n = 0; n * (kOther + 16) < full - before - 2 * kBlock; ++n) {
+    for (std::size_t n = 0; n * (kOther + 16) < full - before - (pool::kPoisoning ? 3 : 2) * kBlock; ++n) {
         other.push_back(static_cast<unsigned char*>(pool::Allocate(kOther)));
         std::memset(other.back(), static_cast<int>(n % 253), kOther);
     }
@@ -178,7 +179,7 @@ TEST(PoolMemoryTest, CutStorageIsPoisonedWhenFreedAndItsBlockGoesBackWhenAllOfIt
     auto* a = static_cast<unsigned char*>(pool::Cut(100, pool::Use::Output));
     auto* b = static_cast<unsigned char*>(pool::Cut(40, pool::Use::Output));
     auto* w = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Working));
-    EXPECT_EQ(b, a + 112);  // one after the other, on 16 bytes
+    EXPECT_EQ(b, a + 112 + pool::kPoisonedGap);  // one after the other, on 16 bytes
     EXPECT_NE(reinterpret_cast<std::uintptr_t>(a) / kBlock, reinterpret_cast<std::uintptr_t>(w) / kBlock)
         << "working memory comes from a block of its own";
     std::memset(a, 1, 100);
@@ -200,6 +201,52 @@ TEST(PoolMemoryTest, CutStorageIsPoisonedWhenFreedAndItsBlockGoesBackWhenAllOfIt
     EXPECT_EQ(pool::InUseBytes(), before + kBlock);
     pool::Uncut(b, 40);
     EXPECT_EQ(pool::InUseBytes(), before);
+}
+
+// Under AddressSanitizer the faults that plain allocation would show are reported in the pool's memory too.
+class PoolFaultTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!pool::kPoisoning) GTEST_SKIP() << "a sanitizer build's check";
+    }
+};
+
+TEST_F(PoolFaultTest, AUseAfterFreeIsReportedThoughAnObjectOfItsSizeCameSince)
+{
+    auto* gone = static_cast<unsigned char*>(pool::Allocate(48));
+    pool::Release(gone, 48);
+    std::vector<void*> since;
+    for (int n = 0; n < 100; ++n) since.push_back(pool::Allocate(48));
+    for (void* p : since) EXPECT_NE(p, gone) << "a freed object's room waits before it is used again";
+    EXPECT_DEATH(static_cast<volatile unsigned char*>(gone)[7] = 1, "use-after-poison");
+    for (void* p : since) pool::Release(p, 48);
+}
+
+TEST_F(PoolFaultTest, AWritePastTheSizeAskedIsReportedInsideTheRounding)
+{
+    for (const std::size_t size : {std::size_t(20), std::size_t(33), std::size_t(5000)}) {
+        auto* p = static_cast<unsigned char*>(pool::Allocate(size));
+        std::memset(p, 1, size);
+        EXPECT_TRUE(pool::Poisoned(p + size, 16 - size % 16)) << size;
+        EXPECT_DEATH(static_cast<volatile unsigned char*>(p)[size] = 1, "use-after-poison") << size;
+        pool::Release(p, size);
+    }
+}
+
+TEST_F(PoolFaultTest, AWritePastACutPieceIsReportedBeforeTheNext)
+{
+    auto* a = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Output));
+    auto* b = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Output));
+    auto* c = static_cast<unsigned char*>(pool::Cut(10, pool::Use::Output));
+    std::memset(a, 1, 64);
+    std::memset(b, 2, 64);
+    EXPECT_DEATH(static_cast<volatile unsigned char*>(a)[64] = 1, "use-after-poison");
+    EXPECT_DEATH(static_cast<volatile unsigned char*>(c)[10] = 1, "use-after-poison");
+    EXPECT_EQ(b[0], 2);
+    pool::Uncut(a, 64);
+    pool::Uncut(b, 64);
+    pool::Uncut(c, 10);
 }
 
 // Keeps the process's address space from growing more than `headroom` past what it holds now.

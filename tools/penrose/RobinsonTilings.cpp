@@ -115,6 +115,12 @@ public:
             if (first) first->resize(starts[0] + keptFirst + (first == second ? keptSecond : 0));
             if (second && second != first) second->resize(starts[1] + keptSecond);
             if (result) result->resize(resultStart + keptFirst + keptSecond);
+            // The outlines' points to come, from the count of kept tiles: the pool maps (and prepares) no more
+            // output storage for them than they take.
+            std::size_t outlines = result ? keptFirst + keptSecond : 0;
+            if (first) outlines += keptFirst + (first == second ? keptSecond : 0);
+            if (second && second != first) outlines += keptSecond;
+            const host::pool::CuttingRun output(0, outlines * sizeof(std::array<Point, 4>));
             std::size_t next[2] = {0, 0};
             for (std::size_t c = 0; c < chunks_.size(); ++c) {
                 const Chunk& chunk = *chunks_[c];

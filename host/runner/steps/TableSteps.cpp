@@ -83,11 +83,11 @@ const StepRegistration gShow("table-show", "table-show FRAME  -- every table of 
     c.Print("tables " + std::to_string(list.size()));
     for (UID t : list) {
         c.Print("table " + std::to_string(t.Get()) + " at " + std::to_string(tables.AnchorIndex(t)));
-        const host::driver::Tables::GridText grid = tables.GridPart(t, kShownRows, kShownColumns);
-        for (const std::string& row : grid.lines) c.Print("  " + row);
-        if (grid.rows > kShownRows || grid.cols > kShownColumns) {
-            c.Print("  (" + std::to_string(grid.rows) + " rows x " + std::to_string(grid.cols) + " columns: only the first " +
-                    std::to_string(std::min(grid.rows, kShownRows)) + " rows and " + std::to_string(std::min(grid.cols, kShownColumns)) +
+        // Each row printed as it is made.
+        const auto [rows, cols] = tables.GridRows(t, kShownRows, kShownColumns, [&c](std::string row) { c.Print("  " + row); });
+        if (rows > kShownRows || cols > kShownColumns) {
+            c.Print("  (" + std::to_string(rows) + " rows x " + std::to_string(cols) + " columns: only the first " +
+                    std::to_string(std::min(rows, kShownRows)) + " rows and " + std::to_string(std::min(cols, kShownColumns)) +
                     " columns are shown)");
         }
     }

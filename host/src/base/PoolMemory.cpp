@@ -152,10 +152,11 @@ void GiveRegion(const Region region) noexcept
 }
 
 // Storage with a region of its own, from its start and size alone; `root` when it may hold pointers to the heap.
-void* TakeOwn(std::size_t bytes, bool root)
+// `asked` of its bytes are in use (the rest poisoned).
+void* TakeOwn(std::size_t bytes, bool root, std::size_t asked)
 {
     const Region region = TakeRegion(Rounded(bytes, kPage), true, true);
-    Unpoison(region.start, bytes);
+    Unpoison(region.start, asked);
     if (root) AddRootRegion(region.start, region.bytes);
     return region.start;
 }
@@ -172,7 +173,7 @@ void GiveOwn(void* p, std::size_t bytes, bool root) noexcept
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = kLargestPooled / kGrain;
 // Under AddressSanitizer a poisoned gap follows every object, so that a write past its end is reported.
-constexpr std::size_t kGap = kPoisoning ? kGrain : 0;
+constexpr std::size_t kGap = kPoisonedGap;
 
 struct FreeSlot {
     FreeSlot* next;
@@ -238,6 +239,63 @@ void Unlist(SizeClass& c, Block* b)
 
 bool Full(const Block* b, std::size_t stride) { return !b->free && static_cast<std::size_t>(b->end - b->next) < stride; }
 
+// Makes an object's room free for the next object of its size (under gClassLock).
+void FreeObject(void* p, std::size_t size) noexcept
+{
+    auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
+    SizeClass& c = *b->owner;
+    assert(c.stride == size + kGap && b->live > 0);
+    Unpoison(p, sizeof(FreeSlot));
+    b->free = new (p) FreeSlot{b->free};
+    Poison(p, sizeof(FreeSlot));
+    --b->live;
+    if (!b->listed) List(c, b);
+    if (b->live > 0) return;
+    // Unused: kept for the size when it is the only one so, given back to the regions otherwise.
+    if (!c.kept) {
+        c.kept = b;
+        return;
+    }
+    Unlist(c, b);
+    FreeBlock(b);
+}
+
+// Under AddressSanitizer an object given back waits, poisoned, until kQuarantined objects or kQuarantinedBytes
+// came back after it before its room serves another, so that a use after it was freed is reported though an
+// object of its size came since (under gClassLock).
+constexpr std::size_t kQuarantined = 4096;
+constexpr std::size_t kQuarantinedBytes = std::size_t(1) << 20;
+struct Quarantine {
+    struct Object {
+        void* p;
+        std::size_t size;
+    };
+    static constexpr std::size_t kRing = kPoisoning ? kQuarantined : 1;
+    Object ring[kRing];
+    std::size_t first = 0, count = 0, bytes = 0;
+
+    void Add(void* p, std::size_t size) noexcept
+    {
+        ring[(first + count) % kRing] = Object{p, size};
+        ++count;
+        bytes += size;
+        while (count > 0 && (count == kRing || bytes > kQuarantinedBytes)) Free();
+    }
+    void Free() noexcept
+    {
+        const Object o = ring[first];
+        first = (first + 1) % kRing;
+        --count;
+        bytes -= o.size;
+        FreeObject(o.p, o.size);
+    }
+    void FreeAll() noexcept
+    {
+        while (count > 0) Free();
+    }
+};
+Quarantine gQuarantine;
+
 // ---- Cut storage.
 
 // The head of a block of cut storage: one reference per storage cut from it still in use, plus one while a thread
@@ -264,7 +322,9 @@ thread_local std::size_t tOutputLeft = 0;
 std::size_t FreshBlockBytes(std::size_t bytes, bool output)
 {
     if (!output || !tOutputExpected || tOutputLeft == 0) return tBlockBytes;
-    return std::min(Rounded(std::max(bytes, tOutputLeft) + kCutHead, kPage), tBlockBytes);
+    // Under AddressSanitizer with a gap after each piece, the pieces taken to be of about this size.
+    const std::size_t room = std::max(bytes, tOutputLeft) + (tOutputLeft / bytes + 1) * kPoisonedGap;
+    return std::min(Rounded(room + kCutHead, kPage), tBlockBytes);
 }
 
 // The block a thread cuts from for one use.
@@ -283,9 +343,10 @@ struct Cutter {
         next = end = nullptr;
     }
 
-    void* Cut(std::size_t bytes)
+    // `bytes` rounded, of which `asked` are in use; under AddressSanitizer a poisoned gap follows.
+    void* Cut(std::size_t bytes, std::size_t asked)
     {
-        if (!head || static_cast<std::size_t>(end - next) < bytes) {
+        if (!head || static_cast<std::size_t>(end - next) < bytes + kPoisonedGap) {
             const Region block = TakeRegion(FreshBlockBytes(bytes, output), false, true);
             Unpoison(block.start, kCutHead);
             auto* fresh = new (block.start) CutHead{1, block};
@@ -297,8 +358,8 @@ struct Cutter {
         head->references.fetch_add(1, std::memory_order_relaxed);
         if (output) tOutputLeft -= std::min(tOutputLeft, bytes);
         void* p = next;
-        next += bytes;
-        Unpoison(p, bytes);
+        next += bytes + kPoisonedGap;
+        Unpoison(p, asked);
         return p;
     }
 };
@@ -308,19 +369,27 @@ Cutter& CutterFor(Use use) { return tCutters[use == Use::Output ? 0 : 1]; }
 
 }  // namespace
 
-void* Allocate(std::size_t size)
+void* Allocate(std::size_t asked)
 {
-    size = Rounded(size == 0 ? 1 : size, kGrain);
+    asked = asked == 0 ? 1 : asked;
+    const std::size_t size = Rounded(asked, kGrain);
     if (const Peer* peer = ObjectPeer()) return peer->allocate(size);
-    if (size >= kOwnMappingFrom) return TakeOwn(size, true);
+    if (size >= kOwnMappingFrom) return TakeOwn(size, true, asked);
     if (size > kLargestPooled) return ::operator new(size);
     const std::lock_guard<std::mutex> hold(gClassLock);
     SizeClass& c = gClasses[size / kGrain - 1];
     c.stride = size + kGap;
     Block* b = c.room;
     if (!b) {
-        b = NewBlock(c);
-        List(c, b);
+        try {
+            b = NewBlock(c);
+            List(c, b);
+        } catch (const std::bad_alloc&) {
+            // What waits in the quarantine serves before the system's refusal fails the pool.
+            if (!kPoisoning || gQuarantine.count == 0) throw;
+            gQuarantine.FreeAll();
+            if (!(b = c.room)) throw;
+        }
     }
     if (b == c.kept) c.kept = nullptr;
     void* p;
@@ -334,7 +403,7 @@ void* Allocate(std::size_t size)
     }
     ++b->live;
     if (Full(b, c.stride)) Unlist(c, b);
-    Unpoison(p, size);
+    Unpoison(p, asked);  // not the rounding: a use past the size asked is reported
     return p;
 }
 
@@ -348,31 +417,17 @@ void Release(void* p, std::size_t size) noexcept
         return;
     }
     const std::lock_guard<std::mutex> hold(gClassLock);
-    auto* b = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1));
-    SizeClass& c = *b->owner;
-    assert(c.stride == size + kGap && b->live > 0);
     Poison(p, size);
-    Unpoison(p, sizeof(FreeSlot));
-    b->free = new (p) FreeSlot{b->free};
-    Poison(p, sizeof(FreeSlot));
-    --b->live;
-    if (!b->listed) List(c, b);
-    if (b->live > 0) return;
-    // Unused: kept for the size when it is the only one so, given back to the regions otherwise.
-    if (!c.kept) {
-        c.kept = b;
-        return;
-    }
-    Unlist(c, b);
-    FreeBlock(b);
+    if constexpr (kPoisoning) gQuarantine.Add(p, size);
+    else FreeObject(p, size);
 }
 
-void* Cut(std::size_t bytes, Use use)
+void* Cut(std::size_t asked, Use use)
 {
-    bytes = Rounded(bytes, kAlign);
+    const std::size_t bytes = Rounded(asked, kAlign);
     if (const Peer* peer = CutPeer()) return peer->allocate(bytes);
-    if (bytes >= tBlockBytes / 2) return TakeOwn(bytes, false);
-    return CutterFor(use).Cut(bytes);
+    if (bytes >= tBlockBytes / 2) return TakeOwn(bytes, false, asked);
+    return CutterFor(use).Cut(bytes, asked);
 }
 
 void Uncut(void* p, std::size_t bytes) noexcept
@@ -461,6 +516,7 @@ void Trim() noexcept
     LetGoOfCurrentBlocks();
     {
         const std::lock_guard<std::mutex> hold(gClassLock);
+        if constexpr (kPoisoning) gQuarantine.FreeAll();
         for (SizeClass& c : gClasses) {
             if (Block* b = c.kept) {
                 c.kept = nullptr;

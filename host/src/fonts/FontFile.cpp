@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "host/base/WideString.h"
+#include "fonts/ShapingCache.h"
 #include "host/files/UserFile.h"
 
 namespace host::fonts {
@@ -300,8 +301,7 @@ public:
     std::vector<ShapedCharacter> Shape(std::u32string_view text, bool vertical)
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
-        auto& known = fShaped[vertical ? 1 : 0];
-        if (auto it = known.find(text); it != known.end()) return it->second;
+        if (const auto* known = fShaped.Find(text, vertical)) return *known;
         std::vector<ShapedCharacter> shaped(text.size());
         if (hb_font_t* font = HbFont()) {
             hb_buffer_t* buffer = hb_buffer_create();
@@ -339,9 +339,7 @@ public:
             }
             hb_buffer_destroy(buffer);
         }
-        // What is kept stays small: a document's words and runs, not every text ever set.
-        if (known.size() >= kKeptShapings) known.clear();
-        known.emplace(std::u32string(text), shaped);
+        fShaped.Keep(text, vertical, shaped);
         return shaped;
     }
 
@@ -373,8 +371,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKeptShapings = 4096;
-
     // The face for shaping, read from the same file when first asked; null when it cannot be read.
     hb_font_t* HbFont()
     {
@@ -432,7 +428,7 @@ private:
     hb_font_t* fHbFont = nullptr;
     bool fHbFailed = false;
     unsigned int fUnitsPerEm = 1000;
-    std::map<std::u32string, std::vector<ShapedCharacter>, std::less<>> fShaped[2];  // across, down
+    ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/base/PoolMemory.h"
+#include "host/base/PoolPoisoning.h"
 #include "tools/penrose/PenroseGeometry.h"
 #include "tools/penrose/PenroseTilings.h"
 #include "tools/penrose/PointContainers.h"
@@ -94,7 +95,8 @@ TEST(TileMemory, ASmallRunHoldsBlocksSizedToItAndGivesThemBackAfterItEnds)
             for (std::size_t n = 0; n < 3000; ++n) kept.push_back(Numbered(n, 4 + n % 3));
             wide.assign(40'000, 9);  // 160 KiB of working storage, on its own
             PointArray<std::uint32_t> small(1000, 5);
-            EXPECT_LT(host::pool::InUseBytes() - before, std::size_t(1) << 20);
+            // (Under AddressSanitizer the gaps after the outlines take up to two blocks more.)
+            EXPECT_LT(host::pool::InUseBytes() - before, (std::size_t(1) << 20) + (host::pool::kPoisoning ? std::size_t(256) << 10 : 0));
         }
         const Outline later = Numbered(7, 5);  // after the run, from the block the run last cut from
         for (std::size_t n = 0; n < 3000; ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, 4 + n % 3)) << n;
@@ -124,13 +126,34 @@ TEST(TileMemory, ARunThatKnowsItsOutputLeavesNoMostlyEmptyOutputBlock)
         {
             const host::pool::CuttingRun run(0, kTiles * kPoints * sizeof(Point));
             for (std::size_t n = 0; n < kTiles; ++n) kept.push_back(made(n));
-            EXPECT_LE(host::pool::InUseBytes() - before, std::size_t(100) << 12);  // 400,000 bytes and a head
+            // 400,000 bytes and a head (under AddressSanitizer, and a poisoned gap after each outline)
+            EXPECT_LE(host::pool::InUseBytes() - before, (std::size_t(100) << 12) + kTiles * host::pool::kPoisonedGap);
             for (std::size_t n = kTiles; n < kTiles + 100; ++n) kept.push_back(made(n));
         }
         for (std::size_t n = 0; n < kept.size(); ++n) ASSERT_TRUE(HoldsNumbered(kept[n], n, kPoints)) << n;
         host::pool::LetGoOfCurrentBlocks();
     }
     EXPECT_EQ(host::pool::InUseBytes(), before);
+}
+
+// A kite-and-dart tiling knows how many outlines it writes before it writes them: the blocks it cuts them from
+// are no larger than they take (their heads and page rounding aside; under AddressSanitizer, with the gaps), even
+// where its blocks are 2 MiB.
+TEST(TileMemory, AKiteAndDartTilingMapsNoMoreForItsOutlinesThanTheyTake)
+{
+    for (const double edge : {2.2, 1.8}) {  // some 76,000 and 114,000 tiles: 2 MiB blocks
+        host::pool::LetGoOfCurrentBlocks();
+        const std::size_t before = host::pool::InUseBytes();
+        {
+            const Tiling tiling = GenerateKiteDartTilingEven(Rect{0, 0, 800, 600}, edge, nullptr, nullptr);
+            ASSERT_FALSE(tiling.tiles.empty());
+            host::pool::LetGoOfCurrentBlocks();
+            const std::size_t outlines = tiling.tiles.size() * (4 * sizeof(Point) + host::pool::kPoisonedGap);
+            const std::size_t list = tiling.tiles.size() * sizeof(Outline);
+            EXPECT_LE(host::pool::InUseBytes() - before, outlines + list + (std::size_t(8) << 12)) << tiling.tiles.size() << " tiles";
+        }
+        EXPECT_EQ(host::pool::InUseBytes(), before);
+    }
 }
 
 // A run gives back its working memory when it ends: afterwards only what it returned holds blocks, so

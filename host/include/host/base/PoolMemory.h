@@ -18,9 +18,13 @@
 //   a run makes together and hands out together; a block goes back when the last storage cut from it is freed
 //   and no thread cuts from it any more. Storage of half a block or more has a region of its own. A run that
 //   knows about how much it holds asks for smaller blocks (CuttingRun).
-// Memory may be given back on any thread. Under AddressSanitizer the pool is the same, and what it holds free is
-// poisoned (with a poisoned gap after every object of Allocate), so that a use after free or past an object's end
-// is reported. When the system refuses memory, Allocate and Cut throw std::bad_alloc and the pool is as it was.
+// Memory may be given back on any thread. Under AddressSanitizer the pool is the same but for three things, so
+// that it reports what plain allocation would: only the bytes asked for are usable (not the rounding up to 16);
+// a poisoned gap follows every object and every piece of cut storage; and an object given back waits in a
+// bounded quarantine (the last 4,096 objects or 1 MiB given back; emptied by Trim, or when the system refuses a
+// block) before its room serves another. What the pool holds free is poisoned, so that a use after free or past
+// an object's end is reported. When the system refuses memory, Allocate and Cut throw std::bad_alloc and the pool
+// is as it was.
 #include <cstddef>
 #include <new>
 
@@ -82,7 +86,8 @@ std::size_t HeldBytes();
 // The most that InUseBytes has been since the last ResetPeakInUseBytes (or the start).
 std::size_t PeakInUseBytes();
 void ResetPeakInUseBytes();
-// Lets go of the calling thread's current blocks and gives back everything kept.
+// Lets go of the calling thread's current blocks and gives back everything kept (under AddressSanitizer, after
+// emptying the quarantine).
 void Trim() noexcept;
 
 // An allocator of objects by size (std::allocate_shared, containers of records).

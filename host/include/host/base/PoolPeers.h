@@ -9,6 +9,9 @@
 //   mimalloc  mi_malloc / mi_free, from the library GALLEY_MIMALLOC names (default libmimalloc.so.2), opened
 //             at run time: the pool's memory alone comes from it, every other allocation from glibc.
 //   host      the pool's objects by size (Allocate), for its cut storage (GALLEY_CUT_MEMORY only).
+//   monotonic one std::pmr::monotonic_buffer_resource over a kept upstream (an unsynchronized_pool_resource,
+//             which keeps what it is given back): what is freed is never reused, so it suits cut storage alone
+//             (GALLEY_CUT_MEMORY only), and the process holds all it ever cut.
 #include <cstddef>
 
 #ifdef GALLEY_POOL_PEERS
@@ -36,6 +39,13 @@ template <int kPool>
 std::pmr::unsynchronized_pool_resource& Resource()
 {
     static auto* resource = new std::pmr::unsynchronized_pool_resource;  // never destroyed
+    return *resource;
+}
+
+inline std::pmr::monotonic_buffer_resource& Monotonic()
+{
+    static auto* upstream = new std::pmr::unsynchronized_pool_resource;               // never destroyed
+    static auto* resource = new std::pmr::monotonic_buffer_resource(upstream);  // never destroyed
     return *resource;
 }
 
@@ -76,11 +86,14 @@ const Peer* PeerFor(const char* variable)
                                     [](void* p, std::size_t) { peers::gMiFree(p); }};
         static const Peer kHost{[](std::size_t n) { return Allocate(n); },
                                 [](void* p, std::size_t n) { Release(p, n); }};
+        static const Peer kMonotonic{[](std::size_t n) { return peers::Monotonic().allocate(n, 16); },
+                                     [](void* p, std::size_t n) { peers::Monotonic().deallocate(p, n, 16); }};
         const char* value = std::getenv(variable);
         const std::string_view name = value ? value : "";
         if (name == "malloc") return &kMalloc;
         if (name == "pmr") return &kPmr;
         if (name == "host") return &kHost;
+        if (name == "monotonic") return &kMonotonic;
         if (name == "mimalloc") {
             peers::OpenMimalloc();
             return &kMimalloc;

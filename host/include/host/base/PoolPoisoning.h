@@ -22,6 +22,8 @@ namespace host::pool {
 
 #ifdef HOST_POOL_POISONING
 inline constexpr bool kPoisoning = true;
+// The poisoned gap a pool leaves after each object or piece of storage, so that a write past its end is reported.
+inline constexpr std::size_t kPoisonedGap = 16;
 inline void Poison(const void* p, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
 inline void Unpoison(const void* p, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
 // Whether [p, p + bytes) is all poisoned.
@@ -36,6 +38,7 @@ inline void AddRootRegion(const void* p, std::size_t bytes) { __lsan_register_ro
 inline void RemoveRootRegion(const void* p, std::size_t bytes) { __lsan_unregister_root_region(p, bytes); }
 #else
 inline constexpr bool kPoisoning = false;
+inline constexpr std::size_t kPoisonedGap = 0;
 inline void Poison(const void*, std::size_t) {}
 inline void Unpoison(const void*, std::size_t) {}
 inline bool Poisoned(const void*, std::size_t) { return false; }

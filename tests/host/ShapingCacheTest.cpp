@@ -1,0 +1,112 @@
+// The shapings a face keeps: the text used longest ago goes first, across and down are kept apart, and a kept
+// shaping is the one a fresh shaping of the text gives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fonts/FontFile.h"
+#include "fonts/ShapingCache.h"
+
+namespace {
+
+using host::fonts::ShapedCharacter;
+using host::fonts::ShapingCache;
+
+std::vector<ShapedCharacter> Marked(std::uint16_t glyph) { return {ShapedCharacter{glyph, 0.5}}; }
+
+// The texts kept, each by the glyph it was kept with (0: not kept).
+std::vector<std::uint16_t> Kept(ShapingCache& cache, const std::vector<std::u32string>& texts, bool vertical = false)
+{
+    std::vector<std::uint16_t> out;
+    for (const std::u32string& t : texts) {
+        const auto* shaped = cache.Find(t, vertical);
+        out.push_back(shaped ? shaped->front().glyph : 0);
+    }
+    return out;
+}
+
+TEST(ShapingCacheTest, TheTextUsedLongestAgoGoesFirst)
+{
+    ShapingCache cache(3);
+    cache.Keep(U"a", false, Marked(1));
+    cache.Keep(U"b", false, Marked(2));
+    cache.Keep(U"c", false, Marked(3));
+    ASSERT_NE(cache.Find(U"a", false), nullptr);  // a is now the one used last: b goes first
+    cache.Keep(U"d", false, Marked(4));
+    EXPECT_EQ(Kept(cache, {U"a", U"b", U"c", U"d"}), (std::vector<std::uint16_t>{1, 0, 3, 4}));
+    // Those finds used a, c, d in that order: a is the oldest now.
+    cache.Keep(U"e", false, Marked(5));
+    EXPECT_EQ(Kept(cache, {U"a", U"c", U"d", U"e"}), (std::vector<std::uint16_t>{0, 3, 4, 5}));
+    EXPECT_EQ(cache.Size(), 3u);
+}
+
+TEST(ShapingCacheTest, AcrossAndDownAreKeptApart)
+{
+    ShapingCache cache(2);
+    cache.Keep(U"（", false, Marked(1));
+    cache.Keep(U"（", true, Marked(2));
+    EXPECT_EQ(Kept(cache, {U"（"}, false), std::vector<std::uint16_t>{1});
+    EXPECT_EQ(Kept(cache, {U"（"}, true), std::vector<std::uint16_t>{2});
+    cache.Keep(U"（", false, Marked(9));  // already kept: stays as it was
+    EXPECT_EQ(Kept(cache, {U"（"}, false), std::vector<std::uint16_t>{1});
+    cache.Keep(U"x", false, Marked(3));  // the down one was used longest ago
+    EXPECT_EQ(Kept(cache, {U"（"}, true), std::vector<std::uint16_t>{0});
+    EXPECT_EQ(Kept(cache, {U"（", U"x"}, false), (std::vector<std::uint16_t>{1, 3}));
+}
+
+TEST(ShapingCacheTest, ThePoliciesItIsMeasuredBeside)
+{
+    struct Case {
+        ShapingCache::Policy policy;
+        std::size_t capacity;
+        std::vector<std::uint16_t> kept;  // of a, b, c after a, b kept, a found, c kept
+    };
+    for (const Case& c : {Case{ShapingCache::Policy::LeastRecent, 2, {1, 0, 3}}, Case{ShapingCache::Policy::EmptiedWhole, 2, {0, 0, 3}},
+                          Case{ShapingCache::Policy::None, 2, {0, 0, 0}}, Case{ShapingCache::Policy::LeastRecent, 0, {0, 0, 0}}}) {
+        SCOPED_TRACE(static_cast<int>(c.policy));
+        ShapingCache cache(c.capacity, c.policy);
+        cache.Keep(U"a", false, Marked(1));
+        cache.Keep(U"b", false, Marked(2));
+        cache.Find(U"a", false);
+        cache.Keep(U"c", false, Marked(3));
+        EXPECT_EQ(Kept(cache, {U"a", U"b", U"c"}), c.kept);
+        EXPECT_LE(cache.Size(), c.capacity);
+    }
+}
+
+// A shaping taken from what the face keeps, before and after the texts around it pushed it out, is the one a
+// face that never shaped anything gives.
+TEST(ShapingCacheTest, AKeptShapingIsAFreshOne)
+{
+    const auto file = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/text-font/GalleyText-Regular.ttf";
+    const host::fonts::FontFileContents used = host::fonts::ReadFontFile(file);
+    ASSERT_EQ(used.error, "");
+    ASSERT_EQ(used.faces.size(), 1u);
+    const std::u32string texts[] = {U"AVA 1,2", U"，（）、「", U"WAVE"};
+    auto same = [&](const std::u32string& text, bool vertical) {
+        const host::fonts::FontFileContents fresh = host::fonts::ReadFontFile(file);
+        const auto expected = host::fonts::Shape(fresh.faces.front(), text, vertical);
+        const auto got = host::fonts::Shape(used.faces.front(), text, vertical);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].glyph, expected[i].glyph) << i;
+            EXPECT_EQ(got[i].advance, expected[i].advance) << i;
+        }
+    };
+    for (int round = 0; round < 2; ++round) {  // the first shapes, the second finds
+        for (const auto& t : texts) {
+            same(t, false);
+            same(t, true);
+        }
+    }
+    // The kerning is in what is kept: A V closer than A alone and V alone.
+    const auto av = host::fonts::Shape(used.faces.front(), U"AV", false);
+    EXPECT_LT(av[0].advance, host::fonts::Shape(used.faces.front(), U"A", false)[0].advance);
+    for (std::size_t i = 0; i < 2 * ShapingCache::HostCapacity(); ++i) {
+        host::fonts::Shape(used.faces.front(), U"A" + std::u32string(1, char32_t(0x4E00 + i)), false);
+    }
+    for (const auto& t : texts) same(t, false);
+}
+
+}  // namespace
