@@ -228,7 +228,7 @@ private:
                 }
                 continue;
             }
-            if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
+            if (ch == U'\r' || ch == U'\n' || ch < 0x20 || g.joined) continue;
             if (const UID object = InlineObjectAt(fDoc, story, g.textIndex); object.IsValid()) {
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;

@@ -121,7 +121,8 @@ public:
 // host has no font with a glyph for it, and the character is drawn as itself. In a vertical line a `turned`
 // glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
 // begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
-// origin lies (a turned glyph's baseline, an upright glyph's left side).
+// origin lies (a turned glyph's baseline, an upright glyph's left side). A `joined` character is drawn by the
+// glyph before it, which the font sets for both (two dashes as one rule): it draws nothing itself.
 struct ComposedGlyph {
     int32 textIndex = 0;
     PMReal x;
@@ -129,6 +130,7 @@ struct ComposedGlyph {
     uint16 glyph = 0;
     bool16 turned = kFalse;
     PMReal across;
+    bool16 joined = kFalse;
 };
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a

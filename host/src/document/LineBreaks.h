@@ -1,0 +1,42 @@
+#pragma once
+// Where the composer may break lines: the Unicode line-breaking rules (UAX #14) with the Chinese strict rules,
+// through ICU's line break iterator, so that no closing mark starts a line and no opening mark ends one.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+#include "host/base/Types.h"
+
+U_NAMESPACE_BEGIN
+class BreakIterator;
+U_NAMESPACE_END
+
+namespace host::doc {
+
+class StoryText;
+
+// The break opportunities of a story's text, found for a whole paragraph (up to and with its return) when a line
+// of it first asks, so that the lines of a paragraph cost one pass of the break iterator.
+class LineBreaks {
+public:
+    explicit LineBreaks(const StoryText& text);
+    ~LineBreaks();
+    LineBreaks(const LineBreaks&) = delete;
+    LineBreaks& operator=(const LineBreaks&) = delete;
+
+    // Whether a line may end before the character at `index`; `end` bounds the paragraph (a table anchor, the end
+    // of a cell's text).
+    bool Before(int32 index, int32 end);
+
+private:
+    void Find(int32 index, int32 end);
+
+    const StoryText& fText;
+    std::unique_ptr<icu::BreakIterator> fIterator;
+    int32 fStart = 0, fEnd = -1;   // the paragraph found
+    std::vector<bool> fBreaks;     // per character of it: a break before it
+};
+
+}  // namespace host::doc
