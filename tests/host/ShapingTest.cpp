@@ -62,20 +62,20 @@ protected:
 TEST_F(ShapingTest, CharactersTakeTheirGlyphsAdvancesAndTheFontsKerning)
 {
     // At 10 points: A 6.5 kerned by -0.8 before V, figures 5.6 and 1 4.2, comma and full stop 3, % 9, （ 10;
-    // B is not in the font: half an em.
+    // B is not in the font: it takes the advance of the face it is drawn with (PdfExportTest).
     const UID story = Story(PMRect(10, 10, 290, 100), "AV1,843.5%（B");
     const auto lines = ComposedLinesOf(db, story);
     ASSERT_EQ(lines.size(), 1u);
-    const double advances[] = {5.7, 6.5, 4.2, 3, 5.6, 5.6, 5.6, 3, 5.6, 9, 10, 5};
+    const double advances[] = {5.7, 6.5, 4.2, 3, 5.6, 5.6, 5.6, 3, 5.6, 9, 10};
     ASSERT_EQ(lines[0].glyphs.Length(), 13);
     double x = 0;
-    for (int32 i = 0; i < 12; ++i) {
+    for (int32 i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(lines[0].glyphs[i].x.Value(), x, 1e-9);
         EXPECT_NEAR(lines[0].glyphs[i].advance.Value(), advances[i], 1e-9);
         x += advances[i];
     }
-    EXPECT_NEAR(lines[0].width.Value(), x, 1e-9);
+    EXPECT_NEAR(lines[0].width.Value(), x + lines[0].glyphs[11].advance.Value(), 1e-9);
     EXPECT_EQ(CharacterOf(lines[0].glyphs[2].glyph), U'1');
     EXPECT_EQ(lines[0].glyphs[11].glyph, 0) << "a character the font lacks is drawn as itself";
 }

@@ -98,19 +98,18 @@ void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
 }
 
 // Characters the font lacks, as the page draws them: in the host's default font where it has them, else in the
-// system font chosen for them (SystemFaceFor), with that face's advances; in no font, one em or half an em.
+// system font chosen for them (SystemFaceFor), with that face's advances; with no font installed, or where no
+// face has them, one em or half an em.
 void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
-    InterfacePtr<IPMUnknown> defaultFont;
-    bool asked = false;
+    if (std::none_of(text.begin(), text.end(), [&, k = std::size_t(0)](char32_t) mutable { return missing(k++); })) return;
+    // Without installed fonts text keeps the composer's own metrics.
+    const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
+    if (!defaultFont) return;
     // The face a character is drawn with: the default font (first), else a system face (second), else none.
     const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
-        if (!asked) {
-            defaultFont.reset(fonts::QueryDefaultInstalledFont());
-            asked = true;
-        }
-        if (defaultFont && defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
+        if (defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
         return {nullptr, fonts::SystemFaceFor(c)};
     };
     const double em = m.pointSize * m.horizontalScale;

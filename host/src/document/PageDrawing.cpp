@@ -190,7 +190,8 @@ private:
     {
         const int32 mainLength = fDoc.MainLength(story);
         std::vector<DrawnCharacter> shown;
-        for (const ComposedGlyph& g : line.glyphs) {
+        for (int32 k = 0; k < line.glyphs.Length(); ++k) {
+            const ComposedGlyph& g = line.glyphs[k];
             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
             const PMPoint at = GlyphOrigin(line, g);
             auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
@@ -233,7 +234,14 @@ private:
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
-            shown.push_back(Character(ch, story, g.textIndex, fonts, DrawnOrigin(line, g), 1.0, g.glyph, g.turned != 0));
+            PMPoint drawn = DrawnOrigin(line, g);
+            // An upright glyph a font sets for several characters (two dashes) stands in the middle of their places.
+            if (line.vertical && !g.turned) {
+                PMReal joined;
+                for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) joined += line.glyphs[j].advance;
+                drawn = PMPoint(drawn.X(), drawn.Y() + joined / 2);
+            }
+            shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
         }
         return shown;
     }
