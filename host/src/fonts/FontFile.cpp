@@ -319,7 +319,7 @@ public:
             hb_buffer_set_language(buffer, hb_language_from_string("zh-Hans", -1));
             hb_buffer_guess_segment_properties(buffer);
             const hb_script_t script = hb_buffer_get_script(buffer);
-            if (script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
+            if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
                 hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
             }
             // One glyph per character: the composer places characters, so ligatures are not formed.
