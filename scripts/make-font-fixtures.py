@@ -324,8 +324,9 @@ def cjk_text_font(files):
     index = [f["name"].getDebugName(1) for f in TTCollection(NOTO_SERIF_CJK, lazy=True).fonts].index(NOTO_FACE)
     font = TTFont(NOTO_SERIF_CJK, fontNumber=index)
     options = subset.Options()
-    # Kerning and vertical forms: the composer shapes text with them.
-    options.layout_features = ["kern", "vert"]
+    # Kerning, vertical forms and the forms of Chinese text (a full-em dash, two dashes as one rule): the
+    # composer shapes text with them.
+    options.layout_features = ["kern", "vert", "ccmp", "locl"]
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True

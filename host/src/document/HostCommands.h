@@ -136,7 +136,8 @@ inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 // text): the "ruby-size" attribute, else half the character's point size; 0 for a character without ruby.
 double RubySizeAt(const Document& doc, const Record& story, int32 index);
 // The room a line of [start, start + span) keeps above its text (in a vertical story: to its right) for the
-// ruby on it: the largest ruby size on the line; 0 without ruby or when the story has no ruby strand.
+// ruby on it: the largest ruby size on the line (one and a half times it beside a vertical line for zhuyin
+// with tone marks); 0 without ruby or when the story has no ruby strand.
 double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span);
 // True for a live inline object that holds a live item.
 bool IsInlineObject(const Document& doc, UID uid);

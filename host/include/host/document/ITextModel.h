@@ -136,7 +136,9 @@ struct ComposedGlyph {
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
 // glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
 // top one em above the origin plus x), its advance at its own size, and that size. Ruby is never scaled: the
-// character is drawn at `size` in both directions.
+// character is drawn at `size` in both directions. Beside a vertical line a zhuyin tone mark or neutral-tone dot
+// takes no room (advance 0): its x is where its baseline lies, so that its outline's middle is on the middle of
+// the symbol it stands right of (a tone mark) or of its own place above the syllable (the dot).
 struct ComposedRuby {
     int32 textIndex = 0;  // the first base character of the ruby it belongs to
     char32_t character = 0;
