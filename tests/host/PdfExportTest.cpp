@@ -316,14 +316,16 @@ TEST_F(PdfExportTest, RubyTablesFootnotesAndListNumbersAreExported)
 TEST_F(PdfExportTest, FiguresSetInTheirFontsWidthsComeBackAsOneWord)
 {
     // Figures and punctuation of their own widths stand tight: the text reads back without gaps between them,
-    // the vertical forms and turned Latin of a vertical line as the characters they show.
+    // two dashes set as one rule as both, the vertical forms and turned Latin of a vertical line as the characters
+    // they show.
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
-    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%");
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%\r中——中");
     const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "中，AV"));
     InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     const std::string text = PageText(Export("figures.pdf"), 1);
     EXPECT_NE(text.find("AV 1,843.5%"), std::string::npos) << text;
+    EXPECT_NE(text.find("中——中"), std::string::npos) << "one glyph for two dashes stands for both: " << text;
     EXPECT_NE(text.find("，"), std::string::npos) << text;
 }
 

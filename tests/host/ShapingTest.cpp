@@ -329,9 +329,10 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
     const std::string svg = docs.RenderSvg();
     std::vector<DrawnGlyph> dashes;
     for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
-        if (g.character == "—") dashes.push_back(g);
+        if (g.character.find("—") != std::string::npos) dashes.push_back(g);
     }
     ASSERT_EQ(dashes.size(), 1u) << svg;
+    EXPECT_EQ(dashes[0].character, "——") << "one glyph shows both";
     EXPECT_TRUE(dashes[0].m[0] == 10 && dashes[0].m[1] == 0 && dashes[0].m[2] == 0);
     const auto ink = InkOf(svg, dashes[0]);
     const double top = (line.origin.Y() + line.glyphs[7].x).Value() - 10;  // where the first dash's place begins
@@ -354,7 +355,7 @@ TEST_F(ShapingTest, TwoEmDashesAcrossAreOneRuleTwoEmsLong)
     const std::string svg = docs.RenderSvg();
     std::vector<std::array<double, 4>> rules;
     for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
-        if (g.character == "—") rules.push_back(InkOf(svg, g));
+        if (g.character.find("—") != std::string::npos) rules.push_back(InkOf(svg, g));
     }
     ASSERT_EQ(rules.size(), 2u) << svg;
     const double start = (lines[0].origin.X() + glyphs[3].x).Value();

@@ -44,9 +44,15 @@ bool MayStartLine(char32_t c)
 LineBreaks::LineBreaks(const StoryText& text) : fText(text) {}
 LineBreaks::~LineBreaks() = default;
 
+// The break iterator reads a stretch of the paragraph at a time: from a few characters before the first place
+// asked about (the rules look back across spaces and quotes) up to this many after it. Breaks are trusted from
+// that first place on, and up to a few characters before the stretch's end where the paragraph goes on.
+constexpr int32 kStretch = 4096;
+constexpr int32 kContext = 16;
+
 bool LineBreaks::Before(int32 index, int32 end)
 {
-    if (index < fStart || index >= fEnd) Find(index, end);
+    if (index < fTrusted || index >= fTrustedEnd || end != fBound) Find(index, end);
     const auto at = static_cast<std::size_t>(index - fStart);
     return at < fBreaks.size() && fBreaks[at];
 }
@@ -54,10 +60,14 @@ bool LineBreaks::Before(int32 index, int32 end)
 void LineBreaks::Find(int32 index, int32 end)
 {
     const std::size_t before = index > 0 ? fText.FindBefore(U'\r', static_cast<std::size_t>(index)) : StoryText::npos;
-    fStart = before == StoryText::npos ? 0 : static_cast<int32>(before) + 1;
+    const int32 paragraph = before == StoryText::npos ? 0 : static_cast<int32>(before) + 1;
     const std::size_t ret = fText.find(U'\r', static_cast<std::size_t>(index));
-    fEnd = std::min(end, ret == StoryText::npos ? static_cast<int32>(fText.size()) : static_cast<int32>(ret) + 1);
-    fEnd = std::max(fEnd, index + 1);
+    const int32 paragraphEnd = std::max(index + 1, std::min(end, ret == StoryText::npos ? static_cast<int32>(fText.size()) : static_cast<int32>(ret) + 1));
+    fBound = end;
+    fStart = std::max(paragraph, index - kContext);
+    fTrusted = fStart == paragraph ? paragraph : index;
+    fEnd = std::min(paragraphEnd, index + kStretch);
+    fTrustedEnd = fEnd == paragraphEnd ? fEnd : fEnd - kContext;
     const std::u32string text = fText.substr(static_cast<std::size_t>(fStart), static_cast<std::size_t>(fEnd - fStart));
     fBreaks.assign(text.size(), false);
     icu::UnicodeString units;

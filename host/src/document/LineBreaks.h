@@ -17,8 +17,9 @@ namespace host::doc {
 
 class StoryText;
 
-// The break opportunities of a story's text, found for a whole paragraph (up to and with its return) when a line
-// of it first asks, so that the lines of a paragraph cost one pass of the break iterator.
+// The break opportunities of a story's text, found for a stretch of a paragraph (up to its return) when a line
+// of it first asks, so that the lines of a paragraph share the break iterator's passes and an edit costs no
+// more than the stretch it is in.
 class LineBreaks {
 public:
     explicit LineBreaks(const StoryText& text);
@@ -35,8 +36,10 @@ private:
 
     const StoryText& fText;
     std::unique_ptr<icu::BreakIterator> fIterator;
-    int32 fStart = 0, fEnd = -1;   // the paragraph found
-    std::vector<bool> fBreaks;     // per character of it: a break before it
+    int32 fStart = 0, fEnd = -1;           // the stretch of the paragraph read
+    int32 fTrusted = 0, fTrustedEnd = -1;  // where its breaks hold
+    int32 fBound = -1;                     // the `end` it was read for
+    std::vector<bool> fBreaks;             // per character of the stretch: a break before it
 };
 
 }  // namespace host::doc

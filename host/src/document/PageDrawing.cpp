@@ -234,14 +234,18 @@ private:
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
+            // A glyph a font sets for several characters (two dashes) shows them all; upright down a vertical line
+            // it stands in the middle of their places.
             PMPoint drawn = DrawnOrigin(line, g);
-            // An upright glyph a font sets for several characters (two dashes) stands in the middle of their places.
-            if (line.vertical && !g.turned) {
-                PMReal joined;
-                for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) joined += line.glyphs[j].advance;
-                drawn = PMPoint(drawn.X(), drawn.Y() + joined / 2);
+            std::u32string joined;
+            PMReal length;
+            for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) {
+                joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
+                length += line.glyphs[j].advance;
             }
+            if (line.vertical && !g.turned) drawn = PMPoint(drawn.X(), drawn.Y() + length / 2);
             shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
+            shown.back().joined = std::move(joined);
         }
         return shown;
     }

@@ -442,6 +442,7 @@ private:
         const double x = m.Tx().Value(), y = m.Ty().Value();
         std::string text;
         unicode::AppendUTF8(text, drawn.character);
+        for (char32_t c : drawn.joined) unicode::AppendUTF8(text, c);
         auto tryFont = [&](const IPMUnknown* f) {
             const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
             cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;
