@@ -340,7 +340,9 @@ public:
                 if (end - g == 1 && first < text.size()) {
                     next = std::min(next, text.size());
                     const double share = (vertical ? -pos[g].y_advance : pos[g].x_advance) * unit / double(next - first);
-                    for (std::size_t c = first; c < next; ++c) shaped[c] = {c == first ? static_cast<std::uint16_t>(info[g].codepoint) : std::uint16_t(0), share, c != first};
+                    for (std::size_t c = first; c < next; ++c) {
+                        shaped[c] = {c == first ? static_cast<std::uint16_t>(info[g].codepoint) : std::uint16_t(0), share, c != first};
+                    }
                 } else {
                     for (std::size_t c = first; c < next && c < text.size(); ++c) {
                         hb_codepoint_t glyph = 0;
