@@ -295,7 +295,7 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
 {
     // “ ” and the em dash have vertical forms in the font (the two dashes one form two ems long); ‘ ’ have
     // none and lie turned.
-    const UID story = Story(PMRect(10, 10, 100, 290), "中“中”‘A’——中", true);
+    const UID story = Story(PMRect(10, 10, 100, 290), "中“中”‘A’中——中", true);
     const auto lines = ComposedLinesOf(db, story);
     ASSERT_EQ(lines.size(), 1u);
     const ComposedLine& line = lines[0];
@@ -307,11 +307,11 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
     const Expected expected[] = {
         {"中", false, false, 10}, {"“ its vert form", false, false, 10}, {"中", false, false, 10},
         {"” its vert form", false, false, 10}, {"‘ turned", true, false, 3}, {"A turned", true, false, 6.5},
-        {"’ turned", true, false, 3}, {"— the two-em dash's vertical form", false, false, 10}, {"— joined to it", false, true, 10},
-        {"中", false, false, 10},
+        {"’ turned", true, false, 3}, {"中", false, false, 10}, {"— the two-em dash's vertical form", false, false, 10},
+        {"— joined to it", false, true, 10}, {"中", false, false, 10},
     };
     double x = 0;
-    for (int32 i = 0; i < 10; ++i) {
+    for (int32 i = 0; i < 11; ++i) {
         const ComposedGlyph& g = line.glyphs[i];
         SCOPED_TRACE(expected[i].what);
         EXPECT_EQ(g.turned != 0, expected[i].turned);
@@ -323,7 +323,7 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
     }
     EXPECT_EQ(CharacterOf(line.glyphs[1].glyph), 0u) << "a form of its own, not the quote across";
     EXPECT_EQ(CharacterOf(line.glyphs[4].glyph), U'‘');
-    EXPECT_EQ(CharacterOf(line.glyphs[7].glyph), 0u);
+    EXPECT_EQ(CharacterOf(line.glyphs[8].glyph), 0u);
 
     // Drawn: the dashes are one upright rule down both their places, unbroken.
     const std::string svg = docs.RenderSvg();
@@ -335,7 +335,7 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
     EXPECT_EQ(dashes[0].character, "——") << "one glyph shows both";
     EXPECT_TRUE(dashes[0].m[0] == 10 && dashes[0].m[1] == 0 && dashes[0].m[2] == 0);
     const auto ink = InkOf(svg, dashes[0]);
-    const double top = (line.origin.Y() + line.glyphs[7].x).Value() - 10;  // where the first dash's place begins
+    const double top = (line.origin.Y() + line.glyphs[8].x).Value() - 10;  // where the first dash's place begins
     EXPECT_GE(ink[1], top - 1e-3);
     EXPECT_LE(ink[3], top + 20 + 1e-3);
     EXPECT_GT(ink[3] - ink[1], 19);

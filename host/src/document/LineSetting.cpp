@@ -84,10 +84,12 @@ void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view
 // dashes, Latin): those its `vert` substitutions give a form of stand upright in it, the others are turned.
 void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
+    // A vertical form: a glyph down the line other than the one across it.
     const std::vector<fonts::ShapedCharacter> down = fonts::ShapeText(font, text, true);
+    const std::vector<fonts::ShapedCharacter> across = fonts::ShapeText(font, text, false);
     std::vector<bool> upright(text.size(), false);
     for (std::size_t k = 0; k < text.size(); ++k) {
-        upright[k] = down[k].joined ? k > 0 && upright[k - 1] : down[k].glyph && down[k].glyph != fonts::GlyphOfCharacter(font, text[k]);
+        upright[k] = down[k].joined ? k > 0 && upright[k - 1] : down[k].glyph && down[k].glyph != across[k].glyph;
     }
     for (std::size_t k = 0; k < text.size();) {
         std::size_t end = k + 1;
@@ -103,7 +105,9 @@ void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
 void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
-    if (std::none_of(text.begin(), text.end(), [&, k = std::size_t(0)](char32_t) mutable { return missing(k++); })) return;
+    bool any = false;
+    for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
+    if (!any) return;
     // Without installed fonts text keeps the composer's own metrics.
     const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
     if (!defaultFont) return;
