@@ -64,14 +64,7 @@ void BM_IcuBreaks(benchmark::State& state)
     state.counters["ns/char"] = bench::NanosecondsPer(n);
 }
 
-const bool gRegistered = [] {
-    for (int n : {1000, 10000, 100000}) {
-        for (auto* b : {benchmark::RegisterBenchmark("BM_ComposeProse", BM_ComposeProse), benchmark::RegisterBenchmark("BM_IcuBreaks", BM_IcuBreaks)}) {
-            b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Min)->Arg(n);
-        }
-    }
-    return true;
-}();
+const bool gRegistered = bench::RegisterAlternating("BM_ComposeProse", BM_ComposeProse, "BM_IcuBreaks", BM_IcuBreaks);
 
 }  // namespace
 
