@@ -34,6 +34,19 @@ inline void GrowthSizes(benchmark::internal::Benchmark* b)
     for (int n : {1000, 10000, 100000}) b->Arg(n);
 }
 
+// Registers a benchmark and its baseline at 1,000, 10,000 and 100,000 items, the two alternating size by size, each
+// as GrowthSizes sets a series up.
+inline bool RegisterAlternating(const char* name, void (*measured)(benchmark::State&), const char* baselineName,
+                                void (*baseline)(benchmark::State&))
+{
+    for (int n : {1000, 10000, 100000}) {
+        for (auto* b : {benchmark::RegisterBenchmark(name, measured), benchmark::RegisterBenchmark(baselineName, baseline)}) {
+            b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", Min)->Arg(n);
+        }
+    }
+    return true;
+}
+
 // CPU nanoseconds per item, for n items per iteration.
 inline benchmark::Counter NanosecondsPer(double n)
 {

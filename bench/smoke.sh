@@ -26,6 +26,7 @@ declare -A smallest=(
   [ruby_bench]='/1000$'
   [fonts_bench]='/1$'
   [tables_bench]='/100$'
+  [linebreak_bench]='/1000$'
   [index_tables_bench]='/1000/'
   [voronoi_bench]='/1000/'
   [wordcloud_bench]='/1000/'

@@ -362,14 +362,7 @@ void BM_ShowTableBound(benchmark::State& state)
 }
 
 // The two alternate, size by size.
-const bool gShowTableSeries = [] {
-    for (int n : {1000, 10000, 100000}) {
-        for (auto* b : {benchmark::RegisterBenchmark("BM_ShowTable", BM_ShowTable), benchmark::RegisterBenchmark("BM_ShowTableBound", BM_ShowTableBound)}) {
-            b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Min)->Arg(n);
-        }
-    }
-    return true;
-}();
+const bool gShowTableSeries = bench::RegisterAlternating("BM_ShowTable", BM_ShowTable, "BM_ShowTableBound", BM_ShowTableBound);
 
 }  // namespace
 

@@ -93,8 +93,11 @@ def build(names, cff=False, mac=True, windows=True):
 
 
 # "Galley Text": a text font with the metrics shaping reads. Proportional figures and Latin (advance per glyph),
-# the kerning pair A V, full-width CJK, a `vert` feature for ， （ ）, a vertical presentation form ︑ (U+FE11) for
-# 、 (which has no `vert` entry), no vertical form at all for 「, and a vmtx table (CJK one em down the line).
+# the kerning pair A V, full-width CJK, a `vert` feature for ， （ ） and the double quotes “ ” (the single quotes
+# ‘ ’ have none), a vertical presentation form ︑ (U+FE11) for 、 (which has no `vert` entry), no vertical form at
+# all for 「, and a vmtx table (CJK one em down the line). The em dash is proportional (0.89 em); Chinese text
+# (script hani, language ZHS: `locl`) sets it a full em, and two em dashes as one rule two ems long (`ccmp`), each
+# with a vertical form. Zhuyin: ㄓ ㄨ ㄥ and the tone marks ˊ ˇ ˋ ˙, each drawn where it sits across a line.
 # Glyph name -> (code point or None, advance); every glyph is a box inside its advance.
 TEXT_GLYPHS = {
     ".notdef": (None, 500), "space": (0x20, 250), "comma": (0x2C, 300), "period": (0x2E, 300), "percent": (0x25, 900),
@@ -105,11 +108,33 @@ TEXT_GLYPHS = {
     "uniFF0C": (0xFF0C, 1000), "uniFF08": (0xFF08, 1000), "uniFF09": (0xFF09, 1000), "uniFE11": (0xFE11, 1000),
     "uni3113": (0x3113, 1000), "uni3128": (0x3128, 1000), "uni3125": (0x3125, 1000),
     "uniFF0C.vert": (None, 1000), "uniFF08.vert": (None, 1000), "uniFF09.vert": (None, 1000),
+    "quotedblleft": (0x201C, 400), "quotedblright": (0x201D, 400), "quoteleft": (0x2018, 300), "quoteright": (0x2019, 300),
+    "quotedblleft.vert": (None, 1000), "quotedblright.vert": (None, 1000),
+    "emdash": (0x2014, 890), "twoemdash": (None, 1780), "emdash.zh": (None, 1000), "twoemdash.zh": (None, 2000),
+    "emdash.vert": (None, 1000), "twoemdash.vert": (None, 1000),
+    "uni02CA": (0x2CA, 500), "uni02C7": (0x2C7, 500), "uni02CB": (0x2CB, 500), "uni02D9": (0x2D9, 500),
+}
+# Boxes of the glyphs that are not a plain box inside their advance: (x0, y0, x1, y1).
+TEXT_BOXES = {
+    "quotedblleft": (60, 500, 340, 700), "quotedblright": (60, 500, 340, 700), "quoteleft": (60, 500, 240, 700),
+    "quoteright": (60, 500, 240, 700), "quotedblleft.vert": (600, 500, 900, 800), "quotedblright.vert": (100, -100, 400, 200),
+    "emdash": (40, 250, 850, 300), "twoemdash": (40, 250, 1740, 300), "emdash.zh": (60, 330, 940, 390),
+    "twoemdash.zh": (60, 330, 1940, 390), "emdash.vert": (470, 20, 530, 980), "twoemdash.vert": (470, -480, 530, 1480),
+    "uni02CA": (100, 500, 400, 800), "uni02C7": (100, 500, 400, 800), "uni02CB": (100, 500, 400, 800),
+    "uni02D9": (150, 300, 350, 500),
 }
 TEXT_FEATURES = """
 languagesystem DFLT dflt;
+languagesystem hani dflt;
+languagesystem hani ZHS;
+feature ccmp { sub emdash emdash by twoemdash; } ccmp;
+feature locl { script hani; language ZHS; sub emdash by emdash.zh; sub twoemdash by twoemdash.zh; } locl;
 feature kern { pos A V -80; } kern;
-feature vert { sub uniFF0C by uniFF0C.vert; sub uniFF08 by uniFF08.vert; sub uniFF09 by uniFF09.vert; } vert;
+feature vert {
+  sub uniFF0C by uniFF0C.vert; sub uniFF08 by uniFF08.vert; sub uniFF09 by uniFF09.vert;
+  sub quotedblleft by quotedblleft.vert; sub quotedblright by quotedblright.vert;
+  sub emdash.zh by emdash.vert; sub twoemdash.zh by twoemdash.vert;
+} vert;
 """
 
 
@@ -125,7 +150,9 @@ def build_text_font():
         pen = TTGlyphPen(None)
         if g != "space":
             # Punctuation sits low at the left across a line; its vertical form high at the right.
-            if g in ("comma", "period", "uni3001", "uniFF0C"):
+            if g in TEXT_BOXES:
+                box = TEXT_BOXES[g]
+            elif g in ("comma", "period", "uni3001", "uniFF0C"):
                 box = (50, -100, 250, 100)
             elif g.endswith(".vert") or g == "uniFE11":
                 box = (650, 580, 850, 780)
@@ -140,7 +167,8 @@ def build_text_font():
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({g: (TEXT_GLYPHS[g][1], getattr(glyphs[g], "xMin", 0)) for g in order})
     fb.setupHorizontalHeader(ascent=880, descent=-120)
-    fb.setupVerticalMetrics({g: (1000, 0) for g in order})
+    # The two-em dash's vertical form is two ems long.
+    fb.setupVerticalMetrics({g: (2000 if g == "twoemdash.vert" else 1000, 0) for g in order})
     fb.setupVerticalHeader(ascent=500, descent=-500)
     fb.setupNameTable(names("Galley Text", "Regular", "GalleyText-Regular"))
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
@@ -296,8 +324,9 @@ def cjk_text_font(files):
     index = [f["name"].getDebugName(1) for f in TTCollection(NOTO_SERIF_CJK, lazy=True).fonts].index(NOTO_FACE)
     font = TTFont(NOTO_SERIF_CJK, fontNumber=index)
     options = subset.Options()
-    # Kerning and vertical forms: the composer shapes text with them.
-    options.layout_features = ["kern", "vert"]
+    # Kerning, vertical forms and the forms of Chinese text (a full-em dash, two dashes as one rule): the
+    # composer shapes text with them.
+    options.layout_features = ["kern", "vert", "ccmp", "locl"]
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True

@@ -49,6 +49,11 @@ TEST_F(ComposerTest, BreaksLinesBySpacesWideCharactersAndReturns)
         {"一二，三", 24, {{0, 1}, {1, 2}, {3, 2}}},  // no line starts with closing punctuation: 二 goes down with it
         {"一「二三", 24, {{0, 1}, {1, 2}, {3, 2}}},  // no line ends with an opening bracket
         {"，，，", 24, {{0, 2}, {2, 2}}},            // with no other place to break, the line breaks where it overflows
+        {"well-known", 36, {{0, 5}, {5, 6}}},     // after a hyphen (the Unicode rules), not where the word overflows
+        {"一二三四”五", 48, {{0, 3}, {3, 4}}},      // no line starts with a closing quote
+        {"一二三“四”五", 48, {{0, 3}, {3, 5}}},     // between Chinese characters a line may end before an opening quote
+        {"一二“三”四", 48, {{0, 5}, {5, 2}}},       // and after a closing one
+        {"一二三四五。六", 60, {{0, 4}, {4, 4}}},   // no full stop at a line's start: 五 goes down with it
         {"a\rb", 100, {{0, 2}, {2, 2}}},           // a return ends its paragraph
         {"a\nb", 100, {{0, 2}, {2, 2}}},           // so does a forced line break
         {"", 100, {{0, 1}}},                      // an empty story still has its return's line

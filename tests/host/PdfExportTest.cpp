@@ -2,6 +2,9 @@
 // back out of it (pdftotext), fonts are embedded subsets with a Unicode map (pdffonts), and pages show their
 // colours and pictures (pixels of pdftoppm's rendering).
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -313,15 +316,59 @@ TEST_F(PdfExportTest, RubyTablesFootnotesAndListNumbersAreExported)
 TEST_F(PdfExportTest, FiguresSetInTheirFontsWidthsComeBackAsOneWord)
 {
     // Figures and punctuation of their own widths stand tight: the text reads back without gaps between them,
-    // the vertical forms and turned Latin of a vertical line as the characters they show.
+    // two dashes set as one rule as both, the vertical forms and turned Latin of a vertical line as the characters
+    // they show.
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
-    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%");
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%\r中——中");
     const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "中，AV"));
     InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     const std::string text = PageText(Export("figures.pdf"), 1);
     EXPECT_NE(text.find("AV 1,843.5%"), std::string::npos) << text;
+    EXPECT_NE(text.find("中——中"), std::string::npos) << "one glyph for two dashes stands for both: " << text;
     EXPECT_NE(text.find("，"), std::string::npos) << text;
+}
+
+TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
+{
+    // The text font has A V g h n z of the Latin letters: the others are drawn from the system font fontconfig
+    // picks for them, and the composer sets them with that face's advances, so that the words read back whole.
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "first version"));
+    const std::string text = PageText(Export("fallback.pdf"), 1);
+    EXPECT_NE(text.find("first version"), std::string::npos) << text;
+
+    // The f's advance at the text's 12 points is the advance of f in the face fontconfig gives for it.
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, U'f');
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    int index = 0;
+    ASSERT_TRUE(match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) << "a system font with f";
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face), 0) << file;
+    ASSERT_EQ(FT_Load_Char(face, U'f', FT_LOAD_NO_SCALE), 0);
+    const double advance = 12.0 * static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(wanted);
+
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    const ComposedLine line = lines->GetLine(0);
+    EXPECT_EQ(line.glyphs[0].glyph, 0) << "drawn as the character, in the system face";
+    EXPECT_NEAR(line.glyphs[0].advance.Value(), advance, 1e-6);
+    EXPECT_NE(advance, 6.0) << "not half an em";
 }
 
 }  // namespace

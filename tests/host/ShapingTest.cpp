@@ -3,6 +3,8 @@
 // forms and Latin turned. The fixture font "Galley Text" (tests/fixtures/text-font) has proportional figures,
 // the kerning pair A V (-80 units), `vert` forms of ， （ ）, the presentation form ︑ for 、 and no vertical
 // form of 「.
+#include <algorithm>
+#include <array>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,6 +30,44 @@ std::vector<ComposedLine> ComposedLinesOf(IDataBase* db, UID story)
     std::vector<ComposedLine> out;
     for (int32 i = 0; i < lines->GetLineCount(); ++i) out.push_back(lines->GetLine(i));
     return out;
+}
+
+// A glyph drawn in the SVG: the character it shows, its outline's id, its matrix and whether it is ruby.
+struct DrawnGlyph {
+    std::string character;
+    std::string id;
+    double m[6] = {};
+    bool ruby = false;
+};
+
+std::vector<DrawnGlyph> DrawnGlyphs(const std::string& svg)
+{
+    static const std::regex use(
+        R"re(<use (class="ruby" )?data-char="([^"]+)" xlink:href="#([^"]+)" transform="matrix\(([-\d.e]+) ([-\d.e]+) ([-\d.e]+) ([-\d.e]+) ([-\d.e]+) ([-\d.e]+)\)")re");
+    std::vector<DrawnGlyph> out;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), use); it != std::sregex_iterator(); ++it) {
+        DrawnGlyph g{(*it)[2], (*it)[3], {}, (*it)[1].matched};
+        for (int k = 0; k < 6; ++k) g.m[k] = std::stod((*it)[k + 4]);
+        out.push_back(g);
+    }
+    return out;
+}
+
+// The ink of a drawn upright glyph on the page: left, top, right, bottom (from its outline's points).
+std::array<double, 4> InkOf(const std::string& svg, const DrawnGlyph& g)
+{
+    std::smatch path;
+    if (!std::regex_search(svg, path, std::regex("<path id=\"" + g.id + "\" d=\"([^\"]+)\""))) return {};
+    const std::string d = path[1];
+    static const std::regex number(R"(-?[\d.]+(e-?\d+)?)");
+    std::vector<double> v;
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), number); it != std::sregex_iterator(); ++it) v.push_back(std::stod(it->str()));
+    std::array<double, 4> ink{1e9, 1e9, -1e9, -1e9};
+    for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+        ink[0] = std::min(ink[0], v[k]), ink[2] = std::max(ink[2], v[k]);
+        ink[1] = std::min(ink[1], v[k + 1]), ink[3] = std::max(ink[3], v[k + 1]);
+    }
+    return {g.m[4] + g.m[0] * ink[0], g.m[5] + g.m[3] * ink[1], g.m[4] + g.m[0] * ink[2], g.m[5] + g.m[3] * ink[3]};
 }
 
 class ShapingTest : public DocumentFixture {
@@ -62,20 +102,20 @@ protected:
 TEST_F(ShapingTest, CharactersTakeTheirGlyphsAdvancesAndTheFontsKerning)
 {
     // At 10 points: A 6.5 kerned by -0.8 before V, figures 5.6 and 1 4.2, comma and full stop 3, % 9, （ 10;
-    // B is not in the font: half an em.
+    // B is not in the font: it takes the advance of the face it is drawn with (PdfExportTest).
     const UID story = Story(PMRect(10, 10, 290, 100), "AV1,843.5%（B");
     const auto lines = ComposedLinesOf(db, story);
     ASSERT_EQ(lines.size(), 1u);
-    const double advances[] = {5.7, 6.5, 4.2, 3, 5.6, 5.6, 5.6, 3, 5.6, 9, 10, 5};
+    const double advances[] = {5.7, 6.5, 4.2, 3, 5.6, 5.6, 5.6, 3, 5.6, 9, 10};
     ASSERT_EQ(lines[0].glyphs.Length(), 13);
     double x = 0;
-    for (int32 i = 0; i < 12; ++i) {
+    for (int32 i = 0; i < 11; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(lines[0].glyphs[i].x.Value(), x, 1e-9);
         EXPECT_NEAR(lines[0].glyphs[i].advance.Value(), advances[i], 1e-9);
         x += advances[i];
     }
-    EXPECT_NEAR(lines[0].width.Value(), x, 1e-9);
+    EXPECT_NEAR(lines[0].width.Value(), x + lines[0].glyphs[11].advance.Value(), 1e-9);
     EXPECT_EQ(CharacterOf(lines[0].glyphs[2].glyph), U'1');
     EXPECT_EQ(lines[0].glyphs[11].glyph, 0) << "a character the font lacks is drawn as itself";
 }
@@ -206,6 +246,123 @@ TEST_F(ShapingTest, VerticalPinyinRubyRunsTurnedAndZhuyinStaysUpright)
         EXPECT_NEAR(ruby[i].advance.Value(), 5, 1e-9) << i;
         EXPECT_NE(ruby[i].glyph, 0) << i;
     }
+}
+
+TEST_F(ShapingTest, VerticalZhuyinStandsUprightWithItsToneMarksBesideIt)
+{
+    // The five tones as the dictionary writes them: the first without a mark, the neutral tone's dot first.
+    const UID story = Story(PMRect(10, 10, 100, 290), "中中中中中", true);
+    AddRubyStrand(story);
+    styles.SetLocal(story, 0, 5, "ruby", "1");
+    styles.SetLocal(story, 0, 5, "ruby-string", "ㄓㄨㄥ ㄓㄨㄥˊ ㄓㄨㄥˇ ㄓㄨㄥˋ ˙ㄓㄨㄥ");
+    const std::string svg = docs.RenderSvg();
+    std::vector<DrawnGlyph> ruby;
+    for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
+        if (g.ruby) ruby.push_back(g);
+    }
+    ASSERT_EQ(ruby.size(), 19u) << svg;  // fifteen symbols, three tone marks and the dot
+    for (const DrawnGlyph& g : ruby) {
+        SCOPED_TRACE(g.character);
+        EXPECT_TRUE(g.m[0] == 5 && g.m[1] == 0 && g.m[2] == 0 && g.m[3] == 5) << "upright at the ruby's 5 points";
+    }
+    EXPECT_EQ(ruby[3].character, "ㄓ") << "the first tone has no mark";
+    int marks = 0;
+    for (std::size_t k = 0; k < ruby.size(); ++k) {
+        const std::string c = ruby[k].character;
+        SCOPED_TRACE(c);
+        const auto ink = InkOf(svg, ruby[k]);
+        if (c == "ˊ" || c == "ˇ" || c == "ˋ") {
+            ++marks;
+            // Right of the last symbol's column, its ink's middle on the middle of that symbol's em box.
+            const DrawnGlyph& last = ruby[k - 1];
+            ASSERT_EQ(last.character, "ㄥ");
+            EXPECT_NEAR(ruby[k].m[4], last.m[4] + 5, 1e-3);
+            EXPECT_GE(ink[0], InkOf(svg, last)[2]);
+            EXPECT_NEAR((ink[1] + ink[3]) / 2, last.m[5] - 2.5, 1e-3);
+        } else if (c == "˙") {
+            ++marks;
+            // Above the first symbol, in the middle of the column.
+            const DrawnGlyph& first = ruby[k + 1];
+            ASSERT_EQ(first.character, "ㄓ");
+            EXPECT_LE(ink[3], first.m[5] - 5);
+            EXPECT_NEAR((ink[0] + ink[2]) / 2, first.m[4] + 2.5, 1e-3);
+        }
+    }
+    EXPECT_EQ(marks, 4);
+}
+
+TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
+{
+    // “ ” and the em dash have vertical forms in the font (the two dashes one form two ems long); ‘ ’ have
+    // none and lie turned.
+    const UID story = Story(PMRect(10, 10, 100, 290), "中“中”‘A’中——中", true);
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const ComposedLine& line = lines[0];
+    struct Expected {
+        const char* what;
+        bool turned, joined;
+        double advance;
+    };
+    const Expected expected[] = {
+        {"中", false, false, 10}, {"“ its vert form", false, false, 10}, {"中", false, false, 10},
+        {"” its vert form", false, false, 10}, {"‘ turned", true, false, 3}, {"A turned", true, false, 6.5},
+        {"’ turned", true, false, 3}, {"中", false, false, 10}, {"— the two-em dash's vertical form", false, false, 10},
+        {"— joined to it", false, true, 10}, {"中", false, false, 10},
+    };
+    double x = 0;
+    for (int32 i = 0; i < 11; ++i) {
+        const ComposedGlyph& g = line.glyphs[i];
+        SCOPED_TRACE(expected[i].what);
+        EXPECT_EQ(g.turned != 0, expected[i].turned);
+        EXPECT_EQ(g.joined != 0, expected[i].joined);
+        EXPECT_EQ(g.glyph == 0, expected[i].joined);
+        EXPECT_NEAR(g.x.Value(), x, 1e-9);
+        EXPECT_NEAR(g.advance.Value(), expected[i].advance, 1e-9);
+        x += expected[i].advance;
+    }
+    EXPECT_EQ(CharacterOf(line.glyphs[1].glyph), 0u) << "a form of its own, not the quote across";
+    EXPECT_EQ(CharacterOf(line.glyphs[4].glyph), U'‘');
+    EXPECT_EQ(CharacterOf(line.glyphs[8].glyph), 0u);
+
+    // Drawn: the dashes are one upright rule down both their places, unbroken.
+    const std::string svg = docs.RenderSvg();
+    std::vector<DrawnGlyph> dashes;
+    for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
+        if (g.character.find("—") != std::string::npos) dashes.push_back(g);
+    }
+    ASSERT_EQ(dashes.size(), 1u) << svg;
+    EXPECT_EQ(dashes[0].character, "——") << "one glyph shows both";
+    EXPECT_TRUE(dashes[0].m[0] == 10 && dashes[0].m[1] == 0 && dashes[0].m[2] == 0);
+    const auto ink = InkOf(svg, dashes[0]);
+    const double top = (line.origin.Y() + line.glyphs[8].x).Value() - 10;  // where the first dash's place begins
+    EXPECT_GE(ink[1], top - 1e-3);
+    EXPECT_LE(ink[3], top + 20 + 1e-3);
+    EXPECT_GT(ink[3] - ink[1], 19);
+}
+
+TEST_F(ShapingTest, TwoEmDashesAcrossAreOneRuleTwoEmsLong)
+{
+    // A dash alone is a full em in Chinese text; two are one rule over both their places.
+    const UID story = Story(PMRect(10, 10, 290, 100), "中—中——中");
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& glyphs = lines[0].glyphs;
+    const double advances[] = {10, 10, 10, 10, 10, 10};
+    for (int32 i = 0; i < 6; ++i) EXPECT_NEAR(glyphs[i].advance.Value(), advances[i], 1e-9) << i;
+    EXPECT_FALSE(glyphs[3].joined);
+    EXPECT_TRUE(glyphs[4].joined);
+    const std::string svg = docs.RenderSvg();
+    std::vector<std::array<double, 4>> rules;
+    for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
+        if (g.character.find("—") != std::string::npos) rules.push_back(InkOf(svg, g));
+    }
+    ASSERT_EQ(rules.size(), 2u) << svg;
+    const double start = (lines[0].origin.X() + glyphs[3].x).Value();
+    EXPECT_LT(rules[0][2] - rules[0][0], 10);
+    EXPECT_GE(rules[1][0], start);
+    EXPECT_LE(rules[1][2], start + 20);
+    EXPECT_GT(rules[1][2] - rules[1][0], 18) << "one rule, unbroken";
 }
 
 }  // namespace

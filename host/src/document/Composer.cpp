@@ -2,21 +2,25 @@
 //   advance     the font's: each stretch of text in one font and size is shaped with it (LineSetting.cpp), so
 //               that every character takes its glyph's advance and the font's kerning, times the point size and
 //               the horizontal scale; in a vertical line CJK is set upright in the font's vertical forms with
-//               their vertical advances, Latin runs turned 90 degrees clockwise. Where the host has no font
-//               for a character: one em for East Asian wide and fullwidth characters, half an em for every
-//               other character, times the horizontal scale. A return or forced line break has none; a
+//               their vertical advances (and any character the font has a vertical form of, quotes and dashes
+//               among them), Latin runs turned 90 degrees clockwise. A character the font lacks takes the advance
+//               of the face it is drawn with (the host's default font, else a system font; LineSetting.cpp); where
+//               the host has no font at all or no face has it: one em for East Asian wide and fullwidth
+//               characters, half an em for every other character, times the horizontal scale. A return or forced line break has none; a
 //               page-number marker as much as the characters of the number it shows on the page of its line;
 //   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
 //   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
-//               right), as deep as the largest ruby size on the line, so that the ruby touches neither the
-//               line before nor the text under it;
+//               right), as deep as the largest ruby size on the line (half as deep again beside a vertical line
+//               for zhuyin with tone marks, which stand right of the symbols), so that the ruby touches neither
+//               the line before nor the text under it;
 //   ruby        set along the line at its own size and never condensed (see "Ruby" below): wider than its
 //               base, it overhangs free neighbours or opens up the base, which moves the text after it;
 //   baseline    one em (the largest point size) below the line's top and its ruby room;
-//   breaks      after a space (U+0020, U+3000), before and after a wide character, but never before
-//               closing punctuation (，。、！？ and the like, closing brackets and quotes, small kana) nor after an
-//               opening bracket or quote, which move to the next line with their neighbour; a word longer than
-//               the column breaks where it overflows; a space that overflows hangs at the line's end;
+//   breaks      where the Unicode line-breaking rules allow, with the Chinese strict rules (ICU's line break
+//               iterator, LineBreaks.h): after a space, between ideographs, never before closing punctuation
+//               (，。、！？ and the like, closing brackets and quotes, small kana) nor after an opening bracket or
+//               quote, which move to the next line with their neighbour; a word longer than the column breaks
+//               where it overflows; a space that overflows hangs at the line's end;
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
 //   vertical    a vertical story's lines run down the frame (a line is as long as the frame is high) and follow
 //               each other from the frame's right edge leftwards, each as wide as its leading; the em column
@@ -67,6 +71,7 @@
 
 #include "Document.h"
 #include "HostCommands.h"
+#include "LineBreaks.h"
 #include "PageNumbers.h"
 #include "TextDrawing.h"
 #include "fonts/GlyphLookup.h"
@@ -131,32 +136,39 @@ double RubySizeAt(const Document& doc, const Record& story, int32 index)
     return MetricsAt(doc, story, index).pointSize / 2;
 }
 
+namespace {
+// Zhuyin's tone marks (the first tone's ˉ is usually left out) and the neutral-tone dot.
+bool IsToneMark(char32_t c) { return c == U'\u02CA' || c == U'\u02C7' || c == U'\u02CB' || c == U'\u02C9'; }
+constexpr char32_t kNeutralDot = U'\u02D9';
+bool IsBopomofo(char32_t c) { return (c >= 0x3105 && c <= 0x312F) || (c >= 0x31A0 && c <= 0x31BF); }
+// Down a vertical line a zhuyin tone mark stands beside its syllable, right of the symbols' column: ruby that has
+// one takes half a ruby em more room.
+constexpr double kToneMarkRoom = 0.5;
+
+bool HasToneMark(const Document& doc, const Record& story, int32 index)
+{
+    const auto text = styles::TextValue(doc, story, index, kTextAttrRubyStringBoss);
+    const auto ruby = text ? styles::DecodeString(*text) : std::nullopt;
+    const std::u32string chars = ruby ? ruby->GetUTF32() : std::u32string();
+    return std::any_of(chars.begin(), chars.end(), IsToneMark);
+}
+}  // namespace
+
 double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span)
 {
     // Ruby is drawn from the story's ruby strand: a story without one shows none.
     if (!story.strands.count(kRubyStrandBoss.Get())) return 0;
     double room = 0;
-    for (int32 i = start; i < start + span && i < static_cast<int32>(story.text.size()); ++i) room = std::max(room, RubySizeAt(doc, story, i));
+    for (int32 i = start; i < start + span && i < static_cast<int32>(story.text.size()); ++i) {
+        const double size = RubySizeAt(doc, story, i);
+        if (size <= 0) continue;
+        room = std::max(room, story.vertical && HasToneMark(doc, story, i) ? size * (1 + kToneMarkRoom) : size);
+    }
     return room;
 }
 
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\u3000'; }
-
-// Characters a line never starts with (closing punctuation, closing brackets and quotes, small kana, iteration
-// marks) and characters a line never ends with (opening brackets and quotes).
-bool MayNotStartLine(char32_t c)
-{
-    static constexpr std::u32string_view kClosing =
-        U"，。、；：？！）］｝」』】〉》〕〗〙〛’”・ー‐゠–〜～…‥々〻ゝゞヽヾぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
-        U"．,.;:?!)]}%％";
-    return kClosing.find(c) != std::u32string_view::npos;
-}
-bool MayNotEndLine(char32_t c)
-{
-    static constexpr std::u32string_view kOpening = U"（［｛「『【〈《〔〖〘〚‘“([{";
-    return kOpening.find(c) != std::u32string_view::npos;
-}
 
 // What an inline object takes on its line: its width (a vertical story's: its height).
 double InlineAdvance(const Document& doc, UID inlineObject, bool vertical)
@@ -182,6 +194,13 @@ constexpr double kRubyGap = 0.25;
 // A stretch of text that one ruby string is set over: the characters with ruby of one group of the ruby
 // strand. Its string's parts (spaces separate them; a part of control characters alone marks a character
 // without ruby) and their characters' advances at the ruby's size.
+// A zhuyin mark down a vertical line: a tone mark beside the syllable's last symbol, the neutral-tone dot above
+// its first; `ink` is where the middle of its outline lies above its baseline, in ruby ems.
+struct RubyMark {
+    enum Kind { kNone, kTone, kDot } kind = kNone;
+    double ink = 0;
+};
+
 struct RubyRun {
     int32 start = 0, end = 0;
     double size = 0;
@@ -189,6 +208,7 @@ struct RubyRun {
     std::vector<std::u32string> parts;
     std::vector<std::vector<double>> advances;
     std::vector<std::vector<SetCharacter>> set;  // the parts' characters as set in the font
+    std::vector<std::vector<RubyMark>> marks;    // the parts' zhuyin marks down a vertical line
     SetCharacter space;  // the space set between parts of group ruby
 };
 
@@ -199,6 +219,7 @@ struct RubyUnit {
     std::u32string text;
     std::vector<double> advances;
     std::vector<SetCharacter> set;
+    std::vector<RubyMark> marks;
     double width = 0;
 };
 
@@ -206,7 +227,8 @@ struct RubyUnit {
 // the places where ruby may open up (between its parts, which spaces separate, and beside a wide character
 // such as bopomofo, never inside a word of letters), a share at each and half a share before the first and
 // after the last; ruby without such a place is centred; ruby as long as its place or longer is set solid from
-// `from`. Calls `place`(index in the ruby, where its box begins) for each character but spaces.
+// `from`. Calls `place`(index in the ruby, where its box begins) for each character but spaces; for a zhuyin
+// tone mark beside a vertical line, which takes no room, where the box of the symbol before it is centred.
 template <class Place>
 void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length, Place place)
 {
@@ -215,7 +237,7 @@ void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length,
     int openings = 0;
     std::vector<bool> opensBefore(ruby.size(), false);
     for (std::size_t i = 1; i < ruby.size(); ++i) {
-        if (space(ruby[i])) continue;
+        if (space(ruby[i]) || unit.marks[i].kind == RubyMark::kTone || unit.marks[i - 1].kind == RubyMark::kDot) continue;
         const char32_t before = ruby[i - 1];
         // Down a vertical line ruby set upright opens up between its characters; turned ruby (pinyin) as across.
         const bool upright = vertical && !(unit.set[i].turned && unit.set[i - 1].turned);
@@ -225,9 +247,15 @@ void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length,
     const double spare = std::max(0.0, length - unit.width);
     const double gap = openings > 0 ? spare / (openings + 1) : 0.0;
     double at = from + (openings > 0 ? gap / 2 : spare / 2);
+    double middle = at;  // the middle of the last character's box
     for (std::size_t i = 0; i < ruby.size(); ++i) {
+        if (unit.marks[i].kind == RubyMark::kTone) {
+            place(i, middle);
+            continue;
+        }
         if (opensBefore[i]) at += gap;
         if (!space(ruby[i])) place(i, at);
+        middle = at + unit.advances[i] / 2;
         at += unit.advances[i];
     }
 }
@@ -285,6 +313,15 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
         std::vector<ComposedRuby> set;
         auto place = [&](std::size_t i, double at) {
             const SetCharacter& c = unit.set[i];
+            // A zhuyin mark takes no room: its x is its baseline, so that its outline's middle lies on the middle of
+            // the symbol it stands beside (a tone mark) or of its own place (the neutral-tone dot).
+            const RubyMark& mark = unit.marks[i];
+            if (mark.kind != RubyMark::kNone) {
+                const double middle = mark.kind == RubyMark::kTone ? at : at + unit.advances[i] / 2;
+                set.push_back({indices[unit.first], unit.text[i], middle + mark.ink * size, 0.0, size, c.glyph, kFalse,
+                               c.glyph ? size / 2 + c.centre : 0.0});
+                return;
+            }
             // Turned ruby lies with its baseline across the middle of the ruby's room.
             set.push_back({indices[unit.first], unit.text[i], at, unit.advances[i], size, c.glyph, c.turned ? kTrue : kFalse,
                            c.glyph ? size / 2 + c.centre : 0.0});
@@ -305,7 +342,8 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
         }
         pen = b0 + wide;
         if (!set.empty()) {
-            reach = (set.back().x + set.back().advance).Value();
+            reach = 0;
+            for (const ComposedRuby& r : set) reach = std::max(reach, (r.x + r.advance).Value());
             reachSize = size;
         }
         out.ruby.insert(out.ruby.end(), set.begin(), set.end());
@@ -425,16 +463,18 @@ private:
 
     static RubyUnit Unit(std::size_t first, std::size_t last, const RubyRun* run, const std::vector<std::size_t>& parts)
     {
-        RubyUnit unit{first, last, run, {}, {}, {}, 0};
+        RubyUnit unit{first, last, run, {}, {}, {}, {}, 0};
         for (std::size_t p : parts) {
             if (!unit.text.empty()) {
                 unit.text.push_back(U' ');
                 unit.advances.push_back(run->space.advance);
                 unit.set.push_back(run->space);
+                unit.marks.emplace_back();
             }
             unit.text += run->parts[p];
             unit.advances.insert(unit.advances.end(), run->advances[p].begin(), run->advances[p].end());
             unit.set.insert(unit.set.end(), run->set[p].begin(), run->set[p].end());
+            unit.marks.insert(unit.marks.end(), run->marks[p].begin(), run->marks[p].end());
         }
         for (double a : unit.advances) unit.width += a;
         return unit;
@@ -485,14 +525,47 @@ private:
             return set;
         };
         run->space = setOf(U" ").front();
-        for (const std::u32string& part : run->parts) {
-            run->set.push_back(setOf(part));
+        for (std::u32string& part : run->parts) {
+            run->marks.emplace_back(part.size());
+            if (fStory.vertical && std::any_of(part.begin(), part.end(), IsBopomofo)) {
+                run->set.push_back(SetZhuyin(font, run->size, part, run->marks.back()));
+            } else {
+                run->set.push_back(setOf(part));
+            }
             std::vector<double> a;
             for (const SetCharacter& c : run->set.back()) a.push_back(c.advance);
             run->advances.push_back(std::move(a));
         }
         fRuns.push_back(std::move(run));
         return fRuns.back().get();
+    }
+
+    // A syllable of zhuyin down a vertical line, as Chinese practice sets it: its symbols upright down the ruby's
+    // column, each a ruby em (where the font lacks one, a full em of the ruby) as the font's vertical forms give
+    // it; a tone mark upright at the right of the column beside the last symbol, taking no room; the neutral-tone
+    // dot upright above the first symbol (moved there wherever the syllable has it), in half a ruby em.
+    static std::vector<SetCharacter> SetZhuyin(const IPMUnknown* font, double size, std::u32string& part, std::vector<RubyMark>& marks)
+    {
+        if (const auto dot = part.find(kNeutralDot); dot != std::u32string::npos && dot > 0) {
+            part.erase(dot, 1);
+            part.insert(part.begin(), kNeutralDot);
+        }
+        std::vector<SetCharacter> set = SetWithFont(font, TextMetrics{size, 1.0}, part, true);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            SetCharacter& c = set[i];
+            const bool tone = IsToneMark(part[i]), dot = part[i] == kNeutralDot;
+            if (!tone && !dot) {
+                if (!c.glyph) c.advance = size;
+                continue;
+            }
+            // A mark stands upright in its glyph across the line.
+            const SetCharacter across = SetWithFont(font, TextMetrics{size, 1.0}, part.substr(i, 1), false).front();
+            const auto [bottom, top] = fonts::GlyphInkHeightOf(font, across.glyph);
+            marks[i] = {tone ? RubyMark::kTone : RubyMark::kDot, across.glyph ? (bottom + top) / 2 : 0.25};
+            // Across: a tone mark's left side on the column's right side, the dot in the column's middle.
+            c = {across.glyph, dot ? size / 2 : 0.0, false, tone ? size / 2 : -across.advance / 2};
+        }
+        return set;
     }
 
     const Document& fDoc;
@@ -506,8 +579,11 @@ private:
 
 }  // namespace
 
-BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width, const std::u32string* pageNumber)
+BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width, const std::u32string* pageNumber,
+                     LineBreaks* breaks)
 {
+    std::optional<LineBreaks> own;
+    if (!breaks) breaks = &own.emplace(story.text);
     BrokenLine line;
     styles::MetricsCursor metrics(doc, story);
     const StoryText& text = story.text;
@@ -536,7 +612,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
         // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre};
+        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre, set.joined ? kTrue : kFalse};
         const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
@@ -557,10 +633,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         line.glyphs.push_back(glyph);
         x += advance;
         ++i;
-        const char32_t next = i < end ? text[static_cast<std::size_t>(i)] : U'\0';
-        if ((IsSpace(c) || IsWideCharacter(c) || IsWideCharacter(next)) && !MayNotStartLine(next) && !MayNotEndLine(c)) {
-            lastBreak = i;
-        }
+        if (i < end && breaks->Before(i, end)) lastBreak = i;
     }
     line.span = i - start;
     if (ruby.Active()) line.ruby = ruby.Set(line.glyphs);
@@ -825,7 +898,7 @@ public:
             }
             if (reuse.old && pos >= reuse.changeEnd && TakeRest(reuse, at, pos)) break;
             const Slot& slot = fSlots[at.frame];
-            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth, PageNumber(at));
+            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth, PageNumber(at), &fBreaks);
             const double room = RubyRoom(fDoc, fStory, pos, bl.span);
             const double h = LeadingOf(bl.pointSize) + room;
             const double notes = NotesDepth(pos, pos + bl.span, fVertical ? slot.bounds.Height().Value() : slot.columnWidth);
@@ -1058,6 +1131,7 @@ private:
     std::u32string fPage;
     std::vector<Slot> fSlots;
     std::vector<Reference> fRefs;
+    LineBreaks fBreaks{fText};
 };
 
 // ---- What a composition was made from ----
@@ -1313,9 +1387,10 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
                                       double top, double width, const std::u32string* pageNumber)
 {
     std::vector<ComposedLine> lines;
+    LineBreaks breaks(story.text);
     int32 pos = start;
     while (pos < end) {
-        BrokenLine bl = BreakLine(doc, story, pos, end, width, pageNumber);
+        BrokenLine bl = BreakLine(doc, story, pos, end, width, pageNumber, &breaks);
         if (bl.span <= 0) break;
         const double room = RubyRoom(doc, story, pos, bl.span);
         ComposedLine line;

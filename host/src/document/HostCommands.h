@@ -84,16 +84,18 @@ TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index);
 double AdvanceOf(char32_t c, const TextMetrics& m);
 bool IsWideCharacter(char32_t c);
 
-// A character as a line sets it: the font's glyph for it (0: the font has none, or there is no font; the advance
-// is then AdvanceOf's) and its advance along the line. In a vertical line a character is set upright (CJK, its
-// vertical form where the font has one) or turned 90 degrees clockwise (Latin, figures, and brackets the font has
-// no vertical form of); `centre` is how far its drawing origin lies right of the centre of its room across the
+// A character as a line sets it: the font's glyph for it (0: the font has none, or there is no font; across a
+// line the advance is then that of the face the page draws it with, the host's default font or a system font, and
+// AdvanceOf's where none has it) and its advance along the line. In a vertical line a character is set upright
+// (CJK, and any character the font has a vertical form of) or turned 90 degrees clockwise (Latin, figures, and
+// quotes and brackets the font has no vertical form of); `centre` is how far its drawing origin lies right of the centre of its room across the
 // line (a turned glyph's baseline, an upright glyph's left side).
 struct SetCharacter {
     uint16 glyph = 0;
     double advance = 0;
     bool turned = false;
     double centre = 0;
+    bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule): draws nothing
 };
 // Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
 // takes the font's advance and kerning, or in a vertical line its vertical form.
@@ -124,15 +126,18 @@ struct BrokenLine {
     K2Vector<ComposedRuby> ruby;
 };
 // A page-number marker is as wide as `pageNumber`, the number it shows where the line is set (half an em
-// where that is not known).
+// where that is not known). `breaks` keeps the break opportunities of the story's paragraphs from line to line
+// (null: found for this line's paragraph alone).
+class LineBreaks;
 BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width,
-                     const std::u32string* pageNumber = nullptr);
+                     const std::u32string* pageNumber = nullptr, LineBreaks* breaks = nullptr);
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 // The point size of the ruby the character at `index` carries (its ruby flag is on and its ruby string holds
 // text): the "ruby-size" attribute, else half the character's point size; 0 for a character without ruby.
 double RubySizeAt(const Document& doc, const Record& story, int32 index);
 // The room a line of [start, start + span) keeps above its text (in a vertical story: to its right) for the
-// ruby on it: the largest ruby size on the line; 0 without ruby or when the story has no ruby strand.
+// ruby on it: the largest ruby size on the line (one and a half times it beside a vertical line for zhuyin
+// with tone marks); 0 without ruby or when the story has no ruby strand.
 double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span);
 // True for a live inline object that holds a live item.
 bool IsInlineObject(const Document& doc, UID uid);

@@ -10,6 +10,8 @@
 #include "HostCommands.h"
 #include "TextDrawing.h"
 #include "fonts/GlyphLookup.h"
+#include "fonts/SystemFonts.h"
+#include "host/core/InterfacePtr.h"
 #include "styles/StyleModel.h"
 
 namespace host::doc {
@@ -54,7 +56,9 @@ void SetUpright(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
         if (transformed && glyph == plain) {
             if (const uint16 form = fonts::GlyphOfCharacter(font, VerticalFormOf(c))) glyph = form;
         }
-        if (!glyph) {
+        if (shaped[k].joined) {
+            out[k] = {0, shaped[k].advance * em, false, 0, true};
+        } else if (!glyph) {
             out[k] = {0, AdvanceOf(c, m), false, 0};
         } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain) {
             out[k] = {glyph, fonts::GlyphAdvanceOf(font, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
@@ -70,8 +74,65 @@ void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view
     const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
     const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (!shaped[k].glyph) out[k] = {0, AdvanceOf(text[k], m), false, 0};
+        if (shaped[k].joined) out[k] = {0, shaped[k].advance * m.pointSize * m.horizontalScale, true, 0, true};
+        else if (!shaped[k].glyph) out[k] = {0, AdvanceOf(text[k], m), false, 0};
         else out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, true, -(ascender + descender) / 2 * m.pointSize};
+    }
+}
+
+// A vertical line's stretch of characters that lie turned unless the font has a vertical form of them (quotes,
+// dashes, Latin): those its `vert` substitutions give a form of stand upright in it, the others are turned.
+void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    // A vertical form: a glyph down the line other than the one across it.
+    const std::vector<fonts::ShapedCharacter> down = fonts::ShapeText(font, text, true);
+    const std::vector<fonts::ShapedCharacter> across = fonts::ShapeText(font, text, false);
+    std::vector<bool> upright(text.size(), false);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        upright[k] = down[k].joined ? k > 0 && upright[k - 1] : down[k].glyph && down[k].glyph != across[k].glyph;
+    }
+    for (std::size_t k = 0; k < text.size();) {
+        std::size_t end = k + 1;
+        while (end < text.size() && upright[end] == upright[k]) ++end;
+        (upright[k] ? SetUpright : SetTurned)(font, m, text.substr(k, end - k), out + k);
+        k = end;
+    }
+}
+
+// Characters the font lacks, as the page draws them: in the host's default font where it has them, else in the
+// system font chosen for them (SystemFaceFor), with that face's advances; with no font installed, or where no
+// face has them, one em or half an em.
+void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
+    bool any = false;
+    for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
+    if (!any) return;
+    // Without installed fonts text keeps the composer's own metrics.
+    const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
+    if (!defaultFont) return;
+    // The face a character is drawn with: the default font (first), else a system face (second), else none.
+    const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
+        if (defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
+        return {nullptr, fonts::SystemFaceFor(c)};
+    };
+    const double em = m.pointSize * m.horizontalScale;
+    for (std::size_t k = 0; k < text.size();) {
+        if (!missing(k)) {
+            ++k;
+            continue;
+        }
+        const auto face = faceOf(text[k]);
+        std::size_t end = k + 1;
+        while (end < text.size() && missing(end) && faceOf(text[end]) == face) ++end;
+        const std::u32string_view run = text.substr(k, end - k);
+        const std::vector<fonts::ShapedCharacter> shaped =
+            face.first ? fonts::ShapeText(face.first, run, false) : face.second ? fonts::Shape(*face.second, run, false)
+                                                                                : std::vector<fonts::ShapedCharacter>(run.size());
+        for (std::size_t j = 0; j < run.size(); ++j) {
+            if (shaped[j].glyph || shaped[j].joined) out[k + j].advance = shaped[j].advance * em;
+        }
+        k = end;
     }
 }
 
@@ -80,16 +141,20 @@ void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
 {
     std::vector<SetCharacter> out(text.size());
-    if (!font) {
-        for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
-        return out;
-    }
     if (!vertical) {
         const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
         for (std::size_t k = 0; k < text.size(); ++k) {
-            if (shaped[k].glyph) out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0};
-            else out[k].advance = AdvanceOf(text[k], m);
+            if (shaped[k].glyph || shaped[k].joined) {
+                out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0, shaped[k].joined};
+            } else {
+                out[k].advance = AdvanceOf(text[k], m);
+            }
         }
+        SetInFallbackFaces(font, m, text, out.data());
+        return out;
+    }
+    if (!font) {
+        for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
         return out;
     }
     // Down a vertical line: stretches of upright and of turned characters, each shaped its way.
@@ -97,7 +162,7 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
         const bool turned = Orientation(text[k]) == U_VO_ROTATED;
         std::size_t end = k + 1;
         while (end < text.size() && (Orientation(text[end]) == U_VO_ROTATED) == turned) ++end;
-        (turned ? SetTurned : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
+        (turned ? SetRotated : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
         k = end;
     }
     return out;

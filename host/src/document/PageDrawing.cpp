@@ -190,7 +190,8 @@ private:
     {
         const int32 mainLength = fDoc.MainLength(story);
         std::vector<DrawnCharacter> shown;
-        for (const ComposedGlyph& g : line.glyphs) {
+        for (int32 k = 0; k < line.glyphs.Length(); ++k) {
+            const ComposedGlyph& g = line.glyphs[k];
             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
             const PMPoint at = GlyphOrigin(line, g);
             auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
@@ -228,12 +229,23 @@ private:
                 }
                 continue;
             }
-            if (ch == U'\r' || ch == U'\n' || ch < 0x20) continue;
+            if (ch == U'\r' || ch == U'\n' || ch < 0x20 || g.joined) continue;
             if (const UID object = InlineObjectAt(fDoc, story, g.textIndex); object.IsValid()) {
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
-            shown.push_back(Character(ch, story, g.textIndex, fonts, DrawnOrigin(line, g), 1.0, g.glyph, g.turned != 0));
+            // A glyph a font sets for several characters (two dashes) shows them all; upright down a vertical line
+            // it stands in the middle of their places.
+            PMPoint drawn = DrawnOrigin(line, g);
+            std::u32string joined;
+            PMReal length;
+            for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) {
+                joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
+                length += line.glyphs[j].advance;
+            }
+            if (line.vertical && !g.turned) drawn = PMPoint(drawn.X(), drawn.Y() + length / 2);
+            shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
+            shown.back().joined = std::move(joined);
         }
         return shown;
     }

@@ -25,6 +25,7 @@ struct DrawnCharacter {
     PMMatrix matrix;
     std::optional<RecordedPainter::Colour> colour;
     uint16 glyph = 0;
+    std::u32string joined = {};  // the characters after it that its glyph draws too (two dashes as one rule)
 };
 
 // What renders the drawing operations. `tag` names what an operation draws as SVG attributes do

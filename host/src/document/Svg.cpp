@@ -188,7 +188,9 @@ public:
             const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
-                    fOut += indent + "<use data-char=\"" + Character(s.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
+                    std::string shows = Character(s.character);
+                    for (char32_t c : s.joined) shows += Character(c);
+                    fOut += indent + "<use data-char=\"" + shows + "\" xlink:href=\"#" + *id + "\" transform=\"" +
                             Transform(matrix) + "\"" + paint + "/>\n";
                 }
                 continue;

@@ -297,6 +297,11 @@ public:
 
     std::optional<std::string> Path(std::uint16_t glyph) { return Load(glyph).path; }
     double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
+    std::pair<double, double> Ink(std::uint16_t glyph)
+    {
+        const Glyph g = Load(glyph);
+        return {g.bottom, g.top};
+    }
 
     std::vector<ShapedCharacter> Shape(std::u32string_view text, bool vertical)
     {
@@ -309,7 +314,14 @@ public:
                                 static_cast<int>(text.size()));
             hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
             hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+            // Chinese text, so that the font's forms for Chinese apply (a full-em dash, its two-em dash); text of
+            // no script of its own (punctuation, dashes) counts as Han.
+            hb_buffer_set_language(buffer, hb_language_from_string("zh-Hans", -1));
             hb_buffer_guess_segment_properties(buffer);
+            const hb_script_t script = hb_buffer_get_script(buffer);
+            if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
+                hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
+            }
             // One glyph per character: the composer places characters, so ligatures are not formed.
             static const hb_feature_t kFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
             hb_shape(font, buffer, kFeatures, 2);
@@ -317,16 +329,20 @@ public:
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
             const double unit = 1.0 / fUnitsPerEm;
-            // The glyphs of each cluster: a cluster of one character and one glyph is that character's.
+            // The glyphs of each cluster: a cluster of one glyph is its first character's, its advance shared by
+            // the cluster's characters, which the glyph draws (two dashes set as one rule).
             for (unsigned int g = 0; g < count;) {
                 unsigned int end = g + 1;
                 while (end < count && info[end].cluster == info[g].cluster) ++end;
                 const std::size_t first = info[g].cluster;
                 std::size_t next = end < count ? info[end].cluster : text.size();
                 if (next <= first) next = first + 1;  // clusters out of order: take each character alone
-                if (end - g == 1 && next - first == 1 && first < text.size()) {
-                    shaped[first].glyph = static_cast<std::uint16_t>(info[g].codepoint);
-                    shaped[first].advance = (vertical ? -pos[g].y_advance : pos[g].x_advance) * unit;
+                if (end - g == 1 && first < text.size()) {
+                    next = std::min(next, text.size());
+                    const double share = (vertical ? -pos[g].y_advance : pos[g].x_advance) * unit / double(next - first);
+                    for (std::size_t c = first; c < next; ++c) {
+                        shaped[c] = {c == first ? static_cast<std::uint16_t>(info[g].codepoint) : std::uint16_t(0), share, c != first};
+                    }
                 } else {
                     for (std::size_t c = first; c < next && c < text.size(); ++c) {
                         hb_codepoint_t glyph = 0;
@@ -393,6 +409,7 @@ private:
     struct Glyph {
         std::optional<std::string> path;
         double advance = 0;
+        double bottom = 0, top = 0;  // the outline's reach below and above the baseline
     };
     Glyph Load(std::uint16_t glyph)
     {
@@ -405,6 +422,8 @@ private:
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
             const double scale = face->units_per_EM > 0 ? 1.0 / face->units_per_EM : 1.0 / 1000;
             loaded.advance = static_cast<double>(face->glyph->metrics.horiAdvance) * scale;
+            loaded.top = static_cast<double>(face->glyph->metrics.horiBearingY) * scale;
+            loaded.bottom = loaded.top - static_cast<double>(face->glyph->metrics.height) * scale;
             if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                 PathWriter writer;
                 writer.scale = scale;
@@ -493,6 +512,11 @@ std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
 }
 
 double GlyphAdvance(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->Advance(glyph) : 0.0; }
+
+std::pair<double, double> GlyphInkHeight(const FontFace& face, std::uint16_t glyph)
+{
+    return face.glyphs ? face.glyphs->Ink(glyph) : std::pair<double, double>{0, 0};
+}
 
 std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical)
 {

@@ -47,18 +47,23 @@ bool HasFontFileExtension(const std::filesystem::path& file);
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph);
 // A glyph's advance width at a font size of one unit; 0 when the face has no such glyph.
 double GlyphAdvance(const FontFace& face, std::uint16_t glyph);
+// How far a glyph's outline reaches below and above the baseline (up: positive) at a font size of one unit;
+// {0, 0} when the face has no such glyph or it draws nothing.
+std::pair<double, double> GlyphInkHeight(const FontFace& face, std::uint16_t glyph);
 
 // One character of shaped text: the glyph the face sets it with (0: the face has none for it) and its advance
-// along the text at a font size of one unit, the kerning with the character after it included. A character
-// that the face sets together with others (a ligature, a glyph split in parts) takes its own glyph from the
-// character map and that glyph's advance.
+// along the text at a font size of one unit, the kerning with the character after it included. Characters
+// that the face sets as one glyph (two dashes as one rule) share its advance: the first takes the glyph, the
+// others are `joined` to it and draw nothing. A character that the face sets in several glyphs takes its own
+// glyph from the character map and that glyph's advance.
 struct ShapedCharacter {
     std::uint16_t glyph = 0;
     double advance = 0;
+    bool joined = false;
 };
-// Shapes text with the face: across (its kerning) or, with `vertical`, down a vertical line (its vertical forms
-// and vertical advances). One entry per character of `text`; the shaping of a text is kept. All zero when the
-// face's file can no longer be read.
+// Shapes text with the face as Chinese (language zh-Hans: the face's Chinese forms): across (its kerning) or,
+// with `vertical`, down a vertical line (its vertical forms and vertical advances). One entry per character of
+// `text`; the shaping of a text is kept. All zero when the face's file can no longer be read.
 std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical);
 // The face's typographic ascender and descender (OS/2; below the baseline: negative), else those of its
 // horizontal header, at a font size of one unit: for a CJK font the top and bottom of its em box.

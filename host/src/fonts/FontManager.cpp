@@ -324,6 +324,12 @@ double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph)
     return face ? GlyphAdvance(*face, glyph) : 0.0;
 }
 
+std::pair<double, double> GlyphInkHeightOf(const IPMUnknown* font, uint16 glyph)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? GlyphInkHeight(*face, glyph) : std::pair<double, double>{0, 0};
+}
+
 std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical)
 {
     const FontFace* face = FaceOf(font);

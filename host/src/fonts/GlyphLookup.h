@@ -33,6 +33,8 @@ char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph);
 std::optional<std::string> GlyphPathOf(const IPMUnknown* font, uint16 glyph);
 // The glyph's advance width at a font size of one unit; 0 when the font is not installed or has no such glyph.
 double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
+// How far the glyph's outline reaches below and above the baseline (up: positive) at a font size of one unit.
+std::pair<double, double> GlyphInkHeightOf(const IPMUnknown* font, uint16 glyph);
 // Text shaped with the installed font (see fonts::Shape); all zero for no font.
 std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical);
 // The installed font's ascender and descender at a font size of one unit.

@@ -3,7 +3,6 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -19,6 +18,7 @@
 #include "document/HostCommands.h"
 #include "document/PageDrawing.h"
 #include "fonts/GlyphLookup.h"
+#include "fonts/SystemFonts.h"
 #include "host/base/WideString.h"
 #include "host/document/RecordingGraphicsPort.h"
 #include "host/place/Place.h"
@@ -120,26 +120,22 @@ public:
         return known->second;
     }
 
-    // A character no installed font has, in the system font that has it (the system's best match for that
-    // character; a face found for one character is tried first for the next); null when no system font has it.
+    // A character no installed font has, in the system font the composer set it with (fontconfig's best match
+    // for that character); null when no system font has it.
     cairo_font_face_t* SystemFaceOf(char32_t c, unsigned long* glyph)
     {
-        if (auto known = fSystemChoice.find(c); known != fSystemChoice.end()) {
-            if (known->second < 0) return nullptr;
-            const SystemFace& face = fSystemFaces[static_cast<std::size_t>(known->second)];
-            *glyph = FT_Get_Char_Index(face.ft, c);
-            return face.cairo;
+        const std::optional<fonts::SystemFontFile> file = fonts::SystemFontFileFor(c);
+        if (!file) return nullptr;
+        const std::string path = file->file.string();
+        auto face = std::find_if(fSystemFaces.begin(), fSystemFaces.end(), [&](const SystemFace& f) { return f.file == path && f.index == file->index; });
+        if (face == fSystemFaces.end()) {
+            FT_Face ft = nullptr;
+            cairo_font_face_t* made = Open(path, file->index, &ft);
+            if (!made) return nullptr;
+            face = fSystemFaces.insert(fSystemFaces.end(), {path, file->index, ft, made});
         }
-        int chosen = -1;
-        for (std::size_t i = 0; i < fSystemFaces.size() && chosen < 0; ++i) {
-            if (FT_Get_Char_Index(fSystemFaces[i].ft, c) != 0) chosen = static_cast<int>(i);
-        }
-        if (chosen < 0) chosen = MatchSystemFace(c);
-        fSystemChoice.emplace(c, chosen);
-        if (chosen < 0) return nullptr;
-        const SystemFace& face = fSystemFaces[static_cast<std::size_t>(chosen)];
-        *glyph = FT_Get_Char_Index(face.ft, c);
-        return face.cairo;
+        *glyph = FT_Get_Char_Index(face->ft, c);
+        return *glyph ? face->cairo : nullptr;
     }
 
 private:
@@ -169,43 +165,6 @@ private:
         return made;
     }
 
-    // Asks the system's font configuration for a font with the character; the index of its face, or -1.
-    int MatchSystemFace(char32_t c)
-    {
-        FcCharSet* wanted = FcCharSetCreate();
-        FcPattern* pattern = FcPatternCreate();
-        int chosen = -1;
-        if (wanted && pattern && FcCharSetAddChar(wanted, c) && FcPatternAddCharSet(pattern, FC_CHARSET, wanted) &&
-            FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-            FcChar8* file = nullptr;
-            FcCharSet* has = nullptr;
-            int index = 0;
-            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c)) {
-                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-                const std::string path(reinterpret_cast<const char*>(file));
-                for (std::size_t i = 0; i < fSystemFaces.size() && chosen < 0; ++i) {
-                    if (fSystemFaces[i].file == path && fSystemFaces[i].index == index) chosen = static_cast<int>(i);
-                }
-                FT_Face ft = nullptr;
-                cairo_font_face_t* made = chosen < 0 ? Open(path, index, &ft) : nullptr;
-                if (made && FT_Get_Char_Index(ft, c) != 0) {
-                    fSystemFaces.push_back({path, index, ft, made});
-                    chosen = static_cast<int>(fSystemFaces.size() - 1);
-                } else if (made) {
-                    cairo_font_face_destroy(made);
-                }
-            }
-            if (match) FcPatternDestroy(match);
-        }
-        if (pattern) FcPatternDestroy(pattern);
-        if (wanted) FcCharSetDestroy(wanted);
-        return chosen;
-    }
-
     std::map<std::string, cairo_font_face_t*> fFaces;
     InterfacePtr<IPMUnknown> fLastFont;
     cairo_font_face_t* fLastFace = nullptr;
@@ -213,7 +172,6 @@ private:
     const cairo_font_face_t* fGlyphFace = nullptr;
     std::unordered_map<char32_t, uint16>* fGlyphs = nullptr;
     std::vector<SystemFace> fSystemFaces;
-    std::unordered_map<char32_t, int> fSystemChoice;  // -1: no system font has it
 };
 
 // Glyphs of one face, size and colour shown together, each with the text it stands for (clusters of one glyph),
@@ -484,6 +442,7 @@ private:
         const double x = m.Tx().Value(), y = m.Ty().Value();
         std::string text;
         unicode::AppendUTF8(text, drawn.character);
+        for (char32_t c : drawn.joined) unicode::AppendUTF8(text, c);
         auto tryFont = [&](const IPMUnknown* f) {
             const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
             cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;

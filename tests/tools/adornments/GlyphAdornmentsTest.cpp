@@ -1,6 +1,7 @@
 // The background and foreground glyph adornments drawn by the host's draw pass: where the glyphs go, which
 // glyph, font, size, colour and tint they are shown in, and what is drawn when a piece is missing.
 #include "AdornmentFixture.h"
+#include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 
 namespace {
@@ -54,9 +55,18 @@ TEST_F(GlyphAdornmentsTest, BackgroundGlyphsGoBehindEveryCharacterThatIsNotWhite
 {
     const UID frame = Frame("a b");
     Decorate(true, {{0x09, "2"}, {0x0A, "3"}});  // x offset 2, y offset 3
-    const std::vector<std::string> expected{"gsave",         "setrgbcolor 0 1 1", "settint 0.5", "selectfont Galley Serif 12 0 0 12",
-                                            "show 22 29 glyph 2", "show 34 29 glyph 2", "grestore",    "text 0 3"};
-    EXPECT_EQ(Draw(frame), expected);
+    std::vector<std::string> expected{"gsave",         "setrgbcolor 0 1 1", "settint 0.5", "selectfont Galley Serif 12 0 0 12",
+                                      "show 22 29 glyph 2", "b", "grestore",    "text 0 3"};
+    std::vector<std::string> calls = Draw(frame);
+    ASSERT_EQ(calls.size(), expected.size());
+    // b's at its own origin on the line (Galley Serif lacks a and b: they take the face they are drawn with).
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    const double b = 22 + lines->GetLine(0).glyphs[2].x.Value();
+    ASSERT_EQ(calls[5].rfind("show ", 0), 0u) << calls[5];
+    EXPECT_NEAR(std::stod(calls[5].substr(5)), b, 1e-3);
+    EXPECT_EQ(calls[5].substr(calls[5].find(' ', 5)), " 29 glyph 2");
+    calls[5] = "b";
+    EXPECT_EQ(calls, expected);
     // The picture: the glyph's outline in its font, cyan at half tint, before the line's text.
     const std::string svg = docs.RenderSvg();
     const auto glyph = svg.find("<use data-glyph=\"2\" data-font-family=\"Galley Serif\" xlink:href=\"#");

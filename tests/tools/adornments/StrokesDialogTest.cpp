@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         AdornmentTest::SetUp();
-        source = docs.AddTextFrame(1, PMRect(100, 50, 300, 150), "永a火十");
+        source = docs.AddTextFrame(1, PMRect(100, 50, 300, 150), "永A火十");
         story = docs.StoryOf(source);
         d::ChooseAction(driver, kActionOpenToolbox);
         d::ClearLogs(driver);
@@ -400,7 +400,7 @@ TEST_F(StrokesDialogTest, TheDeleteButtonRemovesTheStepFramesOfEarlierRunsAndClo
     EXPECT_TRUE(StepFrames().empty());
     EXPECT_EQ(d::Windows(driver).front().rfind("modal dialog ", 0), std::string::npos);
     EXPECT_EQ(docs.OpenSequences(), 0);
-    EXPECT_EQ(docs.Text(story), "永a火十\r");
+    EXPECT_EQ(docs.Text(story), "永A火十\r");
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ public:
 // host has no font with a glyph for it, and the character is drawn as itself. In a vertical line a `turned`
 // glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
 // begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
-// origin lies (a turned glyph's baseline, an upright glyph's left side).
+// origin lies (a turned glyph's baseline, an upright glyph's left side). A `joined` character is drawn by the
+// glyph before it, which the font sets for both (two dashes as one rule): it draws nothing itself.
 struct ComposedGlyph {
     int32 textIndex = 0;
     PMReal x;
@@ -129,12 +130,15 @@ struct ComposedGlyph {
     uint16 glyph = 0;
     bool16 turned = kFalse;
     PMReal across;
+    bool16 joined = kFalse;
 };
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
 // glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
 // top one em above the origin plus x), its advance at its own size, and that size. Ruby is never scaled: the
-// character is drawn at `size` in both directions.
+// character is drawn at `size` in both directions. Beside a vertical line a zhuyin tone mark or neutral-tone dot
+// takes no room (advance 0): its x is where its baseline lies, so that its outline's middle is on the middle of
+// the symbol it stands right of (a tone mark) or of its own place above the syllable (the dot).
 struct ComposedRuby {
     int32 textIndex = 0;  // the first base character of the ruby it belongs to
     char32_t character = 0;

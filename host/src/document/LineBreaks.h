@@ -1,0 +1,45 @@
+#pragma once
+// Where the composer may break lines: the Unicode line-breaking rules (UAX #14) with the Chinese strict rules,
+// through ICU's line break iterator, so that no closing mark starts a line and no opening mark ends one.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+#include "host/base/Types.h"
+
+U_NAMESPACE_BEGIN
+class BreakIterator;
+U_NAMESPACE_END
+
+namespace host::doc {
+
+class StoryText;
+
+// The break opportunities of a story's text, found for a stretch of a paragraph (up to its return) when a line
+// of it first asks, so that the lines of a paragraph share the break iterator's passes and an edit costs no
+// more than the stretch it is in.
+class LineBreaks {
+public:
+    explicit LineBreaks(const StoryText& text);
+    ~LineBreaks();
+    LineBreaks(const LineBreaks&) = delete;
+    LineBreaks& operator=(const LineBreaks&) = delete;
+
+    // Whether a line may end before the character at `index`; `end` bounds the paragraph (a table anchor, the end
+    // of a cell's text).
+    bool Before(int32 index, int32 end);
+
+private:
+    void Find(int32 index, int32 end);
+
+    const StoryText& fText;
+    std::unique_ptr<icu::BreakIterator> fIterator;
+    int32 fStart = 0, fEnd = -1;           // the stretch of the paragraph read
+    int32 fTrusted = 0, fTrustedEnd = -1;  // where its breaks hold
+    int32 fBound = -1;                     // the `end` it was read for
+    std::vector<bool> fBreaks;             // per character of the stretch: a break before it
+};
+
+}  // namespace host::doc
