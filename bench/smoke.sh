@@ -33,6 +33,7 @@ declare -A smallest=(
   [record_memory_bench]='/10000/'
   [penrose_bench]='/level:(6|8)/'
   [pdf_bench]='/2/'
+  [workbook_bench]='/30/'
   [pool_peers_bench]='^(tiles/8|decorated/6|edits/1000)/'
 )
 
