@@ -110,6 +110,7 @@ void HostImport(benchmark::State& state)
     const fs::path file = WriteWorkbook(n);
     Host& host = TheHost();
     host.docs.New("Workbook", 600, 800);
+    host.docs.AddSpread(1);
     const UID rect = host.docs.AddRectangle(1, PMRect(10, 10, 590, 790));
     IDataBase* db = host.docs.Front();
     Utils<IWorkbookImportUtils> import;
@@ -133,6 +134,7 @@ void Import(benchmark::State& state)
     const fs::path file = WriteWorkbook(n);
     Host& host = TheHost();
     host.docs.New("Workbook", 600, 800);
+    host.docs.AddSpread(1);
     const UID frame = host.docs.AddTextFrame(1, PMRect(10, 10, 590, 790), "");
     host.docs.SelectItems({frame});
     ExcelImportState import;
