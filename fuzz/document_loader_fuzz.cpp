@@ -1,6 +1,8 @@
 // Saved documents: the bytes are loaded as galleyhost loads a document file (the streaming reader, which refuses
 // a file nested past what a document needs before it goes any deeper); a document the loader accepts is then
 // dumped (which composes its stories), as opening it would.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string_view>
 
