@@ -438,6 +438,8 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
     const auto folder = Folder("lists");
     docs.AddLayer("Second");
     docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "text");
+    const UID group = styles.CreateColorGroup("Sea");
+    const UID teal = styles.CreateSwatch("Teal", "rgb", {0, 0.5, 0.5}, "Sea");
     const auto saved = folder / "good.doc";
     docs.Save(saved);
     json good = json::parse(Read(saved));
@@ -484,6 +486,11 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
          "object " + black.dump() + ": the document's \"swatches\" does not list it"},
         {"a story listed as a swatch", [&](json& r) { r["swatches"].push_back(story); },
          "the document's \"swatches\" names object " + story.dump() + ", which is missing or of the wrong kind"},
+        {"a colour group left out", [&](json& r) { EraseUid(r["swatches"], group); },
+         "object " + std::to_string(group.Get()) + ": the document's \"swatches\" does not list it"},
+        {"a swatch of a colour group listed by the document too", [&](json& r) { r["swatches"].push_back(teal.Get()); },
+         "the document's \"swatches\" lists object " + std::to_string(teal.Get()) + ", which lies in colour group " +
+             std::to_string(group.Get())},
     };
     const auto file = folder / "damaged.doc";
     for (const Case& k : cases) {
