@@ -6,7 +6,8 @@
 //                                   (`ours`); beside it in every round, cairo alone (`cairo`): a PDF surface in
 //                                   memory, the same pages, the same glyphs at the same places with the same text
 //                                   for each (cairo_show_text_glyphs, one call a page), in the same face opened the
-//                                   same way (FreeType, no hinting). Both open their faces anew in every round.
+//                                   same way (FreeType over the bytes the host read the font file into, no
+//                                   hinting). Both open their faces anew in every round.
 //
 // One unreported round of each first (both sides warm), then the rounds alternate ours / cairo; the counters give
 // each side's CPU time (the process's CPU clock) per round, min and median in milliseconds, and the ratio of the
@@ -104,21 +105,28 @@ std::string BookText(int pages)
     return text;
 }
 
-// The font file and place the document's text is set in, and its glyphs page by page.
+// The bytes of the font file the document's text is set in (as the host read them) and its place in them, and
+// its glyphs page by page.
 struct Glyphs {
-    fs::path file;
+    std::shared_ptr<const std::string> bytes;
     int index = 0;
     std::vector<PageGlyphs> pages;
     std::size_t count = 0;
 };
 
+FT_Error OpenFace(FT_Library library, const Glyphs& g, FT_Face* face)
+{
+    return FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(g.bytes->data()), static_cast<FT_Long>(g.bytes->size()), g.index,
+                              face);
+}
+
 Glyphs CollectGlyphs(const host::doc::Document& doc, FT_Library library)
 {
     Glyphs out;
     InterfacePtr<IPMUnknown> font(host::fonts::QueryInstalledFont("Noto Serif CJK SC", "Regular"));
-    if (!font || !host::fonts::FontFileOf(font.get(), &out.file, &out.index)) return out;
+    if (!font || !(out.bytes = host::fonts::FontBytesOf(font.get(), &out.index))) return out;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, out.file.c_str(), out.index, &face) != 0) return out;
+    if (OpenFace(library, out, &face) != 0) return out;
     for (UID spread : doc.Root().Extra().spreads) {
         for (UID page : doc.Get(spread)->Extra().pages) {
             const PMRect bounds = doc.PasteboardBounds(page);
@@ -145,7 +153,7 @@ std::size_t CairoDirect(const Glyphs& g, FT_Library library)
 {
     std::string out;
     FT_Face ft = nullptr;
-    if (FT_New_Face(library, g.file.c_str(), g.index, &ft) != 0) return 0;
+    if (!g.bytes || OpenFace(library, g, &ft) != 0) return 0;
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING);
     cairo_font_face_set_user_data(face, &kFaceKey, ft, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &out, kPageWidth, kPageHeight);

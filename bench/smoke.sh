@@ -35,6 +35,7 @@ declare -A smallest=(
   [penrose_bench]='/level:(6|8)/'
   [pdf_bench]='/2/'
   [compose_bench]='/10/'
+  [workbook_bench]='/30/'
   [pool_peers_bench]='^(tiles/8|decorated/6|edits/1000)/'
 )
 

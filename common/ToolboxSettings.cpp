@@ -1,8 +1,10 @@
 #include "common/ToolboxSettings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include "host/files/UserFile.h"
 
 namespace {
 
@@ -34,9 +36,11 @@ std::optional<std::string> ReadToolboxSetting(const std::filesystem::path& file,
     if (file.empty()) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << "Galleyware: cannot read the settings file " << file.string() << "\n";
+    std::istringstream in;
+    try {
+        in.str(host::files::ReadUserFile(file, host::files::kMaxSettingsFileBytes));
+    } catch (const host::files::ReadError& e) {
+        std::cerr << "Galleyware: cannot read the settings file " << file.string() << ": " << e.what() << "\n";
         return std::nullopt;
     }
     std::optional<std::string> value;

@@ -3,7 +3,8 @@
 // run time from a settings file. The file is $GALLEYWARE_SETTINGS, else $XDG_CONFIG_HOME/galleyware/settings.conf,
 // else ~/.config/galleyware/settings.conf. One setting per line, "key = value"; blank lines and lines
 // starting with '#' are skipped. Values are never written to any log; a line that is not a setting is
-// reported on standard error by its number only.
+// reported on standard error by its number only. The file is read through the checking file opener: a device,
+// a pipe, a folder or a file over 1 MiB is refused (reported on standard error) and gives no settings.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,8 +1,10 @@
-// Saved documents: the JSON is parsed and loaded as a document file; a document the loader accepts is then
+// Saved documents: the bytes are loaded as galleyhost loads a document file (the streaming reader, which refuses
+// a file nested past what a document needs before it goes any deeper); a document the loader accepts is then
 // dumped (which composes its stories), as opening it would.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <string_view>
 
 #include "Driver.h"
 #include "FuzzHost.h"
@@ -12,10 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static host::driver::Driver* const driver = &FuzzHost();
     (void)driver;
-    const nlohmann::json file = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (file.is_discarded()) return 0;
     try {
-        auto doc = host::doc::Document::FromFileJson(file, "fuzz");
+        auto doc = host::doc::Document::ReadFile(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
         (void)doc->ToJson().dump();
     } catch (const host::doc::HostDocError&) {
     }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "common/ToolboxSettings.h"
+#include "host/files/UserFile.h"
+#include "tests/support/HostileFiles.h"
 
 namespace {
 
@@ -41,6 +43,22 @@ TEST(ToolboxSettings, MissingFileHasNoSettings)
 {
     EXPECT_EQ(ReadToolboxSetting(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "settings" / "none.conf", "x"), std::nullopt);
     EXPECT_EQ(ReadToolboxSetting(std::filesystem::path(), "x"), std::nullopt);
+}
+
+TEST(ToolboxSettings, ADevicePipeFolderOrOversizedFileGivesNoSettingsAndSaysWhy)
+{
+    const auto folder = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "settings" / "hostile";
+    auto hostile = galley::test::MakeHostileFiles(folder, host::files::kMaxSettingsFileBytes + 1, "k = v\n");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero-link.conf");
+    hostile.push_back({"a link to a device", folder / "zero-link.conf"});
+    for (const auto& [what, file] : hostile) {
+        SCOPED_TRACE(what);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadToolboxSetting(file, "k"), std::nullopt);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot read the settings file " + file.string() + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(what == "a file over the cap" ? "larger than 1 MiB" : "not a file"), std::string::npos) << said;
+    }
 }
 
 TEST(ToolboxSettings, EnvironmentNamesTheFile)

@@ -2,6 +2,8 @@
 // session, and files it must skip.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -216,6 +218,31 @@ TEST(FontManager, SkipsFilesThatAreNotFontsOrAreDamagedAndSaysWhy)
     }
     EXPECT_NE(problems.back().find("Galley Serif Regular is installed already from"), std::string::npos)
         << problems.back();
+}
+
+TEST(FontManager, NamesEveryEntryItPassesOverThatIsNoFileAndNeverOpensIt)
+{
+    TempFolder folder("font-folder-entries");
+    const fs::path& at = folder.Path();
+    fs::copy_file(kFixtures / "GalleySerif-Regular.ttf", at / "a-good.ttf");
+    ASSERT_EQ(::mkfifo((at / "b-pipe.ttf").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", at / "c-zero.otf");
+    fs::create_directories(at / "d-folder.ttc");
+    fs::create_symlink(at / "no-such-font.ttf", at / "e-gone.ttf");
+    fs::create_symlink(kFixtures / "GalleyMono-Regular.otf", at / "f-link.otf");  // a link to a font is read
+    ASSERT_EQ(::mkfifo((at / "pipe.txt").c_str(), 0600), 0);  // not named as a font: not a font file at all
+
+    Driver driver;
+    host::driver::SetFontFolder(driver, at);  // returns: nothing waits on the pipe or reads the device
+    const auto fonts = host::driver::InstalledFonts(driver);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0].file, at / "f-link.otf");
+    EXPECT_EQ(fonts[1].file, at / "a-good.ttf");
+    EXPECT_EQ(host::driver::FontProblems(driver),
+              (std::vector<std::string>{(at / "b-pipe.ttf").string() + ": is a pipe, not a file",
+                                        (at / "c-zero.otf").string() + ": is a link to a device, not a file",
+                                        (at / "d-folder.ttc").string() + ": is a folder, not a file",
+                                        (at / "e-gone.ttf").string() + ": cannot be read: No such file or directory"}));
 }
 
 TEST(FontManager, RefusesAMissingFolderAndKeepsTheFontsItHad)

@@ -261,6 +261,33 @@ TEST_F(HostileInputTest, ASaveKilledHalfWayLeavesNothingTheNextSaveOfTheFileKeep
     EXPECT_NE(Read(file), saved);
 }
 
+TEST_F(HostileInputTest, EveryNameTheFileSystemTakesCanBeSavedAndSavedAgain)
+{
+    const auto folder = Folder("long names");
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GE(limit, 255);
+    std::string han;
+    for (int i = 0; i < 84; ++i) han += "\u6c49";  // 252 bytes, three to a character
+    // Names up to the longest a file may have, one cut inside a character were the temporary's name cut blindly.
+    for (const std::string& name : {std::string(240, 'a') + ".doc", std::string(241, 'b') + ".doc", std::string(251, 'c') + ".doc",
+                                    han + ".do"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const auto file = folder / name;
+        docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+        docs.Save(file);
+        const std::string first = Read(file);
+        docs.AddRectangle(1, PMRect(10, 50, 60, 90));
+        docs.Save(file);
+        EXPECT_NE(Read(file), first);
+        EXPECT_NO_THROW(docs.Load(file));
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, std::set<std::string>{name}) << "no temporary is left";
+        fs::remove(file);
+    }
+}
+
 TEST_F(HostileInputTest, DevicesPipesFoldersAndOversizedFilesAreRefusedBeforeTheyAreRead)
 {
     // Larger than any reader's cap (a document's is the largest); sparse, so it takes no disk.
@@ -411,6 +438,8 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
     const auto folder = Folder("lists");
     docs.AddLayer("Second");
     docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "text");
+    const UID group = styles.CreateColorGroup("Sea");
+    const UID teal = styles.CreateSwatch("Teal", "rgb", {0, 0.5, 0.5}, "Sea");
     const auto saved = folder / "good.doc";
     docs.Save(saved);
     json good = json::parse(Read(saved));
@@ -421,6 +450,8 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
     ASSERT_EQ(root["stories"].size(), 1u);
     const json firstSpread = root["spreads"][0], secondSpread = root["spreads"][1], story = root["stories"][0];
     const json layer = root["layers"][0];
+    ASSERT_GE(root["swatches"].size(), 4u);
+    const json none = root["swatches"][0], black = root["swatches"][3];
     const UID rootUid = doc.GetRootUID();
 
     struct Case {
@@ -447,6 +478,19 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
          "the document's page width is -300, but a page width or height lies between 1 and 100000 pt"},
         {"a page height past new-document's bound", [&](json& r) { r["pageSize"] = {0, 0, 300, 4294967296.0}; },
          "the document's page height is 4294967296, but a page width or height lies between 1 and 100000 pt"},
+        {"no swatches listed", [&](json& r) { r["swatches"] = json::array(); },
+         "object " + none.dump() + ": the document's \"swatches\" does not list it"},
+        {"a swatch listed twice", [&](json& r) { r["swatches"].push_back(black); },
+         "the document's \"swatches\" lists object " + black.dump() + " twice"},
+        {"a swatch left out", [&](json& r) { r["swatches"].erase(3); },
+         "object " + black.dump() + ": the document's \"swatches\" does not list it"},
+        {"a story listed as a swatch", [&](json& r) { r["swatches"].push_back(story); },
+         "the document's \"swatches\" names object " + story.dump() + ", which is missing or of the wrong kind"},
+        {"a colour group left out", [&](json& r) { EraseUid(r["swatches"], group); },
+         "object " + std::to_string(group.Get()) + ": the document's \"swatches\" does not list it"},
+        {"a swatch of a colour group listed by the document too", [&](json& r) { r["swatches"].push_back(teal.Get()); },
+         "the document's \"swatches\" lists object " + std::to_string(teal.Get()) + ", which lies in colour group " +
+             std::to_string(group.Get())},
     };
     const auto file = folder / "damaged.doc";
     for (const Case& k : cases) {
@@ -454,6 +498,16 @@ TEST_F(DamagedDocumentTest, TheDocumentsOwnListsNameEachOfItsSpreadsStoriesAndLa
         json damaged = good;
         k.damage(ObjectWithUid(damaged, rootUid));
         ExpectRefused(file, damaged.dump(), k.message);
+    }
+    // Each page's bounds have a page's size too: inverted bounds have none.
+    const UID page = doc.Get(UID(firstSpread.get<uint32>()))->Extra().pages.front();
+    for (const auto& [bounds, message] : std::vector<std::pair<json, std::string>>{
+             {{300, 0, 0, 400}, ": the page's width is -300, but a page width or height lies between 1 and 100000 pt"},
+             {{0, 400, 300, 0}, ": the page's height is -400, but a page width or height lies between 1 and 100000 pt"}}) {
+        SCOPED_TRACE(bounds.dump());
+        json damaged = good;
+        ObjectWithUid(damaged, page)["bounds"] = bounds;
+        ExpectRefused(file, damaged.dump(), "object " + std::to_string(page.Get()) + message);
     }
     // The bound is new-document's own.
     EXPECT_THROW(docs.New("Wide", 4294967296.0, 400), host::doc::HostDocError);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -369,6 +371,56 @@ TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
     EXPECT_EQ(line.glyphs[0].glyph, 0) << "drawn as the character, in the system face";
     EXPECT_NEAR(line.glyphs[0].advance.Value(), advance, 1e-6);
     EXPECT_NE(advance, 6.0) << "not half an em";
+}
+
+TEST_F(PdfExportTest, AFontChangedWhileTheProgramRunsIsStillSetDrawnAndExportedFromTheBytesItWasReadAs)
+{
+    const fs::path folder = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "changed-font";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path font = folder / "GalleyText-Regular.ttf";
+    fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/text-font/GalleyText-Regular.ttf", font);
+    host::driver::SetFontFolder(driver, folder);
+    // At 10 points in the fixture font: A kerned before V 5.7, V 6.5, 1 4.2, figures 5.6, comma and full stop 3,
+    // % 9 (a font that cannot be read would set them as half an em each, 5).
+    const auto widthOf = [&](UID story) {
+        InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+        return lines && lines->GetLineCount() == 1 ? lines->GetLine(0).width.Value() : -1.0;
+    };
+    const auto frame = [&](const std::string& text, double top) {
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, top, 290, top + 40), text));
+        styles.SetLocal(story, 0, static_cast<int32>(text.size()), "point-size", "10");
+        return story;
+    };
+    // Set (and shaped) before the file changes; its outlines are first asked for after.
+    ASSERT_NEAR(widthOf(frame("AV1,843.5%", 10)), 53.8, 1e-9);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* text;  // never set before: shaped after the change
+    };
+    const std::vector<Change> changes = {
+        {"cut to 0 bytes in place", [&] { fs::resize_file(font, 0); }, "1,843.5%AV"},
+        {"replaced by a named pipe", [&] { fs::remove(font); ASSERT_EQ(::mkfifo(font.c_str(), 0600), 0); }, "%AV1,843.5"},
+        {"replaced by a link to /dev/zero", [&] { fs::remove(font); fs::create_symlink("/dev/zero", font); }, "5%AV1,843."},
+    };
+    double top = 60;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        EXPECT_NEAR(widthOf(frame(change.text, top)), 53.8, 1e-9);
+        top += 50;
+        // Drawn as the font's outlines, none as text in a fallback font.
+        const std::string svg = docs.RenderSvg();
+        EXPECT_NE(svg.find("<use data-char=\"%\""), std::string::npos);
+        EXPECT_EQ(svg.find("<text"), std::string::npos);
+        // Exported with the font embedded, its text searchable.
+        const fs::path pdf = Export("changed-font.pdf");
+        EXPECT_NE(PageText(pdf, 1).find(change.text), std::string::npos) << PageText(pdf, 1);
+        const std::string fonts = RunCommand("pdffonts " + Quoted(pdf)).first;
+        EXPECT_NE(fonts.find("GalleyText-Regular"), std::string::npos) << fonts;
+    }
 }
 
 }  // namespace

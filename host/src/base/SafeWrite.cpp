@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <streambuf>
@@ -74,17 +77,37 @@ void SyncFolder(const fs::path& folder)
     if (result != 0 && error != EINVAL) throw WriteError("cannot flush the folder " + folder.string() + ": " + Reason(error));
 }
 
-// "." + name + ".saving-" and six more characters: the temporary files writing `name` makes beside it.
-std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".saving-"; }
+constexpr std::size_t kTemporaryTail = 6;  // the characters after the prefix that tell one temporary from another
+
+// "." + name + ".saving-" and six more characters: the temporary files writing `name` makes beside it. Where that
+// is longer than a name the folder takes, the name is cut (at a character's boundary) and "~" and a hash of the
+// whole name follow it, so that every name the file system accepts can be saved, and the temporaries of one file
+// still start the same.
+std::string TemporaryPrefix(const fs::path& folder, const fs::path& target)
+{
+    static const std::string kSaving = ".saving-";
+    const std::string name = target.filename().string();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    if (1 + name.size() + kSaving.size() + kTemporaryTail <= room) return "." + name + kSaving;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    const std::size_t fixed = 1 + 1 + 16 + kSaving.size() + kTemporaryTail;
+    std::size_t keep = room > fixed ? std::min(name.size(), room - fixed) : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + "~" + hex + kSaving;
+}
 
 // Removes what a write of `target` that never ended (a killed process, a power loss) left beside it.
 void RemoveLeftovers(const fs::path& folder, const fs::path& target)
 {
-    const std::string prefix = TemporaryPrefix(target);
+    const std::string prefix = TemporaryPrefix(folder, target);
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() + kTemporaryTail || name.compare(0, prefix.size(), prefix) != 0) continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
     }
@@ -97,8 +120,8 @@ fs::path TemporaryName(const fs::path& folder, const fs::path& target, unsigned 
     static unsigned counter = 0;
     unsigned long long value = (static_cast<unsigned long long>(::getpid()) << 20) ^ (++counter * 2654435761ull) ^ attempt;
     std::string suffix;
-    for (int i = 0; i < 6; ++i, value /= 62) suffix += kDigits[value % 62];
-    return folder / (TemporaryPrefix(target) + suffix);
+    for (std::size_t i = 0; i < kTemporaryTail; ++i, value /= 62) suffix += kDigits[value % 62];
+    return folder / (TemporaryPrefix(folder, target) + suffix);
 }
 
 }  // namespace
@@ -141,7 +164,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
     s.fd = ::open(s.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     s.anonymous = s.fd >= 0;
     if (!s.anonymous) {
-        std::string pattern = (s.folder / (TemporaryPrefix(s.target) + "XXXXXX")).string();
+        std::string pattern = (s.folder / (TemporaryPrefix(s.folder, s.target) + "XXXXXX")).string();
         s.fd = ::mkstemp(pattern.data());
         if (s.fd < 0) throw WriteError("cannot create a file in " + s.folder.string() + s.via + ": " + Reason(errno));
         s.temporary = pattern;

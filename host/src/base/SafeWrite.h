@@ -18,7 +18,8 @@ struct WriteError : std::runtime_error {
 // target has (a new file: those a new file gets); Commit flushes it to disk, hands it to `check` (which throws to
 // refuse it; the path it gets reads the new file), renames it over the target and flushes the folder, so that
 // the rename outlives a power loss. The new file has no name until the commit (O_TMPFILE), so that even a killed
-// process leaves nothing; where the file system has no such files it is a temporary ".NAME.saving-XXXXXX",
+// process leaves nothing; where the file system has no such files it is a temporary ".NAME.saving-XXXXXX" (a NAME
+// too long for that is cut and followed by "~" and a hash of it),
 // removed by a writer destroyed uncommitted and, if the process was killed, by the next write of the same file.
 // Errors are WriteError with the reason, naming the target when a link led elsewhere.
 class SafeFileWriter {

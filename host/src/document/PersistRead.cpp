@@ -827,8 +827,9 @@ void DocumentFileReader::CheckStructure()
 }
 
 // The document's own lists, as a document keeps them: every spread, master spread, layer and story of the file
-// is listed exactly once, in the document's list of its kind, and nothing else is listed there; the pages have
-// a size a new document may have.
+// is listed exactly once, in the document's list of its kind, and nothing else is listed there; every colour
+// group and every swatch outside a colour group is listed exactly once in its swatch list, and nothing else; the
+// page size and every page's bounds have a size a new document may have (bounds that are inverted have none).
 void DocumentFileReader::CheckDocumentLists(const Record& root) const
 {
     const Document& doc = *fDoc;
@@ -851,6 +852,14 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
             if (listed[u.Get()]++) throw HostDocError(where + " lists object " + std::to_string(u.Get()) + " twice");
         }
     }
+    const std::string swatchList = "the document's \"swatches\"";
+    for (UID u : x.swatches) {
+        Require(u, {Kind::Swatch, Kind::ColorGroup}, swatchList);
+        if (const UID group = doc.Get(u)->parent; group.IsValid()) {
+            throw HostDocError(swatchList + " lists object " + std::to_string(u.Get()) + ", which lies in colour group " + std::to_string(group.Get()));
+        }
+        if (listed[u.Get()]++) throw HostDocError(swatchList + " lists object " + std::to_string(u.Get()) + " twice");
+    }
     for (std::size_t i = 1; i < records.size(); ++i) {
         const Record* r = records[i].get();
         if (!r || listed[i]) continue;
@@ -859,13 +868,22 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
                 throw HostDocError("object " + std::to_string(i) + ": the document's \"" + list.key + "\" does not list it");
             }
         }
+        if (r->kind == Kind::ColorGroup || (r->kind == Kind::Swatch && !r->parent.IsValid())) {
+            throw HostDocError("object " + std::to_string(i) + ": " + swatchList + " does not list it");
+        }
     }
-    const double width = x.pageSize.Width().Value(), height = x.pageSize.Height().Value();
-    if (const std::string refusal = kPageSideRange.Refusal(width); !refusal.empty()) {
-        throw HostDocError("the document's page width " + refusal);
-    }
-    if (const std::string refusal = kPageSideRange.Refusal(height); !refusal.empty()) {
-        throw HostDocError("the document's page height " + refusal);
+    const auto checkSize = [](const PMRect& bounds, const std::string& whose) {
+        if (const std::string refusal = kPageSideRange.Refusal(bounds.Width().Value()); !refusal.empty()) {
+            throw HostDocError(whose + " width " + refusal);
+        }
+        if (const std::string refusal = kPageSideRange.Refusal(bounds.Height().Value()); !refusal.empty()) {
+            throw HostDocError(whose + " height " + refusal);
+        }
+    };
+    checkSize(x.pageSize, "the document's page");
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const Record* r = records[i].get();
+        if (r && r->kind == Kind::Page) checkSize(r->bounds, "object " + std::to_string(i) + ": the page's");
     }
 }
 

@@ -1,15 +1,20 @@
-// Placing a workbook sheet as a table: the sheet-name preference and the import command. The workbook's ZIP
-// container is opened once; the workbook part and its relationships are read whole, the sheet is found by name
-// through them, and the shared strings and the sheet are parsed as they are inflated.
+// Placing a workbook sheet as a table: the sheet-name preference and the import command. The workbook file is
+// read once, through the checking file opener, into memory the host holds, and its ZIP container opened over
+// those bytes; the workbook part and its relationships are read whole once and give every sheet's part by name;
+// the shared strings are parsed once as they are inflated, each sheet as it is inflated. The last workbook read
+// is kept while its file stays the same (the same file, size and times), so that a run importing its sheets one
+// after another reads the file and opens the archive once.
 #include "WorkbookImport.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,18 +30,6 @@
 namespace host::doc {
 namespace {
 
-class ImportPreferencesArea final : public ApplicationArea {
-public:
-    explicit ImportPreferencesArea(Application&) {}
-    std::string sheetName;
-};
-
-ImportPreferencesArea* Preferences()
-{
-    Application* app = Application::Current();
-    return app ? &app->Area<ImportPreferencesArea>() : nullptr;
-}
-
 // Limits sized for workbooks, checked before or while the work is done: the archive and its entries; a part
 // held whole (the workbook and its relationships); what is inflated in all (shared strings and the sheet are
 // parsed as they are inflated, never held); the shared strings by count and by text; the cells of the sheet
@@ -48,14 +41,6 @@ constexpr std::uint64_t kMaxInflated = 512ull << 20;
 constexpr std::size_t kMaxSharedStrings = 1u << 20;
 constexpr std::uint64_t kMaxSharedText = 64ull << 20;
 constexpr std::size_t kMaxImportCells = 100000;
-
-struct ZipArchive {
-    zip_t* archive = nullptr;
-    ~ZipArchive()
-    {
-        if (archive) zip_discard(archive);
-    }
-};
 
 // An entry held whole: at most kMaxHeldPart, exactly as many bytes as its record says; false when missing.
 bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, std::string& content, std::string& problem)
@@ -347,21 +332,20 @@ private:
     std::string fType, fValue;
 };
 
-// The relationship id of the first sheet of that name in the workbook part (sheets/sheet of its root).
-class SheetId final : public XmlStream {
+// The relationship id of the first sheet of each name in the workbook part (sheets/sheet of its root).
+class SheetIds final : public XmlStream {
 public:
-    explicit SheetId(const std::string& sheetName) : fName(sheetName) {}
-    std::string id;
+    std::map<std::string, std::string> ids;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
     {
         if (Depth() == 2 && name == "sheets" && !fSheetsSeen) {
             fSheetsSeen = fInSheets = true;
-        } else if (Depth() == 3 && fInSheets && name == "sheet" && id.empty()) {
+        } else if (Depth() == 3 && fInSheets && name == "sheet") {
             const char* sheet = Attribute(attributes, "name");
             const char* rid = Attribute(attributes, "r:id");
-            if (sheet && rid && fName == sheet) id = rid;
+            if (sheet && rid) ids.emplace(sheet, rid);
         }
     }
     void End(std::string_view) override
@@ -370,15 +354,13 @@ private:
     }
     void Text(std::string_view) override {}
 
-    const std::string& fName;
     bool fSheetsSeen = false, fInSheets = false;
 };
 
-// The target of the last relationship with that id in the relationships part (Relationship of its root).
-class RelationshipTarget final : public XmlStream {
+// The target of the last relationship of each id in the relationships part (Relationship of its root).
+class RelationshipTargets final : public XmlStream {
 public:
-    explicit RelationshipTarget(const std::string& id) : fId(id) {}
-    std::string target;
+    std::map<std::string, std::string> targets;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -386,91 +368,184 @@ private:
         if (Depth() != 2 || name != "Relationship") return;
         const char* rid = Attribute(attributes, "Id");
         const char* t = Attribute(attributes, "Target");
-        if (rid && t && fId == rid) target = t;
+        if (rid && t) targets[rid] = t;
     }
     void End(std::string_view) override {}
     void Text(std::string_view) override {}
-
-    const std::string& fId;
 };
+
+// A workbook read for import: the file's bytes, the archive over them, and what every sheet needs, read once.
+class HeldWorkbook {
+public:
+    HeldWorkbook() = default;
+    HeldWorkbook(const HeldWorkbook&) = delete;
+    HeldWorkbook& operator=(const HeldWorkbook&) = delete;
+    ~HeldWorkbook()
+    {
+        if (fArchive) zip_discard(fArchive);
+    }
+
+    // The workbook of the file; null with `problem` when the file or its workbook part cannot be read.
+    static std::unique_ptr<HeldWorkbook> Open(const std::filesystem::path& path, std::string& problem)
+    {
+        auto held = std::make_unique<HeldWorkbook>();
+        if (!held->Read(path, problem)) return nullptr;
+        return held;
+    }
+
+    // The file `path` names now (followed as opening follows it) is the one this was read from, unchanged.
+    bool IsStill(const std::filesystem::path& path) const
+    {
+        struct stat now;
+        return path == fPath && ::stat(path.c_str(), &now) == 0 && now.st_dev == fIdentity.st_dev && now.st_ino == fIdentity.st_ino &&
+               now.st_size == fIdentity.st_size && now.st_mtim.tv_sec == fIdentity.st_mtim.tv_sec &&
+               now.st_mtim.tv_nsec == fIdentity.st_mtim.tv_nsec && now.st_ctim.tv_sec == fIdentity.st_ctim.tv_sec &&
+               now.st_ctim.tv_nsec == fIdentity.st_ctim.tv_nsec;
+    }
+
+    // The sheet's cells as text by (row, column); false with `problem` when the sheet cannot be read.
+    bool ReadSheet(const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells, std::string& problem)
+    {
+        const auto id = fSheetIds.find(sheetName);
+        if (id == fSheetIds.end()) {
+            problem = "the workbook has no sheet \"" + sheetName + "\"";
+            return false;
+        }
+        const auto found = fTargets.find(id->second);
+        const std::string target = found == fTargets.end() ? std::string() : found->second;
+        // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
+        if (target.empty() || target.find("..") != std::string::npos) {
+            problem = "the sheet's part is not named within the archive";
+            return false;
+        }
+        const std::string part = target.front() == '/' ? target.substr(1) : "xl/" + target;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(fArchive, part.c_str(), 0, &st) != 0) {
+            problem = "the archive has no " + part;
+            return false;
+        }
+        if (!ReadSharedStrings(problem)) return false;
+        std::uint64_t budget = fBudget;
+        SheetCells sheet(fShared);
+        if (!sheet.Run(fArchive, part, budget)) {
+            problem = sheet.problem;
+            return false;
+        }
+        cells = std::move(sheet.cells);
+        return true;
+    }
+
+private:
+    bool Read(const std::filesystem::path& path, std::string& problem)
+    {
+        try {
+            host::files::UserFile in(path, kMaxFile);
+            if (::fstat(in.Descriptor(), &fIdentity) != 0) throw host::files::ReadError("cannot be examined");
+            fBytes.resize(static_cast<std::size_t>(in.Size()));
+            fBytes.resize(in.Read(fBytes.data(), fBytes.size()));
+        } catch (const host::files::ReadError& e) {
+            problem = e.what();
+            return false;
+        }
+        fPath = path;
+        if (fBytes.empty()) {
+            problem = "the file is empty";
+            return false;
+        }
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(fBytes.data(), fBytes.size(), 0, &error);
+        fArchive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+        if (source && !fArchive) zip_source_free(source);
+        zip_error_fini(&error);
+        if (!fArchive) {
+            problem = "not a ZIP archive";
+            return false;
+        }
+        const zip_int64_t entries = zip_get_num_entries(fArchive, 0);
+        if (entries <= 0 || entries > kMaxEntries) {
+            problem = entries <= 0 ? "the archive is empty" : "the archive has more than " + std::to_string(kMaxEntries) + " entries";
+            return false;
+        }
+        fBudget = kMaxInflated;
+        std::string workbookXml, relsXml;
+        if (!ReadPart(fArchive, "xl/workbook.xml", fBudget, workbookXml, problem) ||
+            !ReadPart(fArchive, "xl/_rels/workbook.xml.rels", fBudget, relsXml, problem)) {
+            if (problem.empty()) problem = "not a workbook (no xl/workbook.xml or its relationships)";
+            return false;
+        }
+        SheetIds sheets;
+        if (!sheets.RunHeld("xl/workbook.xml", workbookXml)) {
+            problem = sheets.problem;
+            return false;
+        }
+        RelationshipTargets relationships;
+        if (!relationships.RunHeld("xl/_rels/workbook.xml.rels", relsXml)) {
+            problem = relationships.problem;
+            return false;
+        }
+        fSheetIds = std::move(sheets.ids);
+        fTargets = std::move(relationships.targets);
+        return true;
+    }
+
+    // The shared strings, parsed when a sheet first needs them; their problem is every sheet's.
+    bool ReadSharedStrings(std::string& problem)
+    {
+        if (!fSharedRead) {
+            fSharedRead = true;
+            zip_stat_t st;
+            zip_stat_init(&st);
+            SharedStrings shared;
+            if (zip_stat(fArchive, "xl/sharedStrings.xml", 0, &st) == 0 && !shared.Run(fArchive, "xl/sharedStrings.xml", fBudget)) {
+                fSharedProblem = shared.problem;
+            }
+            fShared = std::move(shared.strings);
+        }
+        if (fSharedProblem.empty()) return true;
+        problem = fSharedProblem;
+        return false;
+    }
+
+    std::filesystem::path fPath;
+    struct stat fIdentity {};
+    std::string fBytes;  // what the archive reads; outlives it
+    zip_t* fArchive = nullptr;
+    std::uint64_t fBudget = 0;  // what may still be inflated for one sheet
+    std::map<std::string, std::string> fSheetIds, fTargets;
+    bool fSharedRead = false;
+    std::vector<std::string> fShared;
+    std::string fSharedProblem;
+};
+
+class ImportPreferencesArea final : public ApplicationArea {
+public:
+    explicit ImportPreferencesArea(Application&) {}
+    std::string sheetName;
+    std::unique_ptr<HeldWorkbook> workbook;  // the last workbook read, while its file is unchanged
+};
+
+ImportPreferencesArea* Preferences()
+{
+    Application* app = Application::Current();
+    return app ? &app->Area<ImportPreferencesArea>() : nullptr;
+}
 
 // The sheet's cells as text by (row, column); false with `problem` when the workbook or the sheet cannot be read.
 bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells,
                std::string& problem)
 {
     const std::filesystem::path& path = file.GetPath();
-    std::uint64_t size = 0;
-    try {
-        size = host::files::UserFile(path, kMaxFile).Size();
-    } catch (const host::files::ReadError& e) {
-        problem = e.what();
-        return false;
+    ImportPreferencesArea* area = Preferences();
+    std::unique_ptr<HeldWorkbook> local;
+    std::unique_ptr<HeldWorkbook>& held = area ? area->workbook : local;
+    if (!held || !held->IsStill(path)) {
+        held.reset();  // the one held goes before another is read
+        held = HeldWorkbook::Open(path, problem);
+        if (!held) return false;
     }
-    if (size == 0) {
-        problem = "the file is empty";
-        return false;
-    }
-    // The archive is read from the file as its entries are needed, each once.
-    int code = 0;
-    ZipArchive zip;
-    zip.archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip.archive) {
-        problem = "not a ZIP archive";
-        return false;
-    }
-    const zip_int64_t entries = zip_get_num_entries(zip.archive, 0);
-    if (entries <= 0 || entries > kMaxEntries) {
-        problem = entries <= 0 ? "the archive is empty" : "the archive has more than " + std::to_string(kMaxEntries) + " entries";
-        return false;
-    }
-    std::uint64_t budget = kMaxInflated;
-    std::string workbookXml, relsXml;
-    if (!ReadPart(zip.archive, "xl/workbook.xml", budget, workbookXml, problem) ||
-        !ReadPart(zip.archive, "xl/_rels/workbook.xml.rels", budget, relsXml, problem)) {
-        if (problem.empty()) problem = "not a workbook (no xl/workbook.xml or its relationships)";
-        return false;
-    }
-    SheetId sheetId(sheetName);
-    if (!sheetId.RunHeld("xl/workbook.xml", workbookXml)) {
-        problem = sheetId.problem;
-        return false;
-    }
-    const std::string& id = sheetId.id;
-    if (id.empty()) {
-        problem = "the workbook has no sheet \"" + sheetName + "\"";
-        return false;
-    }
-    RelationshipTarget relationship(id);
-    if (!relationship.RunHeld("xl/_rels/workbook.xml.rels", relsXml)) {
-        problem = relationship.problem;
-        return false;
-    }
-    const std::string& target = relationship.target;
-    // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
-    if (target.empty() || target.find("..") != std::string::npos) {
-        problem = "the sheet's part is not named within the archive";
-        return false;
-    }
-    const std::string part = target.front() == '/' ? target.substr(1) : "xl/" + target;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip.archive, part.c_str(), 0, &st) != 0) {
-        problem = "the archive has no " + part;
-        return false;
-    }
-    SharedStrings shared;
-    zip_stat_init(&st);
-    if (zip_stat(zip.archive, "xl/sharedStrings.xml", 0, &st) == 0 && !shared.Run(zip.archive, "xl/sharedStrings.xml", budget)) {
-        problem = shared.problem;
-        return false;
-    }
-    SheetCells sheet(shared.strings);
-    if (!sheet.Run(zip.archive, part, budget)) {
-        problem = sheet.problem;
-        return false;
-    }
-    cells = std::move(sheet.cells);
-    return true;
+    return held->ReadSheet(sheetName, cells, problem);
 }
 
 class WorkbookImportUtilsImpl final : public CPMUnknown<IWorkbookImportUtils> {

@@ -31,7 +31,8 @@ public:
     // that is not installed is refused with a HostError and the substitutions stay as they were.
     void SetSubstitute(const std::string& missing, const std::string& family);
     const FontFace* FindPostScriptName(const std::string& postScriptName) const;
-    // Files that were skipped and why (not a font, damaged, a second font of the same family and style).
+    // Files that were skipped and why (not a font, damaged, a second font of the same family and style; an entry
+    // named as a font file that is a pipe, a device, a folder or a link to one).
     const std::vector<std::string>& Problems() const { return fProblems; }
 
 private:

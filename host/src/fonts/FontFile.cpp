@@ -74,23 +74,28 @@ public:
     OpenFace& operator=(const OpenFace&) = delete;
     ~OpenFace() { Close(); }
 
-    FT_Error Open(const std::filesystem::path& file, FT_Long index)
+    // A face over the bytes of a font file, which it holds while it is open.
+    FT_Error Open(std::shared_ptr<const std::string> bytes, FT_Long index)
     {
         Close();
         fLibrary = Library();
-        if (!fLibrary) return FT_Err_Cannot_Open_Resource;
-        return FT_New_Face(fLibrary.get(), file.c_str(), index, &fFace);
+        if (!fLibrary || !bytes) return FT_Err_Cannot_Open_Resource;
+        fBytes = std::move(bytes);
+        return FT_New_Memory_Face(fLibrary.get(), reinterpret_cast<const FT_Byte*>(fBytes->data()),
+                                  static_cast<FT_Long>(fBytes->size()), index, &fFace);
     }
     void Close()
     {
         if (fFace) FT_Done_Face(fFace);
         fFace = nullptr;
+        fBytes.reset();
         fLibrary.reset();
     }
     FT_Face Get() const { return fFace; }
 
 private:
     std::shared_ptr<FT_LibraryRec_> fLibrary;
+    std::shared_ptr<const std::string> fBytes;
     FT_Face fFace = nullptr;
 };
 
@@ -229,11 +234,15 @@ FontFace ReadFace(FT_Face face)
     return result;
 }
 
-std::string ErrorOfOpening(FT_Error error, bool collection)
+// `tag`: the file's first four bytes, its sfnt version or collection tag.
+std::string ErrorOfOpening(FT_Error error, std::uint32_t tag)
 {
     if (error == FT_Err_Cannot_Open_Resource) return "cannot be opened";
-    if (collection) return "is a damaged font collection";
-    if (error == FT_Err_Unknown_File_Format) return "is not an OpenType or TrueType font";
+    if (tag == kCollectionTag) return "is a damaged font collection";
+    // FreeType's drivers, each trying the bytes in turn, may end on a read past the end of a file that starts as
+    // no OpenType or TrueType font does.
+    const bool sfnt = tag == 0x00010000 || tag == 0x4F54544F /* OTTO */ || tag == 0x74727565 /* true */ || tag == 0x74797031 /* typ1 */;
+    if (error == FT_Err_Unknown_File_Format || !sfnt) return "is not an OpenType or TrueType font";
     if (error == FT_Err_Invalid_Stream_Operation || error == FT_Err_Invalid_Stream_Read || error == FT_Err_Invalid_Stream_Seek) {
         return "is cut short";
     }
@@ -293,7 +302,7 @@ struct PathWriter {
 // The face opened for its outlines when first asked, and the paths made so far.
 class GlyphSource {
 public:
-    GlyphSource(std::filesystem::path file, int index) : fFile(std::move(file)), fIndex(index) {}
+    GlyphSource(std::shared_ptr<const std::string> bytes, int index) : fBytes(std::move(bytes)), fIndex(index) {}
 
     std::optional<std::string> Path(std::uint16_t glyph) { return Load(glyph).path; }
     double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
@@ -387,11 +396,13 @@ public:
     }
 
 private:
-    // The face for shaping, read from the same file when first asked; null when it cannot be read.
+    // The face for shaping, over the same bytes as FreeType's (the blob holds them too), made when first asked.
     hb_font_t* HbFont()
     {
         if (fHbFont || fHbFailed) return fHbFont;
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(fFile.c_str());
+        auto* held = new std::shared_ptr<const std::string>(fBytes);
+        hb_blob_t* blob = hb_blob_create_or_fail(fBytes->data(), static_cast<unsigned int>(fBytes->size()), HB_MEMORY_MODE_READONLY, held,
+                                                 [](void* user) { delete static_cast<std::shared_ptr<const std::string>*>(user); });
         if (!blob) {
             fHbFailed = true;
             return nullptr;
@@ -415,7 +426,7 @@ private:
     {
         const std::lock_guard<std::mutex> lock(FreeTypeLock());
         if (auto known = fGlyphs.find(glyph); known != fGlyphs.end()) return known->second;
-        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fFile, fIndex) != 0;
+        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fBytes, fIndex) != 0;
         FT_Face face = fFace.Get();
         Glyph loaded;
         if (face && glyph < face->num_glyphs &&
@@ -438,7 +449,7 @@ private:
         return loaded;
     }
 
-    std::filesystem::path fFile;
+    std::shared_ptr<const std::string> fBytes;
     int fIndex;
     OpenFace fFace;
     bool fFailed = false;
@@ -460,42 +471,36 @@ bool HasFontFileExtension(const std::filesystem::path& file)
 FontFileContents ReadFontFile(const std::filesystem::path& file)
 {
     FontFileContents result;
-    std::uint64_t size = 0;
+    std::shared_ptr<const std::string> bytes;
     try {
-        size = host::files::UserFile(file, host::files::kMaxFontFileBytes).Size();
+        bytes = std::make_shared<const std::string>(host::files::ReadUserFile(file, host::files::kMaxFontFileBytes));
     } catch (const host::files::ReadError& e) {
         result.error = std::string("cannot be read: ") + e.what();
         return result;
     }
+    const std::uint64_t size = bytes->size();
     const std::lock_guard<std::mutex> lock(FreeTypeLock());
     try {
         if (size < 12) throw FormatError{"is cut short"};
         OpenFace first;
-        FT_Error error = first.Open(file, 0);
-        bool collection = false;
-        if (error == 0) {
-            collection = TableBytes(first.Get(), 0, 0, 4) == std::vector<FT_Byte>{'t', 't', 'c', 'f'};
-        } else {
-            // FreeType says little about a collection it cannot open: its header tells.
-            unsigned char head[4] = {0, 0, 0, 0};
-            try {
-                collection = host::files::UserFile(file, host::files::kMaxFontFileBytes).Read(head, 4) == 4 &&
-                             ((std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3]) == kCollectionTag;
-            } catch (const host::files::ReadError&) {
-            }
-            throw FormatError{ErrorOfOpening(error, collection)};
-        }
+        FT_Error error = first.Open(bytes, 0);
+        // FreeType says little about a collection it cannot open: its header tells.
+        const auto* head = reinterpret_cast<const unsigned char*>(bytes->data());
+        const std::uint32_t tag = (std::uint32_t(head[0]) << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        const bool collection = tag == kCollectionTag;
+        if (error != 0) throw FormatError{ErrorOfOpening(error, tag)};
         const FT_Long count = first.Get()->num_faces;
         if (count <= 0 || count > FT_Long(kMaxFontsInCollection)) throw FormatError{"is a damaged font collection"};
         for (FT_Long i = 0; i < count; ++i) {
             OpenFace other;
-            if (i > 0 && (error = other.Open(file, i)) != 0) throw FormatError{ErrorOfOpening(error, collection)};
+            if (i > 0 && (error = other.Open(bytes, i)) != 0) throw FormatError{ErrorOfOpening(error, tag)};
             FT_Face face = i == 0 ? first.Get() : other.Get();
             CheckTableDirectory(face, collection, static_cast<int>(i), static_cast<FT_ULong>(size));
             FontFace read = ReadFace(face);
             read.file = file;
             read.indexInFile = static_cast<int>(i);
-            read.glyphs = std::make_shared<GlyphSource>(file, static_cast<int>(i));
+            read.bytes = bytes;
+            read.glyphs = std::make_shared<GlyphSource>(bytes, static_cast<int>(i));
             result.faces.push_back(std::move(read));
         }
     } catch (const FormatError& e) {

@@ -1,6 +1,8 @@
 #pragma once
 // Reading OpenType / TrueType files and collections through FreeType: the fonts' names, character maps and
-// glyph outlines.
+// glyph outlines. A font file is read once, through the checking file opener, into bytes the program holds:
+// FreeType, HarfBuzz and the PDF writer all read those bytes, never the file again, so that a file changed or
+// replaced after it was read (cut short, a pipe, a device) changes nothing.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,6 +27,8 @@ struct FontFace {
     std::shared_ptr<const std::map<char32_t, std::uint16_t>> characters;
     std::filesystem::path file;
     int indexInFile = 0;         // position of the font in a collection, 0 otherwise
+    // The whole file as it was read, shared by every face of the file and their copies.
+    std::shared_ptr<const std::string> bytes;
     // Where the face's outlines come from, opened when first asked; shared by the copies of the face.
     std::shared_ptr<GlyphSource> glyphs;
 };

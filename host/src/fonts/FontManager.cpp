@@ -40,6 +40,27 @@ std::atomic<std::uint64_t> gInstalledFontsChanges{1};
 
 std::uint64_t InstalledFontsChange() { return gInstalledFontsChanges.load(); }
 
+namespace {
+
+// Why an entry of the font folder that is no regular file is passed over; empty for a regular file.
+std::string NotAFontFile(const std::filesystem::file_status& status, bool link)
+{
+    using std::filesystem::file_type;
+    const char* kind = nullptr;
+    switch (status.type()) {
+    case file_type::regular: return {};
+    case file_type::directory: kind = "a folder"; break;
+    case file_type::fifo: kind = "a pipe"; break;
+    case file_type::block:
+    case file_type::character: kind = "a device"; break;
+    case file_type::socket: kind = "a socket"; break;
+    default: kind = "something other than a file"; break;
+    }
+    return std::string("is ") + (link ? "a link to " : "") + kind + ", not a file";
+}
+
+}  // namespace
+
 void FontArea::SetFolder(const std::filesystem::path& folder)
 {
     std::vector<FontFace> faces;
@@ -49,16 +70,21 @@ void FontArea::SetFolder(const std::filesystem::path& folder)
         if (!std::filesystem::is_directory(folder, ec)) {
             throw HostError("font folder " + folder.string() + " does not exist");
         }
-        std::vector<std::filesystem::path> files;
+        // Every entry named as a font file is read or named with the reason it was passed over; an entry that
+        // is no regular file (a pipe, a device, a folder, also through a link) is never opened.
+        std::vector<std::pair<std::filesystem::path, std::string>> files;
         for (auto it = std::filesystem::recursive_directory_iterator(
                  folder, std::filesystem::directory_options::skip_permission_denied, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_regular_file(ec) && HasFontFileExtension(it->path())) files.push_back(it->path());
+            if (!HasFontFileExtension(it->path())) continue;
+            std::error_code statusError;
+            const std::filesystem::file_status status = std::filesystem::status(it->path(), statusError);
+            files.emplace_back(it->path(), statusError ? "cannot be read: " + statusError.message() : NotAFontFile(status, it->is_symlink(statusError)));
         }
         if (ec) throw HostError("font folder " + folder.string() + " cannot be read: " + ec.message());
         std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
-            FontFileContents contents = ReadFontFile(file);
+        for (const auto& [file, passedOver] : files) {
+            FontFileContents contents = passedOver.empty() ? ReadFontFile(file) : FontFileContents{{}, passedOver};
             if (!contents.error.empty()) {
                 problems.push_back(file.string() + ": " + contents.error);
                 continue;
@@ -355,6 +381,14 @@ bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexI
     if (file) *file = face->file;
     if (indexInFile) *indexInFile = face->indexInFile;
     return true;
+}
+
+std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInFile)
+{
+    const FontFace* face = FaceOf(font);
+    if (!face || !face->bytes) return nullptr;
+    if (indexInFile) *indexInFile = face->indexInFile;
+    return face->bytes;
 }
 
 }  // namespace host::fonts

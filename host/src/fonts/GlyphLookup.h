@@ -43,5 +43,8 @@ std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font);
 std::string FontKeyOf(const IPMUnknown* font);
 // The file of the installed font and its place in it (0 unless the file is a collection); false for no font.
 bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile);
+// The bytes of the installed font's file as they were read when it was installed, and its place in them; null
+// for no font. Whoever draws with the font reads these, never the file again.
+std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInFile);
 
 }  // namespace host::fonts

@@ -68,10 +68,17 @@ FT_Library FaceLibrary()
 
 const cairo_user_data_key_t kFaceKey{};
 
-void CloseFace(void* face)
+// A FreeType face handed to cairo and the bytes it reads (null for a face over a file).
+struct HeldFace {
+    FT_Face face = nullptr;
+    std::shared_ptr<const std::string> bytes;
+};
+
+void CloseFace(void* held)
 {
+    const std::unique_ptr<HeldFace> face(static_cast<HeldFace*>(held));
     const std::lock_guard<std::mutex> lock(FaceLock());
-    FT_Done_Face(static_cast<FT_Face>(face));
+    FT_Done_Face(face->face);
 }
 
 // The cairo faces of the installed fonts a drawing uses, one per font file and place in it.
@@ -97,9 +104,9 @@ public:
         if (key.empty()) return nullptr;
         auto known = fFaces.find(key);
         if (known == fFaces.end()) {
-            std::filesystem::path file;
             int index = 0;
-            known = fFaces.emplace(key, fonts::FontFileOf(font, &file, &index) ? Open(file, index, nullptr) : nullptr).first;
+            std::shared_ptr<const std::string> bytes = fonts::FontBytesOf(font, &index);
+            known = fFaces.emplace(key, bytes ? Open(std::move(bytes), index) : nullptr).first;
         }
         font->AddRef();
         fLastFont.reset(const_cast<IPMUnknown*>(font));
@@ -146,22 +153,46 @@ private:
         cairo_font_face_t* cairo = nullptr;
     };
 
-    // A cairo face over a FreeType face of the file (the FreeType face in `*ft` when asked); cairo closes it.
+    // A cairo face over a FreeType face of a system font's file (the FreeType face in `*ft` when asked).
     static cairo_font_face_t* Open(const std::filesystem::path& file, int index, FT_Face* ft)
     {
-        FT_Face face = nullptr;
+        auto held = std::make_unique<HeldFace>();
         {
             const std::lock_guard<std::mutex> lock(FaceLock());
-            if (!FaceLibrary() || FT_New_Face(FaceLibrary(), file.c_str(), index, &face) != 0) return nullptr;
+            if (!FaceLibrary() || FT_New_Face(FaceLibrary(), file.c_str(), index, &held->face) != 0) return nullptr;
         }
-        cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-        if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS ||
-            cairo_font_face_set_user_data(made, &kFaceKey, face, CloseFace) != CAIRO_STATUS_SUCCESS) {
+        if (ft) *ft = held->face;
+        return Wrap(std::move(held));
+    }
+    // A cairo face over a FreeType face of the bytes an installed font was read into; the face holds them.
+    static cairo_font_face_t* Open(std::shared_ptr<const std::string> bytes, int index)
+    {
+        auto held = std::make_unique<HeldFace>();
+        held->bytes = std::move(bytes);
+        {
+            const std::lock_guard<std::mutex> lock(FaceLock());
+            if (!FaceLibrary() || FT_New_Memory_Face(FaceLibrary(), reinterpret_cast<const FT_Byte*>(held->bytes->data()),
+                                                     static_cast<FT_Long>(held->bytes->size()), index, &held->face) != 0) {
+                return nullptr;
+            }
+        }
+        return Wrap(std::move(held));
+    }
+    // The cairo face of a FreeType face; cairo closes the face (and lets go of its bytes) when it is done with it.
+    static cairo_font_face_t* Wrap(std::unique_ptr<HeldFace> held)
+    {
+        cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(held->face, FT_LOAD_NO_HINTING);
+        if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
             cairo_font_face_destroy(made);
-            CloseFace(face);
+            CloseFace(held.release());
             return nullptr;
         }
-        if (ft) *ft = face;
+        HeldFace* raw = held.release();
+        if (cairo_font_face_set_user_data(made, &kFaceKey, raw, CloseFace) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(made);
+            CloseFace(raw);
+            return nullptr;
+        }
         return made;
     }
 

@@ -1,8 +1,10 @@
 // The workbook reader over the test workbooks (good, foreign, empty and damaged ones), the sheet-name script
 // and the host's placing of a sheet, and the Excel import's paths that change nothing.
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "Tables.h"
@@ -365,6 +367,41 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
         EXPECT_NE(alerts[0].find("Cannot place sheet \"S\""), std::string::npos) << alerts[0];
         EXPECT_NE(alerts[0].find(c.alert), std::string::npos) << alerts[0];
     }
+}
+
+TEST_F(WorkbookImportTest, AWorkbookChangedBetweenImportsIsReadAgainAndNeverThroughItsNewKind)
+{
+    ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
+    Utils<IWorkbookImportUtils> import;
+    d::Tables tables(driver);
+    const auto cell = [](const std::string& value) { return "<row><c r=\"A1\"><v>" + value + "</v></c></row>"; };
+    const IDFile file = OneSheetWorkbook("changing.xlsx", "", cell("1"));
+    UIDRef made;
+    ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"1"}));
+    // Rewritten under the same name: the new workbook is placed, not the one read before.
+    OneSheetWorkbook("changing.xlsx", "", cell("22"));
+    ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"22"}));
+    // Cut short in place, then replaced by a pipe and by a link to a device: refused by what they are now.
+    const std::filesystem::path path = file.GetPath();
+    const std::vector<std::pair<std::function<void()>, std::string>> changes = {
+        {[&] { std::filesystem::resize_file(path, 0); }, "the file is empty"},
+        {[&] { std::filesystem::remove(path); ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a file"},
+        {[&] { std::filesystem::remove(path); std::filesystem::create_symlink("/dev/zero", path); }, "not a file"},
+    };
+    for (const auto& [change, alert] : changes) {
+        SCOPED_TRACE(alert);
+        change();
+        d::ClearLogs(driver);
+        const std::string before = docs.Dump();
+        EXPECT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kInvalidParameterError);
+        EXPECT_EQ(docs.Dump(), before);
+        const auto alerts = d::AlertLog(driver);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find(alert), std::string::npos) << alerts[0];
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(WorkbookImportTest, AListedSheetThatCannotBeImportedStopsTheRunWithAnAlert)

@@ -1,6 +1,6 @@
 #pragma once
 // The one way the host and its plug-ins open a file a user names for reading (documents, scenarios, lists,
-// fonts, workbooks, placed pictures, the session file): a regular file only, never a device, a pipe or a folder,
+// fonts, workbooks, placed pictures, the session file, the toolbox's settings file): a regular file only, never a device, a pipe or a folder,
 // opened without waiting for a pipe's writer, and no larger than the cap of what it is read as. A refusal is a
 // ReadError whose text is the reason alone ("not a file", "larger than 64 MiB", the system's own reason), for
 // the reader to put in its own message.
@@ -22,6 +22,7 @@ inline constexpr std::uint64_t kMaxListFileBytes = 64ull << 20;
 inline constexpr std::uint64_t kMaxSessionFileBytes = 64ull << 20;
 inline constexpr std::uint64_t kMaxPlacedFileBytes = 256ull << 20;
 inline constexpr std::uint64_t kMaxFontFileBytes = 256ull << 20;
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 1ull << 20;
 
 // An open regular file of at most the cap it was opened with; closed with the object.
 class UserFile {
