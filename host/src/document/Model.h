@@ -400,6 +400,7 @@ struct RecordPart {
 
     // The part every record without one reads.
     static const RecordPart& Empty();
+    friend bool operator==(const RecordPart&, const RecordPart&) = default;
 };
 
 // What page items carry only once a tool or a plug-in gives it to them: their adornments, keyed data and the
@@ -412,6 +413,7 @@ struct ItemPart {
     std::map<uint32, std::vector<uint8>> persist;
 
     static const ItemPart& Empty();
+    friend bool operator==(const ItemPart&, const ItemPart&) = default;
 };
 
 struct Record {
@@ -476,6 +478,12 @@ private:
     std::shared_ptr<RecordPart> fPart;
     std::shared_ptr<ItemPart> fData;
 };
+
+// Whether two records hold the same content, field by field: what the document's file holds of them (the
+// parts of other kinds, adornments, keyed data and plug-in state included). Text, runs, threads, marker lists
+// and long child lists are compared by their shared nodes first, so that a record compared with a copy of
+// itself that was edited (and edited back) costs the edit, not the record's size.
+bool SameContent(const Record& a, const Record& b);
 
 // A new record (default, or a copy of one), in the records' own memory.
 template <class... Args>
