@@ -11,7 +11,7 @@
 //               rounds), beside one pcre2_substitute pass over the same buffer, alternating as find does; with
 //               the step's minor page faults and heap growth;
 //   attribute   a point size (14 or 15, by turns) set on 10 characters at pseudo-random places of a story of N
-//               characters with per-character ruby (the ruby step is setup), K = 40 lone commands, each
+//               characters with per-character ruby (the ruby step is setup), K = 40 (or R) lone commands, each
 //               recording its undo step; per-step CPU time (min, median) beside one memcpy of the story's
 //               per-character runs held flat ("peer": "memcpy"): the least any step proportional to the
 //               story (a snapshot, a comparison of before and after) costs;
@@ -260,6 +260,11 @@ struct RubyStory {
 // The minimum, median and maximum of per-step times, as JSON fields.
 std::map<std::string, std::string> PerStep(std::vector<double> ms);
 
+// How many measured rounds the find and change cases run each side, after one unmeasured warm-up round each;
+// the attribute case's edits when given (at most 40).
+int gRounds = 5;
+bool gRoundsGiven = false;
+
 void Attribute(std::size_t n)
 {
     RubyStory ruby(RubyText(n));
@@ -274,7 +279,7 @@ void Attribute(std::size_t n)
         const void* overrides;
     };
     std::vector<FlatRun> flat(n, FlatRun{1, 0, nullptr}), changed = flat;
-    constexpr int kEdits = 40;  // each an undo step, within what the history keeps
+    const int kEdits = gRoundsGiven ? std::min(gRounds, 40) : 40;  // each an undo step, within what the history keeps
     constexpr int32 kSpan = 10;
     std::uint32_t seed = 777u;
     std::vector<double> ours, peer;
@@ -307,7 +312,7 @@ void Attribute(std::size_t n)
         copied += flat[static_cast<std::size_t>(at)].style == static_cast<std::uint32_t>(14 + k % 2);
     }
     Require(doc.docs.History().size() == steps + kEdits, "a point size change recorded no undo step");
-    Require(copied == kEdits, "the flat runs were not copied");
+    Require(copied == static_cast<std::size_t>(kEdits), "the flat runs were not copied");
     Report("attribute", "ours", double(n), {}, oursTotal, kEdits, PerStep(ours));
     Report("attribute", "memcpy", double(n), {}, peerTotal, kEdits, PerStep(peer));
 }
@@ -356,8 +361,6 @@ struct Pcre2 {
     pcre2_match_data* md = nullptr;
 };
 
-// How many measured rounds the find and change cases run each side, after one unmeasured warm-up round each.
-int gRounds = 5;
 
 void Find(std::size_t n)
 {
@@ -743,6 +746,7 @@ int main(int argc, char** argv)
                 sizes = ParseSizes(argv[++i]);
             } else if (arg == "--rounds" && i + 1 < argc) {
                 gRounds = std::stoi(argv[++i]);
+                gRoundsGiven = true;
                 if (gRounds < 1) throw std::invalid_argument("--rounds must be at least 1");
             } else {
                 std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);

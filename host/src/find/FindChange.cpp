@@ -1040,26 +1040,23 @@ void ChangedText(const doc::StoryText& was, const Hits& matches, const Replaceme
 }
 
 // The runs of a strand with every match replaced, each replacement taking the run of the first character it
-// replaces: the runs and the matches are walked together, a run's new length being the characters of it that
-// stay and the replacements of the matches that start in it.
-doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Replacements& replacements)
+// replaces (with `style`, when valid, as its style). The runs between the matches are taken as they are: the
+// leaves no match touches are shared, so that the cost follows the matches, not the strand's length.
+doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Replacements& replacements, int32 total,
+                         UID style)
 {
+    if (runs.empty()) return runs;
     doc::RunsBuilder out;
-    std::size_t i = 0;
-    int32 pos = 0;  // the next character of the old text to keep
-    int32 start = 0;  // where the run read now starts
-    runs.ForEachChunk([&](const doc::Run* chunk, std::size_t n) {
-        for (const doc::Run& run : std::span(chunk, n)) {
-            const int32 end = start + run.length;
-            int32 length = 0;
-            for (; i < matches.size() && matches[i].start < end; ++i) {
-                length += matches[i].start - std::max(pos, start) + static_cast<int32>(replacements[i].size());
-                pos = matches[i].end;
-            }
-            out.Append(run, length + std::max(0, end - std::max(pos, start)));
-            start = end;
-        }
-    });
+    int32 from = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i].start;
+        out.AppendRange(runs, from, ms);
+        doc::Run taken = out.RunOf(runs, ms);
+        if (style.IsValid()) taken.style = style;
+        out.Append(taken, static_cast<int32>(replacements[i].size()));
+        from = matches[i].end;
+    }
+    out.AppendRange(runs, from, total);
     return out.Finish();
 }
 
@@ -1077,23 +1074,8 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     ChangedText(was, matches, replacements, text);
     doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
-        if (cls != kCharAttrStrandBoss.Get() || !charStyle.IsValid()) {
-            strands.emplace(cls, ChangedRuns(runs, matches, replacements));
-            continue;
-        }
         // The replacements take the character style besides.
-        doc::RunsBuilder out;
-        int32 from = 0;
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            const int32 ms = matches[i].start;
-            out.AppendRange(runs, from, ms);
-            doc::Run taken = out.RunOf(runs, ms);
-            taken.style = charStyle;
-            out.Append(taken, static_cast<int32>(replacements[i].size()));
-            from = matches[i].end;
-        }
-        out.AppendRange(runs, from, total);
-        strands.emplace(cls, out.Finish());
+        strands.emplace(cls, ChangedRuns(runs, matches, replacements, total, cls == kCharAttrStrandBoss.Get() ? charStyle : UID()));
     }
     // The threads after the main one that hold matches change their lengths.
     const std::vector<doc::Thread> before = story.threads.ToVector();
