@@ -140,6 +140,9 @@ struct RunAttrs {
 void RunsInsert(RunList& runs, int32 at, int32 count);
 void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
+// The runs of [at, at + count) give way to `with.length` characters with the attributes of `with` (none for a
+// length of 0), joined with the runs on either side where they are alike.
+void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
 // What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood

@@ -1060,6 +1060,24 @@ doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Re
     return out.Finish();
 }
 
+// The threads after the main one that hold matches change their lengths (`mainLength`: the main thread's length
+// before the change).
+void ChangedThreadLengths(Record& story, int32 mainLength, const Hits& matches, const Replacements& replacements)
+{
+    if (matches.empty() || matches[matches.size() - 1].start < mainLength) return;
+    const std::vector<doc::Thread> before = story.threads.ToVector();
+    std::vector<doc::Thread> threads = before;
+    int32 threadStart = mainLength;
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i].start;
+        if (ms < mainLength) continue;
+        while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
+        if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
+    }
+    story.threads = doc::ThreadList(threads);
+}
+
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
 // one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives). The new
 // text and runs share the leaves of the old ones that no match touches.
@@ -1068,6 +1086,27 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     const Record& story = *doc.Get(storyUID);
     const doc::StoryText& was = story.text;
     const auto total = static_cast<int32>(was.size());
+    const int32 mainLength = doc.MainLength(story);
+    // Few matches in a long story: each is changed where it stands, last to first, so that the text and runs
+    // between them keep their nodes and the cost follows the matches, not the story (a pass over every leaf
+    // costs more once the story holds some 64 characters a match).
+    if (matches.size() * 64 < static_cast<std::size_t>(total)) {
+        Record& r = doc.Edit(storyUID);
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const int32 ms = matches[i].start, me = matches[i].end;
+            for (auto& [cls, runs] : r.strands) {
+                const doc::Run* at = doc::RunAt(runs, ms);
+                if (!at) continue;
+                doc::Run taken = *at;
+                if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
+                taken.length = static_cast<int32>(replacements[i].size());
+                doc::RunsReplaceRange(runs, ms, me - ms, taken);
+            }
+            r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
+        }
+        ChangedThreadLengths(r, mainLength, matches, replacements);
+        return;
+    }
     // The old text's flat copy is not read from here on: its memory goes back before the new leaves are taken.
     was.ReleaseFlatCopy();
     doc::StoryText::Builder text;
@@ -1077,23 +1116,11 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
         // The replacements take the character style besides.
         strands.emplace(cls, ChangedRuns(runs, matches, replacements, total, cls == kCharAttrStrandBoss.Get() ? charStyle : UID()));
     }
-    // The threads after the main one that hold matches change their lengths.
-    const std::vector<doc::Thread> before = story.threads.ToVector();
-    std::vector<doc::Thread> threads = before;
-    const int32 mainLength = doc.MainLength(story);
-    int32 threadStart = mainLength;
-    std::size_t t = 0;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        const int32 ms = matches[i].start;
-        if (ms < mainLength) continue;
-        while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
-        if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
-    }
     doc::StoryText made(text.Finish());
     Record& r = doc.Edit(storyUID);
     r.text = std::move(made);
     r.strands = std::move(strands);
-    r.threads = doc::ThreadList(threads);
+    ChangedThreadLengths(r, mainLength, matches, replacements);
 }
 
 class ChangeAllCmd final : public FindChangeCommand {
