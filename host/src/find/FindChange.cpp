@@ -1100,7 +1100,12 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
                 doc::Run taken = *at;
                 if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
                 taken.length = static_cast<int32>(replacements[i].size());
-                doc::RunsReplaceRange(runs, ms, me - ms, taken);
+                if (taken.length == me - ms) {
+                    // As long as what it replaces: the characters take the run's attributes where they stand.
+                    doc::RunsTransform(runs, ms, me - ms, [&](const doc::Run&) { return taken; });
+                } else {
+                    doc::RunsReplaceRange(runs, ms, me - ms, taken);
+                }
             }
             r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
         }
