@@ -400,6 +400,31 @@ void Find(std::size_t n)
     }
 }
 
+// Change-all of `find` to `change` over the whole story: one command in the sequence "Change All".
+void ChangeAll(ITextModel* story, const WideString& find, const WideString& change)
+{
+    RunInCommandSequence(
+        [&] {
+            ResetFindChangeOptions();
+            SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
+            SetFindChangeStrings(0, &find, &change);
+            const TextRangeRecord whole(0, story->TotalLength());
+            const int32 result = ChangeAllInRange(story, &whole);
+            ResetFindChangeOptions();
+            return static_cast<int>(result);
+        },
+        PMString("Change All"));
+}
+
+// One pcre2_substitute global pass of `pattern` over `text` into `out`: the substitutions made.
+int Substitute(const Pcre2& pattern, const std::u32string& text, const std::u32string& literal, std::u32string& out)
+{
+    PCRE2_SIZE outLength = out.size();
+    return pcre2_substitute(pattern.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_SUBSTITUTE_GLOBAL,
+                            nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
+                            reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+}
+
 void Change(std::size_t n)
 {
     const std::u32string text = MixedText(n);
@@ -417,17 +442,7 @@ void Change(std::size_t n)
     for (int round = -1; round < gRounds; ++round) {
         const MemoryUse memoryBefore = MemoryNow();
         const Clock start = Now();
-        RunInCommandSequence(
-            [&] {
-                ResetFindChangeOptions();
-                SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
-                SetFindChangeStrings(0, &find, &change);
-                const TextRangeRecord whole(0, doc.story->TotalLength());
-                const int32 result = ChangeAllInRange(doc.story.get(), &whole);
-                ResetFindChangeOptions();
-                return static_cast<int>(result);
-            },
-            PMString("Change All"));
+        ChangeAll(doc.story.get(), find, change);
         const Clock done = Now();
         const MemoryUse memoryAfter = MemoryNow();
         Require(doc.docs.History().size() == steps + 1, "the change-all failed");
@@ -435,12 +450,8 @@ void Change(std::size_t n)
                 "the change-all changed " + std::to_string(doc.story->TotalLength() - int32(n)) + " characters too many");
         Require(doc.docs.Undo() && doc.story->TotalLength() == static_cast<int32>(n), "the undo of the change-all failed");
 
-        PCRE2_SIZE outLength = out.size();
         const Clock peerStart = Now();
-        const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                           PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                           reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
-                                           reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+        const int count = Substitute(direct, text, literal, out);
         const Clock peerDone = Now();
         Require(count == static_cast<int>(expected), "pcre2_substitute changed " + std::to_string(count) + " hits");
         if (round < 0) continue;
@@ -465,17 +476,7 @@ void SameLengthChange(std::size_t n)
         const WideString find(std::u32string_view(words[(round + 1) % 2]));
         const WideString change(std::u32string_view(words[(round + 2) % 2]));
         const Clock start = Now();
-        RunInCommandSequence(
-            [&] {
-                ResetFindChangeOptions();
-                SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
-                SetFindChangeStrings(0, &find, &change);
-                const TextRangeRecord whole(0, doc.story->TotalLength());
-                const int32 result = ChangeAllInRange(doc.story.get(), &whole);
-                ResetFindChangeOptions();
-                return static_cast<int>(result);
-            },
-            PMString("Change All"));
+        ChangeAll(doc.story.get(), find, change);
         const Clock done = Now();
         Require(doc.docs.History().size() > steps && doc.docs.History().back() == "Change All", "the change-all recorded no step");
         for (std::size_t w = 0; w < kWords; ++w) {
@@ -483,13 +484,9 @@ void SameLengthChange(std::size_t n)
         }
         Require(doc.story->TotalLength() == static_cast<int32>(n + 1), "the change-all changed the story's length");
 
-        PCRE2_SIZE outLength = out.size();
         const std::u32string literal = U"漢字";
         const Clock peerStart = Now();
-        const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                           PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                           reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
-                                           reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+        const int count = Substitute(direct, text, literal, out);
         const Clock peerDone = Now();
         Require(count == static_cast<int>(kWords), "pcre2_substitute changed " + std::to_string(count) + " hits");
         if (round < 0) continue;

@@ -175,8 +175,8 @@ def ruby_case(n):
 
 # The edits of a long story that must cost what they change, not the story: their steps repeat enough to be
 # measured beside the document alone.
-ATTRIBUTE_EDITS = 1000
-SAME_LENGTH_ROUNDS = 20
+ATTRIBUTE_EDITS = 20000
+SAME_LENGTH_ROUNDS = 200
 WORDS = 1000
 
 
