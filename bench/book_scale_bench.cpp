@@ -10,6 +10,14 @@
 //   change      change-all of N * 3 / 100 hits in such a story (one command in a named sequence, undone between
 //               rounds), beside one pcre2_substitute pass over the same buffer, alternating as find does; with
 //               the step's minor page faults and heap growth;
+//   attribute   a point size (14 or 15, by turns) set on 10 characters at pseudo-random places of a story of N
+//               characters with per-character ruby (the ruby step is setup), K = 40 (or R) lone commands, each
+//               recording its undo step; per-step CPU time (min, median) beside one memcpy of the story's
+//               per-character runs held flat ("peer": "memcpy"): the least any step proportional to the
+//               story (a snapshot, a comparison of before and after) costs;
+//   samechange  change-all of 1,000 hits of 汉字 to 漢字 and back (same length) in a story of N characters
+//               with per-character ruby (one command in a named sequence a round, K = 6 rounds), beside one
+//               pcre2_substitute pass over the same buffer, alternating;
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -29,7 +37,7 @@
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
 //
-//   book_scale_bench [--case ruby|find|change|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
+//   book_scale_bench [--case ruby|find|change|attribute|samechange|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
 //   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
@@ -43,6 +51,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -57,12 +66,14 @@
 #include "common/FindEngine.h"
 #include "common/PageItemCommands.h"
 #include "dictionary/IGlossbankData.h"
+#include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IDataBase.h"
 #include "host/document/IHierarchy.h"
 #include "host/document/ITextModel.h"
+#include "host/styles/ITextAttributes.h"
 #include "host/ui/UIIDs.h"
 #include "common/ids/GalleywareID.h"
 #include "tools/chinese/RubyAddRemove.h"
@@ -230,6 +241,90 @@ void Ruby(std::size_t n)
     Report("ruby_undo", "ours", double(n), undoStart, undone, n);
 }
 
+// A story of `text` (its final return is added) with ruby on every character, as the ruby step of the ruby
+// case makes it: the setup of the cases that edit a story with per-character ruby.
+struct RubyStory {
+    explicit RubyStory(const std::u32string& text) : doc(text + U'\r', true)
+    {
+        InterfacePtr<IGlossbankData> dictionary(GetExecutionContextSession(), IID_IGLOSSBANKDATA);
+        Require(dictionary != nullptr, "no reading dictionary");
+        RubyDictionaries maps;
+        const std::size_t steps = doc.docs.History().size();
+        RunInCommandSequence([&] { return static_cast<int>(RubyCharDocument(maps, dictionary.get(), RubyAddOptions{})); },
+                             PMString("AddRuby"));
+        Require(doc.docs.History().size() == steps + 1, "the ruby step failed");
+    }
+    StoryDocument doc;
+};
+
+// The minimum, median and maximum of per-step times, as JSON fields.
+std::map<std::string, std::string> PerStep(std::vector<double> ms);
+
+// How many measured rounds the find and change cases run each side, after one unmeasured warm-up round each;
+// the attribute case's edits when given (at most 40).
+int gRounds = 5;
+bool gRoundsGiven = false;
+
+void Attribute(std::size_t n)
+{
+    RubyStory ruby(RubyText(n));
+    StoryDocument& doc = ruby.doc;
+    InterfacePtr<ITextModelCmds> commands(doc.story.get(), IID_ITEXTMODELCMDS);
+    Require(commands != nullptr, "no text commands");
+    // The per-character runs held flat, 16 bytes a character: copying them once is the least that any step
+    // proportional to the story (a snapshot, a comparison of before and after) costs.
+    struct FlatRun {
+        std::int32_t length;
+        std::uint32_t style;
+        const void* overrides;
+    };
+    std::vector<FlatRun> flat(n, FlatRun{1, 0, nullptr}), changed = flat;
+    const int kEdits = gRoundsGiven ? std::min(gRounds, 40) : 40;  // each an undo step, within what the history keeps
+    constexpr int32 kSpan = 10;
+    std::uint32_t seed = 777u;
+    std::vector<double> ours, peer;
+    Clock oursTotal, peerTotal;  // summed over the steps
+    std::size_t copied = 0;
+    const std::size_t steps = doc.docs.History().size();
+    for (int k = 0; k < kEdits; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const auto at = static_cast<int32>((seed >> 4) % static_cast<std::uint32_t>(n - kSpan));
+        InterfacePtr<IAttrRealValue> size(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
+        size->Set(14 + k % 2);
+        InterfacePtr<ITextAttribute> attribute(size.get(), UseDefaultIID());
+        auto list = AttributeBossListPtr(new AttributeBossList);
+        list->ApplyAttribute(attribute.get());
+        InterfacePtr<ICommand> cmd(commands->ApplyCmd(at, kSpan, list, kCharAttrStrandBoss));
+        const Clock before = Now();
+        Require(cmd && CmdUtils::ProcessCommand(cmd.get()) == kSuccess, "a point size change failed");
+        const Clock after = Now();
+        ours.push_back(after.cpu - before.cpu);
+        oursTotal.cpu += after.cpu - before.cpu;
+        oursTotal.wall += after.wall - before.wall;
+
+        for (int32 i = 0; i < kSpan; ++i) changed[static_cast<std::size_t>(at + i)].style = 14 + k % 2;
+        const Clock peerBefore = Now();
+        std::memcpy(flat.data(), changed.data(), n * sizeof(FlatRun));
+        const Clock peerAfter = Now();
+        peer.push_back(peerAfter.cpu - peerBefore.cpu);
+        peerTotal.cpu += peerAfter.cpu - peerBefore.cpu;
+        peerTotal.wall += peerAfter.wall - peerBefore.wall;
+        copied += flat[static_cast<std::size_t>(at)].style == static_cast<std::uint32_t>(14 + k % 2);
+    }
+    Require(doc.docs.History().size() == steps + kEdits, "a point size change recorded no undo step");
+    Require(copied == static_cast<std::size_t>(kEdits), "the flat runs were not copied");
+    Report("attribute", "ours", double(n), {}, oursTotal, kEdits, PerStep(ours));
+    Report("attribute", "memcpy", double(n), {}, peerTotal, kEdits, PerStep(peer));
+}
+
+// N pseudo-random characters of U+4E00..U+9FA5 with 汉字 at 1,000 places spread evenly.
+std::u32string TextWithWords(std::size_t n, std::size_t words)
+{
+    std::u32string text = RubyText(n);
+    for (std::size_t w = 0; w < words; ++w) text.replace(w * (n / words), 2, U"汉字");
+    return text;
+}
+
 // PCRE2 over the buffer as the find engine compiles it: UTF, Unicode properties, multiline, any newline.
 struct Pcre2 {
     explicit Pcre2(const std::u32string& pattern)
@@ -266,8 +361,6 @@ struct Pcre2 {
     pcre2_match_data* md = nullptr;
 };
 
-// How many measured rounds the find and change cases run each side, after one unmeasured warm-up round each.
-int gRounds = 5;
 
 void Find(std::size_t n)
 {
@@ -307,6 +400,31 @@ void Find(std::size_t n)
     }
 }
 
+// Change-all of `find` to `change` over the whole story: one command in the sequence "Change All".
+void ChangeAll(ITextModel* story, const WideString& find, const WideString& change)
+{
+    RunInCommandSequence(
+        [&] {
+            ResetFindChangeOptions();
+            SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
+            SetFindChangeStrings(0, &find, &change);
+            const TextRangeRecord whole(0, story->TotalLength());
+            const int32 result = ChangeAllInRange(story, &whole);
+            ResetFindChangeOptions();
+            return static_cast<int>(result);
+        },
+        PMString("Change All"));
+}
+
+// One pcre2_substitute global pass of `pattern` over `text` into `out`: the substitutions made.
+int Substitute(const Pcre2& pattern, const std::u32string& text, const std::u32string& literal, std::u32string& out)
+{
+    PCRE2_SIZE outLength = out.size();
+    return pcre2_substitute(pattern.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, PCRE2_SUBSTITUTE_GLOBAL,
+                            nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
+                            reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+}
+
 void Change(std::size_t n)
 {
     const std::u32string text = MixedText(n);
@@ -324,17 +442,7 @@ void Change(std::size_t n)
     for (int round = -1; round < gRounds; ++round) {
         const MemoryUse memoryBefore = MemoryNow();
         const Clock start = Now();
-        RunInCommandSequence(
-            [&] {
-                ResetFindChangeOptions();
-                SetFindChangeFlags(0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1);
-                SetFindChangeStrings(0, &find, &change);
-                const TextRangeRecord whole(0, doc.story->TotalLength());
-                const int32 result = ChangeAllInRange(doc.story.get(), &whole);
-                ResetFindChangeOptions();
-                return static_cast<int>(result);
-            },
-            PMString("Change All"));
+        ChangeAll(doc.story.get(), find, change);
         const Clock done = Now();
         const MemoryUse memoryAfter = MemoryNow();
         Require(doc.docs.History().size() == steps + 1, "the change-all failed");
@@ -342,17 +450,48 @@ void Change(std::size_t n)
                 "the change-all changed " + std::to_string(doc.story->TotalLength() - int32(n)) + " characters too many");
         Require(doc.docs.Undo() && doc.story->TotalLength() == static_cast<int32>(n), "the undo of the change-all failed");
 
-        PCRE2_SIZE outLength = out.size();
         const Clock peerStart = Now();
-        const int count = pcre2_substitute(direct.re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
-                                           PCRE2_SUBSTITUTE_GLOBAL, nullptr, nullptr,
-                                           reinterpret_cast<PCRE2_SPTR>(literal.data()), literal.size(),
-                                           reinterpret_cast<PCRE2_UCHAR*>(out.data()), &outLength);
+        const int count = Substitute(direct, text, literal, out);
         const Clock peerDone = Now();
         Require(count == static_cast<int>(expected), "pcre2_substitute changed " + std::to_string(count) + " hits");
         if (round < 0) continue;
         Report("change_all", "ours", double(n), start, done, expected, MemoryDelta(memoryBefore, memoryAfter));
         Report("change_all", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
+    }
+}
+
+void SameLengthChange(std::size_t n)
+{
+    constexpr std::size_t kWords = 1000;
+    const std::u32string text = TextWithWords(n, kWords);
+    RubyStory ruby(text);
+    StoryDocument& doc = ruby.doc;
+    const std::u32string words[] = {U"汉字", U"漢字"};
+    const Pcre2 direct(U"\\x{6C49}\\x{5B57}");
+    std::u32string out(text.size() + 16, U'\0');
+    const std::size_t steps = doc.docs.History().size();
+    // Each round changes the words of the round before back (汉字 to 漢字, then 漢字 to 汉字): every round finds
+    // all of them; one unreported warm-up round first.
+    for (int round = -1; round < gRounds; ++round) {
+        const WideString find(std::u32string_view(words[(round + 1) % 2]));
+        const WideString change(std::u32string_view(words[(round + 2) % 2]));
+        const Clock start = Now();
+        ChangeAll(doc.story.get(), find, change);
+        const Clock done = Now();
+        Require(doc.docs.History().size() > steps && doc.docs.History().back() == "Change All", "the change-all recorded no step");
+        for (std::size_t w = 0; w < kWords; ++w) {
+            Require(doc.story->GetChar(static_cast<int32>(w * (n / kWords))) == change[0], "a hit was not changed");
+        }
+        Require(doc.story->TotalLength() == static_cast<int32>(n + 1), "the change-all changed the story's length");
+
+        const std::u32string literal = U"漢字";
+        const Clock peerStart = Now();
+        const int count = Substitute(direct, text, literal, out);
+        const Clock peerDone = Now();
+        Require(count == static_cast<int>(kWords), "pcre2_substitute changed " + std::to_string(count) + " hits");
+        if (round < 0) continue;
+        Report("change_same_length", "ours", double(n), start, done, kWords);
+        Report("change_same_length", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
     }
 }
 
@@ -565,6 +704,8 @@ const std::map<std::string, Case>& Cases()
         {"ruby", {[](double n) { Ruby(static_cast<std::size_t>(n)); }, 10'000}},
         {"find", {[](double n) { Find(static_cast<std::size_t>(n)); }, 10'000}},
         {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
+        {"attribute", {[](double n) { Attribute(static_cast<std::size_t>(n)); }, 10'000}},
+        {"samechange", {[](double n) { SameLengthChange(static_cast<std::size_t>(n)); }, 10'000}},
         {"penrose", {[](double edge) { Penrose(edge, gRounds + 1); }, 5}},
         {"type", {[](double n) { Type(static_cast<std::size_t>(n)); }, 10'000}},
     };
@@ -602,9 +743,10 @@ int main(int argc, char** argv)
                 sizes = ParseSizes(argv[++i]);
             } else if (arg == "--rounds" && i + 1 < argc) {
                 gRounds = std::stoi(argv[++i]);
+                gRoundsGiven = true;
                 if (gRounds < 1) throw std::invalid_argument("--rounds must be at least 1");
             } else {
-                std::fprintf(stderr, "usage: %s [--case ruby|find|change|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
                 return 2;
             }
         }

@@ -4,7 +4,9 @@ as whole `galleyhost run` processes on scenarios this script writes, each beside
 the tool's step (the document alone, built the same way). Per case and size it prints the net CPU time
 (the process's user + system time minus the document alone's, min and median over --runs, the two
 alternating), the peak resident memory of both processes (getrusage of the child), and the growth of the
-net median and of the peak from the size before. A step that grows more than 15x for 10x is marked.
+net median and of the peak from the size before. A step that grows more than 15x for 10x is marked. The
+edits whose cost must not follow the story's length (`attribute`, `samechange`) fail the run (exit status 1)
+when they grow more than 2x for 10x, or are stopped by the timeout.
 
 The save/load cases also print the file's size and the time to write and read the same bytes with plain
 file calls (the floor for any save and load of that file).
@@ -32,6 +34,8 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
 FONTS = ROOT / "tests" / "fixtures" / "fonts"
 GROWTH_LIMIT = 15.0  # per 10x of size
+# Cases whose cost must stay flat however long the story: growing more than this per 10x fails the run.
+FLAT_LIMIT = {"attribute": 2.0, "samechange": 2.0}
 
 
 def word(i):
@@ -169,6 +173,40 @@ def ruby_case(n):
     return ruby_setup(n), RUBY_STEP
 
 
+# The edits of a long story that must cost what they change, not the story: their steps repeat enough to be
+# measured beside the document alone.
+ATTRIBUTE_EDITS = 20000
+SAME_LENGTH_ROUNDS = 200
+WORDS = 1000
+
+
+def attribute_case(n):
+    """A point size (14 or 15 by turns) on 10 characters at spread places, ATTRIBUTE_EDITS times, each its own
+    undo step, in a story with per-character ruby."""
+    step = [f"text-attr @f1 {(k * 7919) % (n - 10)} {(k * 7919) % (n - 10) + 10} point-size {14 + k % 2}"
+            for k in range(ATTRIBUTE_EDITS)]
+    return ruby_setup(n) + RUBY_STEP, step + ["history", 'expect "undo step"']
+
+
+def words_text(n):
+    """n characters of the book-scale text with 汉字 at WORDS places spread evenly."""
+    text = list(ruby_text(n))
+    for w in range(WORDS):
+        text[w * (n // WORDS):w * (n // WORDS) + 2] = "汉字"
+    return "".join(text)
+
+
+def samechange_case(n):
+    """Change-all of the WORDS words 汉字 to 漢字 and back (the same length), SAME_LENGTH_ROUNDS times, in a story
+    with per-character ruby."""
+    setup = document("Book") + ["add-spread 1", f"text-frame 1 6 6 600 780 {quote(words_text(n))} as f1", TOOLBOX] + RUBY_STEP
+    step = []
+    for r in range(SAME_LENGTH_ROUNDS):
+        find, change = ("汉字", "漢字") if r % 2 == 0 else ("漢字", "汉字")
+        step.append(f"change-all @f1 text {find} {change}")
+    return setup, step + ["history", 'expect "undo step \\"findchange\\""']
+
+
 def save_case(n):
     return ruby_setup(n) + RUBY_STEP, ["save growth.doc"]
 
@@ -239,6 +277,8 @@ CASES = {
     "svg": ("characters", [10_000, 100_000, 1_000_000], svg_case),
     "pdf": ("characters", [10_000, 100_000, 1_000_000], pdf_case),
     "ruby": ("characters", [10_000, 100_000, 1_000_000], ruby_case),
+    "attribute": ("characters", [10_000, 100_000, 1_000_000], attribute_case),
+    "samechange": ("characters", [10_000, 100_000, 1_000_000], samechange_case),
     "strokes": ("characters", [100, 1_000, 10_000], strokes_case),
     "penrose": ("edge", [12.5, 3.953, 1.25], penrose_case),
     "voronoi": ("points", [1_000, 10_000, 100_000], voronoi_case),
@@ -397,21 +437,27 @@ def main():
     print("|---|---|---|---|---|---|---|")
     previous = {}
     defects = []
+    failed = []
     for r in rows:
         shown = f"{r['size']:,} {r['unit']}" if r["unit"] != "edge" else f"edge {r['size']:g}"
         if "net_cpu_s_median" not in r:
             note = f"stopped after {r['timeout_s']:g} s" if "timeout_s" in r else "skipped (a smaller size was stopped)"
             print(f"| {r['case']} | {shown} | - | - | - | - | {note} |")
+            if r["case"] in FLAT_LIMIT:
+                failed.append(f"{r['case']} at {shown} ({note})")
             continue
         growth, peak_growth, note = "-", "-", ""
         if r["case"] in previous:
             last = previous[r["case"]]
+            limit = FLAT_LIMIT.get(r["case"], GROWTH_LIMIT)
             if last["net_cpu_s_median"] > 0.05:
                 g = r["net_cpu_s_median"] / last["net_cpu_s_median"]
                 growth = f"x{g:.1f}"
-                if g > GROWTH_LIMIT:
-                    note = f"grows more than x{GROWTH_LIMIT:g} per x10"
+                if g > limit:
+                    note = f"grows more than x{limit:g} per x10"
                     defects.append(f"{r['case']} at {shown}")
+                    if r["case"] in FLAT_LIMIT:
+                        failed.append(f"{r['case']} at {shown} (x{g:.1f})")
             peak_growth = f"x{r['peak_mib'] / last['peak_mib']:.1f}"
         if "file_mib" in r:
             note += f" file {r['file_mib']:.1f} MiB, copy and read back the bytes {r['floor_cpu_s']:.3f} s; peak / document alone x{r['peak_mib'] / r['document_peak_mib']:.2f}"
@@ -419,7 +465,10 @@ def main():
         print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} "
               f"| {fmt(r['peak_mib'], 0)} ({fmt(r['document_peak_mib'], 0)}) | {peak_growth} | {note.strip()} |")
     if defects:
-        print("grows more than x15 per x10: " + ", ".join(defects))
+        print("grows more than its limit per x10: " + ", ".join(defects))
+    if failed:
+        print("FAILED: cost not flat (at most x2 per x10): " + ", ".join(failed))
+        return 1
     return 0
 
 

@@ -124,7 +124,8 @@ TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
 TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
 {
     // Matches further apart than the text's leaves, between many attribute runs (a point size every few
-    // lines): the result is that of changing one by one, and one undo restores the whole document.
+    // lines), one in a table cell, changed where they stand: the result is that of changing one by one, and one
+    // undo restores the whole document.
     styles.Create(kCharacterStyle, "Em");
     auto make = [&](int32 page) {
         std::string text;
@@ -136,25 +137,32 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
             styles.SetLocal(story, at, at + 20, "point-size", std::to_string(8 + at % 7));
         }
         styles.Apply(story, 1000, 3000, styles.Find(kCharacterStyle, "Em"), false);
+        host::driver::Tables tables(driver);
+        const UID table = tables.Insert(story, 500, 1, 2);
+        tables.SetCellText(table, 0, 1, "a needle in a cell");
         return story;
     };
+    styles.Create(kCharacterStyle, "Changed");
     const UID changed = make(1);
     const UID reference = make(2);
     ASSERT_GT(Doc().Get(changed)->text.size(), 10000u);
     host::driver::FindRequest request;
     request.find = "needle";
     request.change = "pin and thread";
+    request.changeCharacterStyle = "Changed";
     const std::string before = docs.Dump();
-    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 11);
+    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(docs.Dump(), before);
 
-    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 11);
+    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
     host::find::SearchOptions options;
-    ChangeOneByOne(reference, options, U"needle", U"pin and thread", kInvalidUID);
+    ChangeOneByOne(reference, options, U"needle", U"pin and thread", styles.Find(kCharacterStyle, "Changed"));
     const auto& a = *Doc().Get(changed);
     const auto& b = *Doc().Get(reference);
     EXPECT_TRUE(a.text == b.text);
+    ASSERT_EQ(a.threads.size(), b.threads.size());
+    for (std::size_t t = 0; t < a.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
     EXPECT_TRUE(a.text.Tree().CheckInvariants());
     EXPECT_TRUE(a.strands == b.strands);
     for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());

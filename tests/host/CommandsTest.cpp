@@ -1,6 +1,7 @@
 // Commands, sequences, marks, rollback and undo.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "DocumentFixture.h"
 #include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
+#include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
@@ -17,6 +19,7 @@
 #include "host/document/IPageItemUtils.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"
+#include "host/styles/ITextAttributes.h"
 
 namespace {
 
@@ -26,6 +29,26 @@ ErrorCode ProcessWithItems(ClassID cls, const UIDList& items)
     if (!cmd) return kFailure;
     cmd->SetItemList(items);
     return CmdUtils::ProcessCommand(cmd.get());
+}
+
+// Gives [at, at + count) of the story a point size of its own (none: takes the point size off again).
+ErrorCode SetPointSize(ITextModel* story, int32 at, int32 count, std::optional<double> size)
+{
+    InterfacePtr<IAttrRealValue> value(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
+    value->Set(size.value_or(12));
+    InterfacePtr<ITextAttribute> attribute(value.get(), UseDefaultIID());
+    auto list = AttributeBossListPtr(new AttributeBossList);
+    list->ApplyAttribute(attribute.get());
+    InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> cmd(size ? cmds->ApplyCmd(at, count, list, kCharAttrStrandBoss)
+                                    : cmds->ClearOverridesCmd(at, count, list, kCharAttrStrandBoss));
+    return CmdUtils::ProcessCommand(cmd.get());
+}
+
+ErrorCode SetKeyedInt16(const UIDRef& item, int32 key, int16 value)
+{
+    InterfacePtr<IKeyValueData> keyed(item, UseDefaultIID());
+    return keyed->SetValue(key, &value, 2);
 }
 
 UIDList* NewList(const UIDList& list) { return new (K2Memory::RTLCompatibleNewDelegate(sizeof(UIDList))) UIDList(list); }
@@ -392,7 +415,33 @@ TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
              ASSERT_EQ(utils->MoveUnder(Ref(rect), layer, at), kSuccess);
              ASSERT_EQ(ChildrenOf(layer.GetUID()), order);
          }},
+        {"a character replaced by one as long and put back",
+         [&] {
+             const WideString j("J"), h("H");
+             ASSERT_EQ(model->Delete(0, 1), kSuccess);
+             ASSERT_EQ(model->Insert(0, &j), kSuccess);
+             ASSERT_EQ(model->Delete(0, 1), kSuccess);
+             ASSERT_EQ(model->Insert(0, &h), kSuccess);
+         }},
+        {"a point size set on ten characters and taken off again",
+         [&] {
+             ASSERT_EQ(SetPointSize(model.get(), 1, 10, 14), kSuccess);
+             ASSERT_EQ(SetPointSize(model.get(), 1, 10, std::nullopt), kSuccess);
+         }},
+        {"a point size changed and set back on characters that had one",
+         [&] {
+             ASSERT_EQ(SetPointSize(model.get(), 13, 3, 14), kSuccess);
+             ASSERT_EQ(SetPointSize(model.get(), 13, 3, 9), kSuccess);
+         }},
+        {"keyed data changed and set back",
+         [&] {
+             ASSERT_EQ(SetKeyedInt16(Ref(rect), 77, 6), kSuccess);
+             ASSERT_EQ(SetKeyedInt16(Ref(rect), 77, 5), kSuccess);
+         }},
     };
+    // Characters 12..16 carry a point size of their own before every case.
+    styles.SetLocal(story, 12, 17, "point-size", "9");
+    const auto history = docs.History();
     db->SetModified(kFalse);
     const std::string before = docs.Dump();
     for (const auto& c : cases) {
@@ -402,12 +451,12 @@ TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
         c.run();
         CmdUtils::EndCommandSequence(seq);
         EXPECT_EQ(docs.Dump(), before);
-        EXPECT_TRUE(docs.History().empty());
+        EXPECT_EQ(docs.History(), history);
         EXPECT_FALSE(db->IsModified());
     }
     // Outside a sequence, a lone command that changes nothing alike.
     deleteNothing();
-    EXPECT_TRUE(docs.History().empty());
+    EXPECT_EQ(docs.History(), history);
     // A sequence that changed something before its mark and is rolled back there keeps its step; one whose
     // change all came after the mark keeps none.
     for (const bool changeBeforeMark : {false, true}) {
@@ -419,10 +468,73 @@ TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
         ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
         CmdUtils::EndCommandSequence(seq);
         CmdUtils::RollBackCommandSequence(seq, mark);
-        EXPECT_EQ(docs.History(), changeBeforeMark ? std::vector<std::string>{"Partly"} : std::vector<std::string>{});
+        std::vector<std::string> expected = history;
+        if (changeBeforeMark) expected.push_back("Partly");
+        EXPECT_EQ(docs.History(), expected);
     }
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(docs.Dump(), before);
+}
+
+// The other side: a sequence or a command that changes one small thing in a long story or one field of an item
+// records its step, however little it changed.
+TEST_F(CommandsTest, WhatChangesOnlyAFewCharactersOrOneFieldRecordsAStep)
+{
+    const UID longFrame = docs.AddTextFrame(1, PMRect(10, 200, 290, 390), std::string(6000, 'a') + "\r" + std::string(6000, 'b'));
+    InterfacePtr<ITextModel> text(db, docs.StoryOf(longFrame), IID_ITEXTMODEL);
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"a character replaced by one as long",
+         [&] {
+             const WideString c("c");
+             ASSERT_EQ(text->Delete(9000, 1), kSuccess);
+             ASSERT_EQ(text->Insert(9000, &c), kSuccess);
+         }},
+        {"a point size on ten characters", [&] { ASSERT_EQ(SetPointSize(text.get(), 7000, 10, 14), kSuccess); }},
+        {"a point size on ten characters, changed again before the end",
+         [&] {
+             ASSERT_EQ(SetPointSize(text.get(), 7000, 10, 14), kSuccess);
+             ASSERT_EQ(SetPointSize(text.get(), 7000, 10, 15), kSuccess);
+         }},
+        {"a keyed value of an item", [&] { ASSERT_EQ(SetKeyedInt16(Ref(rect), 77, 6), kSuccess); }},
+        {"a keyed value of the same bytes under another key",
+         [&] {
+             ASSERT_EQ(SetKeyedInt16(Ref(rect), 77, 5), kSuccess);
+             ASSERT_EQ(SetKeyedInt16(Ref(rect), 78, 5), kSuccess);
+         }},
+        {"an adornment of an item", [&] { doc.Edit(rect).EditData().adornments.emplace_back(0x7F0101, 1); }},
+        {"the draw order of an adornment", [&] { doc.Edit(oval).EditData().adornments.front().second = 2; }},
+        {"the state of a plug-in's persistent implementation",
+         [&] { doc.Edit(oval).EditData().persist[0x7F0102] = {1, 2, 4}; }},
+    };
+    {
+        // The oval's adornment and plug-in state before every case.
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Setup");
+        doc.Edit(oval).EditData().adornments.emplace_back(0x7F0101, 1);
+        doc.Edit(oval).EditData().persist[0x7F0102] = {1, 2, 3};
+        CmdUtils::EndCommandSequence(seq);
+    }
+    const auto history = docs.History();
+    const std::string before = docs.Dump();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Change");
+        c.run();
+        CmdUtils::EndCommandSequence(seq);
+        EXPECT_NE(docs.Dump(), before);
+        ASSERT_EQ(docs.History().size(), history.size() + 1);
+        EXPECT_EQ(docs.History().back(), "Change");
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+    // A lone command alike.
+    ASSERT_EQ(SetPointSize(text.get(), 100, 10, 14), kSuccess);
+    EXPECT_EQ(docs.History().size(), history.size() + 1);
 }
 
 TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)

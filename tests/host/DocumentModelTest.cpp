@@ -1,4 +1,5 @@
 // Spreads, pages, layers, page-item geometry and the text model's structure.
+#include <functional>
 #include <set>
 
 #include "DocumentFixture.h"
@@ -160,6 +161,72 @@ TEST_F(DocumentModelTest, RecordChangesNameEachRecordChangedSinceAMark)
     const uint64 recent = doc.RecordChangeMark();
     doc.Edit(a);
     EXPECT_EQ(since(recent), std::set<UID>{a});
+}
+
+// Whether a command changed anything is told record by record: every field a document file holds counts, and
+// a copy edited and edited back (new nodes, the same content) is the same.
+TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)
+{
+    using namespace host::doc;
+    const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 200, 200), std::string(5000, 'a'));
+    const Document& doc = *AsDocument(db);
+    const Record& story = *doc.Get(docs.StoryOf(frame));
+    ASSERT_GE(story.strands.size(), 2u);
+    const std::pair<const char*, std::function<void(Record&)>> changes[] = {
+        {"class", [](Record& r) { r.cls = ClassID(r.cls.Get() + 1); }},
+        {"kind", [](Record& r) { r.kind = Kind::PageItem; }},
+        {"locked", [](Record& r) { r.locked = true; }},
+        {"visible", [](Record& r) { r.visible = false; }},
+        {"vertical", [](Record& r) { r.vertical = true; }},
+        {"parent", [](Record& r) { r.parent = UID(999); }},
+        {"object style", [](Record& r) { r.objectStyle = UID(999); }},
+        {"children", [](Record& r) { r.children.push_back(UID(999)); }},
+        {"name", [](Record& r) { r.name = "named"; }},
+        {"matrix", [](Record& r) { r.matrix = PMMatrix(1, 0, 0, 1, 5, 0); }},
+        {"paths", [](Record& r) { r.paths.push_back(Path{}); }},
+        {"bounds", [](Record& r) { r.bounds = PMRect(0, 0, 1, 1); }},
+        {"fill", [](Record& r) { r.fill = "Black"; }},
+        {"stroke", [](Record& r) { r.stroke = "Black"; }},
+        {"stroke weight", [](Record& r) { r.strokeWeight = 1; }},
+        {"story", [](Record& r) { r.story = UID(999); }},
+        {"columns", [](Record& r) { r.columns = 2; }},
+        {"gutter", [](Record& r) { r.gutter = 6; }},
+        {"one character", [](Record& r) { r.text.replace(4000, 1, U"b"); }},
+        {"threads", [](Record& r) { r.threads.push_back(Thread{UID(999), 1}); }},
+        {"the style of one character", [](Record& r) { RunsApply(r.strands.begin()->second, 3000, 1, UID(999), false); }},
+        {"a strand's class", [](Record& r) {
+             RunList runs = r.strands.begin()->second;
+             r.strands.erase(r.strands.begin());
+             r.strands.emplace(999, runs);
+         }},
+        {"frames", [](Record& r) { r.frames.push_back(UID(999)); }},
+        {"tables", [](Record& r) { r.tables.push_back(UID(999)); }},
+        {"notes", [](Record& r) { r.notes.push_back(UID(999)); }},
+        {"anchors", [](Record& r) { r.anchors.push_back(UID(999)); }},
+        {"a field of another kind", [](Record& r) { r.EditExtra().sortText = "key"; }},
+        {"a table", [](Record& r) { r.EditExtra().table.rowHeights.push_back(10); }},
+        {"an adornment", [](Record& r) { r.EditData().adornments.emplace_back(0x7F0101, 1); }},
+        {"keyed data", [](Record& r) { r.EditData().keyed[77] = {5}; }},
+        {"plug-in state", [](Record& r) { r.EditData().persist[0x7F0102] = {1}; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Record copy = story;
+        EXPECT_TRUE(SameContent(copy, story));
+        change(copy);
+        EXPECT_FALSE(SameContent(copy, story));
+        EXPECT_FALSE(SameContent(story, copy));
+    }
+    // Edited and edited back: the same content in nodes of their own.
+    Record back = story;
+    back.text.replace(4000, 1, U"b");
+    back.text.replace(4000, 1, U"a");
+    RunsApply(back.strands.begin()->second, 3000, 10, UID(999), false);
+    RunsApply(back.strands.begin()->second, 3000, 10, RunsStyleAt(story.strands.begin()->second, 3000), false);
+    back.EditData().keyed[77] = {5};
+    back.EditData().keyed.erase(77);
+    EXPECT_FALSE(back.text.SharesWith(story.text));
+    EXPECT_TRUE(SameContent(back, story));
 }
 
 TEST_F(DocumentModelTest, PageOrdinalsFollowSpreadsAndPagesAddedAndPutBack)

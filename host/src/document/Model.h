@@ -140,6 +140,9 @@ struct RunAttrs {
 void RunsInsert(RunList& runs, int32 at, int32 count);
 void RunsDelete(RunList& runs, int32 at, int32 count);
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides);
+// The runs of [at, at + count) give way to `with.length` characters with the attributes of `with` (none for a
+// length of 0), joined with the runs on either side where they are alike.
+void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
 // What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood
@@ -400,6 +403,7 @@ struct RecordPart {
 
     // The part every record without one reads.
     static const RecordPart& Empty();
+    friend bool operator==(const RecordPart&, const RecordPart&) = default;
 };
 
 // What page items carry only once a tool or a plug-in gives it to them: their adornments, keyed data and the
@@ -412,6 +416,7 @@ struct ItemPart {
     std::map<uint32, std::vector<uint8>> persist;
 
     static const ItemPart& Empty();
+    friend bool operator==(const ItemPart&, const ItemPart&) = default;
 };
 
 struct Record {
@@ -476,6 +481,12 @@ private:
     std::shared_ptr<RecordPart> fPart;
     std::shared_ptr<ItemPart> fData;
 };
+
+// Whether two records hold the same content, field by field: what the document's file holds of them (the
+// parts of other kinds, adornments, keyed data and plug-in state included). Text, runs, threads, marker lists
+// and long child lists are compared by their shared nodes first, so that a record compared with a copy of
+// itself that was edited (and edited back) costs the edit, not the record's size.
+bool SameContent(const Record& a, const Record& b);
 
 // A new record (default, or a copy of one), in the records' own memory.
 template <class... Args>

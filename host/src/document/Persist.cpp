@@ -258,13 +258,7 @@ bool Document::Holds(const State& before)
             same = a == b;
             return;
         }
-        // The usual change tells itself without writing the objects out: another kind, text of another length.
-        if (a->kind != b->kind || a->text.size() != b->text.size() || a->children.size() != b->children.size()) {
-            same = false;
-            return;
-        }
-        const UID uid(static_cast<uint32>(i));
-        same = ObjectJson(uid, a, nullptr, true) == ObjectJson(uid, b, nullptr, true);
+        same = SameContent(*a, *b);
     });
     return same;
 }

@@ -790,16 +790,13 @@ public:
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 
-    // Sequences sharing their root are equal without looking further.
+    // Sequences sharing their root are equal without looking further; otherwise the subtrees they share at the
+    // same place are passed over whole (see CommonPrefix), so that a copy edited and edited back costs the
+    // height of the tree and the edit, not the length.
     friend bool operator==(const PersistentSeq& a, const PersistentSeq& b)
     {
         if (a.fRoot == b.fRoot) return true;
-        if (a.size() != b.size()) return false;
-        auto i = a.begin();
-        for (auto j = b.begin(); j != b.end(); ++i, ++j) {
-            if (!(*i == *j)) return false;
-        }
-        return true;
+        return a.size() == b.size() && CommonPrefix(a, b) == a.size();
     }
     bool SharesWith(const PersistentSeq& other) const { return fRoot == other.fRoot; }
 

@@ -1040,27 +1040,42 @@ void ChangedText(const doc::StoryText& was, const Hits& matches, const Replaceme
 }
 
 // The runs of a strand with every match replaced, each replacement taking the run of the first character it
-// replaces: the runs and the matches are walked together, a run's new length being the characters of it that
-// stay and the replacements of the matches that start in it.
-doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Replacements& replacements)
+// replaces (with `style`, when valid, as its style). The runs between the matches are taken as they are: the
+// leaves no match touches are shared, so that the cost follows the matches, not the strand's length.
+doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Replacements& replacements, int32 total,
+                         UID style)
 {
+    if (runs.empty()) return runs;
     doc::RunsBuilder out;
-    std::size_t i = 0;
-    int32 pos = 0;  // the next character of the old text to keep
-    int32 start = 0;  // where the run read now starts
-    runs.ForEachChunk([&](const doc::Run* chunk, std::size_t n) {
-        for (const doc::Run& run : std::span(chunk, n)) {
-            const int32 end = start + run.length;
-            int32 length = 0;
-            for (; i < matches.size() && matches[i].start < end; ++i) {
-                length += matches[i].start - std::max(pos, start) + static_cast<int32>(replacements[i].size());
-                pos = matches[i].end;
-            }
-            out.Append(run, length + std::max(0, end - std::max(pos, start)));
-            start = end;
-        }
-    });
+    int32 from = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i].start;
+        out.AppendRange(runs, from, ms);
+        doc::Run taken = out.RunOf(runs, ms);
+        if (style.IsValid()) taken.style = style;
+        out.Append(taken, static_cast<int32>(replacements[i].size()));
+        from = matches[i].end;
+    }
+    out.AppendRange(runs, from, total);
     return out.Finish();
+}
+
+// The threads after the main one that hold matches change their lengths (`mainLength`: the main thread's length
+// before the change).
+void ChangedThreadLengths(Record& story, int32 mainLength, const Hits& matches, const Replacements& replacements)
+{
+    if (matches.empty() || matches[matches.size() - 1].start < mainLength) return;
+    const std::vector<doc::Thread> before = story.threads.ToVector();
+    std::vector<doc::Thread> threads = before;
+    int32 threadStart = mainLength;
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const int32 ms = matches[i].start;
+        if (ms < mainLength) continue;
+        while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
+        if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
+    }
+    story.threads = doc::ThreadList(threads);
 }
 
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
@@ -1071,47 +1086,46 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     const Record& story = *doc.Get(storyUID);
     const doc::StoryText& was = story.text;
     const auto total = static_cast<int32>(was.size());
+    const int32 mainLength = doc.MainLength(story);
+    // Few matches in a long story: each is changed where it stands, last to first, so that the text and runs
+    // between them keep their nodes and the cost follows the matches, not the story (a pass over every leaf
+    // costs more once the story holds some 64 characters a match).
+    if (matches.size() * 64 < static_cast<std::size_t>(total)) {
+        Record& r = doc.Edit(storyUID);
+        for (std::size_t i = matches.size(); i-- > 0;) {
+            const int32 ms = matches[i].start, me = matches[i].end;
+            for (auto& [cls, runs] : r.strands) {
+                const doc::Run* at = doc::RunAt(runs, ms);
+                if (!at) continue;
+                doc::Run taken = *at;
+                if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
+                taken.length = static_cast<int32>(replacements[i].size());
+                if (taken.length == me - ms) {
+                    // As long as what it replaces: the characters take the run's attributes where they stand.
+                    doc::RunsTransform(runs, ms, me - ms, [&](const doc::Run&) { return taken; });
+                } else {
+                    doc::RunsReplaceRange(runs, ms, me - ms, taken);
+                }
+            }
+            r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
+        }
+        ChangedThreadLengths(r, mainLength, matches, replacements);
+        return;
+    }
     // The old text's flat copy is not read from here on: its memory goes back before the new leaves are taken.
     was.ReleaseFlatCopy();
     doc::StoryText::Builder text;
     ChangedText(was, matches, replacements, text);
     doc::StrandMap strands;
     for (const auto& [cls, runs] : story.strands) {
-        if (cls != kCharAttrStrandBoss.Get() || !charStyle.IsValid()) {
-            strands.emplace(cls, ChangedRuns(runs, matches, replacements));
-            continue;
-        }
         // The replacements take the character style besides.
-        doc::RunsBuilder out;
-        int32 from = 0;
-        for (std::size_t i = 0; i < matches.size(); ++i) {
-            const int32 ms = matches[i].start;
-            out.AppendRange(runs, from, ms);
-            doc::Run taken = out.RunOf(runs, ms);
-            taken.style = charStyle;
-            out.Append(taken, static_cast<int32>(replacements[i].size()));
-            from = matches[i].end;
-        }
-        out.AppendRange(runs, from, total);
-        strands.emplace(cls, out.Finish());
-    }
-    // The threads after the main one that hold matches change their lengths.
-    const std::vector<doc::Thread> before = story.threads.ToVector();
-    std::vector<doc::Thread> threads = before;
-    const int32 mainLength = doc.MainLength(story);
-    int32 threadStart = mainLength;
-    std::size_t t = 0;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        const int32 ms = matches[i].start;
-        if (ms < mainLength) continue;
-        while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
-        if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
+        strands.emplace(cls, ChangedRuns(runs, matches, replacements, total, cls == kCharAttrStrandBoss.Get() ? charStyle : UID()));
     }
     doc::StoryText made(text.Finish());
     Record& r = doc.Edit(storyUID);
     r.text = std::move(made);
     r.strands = std::move(strands);
-    r.threads = doc::ThreadList(threads);
+    ChangedThreadLengths(r, mainLength, matches, replacements);
 }
 
 class ChangeAllCmd final : public FindChangeCommand {
