@@ -36,10 +36,10 @@
 #include "Driver.h"
 #include "Fonts.h"
 #include "Styles.h"
-#include "document/PageDrawing.h"
+#include "output/PageDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "host/base/WideString.h"
-#include "place/PdfWriter.h"
+#include "output/PdfWriter.h"
 
 namespace {
 

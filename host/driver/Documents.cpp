@@ -15,7 +15,7 @@
 
 #include "document/DocumentsArea.h"
 #include "document/Limits.h"
-#include "document/Svg.h"
+#include "output/Svg.h"
 #include "base/SafeWrite.h"
 #include "host/files/UserFile.h"
 #include "host/core/K2Memory.h"

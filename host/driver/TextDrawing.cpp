@@ -1,7 +1,7 @@
 #include "TextDrawing.h"
 
 #include "document/DocumentsArea.h"
-#include "document/TextDrawing.h"
+#include "output/TextDrawing.h"
 #include "host/document/RecordingGraphicsPort.h"
 
 namespace host::driver {

@@ -14,7 +14,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
-#include "PageNumbers.h"
+#include "text/PageNumbers.h"
 #include "core/Application.h"
 #include "host/document/ICommand.h"
 #include "host/document/IIndex.h"

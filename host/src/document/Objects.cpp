@@ -6,7 +6,7 @@
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "RubyStrand.h"
-#include "TextDrawing.h"
+#include "output/TextDrawing.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"

@@ -6,7 +6,7 @@
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
-#include "LineBreaks.h"
+#include "text/LineBreaks.h"
 #include "host/core/CreateObject.h"
 #include "host/core/K2Memory.h"
 #include "host/document/IDocument.h"

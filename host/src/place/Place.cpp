@@ -20,7 +20,7 @@
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/files/UserFile.h"
 #include "host/ui/CAlert.h"
-#include "place/PdfWriter.h"
+#include "output/PdfWriter.h"
 
 namespace host::doc {
 namespace {

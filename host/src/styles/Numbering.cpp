@@ -6,7 +6,7 @@
 #include "StyleModel.h"
 #include "core/Application.h"
 #include "document/DocumentsArea.h"
-#include "document/PageNumbers.h"
+#include "text/PageNumbers.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ITextModel.h"
 #include "host/plugin/IK2ServiceProvider.h"

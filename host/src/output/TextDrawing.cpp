@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "DocImpl.h"
-#include "DocumentsArea.h"
-#include "HostCommands.h"
+#include "document/DocImpl.h"
+#include "document/DocumentsArea.h"
+#include "document/HostCommands.h"
 #include "fonts/GlyphLookup.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IGenericData.h"

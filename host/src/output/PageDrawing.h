@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Document.h"
+#include "document/Document.h"
 #include "TextDrawing.h"
 #include "host/document/RecordingGraphicsPort.h"
 

@@ -3,7 +3,7 @@
 // are not counted), and the page that shows a text index.
 #include <string>
 
-#include "Document.h"
+#include "document/Document.h"
 
 namespace host::doc {
 

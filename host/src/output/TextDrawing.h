@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "Document.h"
+#include "document/Document.h"
 #include "host/core/InterfacePtr.h"
 
 class IDrawingStyle;

@@ -69,11 +69,11 @@
 #include <tuple>
 #include <string_view>
 
-#include "Document.h"
-#include "HostCommands.h"
+#include "document/Document.h"
+#include "document/HostCommands.h"
 #include "LineBreaks.h"
 #include "PageNumbers.h"
-#include "TextDrawing.h"
+#include "output/TextDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"

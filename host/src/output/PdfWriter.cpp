@@ -1,4 +1,4 @@
-#include "place/PdfWriter.h"
+#include "PdfWriter.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/HostCommands.h"
-#include "document/PageDrawing.h"
+#include "PageDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/base/WideString.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "StoryText.h"
+#include "document/StoryText.h"
 
 namespace host::doc {
 namespace {

@@ -7,8 +7,8 @@
 #include <array>
 #include <utility>
 
-#include "HostCommands.h"
-#include "TextDrawing.h"
+#include "document/HostCommands.h"
+#include "output/TextDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/core/InterfacePtr.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "HostCommands.h"
-#include "PageNumbers.h"
+#include "document/HostCommands.h"
+#include "text/PageNumbers.h"
 #include "host/base/WideString.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IGuideData.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Document.h"
+#include "document/Document.h"
 
 namespace host::doc {
 // An SVG picture of the document's spreads: pages, page items of visible layers (paths with fill and
