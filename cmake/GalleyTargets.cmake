@@ -5,6 +5,7 @@
 #   galley_test(<name> SOURCES ... [LIBS ...])                 a GoogleTest executable registered with ctest
 #   galley_write_test_binaries()                               lists the GoogleTest executables for a whole run
 #   galley_unity(<target>...)                                  compiles a target's sources in batches (GALLEY_UNITY)
+#   galley_pch(<target>)                                       precompiles the common standard headers (GALLEY_PCH)
 #
 # Each module is compiled once, into the object library <name>. The plug-in links every object library of its
 # modules, so it keeps every translation unit (and so every static registration). The same objects are also
@@ -32,6 +33,23 @@ function(galley_unity)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
       endforeach()
     endif()
+  endif()
+endfunction()
+
+# Precompiled headers (GALLEY_PCH): the standard headers most units include, and GoogleTest in the tests, are parsed
+# once per target instead of once per unit; every test reuses the first test's (they share their flags). A build
+# through ccache goes without them, since ccache would pass every unit that uses one on to the compiler.
+set(GALLEY_PCH_HEADERS <algorithm> <cmath> <filesystem> <functional> <map> <memory> <string> <vector>)
+set(GALLEY_TEST_PCH_HEADERS ${GALLEY_PCH_HEADERS} <fstream> <gtest/gtest.h>)
+if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  message(STATUS "Precompiled headers are off: the build runs through ccache")
+  set(GALLEY_PCH OFF)
+endif()
+
+# Gives a target with many units the precompiled standard headers.
+function(galley_pch target)
+  if(GALLEY_PCH)
+    target_precompile_headers(${target} PRIVATE ${GALLEY_PCH_HEADERS})
   endif()
 endfunction()
 
@@ -113,6 +131,15 @@ function(galley_test name)
     GALLEY_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   galley_warnings(${name})
   galley_unity(${name})
+  if(GALLEY_PCH)
+    get_property(first GLOBAL PROPERTY GALLEY_FIRST_TEST)
+    if(first)
+      target_precompile_headers(${name} REUSE_FROM ${first})
+    else()
+      target_precompile_headers(${name} PRIVATE ${GALLEY_TEST_PCH_HEADERS})
+      set_property(GLOBAL PROPERTY GALLEY_FIRST_TEST ${name})
+    endif()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the
   # tests of ctest run in.

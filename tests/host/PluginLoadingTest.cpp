@@ -191,6 +191,51 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
     EXPECT_FALSE(answers(added));
 }
 
+// An add-in's character fields are read through one of the interfaces it adds; naming another refuses the whole
+// table.
+TEST(ObjectModel, RefusesCharacterFieldsReadThroughAnInterfaceTheAddInDoesNotAdd)
+{
+    struct Object final : IPMUnknown {
+        IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+        void AddRef() const override {}
+        void Release() const override {}
+    };
+    static Object object;
+    host::ObjectModel model;
+    InterfaceFactoryRecord record;
+    record.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
+    record.fDestroy = [](IPMUnknown*) {};
+    const PluginID base(0x7400), extra(0x7500);
+    const ClassID cls(0x7401);
+    record.fImplementationID = ImplementationID(0x7402);
+    model.RegisterImplementation(base, record);
+    model.AddResources({base, "base", {{cls, kInvalidClass, "cls", {{PMIID(0x7402), ImplementationID(0x7402)}}}}});
+    record.fImplementationID = ImplementationID(0x7502);
+    model.RegisterImplementation(extra, record);
+    const host::rsrc::CharacterFieldReader field = [](const IPMUnknown&, const UTF32TextChar&) { return WideString(); };
+
+    host::rsrc::ResourceTable elsewhere{extra, "extra"};
+    elsewhere.addIns.push_back({cls, {{PMIID(0x7502), ImplementationID(0x7502)}}, PMIID(0x7402), {field}});
+    try {
+        model.AddResources(elsewhere);
+        FAIL() << "fields read through another plug-in's interface were accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("reads character fields through interface 0x7402, which it does not add"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(model.CharacterFieldsOf(cls), nullptr);
+    EXPECT_FALSE(model.Answers(cls, PMIID(0x7502)));
+
+    host::rsrc::ResourceTable own{extra, "extra"};
+    own.addIns.push_back({cls, {{PMIID(0x7502), ImplementationID(0x7502)}}, PMIID(0x7502), {field, field}});
+    model.AddResources(own);
+    ASSERT_NE(model.CharacterFieldsOf(cls), nullptr);
+    EXPECT_EQ(model.CharacterFieldsOf(cls)->characterFields.size(), 2u);
+    EXPECT_TRUE(model.RemovePlugin(extra).empty());
+    EXPECT_EQ(model.CharacterFieldsOf(cls), nullptr);
+}
+
 // Bosses of two classes taking turns (a command and its data, say): each object is made when its interface is first
 // asked for and destroyed with its boss, in the reverse order of the boss's interfaces, and the host counts as
 // allocated only the objects alive, whatever memory it keeps for the next bosses.

@@ -227,6 +227,14 @@ std::vector<ServiceID> ObjectModel::DeclaredServices(ClassID cls) const
     return {};
 }
 
+const rsrc::AddInDef* ObjectModel::CharacterFieldsOf(ClassID cls) const
+{
+    for (const auto& addIn : fAddIns) {
+        if (!addIn.def.characterFields.empty() && IsKindOf(cls, addIn.def.target)) return &addIn.def;
+    }
+    return nullptr;
+}
+
 std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) const
 {
     std::map<PMIID, ImplementationID> bindings;
@@ -349,6 +357,14 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
     for (const auto& addIn : table.addIns) {
         const std::string where = "add-in to class " + HexID(addIn.target.Get());
         checkBindings(addIn.interfaces, where);
+        if (!addIn.characterFields.empty()) {
+            const bool added = std::any_of(addIn.interfaces.begin(), addIn.interfaces.end(),
+                                           [&](const rsrc::InterfaceBinding& b) { return b.interfaceID == addIn.fieldSource; });
+            if (!added) {
+                throw HostError(table.pluginName + ": " + where + " reads character fields through interface " +
+                                HexID(addIn.fieldSource.Get()) + ", which it does not add");
+            }
+        }
         if (!fClasses.count(addIn.target) && !declared.count(addIn.target)) {
             throw HostError(table.pluginName + ": " + where + ": no such class");
         }

@@ -138,6 +138,10 @@ public:
     void BuildListsOfTree(IControlView* root);
     // The window root of a widget (not counted).
     static IControlView* WindowRootOf(IControlView* view);
+    // Widget IDs are unique within a window (the widgets under `root`), so that a widget found by its ID is the one
+    // meant: HostError naming the ID and the window when two widgets share one. The rows of a list are the list's,
+    // each made from a row template, and are not counted.
+    static void CheckWidgetIDs(IControlView* root);
 
     // Gives up a reference once the current host call is over (an object may still run on the stack).
     void DeferRelease(IPMUnknown* face) { fDeferred.push_back(face); }
