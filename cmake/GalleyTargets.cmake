@@ -50,6 +50,7 @@ endif()
 function(galley_pch target)
   if(GALLEY_PCH)
     target_precompile_headers(${target} PRIVATE ${GALLEY_PCH_HEADERS})
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
   endif()
 endfunction()
 
@@ -120,25 +121,36 @@ function(galley_assemble_plugins)
   _galley_plugin(Glossbank2020 GLOSSBANK_OBJECTS)
 endfunction()
 
-function(galley_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# What every test executable is compiled with (and the precompiled headers the tests share).
+function(_galley_test_settings name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GALLEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GALLEY_PLUGIN_DIR="${GALLEY_PLUGIN_DIR}"
     GALLEY_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   galley_warnings(${name})
   galley_unity(${name})
+endfunction()
+
+function(galley_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  _galley_test_settings(${name})
   if(GALLEY_PCH)
-    get_property(first GLOBAL PROPERTY GALLEY_FIRST_TEST)
-    if(first)
-      target_precompile_headers(${name} REUSE_FROM ${first})
-    else()
-      target_precompile_headers(${name} PRIVATE ${GALLEY_TEST_PCH_HEADERS})
-      set_property(GLOBAL PROPERTY GALLEY_FIRST_TEST ${name})
+    # The tests' headers are precompiled once, by a program compiled as every test is and defining nothing more
+    # (a header precompiled with a macro a test lacks is refused); a test whose flags still differ compiles
+    # without it, with a warning.
+    if(NOT TARGET galley_test_headers)
+      file(WRITE ${CMAKE_BINARY_DIR}/galley_test_headers.cpp "int main() { return 0; }\n")
+      add_executable(galley_test_headers EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/galley_test_headers.cpp)
+      target_link_libraries(galley_test_headers PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+      _galley_test_settings(galley_test_headers)
+      target_precompile_headers(galley_test_headers PRIVATE ${GALLEY_TEST_PCH_HEADERS})
+      target_compile_options(galley_test_headers PRIVATE -Wno-error=invalid-pch)
     endif()
+    target_precompile_headers(${name} REUSE_FROM galley_test_headers)
+    target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the

@@ -10,6 +10,7 @@
 #include "Driver.h"
 #include "core/Application.h"
 #include "core/ObjectModel.h"
+#include "host/base/WideString.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfaceFactory.h"
