@@ -33,16 +33,6 @@ using host::ui::UIArea;
 
 UIArea& AreaOf(Driver& driver) { return driver.App().Area<UIArea>(); }
 
-template <class Visit>
-void ForEachWidgetOf(IControlView* view, Visit&& visit)
-{
-    if (!view) return;
-    visit(view);
-    InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
-    if (!panel) return;
-    for (int32 i = 0; i < panel->Length(); ++i) ForEachWidgetOf(panel->GetWidget(i), visit);
-}
-
 std::string Hex(std::uint32_t id)
 {
     char buffer[16];
@@ -820,7 +810,7 @@ WindowsBuilt BuildEveryWindow(Driver& driver, PluginID plugin)
             if (!pages || pages->panelCreators.empty()) return;
             IControlView* switcherView = nullptr;
             InterfacePtr<IControlView> root(dialog, UseDefaultIID());
-            ForEachWidgetOf(root.get(), [&](IControlView* view) {
+            host::ui::ForEachWidget(root.get(), [&](IControlView* view) {
                 if (!switcherView && InterfacePtr<ISelectableDialogSwitcher>(view, UseDefaultIID())) switcherView = view;
             });
             InterfacePtr<ISelectableDialogSwitcher> switcher(switcherView, UseDefaultIID());

@@ -150,7 +150,8 @@ TEST(ObjectModel, EachNewBossStartsWithFreshObjects)
     EXPECT_EQ(driver.LiveReferences(), 0);
 }
 
-TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
+// The record of an implementation whose one object every boss shares and nobody counts.
+InterfaceFactoryRecord SharedObjectRecord(uint32 id)
 {
     struct Object final : IPMUnknown {
         IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
@@ -158,14 +159,17 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
         void Release() const override {}
     };
     static Object object;
+    InterfaceFactoryRecord r;
+    r.fImplementationID = ImplementationID(id);
+    r.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
+    r.fDestroy = [](IPMUnknown*) {};
+    return r;
+}
+
+TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
+{
     host::ObjectModel model;
-    const auto record = [](uint32 id) {
-        InterfaceFactoryRecord r;
-        r.fImplementationID = ImplementationID(id);
-        r.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
-        r.fDestroy = [](IPMUnknown*) {};
-        return r;
-    };
+    const auto record = &SharedObjectRecord;
     const PluginID base(0x7100), extra(0x7200);
     const ClassID cls(0x7101);
     const PMIID own(0x7102), added(0x7202);
@@ -196,23 +200,12 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
 // table.
 TEST(ObjectModel, RefusesCharacterFieldsReadThroughAnInterfaceTheAddInDoesNotAdd)
 {
-    struct Object final : IPMUnknown {
-        IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-        void AddRef() const override {}
-        void Release() const override {}
-    };
-    static Object object;
     host::ObjectModel model;
-    InterfaceFactoryRecord record;
-    record.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
-    record.fDestroy = [](IPMUnknown*) {};
     const PluginID base(0x7400), extra(0x7500);
     const ClassID cls(0x7401);
-    record.fImplementationID = ImplementationID(0x7402);
-    model.RegisterImplementation(base, record);
+    model.RegisterImplementation(base, SharedObjectRecord(0x7402));
     model.AddResources({base, "base", {{cls, kInvalidClass, "cls", {{PMIID(0x7402), ImplementationID(0x7402)}}}}});
-    record.fImplementationID = ImplementationID(0x7502);
-    model.RegisterImplementation(extra, record);
+    model.RegisterImplementation(extra, SharedObjectRecord(0x7502));
     const host::rsrc::CharacterFieldReader field = [](const IPMUnknown&, const UTF32TextChar&) { return WideString(); };
 
     host::rsrc::ResourceTable elsewhere{extra, "extra"};

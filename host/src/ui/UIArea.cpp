@@ -27,17 +27,6 @@ const bool gTranslatorInstalled = [] {
     return true;
 }();
 
-// Visits a widget tree in pre-order.
-template <class Visit>
-void ForEachWidget(IControlView* view, Visit&& visit)
-{
-    if (!view) return;
-    visit(view);
-    InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
-    if (!panel) return;
-    for (int32 i = 0; i < panel->Length(); ++i) ForEachWidget(panel->GetWidget(i), visit);
-}
-
 // A timer that gives each run of an idle task one pass.
 class OnePassTimer final : public IdleTimer {
 public:

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/Application.h"
+#include "host/core/InterfacePtr.h"
 #include "host/plugin/Resources.h"
 #include "host/ui/Actions.h"
 #include "host/ui/Dialogs.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IPanelControlData.h"
 #include "host/ui/IdleTask.h"
 #include "host/ui/LocaleSetting.h"
 
@@ -74,6 +77,17 @@ struct ProgressCancel {
     std::string title;  // empty: any bar
     int32 position = 0;
 };
+
+// Visits a widget tree in pre-order.
+template <class Visit>
+void ForEachWidget(IControlView* view, Visit&& visit)
+{
+    if (!view) return;
+    visit(view);
+    InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
+    if (!panel) return;
+    for (int32 i = 0; i < panel->Length(); ++i) ForEachWidget(panel->GetWidget(i), visit);
+}
 
 // A window (dialog or floating panel) the host keeps.
 struct Window {
