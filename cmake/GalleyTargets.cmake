@@ -46,7 +46,8 @@ if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   set(GALLEY_PCH OFF)
 endif()
 
-# Gives a target with many units the precompiled standard headers.
+# Gives a target with many units the precompiled standard headers. (Not the resource declarations: with the headers
+# read first, GCC 12 at -O2 reports a bounds fault in their string copies that cannot happen.)
 function(galley_pch target)
   if(GALLEY_PCH)
     target_precompile_headers(${target} PRIVATE ${GALLEY_PCH_HEADERS})
