@@ -14,13 +14,13 @@ ctest --preset sanitize -L '^source$' > "$source_log" 2>&1 &
 source_tests=$!
 trap 'kill "$source_tests" 2>/dev/null || true' EXIT  # a failed build ends them too
 cmake --build --preset sanitize
-ctest --preset sanitize -j "$(nproc)" -LE '^source$'
 if ! wait "$source_tests"; then
   cat "$source_log"
   exit 1
 fi
 trap - EXIT
 cat "$source_log"
+ctest --preset sanitize -j "$(nproc)" -LE '^source$'
 bash scripts/test-binaries.sh build/sanitize
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 # One target per processor at a time, each for its full 20 s.
