@@ -36,9 +36,11 @@ function(galley_unity)
   endif()
 endfunction()
 
-# Precompiled headers (GALLEY_PCH): the standard headers most units include, and GoogleTest in the tests, are parsed
-# once per target instead of once per unit; every test reuses the first test's (they share their flags). A build
-# through ccache goes without them, since ccache would pass every unit that uses one on to the compiler.
+# Precompiled headers (GALLEY_PCH, which the sanitize preset sets): the standard headers most units include, and
+# GoogleTest in the tests, are parsed once per target instead of once per unit; the tests share one. A build through
+# ccache goes without them, since ccache would pass every unit that uses one on to the compiler. Optimised builds go
+# without them too: with the headers read first, GCC 12 at -O2 reports bounds faults in string copies that cannot
+# happen.
 set(GALLEY_PCH_HEADERS <algorithm> <cmath> <filesystem> <functional> <map> <memory> <string> <vector>)
 set(GALLEY_TEST_PCH_HEADERS ${GALLEY_PCH_HEADERS} <fstream> <gtest/gtest.h>)
 if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
@@ -46,8 +48,7 @@ if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   set(GALLEY_PCH OFF)
 endif()
 
-# Gives a target with many units the precompiled standard headers. (Not the resource declarations: with the headers
-# read first, GCC 12 at -O2 reports a bounds fault in their string copies that cannot happen.)
+# Gives a target with many units the precompiled standard headers.
 function(galley_pch target)
   if(GALLEY_PCH)
     target_precompile_headers(${target} PRIVATE ${GALLEY_PCH_HEADERS})
