@@ -795,7 +795,7 @@ WindowsBuilt BuildEveryWindow(Driver& driver, PluginID plugin)
 
     // Selectable dialogs, through their creators: the dialog, then its pages in the group panel.
     for (const auto& cls : resources.classes) {
-        if (std::find(cls.services.begin(), cls.services.end(), kDialogCreatorService) == cls.services.end()) continue;
+        if (!model.Answers(cls.id, IID_IDIALOGCREATOR)) continue;
         InterfacePtr<IDialogCreator> creator(CreateObject2<IDialogCreator>(cls.id));
         if (!creator) continue;
         const host::rsrc::OrderedPanelsDef* pages = AreaOf(driver).FindOrderedPanels(plugin, creator->GetOrderedPanelsRsrcID());

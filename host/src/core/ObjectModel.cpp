@@ -438,13 +438,22 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         if (Boss* boss = FindLive(serial)) Dispose(boss);
     }
 
-    // Interfaces the plug-in added to other bosses go with it.
+    // Interfaces the plug-in added to other bosses go with it, those it bound to the host's implementations too.
+    auto addedByPlugin = [&](const Boss* boss, const Boss::Slot& slot) {
+        for (const auto& addIn : fAddIns) {
+            if (addIn.plugin != plugin || !IsKindOf(boss->fClass, addIn.def.target)) continue;
+            for (const auto& b : addIn.def.interfaces) {
+                if (b.interfaceID == slot.interfaceID && b.implementation == slot.implementation) return true;
+            }
+        }
+        return false;
+    };
     for (std::uint64_t serial : serials) {
         Boss* boss = FindLive(serial);
         if (!boss) continue;
         auto& slots = boss->fSlots;
         for (auto it = slots.begin(); it != slots.end();) {
-            if (ownedImpl(it->implementation)) {
+            if (ownedImpl(it->implementation) || addedByPlugin(boss, *it)) {
                 DestroyObject(*it);
                 if (it->kept) K2Memory::RTLCompatibleDeleteDelegate(it->kept);
                 it = slots.erase(it);
