@@ -5,6 +5,7 @@
 #   galley_test(<name> SOURCES ... [LIBS ...])                 a GoogleTest executable registered with ctest
 #   galley_write_test_binaries()                               lists the GoogleTest executables for a whole run
 #   galley_unity(<target>...)                                  compiles a target's sources in batches (GALLEY_UNITY)
+#   galley_pch(<target>)                                       precompiles the common standard headers (GALLEY_PCH)
 #
 # Each module is compiled once, into the object library <name>. The plug-in links every object library of its
 # modules, so it keeps every translation unit (and so every static registration). The same objects are also
@@ -32,6 +33,26 @@ function(galley_unity)
         target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
       endforeach()
     endif()
+  endif()
+endfunction()
+
+# Precompiled headers (GALLEY_PCH, which the sanitize preset sets): the standard headers most units include, and
+# GoogleTest in the tests, are parsed once per target instead of once per unit; the tests share one. A build through
+# ccache goes without them, since ccache would pass every unit that uses one on to the compiler. Optimised builds go
+# without them too: with the headers read first, GCC 12 at -O2 reports bounds faults in string copies that cannot
+# happen.
+set(GALLEY_PCH_HEADERS <algorithm> <cmath> <filesystem> <functional> <map> <memory> <string> <vector>)
+set(GALLEY_TEST_PCH_HEADERS ${GALLEY_PCH_HEADERS} <fstream> <gtest/gtest.h>)
+if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  message(STATUS "Precompiled headers are off: the build runs through ccache")
+  set(GALLEY_PCH OFF)
+endif()
+
+# Gives a target with many units the precompiled standard headers.
+function(galley_pch target)
+  if(GALLEY_PCH)
+    target_precompile_headers(${target} PRIVATE ${GALLEY_PCH_HEADERS})
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
   endif()
 endfunction()
 
@@ -102,17 +123,37 @@ function(galley_assemble_plugins)
   _galley_plugin(Glossbank2020 GLOSSBANK_OBJECTS)
 endfunction()
 
-function(galley_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# What every test executable is compiled with (and the precompiled headers the tests share).
+function(_galley_test_settings name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GALLEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GALLEY_PLUGIN_DIR="${GALLEY_PLUGIN_DIR}"
     GALLEY_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   galley_warnings(${name})
   galley_unity(${name})
+endfunction()
+
+function(galley_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  _galley_test_settings(${name})
+  if(GALLEY_PCH)
+    # The tests' headers are precompiled once, by a program compiled as every test is and defining nothing more
+    # (a header precompiled with a macro a test lacks is refused); a test whose flags still differ compiles
+    # without it, with a warning.
+    if(NOT TARGET galley_test_headers)
+      file(WRITE ${CMAKE_BINARY_DIR}/galley_test_headers.cpp "int main() { return 0; }\n")
+      add_executable(galley_test_headers EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/galley_test_headers.cpp)
+      target_link_libraries(galley_test_headers PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+      _galley_test_settings(galley_test_headers)
+      target_precompile_headers(galley_test_headers PRIVATE ${GALLEY_TEST_PCH_HEADERS})
+      target_compile_options(galley_test_headers PRIVATE -Wno-error=invalid-pch)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM galley_test_headers)
+    target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
   # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the
   # tests of ctest run in.

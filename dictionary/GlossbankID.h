@@ -11,7 +11,6 @@ inline constexpr PMIID IID_IGLOSSBANKDATA{kGlossbankPrefix + 0x00};
 // Implementations.
 inline constexpr ImplementationID kRubydataImpl{kGlossbankPrefix + 0x00};
 inline constexpr ImplementationID kGlossbankStartShutImpl{kGlossbankPrefix + 0x01};
-inline constexpr ImplementationID kGlossbankFieldsImpl{kGlossbankPrefix + 0x02};
 
 // Bosses.
 inline constexpr ClassID kGlossbankStartupBoss{kGlossbankPrefix + 0x01};

@@ -17,14 +17,6 @@
 
 // ---- filling the list ----
 
-void ShowUpdateWidget(IPanelControlData* windowPanel)
-{
-    InterfacePtr<IPersistBoolData> flag(GetExecutionContextSession(), IID_GLWRUPDATEAVAILABLE);
-    if (!flag) return;
-    DisableWidget(windowPanel, kUpdateEntryWidgetID);
-    if (flag->Get()) EnableWidget(windowPanel, kUpdateEntryWidgetID);
-}
-
 void FillToolList(IPanelControlData* windowPanel)
 {
     IControlView* list = windowPanel ? windowPanel->FindWidget(kToolListWidgetID, 9999) : nullptr;

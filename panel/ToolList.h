@@ -90,8 +90,6 @@ private:
 
 // Fills the tool list's four list data from kToolListEntries, shows the rows and the "Update" cell's state.
 void FillToolList(IPanelControlData* windowPanel);
-// Enables the "Update" cell exactly while the session's update-available flag is set; no flag, no change.
-void ShowUpdateWidget(IPanelControlData* windowPanel);
 
 class hbqDialogController : public CDialogController {
 public:

@@ -6,7 +6,7 @@
 
 PMString ToolTipText(int32 widgetID)
 {
-    if (widgetID == static_cast<int32>(kGalleywarePrefix + 0x16D)) return PMString(kDonationTip);
+    if (widgetID == static_cast<int32>(kDonationEntryWidgetID.Get())) return PMString(kDonationTip);
     for (const ToolTip& tip : kToolTips) {
         if (tip.nodeID != widgetID) continue;
         PMString text(tip.description);

@@ -9,7 +9,8 @@
 #include "host/core/InterfacePtr.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/IPanelControlData.h"
-#include "panel/ToolList.h"
+#include "common/WidgetHelpers.h"
+#include "common/ids/GalleywareID.h"
 #include "panel/network/NetworkSettings.h"
 #include "panel/network/UpdateCheck.h"
 
@@ -38,7 +39,7 @@ uint32 GLLWRIdleTask::RunTask(uint32 appFlags, IdleTimer*)
         } else {
             ++fFailures;
             if (fetch.transferFailed) {
-                std::cerr << "curl_easy_perform() failed: " << fetch.failure << std::endl;
+                ReportFailedTransfer(fetch.failure);
             } else {
                 std::cerr << "Galleyware: the version check got no answer: " << fetch.failure << std::endl;
             }
@@ -47,6 +48,14 @@ uint32 GLLWRIdleTask::RunTask(uint32 appFlags, IdleTimer*)
         ++fFailures;
     }
     return VersionCheckDelay(fFailures);
+}
+
+void ShowUpdateWidget(IPanelControlData* windowPanel)
+{
+    InterfacePtr<IPersistBoolData> flag(GetExecutionContextSession(), IID_GLWRUPDATEAVAILABLE);
+    if (!flag) return;
+    DisableWidget(windowPanel, kUpdateEntryWidgetID);
+    if (flag->Get()) EnableWidget(windowPanel, kUpdateEntryWidgetID);
 }
 
 uint32 GLLWRIdleTask2::RunTask(uint32 appFlags, IdleTimer*)

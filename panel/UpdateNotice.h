@@ -3,6 +3,8 @@
 // toolbox window that keeps its "Update" cell enabled exactly while the flag is set.
 #include "host/ui/IdleTask.h"
 
+class IPanelControlData;
+
 // Application flags during which the tasks do nothing and wait for the flags to change.
 inline constexpr uint32 kUpdateNoticeQuietFlags = 0xD;
 inline constexpr uint32 kVersionCheckDelay = 3000;
@@ -37,4 +39,7 @@ public:
 // starts on the session with the window's first opening (nothing of the toolbox runs before the user asks for
 // it) and goes on from then on, the window open or not.
 void InstallUpdateCellTask(IPMUnknown* toolboxWindow);
+// Enables the toolbox window's "Update" cell exactly while the session's update-available flag is set; no flag,
+// no change.
+void ShowUpdateWidget(IPanelControlData* windowPanel);
 void UninstallUpdateCellTask(IPMUnknown* toolboxWindow);

@@ -3,7 +3,7 @@
 section per scenario (its title, what it did, its rendered pages as SVG and PNG, the files it exported), then
 checks the gallery.
 
-    demo_gallery.py run --host build/default/bin/galleyhost --out demo-output [--examples examples]
+    demo_gallery.py run --host build/demo/bin/galleyhost --out demo-output [--examples examples]
     demo_gallery.py check demo-output
 
 A scenario's leading comment lines are its section: the first names the tool family, the following ones say

@@ -35,7 +35,8 @@ if [ $coverage = 1 ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset fuzz > /dev/null || exit 1
   fi
-  cmake --build --preset fuzz || exit 1
+  # Two compile jobs unless the caller sets another number: the fuzz targets' objects are large.
+  CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-2} cmake --build --preset fuzz || exit 1
 else
   build=${1:-build/sanitize}
   seconds=${2:-20}

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Fails when a folder reaches a layer above it, by an include or by a link.
 
-The layers, lowest first: host/ (the host substitute: no plug-in code), the dictionary plug-in (dictionary/ and
+The layers, lowest first: host/ (the host substitute: no plug-in code; what the plug-ins may use of it is its
+API, host/include and the plug-in frame host/pluginframe, while host/src, host/driver and host/runner are its own:
+only the host itself includes them, and only its own targets link the driver and the runner), the dictionary plug-in (dictionary/ and
 its resources: nothing of the toolbox; the toolbox includes only the dictionary's interface on the session), the
 toolbox's helper layer (common/, with the toolbox's IDs in common/ids/), the tools (tools/<area>/: their own area
 and common/; the geometry tools also run the tiling generators), the toolbox frame (plugin/, panel/: the tools
@@ -32,9 +34,13 @@ TOOL_CALLS = {("graphics", "penrose")}
 # Headers every layer may include: the dictionary's interface on the session (and its IDs), through which the
 # toolbox reads the dictionary without linking it.
 PUBLISHED = {"dictionary/IGlossbankData.h", "dictionary/GlossbankID.h"}
+# The host's own folders: its insides, the driver API of its tests and the runner. A layer of their own above the
+# host's API, which nothing outside the host may reach.
+HOST_PRIVATE = {"src", "driver", "runner"}
 # What each layer may reach besides itself; a tool layer is "tools/<area>".
 BELOW = {
     "host": set(),
+    "host-private": {"host"},
     "dictionary": {"host"},
     "common": {"host"},
     "tools": {"host", "common"},
@@ -48,7 +54,7 @@ def layer_of_path(rel):
     parts = rel.split("/")
     top = parts[0]
     if top == "host":
-        return "host"
+        return "host-private" if len(parts) > 2 and parts[1] in HOST_PRIVATE else "host"
     if top == "dictionary" or rel.startswith("resources/glossbank/"):
         return "dictionary"
     if top == "common":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layering check over a small scratch tree: each kind of breach planted alone makes it fail, and naming the
-breach; includes that only look upward, and links that go down, pass."""
+breach; includes that only look upward, and links that go down, pass (the host's own folders reach each other and
+its API; tests reach everything)."""
 import json
 import pathlib
 import subprocess
@@ -15,6 +16,10 @@ TREE = {
     "host/include/host/Base.h": "#pragma once\n",
     "host/src/Host.cpp": '#include "tools/Local.h"\n#include <host/Base.h>\n',
     "host/src/tools/Local.h": "#pragma once\n",  # host's own folder named like a layer above
+    "host/src/document/Model.h": '#pragma once\n#include "host/Base.h"\n',
+    "host/driver/Driver.h": '#pragma once\n#include "document/Model.h"\n',
+    "host/runner/Scenario.h": '#pragma once\n#include "host/driver/Driver.h"\n',
+    "host/pluginframe/Frame.cpp": '#include "host/Base.h"\n',
     "common/Helper.h": '#pragma once\n#include "host/Base.h"\n',
     "tools/tables/Table.h": '#pragma once\n#include "common/Helper.h"\n',
     "tools/graphics/Cells.cpp": '#include "tools/graphics/Cells.h"\n#include "tools/penrose/Tiles.h"\n',
@@ -30,6 +35,9 @@ TREE = {
 # Targets as CMake lists them: name, folder, plug-in, links.
 LINKS = [
     ("galleyhost", "host", "", ["Threads::Threads", "PkgConfig::HOST_EXPAT"]),
+    ("galleyhost_driver", "host/driver", "", ["galleyhost"]),
+    ("galleyhost-cli", "host/runner", "", ["galleyhost_driver"]),
+    ("host_pluginframe", "host/pluginframe", "", ["galleyhost"]),
     ("gw_common", "common", "Galleyware2020", ["galleyhost"]),
     ("gw_tables", "tools/tables", "Galleyware2020", ["gw_common", "$<LINK_ONLY:galleyhost>"]),
     ("gw_tables_lib", "tools/tables", "Galleyware2020", ["gw_tables", "gw_common_lib"]),
@@ -40,7 +48,7 @@ LINKS = [
     ("gw_resources", "resources", "Galleyware2020", ["gw_panel", "gw_tables"]),
     ("Galleyware2020", "", "Galleyware2020", ["gw_common", "gw_tables", "gw_panel", "gw_resources"]),
     ("Glossbank2020", "", "Glossbank2020", ["gb_dictionary", "gb_resources"]),
-    ("table_tests", "tests/tools/tables", "", ["gw_tables_lib", "Galleyware2020"]),
+    ("table_tests", "tests/tools/tables", "", ["gw_tables_lib", "Galleyware2020", "galleyhost_driver"]),
 ]
 
 
@@ -95,6 +103,18 @@ class LayeringCheckTest(unittest.TestCase):
              "host/src/Host.cpp: includes"),
             ("the toolbox in the dictionary", {"dictionary/IGlossbankData.h": '#include "common/Helper.h"\n'}, None,
              "dictionary/IGlossbankData.h: includes"),
+            # The host's insides, its driver and its runner are the host's own: only its API is for the layers above.
+            ("a tool includes the host's insides", {"tools/tables/Table.h": '#include "host/src/document/Model.h"\n'},
+             None, 'tools/tables/Table.h: includes "host/src/document/Model.h" (host/src/document/Model.h, host-private)'),
+            ("the helper layer includes the driver", {"common/Helper.h": '#include "host/driver/Driver.h"\n'}, None,
+             'common/Helper.h: includes "host/driver/Driver.h" (host/driver/Driver.h, host-private)'),
+            ("the frame includes the runner", {"panel/Panel.h": '#include "host/runner/Scenario.h"\n'}, None,
+             'panel/Panel.h: includes "host/runner/Scenario.h" (host/runner/Scenario.h, host-private)'),
+            ("the dictionary reaches the host's insides through an include directory",
+             {"dictionary/Rubydata.cpp": "#include <document/Model.h>\n"}, [("dictionary/Rubydata.cpp", ["host/src"])],
+             "dictionary/Rubydata.cpp: includes <document/Model.h> (host/src/document/Model.h, host-private)"),
+            ("the host's API includes its insides", {"host/include/host/Base.h": '#include "host/src/tools/Local.h"\n'},
+             None, 'host/include/host/Base.h: includes "host/src/tools/Local.h"'),
         ]
         for name, files, compile_commands, expected in cases:
             with self.subTest(name):
@@ -111,6 +131,10 @@ class LayeringCheckTest(unittest.TestCase):
             ("a dictionary module links the toolbox",
              [("gb_content", "dictionary", "Glossbank2020", ["$<LINK_LIBRARY:WHOLE_ARCHIVE,gw_common_lib>"])],
              "dictionary: gb_content links gw_common_lib (common)"),
+            ("a tool links the host's driver", [("gw_frames", "tools/frames", "Galleyware2020", ["gw_common", "galleyhost_driver"])],
+             "tools/frames: gw_frames links galleyhost_driver (host-private)"),
+            ("the plug-in frame links the runner", [("host_pluginframe_lib", "host/pluginframe", "", ["galleyhost-cli"])],
+             "host/pluginframe: host_pluginframe_lib links galleyhost-cli (host-private)"),
         ]
         for name, links, expected in cases:
             with self.subTest(name):

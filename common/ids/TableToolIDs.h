@@ -48,6 +48,11 @@ inline constexpr RsrcID kItemTaggingPanelRsrcID{5500};
 // The list rows (the dialog of placing media from lists holds 5600).
 inline constexpr RsrcID kPageitemRowRsrcID{5610};
 inline constexpr WidgetID kPageitemListWidgetID{kGalleywareFreeWidgetBase + 0x82};
+inline constexpr WidgetID kItemTaggingPanelWidgetID = TableWidget(0x57);
+inline constexpr WidgetID kItemNamesTextWidgetID = TableWidget(0x6A);   // the selected items' names
+inline constexpr WidgetID kItemNameBoxWidgetID = TableWidget(0x6C);     // the name to give
+inline constexpr WidgetID kItemNameButtonWidgetID = TableWidget(0x5E);  // "Name"
+inline constexpr WidgetID kPageitemRowTextWidgetID = TableWidget(0x67); // a list row's name
 
 // The dialog of styling text from lists.
 inline constexpr ImplementationID kdatamergeDialogControllerImpl{kGalleywarePrefix + 0x12};
@@ -55,3 +60,9 @@ inline constexpr ImplementationID kMDialogObserverImpl{kGalleywarePrefix + 0x13}
 inline constexpr ClassID kPlaceFromListsDialogBoss{kGalleywareFreeClassBase + 0xB2};
 inline constexpr RsrcID kPlaceFromListsDialogRsrcID{5600};
 inline constexpr WidgetID kPlaceFromListsDialogWidgetID{kGalleywareFreeWidgetBase + 0x83};
+inline constexpr WidgetID kListsImportButtonWidgetID = TableWidget(0x6F);  // "Import table"
+inline constexpr WidgetID kListsTableTextWidgetID = TableWidget(0x70);     // the imported table's file
+// The four fit modes' check boxes, "Fit 0" to "Fit 3".
+inline constexpr WidgetID kListsFitModeWidgetIDs[4] = {TableWidget(0x72), TableWidget(0x73), TableWidget(0x74), TableWidget(0x75)};
+inline constexpr WidgetID kListsFindChangeButtonWidgetID = TableWidget(0x76);  // "findchange"
+inline constexpr WidgetID kListsStyleListWidgetID = TableWidget(0x77);

@@ -6,6 +6,7 @@
 inline constexpr WidgetID kToolboxWindowWidgetID{kGalleywareFreeWidgetBase + 0x00};
 inline constexpr WidgetID kToolListRowWidgetID{kGalleywareFreeWidgetBase + 0x01};
 inline constexpr WidgetID kUpdateEntryWidgetID{kGalleywarePrefix + 0x3B0};
+inline constexpr WidgetID kDonationEntryWidgetID{kGalleywarePrefix + 0x16D};  // the tool list's "Diruvavi" cell
 inline constexpr WidgetID kToolListWidgetID{kGalleywarePrefix + 0x3B8};
 inline constexpr WidgetID kToolListLeftCellWidgetID{kGalleywarePrefix + 0x3B9};
 inline constexpr WidgetID kToolListRightCellWidgetID{kGalleywarePrefix + 0x3BA};

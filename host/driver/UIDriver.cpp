@@ -20,6 +20,8 @@
 #include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
+#include "host/ui/SelectableDialog.h"
+#include "host/ui/UIIDs.h"
 #include "host/ui/TreeView.h"
 #include "ui/UIArea.h"
 
@@ -769,6 +771,84 @@ std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin)
     }
     AreaOf(driver).Settle();
     return problems;
+}
+
+WindowsBuilt BuildEveryWindow(Driver& driver, PluginID plugin)
+{
+    WindowsBuilt built;
+    const host::LoadedPlugin* loaded = driver.App().FindPlugin(plugin);
+    if (!loaded) {
+        built.problems.push_back("plug-in " + Hex(plugin.Get()) + " is not loaded");
+        return built;
+    }
+    const host::rsrc::ResourceTable& resources = loaded->plugin->GetResourceAccess();
+    const host::ObjectModel& model = driver.App().Model();
+    std::set<RsrcID> inWindows;
+    auto note = [&](const std::string& what, const std::function<void()>& build) {
+        try {
+            build();
+            built.windows.push_back(what);
+        } catch (const std::exception& e) {
+            built.problems.push_back(what + ": " + e.what());
+        }
+    };
+
+    // Selectable dialogs, through their creators: the dialog, then its pages in the group panel.
+    for (const auto& cls : resources.classes) {
+        if (!model.Answers(cls.id, IID_IDIALOGCREATOR)) continue;
+        InterfacePtr<IDialogCreator> creator(CreateObject2<IDialogCreator>(cls.id));
+        if (!creator) continue;
+        const host::rsrc::OrderedPanelsDef* pages = AreaOf(driver).FindOrderedPanels(plugin, creator->GetOrderedPanelsRsrcID());
+        std::string what = "dialog of " + cls.name;
+        note(what, [&] {
+            IDialog* dialog = creator->CreateDialog();
+            if (!dialog) throw UIError("no dialog");
+            if (const host::ui::Window* window = AreaOf(driver).FindWindow(dialog)) {
+                inWindows.insert(window->resource);
+                what = "dialog " + std::to_string(window->resource.Get());
+            }
+            if (!pages || pages->panelCreators.empty()) return;
+            IControlView* switcherView = nullptr;
+            InterfacePtr<IControlView> root(dialog, UseDefaultIID());
+            host::ui::ForEachWidget(root.get(), [&](IControlView* view) {
+                if (!switcherView && InterfacePtr<ISelectableDialogSwitcher>(view, UseDefaultIID())) switcherView = view;
+            });
+            InterfacePtr<ISelectableDialogSwitcher> switcher(switcherView, UseDefaultIID());
+            const std::vector<ServiceID> services = model.DeclaredServices(pages->panelCreators.front());
+            if (!switcher || services.empty()) throw UIError("its pages have no switcher or no service");
+            for (ClassID page : pages->panelCreators) {
+                InterfacePtr<IPanelCreator> pageCreator(CreateObject2<IPanelCreator>(page));
+                if (pageCreator) inWindows.insert(pageCreator->GetPanelRsrcID());
+            }
+            switcher->SetDialogServiceID(services.front(), kGroupPanelWidgetID, kSelectionListWidgetID, kTitleTextWidgetID);
+            what += " with " + std::to_string(pages->panelCreators.size()) + " pages";
+        });
+    }
+    // The other dialogs and the floating panels, one view each.
+    InterfacePtr<IApplication> app(driver.Session()->QueryApplication());
+    InterfacePtr<IDialogMgr> dialogs(app.get(), UseDefaultIID());
+    for (const auto& view : resources.views) {
+        if (inWindows.count(view.id)) continue;
+        if (model.IsKindOf(view.root.cls, kDialogBoss)) {
+            note("dialog " + std::to_string(view.id.Get()), [&] {
+                if (!dialogs->CreateNewDialog({kEnglishUSLocale, plugin, kViewRsrcType, view.id, kTrue}, IDialog::kMovableModal)) {
+                    throw UIError("no dialog");
+                }
+            });
+        } else if (model.IsKindOf(view.root.cls, kPaletteBoss) ||
+                   std::any_of(resources.panels.begin(), resources.panels.end(), [&](const auto& p) { return p.view == view.id; })) {
+            note("panel " + std::to_string(view.id.Get()), [&] {
+                InterfacePtr<IControlView> panel(host::ui::BuildView(plugin, view.id));
+                UIArea::CheckWidgetIDs(panel.get());
+            });
+        } else {
+            built.others.push_back(view.id);
+            continue;
+        }
+        inWindows.insert(view.id);
+    }
+    AreaOf(driver).Settle();
+    return built;
 }
 
 }  // namespace host::driver

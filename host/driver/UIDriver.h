@@ -109,4 +109,15 @@ void ClearLogs(Driver& driver);
 // declares a widget ID twice; one line per problem, empty when every declaration holds.
 std::vector<std::string> VerifyUIResources(Driver& driver, PluginID plugin);
 
+// Builds every window a plug-in declares the way the host builds it, so that the host's check that widget IDs are
+// unique within a window runs on each: every dialog (a selectable one through its creator, with the pages of its
+// ordered-panel list) and every floating panel. `windows` names each window built ("dialog 9800", "dialog 6250 with
+// 12 pages", "panel 5500"), `problems` what the host refused, `others` the views that are part of no window (list
+// rows and the like, each made from its row template).
+struct WindowsBuilt {
+    std::vector<std::string> windows, problems;
+    std::vector<RsrcID> others;
+};
+WindowsBuilt BuildEveryWindow(Driver& driver, PluginID plugin);
+
 }  // namespace host::driver

@@ -82,7 +82,10 @@ FeedbackOutcome PostIssueComment(const FeedbackDestination& destination, const s
 {
     const std::vector<std::string> headers{"Content-Type: application/json", "Authorization: token " + destination.token};
     const HttpsReply reply = PostHttps(IssueCommentUrl(destination), headers, MakeFeedbackRequestBody(comment), options);
-    if (!reply.Completed()) return {FeedbackStatus::kFailed, "Feedback was not sent: " + reply.error + "."};
+    if (!reply.Completed()) {
+        ReportFailedTransfer(reply.error);
+        return {FeedbackStatus::kFailed, "Feedback was not sent: " + reply.error + "."};
+    }
     if (reply.status < 200 || reply.status > 299) {
         return {FeedbackStatus::kFailed,
                 "Feedback was not sent: the server answered HTTP " + std::to_string(reply.status) + "."};

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <iostream>
 #include <memory>
 
 
@@ -62,6 +63,11 @@ HttpsReply Perform(CURL* handle, const std::string& url, const HttpsOptions& opt
 bool IsHostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
 
 }  // namespace
+
+void ReportFailedTransfer(const std::string& error)
+{
+    std::cerr << "curl_easy_perform() failed: " << error << std::endl;
+}
 
 std::size_t WriteBodyToString(char* data, std::size_t size, std::size_t count, void* target)
 {

@@ -21,6 +21,10 @@ struct HttpsReply {
     bool Completed() const { return error.empty(); }
 };
 
+// Writes the line that tells of a failed transfer to standard error: "curl_easy_perform() failed: " and the
+// transfer library's text (HttpsReply::error), then flushes.
+void ReportFailedTransfer(const std::string& error);
+
 // GET of "https://" + host + path.
 HttpsReply FetchHttpsText(const std::string& host, const std::string& path, const HttpsOptions& options);
 

@@ -15,8 +15,6 @@ namespace {
 
 using namespace host::rsrc;
 
-WidgetID W(std::uint32_t offset) { return TableWidget(offset); }
-
 // Widgets placed one under another on a page.
 class Page {
 public:
@@ -317,11 +315,11 @@ void DeclareItemTagging(ResourceTable& t)
                           {IID_ITREEVIEWWIDGETMGR, kpageitemTVWidgetMgrImpl},
                           {IID_IWIDGETSTRINGLIST, kWidgetStringListImpl}}});
     t.views.push_back({kItemTaggingPanelRsrcID,
-                       Panel(kItemTaggingPanelBoss, W(0x57), "data merge", {0, 0, 240, 260},
-                             {StaticText(W(0x6A), "", {10, 10, 230, 110}), TextEdit(W(0x6C), "", {10, 120, 160, 140}),
-                              host::rsrc::Button(W(0x5E), "Name", {170, 120, 230, 140}),
+                       Panel(kItemTaggingPanelBoss, kItemTaggingPanelWidgetID, "data merge", {0, 0, 240, 260},
+                             {StaticText(kItemNamesTextWidgetID, "", {10, 10, 230, 110}), TextEdit(kItemNameBoxWidgetID, "", {10, 120, 160, 140}),
+                              host::rsrc::Button(kItemNameButtonWidgetID, "Name", {170, 120, 230, 140}),
                               TreeView(kPageitemListBoss, kPageitemListWidgetID, {10, 150, 230, 250})})});
-    t.views.push_back({kPageitemRowRsrcID, Panel(kPanelWidgetBoss, WidgetID(), "", {0, 0, 220, 20}, {StaticText(W(0x67), "", {0, 0, 220, 20})})});
+    t.views.push_back({kPageitemRowRsrcID, Panel(kPanelWidgetBoss, WidgetID(), "", {0, 0, 220, 20}, {StaticText(kPageitemRowTextWidgetID, "", {0, 0, 220, 20})})});
 }
 
 // The dialog that styles text (and places media) from lists.
@@ -331,11 +329,11 @@ void DeclarePlaceFromLists(ResourceTable& t)
                          {{IID_IDIALOGCONTROLLER, kdatamergeDialogControllerImpl}, {IID_IOBSERVER, kMDialogObserverImpl}}});
     t.views.push_back({kPlaceFromListsDialogRsrcID,
                        Dialog(kPlaceFromListsDialogBoss, kPlaceFromListsDialogWidgetID, "add resource", {0, 0, 420, 300},
-                              {host::rsrc::Button(W(0x6F), "Import table", {10, 10, 130, 30}), StaticText(W(0x70), "", {10, 40, 410, 140}),
-                               CheckBox(W(0x72), "Fit 0", {10, 150, 100, 170}, true), CheckBox(W(0x73), "Fit 1", {110, 150, 200, 170}),
-                               CheckBox(W(0x74), "Fit 2", {210, 150, 300, 170}), CheckBox(W(0x75), "Fit 3", {310, 150, 400, 170}),
-                               WidgetDef{kStyleDropDownWidgetBoss, W(0x77), "", {10, 180, 250, 200}},
-                               host::rsrc::Button(W(0x76), "findchange", {260, 180, 400, 200}),
+                              {host::rsrc::Button(kListsImportButtonWidgetID, "Import table", {10, 10, 130, 30}), StaticText(kListsTableTextWidgetID, "", {10, 40, 410, 140}),
+                               CheckBox(kListsFitModeWidgetIDs[0], "Fit 0", {10, 150, 100, 170}, true), CheckBox(kListsFitModeWidgetIDs[1], "Fit 1", {110, 150, 200, 170}),
+                               CheckBox(kListsFitModeWidgetIDs[2], "Fit 2", {210, 150, 300, 170}), CheckBox(kListsFitModeWidgetIDs[3], "Fit 3", {310, 150, 400, 170}),
+                               WidgetDef{kStyleDropDownWidgetBoss, kListsStyleListWidgetID, "", {10, 180, 250, 200}},
+                               host::rsrc::Button(kListsFindChangeButtonWidgetID, "findchange", {260, 180, 400, 200}),
                                host::rsrc::Button(kCancelButtonWidgetID, "Cancel", {220, 260, 310, 285}),
                                host::rsrc::Button(kOKButtonWidgetID, "OK", {320, 260, 410, 285})})});
 }

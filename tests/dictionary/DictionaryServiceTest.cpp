@@ -3,6 +3,7 @@
 
 #include "Driver.h"
 #include "dictionary/IGlossbankData.h"
+#include "host/core/ICharacterFields.h"
 #include "host/core/InterfacePtr.h"
 
 namespace {
@@ -51,6 +52,33 @@ TEST(GlossbankService, EachLookupAnswersItsFieldOfTheFirstRecord)
     for (std::size_t k = 0; k < std::size(kLookups); ++k) {
         EXPECT_EQ(((*data).*kLookups[k].lookup)(0x4E00).GetUTF8String(), expected[k]) << kLookups[k].name;
     }
+}
+
+// The host reads the records as the session's character fields, through IGlossbankData and the host's own
+// implementation: the dictionary registers none for them.
+TEST(GlossbankService, TheSessionsCharacterFieldsAreEachRecordsFieldsInOrder)
+{
+    host::driver::Driver driver;
+    const PluginID dictionary = driver.Load("Glossbank2020");
+    EXPECT_EQ(driver.Implementations(dictionary), (std::vector<ImplementationID>{kRubydataImpl, kGlossbankStartShutImpl}));
+    {
+        InterfacePtr<IGlossbankData> data(driver.Session(), UseDefaultIID());
+        InterfacePtr<ICharacterFields> fields(driver.Session(), UseDefaultIID());
+        ASSERT_TRUE(data);
+        ASSERT_TRUE(fields);
+        ASSERT_EQ(fields->CountFields(), kReadingFieldCount);
+        for (const UTF32TextChar ch : {UTF32TextChar(0x4E00), UTF32TextChar(0x5462), UTF32TextChar(0x9FA5), UTF32TextChar(0x41)}) {
+            for (int32 k = 0; k < kReadingFieldCount; ++k) {
+                EXPECT_EQ(fields->GetField(ch, k).GetUTF8String(), ((*data).*kLookups[k].lookup)(ch).GetUTF8String()) << kLookups[k].name << " of " << ch.GetValue();
+            }
+            EXPECT_TRUE(fields->GetField(ch, kReadingFieldCount).IsEmpty());
+            EXPECT_TRUE(fields->GetField(ch, -1).IsEmpty());
+        }
+        EXPECT_EQ(fields->GetField(0x4E00, 5).GetUTF8String(), "YI1,01;");
+    }
+    EXPECT_EQ(driver.LiveReferences(), 0);
+    EXPECT_TRUE(driver.Unload(dictionary).empty());
+    EXPECT_FALSE(InterfacePtr<ICharacterFields>(driver.Session(), UseDefaultIID()));
 }
 
 TEST(GlossbankService, CodePointsOutsideTheRangeGiveEmptyStrings)

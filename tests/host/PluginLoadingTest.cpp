@@ -10,6 +10,7 @@
 #include "Driver.h"
 #include "core/Application.h"
 #include "core/ObjectModel.h"
+#include "host/base/WideString.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfaceFactory.h"
@@ -149,7 +150,8 @@ TEST(ObjectModel, EachNewBossStartsWithFreshObjects)
     EXPECT_EQ(driver.LiveReferences(), 0);
 }
 
-TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
+// The record of an implementation whose one object every boss shares and nobody counts.
+InterfaceFactoryRecord SharedObjectRecord(uint32 id)
 {
     struct Object final : IPMUnknown {
         IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
@@ -157,14 +159,17 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
         void Release() const override {}
     };
     static Object object;
+    InterfaceFactoryRecord r;
+    r.fImplementationID = ImplementationID(id);
+    r.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
+    r.fDestroy = [](IPMUnknown*) {};
+    return r;
+}
+
+TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
+{
     host::ObjectModel model;
-    const auto record = [](uint32 id) {
-        InterfaceFactoryRecord r;
-        r.fImplementationID = ImplementationID(id);
-        r.fCreate = [](IPMUnknown*) -> IPMUnknown* { return &object; };
-        r.fDestroy = [](IPMUnknown*) {};
-        return r;
-    };
+    const auto record = &SharedObjectRecord;
     const PluginID base(0x7100), extra(0x7200);
     const ClassID cls(0x7101);
     const PMIID own(0x7102), added(0x7202);
@@ -189,6 +194,40 @@ TEST(ObjectModel, NewBossesFollowAddInsLoadedAndRemovedLater)
     EXPECT_TRUE(model.RemovePlugin(extra).empty());
     EXPECT_TRUE(answers(own));
     EXPECT_FALSE(answers(added));
+}
+
+// An add-in's character fields are read through one of the interfaces it adds; naming another refuses the whole
+// table.
+TEST(ObjectModel, RefusesCharacterFieldsReadThroughAnInterfaceTheAddInDoesNotAdd)
+{
+    host::ObjectModel model;
+    const PluginID base(0x7400), extra(0x7500);
+    const ClassID cls(0x7401);
+    model.RegisterImplementation(base, SharedObjectRecord(0x7402));
+    model.AddResources({base, "base", {{cls, kInvalidClass, "cls", {{PMIID(0x7402), ImplementationID(0x7402)}}}}});
+    model.RegisterImplementation(extra, SharedObjectRecord(0x7502));
+    const host::rsrc::CharacterFieldReader field = [](const IPMUnknown&, const UTF32TextChar&) { return WideString(); };
+
+    host::rsrc::ResourceTable elsewhere{extra, "extra"};
+    elsewhere.addIns.push_back({cls, {{PMIID(0x7502), ImplementationID(0x7502)}}, PMIID(0x7402), {field}});
+    try {
+        model.AddResources(elsewhere);
+        FAIL() << "fields read through another plug-in's interface were accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("reads character fields through interface 0x7402, which it does not add"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(model.CharacterFieldsOf(cls), nullptr);
+    EXPECT_FALSE(model.Answers(cls, PMIID(0x7502)));
+
+    host::rsrc::ResourceTable own{extra, "extra"};
+    own.addIns.push_back({cls, {{PMIID(0x7502), ImplementationID(0x7502)}}, PMIID(0x7502), {field, field}});
+    model.AddResources(own);
+    ASSERT_NE(model.CharacterFieldsOf(cls), nullptr);
+    EXPECT_EQ(model.CharacterFieldsOf(cls)->characterFields.size(), 2u);
+    EXPECT_TRUE(model.RemovePlugin(extra).empty());
+    EXPECT_EQ(model.CharacterFieldsOf(cls), nullptr);
 }
 
 // Bosses of two classes taking turns (a command and its data, say): each object is made when its interface is first

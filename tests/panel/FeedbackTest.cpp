@@ -80,7 +80,12 @@ TEST_F(FeedbackPost, ReportsEveryReplyThatIsNotASuccessAsFailed)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + (c.stall ? " stalled" : ""));
         server->Reply("POST " + kCommentPath, c.status, "{}", c.stall);
+        testing::internal::CaptureStderr();
         const FeedbackOutcome outcome = SendFeedback("33", c.stall ? StalledSettings() : Settings());
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Only a transfer that failed is told on standard error; a reply of any status is not.
+        EXPECT_EQ(said, c.stall ? "curl_easy_perform() failed: " + outcome.message.substr(23, outcome.message.size() - 24) + "\n"
+                                : "");
         EXPECT_EQ(outcome.status, c.expected);
         EXPECT_EQ(outcome.message.substr(0, c.message.size()), c.message);
         EXPECT_EQ(outcome.message.find(kTestToken), std::string::npos);
@@ -88,7 +93,11 @@ TEST_F(FeedbackPost, ReportsEveryReplyThatIsNotASuccessAsFailed)
 
     NetworkSettings refused = Settings();
     refused.siteHost = RefusingHost();
+    testing::internal::CaptureStderr();
     const FeedbackOutcome outcome = SendFeedback("33", refused);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("curl_easy_perform() failed: Couldn't connect to server", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_EQ(outcome.status, FeedbackStatus::kFailed);
     EXPECT_NE(outcome.message.find("Couldn't connect to server"), std::string::npos) << outcome.message;
 }

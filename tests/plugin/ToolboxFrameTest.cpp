@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Driver.h"
+#include "UIDriver.h"
 #include "dictionary/GlossbankID.h"
 #include "host/core/InterfacePtr.h"
 #include "common/ids/GalleywareID.h"
@@ -17,7 +18,7 @@ TEST(PluginFrames, BothPluginsRegisterUnderTheirPrefixesAndUnloadCleanly)
     host::driver::Driver driver;
     driver.LoadAll();
     const auto dictionary = driver.Implementations(kGlossbankPluginID);
-    EXPECT_EQ(dictionary, (std::vector<ImplementationID>{kRubydataImpl, kGlossbankStartShutImpl, kGlossbankFieldsImpl}));
+    EXPECT_EQ(dictionary, (std::vector<ImplementationID>{kRubydataImpl, kGlossbankStartShutImpl}));
 
     const auto toolbox = driver.Implementations(kGalleywarePluginID);
     ASSERT_FALSE(toolbox.empty());
@@ -27,6 +28,24 @@ TEST(PluginFrames, BothPluginsRegisterUnderTheirPrefixesAndUnloadCleanly)
         EXPECT_LT(id.Get(), kGalleywarePrefix + 0x100) << std::hex << id.Get();
     }
     EXPECT_EQ(driver.LiveReferences(), 0);
+    EXPECT_TRUE(driver.UnloadAll().empty());
+}
+
+// Every window of both plug-ins, built as the host builds it (a selectable dialog with all its pages), holds each
+// widget ID once; the dictionary has no window at all.
+TEST(PluginFrames, EveryWindowHoldsEachWidgetIDOnce)
+{
+    host::driver::Driver driver;
+    driver.LoadAll();
+    const auto toolbox = host::driver::BuildEveryWindow(driver, kGalleywarePluginID);
+    EXPECT_EQ(toolbox.problems, std::vector<std::string>());
+    for (const char* window : {"dialog 6250 with 12 pages", "dialog 9800", "panel 5500"}) {
+        EXPECT_NE(std::find(toolbox.windows.begin(), toolbox.windows.end(), window), toolbox.windows.end())
+            << window << " in " << ::testing::PrintToString(toolbox.windows);
+    }
+    const auto dictionary = host::driver::BuildEveryWindow(driver, kGlossbankPluginID);
+    EXPECT_EQ(dictionary.problems, std::vector<std::string>());
+    EXPECT_TRUE(dictionary.windows.empty() && dictionary.others.empty());
     EXPECT_TRUE(driver.UnloadAll().empty());
 }
 

@@ -20,10 +20,6 @@
 
 namespace {
 
-const WidgetID kNamesText = TableWidget(0x6A);
-const WidgetID kNameBox = TableWidget(0x6C);
-const WidgetID kNameButton = TableWidget(0x5E);
-
 // A list of page items whose rows show strings the list widget keeps.
 class PageitemTreeViewAdapter final : public QVLCmpTreeViewAdapter {
 public:
@@ -38,7 +34,7 @@ public:
     bool16 FillNodeWidget(const NodeID& node, IPanelControlData* row, int32) override
     {
         const stylistNodeID* n = NodeCast<stylistNodeID>(node, kstylistNodeIDType);
-        if (n && row) SetNodeName(row, TableWidget(0x67), n->GetText());
+        if (n && row) SetNodeName(row, kPageitemRowTextWidgetID, n->GetText());
         return kTrue;
     }
 };
@@ -67,14 +63,14 @@ void SetSelectedItemNames(const PMString& name)
     }
 }
 
-void DatamergeDialogObserver::ShowSelectedItemNames(IPanelControlData* panel) { SetWidgetText(panel, kNamesText, BuildSelectedItemNames()); }
+void DatamergeDialogObserver::ShowSelectedItemNames(IPanelControlData* panel) { SetWidgetText(panel, kItemNamesTextWidgetID, BuildSelectedItemNames()); }
 
 void DatamergeDialogObserver::NameSelectedItems(IPanelControlData* panel)
 {
-    const PMString name = GetWidgetText(panel, kNameBox);
-    SetWidgetText(panel, kNameBox, PMString());
+    const PMString name = GetWidgetText(panel, kItemNameBoxWidgetID);
+    SetWidgetText(panel, kItemNameBoxWidgetID, PMString());
     SetSelectedItemNames(name);
-    SetWidgetText(panel, kNamesText, name);
+    SetWidgetText(panel, kItemNamesTextWidgetID, name);
 }
 
 void DatamergeDialogObserver::AutoAttach()
@@ -88,7 +84,7 @@ void DatamergeDialogObserver::AutoAttach()
     if (!panel) return;
     if (view) RefreshPanelView(view.get());
     ShowSelectedItemNames(panel.get());
-    AttachWidgetObserver(panel.get(), kNameButton, this, IID_IBOOLEANCONTROLDATA);
+    AttachWidgetObserver(panel.get(), kItemNameButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
 }
 
 void DatamergeDialogObserver::AutoDetach()
@@ -98,7 +94,7 @@ void DatamergeDialogObserver::AutoDetach()
     InterfacePtr<ISubject> appSubject(app.get(), UseDefaultIID());
     DetachFromSubject(this, appSubject.get(), IID_IDOCUMENTLIST);
     InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
-    if (panel) DetachWidgetObserver(panel.get(), kNameButton, this, IID_IBOOLEANCONTROLDATA);
+    if (panel) DetachWidgetObserver(panel.get(), kItemNameButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
 }
 
 void DatamergeDialogObserver::Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void* changedBy)
@@ -119,7 +115,7 @@ void DatamergeDialogObserver::Update(const ClassID& change, ISubject* subject, c
         return;
     }
     InterfacePtr<IControlView> view(subject, UseDefaultIID());
-    if (view && view->GetWidgetID() == kNameButton && change == kTrueStateMessage) NameSelectedItems(panel.get());
+    if (view && view->GetWidgetID() == kItemNameButtonWidgetID && change == kTrueStateMessage) NameSelectedItems(panel.get());
 }
 
 CREATE_PMINTERFACE(DatamergeDialogObserver, kDatamergeDialogObserverImpl);

@@ -30,12 +30,6 @@
 
 namespace {
 
-const WidgetID kImportButton = TableWidget(0x6F);
-const WidgetID kTableText = TableWidget(0x70);
-const WidgetID kFitModes[4] = {TableWidget(0x72), TableWidget(0x73), TableWidget(0x74), TableWidget(0x75)};
-const WidgetID kFindChangeButton = TableWidget(0x76);
-const WidgetID kStyleList = TableWidget(0x77);
-
 // One row's list entries and its items, collected before anything changes.
 struct Job {
     K2Vector<WideString> entries;
@@ -169,7 +163,7 @@ int16 PlaceMediaFromRows(const K2Vector<std::pair<WideString, WideString>>& rows
 
 void MDialogObserver::ImportMergeTable(IPanelControlData* panel)
 {
-    SetWidgetText(panel, kTableText, PMString());
+    SetWidgetText(panel, kListsTableTextWidgetID, PMString());
     SDKFileOpenChooser chooser;
     chooser.AddFilter(0x54455854, PMString("csv"), PMString("CSV files(csv)"));
     chooser.AddFilter(0x54455854, PMString("CSV"), PMString("CSV files(csv)"));
@@ -188,7 +182,7 @@ void MDialogObserver::ImportMergeTable(IPanelControlData* panel)
         text.Append(PMString(path));
         text.Append(std::string_view("\r"));
     }
-    SetWidgetText(panel, kTableText, text);
+    SetWidgetText(panel, kListsTableTextWidgetID, text);
 }
 
 void MDialogObserver::AutoAttach()
@@ -196,9 +190,9 @@ void MDialogObserver::AutoAttach()
     CDialogObserver::AutoAttach();
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     if (!panel) return;
-    AttachWidgetObserver(panel.get(), kImportButton, this, IID_IBOOLEANCONTROLDATA);
-    AttachWidgetObserver(panel.get(), kFindChangeButton, this, IID_IBOOLEANCONTROLDATA);
-    for (const WidgetID& box : kFitModes) AttachWidgetObserver(panel.get(), box, this, IID_ITRISTATECONTROLDATA);
+    AttachWidgetObserver(panel.get(), kListsImportButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    AttachWidgetObserver(panel.get(), kListsFindChangeButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    for (const WidgetID& box : kListsFitModeWidgetIDs) AttachWidgetObserver(panel.get(), box, this, IID_ITRISTATECONTROLDATA);
 }
 
 void MDialogObserver::AutoDetach()
@@ -206,9 +200,9 @@ void MDialogObserver::AutoDetach()
     CDialogObserver::AutoDetach();
     InterfacePtr<IPanelControlData> panel(QueryPanelControlData());
     if (!panel) return;
-    DetachWidgetObserver(panel.get(), kImportButton, this, IID_IBOOLEANCONTROLDATA);
-    DetachWidgetObserver(panel.get(), kFindChangeButton, this, IID_IBOOLEANCONTROLDATA);
-    for (const WidgetID& box : kFitModes) DetachWidgetObserver(panel.get(), box, this, IID_ITRISTATECONTROLDATA);
+    DetachWidgetObserver(panel.get(), kListsImportButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    DetachWidgetObserver(panel.get(), kListsFindChangeButtonWidgetID, this, IID_IBOOLEANCONTROLDATA);
+    for (const WidgetID& box : kListsFitModeWidgetIDs) DetachWidgetObserver(panel.get(), box, this, IID_ITRISTATECONTROLDATA);
 }
 
 void MDialogObserver::Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void* changedBy)
@@ -217,30 +211,30 @@ void MDialogObserver::Update(const ClassID& change, ISubject* subject, const PMI
     InterfacePtr<IControlView> view(subject, UseDefaultIID());
     const WidgetID widget = view ? view->GetWidgetID() : WidgetID();
     if (change == kDialogOpenedMessage && panel) {
-        SetWidgetText(panel.get(), kTableText, PMString());
-        CheckWidget(panel.get(), kFitModes[0], kFalse);
-        for (int k = 1; k < 4; ++k) UncheckWidget(panel.get(), kFitModes[k], kFalse);
-        FillStyleDropDown(panel.get(), kStyleList, kCharStyleGroupIID, UID());
+        SetWidgetText(panel.get(), kListsTableTextWidgetID, PMString());
+        CheckWidget(panel.get(), kListsFitModeWidgetIDs[0], kFalse);
+        for (int k = 1; k < 4; ++k) UncheckWidget(panel.get(), kListsFitModeWidgetIDs[k], kFalse);
+        FillStyleDropDown(panel.get(), kListsStyleListWidgetID, kCharStyleGroupIID, UID());
     }
     if (!panel || !view) {
         CDialogObserver::Update(change, subject, protocol, changedBy);
         return;
     }
-    if (widget == kImportButton && change == kTrueStateMessage) {
+    if (widget == kListsImportButtonWidgetID && change == kTrueStateMessage) {
         ImportMergeTable(panel.get());
         return;
     }
     for (int k = 0; k < 4; ++k) {
-        if (widget != kFitModes[k] || change != kTrueStateMessage) continue;
+        if (widget != kListsFitModeWidgetIDs[k] || change != kTrueStateMessage) continue;
         for (int other = 0; other < 4; ++other) {
-            if (other != k) UncheckWidget(panel.get(), kFitModes[other], kFalse);
+            if (other != k) UncheckWidget(panel.get(), kListsFitModeWidgetIDs[other], kFalse);
         }
         return;
     }
     if (widget == kOKButtonWidgetID && change == kTrueStateMessage) {
         int16 fit = 0;
         for (int16 k = 3; k >= 1; --k) {
-            if (IsWidgetChecked(panel.get(), kFitModes[k])) {
+            if (IsWidgetChecked(panel.get(), kListsFitModeWidgetIDs[k])) {
                 fit = k;
                 break;
             }
@@ -254,8 +248,8 @@ void MDialogObserver::Update(const ClassID& change, ISubject* subject, const PMI
             },
             PMString("place media"));
     }
-    if (widget == kFindChangeButton && change == kTrueStateMessage) {
-        const UID style = GetSelectedStyle(panel.get(), kStyleList);
+    if (widget == kListsFindChangeButtonWidgetID && change == kTrueStateMessage) {
+        const UID style = GetSelectedStyle(panel.get(), kListsStyleListWidgetID);
         const auto rows = tableRows;
         // The sequence is ended whatever the pass answers: what it did before a stop stays.
         RunInCommandSequence(

@@ -227,6 +227,14 @@ std::vector<ServiceID> ObjectModel::DeclaredServices(ClassID cls) const
     return {};
 }
 
+const rsrc::AddInDef* ObjectModel::CharacterFieldsOf(ClassID cls) const
+{
+    for (const auto& addIn : fAddIns) {
+        if (!addIn.def.characterFields.empty() && IsKindOf(cls, addIn.def.target)) return &addIn.def;
+    }
+    return nullptr;
+}
+
 std::vector<rsrc::InterfaceBinding> ObjectModel::ResolveBindings(ClassID cls) const
 {
     std::map<PMIID, ImplementationID> bindings;
@@ -349,6 +357,14 @@ void ObjectModel::AddResources(const rsrc::ResourceTable& table)
     for (const auto& addIn : table.addIns) {
         const std::string where = "add-in to class " + HexID(addIn.target.Get());
         checkBindings(addIn.interfaces, where);
+        if (!addIn.characterFields.empty()) {
+            const bool added = std::any_of(addIn.interfaces.begin(), addIn.interfaces.end(),
+                                           [&](const rsrc::InterfaceBinding& b) { return b.interfaceID == addIn.fieldSource; });
+            if (!added) {
+                throw HostError(table.pluginName + ": " + where + " reads character fields through interface " +
+                                HexID(addIn.fieldSource.Get()) + ", which it does not add");
+            }
+        }
         if (!fClasses.count(addIn.target) && !declared.count(addIn.target)) {
             throw HostError(table.pluginName + ": " + where + ": no such class");
         }
@@ -422,13 +438,22 @@ std::vector<std::string> ObjectModel::RemovePlugin(PluginID plugin)
         if (Boss* boss = FindLive(serial)) Dispose(boss);
     }
 
-    // Interfaces the plug-in added to other bosses go with it.
+    // Interfaces the plug-in added to other bosses go with it, those it bound to the host's implementations too.
+    auto addedByPlugin = [&](const Boss* boss, const Boss::Slot& slot) {
+        for (const auto& addIn : fAddIns) {
+            if (addIn.plugin != plugin || !IsKindOf(boss->fClass, addIn.def.target)) continue;
+            for (const auto& b : addIn.def.interfaces) {
+                if (b.interfaceID == slot.interfaceID && b.implementation == slot.implementation) return true;
+            }
+        }
+        return false;
+    };
     for (std::uint64_t serial : serials) {
         Boss* boss = FindLive(serial);
         if (!boss) continue;
         auto& slots = boss->fSlots;
         for (auto it = slots.begin(); it != slots.end();) {
-            if (ownedImpl(it->implementation)) {
+            if (ownedImpl(it->implementation) || addedByPlugin(boss, *it)) {
                 DestroyObject(*it);
                 if (it->kept) K2Memory::RTLCompatibleDeleteDelegate(it->kept);
                 it = slots.erase(it);

@@ -179,6 +179,8 @@ public:
     std::vector<PMIID> GetInterfaces(ClassID cls) const;
     // The services declared for the class (ClassDef::services), or else for its nearest ancestor declaring any.
     std::vector<ServiceID> DeclaredServices(ClassID cls) const;
+    // The add-in that declares character fields for bosses of `cls` (AddInDef::characterFields); null for none.
+    const rsrc::AddInDef* CharacterFieldsOf(ClassID cls) const;
     // Whether bosses of `cls` answer `iid` (false for an unknown class).
     bool Answers(ClassID cls, PMIID iid) const;
     // The plug-in whose implementation bosses of `cls` answer `iid` with (the invalid ID for none).

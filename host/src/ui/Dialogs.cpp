@@ -126,6 +126,9 @@ void CSelectableDialogSwitcher::LoadDialogPanels()
         group->AddWidget(page.get());
         fPanels.push_back(page.forget());
     }
+    // The pages are part of the dialog's window from now on.
+    InterfacePtr<IControlView> groupView(group.get(), UseDefaultIID());
+    host::ui::UIArea::CheckWidgetIDs(host::ui::UIArea::WindowRootOf(groupView.get()));
     IncrementListCounter();
     RefreshPanelList();
     DecrementListCounter();
@@ -320,6 +323,7 @@ public:
         InterfacePtr<IControlView> view(BuildView(spec.plugin, spec.id));
         InterfacePtr<IDialog> dialog(view.get(), UseDefaultIID());
         if (!dialog) return nullptr;
+        UIArea::CheckWidgetIDs(view.get());
         view->Hide();
         Area().AddDialog(RootBoss(view.get()), dialogType == IDialog::kMovableModal, spec.plugin, spec.id);
         RootBoss(view.get())->AddRef();  // the host keeps the dialog until it closes
@@ -367,6 +371,7 @@ public:
                        PluginID plugin, int32, PMReal) override
     {
         if (!panelView || DoesPanelExist(panelView->GetWidgetID())) return;
+        UIArea::CheckWidgetIDs(panelView);
         IPMUnknown* boss = RootBoss(panelView);
         boss->AddRef();
         panelView->Hide();

@@ -1,6 +1,7 @@
 #include "ui/UIArea.h"
 
 #include <algorithm>
+#include <set>
 
 #include "document/DocumentsArea.h"
 #include "styles/StyleModel.h"
@@ -25,17 +26,6 @@ const bool gTranslatorInstalled = [] {
     host::SetStringTranslator(&TranslateKey);
     return true;
 }();
-
-// Visits a widget tree in pre-order.
-template <class Visit>
-void ForEachWidget(IControlView* view, Visit&& visit)
-{
-    if (!view) return;
-    visit(view);
-    InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
-    if (!panel) return;
-    for (int32 i = 0; i < panel->Length(); ++i) ForEachWidget(panel->GetWidget(i), visit);
-}
 
 // A timer that gives each run of an idle task one pass.
 class OnePassTimer final : public IdleTimer {
@@ -216,6 +206,25 @@ IControlView* UIArea::WindowRootOf(IControlView* view)
         current = parentView.get();  // the parent's boss keeps its view alive
     }
     return current;
+}
+
+void UIArea::CheckWidgetIDs(IControlView* root)
+{
+    if (!root) return;
+    std::set<WidgetID> seen;
+    auto visit = [&](auto&& self, IControlView* view) -> void {
+        const WidgetID id = view->GetWidgetID();
+        if (id != kInvalidWidgetID && !seen.insert(id).second) {
+            throw HostError("window " + HexID(root->GetWidgetID().Get()) + ": two widgets have the ID " + HexID(id.Get()));
+        }
+        if (InterfacePtr<ITreeViewMgr> list(view, UseDefaultIID()); list) return;
+        InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
+        if (!panel) return;
+        for (int32 i = 0; i < panel->Length(); ++i) {
+            if (IControlView* child = panel->GetWidget(i)) self(self, child);
+        }
+    };
+    visit(visit, root);
 }
 
 void UIArea::AttachTree(IControlView* root)

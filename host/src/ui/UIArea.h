@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/Application.h"
+#include "host/core/InterfacePtr.h"
 #include "host/plugin/Resources.h"
 #include "host/ui/Actions.h"
 #include "host/ui/Dialogs.h"
+#include "host/ui/IControlView.h"
+#include "host/ui/IPanelControlData.h"
 #include "host/ui/IdleTask.h"
 #include "host/ui/LocaleSetting.h"
 
@@ -74,6 +77,17 @@ struct ProgressCancel {
     std::string title;  // empty: any bar
     int32 position = 0;
 };
+
+// Visits a widget tree in pre-order.
+template <class Visit>
+void ForEachWidget(IControlView* view, Visit&& visit)
+{
+    if (!view) return;
+    visit(view);
+    InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
+    if (!panel) return;
+    for (int32 i = 0; i < panel->Length(); ++i) ForEachWidget(panel->GetWidget(i), visit);
+}
 
 // A window (dialog or floating panel) the host keeps.
 struct Window {
@@ -138,6 +152,10 @@ public:
     void BuildListsOfTree(IControlView* root);
     // The window root of a widget (not counted).
     static IControlView* WindowRootOf(IControlView* view);
+    // Widget IDs are unique within a window (the widgets under `root`), so that a widget found by its ID is the one
+    // meant: HostError naming the ID and the window when two widgets share one. The rows of a list are the list's,
+    // each made from a row template, and are not counted.
+    static void CheckWidgetIDs(IControlView* root);
 
     // Gives up a reference once the current host call is over (an object may still run on the stack).
     void DeferRelease(IPMUnknown* face) { fDeferred.push_back(face); }

@@ -282,6 +282,28 @@ TEST_F(UIHostTest, AViewThatDeclaresAWidgetIDTwiceIsFound)
     for (const auto& p : problems) EXPECT_EQ(p.find("view 300"), std::string::npos) << p;
 }
 
+// Where the host makes a window of views, it holds each widget ID once: a panel that holds one twice is refused,
+// and the host keeps no panel of it.
+TEST_F(UIHostTest, AWindowHoldingAWidgetIDTwiceIsRefused)
+{
+    InterfacePtr<IPanelMgr> panels(App(), UseDefaultIID());
+    const RsrcSpec spec{kEnglishUSLocale, kFixturePluginID, kViewRsrcType, kDuplicateRsrc, kTrue};
+    InterfacePtr<IControlView> view(static_cast<IControlView*>(CreateViewFromResource(spec, IID_ICONTROLVIEW)));
+    ASSERT_TRUE(view);
+    try {
+        panels->RegisterPanel(8, view.get(), 0, PMString(), 0, PMString(), 0, kFixturePluginID, 0, 0.0);
+        FAIL() << "the panel was kept";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "window 0x7E0090: two widgets have the ID 0x7E0091");
+    }
+    EXPECT_FALSE(panels->DoesPanelExist(kDuplicatePanel));
+    // Every window the fixture declares passes: the selectable dialog with its two pages, the form and the panel.
+    const d::WindowsBuilt built = d::BuildEveryWindow(driver, kFixturePluginID);
+    EXPECT_EQ(built.problems, std::vector<std::string>());
+    EXPECT_NE(std::find(built.windows.begin(), built.windows.end(), "dialog 200 with 2 pages"), built.windows.end())
+        << ::testing::PrintToString(built.windows);
+}
+
 TEST_F(UIHostTest, FindsWidgetsAtAnyDepthButNotBeyondTheDepthAsked)
 {
     IPanelControlData* form = OpenForm();

@@ -5,8 +5,10 @@
 #include "host/core/HostIDs.h"
 #include "host/core/IPMUnknown.h"
 
-// A core interface (offset 0x06 of the core's range).
+// A core interface (offset 0x06 of the core's range), and the host's implementation of it, which reads the fields a
+// plug-in's add-in declares (host::rsrc::AddInDef::characterFields).
 inline constexpr PMIID IID_ICHARACTERFIELDS{kHostPrefix + 0x06};
+inline constexpr ImplementationID kCharacterFieldsImpl{kHostPrefix + 0x06};
 
 class ICharacterFields : public IPMUnknown {
 public:
@@ -20,3 +22,11 @@ public:
 protected:
     ~ICharacterFields() = default;
 };
+
+// A field reader for an add-in's declaration: the lookup `Lookup` of the plug-in's interface `I`, such as
+// `&ReadCharacterField<IMyRecords, &IMyRecords::GetName>`.
+template <class I, WideString (I::*Lookup)(const UTF32TextChar&) const>
+WideString ReadCharacterField(const IPMUnknown& source, const UTF32TextChar& ch)
+{
+    return (static_cast<const I&>(source).*Lookup)(ch);
+}

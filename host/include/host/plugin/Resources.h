@@ -9,6 +9,10 @@
 #include "host/base/PMRect.h"
 #include "host/core/IDs.h"
 
+class IPMUnknown;
+class UTF32TextChar;
+class WideString;
+
 namespace host::rsrc {
 
 struct InterfaceBinding {
@@ -27,10 +31,19 @@ struct ClassDef {
     std::vector<ServiceID> services{};
 };
 
-// Interfaces a plug-in adds to a boss class declared elsewhere (for example the session).
+// Reads one text field of a character's record through an interface of a plug-in (see AddInDef).
+using CharacterFieldReader = WideString (*)(const IPMUnknown& source, const UTF32TextChar& ch);
+
+// Interfaces a plug-in adds to a boss class declared elsewhere (for example the session). `characterFields` are the
+// fields per character that one of the added interfaces, `fieldSource`, offers, in field order: the host's
+// kCharacterFieldsImpl bound as the boss's ICharacterFields reads them through it (ReadCharacterField), so that the
+// host and its runner read a plug-in's records without knowing the plug-in, and the plug-in needs no implementation
+// of its own for them.
 struct AddInDef {
     ClassID target;
     std::vector<InterfaceBinding> interfaces;
+    PMIID fieldSource{};
+    std::vector<CharacterFieldReader> characterFields{};
 };
 
 // One widget of a view and its initial state. `cls` is a host widget class (kButtonWidgetBoss, ...) or a
