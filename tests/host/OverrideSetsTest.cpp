@@ -4,6 +4,8 @@
 // after it was freed, which AddressSanitizer reports.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "DocumentFixture.h"
@@ -156,6 +158,26 @@ TEST_F(OverrideSetsTest, MergesNamingADroppedSetAreForgotten)
     EXPECT_EQ(Overrides::Merged(keptA.Get(), keptB.Get()).Map(), both);
     keptA = KeptOverrides();
     keptB = KeptOverrides();
+    EXPECT_EQ(Live(), before);
+}
+
+TEST_F(OverrideSetsTest, AMovedHoldKeepsItsSetUntilItsLastOwnerGoes)
+{
+    const OverrideMap a{{1, "moved"}};
+    const std::size_t before = Live();
+    std::optional<KeptOverrides> moved;
+    {
+        KeptOverrides kept(Overrides::Intern(a));
+        moved.emplace(std::move(kept));
+    }
+    // The handle it was moved from went: the set stays.
+    EXPECT_EQ(Live(), before + 1);
+    EXPECT_EQ(moved->Get().Map(), a);
+    KeptOverrides other;
+    other = std::move(*moved);
+    moved.reset();
+    EXPECT_EQ(Live(), before + 1);
+    other = KeptOverrides();
     EXPECT_EQ(Live(), before);
 }
 

@@ -88,7 +88,14 @@ public:
     KeptOverrides() = default;
     explicit KeptOverrides(Overrides set);
     KeptOverrides(const KeptOverrides& other) : KeptOverrides(other.fSet) {}
+    // A move hands the hold over (a command's action is moved into place once per command).
+    KeptOverrides(KeptOverrides&& other) noexcept : fSet(std::exchange(other.fSet, Overrides())) {}
     KeptOverrides& operator=(const KeptOverrides& other);
+    KeptOverrides& operator=(KeptOverrides&& other) noexcept
+    {
+        std::swap(fSet, other.fSet);
+        return *this;
+    }
     ~KeptOverrides();
     Overrides Get() const { return fSet; }
 
