@@ -469,6 +469,22 @@ private:
     {
         if (!drawn.colour || drawn.character == kTextChar_ObjectReplacementCharacter) return;
         const PMMatrix& m = drawn.matrix;
+        if (const std::optional<PMRect>& r = drawn.rule) {
+            // A rule for dashes: filled, and its characters' text in their place clipped to it, so that the page
+            // shows the rule alone and its text reads as the dashes.
+            fRun.Flush();
+            cairo_save(fCairo);
+            cairo_rectangle(fCairo, r->Left().Value(), r->Top().Value(), r->Width().Value(), r->Height().Value());
+            cairo_set_source_rgb(fCairo, drawn.colour->r, drawn.colour->g, drawn.colour->b);
+            cairo_fill_preserve(fCairo);
+            cairo_clip(fCairo);
+            DrawnCharacter glyphs = drawn;
+            glyphs.rule.reset();
+            Character(glyphs);
+            fRun.Flush();
+            cairo_restore(fCairo);
+            return;
+        }
         const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0));
         const double x = m.Tx().Value(), y = m.Ty().Value();
         std::string text;
