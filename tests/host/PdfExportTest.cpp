@@ -342,7 +342,9 @@ TEST_F(PdfExportTest, DashesDrawnAsOneRuleReadBackAsTheirCharacters)
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     const std::string text = PageText(Export("dashes.pdf"), 1);
     EXPECT_NE(text.find("一——一"), std::string::npos) << text;
-    EXPECT_NE(text.find("——"), text.rfind("——")) << "the vertical dashes too: " << text;
+    std::size_t dashes = 0;
+    for (std::size_t at = text.find("—"); at != std::string::npos; at = text.find("—", at + 1)) ++dashes;
+    EXPECT_EQ(dashes, 4u) << "the vertical dashes too: " << text;
 }
 
 TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
