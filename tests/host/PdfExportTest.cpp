@@ -331,6 +331,22 @@ TEST_F(PdfExportTest, FiguresSetInTheirFontsWidthsComeBackAsOneWord)
     EXPECT_NE(text.find("，"), std::string::npos) << text;
 }
 
+TEST_F(PdfExportTest, DashesDrawnAsOneRuleReadBackAsTheirCharacters)
+{
+    // The fixture fonts have no em dash: two dashes are drawn as one filled rule, across and down, and still
+    // read back as the dashes they are.
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一——一");
+    const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "二——二"));
+    InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    const std::string text = PageText(Export("dashes.pdf"), 1);
+    EXPECT_NE(text.find("一——一"), std::string::npos) << text;
+    std::size_t dashes = 0;
+    for (std::size_t at = text.find("—"); at != std::string::npos; at = text.find("—", at + 1)) ++dashes;
+    EXPECT_EQ(dashes, 4u) << "the vertical dashes too: " << text;
+}
+
 TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
 {
     // The text font has A V g h n z of the Latin letters: the others are drawn from the system font fontconfig

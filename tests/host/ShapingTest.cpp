@@ -365,4 +365,66 @@ TEST_F(ShapingTest, TwoEmDashesAcrossAreOneRuleTwoEmsLong)
     EXPECT_GT(rules[1][2] - rules[1][0], 18) << "one rule, unbroken";
 }
 
+// The filled rules drawn for dashes in the SVG: the characters each shows, and its left, top, right, bottom.
+std::vector<std::pair<std::string, std::array<double, 4>>> DrawnRules(const std::string& svg)
+{
+    static const std::regex rect(R"re(<rect data-char="([^"]+)" x="([-\d.e]+)" y="([-\d.e]+)" width="([-\d.e]+)" height="([-\d.e]+)")re");
+    std::vector<std::pair<std::string, std::array<double, 4>>> out;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
+        const double x = std::stod((*it)[2]), y = std::stod((*it)[3]);
+        out.push_back({(*it)[1], {x, y, x + std::stod((*it)[4]), y + std::stod((*it)[5])}});
+    }
+    return out;
+}
+
+TEST_F(ShapingTest, DashesOfAFontWithoutTheirFormsAreOneDrawnRuleAFullEmEach)
+{
+    // No font installed here has an em dash: each dash is still a full em (the two-em dash two) and a run of them
+    // one filled rule over all their places, unbroken: across at a dash's height, down in the middle of the column.
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID across = Story(PMRect(10, 10, 290, 100), "一——一\u2E3A一");
+    const UID down = Story(PMRect(200, 110, 290, 390), "一——一", true);
+    const auto acrossLines = ComposedLinesOf(db, across);
+    const auto downLines = ComposedLinesOf(db, down);
+    ASSERT_EQ(acrossLines.size(), 1u);
+    ASSERT_EQ(downLines.size(), 1u);
+    const auto& a = acrossLines[0].glyphs;
+    const double advances[] = {10, 10, 10, 10, 20, 10};
+    for (int32 i = 0; i < 6; ++i) EXPECT_NEAR(a[i].advance.Value(), advances[i], 1e-9) << i;
+    EXPECT_TRUE(a[1].rule && !a[1].joined && a[2].joined && !a[2].rule && a[4].rule);
+    const auto& v = downLines[0].glyphs;
+    for (int32 i = 0; i < 4; ++i) EXPECT_NEAR(v[i].advance.Value(), 10, 1e-9) << i;
+    EXPECT_TRUE(v[1].rule && v[2].joined && !v[1].turned);
+
+    const std::string svg = docs.RenderSvg();
+    const auto rules = DrawnRules(svg);
+    ASSERT_EQ(rules.size(), 3u) << svg;
+    struct Expected {
+        const char* shows;
+        bool vertical;
+        double start, length;  // along the line from the line's origin (down: a place begins an em above it)
+    };
+    const Expected expected[] = {{"——", false, a[1].x.Value(), 20}, {"\u2E3A", false, a[4].x.Value(), 20}, {"——", true, (v[1].x - downLines[0].pointSize).Value(), 20}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& [shows, box] = rules[k];
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.shows);
+        EXPECT_EQ(shows, e.shows) << "one rule shows all its characters";
+        const ComposedLine& line = e.vertical ? downLines[0] : acrossLines[0];
+        const double along = (e.vertical ? line.origin.Y() : line.origin.X()).Value() + e.start;
+        const double from = e.vertical ? box[1] : box[0], to = e.vertical ? box[3] : box[2];
+        const double weight = e.vertical ? box[2] - box[0] : box[3] - box[1];
+        EXPECT_NEAR(from, along, 1e-6) << "it begins where the first dash's place begins";
+        EXPECT_NEAR(to - from, e.length, 1e-6) << "one unbroken rule over all their places";
+        EXPECT_GT(weight, 0.3);
+        EXPECT_LT(weight, 1.5);
+        if (e.vertical) {
+            EXPECT_NEAR((box[0] + box[2]) / 2, (line.origin.X() + line.pointSize / 2).Value(), 1e-6) << "in the middle of the column";
+        } else {
+            EXPECT_GT(line.origin.Y().Value() - box[3], 0) << "above the baseline";
+            EXPECT_LT(line.origin.Y().Value() - box[1], 10) << "within the em";
+        }
+    }
+}
+
 }  // namespace

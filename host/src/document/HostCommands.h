@@ -96,6 +96,7 @@ struct SetCharacter {
     bool turned = false;
     double centre = 0;
     bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule): draws nothing
+    bool rule = false;    // drawn as one rule over its place and those of the characters joined to it
 };
 // Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
 // takes the font's advance and kerning, or in a vertical line its vertical form.

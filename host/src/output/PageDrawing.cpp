@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "document/HostCommands.h"
+#include "fonts/GlyphLookup.h"
 #include "text/PageNumbers.h"
 #include "host/base/WideString.h"
 #include "host/document/IAdornments.h"
@@ -54,6 +55,29 @@ PMPoint DrawnOrigin(const ComposedLine& line, const ComposedGlyph& g)
     if (!line.vertical) return GlyphOrigin(line, g);
     const PMReal down = g.turned ? line.origin.Y() + g.x - line.pointSize : line.origin.Y() + g.x;
     return PMPoint(line.origin.X() + g.across, down);
+}
+
+// The rule drawn for dashes the font has no one glyph for, `length` along the line from where the first one's
+// place begins: across a line at the height and in the weight of the font's em dash (about a fifteenth of an em
+// where it has none, at the middle of its em box), down a vertical line in the middle of the column.
+PMRect DashRule(const ComposedLine& line, const ComposedGlyph& g, PMReal length, const IPMUnknown* font, char32_t dash)
+{
+    const double em = line.pointSize.Value();
+    double weight = em / 15;
+    double height = 0.38 * em;  // a CJK em box's middle, 0.88 em above its bottom 0.12 em below the baseline
+    if (font) {
+        const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
+        if (ascender > descender) height = (ascender + descender) / 2 * em;
+        const uint16 glyph = fonts::GlyphOfCharacter(font, dash);
+        const auto [below, above] = glyph ? fonts::GlyphInkHeightOf(font, glyph) : std::pair<double, double>();
+        if (above > below && above - below < 0.25) weight = (above - below) * em, height = (above + below) / 2 * em;
+    }
+    if (line.vertical) {
+        const PMReal middle = line.origin.X() + em / 2, top = line.origin.Y() + g.x - em;
+        return PMRect(middle - weight / 2, top, middle + weight / 2, top + length);
+    }
+    const PMReal left = line.origin.X() + g.x, middle = line.origin.Y() - height;
+    return PMRect(left, middle - weight / 2, left + length, middle + weight / 2);
 }
 
 class Layout {
@@ -243,8 +267,13 @@ private:
                 joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
                 length += line.glyphs[j].advance;
             }
-            if (line.vertical && !g.turned) drawn = PMPoint(drawn.X(), drawn.Y() + length / 2);
-            shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
+            if (g.rule) {
+                shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, false));
+                shown.back().rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
+            } else {
+                if (line.vertical && !g.turned) drawn = PMPoint(drawn.X(), drawn.Y() + length / 2);
+                shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
+            }
             shown.back().joined = std::move(joined);
         }
         return shown;

@@ -26,6 +26,9 @@ struct DrawnCharacter {
     std::optional<RecordedPainter::Colour> colour;
     uint16 glyph = 0;
     std::u32string joined = {};  // the characters after it that its glyph draws too (two dashes as one rule)
+    // Dashes with no one glyph of the font for them: the filled rule drawn in place of the glyph, over all their
+    // places (its text stays the characters).
+    std::optional<PMRect> rule = {};
 };
 
 // What renders the drawing operations. `tag` names what an operation draws as SVG attributes do

@@ -205,6 +205,10 @@ private:
     std::vector<SystemFace> fSystemFaces;
 };
 
+// The opacity of glyphs kept in the file for their text only (under a drawn rule): too faint to see, yet more
+// than cairo leaves out as clear (1/256).
+constexpr double kUnseen = 1.0 / 128;
+
 // Glyphs of one face, size and colour shown together, each with the text it stands for (clusters of one glyph),
 // so that the file maps every glyph back to its characters.
 class GlyphRun {
@@ -227,12 +231,19 @@ public:
         fClusters.push_back({static_cast<int>(text.size()), 1});
     }
 
+    // The opacity of the glyphs added from now on.
+    void SetAlpha(double alpha)
+    {
+        if (alpha != fAlpha) Flush();
+        fAlpha = alpha;
+    }
+
     void Flush()
     {
         if (fGlyphs.empty()) return;
         cairo_set_font_face(fCairo, fFace);
         cairo_set_font_matrix(fCairo, &fMatrix);
-        cairo_set_source_rgb(fCairo, fColour.r, fColour.g, fColour.b);
+        cairo_set_source_rgba(fCairo, fColour.r, fColour.g, fColour.b, fAlpha);
         // A glyph that stands for no character cannot make a cluster of its own: such runs go without text.
         const bool mapped = std::all_of(fClusters.begin(), fClusters.end(), [](const cairo_text_cluster_t& c) { return c.num_bytes > 0; });
         if (mapped) {
@@ -256,6 +267,7 @@ private:
     cairo_font_face_t* fFace = nullptr;
     cairo_matrix_t fMatrix{};
     Colour fColour;
+    double fAlpha = 1;
     std::vector<cairo_glyph_t> fGlyphs;
     std::string fText;
     std::vector<cairo_text_cluster_t> fClusters;
@@ -469,6 +481,26 @@ private:
     {
         if (!drawn.colour || drawn.character == kTextChar_ObjectReplacementCharacter) return;
         const PMMatrix& m = drawn.matrix;
+        if (const std::optional<PMRect>& r = drawn.rule) {
+            // A rule for dashes: filled over its characters' glyphs, each in its own place and all but
+            // transparent, which the page does not show and its text reads as the dashes.
+            const std::u32string chars = drawn.character + drawn.joined;
+            const bool down = r->Height() > r->Width();
+            const double step = (down ? r->Height() : r->Width()).Value() / static_cast<double>(chars.size());
+            fRun.SetAlpha(kUnseen);
+            for (std::size_t k = 0; k < chars.size(); ++k) {
+                DrawnCharacter one{chars[k], drawn.font, drawn.at, drawn.scale, drawn.matrix, drawn.colour};
+                const double along = step * static_cast<double>(k);
+                one.matrix = PMMatrix(m.A(), m.B(), m.C(), m.D(), m.Tx() + (down ? 0 : along), m.Ty() + (down ? along : 0));
+                Character(one);
+            }
+            fRun.SetAlpha(1);
+            fRun.Flush();
+            cairo_rectangle(fCairo, r->Left().Value(), r->Top().Value(), r->Width().Value(), r->Height().Value());
+            cairo_set_source_rgb(fCairo, drawn.colour->r, drawn.colour->g, drawn.colour->b);
+            cairo_fill(fCairo);
+            return;
+        }
         const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0));
         const double x = m.Tx().Value(), y = m.Ty().Value();
         std::string text;

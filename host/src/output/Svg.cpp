@@ -185,11 +185,16 @@ public:
             const TextFont& font = *s.font;
             const PMMatrix& matrix = s.matrix;
             const std::string paint = FillAttribute(s);
+            std::string shows = Character(s.character);
+            for (char32_t c : s.joined) shows += Character(c);
+            if (const std::optional<PMRect>& r = s.rule) {
+                fOut += indent + "<rect data-char=\"" + shows + "\" x=\"" + Num(r->Left().Value()) + "\" y=\"" + Num(r->Top().Value()) +
+                        "\" width=\"" + Num(r->Width().Value()) + "\" height=\"" + Num(r->Height().Value()) + "\"" + paint + "/>\n";
+                continue;
+            }
             const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
-                    std::string shows = Character(s.character);
-                    for (char32_t c : s.joined) shows += Character(c);
                     fOut += indent + "<use data-char=\"" + shows + "\" xlink:href=\"#" + *id + "\" transform=\"" +
                             Transform(matrix) + "\"" + paint + "/>\n";
                 }

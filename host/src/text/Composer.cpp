@@ -612,7 +612,8 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
         // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre, set.joined ? kTrue : kFalse};
+        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre, set.joined ? kTrue : kFalse,
+                                   set.rule ? kTrue : kFalse};
         const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {

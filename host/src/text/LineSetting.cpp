@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "document/HostCommands.h"
@@ -136,6 +137,36 @@ void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32st
     }
 }
 
+// Dashes in Chinese text: two or more em dashes in a row, and the two- and three-em dashes, are each a full em
+// (two, three) and together one unbroken rule. Where the font sets them so (one glyph as long as their places)
+// its glyph stays; else the first carries a `rule` the page draws over all their places and the others are
+// joined to it.
+double DashEms(char32_t c) { return c == U'\u2014' ? 1 : c == U'\u2E3A' ? 2 : c == U'\u2E3B' ? 3 : 0; }
+
+void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    const double em = m.pointSize * m.horizontalScale;
+    for (std::size_t k = 0; k < text.size();) {
+        if (!DashEms(text[k])) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k + 1;
+        double ems = DashEms(text[k]), set = out[k].advance;
+        bool fontsOwn = out[k].glyph != 0;
+        for (; end < text.size() && DashEms(text[end]); ++end) {
+            ems += DashEms(text[end]);
+            set += out[end].advance;
+            fontsOwn = fontsOwn && out[end].joined;
+        }
+        fontsOwn = fontsOwn && std::abs(set - ems * em) < 1e-6 * em;
+        if (ems > 1 && !fontsOwn) {
+            for (std::size_t j = k; j < end; ++j) out[j] = {j == k ? out[k].glyph : uint16(0), DashEms(text[j]) * em, false, 0, j > k, j == k};
+        }
+        k = end;
+    }
+}
+
 }  // namespace
 
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
@@ -151,10 +182,12 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
             }
         }
         SetInFallbackFaces(font, m, text, out.data());
+        SetDashesAsRules(m, text, out.data());
         return out;
     }
     if (!font) {
         for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
+        SetDashesAsRules(m, text, out.data());
         return out;
     }
     // Down a vertical line: stretches of upright and of turned characters, each shaped its way.
@@ -165,6 +198,7 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
         (turned ? SetRotated : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
         k = end;
     }
+    SetDashesAsRules(m, text, out.data());
     return out;
 }
 

@@ -122,7 +122,9 @@ public:
 // glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
 // begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
 // origin lies (a turned glyph's baseline, an upright glyph's left side). A `joined` character is drawn by the
-// glyph before it, which the font sets for both (two dashes as one rule): it draws nothing itself.
+// glyph before it, which the font sets for both (two dashes as one rule): it draws nothing itself. A `rule` glyph
+// (dashes the font has no one glyph for) is drawn as one filled rule over its place and those of the characters
+// joined to it.
 struct ComposedGlyph {
     int32 textIndex = 0;
     PMReal x;
@@ -131,6 +133,7 @@ struct ComposedGlyph {
     bool16 turned = kFalse;
     PMReal across;
     bool16 joined = kFalse;
+    bool16 rule = kFalse;
 };
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
