@@ -11,33 +11,52 @@
 namespace host::fonts {
 namespace {
 
-std::optional<SystemFontFile> MatchFont(char32_t c)
-{
-    FcCharSet* wanted = FcCharSetCreate();
-    FcPattern* pattern = FcPatternCreate();
-    std::optional<SystemFontFile> found;
-    if (wanted && pattern && FcCharSetAddChar(wanted, c) && FcPatternAddCharSet(pattern, FC_CHARSET, wanted) &&
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        FcCharSet* has = nullptr;
-        int index = 0;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, c)) {
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-            found = SystemFontFile{reinterpret_cast<const char*>(file), index};
+// The system's fonts in fontconfig's order of preference, each with the characters it adds over those before it
+// (sorted once: matching every character afresh scores every font again, which costs more than setting the text).
+class PreferredFonts {
+public:
+    PreferredFonts()
+    {
+        FcPattern* pattern = FcPatternCreate();
+        if (!pattern) return;
+        if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            fSet = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
         }
-        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
     }
-    if (pattern) FcPatternDestroy(pattern);
-    if (wanted) FcCharSetDestroy(wanted);
-    return found;
-}
+    ~PreferredFonts()
+    {
+        if (fSet) FcFontSetDestroy(fSet);
+    }
+    PreferredFonts(const PreferredFonts&) = delete;
+    PreferredFonts& operator=(const PreferredFonts&) = delete;
+
+    // The most preferred font that has the character.
+    std::optional<SystemFontFile> For(char32_t c) const
+    {
+        if (!fSet) return std::nullopt;
+        for (int i = 0; i < fSet->nfont; ++i) {
+            FcPattern* font = fSet->fonts[i];
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c)) continue;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+            int index = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            return SystemFontFile{reinterpret_cast<const char*>(file), index};
+        }
+        return std::nullopt;
+    }
+
+private:
+    FcFontSet* fSet = nullptr;
+};
 
 struct Known {
     std::mutex lock;
+    std::optional<PreferredFonts> preferred;
     std::unordered_map<char32_t, std::optional<SystemFontFile>> files;
     std::map<std::pair<std::string, int>, std::optional<FontFace>> faces;
 };
@@ -51,7 +70,10 @@ Known& KnownFonts()
 std::optional<SystemFontFile> FileFor(Known& known, char32_t c)
 {
     auto it = known.files.find(c);
-    if (it == known.files.end()) it = known.files.emplace(c, MatchFont(c)).first;
+    if (it == known.files.end()) {
+        if (!known.preferred) known.preferred.emplace();
+        it = known.files.emplace(c, known.preferred->For(c)).first;
+    }
     return it->second;
 }
 
