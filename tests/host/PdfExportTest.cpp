@@ -143,6 +143,17 @@ protected:
     {
         return RunCommand("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdf) + " -").first;
     }
+    // The first page's text after exporting a frame of text across and a column of text down, in the fonts of the
+    // folder.
+    std::string ExportAcrossAndDown(const char* fontFolder, const std::string& across, const std::string& down, const std::string& name)
+    {
+        host::driver::SetFontFolder(driver, fontFolder);
+        docs.AddTextFrame(1, PMRect(10, 10, 290, 100), across);
+        const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), down));
+        InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
+        EXPECT_EQ(vertical->SetVertical(kTrue), kSuccess);
+        return PageText(Export(name), 1);
+    }
 };
 
 TEST_F(PdfExportTest, EveryPageIsWrittenWithItsTextSearchableInEmbeddedFontSubsets)
@@ -320,12 +331,7 @@ TEST_F(PdfExportTest, FiguresSetInTheirFontsWidthsComeBackAsOneWord)
     // Figures and punctuation of their own widths stand tight: the text reads back without gaps between them,
     // two dashes set as one rule as both, the vertical forms and turned Latin of a vertical line as the characters
     // they show.
-    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
-    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "AV 1,843.5%\r中——中");
-    const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "中，AV"));
-    InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
-    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
-    const std::string text = PageText(Export("figures.pdf"), 1);
+    const std::string text = ExportAcrossAndDown(GALLEY_SOURCE_DIR "/tests/fixtures/text-font", "AV 1,843.5%\r中——中", "中，AV", "figures.pdf");
     EXPECT_NE(text.find("AV 1,843.5%"), std::string::npos) << text;
     EXPECT_NE(text.find("中——中"), std::string::npos) << "one glyph for two dashes stands for both: " << text;
     EXPECT_NE(text.find("，"), std::string::npos) << text;
@@ -335,12 +341,7 @@ TEST_F(PdfExportTest, DashesDrawnAsOneRuleReadBackAsTheirCharacters)
 {
     // The fixture fonts have no em dash: two dashes are drawn as one filled rule, across and down, and still
     // read back as the dashes they are.
-    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
-    docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一——一");
-    const UID column = docs.StoryOf(docs.AddTextFrame(1, PMRect(200, 120, 260, 390), "二——二"));
-    InterfacePtr<IVerticalStory> vertical(Ref(column), UseDefaultIID());
-    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
-    const std::string text = PageText(Export("dashes.pdf"), 1);
+    const std::string text = ExportAcrossAndDown(GALLEY_SOURCE_DIR "/tests/fixtures/fonts", "一——一", "二——二", "dashes.pdf");
     EXPECT_NE(text.find("一——一"), std::string::npos) << text;
     std::size_t dashes = 0;
     for (std::size_t at = text.find("—"); at != std::string::npos; at = text.find("—", at + 1)) ++dashes;
