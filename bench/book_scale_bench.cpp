@@ -473,8 +473,8 @@ void SameLengthChange(std::size_t n)
     // Each round changes the words of the round before back (汉字 to 漢字, then 漢字 to 汉字): every round finds
     // all of them; one unreported warm-up round first.
     for (int round = -1; round < gRounds; ++round) {
-        const WideString find(std::u32string_view(words[(round + 1) % 2]));
-        const WideString change(std::u32string_view(words[(round + 2) % 2]));
+        const WideString find{std::u32string_view(words[(round + 1) % 2])};
+        const WideString change{std::u32string_view(words[(round + 2) % 2])};
         const Clock start = Now();
         ChangeAll(doc.story.get(), find, change);
         const Clock done = Now();

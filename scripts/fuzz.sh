@@ -31,7 +31,7 @@ if [ $coverage = 1 ]; then
   seconds=${1:-300}
   [ $# -gt 0 ] && shift
   only=("$@")
-  bash scripts/install-deps.sh --fuzz || exit 1
+  bash scripts/install-deps.sh || exit 1
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset fuzz > /dev/null || exit 1
   fi

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this project builds, tests and runs with; skips what is present.
-# With --fuzz, also clang and its sanitizer and libFuzzer runtimes, for the coverage-guided fuzz pass
-# (scripts/fuzz.sh --coverage).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
+  clang libclang-rt-14-dev                # the sanitize and fuzz presets' compiler and its sanitizer runtimes
   lld                                     # the sanitize preset's linker
   libcgal-dev libgmp-dev libmpfr-dev      # Delaunay, Voronoi, point location (exact predicates)
   libboost-dev                            # polygon relate, winding, shared pointer
@@ -30,9 +29,6 @@ packages=(
   qpdf                                    # checks the structure of exported PDF files (tests only)
   poppler-utils                           # pdftotext, pdffonts, pdftoppm: text, fonts and pixels of exported PDF (tests only)
 )
-if [ "${1:-}" = --fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -62,7 +62,7 @@ protected:
         return item;
     }
 
-    const UIDRef none;
+    const UIDRef none{};
     UID frame;
 };
 
