@@ -89,7 +89,8 @@ void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, const
     if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
     if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return;
     auto flag = values.find(kTextAttrRubyFlagBoss.Get());
-    const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
+    // "i:1", what ruby being set writes, needs no parsing.
+    const bool off = flag != values.end() && flag->second != "i:1" && styles::DecodeInt16(flag->second).value_or(1) == 0;
     const UID group = off ? kInvalidUID : UID(NextGroup(story->strands.find(kRubyStrandBoss.Get())->second));
     doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [&](const Run& run) { return Run{0, group, run.overrides}; });
 }

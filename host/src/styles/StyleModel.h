@@ -83,8 +83,11 @@ UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 inde
 // takes the listed classes out of the runs' overrides (all of them when `classes` is empty).
 Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand,
                       const std::map<uint32, std::string>& values);
-// The same with the values as an interned set (what a command keeps of its list from when it was made).
-Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, doc::Overrides values);
+// The same with the values as an interned set (what a command keeps of its list from when it was made);
+// `checked`: the values passed CheckValue already and name no object (good in any document), so that they are
+// not checked again.
+Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, doc::Overrides values,
+                      bool checked = false);
 Status ClearOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, const std::vector<ClassID>& classes);
 // Applying a style to text: the style must be a style of the strand's kind (kInvalidUID: the root style).
 Status CheckStyleForStrand(const Document& doc, UID style, ClassID strand);

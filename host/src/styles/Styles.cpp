@@ -504,14 +504,14 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     return ApplyOverrides(doc, storyUID, at, count, strand, doc::Overrides::Intern(values));
 }
 
-Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, doc::Overrides set)
+Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, doc::Overrides set, bool checked)
 {
     const Record* story = nullptr;
     Status status = CheckTextRange(doc, storyUID, at, count, strand, &story);
     if (!status.ok()) return status;
     const doc::OverrideMap& values = set.Map();
-    for (const auto& [cls, value] : values) {
-        status = CheckValue(doc, ClassID(cls), value);
+    for (auto it = values.begin(); !checked && it != values.end(); ++it) {
+        status = CheckValue(doc, ClassID(it->first), it->second);
         if (!status.ok()) return status;
     }
     if (strand == kParaAttrStrandBoss) {
