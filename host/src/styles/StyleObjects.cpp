@@ -1,5 +1,6 @@
 // The bosses of styles, style groups, swatches and colour groups, and what the workspace, page items,
 // stories and the utilities boss answer about them.
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -478,9 +479,9 @@ public:
             fOlder.swap(fRecent);
             fRecent.assign(kSlots, Slot{});
             fCount = 0;
-            Find(fRecent, hash) = Slot{hash, fKey, values};
+            Find(fRecent, hash).Take(hash, fKey, values);
         } else {
-            slot = Slot{hash, fKey, values};
+            slot.Take(hash, fKey, values);
         }
         ++fCount;
         return values;
@@ -488,10 +489,27 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 8192;  // a power of two
+    // A short key (the usual case) is compared in the slot itself.
     struct Slot {
+        static constexpr std::size_t kInPlace = 40;
         std::uint64_t hash = 0;
-        std::string key;
+        uint32 size = 0;
+        char head[kInPlace];
+        std::string longKey;   // the key when it does not fit in place
         ListValuesPtr values;  // null: free
+        bool Holds(std::uint64_t h, std::string_view key) const
+        {
+            if (hash != h || size != key.size()) return false;
+            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : longKey == key;
+        }
+        void Take(std::uint64_t h, std::string_view key, ListValuesPtr v)
+        {
+            hash = h;
+            size = static_cast<uint32>(key.size());
+            if (key.size() <= kInPlace) std::memcpy(head, key.data(), key.size());
+            else longKey = key;
+            values = std::move(v);
+        }
     };
 
     // The slot holding the key, or the free slot where it goes.
@@ -499,7 +517,7 @@ private:
     {
         if (table.empty()) table.resize(kSlots);
         std::size_t at = hash & (kSlots - 1);
-        while (table[at].values && !(table[at].hash == hash && table[at].key == fKey)) at = (at + 1) & (kSlots - 1);
+        while (table[at].values && !table[at].Holds(hash, fKey)) at = (at + 1) & (kSlots - 1);
         return table[at];
     }
 
