@@ -243,7 +243,7 @@ ErrorCode ApplyList(IDataBase* db, UID story, int32 at, const AttributeBossListP
 
 TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
 {
-    const UID text = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 200, 300), "abcdefghijklmnopqrst"));
+    const UID text = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 200, 300), "abcdefghijklmnopqrstuvwxyz"));
     struct Case {
         std::function<void(AttributeBossList&)> fill;
         std::map<std::string, std::string> expected;  // attribute → effective value
@@ -257,6 +257,11 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
          {{"ruby", "1"}, {"ruby-string", "\"zhōn\""}}},
         {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, ""); },
          {{"ruby", "1"}, {"ruby-string", "\"\""}}},
+        // Long texts alike but for their last character.
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mín"); },
+         {{"ruby-string", "\"zhōng huá rén mín\""}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mīn"); },
+         {{"ruby-string", "\"zhōng huá rén mīn\""}}},
         {[](auto& l) { AddString(l, kTextAttrFontStyleBoss, "zhōng", IID_IATTRFONTSTYLEVALUE); },
          {{"font-style", "\"zhōng\""}, {"ruby-string", "\"\""}}},
         {[](auto& l) { AddReal(l, kTextAttrPointSizeBoss, 12); }, {{"point-size", "12"}}},
@@ -284,17 +289,17 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
     auto list = AttributeBossListPtr(new AttributeBossList);
     IAttrStringValue* reading = AddString(*list, kTextAttrRubyStringBoss, "guó");
     InterfacePtr<ITextModelCmds> cmds(Ref(text), UseDefaultIID());
-    InterfacePtr<ICommand> first(cmds->ApplyCmd(16, 1, list, kCharAttrStrandBoss));
+    InterfacePtr<ICommand> first(cmds->ApplyCmd(20, 1, list, kCharAttrStrandBoss));
     reading->Set(WideString("zhōng"));
-    InterfacePtr<ICommand> second(cmds->ApplyCmd(17, 1, list, kCharAttrStrandBoss));
+    InterfacePtr<ICommand> second(cmds->ApplyCmd(21, 1, list, kCharAttrStrandBoss));
     reading->Set(WideString("rén"));
     ASSERT_EQ(CmdUtils::ProcessCommand(second.get()), kSuccess);
     ASSERT_EQ(CmdUtils::ProcessCommand(first.get()), kSuccess);
-    EXPECT_EQ(styles.Effective(text, 16, "ruby-string"), "\"guó\"");
-    EXPECT_EQ(styles.Effective(text, 17, "ruby-string"), "\"zhōng\"");
+    EXPECT_EQ(styles.Effective(text, 20, "ruby-string"), "\"guó\"");
+    EXPECT_EQ(styles.Effective(text, 21, "ruby-string"), "\"zhōng\"");
 
     // A set no run holds any more goes, and a list of its values met again brings it back.
-    styles.ClearLocal(text, 0, 20, "");
+    styles.ClearLocal(text, 0, 26, "");
     Overrides::Collect();
     auto again = AttributeBossListPtr(new AttributeBossList);
     AddString(*again, kTextAttrRubyStringBoss, "guó");

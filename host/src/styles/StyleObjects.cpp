@@ -1,5 +1,6 @@
 // The bosses of styles, style groups, swatches and colour groups, and what the workspace, page items,
 // stories and the utilities boss answer about them.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -452,6 +453,7 @@ namespace {
 struct ListValues {
     doc::KeptOverrides set;
     bool checked = false;
+    std::string key;  // the values as the list held them (KnownLists)
 };
 using ListValuesPtr = std::shared_ptr<const ListValues>;
 
@@ -473,7 +475,7 @@ public:
         Slot& slot = Find(fRecent, hash);
         if (slot.values) return slot.values;
         ListValuesPtr values = Find(fOlder, hash).values;
-        if (!values) values = Made(doc, list);
+        if (!values) values = Made(doc, list, fKey);
         if (!values) return nullptr;
         if (fCount + 1 > kSlots / 2) {
             fOlder.swap(fRecent);
@@ -488,26 +490,24 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSlots = 8192;  // a power of two
-    // A short key (the usual case) is compared in the slot itself.
+    static constexpr std::size_t kSlots = 4096;  // a power of two
+    // One cache line; a short key (the usual case) is compared in the slot itself, a longer one in its values.
     struct Slot {
-        static constexpr std::size_t kInPlace = 40;
+        static constexpr std::size_t kInPlace = 36;
         std::uint64_t hash = 0;
         uint32 size = 0;
         char head[kInPlace];
-        std::string longKey;   // the key when it does not fit in place
         ListValuesPtr values;  // null: free
         bool Holds(std::uint64_t h, std::string_view key) const
         {
             if (hash != h || size != key.size()) return false;
-            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : longKey == key;
+            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : values->key == key;
         }
         void Take(std::uint64_t h, std::string_view key, ListValuesPtr v)
         {
             hash = h;
             size = static_cast<uint32>(key.size());
-            if (key.size() <= kInPlace) std::memcpy(head, key.data(), key.size());
-            else longKey = key;
+            std::memcpy(head, key.data(), std::min(key.size(), kInPlace));
             values = std::move(v);
         }
     };
@@ -521,7 +521,7 @@ private:
         return table[at];
     }
 
-    static ListValuesPtr Made(const Document& doc, const AttributeBossList& list)
+    static ListValuesPtr Made(const Document& doc, const AttributeBossList& list, const std::string& key)
     {
         doc::OverrideMap values;
         bool checked = true;
@@ -532,7 +532,7 @@ private:
             checked = checked && AttributeType(cls) != AttrType::kUID && CheckValue(doc, cls, *value).ok();
             values[cls.Get()] = std::move(*value);
         }
-        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), checked});
+        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), checked, key});
     }
 
     std::string fKey;
