@@ -448,11 +448,11 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
-// An attribute list's values as an interned set, kept while a command or the memo below holds it; `checked`:
-// the values passed CheckValue and name no object, so that they are good in any document.
+// An attribute list's values as an interned set, kept while a command or the memo below holds it, and what was
+// learnt of them (none when they name an object or did not pass CheckValue: checked where they are applied).
 struct ListValues {
     doc::KeptOverrides set;
-    bool checked = false;
+    std::optional<CheckedValues> checked;
     std::string key;  // the values as the list held them (KnownLists)
 };
 using ListValuesPtr = std::shared_ptr<const ListValues>;
@@ -532,7 +532,9 @@ private:
             checked = checked && AttributeType(cls) != AttrType::kUID && CheckValue(doc, cls, *value).ok();
             values[cls.Get()] = std::move(*value);
         }
-        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), checked, key});
+        std::optional<CheckedValues> learnt;
+        if (checked) learnt = CheckedValues{doc::RubyEffectOf(values)};
+        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), learnt, key});
     }
 
     std::string fKey;
@@ -550,7 +552,7 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
     [[gnu::tls_model("initial-exec")]] thread_local KnownLists known;
     ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = known.Of(*doc, *list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
-        return ApplyOverrides(*doc, story, start, length, strand, values->set.Get(), values->checked).code;
+        return ApplyOverrides(*doc, story, start, length, strand, values->set.Get(), values->checked ? &*values->checked : nullptr).code;
     });
     if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
     return cmd;
