@@ -285,6 +285,17 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
         }
     }
 
+    // Values put over a character's own: those of other classes stay, those of the same classes give way.
+    auto over = AttributeBossListPtr(new AttributeBossList);
+    AddShort(*over, kTextAttrRubyFlagBoss, 1);
+    AddString(*over, kTextAttrRubyStringBoss, "rén");
+    const int32 scaled = static_cast<int32>(cases.size() - 1);
+    ASSERT_EQ(ApplyList(db, text, scaled, over), kSuccess);
+    ASSERT_EQ(ApplyList(db, text, 0, over), kSuccess);
+    EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
+    EXPECT_EQ(styles.Effective(text, scaled, "ruby-string"), "\"rén\"");
+    EXPECT_EQ(styles.Effective(text, 0, "ruby-string"), "\"rén\"");
+
     // One list changed between the commands made of it, which are processed the other way round.
     auto list = AttributeBossListPtr(new AttributeBossList);
     IAttrStringValue* reading = AddString(*list, kTextAttrRubyStringBoss, "guó");

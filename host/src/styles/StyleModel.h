@@ -88,6 +88,7 @@ Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID s
 // they are good in any document), and what they do to the ruby strand.
 struct CheckedValues {
     doc::RubyEffect ruby = doc::RubyEffect::kNone;
+    std::vector<uint32> classes;  // the classes they set, in order
 };
 // The same with the values as an interned set (what a command keeps of its list from when it was made); with
 // `checked`, the values are neither checked nor read again.

@@ -533,7 +533,10 @@ private:
             values[cls.Get()] = std::move(*value);
         }
         std::optional<CheckedValues> learnt;
-        if (checked) learnt = CheckedValues{doc::RubyEffectOf(values)};
+        if (checked) {
+            learnt = CheckedValues{doc::RubyEffectOf(values), {}};
+            for (const auto& entry : values) learnt->classes.push_back(entry.first);
+        }
         return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), learnt, key});
     }
 
