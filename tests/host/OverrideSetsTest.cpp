@@ -4,7 +4,10 @@
 // after it was freed, which AddressSanitizer reports.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -200,3 +203,144 @@ TEST_F(OverrideSetsTest, TheTableStaysBoundedWhileEditsMakeNewSets)
 }
 
 }  // namespace
+
+// Commands of attribute lists find the set of a list's values by the values the list holds: lists that differ
+// in a class, a type, one value or a string's length must never share a set, and a list changed after its
+// command was made must not change what the command applies.
+namespace {
+void AddShort(AttributeBossList& list, ClassID cls, int16 value)
+{
+    InterfacePtr<IAttrBoolValue> object(CreateObject2<IAttrBoolValue>(cls, IID_IATTRBOOLVALUE));
+    object->Set(value);
+    ASSERT_TRUE(list.ApplyAttribute(object.get()));
+}
+void AddReal(AttributeBossList& list, ClassID cls, double value)
+{
+    InterfacePtr<IAttrRealValue> object(CreateObject2<IAttrRealValue>(cls, IID_IATTRREALVALUE));
+    object->Set(value);
+    ASSERT_TRUE(list.ApplyAttribute(object.get()));
+}
+IAttrStringValue* AddString(AttributeBossList& list, ClassID cls, const char* value, PMIID iid = IID_IATTRSTRINGVALUE)
+{
+    InterfacePtr<IAttrStringValue> object(CreateObject2<IAttrStringValue>(cls, iid));
+    object->Set(WideString(value));
+    EXPECT_TRUE(list.ApplyAttribute(object.get()));
+    return object.get();  // the list holds it
+}
+void AddUID(AttributeBossList& list, ClassID cls, UID value)
+{
+    InterfacePtr<IAttrUIDValue> object(CreateObject2<IAttrUIDValue>(cls, IID_IATTRUIDVALUE));
+    object->Set(value);
+    ASSERT_TRUE(list.ApplyAttribute(object.get()));
+}
+ErrorCode ApplyList(IDataBase* db, UID story, int32 at, const AttributeBossListPtr& list)
+{
+    InterfacePtr<ITextModelCmds> cmds(UIDRef(db, story), UseDefaultIID());
+    InterfacePtr<ICommand> cmd(cmds->ApplyCmd(at, 1, list, kCharAttrStrandBoss));
+    return cmd ? CmdUtils::ProcessCommand(cmd.get()) : kFailure;
+}
+}  // namespace
+
+TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
+{
+    const UID text = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 200, 300), "abcdefghijklmnopqrstuvwxyz"));
+    struct Case {
+        std::function<void(AttributeBossList&)> fill;
+        std::map<std::string, std::string> expected;  // attribute → effective value
+    };
+    const std::vector<Case> cases = {
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng"); },
+         {{"ruby", "1"}, {"ruby-string", "\"zhōng\""}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 0); AddString(l, kTextAttrRubyStringBoss, "zhōng"); },
+         {{"ruby", "0"}, {"ruby-string", "\"zhōng\""}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōn"); },
+         {{"ruby", "1"}, {"ruby-string", "\"zhōn\""}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, ""); },
+         {{"ruby", "1"}, {"ruby-string", "\"\""}}},
+        // Long texts alike but for their last character.
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mín"); },
+         {{"ruby-string", "\"zhōng huá rén mín\""}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mīn"); },
+         {{"ruby-string", "\"zhōng huá rén mīn\""}}},
+        {[](auto& l) { AddString(l, kTextAttrFontStyleBoss, "zhōng", IID_IATTRFONTSTYLEVALUE); },
+         {{"font-style", "\"zhōng\""}, {"ruby-string", "\"\""}}},
+        {[](auto& l) { AddReal(l, kTextAttrPointSizeBoss, 12); }, {{"point-size", "12"}}},
+        {[](auto& l) { AddReal(l, kTextAttrPointSizeBoss, 1.25); }, {{"point-size", "1.25"}}},
+        {[](auto& l) { AddReal(l, kTextAttrXScaleBoss, 1.25); }, {{"x-scale", "1.25"}}},
+    };
+    // Twice over: the second round finds every list met in the first.
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            auto list = AttributeBossListPtr(new AttributeBossList);
+            cases[k].fill(*list);
+            ASSERT_EQ(ApplyList(db, text, static_cast<int32>(round * cases.size() + k), list), kSuccess) << "case " << k;
+        }
+    }
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            for (const auto& [attribute, value] : cases[k].expected) {
+                EXPECT_EQ(styles.Effective(text, static_cast<int32>(round * cases.size() + k), attribute), value)
+                    << "case " << k << ", round " << round << ", " << attribute;
+            }
+        }
+    }
+
+    // Values put over a character's own: those of other classes stay, those of the same classes give way.
+    auto over = AttributeBossListPtr(new AttributeBossList);
+    AddShort(*over, kTextAttrRubyFlagBoss, 1);
+    AddString(*over, kTextAttrRubyStringBoss, "rén");
+    const int32 scaled = static_cast<int32>(cases.size() - 1);
+    ASSERT_EQ(ApplyList(db, text, scaled, over), kSuccess);
+    ASSERT_EQ(ApplyList(db, text, 0, over), kSuccess);
+    EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
+    EXPECT_EQ(styles.Effective(text, scaled, "ruby-string"), "\"rén\"");
+    EXPECT_EQ(styles.Effective(text, 0, "ruby-string"), "\"rén\"");
+
+    // One list changed between the commands made of it, which are processed the other way round.
+    auto list = AttributeBossListPtr(new AttributeBossList);
+    IAttrStringValue* reading = AddString(*list, kTextAttrRubyStringBoss, "guó");
+    InterfacePtr<ITextModelCmds> cmds(Ref(text), UseDefaultIID());
+    InterfacePtr<ICommand> first(cmds->ApplyCmd(20, 1, list, kCharAttrStrandBoss));
+    reading->Set(WideString("zhōng"));
+    InterfacePtr<ICommand> second(cmds->ApplyCmd(21, 1, list, kCharAttrStrandBoss));
+    reading->Set(WideString("rén"));
+    ASSERT_EQ(CmdUtils::ProcessCommand(second.get()), kSuccess);
+    ASSERT_EQ(CmdUtils::ProcessCommand(first.get()), kSuccess);
+    EXPECT_EQ(styles.Effective(text, 20, "ruby-string"), "\"guó\"");
+    EXPECT_EQ(styles.Effective(text, 21, "ruby-string"), "\"zhōng\"");
+
+    // A set no run holds any more goes, and a list of its values met again brings it back.
+    styles.ClearLocal(text, 0, 26, "");
+    Overrides::Collect();
+    auto again = AttributeBossListPtr(new AttributeBossList);
+    AddString(*again, kTextAttrRubyStringBoss, "guó");
+    ASSERT_EQ(ApplyList(db, text, 3, again), kSuccess);
+    EXPECT_EQ(styles.Effective(text, 3, "ruby-string"), "\"guó\"");
+}
+
+TEST_F(OverrideSetsTest, AListIsCheckedAgainstTheDocumentEachCommandLandsIn)
+{
+    // A value out of range fails each time, the second time as the first.
+    const std::string plain = Dump();
+    for (int time = 0; time < 2; ++time) {
+        auto list = AttributeBossListPtr(new AttributeBossList);
+        AddReal(*list, kTextAttrPointSizeBoss, 0.01);
+        EXPECT_NE(ApplyList(db, story, 0, list), kSuccess);
+        EXPECT_EQ(Dump(), plain);
+    }
+
+    // A swatch of one document named in a list applied to another, which has no object of that UID.
+    for (int i = 0; i < 4; ++i) docs.AddTextFrame(1, PMRect(0, 0, 50, 50), "x");
+    const UID swatch = styles.CreateSwatch("Only here", "rgb", {0.2, 0.4, 0.6});
+    auto list = AttributeBossListPtr(new AttributeBossList);
+    AddUID(*list, kGraphicAttrFillSwatchBoss, swatch);
+    ASSERT_EQ(ApplyList(db, story, 1, list), kSuccess);
+
+    IDataBase* other = docs.New("Other", 300, 400);
+    docs.AddSpread(1);
+    const UID otherStory = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 200, 300), "xyz"));
+    ASSERT_EQ(host::doc::AsDocument(other)->Get(swatch), nullptr);
+    const std::string otherPlain = Dump();
+    EXPECT_NE(ApplyList(other, otherStory, 1, list), kSuccess);
+    EXPECT_EQ(Dump(), otherPlain);
+}

@@ -550,6 +550,40 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         old = copied.data();
     }
     const std::size_t oldSize = hi - lo;
+    // Puts `made` in place of the runs read; false when they are the runs read (the list and the nodes it shares
+    // are left alone).
+    auto put = [&](const Run* made, std::size_t size) {
+        if (size == oldSize && std::equal(made, made + size, old)) return false;
+        if (replaced) {
+            replaced->at = lo;
+            replaced->count = size;
+            replaced->old.assign(old, old + oldSize);
+        }
+        if (!runs.ReplaceInLeaf(place, lo, oldSize, made, size)) runs.Replace(lo, oldSize, made, size);
+        return true;
+    };
+    // The usual edit (a character or a word inside one run): the run split around the changed part, joined
+    // with its neighbours where they are alike, in a few runs held here.
+    const Run& r = leaf.items[first - leaf.start];
+    if (first == last && at >= firstStart && end <= firstStart + r.length) {
+        const Run to = change(r);
+        Run made[5];
+        std::size_t size = 0;
+        auto push = [&](int32 length, const Run& like) {
+            if (length <= 0) return;
+            if (size > 0 && made[size - 1].style == like.style && made[size - 1].overrides == like.overrides) {
+                made[size - 1].length += length;
+            } else {
+                made[size++] = Run{length, like.style, like.overrides};
+            }
+        };
+        if (lo < first) push(old[0].length, old[0]);
+        push(at - firstStart, r);
+        push(count, to);
+        push(firstStart + r.length - end, r);
+        if (hi > first + 1) push(old[oldSize - 1].length, old[oldSize - 1]);
+        return put(made, size);
+    }
     int32 pos = firstStart - (lo < first ? old[0].length : 0);
 
     // Runs alike before are alike after: each distinct set is changed once (the first few looked up in a
@@ -588,16 +622,7 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         PushMerged(out, Run{pos + r.length - e, r.style, r.overrides});
         pos += r.length;
     }
-    // A change that changes nothing leaves the list (and the nodes it shares) alone.
-    if (out.size() == oldSize && std::equal(out.begin(), out.end(), old)) return false;
-    if (replaced) {
-        replaced->at = lo;
-        replaced->count = out.size();
-        replaced->old.clear();
-        for (std::size_t k = 0; k < oldSize; ++k) replaced->old.push_back(old[k]);
-    }
-    if (!runs.ReplaceInLeaf(place, lo, oldSize, out.data(), out.size())) runs.Replace(lo, oldSize, out.data(), out.size());
-    return true;
+    return put(out.data(), out.size());
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)

@@ -1154,7 +1154,9 @@ private:
     }
 
     // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two
-    // leaves filled evenly in its place.
+    // leaves in its place. The elements before the edit stay together in the left leaf (at least half of them
+    // all, the right leaf keeping a sixteenth of a leaf or more), so that edits made from left to right (ruby
+    // set character by character, typing) leave full leaves behind them instead of half-empty ones.
     static void EditSplitting(Ref& ref, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data,
                               std::size_t n)
     {
@@ -1180,8 +1182,9 @@ private:
             l->n = static_cast<uint16_t>(k);
             l->Sum();
         };
-        fill(left, all, total / 2);
-        fill(right, all + total / 2, total - total / 2);
+        const std::size_t cut = std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
+        fill(left, all, cut);
+        fill(right, all + cut, total - cut);
         for (std::size_t i = in->n; i > c + 1; --i) {
             in->child[i] = std::move(in->child[i - 1]);
             in->counts[i] = in->counts[i - 1];

@@ -83,14 +83,22 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID storyUID)
     return out;
 }
 
-void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, const std::map<uint32, std::string>& values)
+RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values)
 {
-    const Record* story = doc.Get(storyUID);
-    if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
-    if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return;
+    if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return RubyEffect::kNone;
     auto flag = values.find(kTextAttrRubyFlagBoss.Get());
     const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
-    const UID group = off ? kInvalidUID : UID(NextGroup(story->strands.find(kRubyStrandBoss.Get())->second));
+    return off ? RubyEffect::kOff : RubyEffect::kGroup;
+}
+
+void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, RubyEffect effect)
+{
+    if (effect == RubyEffect::kNone || count <= 0) return;
+    const Record* story = doc.Get(storyUID);
+    if (!story) return;
+    auto strand = story->strands.find(kRubyStrandBoss.Get());
+    if (strand == story->strands.end()) return;
+    const UID group = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
     doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [&](const Run& run) { return Run{0, group, run.overrides}; });
 }
 

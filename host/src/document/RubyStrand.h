@@ -18,9 +18,14 @@ struct RubyRun {
 // The runs of a story's ruby strand, in text order, covering the text; empty without the strand.
 std::vector<RubyRun> RubyRunsOf(const Document& doc, UID story);
 
-// Called by the attribute commands after they set (`values`) or cleared (`cleared`, empty for every class)
-// local attributes of [at, at + count) on a story's character strand: the ruby strand follows.
-void RubyAttributesSet(Document& doc, UID story, int32 at, int32 count, const std::map<uint32, std::string>& values);
+// What local values set on the character strand do to the ruby strand: nothing (no ruby class among them),
+// start a ruby of their own (a group), or end ruby (the ruby flag 0).
+enum class RubyEffect : uint8 { kNone, kGroup, kOff };
+RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values);
+
+// Called by the attribute commands after they set local values (of `effect`) or cleared them (`cleared`, empty
+// for every class) over [at, at + count) of a story's character strand: the ruby strand follows.
+void RubyAttributesSet(Document& doc, UID story, int32 at, int32 count, RubyEffect effect);
 void RubyAttributesCleared(Document& doc, UID story, int32 at, int32 count, const std::vector<ClassID>& cleared);
 
 // The strand object of a story as `iid` (one reference); null when the story has no ruby strand.

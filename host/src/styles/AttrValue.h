@@ -45,6 +45,10 @@ bool IsWellFormedValue(const std::string& encoded);
 std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute);
 // The encoded value of entry n of an attribute list; nullopt when it holds no value of its class.
 std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n);
+// Appends to `key` entry n of an attribute list as it is held (class, type, value; a string's length first), so
+// that entries that append the same bytes encode to the same value of the same class; false (`key` then partly
+// written) when it holds no value of its class.
+bool AppendListEntryKey(const AttributeBossList& list, int32 n, std::string& key);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);

@@ -180,7 +180,7 @@ AttrKind AttributeKind(ClassID attrClass)
 {
     Application* app = Application::Current();
     if (!app) return {};
-    thread_local KnownKinds known;
+    [[gnu::tls_model("initial-exec")]] thread_local KnownKinds known;
     return known.Of(app->Model(), attrClass);
 }
 
@@ -287,6 +287,31 @@ std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 
     const AttrKind kind = AttributeKind(list.GetClassIDN(n));
     if (kind.type == AttrType::kNone) return std::nullopt;
     return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
+}
+
+bool AppendListEntryKey(const AttributeBossList& list, int32 n, std::string& key)
+{
+    const ClassID cls = list.GetClassIDN(n);
+    const AttrKind kind = AttributeKind(cls);
+    if (kind.type == AttrType::kNone) return false;
+    const InterfacePtr<IPMUnknown> value(list.QueryBossN(n, kind.valueInterface));
+    if (!value) return false;
+    auto put = [&key](const auto& x) { key.append(reinterpret_cast<const char*>(&x), sizeof x); };
+    put(cls.Get());
+    put(static_cast<uint8>(kind.type));
+    switch (kind.type) {
+    case AttrType::kInt16: put(static_cast<const IAttrBoolValue*>(value.get())->Get()); break;
+    case AttrType::kReal: put(static_cast<const IAttrRealValue*>(value.get())->Get().Value()); break;
+    case AttrType::kString: {
+        const std::u16string& units = static_cast<const IAttrStringValue*>(value.get())->Get().UTF16();
+        put(static_cast<uint64>(units.size()));
+        key.append(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+        break;
+    }
+    case AttrType::kUID: put(static_cast<const IAttrUIDValue*>(value.get())->Get().Get()); break;
+    case AttrType::kNone: return false;
+    }
+    return true;
 }
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)

@@ -11,6 +11,7 @@
 
 #include "document/Document.h"
 #include "document/HostCommands.h"
+#include "document/RubyStrand.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/ITextAttributes.h"
 
@@ -83,8 +84,16 @@ UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 inde
 // takes the listed classes out of the runs' overrides (all of them when `classes` is empty).
 Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand,
                       const std::map<uint32, std::string>& values);
-// The same with the values as an interned set (what a command keeps of its list from when it was made).
-Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, doc::Overrides values);
+// What a command learnt of its values when it was made: they passed CheckValue and name no object (so that
+// they are good in any document), and what they do to the ruby strand.
+struct CheckedValues {
+    doc::RubyEffect ruby = doc::RubyEffect::kNone;
+    std::vector<uint32> classes;  // the classes they set, in order
+};
+// The same with the values as an interned set (what a command keeps of its list from when it was made); with
+// `checked`, the values are neither checked nor read again.
+Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, doc::Overrides values,
+                      const CheckedValues* checked = nullptr);
 Status ClearOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, const std::vector<ClassID>& classes);
 // Applying a style to text: the style must be a style of the strand's kind (kInvalidUID: the root style).
 Status CheckStyleForStrand(const Document& doc, UID style, ClassID strand);

@@ -1,5 +1,11 @@
 // The bosses of styles, style groups, swatches and colour groups, and what the workspace, page items,
 // stories and the utilities boss answer about them.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "AttrValue.h"
 #include "StyleModel.h"
 #include "core/Application.h"
@@ -442,18 +448,102 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
-// The list's values as an interned set (kept for the command, which may be processed after sets are
-// collected), or nullopt when an entry holds no value of its class.
-std::optional<doc::KeptOverrides> ValuesOf(const AttributeBossList& list)
-{
-    std::map<uint32, std::string> values;
-    for (int32 n = 0; n < list.CountBosses(); ++n) {
-        auto value = EncodeListEntry(list, n);
-        if (!value) return std::nullopt;
-        values[list.GetClassIDN(n).Get()] = std::move(*value);
+// An attribute list's values as an interned set, kept while a command or the memo below holds it, and what was
+// learnt of them (none when they name an object or did not pass CheckValue: checked where they are applied).
+struct ListValues {
+    doc::KeptOverrides set;
+    std::optional<CheckedValues> checked;
+    std::string key;  // the values as the list held them (KnownLists)
+};
+using ListValuesPtr = std::shared_ptr<const ListValues>;
+
+// The sets of the attribute lists met lately, found by the values as the lists hold them (never by their
+// encoded form): tools make one command per character from lists that hold the same few values again and
+// again, and encoding, interning and checking each list would cost more than the edit. Two open-addressed
+// tables, the newer and the older generation: a list found in the older one is copied to the newer, and when
+// the newer is half full it becomes the older and the lists the older one held alone go.
+class KnownLists {
+public:
+    // Null when an entry holds no value of its class.
+    ListValuesPtr Of(const Document& doc, const AttributeBossList& list)
+    {
+        fKey.clear();
+        for (int32 n = 0; n < list.CountBosses(); ++n) {
+            if (!AppendListEntryKey(list, n, fKey)) return nullptr;
+        }
+        const std::uint64_t hash = std::hash<std::string_view>()(fKey);
+        Slot& slot = Find(fRecent, hash);
+        if (slot.values) return slot.values;
+        ListValuesPtr values = Find(fOlder, hash).values;
+        if (!values) values = Made(doc, list, fKey);
+        if (!values) return nullptr;
+        if (fCount + 1 > kSlots / 2) {
+            fOlder.swap(fRecent);
+            fRecent.assign(kSlots, Slot{});
+            fCount = 0;
+            Find(fRecent, hash).Take(hash, fKey, values);
+        } else {
+            slot.Take(hash, fKey, values);
+        }
+        ++fCount;
+        return values;
     }
-    return doc::KeptOverrides(doc::Overrides::Intern(values));
-}
+
+private:
+    static constexpr std::size_t kSlots = 4096;  // a power of two
+    // One cache line; a short key (the usual case) is compared in the slot itself, a longer one in its values.
+    struct Slot {
+        static constexpr std::size_t kInPlace = 36;
+        std::uint64_t hash = 0;
+        uint32 size = 0;
+        char head[kInPlace];
+        ListValuesPtr values;  // null: free
+        bool Holds(std::uint64_t h, std::string_view key) const
+        {
+            if (hash != h || size != key.size()) return false;
+            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : values->key == key;
+        }
+        void Take(std::uint64_t h, std::string_view key, ListValuesPtr v)
+        {
+            hash = h;
+            size = static_cast<uint32>(key.size());
+            std::memcpy(head, key.data(), std::min(key.size(), kInPlace));
+            values = std::move(v);
+        }
+    };
+
+    // The slot holding the key, or the free slot where it goes.
+    Slot& Find(std::vector<Slot>& table, std::uint64_t hash)
+    {
+        if (table.empty()) table.resize(kSlots);
+        std::size_t at = hash & (kSlots - 1);
+        while (table[at].values && !table[at].Holds(hash, fKey)) at = (at + 1) & (kSlots - 1);
+        return table[at];
+    }
+
+    static ListValuesPtr Made(const Document& doc, const AttributeBossList& list, const std::string& key)
+    {
+        doc::OverrideMap values;
+        bool checked = true;
+        for (int32 n = 0; n < list.CountBosses(); ++n) {
+            auto value = EncodeListEntry(list, n);
+            if (!value) return nullptr;
+            const ClassID cls = list.GetClassIDN(n);
+            checked = checked && AttributeType(cls) != AttrType::kUID && CheckValue(doc, cls, *value).ok();
+            values[cls.Get()] = std::move(*value);
+        }
+        std::optional<CheckedValues> learnt;
+        if (checked) {
+            learnt = CheckedValues{doc::RubyEffectOf(values), {}};
+            for (const auto& entry : values) learnt->classes.push_back(entry.first);
+        }
+        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), learnt, key});
+    }
+
+    std::string fKey;
+    std::vector<Slot> fRecent, fOlder;
+    std::size_t fCount = 0;  // in the newer table
+};
 }  // namespace
 
 ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 length, const AttributeBossList* list,
@@ -462,9 +552,10 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
     if (!doc || !list) return nullptr;
     // Made once: tools make one of these commands per character.
     static const PMString kName("Apply Attributes");
-    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = ValuesOf(*list)](ICommand&) {
+    [[gnu::tls_model("initial-exec")]] thread_local KnownLists known;
+    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = known.Of(*doc, *list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
-        return ApplyOverrides(*doc, story, start, length, strand, values->Get()).code;
+        return ApplyOverrides(*doc, story, start, length, strand, values->set.Get(), values->checked ? &*values->checked : nullptr).code;
     });
     if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
     return cmd;

@@ -504,28 +504,37 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     return ApplyOverrides(doc, storyUID, at, count, strand, doc::Overrides::Intern(values));
 }
 
-Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, doc::Overrides set)
+Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, doc::Overrides set,
+                      const CheckedValues* checked)
 {
     const Record* story = nullptr;
     Status status = CheckTextRange(doc, storyUID, at, count, strand, &story);
     if (!status.ok()) return status;
-    const doc::OverrideMap& values = set.Map();
-    for (const auto& [cls, value] : values) {
-        status = CheckValue(doc, ClassID(cls), value);
-        if (!status.ok()) return status;
+    if (!checked) {
+        for (const auto& [cls, value] : set.Map()) {
+            status = CheckValue(doc, ClassID(cls), value);
+            if (!status.ok()) return status;
+        }
     }
     if (strand == kParaAttrStrandBoss) {
         const auto [s, e] = ParagraphSpan(*story, at, count);
         at = s;
         count = e - s;
     }
-    if (count == 0 || values.empty()) return {};
+    if (count == 0 || set.empty()) return {};
     // Each run takes its own overrides with the values put over them; runs without overrides of their own (the
-    // usual case) take the interned set of the values as it is.
+    // usual case), or only of classes the values set, take the interned set of the values as it is.
+    auto covered = [&](doc::Overrides own) {
+        return checked && std::all_of(own.begin(), own.end(), [&](const auto& entry) {
+                   return std::binary_search(checked->classes.begin(), checked->classes.end(), entry.first);
+               });
+    };
     doc.TransformRuns(storyUID, strand.Get(), at, count, [&](const doc::Run& run) {
-        return doc::Run{0, run.style, doc::Overrides::Merged(run.overrides, set)};
+        return doc::Run{0, run.style, covered(run.overrides) ? set : doc::Overrides::Merged(run.overrides, set)};
     });
-    if (strand == kCharAttrStrandBoss) doc::RubyAttributesSet(doc, storyUID, at, count, values);
+    if (strand == kCharAttrStrandBoss) {
+        doc::RubyAttributesSet(doc, storyUID, at, count, checked ? checked->ruby : doc::RubyEffectOf(set.Map()));
+    }
     return {};
 }
 
