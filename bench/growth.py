@@ -6,7 +6,9 @@ the tool's step (the document alone, built the same way). Per case and size it p
 alternating), the peak resident memory of both processes (getrusage of the child), and the growth of the
 net median and of the peak from the size before. A step that grows more than 15x for 10x is marked. The
 edits whose cost must not follow the story's length (`attribute`, `samechange`) fail the run (exit status 1)
-when they grow more than 2x for 10x, or are stopped by the timeout.
+when they grow more than 2x for 10x, or are stopped by the timeout. A change-all must read the whole story to
+find its matches: the document alone of `samechange` searches the story as many times for a word it does not
+hold, so that its net time is what changing the matches costs.
 
 The save/load cases also print the file's size and the time to write and read the same bytes with plain
 file calls (the floor for any save and load of that file).
@@ -204,7 +206,10 @@ def samechange_case(n):
     for r in range(SAME_LENGTH_ROUNDS):
         find, change = ("汉字", "漢字") if r % 2 == 0 else ("漢字", "汉字")
         step.append(f"change-all @f1 text {find} {change}")
-    return setup, step + ["history", 'expect "undo step \\"findchange\\""']
+    # The document alone searches the story as often, for a word it does not hold: every change-all has to read
+    # the whole story to find its matches, and that reading is not the cost of the change.
+    search = [f"find @f1 text 漢字" for _ in range(SAME_LENGTH_ROUNDS)]
+    return {"setup": setup, "step": step + ["history", 'expect "undo step \\"findchange\\""'], "base": search}
 
 
 def save_case(n):
@@ -289,9 +294,13 @@ CASES = {
 def scenarios(case, size, folder):
     _, _, make = CASES[case]
     made = make(size, folder) if case == "workbook" else make(size)
-    setup, step, after = made if len(made) == 3 else (*made, [])
+    if isinstance(made, dict):  # "base": steps the document alone runs in place of the step
+        setup, step, after, base = made["setup"], made["step"], made.get("after", []), made["base"]
+    else:
+        setup, step, after = made if len(made) == 3 else (*made, [])
+        base = []
     head = [f"# growth bench: {case} at {size:g}"]
-    return "\n".join(head + setup + after) + "\n", "\n".join(head + setup + step + after) + "\n"
+    return "\n".join(head + setup + base + after) + "\n", "\n".join(head + setup + step + after) + "\n"
 
 
 # Runs one command and prints its user + system CPU seconds, its peak resident memory (KiB) and its exit
