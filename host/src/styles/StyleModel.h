@@ -86,9 +86,10 @@ Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID s
                       const std::map<uint32, std::string>& values);
 // What a command learnt of its values when it was made: they passed CheckValue and name no object (so that
 // they are good in any document), and what they do to the ruby strand.
+// The classes are kept by whoever made the command (read only where a run has local values of its own).
 struct CheckedValues {
     doc::RubyEffect ruby = doc::RubyEffect::kNone;
-    std::vector<uint32> classes;  // the classes they set, in order
+    const std::vector<uint32>* classes = nullptr;  // the classes they set, in order
 };
 // The same with the values as an interned set (what a command keeps of its list from when it was made); with
 // `checked`, the values are neither checked nor read again.
