@@ -321,6 +321,18 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
     EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
     EXPECT_EQ(styles.Effective(text, scaled, "ruby-string"), "\"rén\"");
     EXPECT_EQ(styles.Effective(text, 0, "ruby-string"), "\"rén\"");
+    // The same with more classes than a command holds in place.
+    auto more = AttributeBossListPtr(new AttributeBossList);
+    AddShort(*more, kTextAttrRubyFlagBoss, 1);
+    AddString(*more, kTextAttrRubyStringBoss, "mín");
+    AddReal(*more, kTextAttrPointSizeBoss, 9);
+    ASSERT_EQ(ApplyList(db, text, scaled, more), kSuccess);
+    ASSERT_EQ(ApplyList(db, text, 0, more), kSuccess);
+    for (const int32 at : {scaled, 0}) {
+        EXPECT_EQ(styles.Effective(text, at, "ruby-string"), "\"mín\"") << at;
+        EXPECT_EQ(styles.Effective(text, at, "point-size"), "9") << at;
+    }
+    EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
 
     // One list changed between the commands made of it, which are processed the other way round.
     auto list = AttributeBossListPtr(new AttributeBossList);

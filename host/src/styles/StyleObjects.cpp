@@ -515,32 +515,48 @@ private:
     // slot itself, a longer one in its values.
     struct Slot {
         static constexpr uint8 kUnchecked = 0xff;
-        static constexpr std::size_t kInPlace = 35;
-        std::uint64_t hash = 0;
-        uint32 size = 0;
+        // The key in place: a list of a ruby flag and a ruby string of up to six UTF-16 units (any reading).
+        static constexpr std::size_t kInPlace = 32;
+        static constexpr std::size_t kLongKey = 0xffff;
+        uint32 hash = 0;  // the hash's high half (its low bits are the slot's index)
+        uint16 size = 0;  // of the key, up to kLongKey
         uint8 ruby = kUnchecked;  // the values' RubyEffect, or kUnchecked
+        uint8 inPlace = CheckedValues::kElsewhere;
+        uint32 few[CheckedValues::kInPlace] = {};
         char head[kInPlace];
         const ListValues* values = nullptr;  // null: free; kept by the table's generation
         doc::Overrides set;
+        static uint32 High(std::uint64_t h) { return static_cast<uint32>(h >> 32); }
         bool Holds(std::uint64_t h, std::string_view key) const
         {
-            if (hash != h || size != key.size()) return false;
+            if (hash != High(h) || size != std::min(key.size(), kLongKey)) return false;
             return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : values->key == key;
         }
         void Take(std::uint64_t h, std::string_view key, const ListValues& v)
         {
-            hash = h;
-            size = static_cast<uint32>(key.size());
+            hash = High(h);
+            size = static_cast<uint16>(std::min(key.size(), kLongKey));
             std::memcpy(head, key.data(), std::min(key.size(), kInPlace));
             ruby = v.checked ? static_cast<uint8>(v.ruby) : kUnchecked;
+            inPlace = CheckedValues::kElsewhere;
+            if (v.classes.size() <= CheckedValues::kInPlace) {
+                inPlace = static_cast<uint8>(v.classes.size());
+                std::copy(v.classes.begin(), v.classes.end(), few);
+            }
             values = &v;
             set = v.set.Get();
         }
         KnownList Known(const std::shared_ptr<ListGeneration>& generation) const
         {
             KnownList known{generation, set, std::nullopt};
-            // The classes' address only: they are read where a run has local values of its own.
-            if (ruby != kUnchecked) known.checked = CheckedValues{static_cast<doc::RubyEffect>(ruby), &values->classes};
+            if (ruby != kUnchecked) {
+                // The classes' address only: they are read there where there are more than the slot holds.
+                CheckedValues& checked = known.checked.emplace();
+                checked.ruby = static_cast<doc::RubyEffect>(ruby);
+                checked.inPlace = inPlace;
+                std::copy(few, few + CheckedValues::kInPlace, checked.few);
+                checked.classes = &values->classes;
+            }
             return known;
         }
     };
