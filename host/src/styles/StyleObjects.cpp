@@ -515,7 +515,8 @@ private:
     // slot itself, a longer one in its values.
     struct Slot {
         static constexpr uint8 kUnchecked = 0xff;
-        // The key in place: a list of a ruby flag and a ruby string of up to six UTF-16 units (any reading).
+        // The key in place: a list of a ruby flag and a ruby string of up to six UTF-16 units (a pinyin reading
+        // has no more).
         static constexpr std::size_t kInPlace = 32;
         static constexpr std::size_t kLongKey = 0xffff;
         uint32 hash = 0;  // the hash's high half (its low bits are the slot's index)
