@@ -145,6 +145,32 @@ TEST_F(OverrideSetsTest, EveryOtherHolderOfRunsKeepsItsSets)
     EXPECT_EQ(styles.Effective(story, 6, "point-size"), "23.5");
 }
 
+TEST_F(OverrideSetsTest, ACommandKeepsItsValuesWhileLaterListsTurnTheListMemoOver)
+{
+    // The runs the command meets have a value of their own: it reads which classes its values set as well.
+    SetSize(story, 4, 8, "9.5");
+    InterfacePtr<ITextModelCmds> cmds(Ref(story), UseDefaultIID());
+    auto sizeCommand = [&](double points, int32 at) {
+        InterfacePtr<IAttrRealValue> size(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
+        size->Set(points);
+        InterfacePtr<ITextAttribute> attr(size.get(), UseDefaultIID());
+        auto list = AttributeBossListPtr(new AttributeBossList);
+        EXPECT_TRUE(list->ApplyAttribute(attr.get()));
+        return InterfacePtr<ICommand>(cmds->ApplyCmd(at, 2, list, kCharAttrStrandBoss));
+    };
+    InterfacePtr<ICommand> first = sizeCommand(23.5, 5);
+    // Lists of as many other values as the memo of lists holds twice over, made and dropped.
+    for (int i = 0; i < 5000; ++i) sizeCommand(30 + i / 64.0, 0);
+    Overrides::Collect();
+    ASSERT_EQ(CmdUtils::ProcessCommand(first.get()), kSuccess);
+    EXPECT_EQ(styles.Effective(story, 5, "point-size"), "23.5");
+    EXPECT_EQ(styles.Effective(story, 6, "point-size"), "23.5");
+    EXPECT_EQ(styles.Effective(story, 7, "point-size"), "9.5");
+    // A list met again after the turnover is made anew and applies as the first one did.
+    ASSERT_EQ(CmdUtils::ProcessCommand(sizeCommand(23.5, 0).get()), kSuccess);
+    EXPECT_EQ(styles.Effective(story, 0, "point-size"), "23.5");
+}
+
 TEST_F(OverrideSetsTest, MergesNamingADroppedSetAreForgotten)
 {
     const OverrideMap a{{1, "a"}}, b{{2, "b"}}, both{{1, "a"}, {2, "b"}};
@@ -295,6 +321,18 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
     EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
     EXPECT_EQ(styles.Effective(text, scaled, "ruby-string"), "\"rén\"");
     EXPECT_EQ(styles.Effective(text, 0, "ruby-string"), "\"rén\"");
+    // The same with more classes than a command holds in place.
+    auto more = AttributeBossListPtr(new AttributeBossList);
+    AddShort(*more, kTextAttrRubyFlagBoss, 1);
+    AddString(*more, kTextAttrRubyStringBoss, "mín");
+    AddReal(*more, kTextAttrPointSizeBoss, 9);
+    ASSERT_EQ(ApplyList(db, text, scaled, more), kSuccess);
+    ASSERT_EQ(ApplyList(db, text, 0, more), kSuccess);
+    for (const int32 at : {scaled, 0}) {
+        EXPECT_EQ(styles.Effective(text, at, "ruby-string"), "\"mín\"") << at;
+        EXPECT_EQ(styles.Effective(text, at, "point-size"), "9") << at;
+    }
+    EXPECT_EQ(styles.Effective(text, scaled, "x-scale"), "1.25");
 
     // One list changed between the commands made of it, which are processed the other way round.
     auto list = AttributeBossListPtr(new AttributeBossList);

@@ -992,9 +992,7 @@ void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count,
     }
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
-    JournalEntry& entry = fJournal.emplace_back();
-    entry.story = storyUID;
-    entry.strand = strand;
+    JournalEntry& entry = fJournal.emplace_back(storyUID, strand);
     if (!RunsTransform(slot->strands.find(strand)->second, at, count, change, &entry.replaced)) fJournal.pop_back();
     Touch();
     NoteChange(storyUID);

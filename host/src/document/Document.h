@@ -418,6 +418,8 @@ private:
     void TakeCapture();
     // What a run edit replaced, kept until the commands that may have to put it back are over.
     struct JournalEntry {
+        // Made as it is filled: a value-initialised entry would be zeroed whole first, once per run edit.
+        JournalEntry(UID s, uint32 st) : story(s), strand(st) {}
         UID story;
         uint32 strand = 0;
         RunsReplaced replaced;

@@ -86,9 +86,20 @@ Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID s
                       const std::map<uint32, std::string>& values);
 // What a command learnt of its values when it was made: they passed CheckValue and name no object (so that
 // they are good in any document), and what they do to the ruby strand.
+// The classes they set are kept by whoever made the command; up to kInPlace of them are held here as well, so
+// that a run with local values of its own is told whether they cover its values without reading them there.
 struct CheckedValues {
+    static constexpr std::size_t kInPlace = 2;
     doc::RubyEffect ruby = doc::RubyEffect::kNone;
-    std::vector<uint32> classes;  // the classes they set, in order
+    static constexpr uint8 kElsewhere = 0xff;
+    uint8 inPlace = kElsewhere;  // how many classes `few` holds (all of them), or kElsewhere
+    uint32 few[kInPlace] = {};
+    const std::vector<uint32>* classes = nullptr;  // the classes they set, in order
+    bool Sets(uint32 cls) const
+    {
+        if (inPlace != kElsewhere) return std::find(few, few + inPlace, cls) != few + inPlace;
+        return std::binary_search(classes->begin(), classes->end(), cls);
+    }
 };
 // The same with the values as an interned set (what a command keeps of its list from when it was made); with
 // `checked`, the values are neither checked nor read again.

@@ -448,69 +448,120 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
-// An attribute list's values as an interned set, kept while a command or the memo below holds it, and what was
-// learnt of them (none when they name an object or did not pass CheckValue: checked where they are applied).
-struct ListValues {
+// An attribute list's values as an interned set, and what was learnt of them (`checked` false when they name an
+// object or did not pass CheckValue: checked where they are applied).
+struct ListValues : std::enable_shared_from_this<ListValues> {
     doc::KeptOverrides set;
-    std::optional<CheckedValues> checked;
-    std::string key;  // the values as the list held them (KnownLists)
+    bool checked = false;
+    doc::RubyEffect ruby = doc::RubyEffect::kNone;
+    std::vector<uint32> classes;  // the classes they set, in order
+    std::string key;              // the values as the list held them (KnownLists)
 };
 using ListValuesPtr = std::shared_ptr<const ListValues>;
+
+// The lists of one generation of KnownLists' tables, kept while the table or a command made from it holds the
+// generation: a command takes one hold on the generation (its count stays in the cache from one command to the
+// next) instead of one on its list's values, which would be a cache miss of its own per command.
+struct ListGeneration {
+    std::vector<ListValuesPtr> lists;
+};
+using GenerationPtr = std::shared_ptr<const ListGeneration>;
+
+// What a command keeps of its list: the generation that keeps the values, and the values as the slot held them.
+struct KnownList {
+    GenerationPtr generation;  // null: the list holds an entry without a value of its class
+    doc::Overrides set;
+    std::optional<CheckedValues> checked;
+};
 
 // The sets of the attribute lists met lately, found by the values as the lists hold them (never by their
 // encoded form): tools make one command per character from lists that hold the same few values again and
 // again, and encoding, interning and checking each list would cost more than the edit. Two open-addressed
 // tables, the newer and the older generation: a list found in the older one is copied to the newer, and when
-// the newer is half full it becomes the older and the lists the older one held alone go.
+// the newer is half full it becomes the older and the lists the older one held alone go (once no command made
+// from it is left).
 class KnownLists {
 public:
-    // Null when an entry holds no value of its class.
-    ListValuesPtr Of(const Document& doc, const AttributeBossList& list)
+    KnownList Of(const Document& doc, const AttributeBossList& list)
     {
         fKey.clear();
         for (int32 n = 0; n < list.CountBosses(); ++n) {
-            if (!AppendListEntryKey(list, n, fKey)) return nullptr;
+            if (!AppendListEntryKey(list, n, fKey)) return {};
         }
         const std::uint64_t hash = std::hash<std::string_view>()(fKey);
-        Slot& slot = Find(fRecent, hash);
-        if (slot.values) return slot.values;
-        ListValuesPtr values = Find(fOlder, hash).values;
+        Slot* slot = &Find(fRecent, hash);
+        if (slot->values) return slot->Known(fRecentGeneration);
+        ListValuesPtr values;
+        if (const Slot& older = Find(fOlder, hash); older.values) values = older.values->shared_from_this();
         if (!values) values = Made(doc, list, fKey);
-        if (!values) return nullptr;
+        if (!values) return {};
         if (fCount + 1 > kSlots / 2) {
             fOlder.swap(fRecent);
+            fOlderGeneration = std::move(fRecentGeneration);
             fRecent.assign(kSlots, Slot{});
             fCount = 0;
-            Find(fRecent, hash).Take(hash, fKey, values);
-        } else {
-            slot.Take(hash, fKey, values);
+            slot = &Find(fRecent, hash);
         }
+        if (!fRecentGeneration) fRecentGeneration = std::make_shared<ListGeneration>();
+        fRecentGeneration->lists.push_back(values);
+        slot->Take(hash, fKey, *values);
         ++fCount;
-        return values;
+        return slot->Known(fRecentGeneration);
     }
 
 private:
     static constexpr std::size_t kSlots = 4096;  // a power of two
-    // One cache line; a short key (the usual case) is compared in the slot itself, a longer one in its values.
+    // One cache line holding what a command takes of its list; a short key (the usual case) is compared in the
+    // slot itself, a longer one in its values.
     struct Slot {
-        static constexpr std::size_t kInPlace = 36;
-        std::uint64_t hash = 0;
-        uint32 size = 0;
+        static constexpr uint8 kUnchecked = 0xff;
+        // The key in place: a list of a ruby flag and a ruby string of up to six UTF-16 units (a pinyin reading
+        // has no more).
+        static constexpr std::size_t kInPlace = 32;
+        static constexpr std::size_t kLongKey = 0xffff;
+        uint32 hash = 0;  // the hash's high half (its low bits are the slot's index)
+        uint16 size = 0;  // of the key, up to kLongKey
+        uint8 ruby = kUnchecked;  // the values' RubyEffect, or kUnchecked
+        uint8 inPlace = CheckedValues::kElsewhere;
+        uint32 few[CheckedValues::kInPlace] = {};
         char head[kInPlace];
-        ListValuesPtr values;  // null: free
+        const ListValues* values = nullptr;  // null: free; kept by the table's generation
+        doc::Overrides set;
+        static uint32 High(std::uint64_t h) { return static_cast<uint32>(h >> 32); }
         bool Holds(std::uint64_t h, std::string_view key) const
         {
-            if (hash != h || size != key.size()) return false;
+            if (hash != High(h) || size != std::min(key.size(), kLongKey)) return false;
             return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : values->key == key;
         }
-        void Take(std::uint64_t h, std::string_view key, ListValuesPtr v)
+        void Take(std::uint64_t h, std::string_view key, const ListValues& v)
         {
-            hash = h;
-            size = static_cast<uint32>(key.size());
+            hash = High(h);
+            size = static_cast<uint16>(std::min(key.size(), kLongKey));
             std::memcpy(head, key.data(), std::min(key.size(), kInPlace));
-            values = std::move(v);
+            ruby = v.checked ? static_cast<uint8>(v.ruby) : kUnchecked;
+            inPlace = CheckedValues::kElsewhere;
+            if (v.classes.size() <= CheckedValues::kInPlace) {
+                inPlace = static_cast<uint8>(v.classes.size());
+                std::copy(v.classes.begin(), v.classes.end(), few);
+            }
+            values = &v;
+            set = v.set.Get();
+        }
+        KnownList Known(const std::shared_ptr<ListGeneration>& generation) const
+        {
+            KnownList known{generation, set, std::nullopt};
+            if (ruby != kUnchecked) {
+                // The classes' address only: they are read there where there are more than the slot holds.
+                CheckedValues& checked = known.checked.emplace();
+                checked.ruby = static_cast<doc::RubyEffect>(ruby);
+                checked.inPlace = inPlace;
+                std::copy(few, few + CheckedValues::kInPlace, checked.few);
+                checked.classes = &values->classes;
+            }
+            return known;
         }
     };
+    static_assert(sizeof(Slot) <= 64, "a slot is one cache line");
 
     // The slot holding the key, or the free slot where it goes.
     Slot& Find(std::vector<Slot>& table, std::uint64_t hash)
@@ -532,16 +583,20 @@ private:
             checked = checked && AttributeType(cls) != AttrType::kUID && CheckValue(doc, cls, *value).ok();
             values[cls.Get()] = std::move(*value);
         }
-        std::optional<CheckedValues> learnt;
+        auto made = std::make_shared<ListValues>();
+        made->checked = checked;
         if (checked) {
-            learnt = CheckedValues{doc::RubyEffectOf(values), {}};
-            for (const auto& entry : values) learnt->classes.push_back(entry.first);
+            made->ruby = doc::RubyEffectOf(values);
+            for (const auto& entry : values) made->classes.push_back(entry.first);
         }
-        return std::make_shared<const ListValues>(ListValues{doc::KeptOverrides(doc::Overrides::Intern(values)), learnt, key});
+        made->set = doc::KeptOverrides(doc::Overrides::Intern(values));
+        made->key = key;
+        return made;
     }
 
     std::string fKey;
     std::vector<Slot> fRecent, fOlder;
+    std::shared_ptr<ListGeneration> fRecentGeneration, fOlderGeneration;
     std::size_t fCount = 0;  // in the newer table
 };
 }  // namespace
@@ -554,8 +609,8 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
     static const PMString kName("Apply Attributes");
     [[gnu::tls_model("initial-exec")]] thread_local KnownLists known;
     ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = known.Of(*doc, *list)](ICommand&) {
-        if (!doc::DocumentsArea::Get().IsOpen(doc) || !values) return kInvalidParameterError;
-        return ApplyOverrides(*doc, story, start, length, strand, values->set.Get(), values->checked ? &*values->checked : nullptr).code;
+        if (!doc::DocumentsArea::Get().IsOpen(doc) || !values.generation) return kInvalidParameterError;
+        return ApplyOverrides(*doc, story, start, length, strand, values.set, values.checked ? &*values.checked : nullptr).code;
     });
     if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
     return cmd;
