@@ -31,6 +31,15 @@ ErrorCode ProcessWithItems(ClassID cls, const UIDList& items)
     return CmdUtils::ProcessCommand(cmd.get());
 }
 
+// Runs `run` inside one command sequence of that name.
+void InSequence(const char* name, const std::function<void()>& run)
+{
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName(name);
+    run();
+    CmdUtils::EndCommandSequence(seq);
+}
+
 // Gives [at, at + count) of the story a point size of its own (none: takes the point size off again).
 ErrorCode SetPointSize(ITextModel* story, int32 at, int32 count, std::optional<double> size)
 {
@@ -446,10 +455,7 @@ TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
     const std::string before = docs.Dump();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
-        seq->SetName("Nothing");
-        c.run();
-        CmdUtils::EndCommandSequence(seq);
+        InSequence("Nothing", c.run);
         EXPECT_EQ(docs.Dump(), before);
         EXPECT_EQ(docs.History(), history);
         EXPECT_FALSE(db->IsModified());
@@ -522,10 +528,7 @@ TEST_F(CommandsTest, WhatChangesOnlyAFewCharactersOrOneFieldRecordsAStep)
     const std::string before = docs.Dump();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
-        seq->SetName("Change");
-        c.run();
-        CmdUtils::EndCommandSequence(seq);
+        InSequence("Change", c.run);
         EXPECT_NE(docs.Dump(), before);
         ASSERT_EQ(docs.History().size(), history.size() + 1);
         EXPECT_EQ(docs.History().back(), "Change");
