@@ -271,14 +271,14 @@ void Attribute(std::size_t n)
     StoryDocument& doc = ruby.doc;
     InterfacePtr<ITextModelCmds> commands(doc.story.get(), IID_ITEXTMODELCMDS);
     Require(commands != nullptr, "no text commands");
-    // The per-character runs held flat, 16 bytes a character: copying them once is the least that any step
+    // The per-character runs held flat, 12 bytes a character: copying them once is the least that any step
     // proportional to the story (a snapshot, a comparison of before and after) costs.
     struct FlatRun {
         std::int32_t length;
         std::uint32_t style;
-        const void* overrides;
+        std::uint32_t overrides;
     };
-    std::vector<FlatRun> flat(n, FlatRun{1, 0, nullptr}), changed = flat;
+    std::vector<FlatRun> flat(n, FlatRun{1, 0, 0}), changed = flat;
     const int kEdits = gRoundsGiven ? std::min(gRounds, 40) : 40;  // each an undo step, within what the history keeps
     constexpr int32 kSpan = 10;
     std::uint32_t seed = 777u;

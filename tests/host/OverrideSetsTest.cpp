@@ -4,9 +4,12 @@
 // after it was freed, which AddressSanitizer reports.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -208,6 +211,60 @@ TEST_F(OverrideSetsTest, AMovedHoldKeepsItsSetUntilItsLastOwnerGoes)
     EXPECT_EQ(Live(), before + 1);
     other = KeptOverrides();
     EXPECT_EQ(Live(), before);
+}
+
+TEST_F(OverrideSetsTest, HandlesOfDroppedSetsGoToNewSetsWithoutTouchingKeptOnes)
+{
+    const OverrideMap a{{1, "kept"}}, b{{2, "dropped"}}, ab{{1, "kept"}, {2, "dropped"}};
+    const OverrideMap c1{{2, "new one"}}, c2{{3, "new two"}};
+    Overrides::Collect();
+    KeptOverrides keptA(Overrides::Intern(a));
+    // A set and its merge with the kept one, held by nothing past the collection.
+    const uint32 droppedB = Overrides::Intern(b).Id();
+    const uint32 droppedAB = Overrides::Merged(keptA.Get(), Overrides::Intern(b)).Id();
+    ASSERT_EQ(Overrides::Merged(keptA.Get(), Overrides::Intern(b)).Map(), ab);
+    Overrides::Collect();
+
+    // Both handles are given to the next sets made, and mean those sets now.
+    const Overrides first = Overrides::Intern(c1), second = Overrides::Intern(c2);
+    ASSERT_EQ((std::set<uint32>{first.Id(), second.Id()}), (std::set<uint32>{droppedB, droppedAB}));
+    EXPECT_EQ(first.Map(), c1);
+    EXPECT_EQ(second.Map(), c2);
+    EXPECT_EQ(Overrides::Intern(c1), first);
+    // The merge remembered for the old set under the reused handle is not given for the new one.
+    EXPECT_EQ(Overrides::Merged(keptA.Get(), first).Map(), (OverrideMap{{1, "kept"}, {2, "new one"}}));
+    EXPECT_EQ(Overrides::Merged(keptA.Get(), second).Map(), (OverrideMap{{1, "kept"}, {3, "new two"}}));
+    // The kept set is untouched and still found by its values.
+    EXPECT_EQ(keptA.Get().Map(), a);
+    EXPECT_EQ(Overrides::Intern(a), keptA.Get());
+    EXPECT_NE(Overrides::Intern(b), keptA.Get());
+}
+
+TEST_F(OverrideSetsTest, ARunListIsReadOnAnotherThreadWhileSetsAreMade)
+{
+    // Runs of sets made before the reader starts, read while this thread makes many more (the table of sets
+    // grows several times over under the reader).
+    std::vector<OverrideMap> values;
+    RunList runs;
+    for (uint32 i = 0; i < 300; ++i) {
+        values.push_back({{7, "read " + std::to_string(i)}});
+        runs.push_back(DocRun{1, UID(), Overrides::Intern(values.back())});
+    }
+    std::atomic<bool> stop{false};
+    std::size_t wrong = 0, passes = 0;
+    std::thread reader([&] {
+        do {
+            for (std::size_t i = 0; i < values.size(); ++i) wrong += runs[i].overrides.Map() != values[i];
+            ++passes;
+        } while (!stop.load());
+    });
+    std::vector<KeptOverrides> made;
+    for (uint32 i = 0; i < 20000; ++i) made.emplace_back(Overrides::Intern({{8, "made " + std::to_string(i)}}));
+    stop = true;
+    reader.join();
+    EXPECT_GT(passes, 0u);
+    EXPECT_EQ(wrong, 0u);
+    for (uint32 i = 0; i < made.size(); i += 997) EXPECT_EQ(made[i].Get().Map(), (OverrideMap{{8, "made " + std::to_string(i)}}));
 }
 
 TEST_F(OverrideSetsTest, TheTableStaysBoundedWhileEditsMakeNewSets)

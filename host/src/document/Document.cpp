@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -86,13 +89,13 @@ persistent_detail::LeafList& LeafListing<Run>::Leaves()
     return leaves;
 }
 
-// The interned sets, each made on its own (a handle stays valid while the set lives) and found by a flat key
-// (class, value length, value bytes per entry), so that looking one up compares one block of bytes instead of
-// walking two maps; the key of a query is written into one buffer that is reused. Both look-up tables are
-// open-addressed arrays holding the hash beside the entry: a probe reads one slot, and a set's key is read only
-// when the hashes agree (a chained table reads a bucket and a node or more, which are mostly out of the cache
-// while a long story is edited). A collection marks the sets the live runs hold and builds both tables again
-// from what stays.
+// The interned sets, numbered by their handles, found by a flat key (class, value length, value bytes per
+// entry), so that looking one up compares one block of bytes instead of walking two maps; the key of a query is
+// written into one buffer that is reused. Both look-up tables are open-addressed arrays holding the hash beside
+// the entry: a probe reads one slot, and a set's key is read only when the hashes agree (a chained table reads a
+// bucket and a node or more, which are mostly out of the cache while a long story is edited). A collection
+// marks the sets the live runs hold, gives the handles of the others back for later sets, and builds both
+// tables again from what stays.
 struct OverrideSets {
     struct Held final : OverrideMap {
         Held(const OverrideMap& map, const std::string& k) : OverrideMap(map), key(k) {}
@@ -100,28 +103,52 @@ struct OverrideSets {
         uint32 pins = 0;  // KeptOverrides holding it
         uint32 mark = 0;  // the collection that found it in use
     };
+    // The sets by handle, handle h at entry h - 1: chunk c holds 2^(kFirstBits + c) entries, is allocated when
+    // the first handle in it is given out and is never moved or freed, so that reading a set by its handle
+    // takes no lock while sets are made (the chunk and the entry were written before the handle was handed
+    // out). Entries are built in place when their handle is given out and destroyed when their set is dropped.
+    static constexpr unsigned kFirstBits = 8;
+    static constexpr std::size_t kChunks = 33 - kFirstBits;  // up to handle 2^32 - 1
+    static constinit inline std::atomic<Held*> chunks[kChunks] = {};
+    struct Place {
+        std::size_t chunk, at;
+    };
+    static Place PlaceOf(uint32 handle)
+    {
+        const std::uint64_t v = std::uint64_t(handle) - 1 + (std::uint64_t(1) << kFirstBits);
+        const std::size_t chunk = std::bit_width(v) - 1 - kFirstBits;
+        return {chunk, static_cast<std::size_t>(v - (std::uint64_t(1) << (kFirstBits + chunk)))};
+    }
+    static Held& At(uint32 handle)
+    {
+        const Place place = PlaceOf(handle);
+        return chunks[place.chunk].load(std::memory_order_acquire)[place.at];
+    }
+
     // One cache line: a short key (the usual case) is compared in the slot itself.
     struct alignas(64) SetSlot {
         static constexpr std::size_t kInPlace = 44;
         std::uint64_t hash = 0;
-        Held* held = nullptr;  // null: free
+        uint32 handle = 0;  // 0: free
         uint32 size = 0;
         char head[kInPlace];  // the key when it fits
         bool Holds(std::uint64_t h, std::string_view key) const
         {
             if (hash != h || size != key.size()) return false;
-            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : held->key == key;
+            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : At(handle).key == key;
         }
     };
     struct MergeSlot {
-        const void* base = nullptr;  // null: free
-        const void* with = nullptr;
-        const OverrideMap* merged = nullptr;
+        uint32 base = 0;  // 0: free
+        uint32 with = 0;
+        uint32 merged = 0;
     };
     std::mutex lock;
     std::vector<SetSlot> index = std::vector<SetSlot>(kFirstSize);
     std::size_t indexCount = 0;
     std::string query;
+    uint32 handed = 0;            // the highest handle given out so far
+    std::vector<uint32> unused;   // handles up to `handed` whose sets were dropped, given out again first
     // (base set, applied set) → base with the applied set's values put over it.
     std::vector<MergeSlot> merged = std::vector<MergeSlot>(kFirstSize);
     std::size_t mergedCount = 0;
@@ -134,7 +161,6 @@ struct OverrideSets {
     static constexpr std::size_t kFirstCollect = 4096;
     static constexpr std::size_t kRunsPerSet = 16;  // runs read by a collection for each set made before it
 
-    static Held* HeldOf(const OverrideMap* set) { return static_cast<Held*>(const_cast<OverrideMap*>(set)); }
     static void KeyOf(const OverrideMap& map, std::string& key)
     {
         key.clear();
@@ -145,10 +171,9 @@ struct OverrideSets {
         }
     }
     static std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
-    static std::uint64_t HashOf(const void* a, const void* b)
+    static std::uint64_t HashOf(uint32 a, uint32 b)
     {
-        const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
-        const std::uint64_t h = (x * 0x9E3779B97F4A7C15ull) ^ (y * 0xC2B2AE3D27D4EB4Full);
+        const std::uint64_t h = (std::uint64_t(a) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(b) * 0xC2B2AE3D27D4EB4Full);
         return h ^ (h >> 31);
     }
     // The size of a table holding `entries` at most half full.
@@ -158,38 +183,54 @@ struct OverrideSets {
         while (size < entries * 2) size *= 2;
         return size;
     }
+    // With the lock held: builds `map` in place under a handle not in use and returns the handle. Throws
+    // (and gives out nothing) without the memory for it.
+    uint32 Make(const OverrideMap& map, const std::string& key)
+    {
+        if (unused.empty() && handed == std::numeric_limits<uint32>::max()) throw std::bad_alloc();
+        const uint32 handle = unused.empty() ? handed + 1 : unused.back();
+        const Place place = PlaceOf(handle);
+        Held* chunk = chunks[place.chunk].load(std::memory_order_relaxed);
+        if (!chunk) {
+            chunk = std::allocator<Held>().allocate(std::size_t(1) << (kFirstBits + place.chunk));
+            chunks[place.chunk].store(chunk, std::memory_order_release);
+        }
+        std::construct_at(chunk + place.at, map, key);
+        if (unused.empty()) ++handed;
+        else unused.pop_back();
+        return handle;
+    }
     // With the lock held.
-    const OverrideMap* Find(const OverrideMap& map)
+    uint32 Find(const OverrideMap& map)
     {
         KeyOf(map, query);
         const std::uint64_t hash = HashOf(query);
-        const std::size_t mask = index.size() - 1;
+        std::size_t mask = index.size() - 1;
         std::size_t at = hash & mask;
-        for (; index[at].held; at = (at + 1) & mask) {
-            if (index[at].Holds(hash, query)) return index[at].held;
+        for (; index[at].handle; at = (at + 1) & mask) {
+            if (index[at].Holds(hash, query)) return index[at].handle;
         }
-        // Made before the slot is taken, so that a failure leaves the table as it was.
-        auto held = std::make_unique<Held>(map, query);
         if ((indexCount + 1) * 2 > index.size()) {
             GrowIndex();
-            return Find(map);
+            mask = index.size() - 1;
+            for (at = hash & mask; index[at].handle;) at = (at + 1) & mask;
         }
         SetSlot& slot = index[at];
+        slot.handle = Make(map, query);
         slot.hash = hash;
-        slot.held = held.release();
         slot.size = static_cast<uint32>(query.size());
         if (query.size() <= SetSlot::kInPlace) std::memcpy(slot.head, query.data(), query.size());
         if (++indexCount >= collectAt) due.store(true, std::memory_order_relaxed);
-        return slot.held;
+        return slot.handle;
     }
-    static void Place(std::vector<SetSlot>& table, const SetSlot& slot)
+    static void Put(std::vector<SetSlot>& table, const SetSlot& slot)
     {
         const std::size_t mask = table.size() - 1;
         std::size_t at = slot.hash & mask;
-        while (table[at].held) at = (at + 1) & mask;
+        while (table[at].handle) at = (at + 1) & mask;
         table[at] = slot;
     }
-    static void Place(std::vector<MergeSlot>& table, const MergeSlot& slot)
+    static void Put(std::vector<MergeSlot>& table, const MergeSlot& slot)
     {
         const std::size_t mask = table.size() - 1;
         std::size_t at = HashOf(slot.base, slot.with) & mask;
@@ -200,29 +241,29 @@ struct OverrideSets {
     {
         std::vector<SetSlot> bigger(index.size() * 2);
         for (const SetSlot& slot : index) {
-            if (slot.held) Place(bigger, slot);
+            if (slot.handle) Put(bigger, slot);
         }
         index.swap(bigger);
     }
     // With the lock held.
-    const OverrideMap* Merge(const OverrideMap* base, const OverrideMap* with)
+    uint32 Merge(uint32 base, uint32 with)
     {
         const std::size_t mask = merged.size() - 1;
         std::size_t at = HashOf(base, with) & mask;
         for (; merged[at].base; at = (at + 1) & mask) {
             if (merged[at].base == base && merged[at].with == with) return merged[at].merged;
         }
-        OverrideMap map = *base;
-        for (const auto& [cls, value] : *with) map[cls] = value;
-        const OverrideMap* result = Find(map);
+        OverrideMap map = At(base);
+        for (const auto& [cls, value] : At(with)) map[cls] = value;
+        const uint32 result = Find(map);
         if ((mergedCount + 1) * 2 > merged.size()) {
             std::vector<MergeSlot> bigger(merged.size() * 2);
             for (const MergeSlot& slot : merged) {
-                if (slot.base) Place(bigger, slot);
+                if (slot.base) Put(bigger, slot);
             }
             merged.swap(bigger);
         }
-        Place(merged, MergeSlot{base, with, result});
+        Put(merged, MergeSlot{base, with, result});
         ++mergedCount;
         return result;
     }
@@ -241,12 +282,12 @@ struct OverrideSets {
         const uint32 now = ++epoch;
         const std::size_t runs = RunList::ForEachLiveLeaf([&](const Run* items, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) {
-                if (const OverrideMap* set = items[i].overrides.fSet) HeldOf(set)->mark = now;
+                if (const uint32 handle = items[i].overrides.fHandle) At(handle).mark = now;
             }
         });
-        auto stays = [&](const void* set) {
-            const Held* held = HeldOf(static_cast<const OverrideMap*>(set));
-            return held->mark == now || held->pins > 0;
+        auto stays = [&](uint32 handle) {
+            const Held& held = At(handle);
+            return held.mark == now || held.pins > 0;
         };
         // The memo first, while every set it names is still there to be asked.
         std::vector<MergeSlot> keptMerges;
@@ -254,21 +295,27 @@ struct OverrideSets {
             if (slot.base && stays(slot.base) && stays(slot.with) && stays(slot.merged)) keptMerges.push_back(slot);
         }
         std::vector<SetSlot> keptSets;
-        std::vector<Held*> dropped;
+        std::vector<uint32> dropped;
         for (const SetSlot& slot : index) {
-            if (!slot.held) continue;
-            if (stays(slot.held)) keptSets.push_back(slot);
-            else dropped.push_back(slot.held);
+            if (!slot.handle) continue;
+            if (stays(slot.handle)) keptSets.push_back(slot);
+            else dropped.push_back(slot.handle);
         }
         std::vector<MergeSlot> newMerged(SizeFor(keptMerges.size()));
-        for (const MergeSlot& slot : keptMerges) Place(newMerged, slot);
+        for (const MergeSlot& slot : keptMerges) Put(newMerged, slot);
         std::vector<SetSlot> newIndex(SizeFor(keptSets.size()));
-        for (const SetSlot& slot : keptSets) Place(newIndex, slot);
+        for (const SetSlot& slot : keptSets) Put(newIndex, slot);
+        unused.reserve(unused.size() + dropped.size());
         merged.swap(newMerged);
         mergedCount = keptMerges.size();
         index.swap(newIndex);
         indexCount = keptSets.size();
-        for (Held* held : dropped) delete held;
+        // Given out again lowest first: the sets of later edits gather in the chunks already touched.
+        std::sort(dropped.begin(), dropped.end(), std::greater<>());
+        for (const uint32 handle : dropped) {
+            std::destroy_at(&At(handle));
+            unused.push_back(handle);
+        }
         collectAt = indexCount + std::max({indexCount, kFirstCollect, runs / kRunsPerSet});
         due.store(false, std::memory_order_relaxed);
         return dropped.size();
@@ -295,13 +342,13 @@ Overrides Overrides::Merged(Overrides base, Overrides with)
     if (with.empty()) return base;
     OverrideSets& all = OverrideSets::Get();
     std::lock_guard<std::mutex> hold(all.lock);
-    return Overrides(all.Merge(base.fSet, with.fSet));
+    return Overrides(all.Merge(base.fHandle, with.fHandle));
 }
 
 const OverrideMap& Overrides::Map() const
 {
     static const OverrideMap kNone;
-    return fSet ? *fSet : kNone;
+    return fHandle ? OverrideSets::At(fHandle) : kNone;
 }
 
 std::size_t Overrides::Collect()
@@ -331,7 +378,7 @@ KeptOverrides::KeptOverrides(Overrides set) : fSet(set)
     if (set.empty()) return;
     OverrideSets& all = OverrideSets::Get();
     std::lock_guard<std::mutex> hold(all.lock);
-    ++OverrideSets::HeldOf(set.fSet)->pins;
+    ++OverrideSets::At(set.fHandle).pins;
 }
 
 KeptOverrides& KeptOverrides::operator=(const KeptOverrides& other)
@@ -348,7 +395,7 @@ KeptOverrides::~KeptOverrides()
     if (fSet.empty()) return;
     OverrideSets& all = OverrideSets::Get();
     std::lock_guard<std::mutex> hold(all.lock);
-    --OverrideSets::HeldOf(fSet.fSet)->pins;
+    --OverrideSets::At(fSet.fHandle).pins;
 }
 
 namespace {
@@ -596,7 +643,7 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run
         Recent() {}
     } recent;
     std::size_t held = 0;
-    std::map<std::pair<uint32, const void*>, Run> more;
+    std::map<std::pair<uint32, uint32>, Run> more;
     auto changed = [&](const Run& r) -> Run {
         for (std::size_t k = 0; k < held; ++k) {
             const auto& [from, to] = recent.items[k];

@@ -40,7 +40,8 @@ struct Path {
 using PathList = std::vector<Path, pool::Allocator<Path>>;
 
 // Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
-// a handle, equal sets are the same object, and comparing two sets compares the handles.
+// a handle (a 32-bit number of the set in the table of sets, 0 for none), equal sets have the same handle, and
+// comparing two sets compares the handles. The handle of a dropped set is given to a set made later.
 // A set stays while a run of any live run list holds it (a document's, a kept state's, a buffer's, a waiting
 // command's) or a `KeptOverrides` does. The others are dropped by `Collect`, which the command processor runs
 // only when no command is being processed: a plain handle outside the run lists (a local, a run held on its
@@ -59,10 +60,11 @@ public:
     OverrideMap::const_iterator end() const { return Map().end(); }
     OverrideMap::const_iterator find(uint32 cls) const { return Map().find(cls); }
     std::size_t count(uint32 cls) const { return Map().count(cls); }
-    bool empty() const { return fSet == nullptr; }
-    std::size_t size() const { return fSet ? fSet->size() : 0; }
-    const void* Id() const { return fSet; }
-    friend bool operator==(Overrides a, Overrides b) { return a.fSet == b.fSet; }
+    bool empty() const { return fHandle == 0; }
+    std::size_t size() const { return fHandle ? Map().size() : 0; }
+    // The set's identity while it lives (0: none), for keys.
+    uint32 Id() const { return fHandle; }
+    friend bool operator==(Overrides a, Overrides b) { return a.fHandle == b.fHandle; }
 
     // Drops every set that no run of a live run list and no KeptOverrides holds, with the memoised merges that
     // name one; returns how many sets went. Costs one read of every live run. Called on the thread that edits
@@ -77,8 +79,8 @@ public:
 private:
     friend class KeptOverrides;
     friend struct OverrideSets;
-    explicit Overrides(const OverrideMap* set) : fSet(set) {}
-    const OverrideMap* fSet = nullptr;  // null: none
+    explicit Overrides(uint32 handle) : fHandle(handle) {}
+    uint32 fHandle = 0;  // 0: none
 };
 
 // A handle that keeps its set alive while it lives, for sets held outside the run lists past the point where
@@ -111,6 +113,7 @@ struct Run {
     Overrides overrides;
     friend bool operator==(const Run&, const Run&) = default;
 };
+static_assert(sizeof(Run) == 12, "a run list's leaf holds 1024 / sizeof(Run) runs");
 // What a run list counts: characters, and the highest style UID (the ruby strand numbers its groups there).
 struct RunMeasure {
     int64 length = 0;
