@@ -1,9 +1,13 @@
 // Strings, matrices and streams of the host.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "host/base/IPMStream.h"
 #include "host/base/PMMatrix.h"
 #include "host/base/PMString.h"
+#include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
 #include "host/core/InterfacePtr.h"
 
@@ -94,6 +98,86 @@ TEST(Utf8, MalformedSequencesBecomeReplacementCharacters)
         {"stray continuation", "\x80", U"\uFFFD"},
     };
     for (const auto& c : cases) EXPECT_EQ(host::unicode::DecodeUTF8(c.bytes), c.expected) << c.name;
+}
+
+// A list keeps one UID in place and the rest in a vector: every way of adding and removing, across the
+// change from one to two UIDs and back, gives what a plain vector would.
+TEST(UIDList, MatchesAVectorThroughEveryEdit)
+{
+    std::mt19937 random(7);
+    UIDList list;
+    std::vector<UID> model;
+    auto check = [&](const char* step) {
+        ASSERT_EQ(list.Length(), static_cast<int32>(model.size())) << step;
+        ASSERT_EQ(list.IsEmpty(), model.empty()) << step;
+        ASSERT_TRUE(std::equal(list.begin(), list.end(), model.begin(), model.end())) << step;
+        const K2Vector<UID> uids = list.UIDs();
+        ASSERT_EQ(std::vector<UID>(uids.begin(), uids.end()), model) << step;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(list[static_cast<int32>(i)], model[i]) << step;
+            ASSERT_EQ(list.Location(model[i]), std::find(model.begin(), model.end(), model[i]) - model.begin()) << step;
+        }
+        ASSERT_EQ(list.Location(UID(999)), -1) << step;
+        const UIDList copy = list;
+        ASSERT_TRUE(copy == list) << step;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const UID uid(1 + random() % 40);
+        switch (random() % 7) {
+        case 0:
+        case 1:
+            list.Append(uid);
+            model.push_back(uid);
+            check("append");
+            break;
+        case 2: {
+            const auto at = static_cast<int32>(random() % (model.size() + 1));
+            list.Insert(uid, at);
+            model.insert(model.begin() + at, uid);
+            check("insert");
+            break;
+        }
+        case 3:
+        case 4:
+            if (!model.empty()) {
+                const auto at = static_cast<int32>(random() % model.size());
+                list.Remove(at);
+                model.erase(model.begin() + at);
+                check("remove");
+            }
+            break;
+        case 5:
+            if (model.size() < 8) {
+                list.Append(list);
+                const std::vector<UID> twice = model;
+                model.insert(model.end(), twice.begin(), twice.end());
+                check("append itself");
+            } else {
+                UIDList other;
+                other.Append(uid);
+                list.Append(other);
+                model.push_back(uid);
+                check("append a list");
+            }
+            break;
+        case 6:
+            if (random() % 8 == 0) {
+                list.Clear();
+                model.clear();
+                check("clear");
+            }
+            break;
+        }
+    }
+    // Lists alike hold the same UIDs of the same database, however each came to hold them.
+    UIDList one(UIDRef(nullptr, UID(5)));
+    UIDList spilled;
+    spilled.Append(UID(4));
+    spilled.Append(UID(5));
+    spilled.Remove(0);
+    EXPECT_TRUE(one == spilled);
+    spilled.Append(UID(6));
+    EXPECT_FALSE(one == spilled);
 }
 
 TEST(PMString, ParsesNumbersStrictly)
