@@ -66,25 +66,30 @@ Rubydata::Rubydata(IPMUnknown* boss) : CPMUnknown<IGlossbankData>(boss)
 const Rubydata::FieldIndex& Rubydata::IndexOf(int field) const
 {
     FieldIndex& index = fIndexes[static_cast<std::size_t>(field)];
-    std::call_once(index.built, [&] {
-        const K2Vector<WideString>& table = *fReadingTable;
-        const std::size_t records = table.size() / kReadingFieldCount;
-        std::vector<std::uint16_t> valueOf(records);
-        std::vector<WideString> values;
-        // The views point into the table, which does not change after the constructor.
-        std::unordered_map<std::u16string_view, std::uint16_t> numberOf;
-        for (std::size_t i = 0; i < records; ++i) {
-            const WideString& value = table[i * kReadingFieldCount + static_cast<std::size_t>(field)];
-            auto [it, added] = numberOf.try_emplace(value.UTF16(), static_cast<std::uint16_t>(values.size()));
-            if (added) {
-                if (values.size() > std::numeric_limits<std::uint16_t>::max()) return;
-                values.push_back(value);
-            }
-            valueOf[i] = it->second;
+    if (index.built.load(std::memory_order_acquire)) return index;
+    const std::lock_guard<std::mutex> hold(index.building);
+    if (index.built.load(std::memory_order_relaxed)) return index;
+    const K2Vector<WideString>& table = *fReadingTable;
+    const std::size_t records = table.size() / kReadingFieldCount;
+    std::vector<std::uint16_t> valueOf(records);
+    std::vector<WideString> values;
+    // The views point into the table, which does not change after the constructor.
+    std::unordered_map<std::u16string_view, std::uint16_t> numberOf;
+    bool fits = true;
+    for (std::size_t i = 0; i < records && fits; ++i) {
+        const WideString& value = table[i * kReadingFieldCount + static_cast<std::size_t>(field)];
+        auto [it, added] = numberOf.try_emplace(value.UTF16(), static_cast<std::uint16_t>(values.size()));
+        if (added) {
+            fits = values.size() <= std::numeric_limits<std::uint16_t>::max();
+            values.push_back(value);
         }
+        valueOf[i] = it->second;
+    }
+    if (fits) {
         index.valueOf = std::move(valueOf);
         index.values = std::move(values);
-    });
+    }
+    index.built.store(true, std::memory_order_release);
     return index;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,11 @@ private:
     // The values of one field kept small for lookups: the number of the i-th code point's value is
     // valueOf[i], the value itself values[number]. A lookup reads two small arrays that stay in the cache
     // instead of a record of the large table, which a run over a long text misses nearly every time.
+    // Built once, on the field's first lookup: later lookups read one flag (a once_flag would set thread-local
+    // state on every call).
     struct FieldIndex {
-        std::once_flag built;
+        std::atomic<bool> built{false};
+        std::mutex building;
         std::vector<std::uint16_t> valueOf;  // empty: the field has more distinct values than numbers
         std::vector<WideString> values;
     };
