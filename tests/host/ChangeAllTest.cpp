@@ -124,9 +124,11 @@ TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
 TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
 {
     // Matches further apart than the text's leaves, between many attribute runs (a point size every few
-    // lines), one in a table cell, changed where they stand: the result is that of changing one by one, and one
-    // undo restores the whole document.
+    // lines, and runs of their own inside some matches), one in a table cell, changed where they stand: the
+    // result is that of changing one by one, and one undo restores the whole document. A replacement as long as
+    // its match takes the run of the match's first character over the whole match.
     styles.Create(kCharacterStyle, "Em");
+    styles.Create(kCharacterStyle, "Changed");
     auto make = [&](int32 page) {
         std::string text;
         for (int line = 0; line < 400; ++line) {
@@ -136,36 +138,49 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
         for (int32 at = 0; at + 20 < static_cast<int32>(docs.Text(story).size()) / 2; at += 45) {
             styles.SetLocal(story, at, at + 20, "point-size", std::to_string(8 + at % 7));
         }
+        const std::u32string flat = Doc().FlatText(story);
+        int k = 0;
+        for (std::size_t at = flat.find(U"needle"); at != std::u32string::npos; at = flat.find(U"needle", at + 1)) {
+            if (k++ % 2) styles.SetLocal(story, static_cast<int32>(at + 2), static_cast<int32>(at + 4), "point-size", "21");
+        }
         styles.Apply(story, 1000, 3000, styles.Find(kCharacterStyle, "Em"), false);
         host::driver::Tables tables(driver);
         const UID table = tables.Insert(story, 500, 1, 2);
         tables.SetCellText(table, 0, 1, "a needle in a cell");
         return story;
     };
-    styles.Create(kCharacterStyle, "Changed");
-    const UID changed = make(1);
-    const UID reference = make(2);
-    ASSERT_GT(Doc().Get(changed)->text.size(), 10000u);
-    host::driver::FindRequest request;
-    request.find = "needle";
-    request.change = "pin and thread";
-    request.changeCharacterStyle = "Changed";
-    const std::string before = docs.Dump();
-    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    struct Case {
+        const char* change;
+        const char* charStyle;
+    };
+    const Case cases[] = {{"pin and thread", "Changed"}, {"thread", "Changed"}, {"thread", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + " / " + c.charStyle);
+        const UID changed = make(1);
+        const UID reference = make(2);
+        ASSERT_GT(Doc().Get(changed)->text.size(), 10000u);
+        host::driver::FindRequest request;
+        request.find = "needle";
+        request.change = c.change;
+        request.changeCharacterStyle = c.charStyle;
+        const std::string before = docs.Dump();
+        EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
 
-    EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
-    host::find::SearchOptions options;
-    ChangeOneByOne(reference, options, U"needle", U"pin and thread", styles.Find(kCharacterStyle, "Changed"));
-    const auto& a = *Doc().Get(changed);
-    const auto& b = *Doc().Get(reference);
-    EXPECT_TRUE(a.text == b.text);
-    ASSERT_EQ(a.threads.size(), b.threads.size());
-    for (std::size_t t = 0; t < a.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
-    EXPECT_TRUE(a.text.Tree().CheckInvariants());
-    EXPECT_TRUE(a.strands == b.strands);
-    for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());
+        EXPECT_EQ(host::driver::ChangeAll(driver, changed, request), 12);
+        host::find::SearchOptions options;
+        ChangeOneByOne(reference, options, U"needle", host::unicode::DecodeUTF8(c.change),
+                       *c.charStyle ? styles.Find(kCharacterStyle, c.charStyle) : kInvalidUID);
+        const auto& a = *Doc().Get(changed);
+        const auto& b = *Doc().Get(reference);
+        EXPECT_TRUE(a.text == b.text);
+        ASSERT_EQ(a.threads.size(), b.threads.size());
+        for (std::size_t t = 0; t < a.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
+        EXPECT_TRUE(a.text.Tree().CheckInvariants());
+        EXPECT_TRUE(a.strands == b.strands);
+        for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());
+    }
 }
 
 TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)

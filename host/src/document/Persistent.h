@@ -1138,7 +1138,9 @@ private:
                 data = reinterpret_cast<const T*>(own);
             }
             const M removed = SumOf(m->items + pos, erase);
-            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
+            if (n != erase) {  // the tail moves only when the edit changes the length
+                std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
+            }
             std::copy(data, data + n, m->items + pos);
             m->n = static_cast<uint16_t>(m->n - erase + n);
             m->count = m->n;

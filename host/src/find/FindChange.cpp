@@ -1,6 +1,7 @@
 // Find/change: the session's options, the find/change service with its search state, search targets and
 // the find, change and change-all commands.
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "FindChangeArea.h"
@@ -1094,18 +1095,32 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
         Record& r = doc.Edit(storyUID);
         for (std::size_t i = matches.size(); i-- > 0;) {
             const int32 ms = matches[i].start, me = matches[i].end;
+            const auto length = static_cast<int32>(replacements[i].size());
             for (auto& [cls, runs] : r.strands) {
+                const UID style = cls == kCharAttrStrandBoss.Get() ? charStyle : UID();
+                if (length == me - ms) {
+                    // As long as what it replaces: the characters take the attributes of the run of the first
+                    // of them, in the one descent that changes the strand (the first run the change is asked
+                    // for is that run; a strand they leave as it was is not copied).
+                    struct First {
+                        std::optional<doc::Run> run;
+                        UID style;
+                    } first{std::nullopt, style};
+                    doc::RunsTransform(runs, ms, me - ms, [f = &first](const doc::Run& run) {
+                        if (!f->run) {
+                            f->run = run;
+                            if (f->style.IsValid()) f->run->style = f->style;
+                        }
+                        return *f->run;
+                    });
+                    continue;
+                }
                 const doc::Run* at = doc::RunAt(runs, ms);
                 if (!at) continue;
                 doc::Run taken = *at;
-                if (cls == kCharAttrStrandBoss.Get() && charStyle.IsValid()) taken.style = charStyle;
-                taken.length = static_cast<int32>(replacements[i].size());
-                if (taken.length == me - ms) {
-                    // As long as what it replaces: the characters take the run's attributes where they stand.
-                    doc::RunsTransform(runs, ms, me - ms, [&](const doc::Run&) { return taken; });
-                } else {
-                    doc::RunsReplaceRange(runs, ms, me - ms, taken);
-                }
+                if (style.IsValid()) taken.style = style;
+                taken.length = length;
+                doc::RunsReplaceRange(runs, ms, me - ms, taken);
             }
             r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
         }
