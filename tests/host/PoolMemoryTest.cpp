@@ -48,6 +48,8 @@ std::vector<void*> FilledObjects()
 
 TEST(PoolMemoryTest, UnusedBlocksGoBackAndObjectsKeepTheirBytesWhateverThreadFreesTheirNeighbours)
 {
+    // Blocks that tests run before this one left unused would take the objects without new ones being mapped.
+    pool::Trim();
     const std::size_t before = pool::HeldBytes();
     std::vector<void*> objects = FilledObjects();
     const std::size_t full = pool::HeldBytes();
