@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "DocumentFixture.h"
+#include "FindChange.h"
+#include "document/Document.h"
 #include "Ruby.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
@@ -39,6 +41,13 @@ protected:
         styles.SetLocal(story, start, end, "ruby-string", text);
     }
     std::vector<RubyRunInfo> Runs() { return host::driver::RubyRuns(driver, story); }
+    void SaveAndLoad(const char* name)
+    {
+        const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / name;
+        std::filesystem::create_directories(file.parent_path());
+        docs.Save(file);
+        docs.Load(file);
+    }
 
     UID frame, story;
 };
@@ -122,17 +131,103 @@ TEST_F(RubyStrandTest, RunsMoveWithTheTextRollBackAndSurviveFiles)
     CmdUtils::RollBackCommandSequence(seq, mark);
     EXPECT_EQ(docs.Dump(), before);
 
-    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "ruby-strand.doc";
-    std::filesystem::create_directories(file.parent_path());
-    docs.Save(file);
-    docs.Load(file);
+    SaveAndLoad("ruby-strand.doc");
     EXPECT_EQ(docs.Dump(), before);
     EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, false, ""}, {1, 3, true, "guó rén"}, {3, 6, false, ""}}));
+}
+
+TEST_F(RubyStrandTest, RubySetCharacterByCharacterIsOneRunOfOneCharacterGroups)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    auto rubyRuns = [&] { return host::doc::AsDocument(db)->Get(story)->strands.at(kRubyStrandBoss.Get()).size(); };
+    const char* readings[] = {"zhōng", "guó", "rén", "rén", "mín"};
+    for (int32 i = 0; i < 5; ++i) Ruby(i, i + 1, readings[i]);
+    // Each character is a ruby of its own (neighbours with equal ruby too), held by one run and the plain rest.
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, true, "zhōng"}, {1, 2, true, "guó"}, {2, 3, true, "rén"},
+                                                {3, 4, true, "rén"}, {4, 5, true, "mín"}, {5, 6, false, ""}}));
+    EXPECT_EQ(rubyRuns(), 2u);
+    InterfacePtr<ITextModel> model(Ref(story), UseDefaultIID());
+    InterfacePtr<IRubyStrand> strand(static_cast<IRubyStrand*>(model->QueryStrand(kRubyStrandBoss, IID_IRUBYSTRAND)));
+    ASSERT_TRUE(strand);
+    int32 start = 0, length = 0;
+    EXPECT_TRUE(strand->GetRunAt(3, &start, &length));
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(length, 1);
+    // Setting it again changes nothing.
+    const std::string set = docs.Dump();
+    Ruby(2, 3, "rén");
+    EXPECT_EQ(docs.Dump(), set);
+
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    // Text typed after a character of the stretch joins its ruby, as it joins any ruby; at the start, the first.
+    const WideString one("的");
+    ASSERT_EQ(model->Insert(3, &one), kSuccess);
+    ASSERT_EQ(model->Insert(0, &one), kSuccess);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 2, true, "zhōng"}, {2, 3, true, "guó"}, {3, 5, true, "rén"},
+                                                {5, 6, true, "rén"}, {6, 7, true, "mín"}, {7, 8, false, ""}}));
+    // A ruby over two characters of the stretch, and ruby taken off one, leave the others as they were.
+    Ruby(5, 7, "rén mín");
+    styles.SetLocal(story, 2, 3, "ruby", "0");
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 2, true, "zhōng"}, {2, 3, false, ""}, {3, 5, true, "rén"},
+                                                {5, 7, true, "rén mín"}, {7, 8, false, ""}}));
+    CmdUtils::EndCommandSequence(seq);
+    CmdUtils::RollBackCommandSequence(seq, mark);
+    EXPECT_EQ(docs.Dump(), set);
+
+    SaveAndLoad("ruby-stretch.doc");
+    EXPECT_EQ(docs.Dump(), set);
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, true, "zhōng"}, {1, 2, true, "guó"}, {2, 3, true, "rén"},
+                                                {3, 4, true, "rén"}, {4, 5, true, "mín"}, {5, 6, false, ""}}));
+}
+
+TEST_F(RubyStrandTest, ChangedTextInAStretchIsOneRubyLikeAnyChangedRuby)
+{
+    // What replaces characters takes the ruby of the first of them: characters of one-character rubies become
+    // one ruby, a single character stays a ruby of its own. The same whether the story is changed in one pass
+    // (a short story) or match by match (a long one).
+    for (const int32 tail : {0, 300}) {
+        SCOPED_TRACE(tail);
+        const UID s = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 210, 290, 390), "中国人人民" + std::string(tail, 'x')));
+        ASSERT_EQ(AddStrand(s, kRubyStrandBoss), kSuccess);
+        const char* readings[] = {"zhōng", "guó", "rén", "rén", "mín"};
+        for (int32 i = 0; i < 5; ++i) {
+            styles.SetLocal(s, i, i + 1, "ruby", "1");
+            styles.SetLocal(s, i, i + 1, "ruby-string", readings[i]);
+        }
+        for (auto [find, change] : {std::pair{"国人", "华夏"}, std::pair{"民", "民族"}, std::pair{"中", "钟"}}) {
+            host::driver::FindRequest request;
+            request.find = find;
+            request.change = change;
+            EXPECT_EQ(host::driver::ChangeAll(driver, s, request), 1) << find;
+        }
+        std::vector<RubyRunInfo> runs = host::driver::RubyRuns(driver, s);
+        ASSERT_FALSE(runs.empty());
+        runs.pop_back();  // the plain rest
+        EXPECT_EQ(runs, (std::vector<RubyRunInfo>{{0, 1, true, "zhōng"}, {1, 3, true, "guó"}, {3, 4, true, "rén"}, {4, 6, true, "mín"}}));
+    }
 }
 
 }  // namespace
 
 namespace {
+
+TEST_F(RubyStrandTest, PictureSetsRubyOfEachCharacterOfAStretchOverItsCharacter)
+{
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(0, 1, "zhōng");
+    Ruby(1, 2, "guó");
+    Ruby(2, 3, "rén");
+    ASSERT_EQ(host::doc::AsDocument(db)->Get(story)->strands.at(kRubyStrandBoss.Get()).size(), 2u);
+    // As with a ruby over 中国 in parts: 中 opens by 3 points for "zhōng", "guó" is centred over 国 (from x 25) and
+    // "rén" over 人 (from x 37), each 9 points wide.
+    const std::string svg = docs.RenderSvg();
+    EXPECT_NE(svg.find("<text x=\"11.5 25 37 49 61\" y=\"28\" font-size=\"12\">"), std::string::npos) << svg;
+    for (const char* part : {"matrix(6 0 0 6 10 16)\">z<", "matrix(6 0 0 6 22 16)\">g<", "matrix(6 0 0 6 26.5 16)\">g<",
+                             "matrix(6 0 0 6 32.5 16)\">ó<", "matrix(6 0 0 6 38.5 16)\">r<", "matrix(6 0 0 6 44.5 16)\">n<"}) {
+        EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+    }
+}
 
 TEST_F(RubyStrandTest, PictureSetsRubyOverItsRunInRoomAboveTheLine)
 {

@@ -525,9 +525,17 @@ void RunsInsert(RunList& runs, int32 at, int32 count)
         return;
     }
     // The run of the character before the insertion point takes the text; at 0, the run of the first one.
-    std::size_t i = RunIndexAt(runs, at > 0 ? at - 1 : 0);
+    const int32 before = at > 0 ? at - 1 : 0;
+    std::size_t i = RunIndexAt(runs, before);
     if (i == runs.size()) i = runs.size() - 1;
+    const bool stretch = IsOneCharGroups(runs[i]);
     runs.Update(i, [&](Run& r) { r.length += count; });
+    // In a stretch of one-character groups of the ruby strand, the text joins the group of that character: the
+    // two become a group of their own.
+    if (stretch && before < static_cast<int32>(runs.Measure().length)) {
+        const UID group(runs.Measure().topStyle + 1);
+        RunsTransform(runs, before, count + 1, [&](const Run& r) { return Run{0, group, r.overrides}; });
+    }
 }
 
 void RunsDelete(RunList& runs, int32 at, int32 count)
@@ -541,9 +549,10 @@ void RunsDelete(RunList& runs, int32 at, int32 count)
 void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with)
 {
     if (runs.empty()) return;
+    const Run put = TakenFrom(with, with.length, runs.Measure().topStyle + 1);
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = count > 0 ? SplitAt(runs, at + count) : first;
-    RewriteRange(runs, first, last, with.length > 0 ? std::vector<Run>{with} : std::vector<Run>{});
+    RewriteRange(runs, first, last, put.length > 0 ? std::vector<Run>{put} : std::vector<Run>{});
 }
 
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides)
@@ -563,7 +572,7 @@ void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(R
     });
 }
 
-bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change, RunsReplaced* replaced)
+bool RunsTransform(RunList& runs, int32 at, int32 count, FunctionRef<Run(const Run&)> change, RunsReplaced* replaced)
 {
     if (count <= 0 || runs.empty()) return false;
     const int32 end = at + count;
@@ -756,6 +765,12 @@ UID RunsStyleAt(const RunList& runs, int32 at)
 {
     const Run* run = RunAt(runs, at);
     return run ? run->style : kInvalidUID;
+}
+
+uint64 RubyGroupAt(const RunList& runs, int32 at)
+{
+    const Run* run = RunAt(runs, at);
+    return run ? RubyGroupKey(*run, at) : 0;
 }
 
 RunList RunsSlice(const RunList& runs, int32 at, int32 count)
@@ -1027,20 +1042,25 @@ void Document::RollBack(BeforeCapture& capture)
     if (HasPersistentObjects()) ReloadPersistent();
 }
 
-void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count, const std::function<Run(const Run&)>& change)
+void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count, FunctionRef<Run(const Run&)> change)
+{
+    EditRuns(storyUID, strand, [&](RunList& runs, RunsReplaced* replaced) { return RunsTransform(runs, at, count, change, replaced); });
+}
+
+void Document::EditRuns(UID storyUID, uint32 strand, FunctionRef<bool(RunList& runs, RunsReplaced* replaced)> edit)
 {
     const Record* story = Get(storyUID);
     if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
     Arming();
     // A new strand, or a command whose capture took its state already: an edit as any other.
     if (!fCapture || fCapture->state || story->strands.find(strand) == story->strands.end()) {
-        RunsTransform(Edit(storyUID).strands[strand], at, count, change);
+        edit(Edit(storyUID).strands[strand], nullptr);
         return;
     }
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
     JournalEntry& entry = fJournal.emplace_back(storyUID, strand);
-    if (!RunsTransform(slot->strands.find(strand)->second, at, count, change, &entry.replaced)) fJournal.pop_back();
+    if (!edit(slot->strands.find(strand)->second, &entry.replaced)) fJournal.pop_back();
     Touch();
     NoteChange(storyUID);
 }

@@ -289,7 +289,10 @@ public:
     ErrorCode ApplyStyle(UID story, int32 at, int32 count, UID style, ClassID strand, bool clearOverrides);
     // Changes the runs of a story's strand over [at, at + count) (see RunsTransform); the strand is made when
     // the story has none. The UID must be a live story.
-    void TransformRuns(UID story, uint32 strand, int32 at, int32 count, const std::function<Run(const Run&)>& change);
+    void TransformRuns(UID story, uint32 strand, int32 at, int32 count, FunctionRef<Run(const Run&)> change);
+    // The same with the edit given whole: it changes the runs, says what it replaced in `replaced` (when given)
+    // and returns false when it left them as they were.
+    void EditRuns(UID story, uint32 strand, FunctionRef<bool(RunList& runs, RunsReplaced* replaced)> edit);
     // Thread bounds holding an index: false outside the text.
     bool ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const;
     // Appends `from`'s thread to the end of `to`'s (frames and main text); `from` goes.

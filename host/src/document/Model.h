@@ -14,6 +14,7 @@
 #include <boost/container/flat_map.hpp>
 #include <boost/container/small_vector.hpp>
 
+#include "host/base/FunctionRef.h"
 #include "host/base/PMMatrix.h"
 #include "host/base/PoolMemory.h"
 #include "host/base/UIDRef.h"
@@ -114,11 +115,29 @@ struct Run {
     friend bool operator==(const Run&, const Run&) = default;
 };
 static_assert(sizeof(Run) == 12, "a run list's leaf holds 1024 / sizeof(Run) runs");
-// What a run list counts: characters, and the highest style UID (the ruby strand numbers its groups there).
+// The ruby strand numbers its groups in the runs' style field (0: no group). A number with this bit set marks a
+// stretch of one-character groups: each character of the run is a group of its own, so that ruby set character
+// by character lengthens one run instead of making a run per character.
+inline constexpr uint32 kOneCharGroups = 0x8000'0000u;
+inline bool IsOneCharGroups(const Run& run) { return (run.style.Get() & kOneCharGroups) != 0; }
+// What tells the ruby group of character `index` (of `run`) from its neighbours' groups: equal keys side by side
+// are one group.
+inline uint64 RubyGroupKey(const Run& run, int32 index)
+{
+    return IsOneCharGroups(run) ? (uint64{1} << 32) | static_cast<uint32>(index) : run.style.Get();
+}
+// The attributes that `length` characters take in place of characters of run `like`: in a stretch of
+// one-character ruby groups, more than one character become one group of their own, numbered `fresh`.
+inline Run TakenFrom(const Run& like, int32 length, uint32 fresh)
+{
+    return {length, IsOneCharGroups(like) && length > 1 ? UID(fresh) : like.style, like.overrides};
+}
+// What a run list counts: characters, and the highest style UID (the ruby strand numbers its groups there,
+// counted without the bit of a stretch).
 struct RunMeasure {
     int64 length = 0;
     uint32 topStyle = 0;
-    static RunMeasure Of(const Run& run) { return {run.length, run.style.Get()}; }
+    static RunMeasure Of(const Run& run) { return {run.length, run.style.Get() & ~kOneCharGroups}; }
     friend RunMeasure operator+(RunMeasure a, RunMeasure b) { return {a.length + b.length, std::max(a.topStyle, b.topStyle)}; }
     friend bool operator==(RunMeasure, RunMeasure) = default;
     // A span's measure once its part `removed` became `added`; none when the top style may have gone with it.
@@ -164,9 +183,11 @@ struct RunsReplaced {
 };
 // The same with the change given as the new style and overrides of a run (its length is ignored). With
 // `replaced`, says what it replaced; false when the list is left as it was.
-bool RunsTransform(RunList& runs, int32 at, int32 count, const std::function<Run(const Run&)>& change,
+bool RunsTransform(RunList& runs, int32 at, int32 count, FunctionRef<Run(const Run&)> change,
                    RunsReplaced* replaced = nullptr);
 UID RunsStyleAt(const RunList& runs, int32 at);
+// The ruby group key (RubyGroupKey) of character `at` of a ruby strand; 0 past the end.
+uint64 RubyGroupAt(const RunList& runs, int32 at);
 // The run holding character `at` (null past the end), and where it starts.
 const Run* RunAt(const RunList& runs, int32 at, int32* start = nullptr);
 // Index of the run holding character `at` (runs.size() past the end), and where it starts.

@@ -1,9 +1,11 @@
 // The ruby strand: runs of a story's text that one ruby each is laid out over. The strand is a run list of the
 // story like the attribute strands; a run's style field holds its group number (0: no group), so that two
-// neighbouring rubies stay two runs even when their texts are equal.
+// neighbouring rubies stay two runs even when their texts are equal. A run marked as a stretch of one-character
+// groups (kOneCharGroups) holds a group per character: ruby set character by character lengthens it.
 #include "RubyStrand.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "DocImpl.h"
 #include "DocumentsArea.h"
@@ -35,7 +37,8 @@ std::string RubyText(const Document& doc, const Record& story, int32 index)
 
 uint32 NextGroup(const RunList& runs) { return runs.Measure().topStyle + 1; }
 
-// Start indices where an attribute or group may change: the run boundaries of the three strands.
+// Start indices where an attribute or group may change: the run boundaries of the three strands, and each
+// character of a stretch of one-character groups.
 std::vector<int32> Boundaries(const Record& story)
 {
     std::vector<int32> cuts{0};
@@ -44,6 +47,9 @@ std::vector<int32> Boundaries(const Record& story)
         if (it == story.strands.end()) continue;
         int32 pos = 0;
         for (const Run& r : it->second) {
+            if (IsOneCharGroups(r)) {
+                for (int32 k = 1; k < r.length; ++k) cuts.push_back(pos + k);
+            }
             pos += r.length;
             cuts.push_back(pos);
         }
@@ -53,7 +59,49 @@ std::vector<int32> Boundaries(const Record& story)
     return cuts;
 }
 
-UID GroupAt(const RunList& runs, int32 index) { return RunsStyleAt(runs, index); }
+uint64 GroupAt(const RunList& runs, int32 index) { return RubyGroupAt(runs, index); }
+
+constexpr auto kRunLength = [](const RunMeasure& m) -> int64 { return m.length; };
+
+// Makes character `at` a group of its own by the cheapest edit there is: when it starts a run and follows a
+// stretch of one-character groups (or a group of one character), the stretch takes it and two runs change
+// their lengths. None when that is not the case (the caller numbers a new group for it); false when the
+// character is a group of its own in a stretch already.
+std::optional<bool> JoinStretch(RunList& runs, int32 at, RunsReplaced* replaced)
+{
+    RunList::Place place;
+    const std::size_t k = runs.FindKey(at, kRunLength, &place);
+    if (k == runs.size()) return std::nullopt;
+    const RunList::Chunk& leaf = place.leaf;
+    const Run& here = leaf.items[k - leaf.start];
+    if (IsOneCharGroups(here)) return false;
+    if (at != place.before || k == leaf.start) return std::nullopt;  // the run before is read from this leaf
+    const Run& before = leaf.items[k - 1 - leaf.start];
+    if (!before.style.IsValid() || !(IsOneCharGroups(before) || before.length == 1) || before.overrides != here.overrides) {
+        return std::nullopt;
+    }
+    Run made[2];
+    std::size_t size = 0, erase = 2;
+    made[size++] = Run{before.length + 1, UID(before.style.Get() | kOneCharGroups), before.overrides};
+    if (here.length > 1) {
+        made[size++] = Run{here.length - 1, here.style, here.overrides};
+    } else if (k + 1 < leaf.start + leaf.size) {
+        // The character was a run of its own: the run after it joins the stretch when it is alike.
+        const Run& after = leaf.items[k + 1 - leaf.start];
+        if (after.style == made[0].style && after.overrides == made[0].overrides) {
+            made[0].length += after.length;
+            erase = 3;
+        }
+    }
+    const std::size_t from = k - 1;
+    if (replaced) {
+        replaced->at = from;
+        replaced->count = size;
+        replaced->old.assign(leaf.items + (from - leaf.start), leaf.items + (from - leaf.start) + erase);
+    }
+    if (!runs.ReplaceInLeaf(place, from, erase, made, size)) runs.Replace(from, erase, made, size);
+    return true;
+}
 
 }  // namespace
 
@@ -66,12 +114,12 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID storyUID)
     if (strand == story->strands.end()) return out;
     const auto total = static_cast<int32>(story->text.size());
     const std::vector<int32> cuts = Boundaries(*story);
-    UID lastGroup;
+    uint64 lastGroup = 0;
     for (std::size_t i = 0; i + 1 < cuts.size() && cuts[i] < total; ++i) {
         const int32 start = cuts[i];
         const int32 end = std::min(cuts[i + 1], total);
         const bool on = RubyOn(doc, *story, start);
-        const UID group = GroupAt(strand->second, start);
+        const uint64 group = GroupAt(strand->second, start);
         // Segments join while both have no ruby, or both have ruby in one group.
         if (!out.empty() && out.back().end == start && out.back().hasRuby == on && (!on || group == lastGroup)) {
             out.back().end = end;
@@ -99,7 +147,12 @@ void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, RubyE
     auto strand = story->strands.find(kRubyStrandBoss.Get());
     if (strand == story->strands.end()) return;
     const UID group = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
-    doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [&](const Run& run) { return Run{0, group, run.overrides}; });
+    doc.EditRuns(storyUID, kRubyStrandBoss.Get(), [&](RunList& runs, RunsReplaced* replaced) {
+        if (count == 1 && group.IsValid()) {
+            if (const std::optional<bool> joined = JoinStretch(runs, at, replaced)) return *joined;
+        }
+        return RunsTransform(runs, at, count, [&](const Run& run) { return Run{0, group, run.overrides}; }, replaced);
+    });
 }
 
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)
@@ -136,7 +189,7 @@ public:
         // The run is the stretch of segments (between run boundaries of the three strands) around the index
         // that agree on having ruby and, with ruby, on the group.
         const bool on = RubyOn(*fDoc, *story, index);
-        const UID group = GroupAt(strand->second, index);
+        const uint64 group = GroupAt(strand->second, index);
         auto alike = [&](int32 i) { return RubyOn(*fDoc, *story, i) == on && (!on || GroupAt(strand->second, i) == group); };
         int32 start = SegmentStart(*story, index);
         while (start > 0 && alike(start - 1)) start = SegmentStart(*story, start - 1);
@@ -155,7 +208,8 @@ private:
         for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
             auto it = story.strands.find(cls);
             int32 s = 0;
-            if (it != story.strands.end() && RunAt(it->second, index, &s)) start = std::max(start, s);
+            const Run* run = it != story.strands.end() ? RunAt(it->second, index, &s) : nullptr;
+            if (run) start = std::max(start, cls == kRubyStrandBoss.Get() && IsOneCharGroups(*run) ? index : s);
         }
         return start;
     }
@@ -166,7 +220,9 @@ private:
             auto it = story.strands.find(cls);
             int32 s = 0;
             if (it == story.strands.end()) continue;
-            if (const Run* run = RunAt(it->second, index, &s)) end = std::min(end, s + run->length);
+            if (const Run* run = RunAt(it->second, index, &s)) {
+                end = std::min(end, cls == kRubyStrandBoss.Get() && IsOneCharGroups(*run) ? index + 1 : s + run->length);
+            }
         }
         return end;
     }

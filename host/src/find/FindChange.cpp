@@ -1049,12 +1049,15 @@ doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Re
     if (runs.empty()) return runs;
     doc::RunsBuilder out;
     int32 from = 0;
+    uint32 fresh = runs.Measure().topStyle;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const int32 ms = matches[i].start;
         out.AppendRange(runs, from, ms);
-        doc::Run taken = out.RunOf(runs, ms);
+        const auto length = static_cast<int32>(replacements[i].size());
+        doc::Run taken = doc::TakenFrom(out.RunOf(runs, ms), length, fresh + 1);
+        if (taken.style.Get() == fresh + 1) ++fresh;
         if (style.IsValid()) taken.style = style;
-        out.Append(taken, static_cast<int32>(replacements[i].size()));
+        out.Append(taken, length);
         from = matches[i].end;
     }
     out.AppendRange(runs, from, total);
@@ -1105,10 +1108,12 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
                     struct First {
                         std::optional<doc::Run> run;
                         UID style;
-                    } first{std::nullopt, style};
+                        int32 length;
+                        uint32 fresh;
+                    } first{std::nullopt, style, length, runs.Measure().topStyle + 1};
                     doc::RunsTransform(runs, ms, me - ms, [f = &first](const doc::Run& run) {
                         if (!f->run) {
-                            f->run = run;
+                            f->run = doc::TakenFrom(run, f->length, f->fresh);
                             if (f->style.IsValid()) f->run->style = f->style;
                         }
                         return *f->run;
@@ -1117,9 +1122,8 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
                 }
                 const doc::Run* at = doc::RunAt(runs, ms);
                 if (!at) continue;
-                doc::Run taken = *at;
+                doc::Run taken = doc::TakenFrom(*at, length, runs.Measure().topStyle + 1);
                 if (style.IsValid()) taken.style = style;
-                taken.length = length;
                 doc::RunsReplaceRange(runs, ms, me - ms, taken);
             }
             r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);

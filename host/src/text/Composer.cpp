@@ -358,9 +358,9 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
 std::pair<int32, int32> RubyRunAround(const Document& doc, const Record& story, int32 index)
 {
     const RunList& strand = story.strands.at(kRubyStrandBoss.Get());
-    const UID group = RunsStyleAt(strand, index);
+    const uint64 group = RubyGroupAt(strand, index);
     const auto total = static_cast<int32>(story.text.size());
-    auto alike = [&](int32 i) { return RunsStyleAt(strand, i) == group && RubySizeAt(doc, story, i) > 0; };
+    auto alike = [&](int32 i) { return RubyGroupAt(strand, i) == group && RubySizeAt(doc, story, i) > 0; };
     int32 start = index, end = index + 1;
     while (start > 0 && alike(start - 1)) --start;
     while (end < total && alike(end)) ++end;
