@@ -1,6 +1,10 @@
 // The ruby strand of stories: the add-strand command, runs made by the ruby attributes, text edits,
 // rollback and files.
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "DocumentFixture.h"
 #include "FindChange.h"
@@ -179,6 +183,37 @@ TEST_F(RubyStrandTest, RubySetCharacterByCharacterIsOneRunOfOneCharacterGroups)
     EXPECT_EQ(docs.Dump(), set);
     EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 1, true, "zhōng"}, {1, 2, true, "guó"}, {2, 3, true, "rén"},
                                                 {3, 4, true, "rén"}, {4, 5, true, "mín"}, {5, 6, false, ""}}));
+}
+
+TEST_F(RubyStrandTest, ARunOfOneCharacterThatIsPartOfALongerRubyStaysInIt)
+{
+    // A file may hold one ruby in runs that differ only in what else they carry: 中国人人 is one ruby over two
+    // runs, the second of one character. Ruby set on the next character leaves that ruby whole.
+    ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
+    Ruby(0, 4, "a b c d");
+    const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "ruby-split-group.doc";
+    std::filesystem::create_directories(file.parent_path());
+    docs.Save(file);
+    nlohmann::json saved = nlohmann::json::parse(std::ifstream(file));
+    char key[16];
+    std::snprintf(key, sizeof key, "0x%X", kRubyStrandBoss.Get());
+    bool found = false;
+    for (auto& object : saved["document"]["objects"]) {
+        if (!object.contains("strands") || !object["strands"].contains(key)) continue;
+        const nlohmann::json group = object["strands"][key][0]["style"];
+        const nlohmann::json other = {{"0x1", "i:1"}};
+        object["strands"][key] = nlohmann::json::array({{{"length", 3}, {"style", group}},
+                                                        {{"length", 1}, {"style", group}, {"overrides", other}},
+                                                        {{"length", 2}, {"style", 0}, {"overrides", other}}});
+        found = true;
+    }
+    ASSERT_TRUE(found);
+    std::ofstream(file) << saved.dump();
+    docs.Load(file);
+    story = docs.StoryOf(frame);
+    ASSERT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 4, true, "a b c d"}, {4, 6, false, ""}}));
+    Ruby(4, 5, "e");
+    EXPECT_EQ(Runs(), (std::vector<RubyRunInfo>{{0, 4, true, "a b c d"}, {4, 5, true, "e"}, {5, 6, false, ""}}));
 }
 
 TEST_F(RubyStrandTest, ChangedTextInAStretchIsOneRubyLikeAnyChangedRuby)

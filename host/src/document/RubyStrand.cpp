@@ -77,8 +77,12 @@ std::optional<bool> JoinStretch(RunList& runs, int32 at, RunsReplaced* replaced)
     if (IsOneCharGroups(here)) return false;
     if (at != place.before || k == leaf.start) return std::nullopt;  // the run before is read from this leaf
     const Run& before = leaf.items[k - 1 - leaf.start];
-    if (!before.style.IsValid() || !(IsOneCharGroups(before) || before.length == 1) || before.overrides != here.overrides) {
-        return std::nullopt;
+    if (!before.style.IsValid() || before.overrides != here.overrides) return std::nullopt;
+    if (!IsOneCharGroups(before)) {
+        // A run of one character is a group of one character when the run before it (read from this leaf too)
+        // is not of its group.
+        if (before.length != 1) return std::nullopt;
+        if (k - 1 > leaf.start ? leaf.items[k - 2 - leaf.start].style == before.style : k - 1 > 0) return std::nullopt;
     }
     Run made[2];
     std::size_t size = 0, erase = 2;
