@@ -404,6 +404,21 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
     EXPECT_EQ(styles.Effective(text, 20, "ruby-string"), "\"guó\"");
     EXPECT_EQ(styles.Effective(text, 21, "ruby-string"), "\"zhōng\"");
 
+    // One list whose objects change between commands: an object put in place of another of its class, then one
+    // taken out and another added.
+    auto changing = AttributeBossListPtr(new AttributeBossList);
+    AddString(*changing, kTextAttrRubyStringBoss, "a");
+    ASSERT_EQ(ApplyList(db, text, 22, changing), kSuccess);
+    AddString(*changing, kTextAttrRubyStringBoss, "b");
+    ASSERT_EQ(ApplyList(db, text, 23, changing), kSuccess);
+    changing->RemoveAttribute(kTextAttrRubyStringBoss);
+    AddReal(*changing, kTextAttrPointSizeBoss, 7);
+    ASSERT_EQ(ApplyList(db, text, 24, changing), kSuccess);
+    EXPECT_EQ(styles.Effective(text, 22, "ruby-string"), "\"a\"");
+    EXPECT_EQ(styles.Effective(text, 23, "ruby-string"), "\"b\"");
+    EXPECT_EQ(styles.Effective(text, 24, "ruby-string"), "\"\"");
+    EXPECT_EQ(styles.Effective(text, 24, "point-size"), "7");
+
     // A set no run holds any more goes, and a list of its values met again brings it back.
     styles.ClearLocal(text, 0, 26, "");
     Overrides::Collect();

@@ -422,7 +422,11 @@ HOST_IMPLEMENTATION(GraphicFrameDataImpl, kGraphicFrameDataImpl);
 class TextModelImpl final : public DocImpl<ITextModel> {
 public:
     using DocImpl::DocImpl;
-    int32 TotalLength() const override { return Rec() ? static_cast<int32>(Rec()->text.size()) : 0; }
+    int32 TotalLength() const override
+    {
+        const Record* r = Rec();
+        return r ? static_cast<int32>(r->text.size()) : 0;
+    }
     int32 GetPrimaryStoryThreadSpan() const override { return Rec() ? Doc()->MainLength(*Rec()) : 0; }
     bool16 GetStoryThreadRange(int32 index, int32* start, int32* end, UID* owner) const override
     {

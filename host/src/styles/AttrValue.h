@@ -45,10 +45,18 @@ bool IsWellFormedValue(const std::string& encoded);
 std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute);
 // The encoded value of entry n of an attribute list; nullopt when it holds no value of its class.
 std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n);
-// Appends to `key` entry n of an attribute list as it is held (class, type, value; a string's length first), so
-// that entries that append the same bytes encode to the same value of the same class; false (`key` then partly
-// written) when it holds no value of its class.
-bool AppendListEntryKey(const AttributeBossList& list, int32 n, std::string& key);
+// Entry n of an attribute list: its class, type and value object (as its class's value interface, without a
+// reference of its own: the list's keeps it while the list's stamp stays).
+struct ListEntryValue {
+    ClassID cls;
+    AttrType type = AttrType::kNone;
+    const IPMUnknown* value = nullptr;
+};
+// False when the entry holds no value of its class.
+bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out);
+// Appends the entry's value as it is held (class, type, value; a string's length first) to `key`, so that entries
+// that append the same bytes encode to the same value of the same class.
+void AppendEntryKey(const ListEntryValue& entry, std::string& key);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);

@@ -2,6 +2,7 @@
 // attribute list, and the encoding of values in documents.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -289,29 +290,35 @@ std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 
     return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
 }
 
-bool AppendListEntryKey(const AttributeBossList& list, int32 n, std::string& key)
+bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out)
 {
     const ClassID cls = list.GetClassIDN(n);
     const AttrKind kind = AttributeKind(cls);
     if (kind.type == AttrType::kNone) return false;
     const InterfacePtr<IPMUnknown> value(list.QueryBossN(n, kind.valueInterface));
     if (!value) return false;
+    out = {cls, kind.type, value.get()};  // the list's reference keeps the object
+    return true;
+}
+
+void AppendEntryKey(const ListEntryValue& entry, std::string& key)
+{
     auto put = [&key](const auto& x) { key.append(reinterpret_cast<const char*>(&x), sizeof x); };
-    put(cls.Get());
-    put(static_cast<uint8>(kind.type));
-    switch (kind.type) {
-    case AttrType::kInt16: put(static_cast<const IAttrBoolValue*>(value.get())->Get()); break;
-    case AttrType::kReal: put(static_cast<const IAttrRealValue*>(value.get())->Get().Value()); break;
+    put(entry.cls.Get());
+    put(static_cast<uint8>(entry.type));
+    const IPMUnknown* value = entry.value;
+    switch (entry.type) {
+    case AttrType::kInt16: put(static_cast<const IAttrBoolValue*>(value)->Get()); break;
+    case AttrType::kReal: put(static_cast<const IAttrRealValue*>(value)->Get().Value()); break;
     case AttrType::kString: {
-        const std::u16string& units = static_cast<const IAttrStringValue*>(value.get())->Get().UTF16();
+        const std::u16string& units = static_cast<const IAttrStringValue*>(value)->Get().UTF16();
         put(static_cast<uint64>(units.size()));
         key.append(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
         break;
     }
-    case AttrType::kUID: put(static_cast<const IAttrUIDValue*>(value.get())->Get().Get()); break;
-    case AttrType::kNone: return false;
+    case AttrType::kUID: put(static_cast<const IAttrUIDValue*>(value)->Get().Get()); break;
+    case AttrType::kNone: break;
     }
-    return true;
 }
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
@@ -411,10 +418,17 @@ std::string AttributeName(ClassID attrClass)
 
 // ---- AttributeBossList ----
 
+uint64 AttributeBossList::NewStamp()
+{
+    static std::atomic<uint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool AttributeBossList::ApplyAttribute(const IPMUnknown* attribute)
 {
     InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
     if (!attr) return false;
+    fStamp = NewStamp();
     const ClassID cls = attr->GetAttributeClass();
     // The reference held is the one just taken: entries are only ever queried for an interface.
     InterfacePtr<IPMUnknown> object(attr.forget());
@@ -433,6 +447,7 @@ void AttributeBossList::RemoveAttribute(ClassID attrClass)
 {
     const int32 at = Find(attrClass);
     if (at >= 0) fAttributes.erase(fAttributes.begin() + at);
+    fStamp = NewStamp();
 }
 
 ClassID AttributeBossList::GetClassIDN(int32 n) const

@@ -484,10 +484,19 @@ class KnownLists {
 public:
     KnownList Of(const Document& doc, const AttributeBossList& list)
     {
-        fKey.clear();
-        for (int32 n = 0; n < list.CountBosses(); ++n) {
-            if (!AppendListEntryKey(list, n, fKey)) return {};
+        // The entries of the list met last are known while it holds the same objects: a tool that sets each
+        // command's values into one list reads them straight from its objects.
+        if (&list != fList || list.Stamp() != fListStamp) {
+            fList = nullptr;
+            fEntries.resize(static_cast<std::size_t>(list.CountBosses()));
+            for (int32 n = 0; n < list.CountBosses(); ++n) {
+                if (!ListEntryValueOf(list, n, fEntries[static_cast<std::size_t>(n)])) return {};
+            }
+            fList = &list;
+            fListStamp = list.Stamp();
         }
+        fKey.clear();
+        for (const ListEntryValue& entry : fEntries) AppendEntryKey(entry, fKey);
         const std::uint64_t hash = std::hash<std::string_view>()(fKey);
         Slot* slot = &Find(fRecent, hash);
         if (slot->values) return slot->Known(fRecentGeneration);
@@ -594,6 +603,9 @@ private:
         return made;
     }
 
+    const AttributeBossList* fList = nullptr;  // met last; compared, never read unless its stamp is the one kept
+    uint64 fListStamp = 0;
+    std::vector<ListEntryValue> fEntries;
     std::string fKey;
     std::vector<Slot> fRecent, fOlder;
     std::shared_ptr<ListGeneration> fRecentGeneration, fOlderGeneration;

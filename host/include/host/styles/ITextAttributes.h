@@ -59,10 +59,24 @@ public:
 class AttributeBossList {
 public:
     AttributeBossList() = default;
+    AttributeBossList(const AttributeBossList& other) : fAttributes(other.fAttributes) {}
+    AttributeBossList& operator=(const AttributeBossList& other)
+    {
+        fAttributes = other.fAttributes;
+        fStamp = NewStamp();
+        return *this;
+    }
     // Adds the attribute object (anything answering ITextAttribute); false for anything else.
     bool ApplyAttribute(const IPMUnknown* attribute);
     void RemoveAttribute(ClassID attrClass);
-    void Clear() { fAttributes.clear(); }
+    void Clear()
+    {
+        fAttributes.clear();
+        fStamp = NewStamp();
+    }
+    // Which objects the list holds, as a number no other list and no other state of this one has (the values
+    // the objects hold may change under one stamp).
+    uint64 Stamp() const { return fStamp; }
     int32 CountBosses() const { return static_cast<int32>(fAttributes.size()); }
     ClassID GetClassIDN(int32 n) const;
     // Attribute n as `iid`, one reference; null when n is out of range or it does not answer `iid`.
@@ -72,12 +86,14 @@ public:
     bool16 ContainsClass(ClassID attrClass) const { return Find(attrClass) >= 0; }
 
 private:
+    static uint64 NewStamp();
     int32 Find(ClassID attrClass) const;
     struct Entry {
         ClassID cls;
         InterfacePtr<IPMUnknown> object;
     };
     K2Vector<Entry> fAttributes;
+    uint64 fStamp = NewStamp();
 };
 
 using AttributeBossListPtr = boost::shared_ptr<AttributeBossList>;
