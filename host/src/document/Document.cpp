@@ -1053,14 +1053,17 @@ void Document::EditRuns(UID storyUID, uint32 strand, FunctionRef<bool(RunList& r
     if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
     Arming();
     // A new strand, or a command whose capture took its state already: an edit as any other.
-    if (!fCapture || fCapture->state || story->strands.find(strand) == story->strands.end()) {
+    const auto found = story->strands.find(strand);
+    if (!fCapture || fCapture->state || found == story->strands.end()) {
         edit(Edit(storyUID).strands[strand], nullptr);
         return;
     }
+    // The strand's place among the story's strands, the same in a copy of the record.
+    const auto place = found - story->strands.begin();
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
     JournalEntry& entry = fJournal.emplace_back(storyUID, strand);
-    if (!edit(slot->strands.find(strand)->second, &entry.replaced)) fJournal.pop_back();
+    if (!edit((slot->strands.begin() + place)->second, &entry.replaced)) fJournal.pop_back();
     Touch();
     NoteChange(storyUID);
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "AttrValue.h"
 #include "core/Application.h"
@@ -303,22 +304,29 @@ bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& ou
 
 void AppendEntryKey(const ListEntryValue& entry, std::string& key)
 {
-    auto put = [&key](const auto& x) { key.append(reinterpret_cast<const char*>(&x), sizeof x); };
+    // The fixed part is gathered here and appended at once (one append per entry, and the text's units).
+    char head[sizeof(uint32) + 1 + sizeof(double)];
+    std::size_t size = 0;
+    auto put = [&](const auto& x) {
+        std::memcpy(head + size, &x, sizeof x);
+        size += sizeof x;
+    };
     put(entry.cls.Get());
     put(static_cast<uint8>(entry.type));
     const IPMUnknown* value = entry.value;
+    const std::u16string* units = nullptr;
     switch (entry.type) {
     case AttrType::kInt16: put(static_cast<const IAttrBoolValue*>(value)->Get()); break;
     case AttrType::kReal: put(static_cast<const IAttrRealValue*>(value)->Get().Value()); break;
-    case AttrType::kString: {
-        const std::u16string& units = static_cast<const IAttrStringValue*>(value)->Get().UTF16();
-        put(static_cast<uint64>(units.size()));
-        key.append(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    case AttrType::kString:
+        units = &static_cast<const IAttrStringValue*>(value)->Get().UTF16();
+        put(static_cast<uint64>(units->size()));
         break;
-    }
     case AttrType::kUID: put(static_cast<const IAttrUIDValue*>(value)->Get().Get()); break;
     case AttrType::kNone: break;
     }
+    key.append(head, size);
+    if (units) key.append(reinterpret_cast<const char*>(units->data()), units->size() * sizeof(char16_t));
 }
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)

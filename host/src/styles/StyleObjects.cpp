@@ -497,7 +497,7 @@ public:
         }
         fKey.clear();
         for (const ListEntryValue& entry : fEntries) AppendEntryKey(entry, fKey);
-        const std::uint64_t hash = std::hash<std::string_view>()(fKey);
+        const std::uint64_t hash = HashKey(fKey);
         Slot* slot = &Find(fRecent, hash);
         if (slot->values) return slot->Known(fRecentGeneration);
         ListValuesPtr values;
@@ -571,6 +571,26 @@ private:
         }
     };
     static_assert(sizeof(Slot) <= 64, "a slot is one cache line");
+
+    // A hash of a key of a few dozen bytes, read eight at a time: its low bits pick the slot, its high half is
+    // compared first.
+    static std::uint64_t HashKey(std::string_view key)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+        std::size_t i = 0;
+        for (; i + 8 <= key.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, key.data() + i, 8);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, key.data() + i, key.size() - i);
+        h = (h ^ tail) * 0x94D049BB133111EBull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
+    }
 
     // The slot holding the key, or the free slot where it goes.
     Slot& Find(std::vector<Slot>& table, std::uint64_t hash)
