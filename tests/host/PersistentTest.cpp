@@ -211,6 +211,37 @@ TEST(PersistentSeqTest, CopiesShareUntilChanged)
     EXPECT_TRUE(a == b);
 }
 
+// Fetching the way to a place ahead reads the list down to the height asked for and no further than its leaves,
+// also when the list has shrunk since its height was taken (the way then ends at the leaf).
+TEST(PersistentSeqTest, WaysAheadStopAtTheLeavesOfAListThatShrank)
+{
+    constexpr std::size_t kLeaf = Seq::kLeafMax;
+    const struct {
+        std::size_t n;
+        std::size_t height;
+    } cases[] = {{0, 0}, {1, 0}, {kLeaf, 0}, {kLeaf + 1, 1}, {kLeaf * Seq::kFan, 1}, {kLeaf * Seq::kFan * 3, 2}};
+    for (const auto& c : cases) {
+        const Seq seq(std::vector<uint32_t>(c.n, 1));
+        EXPECT_EQ(seq.Height(), c.height) << c.n << " elements";
+    }
+    Seq seq(std::vector<uint32_t>(kLeaf * Seq::kFan * 3, 7));
+    const std::size_t height = seq.Height();
+    for (std::size_t level = 0; level <= height; ++level) {
+        seq.PrefetchToIndex(seq.size() - 1, level, height);
+        seq.PrefetchToKey(seq.Measure().sum / 2, [](const SumMeasure& m) { return m.sum; }, level, height);
+    }
+    // A list that shrank to one leaf, whose spare room still holds old values: a way read for the old height
+    // would take the leaf for an inner node and its values for children.
+    Seq shrunk(std::vector<uint32_t>(kLeaf, 7));
+    shrunk.Erase(3, kLeaf - 3);
+    ASSERT_EQ(shrunk.Height(), 0u);
+    shrunk.PrefetchToIndex(2, 0, height);
+    shrunk.PrefetchToKey(2, [](const SumMeasure& m) { return m.sum; }, 0, height);
+    Seq empty;
+    empty.PrefetchToIndex(0, 0, height);
+    EXPECT_EQ(shrunk.ToVector(), std::vector<uint32_t>(3, 7));
+}
+
 // The leaves of a sequence in order: where their items lie (a leaf's identity) and how many they hold.
 std::vector<std::pair<const uint32_t*, std::size_t>> Leaves(const Seq& seq)
 {

@@ -623,6 +623,8 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, FunctionRef<Run(const R
     const Run& r = leaf.items[first - leaf.start];
     if (first == last && at >= firstStart && end <= firstStart + r.length) {
         const Run to = change(r);
+        // Changed into what it is (a same-length change inside one run, mostly): the list stays as it is.
+        if (to.style == r.style && to.overrides == r.overrides) return false;
         Run made[5];
         std::size_t size = 0;
         auto push = [&](int32 length, const Run& like) {

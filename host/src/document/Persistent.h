@@ -50,6 +50,18 @@ void DestroyNode(Node* node)
     }
 }
 
+// Starts fetching the cache line of `p` without waiting for it. Kept by the compiler, unlike a plain prefetch
+// at the end of a way read only to find what to fetch (a loop without effects may be dropped whole).
+inline void FetchLine(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+    asm volatile("" : : "r"(p));
+#endif
+}
+
 // Constructs a `N` in memory from `Memory`, which goes back if the constructor throws.
 template <class N, class Memory>
 N* NewNode()
@@ -274,6 +286,26 @@ private:
         return ref.get();
     }
     [[gnu::noinline]] static void Unshare(Ref& ref) { ref = Ref(Clone(ref.get())); }
+    // Fetches every cache line of a node in the background (its size told by the type of the list, not read
+    // from the node, which is not waited for).
+    static void PrefetchNode(const Node* node, bool leaf)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(node);
+        const std::size_t size = leaf ? sizeof(Leaf) : sizeof(Inner);
+        for (std::size_t at = 0; at < size; at += 64) persistent_detail::FetchLine(bytes + at);
+    }
+    // Reads the way down `pick` chooses (pick(inner) gives the child to go to) from the root to `height` levels
+    // above the leaves of a list `listHeight` high, and fetches the node it reaches there.
+    template <class Pick>
+    void PrefetchWay(std::size_t height, std::size_t listHeight, Pick pick) const
+    {
+        const Node* node = fRoot.get();
+        for (std::size_t level = listHeight; node && level > height && !node->leaf; --level) {
+            const auto* in = static_cast<const Inner*>(node);
+            node = in->child[pick(in)].get();
+        }
+        if (node) PrefetchNode(node, height == 0);
+    }
 
     // Leaves (or inner nodes) made from a run of items (children), filled evenly.
     static void MakeLeaves(const T* data, std::size_t n, std::vector<Ref>& out)
@@ -503,6 +535,36 @@ public:
         }
         const auto* leaf = static_cast<const Leaf*>(node);
         return {leaf->items, leaf->n, start};
+    }
+    // Levels of inner nodes above the leaves (0: the root is a leaf, or the list is empty).
+    std::size_t Height() const
+    {
+        std::size_t h = 0;
+        for (const Node* node = fRoot.get(); node && !node->leaf; node = static_cast<const Inner*>(node)->child[0].get()) ++h;
+        return h;
+    }
+    // Edits of places scattered over a list larger than the cache wait on memory at every level of every way
+    // down. These start fetching the way to a place ahead without waiting for it: the nodes above `height`
+    // levels over the leaves are read (those are in the cache once the way above was fetched or used), the
+    // node there is fetched in the background. Called with the height one lower for the same place a step
+    // later, they fetch a way level by level while other places are being changed. `height` counts from the
+    // list's Height(); a list whose height changed since is read no further than its leaves.
+    void PrefetchToIndex(std::size_t i, std::size_t height, std::size_t listHeight) const
+    {
+        PrefetchWay(height, listHeight, [i, start = std::size_t(0)](const Inner* in) mutable {
+            std::size_t c = 0;
+            while (c + 1 < in->n && i >= start + in->counts[c]) start += in->counts[c++];
+            return c;
+        });
+    }
+    template <class Key>
+    void PrefetchToKey(int64_t k, Key key, std::size_t height, std::size_t listHeight) const
+    {
+        PrefetchWay(height, listHeight, [k, key, lo = int64_t(0)](const Inner* in) mutable {
+            std::size_t c = 0;
+            while (c + 1 < in->n && k >= lo + key(in->measures[c])) lo += key(in->measures[c++]);
+            return c;
+        });
     }
     const T& operator[](std::size_t i) const
     {
@@ -1204,6 +1266,12 @@ private:
 template <class T, class M, class Memory>
 void PersistentSeq<T, M, Memory>::Node::Destroy(Node* node)
 {
+    // Each child is read as its reference goes: a tree dropped whole (a kept state given up) is read node by node
+    // from memory, so the children are all asked for at once.
+    if (!node->leaf) {
+        const auto* in = static_cast<const Inner*>(node);
+        for (std::size_t i = 0; i < in->n; ++i) persistent_detail::FetchLine(in->child[i].get());
+    }
     if constexpr (LeafListing<T>::kListed) {
         if (node->leaf) Unlist(static_cast<Leaf*>(node));
     }

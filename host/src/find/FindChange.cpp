@@ -1082,6 +1082,29 @@ void ChangedThreadLengths(Record& story, int32 mainLength, const Hits& matches, 
     story.threads = doc::ThreadList(threads);
 }
 
+// The ways down the text and the strands of a story to a place ahead, fetched a level at a time while the
+// places after it are changed (matches lie far apart in trees much larger than the cache).
+class WayAhead {
+public:
+    explicit WayAhead(const Record& story) : fText(story.text.Tree()), fTextHeight(fText.Height())
+    {
+        for (const auto& [cls, runs] : story.strands) fStrands.push_back({&runs, runs.Height()});
+    }
+    // Fetches the node `height` levels above the leaves on each way to `at`.
+    void Fetch(int32 at, std::size_t height) const
+    {
+        fText.PrefetchToIndex(static_cast<std::size_t>(at), height, fTextHeight);
+        for (const auto& [runs, listHeight] : fStrands) {
+            runs->PrefetchToKey(at, [](const doc::RunMeasure& m) { return m.length; }, height, listHeight);
+        }
+    }
+
+private:
+    const doc::StoryText::Seq& fText;
+    std::size_t fTextHeight;
+    boost::container::small_vector<std::pair<const RunList*, std::size_t>, 4> fStrands;
+};
+
 // Replaces every match at once: the text, the runs of every strand and the threads' lengths are made again in
 // one pass (see CanChangeInOnePass for when this gives what changing the matches one by one gives). The new
 // text and runs share the leaves of the old ones that no match touches.
@@ -1096,7 +1119,10 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     // costs more once the story holds some 64 characters a match).
     if (matches.size() * 64 < static_cast<std::size_t>(total)) {
         Record& r = doc.Edit(storyUID);
+        WayAhead ahead(r);
         for (std::size_t i = matches.size(); i-- > 0;) {
+            if (i >= 2) ahead.Fetch(matches[i - 2].start, 1);
+            if (i >= 1) ahead.Fetch(matches[i - 1].start, 0);
             const int32 ms = matches[i].start, me = matches[i].end;
             const auto length = static_cast<int32>(replacements[i].size());
             for (auto& [cls, runs] : r.strands) {
