@@ -1187,34 +1187,54 @@ private:
             return m;
         });
     }
+    // Replaces [pos, pos + erase) of the leaf at the end of `way` (child indices from `ref` down) by data[0, n),
+    // the leaf keeping its size in bounds. The way down is walked in a loop (each node made this tree's own,
+    // copied where shared), then the nodes above the leaf take its new count and measure, lowest first.
     static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
     {
+        struct Step {
+            Inner* in;
+            std::size_t c;
+            std::size_t count;
+            M before;
+        };
+        constexpr std::size_t kMaxSteps = 32;  // no tree of 16-way nodes is this high
+        // Left uninitialised like a leaf's items: each step is written before it is read.
+        struct Steps {
+            union {
+                Step items[kMaxSteps];
+            };
+            Steps() {}
+        } steps;
+        std::size_t depth = 0;
         Node* node = Mutable(ref);
-        if (node->leaf) {
-            auto* m = static_cast<Leaf*>(node);
-            // Elements read from this very leaf are copied out before it changes under them (a leaf copied
-            // above from a shared one leaves the original, and `data` in it, as it was).
-            alignas(T) unsigned char own[sizeof(T) * kLeafMax];
-            if (n > 0 && std::less_equal<const T*>()(m->items, data) && std::less<const T*>()(data, m->items + kLeafMax)) {
-                std::memcpy(own, static_cast<const void*>(data), n * sizeof(T));
-                data = reinterpret_cast<const T*>(own);
-            }
-            const M removed = SumOf(m->items + pos, erase);
-            if (n != erase) {  // the tail moves only when the edit changes the length
-                std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
-            }
-            std::copy(data, data + n, m->items + pos);
-            m->n = static_cast<uint16_t>(m->n - erase + n);
-            m->count = m->n;
-            m->measure = Remeasured(m->measure, removed, SumOf(data, n), [&] { return SumOf(m->items, m->n); });
-            return;
+        while (!node->leaf) {
+            assert(depth < kMaxSteps);
+            auto* in = static_cast<Inner*>(node);
+            const std::size_t c = way[depth];
+            new (&steps.items[depth++]) Step{in, c, in->counts[c], in->measures[c]};
+            node = Mutable(in->child[c]);
         }
-        auto* in = static_cast<Inner*>(node);
-        const std::size_t c = *way;
-        const M before = in->measures[c];
-        const std::size_t count = in->counts[c];
-        EditLeaf(in->child[c], way + 1, pos, erase, data, n);
-        ChildChanged(in, c, before, count);
+        auto* m = static_cast<Leaf*>(node);
+        // Elements read from this very leaf are copied out before it changes under them (a leaf copied above from
+        // a shared one leaves the original, and `data` in it, as it was).
+        alignas(T) unsigned char own[sizeof(T) * kLeafMax];
+        if (n > 0 && std::less_equal<const T*>()(m->items, data) && std::less<const T*>()(data, m->items + kLeafMax)) {
+            std::memcpy(own, static_cast<const void*>(data), n * sizeof(T));
+            data = reinterpret_cast<const T*>(own);
+        }
+        const M removed = SumOf(m->items + pos, erase);
+        if (n != erase) {  // the tail moves only when the edit changes the length
+            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
+        }
+        std::copy(data, data + n, m->items + pos);
+        m->n = static_cast<uint16_t>(m->n - erase + n);
+        m->count = m->n;
+        m->measure = Remeasured(m->measure, removed, SumOf(data, n), [&] { return SumOf(m->items, m->n); });
+        while (depth-- > 0) {
+            const Step& step = steps.items[depth];
+            ChildChanged(step.in, step.c, step.before, step.count);
+        }
     }
 
     // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two

@@ -525,7 +525,10 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     // Each run takes its own overrides with the values put over them; runs without overrides of their own (the
     // usual case), or only of classes the values set, take the interned set of the values as it is.
     auto covered = [&](doc::Overrides own) {
-        return checked && (own.empty() || std::all_of(own.begin(), own.end(), [&](const auto& entry) { return checked->Sets(entry.first); }));
+        if (!checked) return false;
+        if (own.empty()) return true;
+        const doc::OverrideMap& values = own.Map();  // looked up once
+        return std::all_of(values.begin(), values.end(), [&](const auto& entry) { return checked->Sets(entry.first); });
     };
     doc.TransformRuns(storyUID, strand.Get(), at, count, [&](const doc::Run& run) {
         return doc::Run{0, run.style, covered(run.overrides) ? set : doc::Overrides::Merged(run.overrides, set)};
