@@ -37,6 +37,27 @@ void ExpectSame(const Seq& seq, const std::vector<uint32_t>& ref)
     int64_t sum = 0;
     for (uint32_t v : ref) sum += v;
     EXPECT_EQ(seq.Measure().sum, sum);
+    // Walks over part of it: a range, one element, and a walk told to stop after its second span.
+    const std::size_t n = ref.size();
+    for (const auto& [from, to] : {std::pair(n / 3, 2 * n / 3 + 1), std::pair(n / 2, n / 2 + 1), std::pair<std::size_t, std::size_t>(1, n)}) {
+        std::vector<uint32_t> part;
+        seq.ForEachChunk(from, to, [&](const uint32_t* p, std::size_t k) { part.insert(part.end(), p, p + k); });
+        const std::size_t end = std::min(to, n), begin = std::min(from, end);
+        EXPECT_EQ(part, std::vector<uint32_t>(ref.begin() + static_cast<std::ptrdiff_t>(begin), ref.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+    std::vector<uint32_t> two;
+    std::size_t spans = 0, firstIndex = n;
+    seq.ForEachChunkWhile(n / 4, n, [&](const uint32_t* p, std::size_t k, std::size_t index) {
+        if (spans == 0) firstIndex = index;
+        two.insert(two.end(), p, p + k);
+        return ++spans < 2;
+    });
+    if (n / 4 < n) {
+        EXPECT_EQ(firstIndex, n / 4);
+        ASSERT_LE(n / 4 + two.size(), n);
+        EXPECT_EQ(two, std::vector<uint32_t>(ref.begin() + static_cast<std::ptrdiff_t>(n / 4), ref.begin() + static_cast<std::ptrdiff_t>(n / 4 + two.size())));
+        EXPECT_LE(spans, 2u);
+    }
 }
 
 TEST(PersistentSeqTest, RandomEditsMatchAVectorAndLeaveCopiesAlone)

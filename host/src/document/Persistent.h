@@ -1037,10 +1037,25 @@ private:
             return;
         }
         const auto* in = static_cast<const Inner*>(node);
+        const bool overLeaves = in->child[0]->leaf;
+        bool first = true;
         for (std::size_t c = 0; c < in->n && start < to; ++c) {
-            if (start + in->counts[c] > from) Visit(in->child[c].get(), start, from, to, f);
+            if (start + in->counts[c] > from) {
+                if (overLeaves) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
+                Visit(in->child[c].get(), start, from, to, f);
+            }
             start += in->counts[c];
         }
+    }
+    // A walk over the leaves in order fetches the two after the one it reads (child c of `in`, starting at
+    // element `start`), those that start before `to`: leaves made at different times lie apart in memory, where
+    // the processor does not see the walk coming.
+    static void FetchLeavesAhead(const Inner* in, std::size_t c, std::size_t start, std::size_t to, bool first)
+    {
+        const std::size_t next = start + in->counts[c];
+        if (c + 1 >= in->n || next >= to) return;
+        if (first) PrefetchNode(in->child[c + 1].get(), true);
+        if (c + 2 < in->n && next + in->counts[c + 1] < to) PrefetchNode(in->child[c + 2].get(), true);
     }
 
     template <class F>
@@ -1052,8 +1067,13 @@ private:
             return e <= s || f(leaf->items + s, e - s, start + s);
         }
         const auto* in = static_cast<const Inner*>(node);
+        const bool overLeaves = in->child[0]->leaf;
+        bool first = true;
         for (std::size_t c = 0; c < in->n && start < to; ++c) {
-            if (start + in->counts[c] > from && !VisitWhile(in->child[c].get(), start, from, to, f)) return false;
+            if (start + in->counts[c] > from) {
+                if (overLeaves) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
+                if (!VisitWhile(in->child[c].get(), start, from, to, f)) return false;
+            }
             start += in->counts[c];
         }
         return true;
