@@ -558,18 +558,17 @@ void Type(std::size_t n)
     Report("type", "memmove", double(n), peerStart, peerDone, kEdits, PerStep(each));
 }
 
-// Maps `bytes` afresh and has the system populate them in one call (then advised as huge pages, as the pool
-// does), then gives them back.
+// Maps `bytes` afresh and has the system populate them (as huge pages where it gives them), then gives them back.
 void FreshMemory(std::size_t bytes)
 {
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     Require(p != MAP_FAILED, "mmap failed");
+    madvise(p, bytes, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     madvise(p, bytes, MADV_POPULATE_WRITE);
 #else
     for (std::size_t i = 0; i < bytes; i += 4096) static_cast<volatile char*>(p)[i] = 1;
 #endif
-    madvise(p, bytes, MADV_HUGEPAGE);
     munmap(p, bytes);
 }
 

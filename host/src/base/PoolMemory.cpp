@@ -475,19 +475,15 @@ CuttingRun::~CuttingRun()
 void Prepare(void* p, std::size_t bytes)
 {
     const auto start = reinterpret_cast<std::uintptr_t>(p);
-    // Populated first, then advised: pages populated under the advice are huge pages the system may have to
-    // make room for by moving memory about (compaction) in this thread, which under a fragmented memory cost
-    // several times the populating itself. Advised afterwards, the whole 2 MiB pages inside are made huge by the
-    // system in the background when it can.
-#ifdef MADV_POPULATE_WRITE
-    const std::uintptr_t from = Rounded(start, kPage);
-    const std::uintptr_t to = (start + bytes) & ~(kPage - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#endif
 #ifdef MADV_HUGEPAGE
     const std::uintptr_t hugeFrom = Rounded(start, kBlock);
     const std::uintptr_t hugeTo = (start + bytes) & ~(kBlock - 1);
     if (hugeTo > hugeFrom) madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t from = Rounded(start, kPage);
+    const std::uintptr_t to = (start + bytes) & ~(kPage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #endif
 }
 

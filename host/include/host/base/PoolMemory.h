@@ -2,9 +2,8 @@
 // The process's pool: memory for what is made by the hundred thousand (records and the nodes of the persistent
 // lists that hold them; tile outlines, their lists and a tiling's working arrays). All of it is taken from the
 // system in regions on 2 MiB boundaries, under one policy:
-// - a region is prepared by Prepare (populated in one call, then advised as huge pages where whole ones fit)
-//   when it is mapped, so that a big run does not fault its memory in page by page: at once when it is to be
-//   written whole
+// - a region is prepared by Prepare (as huge pages where whole ones fit, populated in one call) when it is
+//   mapped, so that a big run does not fault its memory in page by page: at once when it is to be written whole
 //   (cut storage, an object of its own), a block of objects by size once the pool holds kPreparedFrom bytes,
 //   so that a small document holds no more than it touches;
 // - a region given back is kept for the next one of its size (up to kKeptBytes over all sizes, the oldest going
@@ -76,10 +75,10 @@ private:
     std::size_t outerOutputLeft_;
 };
 
-// Prepares [p, p + bytes) before it is first written whole: the whole 4 KiB pages inside populated in one call,
-// which costs a fraction of a fault on each page's first touch, and then the whole 2 MiB pages inside advised as
-// huge pages (made so by the system in the background, never by this thread waiting for it). Advice only: what
-// the process already holds keeps its contents, and a refusal changes nothing.
+// Prepares [p, p + bytes) before it is first written whole: the whole 2 MiB pages inside as huge pages (when
+// there are any), and the whole 4 KiB pages inside populated in one call, which costs a fraction of a fault on
+// each page's first touch. Advice only: what the process already holds keeps its contents, and a refusal
+// changes nothing.
 void Prepare(void* p, std::size_t bytes);
 // The bytes of the regions the pool holds now: in use, or in use and kept.
 std::size_t InUseBytes();
