@@ -1037,19 +1037,20 @@ private:
             return;
         }
         const auto* in = static_cast<const Inner*>(node);
-        const bool overLeaves = in->child[0]->leaf;
         bool first = true;
         for (std::size_t c = 0; c < in->n && start < to; ++c) {
             if (start + in->counts[c] > from) {
-                if (overLeaves) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
-                Visit(in->child[c].get(), start, from, to, f);
+                const Node* child = in->child[c].get();
+                if (child->leaf) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
+                Visit(child, start, from, to, f);
             }
             start += in->counts[c];
         }
     }
     // A walk over the leaves in order fetches the two after the one it reads (child c of `in`, starting at
     // element `start`), those that start before `to`: leaves made at different times lie apart in memory, where
-    // the processor does not see the walk coming.
+    // the processor does not see the walk coming. (The children of a node all have one height: the one read
+    // tells whether they are leaves.)
     static void FetchLeavesAhead(const Inner* in, std::size_t c, std::size_t start, std::size_t to, bool first)
     {
         const std::size_t next = start + in->counts[c];
@@ -1067,12 +1068,12 @@ private:
             return e <= s || f(leaf->items + s, e - s, start + s);
         }
         const auto* in = static_cast<const Inner*>(node);
-        const bool overLeaves = in->child[0]->leaf;
         bool first = true;
         for (std::size_t c = 0; c < in->n && start < to; ++c) {
             if (start + in->counts[c] > from) {
-                if (overLeaves) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
-                if (!VisitWhile(in->child[c].get(), start, from, to, f)) return false;
+                const Node* child = in->child[c].get();
+                if (child->leaf) FetchLeavesAhead(in, c, start, to, std::exchange(first, false));
+                if (!VisitWhile(child, start, from, to, f)) return false;
             }
             start += in->counts[c];
         }
