@@ -1049,23 +1049,35 @@ void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count,
     EditRuns(storyUID, strand, [&](RunList& runs, RunsReplaced* replaced) { return RunsTransform(runs, at, count, change, replaced); });
 }
 
-void Document::EditRuns(UID storyUID, uint32 strand, FunctionRef<bool(RunList& runs, RunsReplaced* replaced)> edit)
+void Document::EditRuns(UID storyUID, uint32 strand, RunsEdit edit) { EditRuns(storyUID, {StrandEdit{strand, edit}}); }
+
+void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
 {
     const Record* story = Get(storyUID);
     if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
     Arming();
+    // The strands' places among the story's strands, the same in a copy of the record.
+    constexpr std::size_t kMost = 4;
+    std::ptrdiff_t places[kMost];
+    bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
+    for (std::size_t i = 0; journal && i < edits.size(); ++i) {
+        const auto found = story->strands.find(edits.begin()[i].strand);
+        journal = found != story->strands.end();
+        places[i] = found - story->strands.begin();
+    }
     // A new strand, or a command whose capture took its state already: an edit as any other.
-    const auto found = story->strands.find(strand);
-    if (!fCapture || fCapture->state || found == story->strands.end()) {
-        edit(Edit(storyUID).strands[strand], nullptr);
+    if (!journal) {
+        Record& record = Edit(storyUID);
+        for (const StrandEdit& e : edits) e.edit(record.strands[e.strand], nullptr);
         return;
     }
-    // The strand's place among the story's strands, the same in a copy of the record.
-    const auto place = found - story->strands.begin();
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
-    JournalEntry& entry = fJournal.emplace_back(storyUID, strand);
-    if (!edit((slot->strands.begin() + place)->second, &entry.replaced)) fJournal.pop_back();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const StrandEdit& e = edits.begin()[i];
+        JournalEntry& entry = fJournal.emplace_back(storyUID, e.strand);
+        if (!e.edit((slot->strands.begin() + places[i])->second, &entry.replaced)) fJournal.pop_back();
+    }
     Touch();
     NoteChange(storyUID);
 }
@@ -1805,6 +1817,7 @@ void Document::NoteChange(UID uid)
 
 void Document::LogRecordChange(UID uid)
 {
+    if (!fRecordChanges.empty() && fRecordChanges.back() == uid && fRecordChangeMarked < RecordChangesEnd()) return;
     // Kept within bounds by dropping the older half: O(1) a change on average. A reader whose mark falls before
     // what is kept reads everything again.
     if (fRecordChanges.size() >= kRecordChangesKept) {

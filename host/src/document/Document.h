@@ -1,5 +1,6 @@
 #pragma once
 // A document: its database (records by UID, never reused), its bosses, its composition cache.
+#include <initializer_list>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -212,12 +213,16 @@ public:
     // ---- Record changes, for the composition cache ----
     // Every record made, changed, removed or put back, in order, so that a composition can tell in
     // O(changes since) whether a record it read changed. A mark names a point of that sequence.
-    uint64 RecordChangeMark() const { return fRecordChangesDropped + fRecordChanges.size(); }
+    uint64 RecordChangeMark() const
+    {
+        fRecordChangeMarked = RecordChangesEnd();
+        return fRecordChangeMarked;
+    }
     // The records changed since `mark` (a UID may appear more than once); none when the sequence no longer
     // reaches back that far (anything may have changed). Valid until the next change.
     std::optional<std::span<const UID>> RecordChangesSince(uint64 mark) const
     {
-        if (mark < fRecordChangesDropped || mark > RecordChangeMark()) return std::nullopt;
+        if (mark < fRecordChangesDropped || mark > RecordChangesEnd()) return std::nullopt;
         return std::span<const UID>(fRecordChanges).subspan(static_cast<std::size_t>(mark - fRecordChangesDropped));
     }
     // The ordinal of each page of the spreads (see PageOrdinal), kept while the root and the spreads stay as
@@ -292,7 +297,14 @@ public:
     void TransformRuns(UID story, uint32 strand, int32 at, int32 count, FunctionRef<Run(const Run&)> change);
     // The same with the edit given whole: it changes the runs, says what it replaced in `replaced` (when given)
     // and returns false when it left them as they were.
-    void EditRuns(UID story, uint32 strand, FunctionRef<bool(RunList& runs, RunsReplaced* replaced)> edit);
+    using RunsEdit = FunctionRef<bool(RunList& runs, RunsReplaced* replaced)>;
+    void EditRuns(UID story, uint32 strand, RunsEdit edit);
+    // Edits of several strands of one story, in the order given, as one change of the story.
+    struct StrandEdit {
+        uint32 strand;
+        RunsEdit edit;
+    };
+    void EditRuns(UID story, std::initializer_list<StrandEdit> edits);
     // Thread bounds holding an index: false outside the text.
     bool ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const;
     // Appends `from`'s thread to the end of `to`'s (frames and main text); `from` goes.
@@ -477,6 +489,9 @@ private:
     static constexpr std::size_t kRecordChangesKept = 1 << 16;
     std::vector<UID> fRecordChanges;
     uint64 fRecordChangesDropped = 0;
+    // The latest mark given out: a change of the record logged last goes unlogged while no mark came after it.
+    mutable uint64 fRecordChangeMarked = 0;
+    uint64 RecordChangesEnd() const { return fRecordChangesDropped + fRecordChanges.size(); }
     mutable PageOrdinals fPageOrdinals;
     BeforeCapture* fCapture = nullptr;  // of the innermost command being processed (null: none)
     CaptureArming* fArming = nullptr;

@@ -143,20 +143,22 @@ RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values)
     return off ? RubyEffect::kOff : RubyEffect::kGroup;
 }
 
-void RubyAttributesSet(Document& doc, UID storyUID, int32 at, int32 count, RubyEffect effect)
+RubyGroupsEdit::RubyGroupsEdit(const Record& story, int32 at, int32 count, RubyEffect effect) : fAt(at), fCount(count)
 {
     if (effect == RubyEffect::kNone || count <= 0) return;
-    const Record* story = doc.Get(storyUID);
-    if (!story) return;
-    auto strand = story->strands.find(kRubyStrandBoss.Get());
-    if (strand == story->strands.end()) return;
-    const UID group = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
-    doc.EditRuns(storyUID, kRubyStrandBoss.Get(), [&](RunList& runs, RunsReplaced* replaced) {
-        if (count == 1 && group.IsValid()) {
-            if (const std::optional<bool> joined = JoinStretch(runs, at, replaced)) return *joined;
-        }
-        return RunsTransform(runs, at, count, [&](const Run& run) { return Run{0, group, run.overrides}; }, replaced);
-    });
+    auto strand = story.strands.find(kRubyStrandBoss.Get());
+    if (strand == story.strands.end()) return;
+    fActive = true;
+    fGroup = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
+}
+
+bool RubyGroupsEdit::operator()(RunList& runs, RunsReplaced* replaced) const
+{
+    if (fCount == 1 && fGroup.IsValid()) {
+        if (const std::optional<bool> joined = JoinStretch(runs, fAt, replaced)) return *joined;
+    }
+    const UID group = fGroup;
+    return RunsTransform(runs, fAt, fCount, [group](const Run& run) { return Run{0, group, run.overrides}; }, replaced);
 }
 
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)

@@ -23,9 +23,23 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID story);
 enum class RubyEffect : uint8 { kNone, kGroup, kOff };
 RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values);
 
-// Called by the attribute commands after they set local values (of `effect`) or cleared them (`cleared`, empty
-// for every class) over [at, at + count) of a story's character strand: the ruby strand follows.
-void RubyAttributesSet(Document& doc, UID story, int32 at, int32 count, RubyEffect effect);
+// What setting local values (of `effect`) over [at, at + count) of a story's character strand does to its ruby
+// strand: an edit of the ruby strand made beside the character strand's (Document::EditRuns), made from the
+// story as it stands before either. Inactive when the story has no ruby strand or the values leave ruby alone.
+class RubyGroupsEdit {
+public:
+    RubyGroupsEdit(const Record& story, int32 at, int32 count, RubyEffect effect);
+    bool Active() const { return fActive; }
+    bool operator()(RunList& runs, RunsReplaced* replaced) const;
+
+private:
+    bool fActive = false;
+    int32 fAt = 0;
+    int32 fCount = 0;
+    UID fGroup;  // invalid: ruby ends
+};
+// Called by the attribute commands after they cleared local values (`cleared`, empty for every class) over
+// [at, at + count) of a story's character strand: the ruby strand follows.
 void RubyAttributesCleared(Document& doc, UID story, int32 at, int32 count, const std::vector<ClassID>& cleared);
 
 // The strand object of a story as `iid` (one reference); null when the story has no ruby strand.

@@ -530,12 +530,19 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         const doc::OverrideMap& values = own.Map();  // looked up once
         return std::all_of(values.begin(), values.end(), [&](const auto& entry) { return checked->Sets(entry.first); });
     };
-    doc.TransformRuns(storyUID, strand.Get(), at, count, [&](const doc::Run& run) {
+    auto change = [&](const doc::Run& run) {
         return doc::Run{0, run.style, covered(run.overrides) ? set : doc::Overrides::Merged(run.overrides, set)};
-    });
+    };
+    auto edit = [&](doc::RunList& runs, doc::RunsReplaced* replaced) { return doc::RunsTransform(runs, at, count, change, replaced); };
     if (strand == kCharAttrStrandBoss) {
-        doc::RubyAttributesSet(doc, storyUID, at, count, checked ? checked->ruby : doc::RubyEffectOf(set.Map()));
+        // The ruby strand follows the character strand in the same change of the story.
+        const doc::RubyGroupsEdit ruby(*story, at, count, checked ? checked->ruby : doc::RubyEffectOf(set.Map()));
+        if (ruby.Active()) {
+            doc.EditRuns(storyUID, {{strand.Get(), edit}, {kRubyStrandBoss.Get(), ruby}});
+            return {};
+        }
     }
+    doc.EditRuns(storyUID, strand.Get(), edit);
     return {};
 }
 
