@@ -6,6 +6,7 @@
 // copy throws (PersistentVector), the container holds what it held before. An element to insert may be one
 // read from the container itself (`s.Insert(0, s[3])`).
 #include <algorithm>
+#include <concepts>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -1210,31 +1211,20 @@ private:
     }
     // Replaces [pos, pos + erase) of the leaf at the end of `way` (child indices from `ref` down) by data[0, n),
     // the leaf keeping its size in bounds. The way down is walked in a loop (each node made this tree's own,
-    // copied where shared), then the nodes above the leaf take its new count and measure, lowest first.
+    // copied where shared), then the nodes above the leaf take its new count and measure, lowest first: the
+    // count by the difference, the measure where it changed (an edit that keeps the leaf's length and measure,
+    // such as a run made longer at the cost of the next, leaves the nodes above as they are).
     static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
     {
-        struct Step {
-            Inner* in;
-            std::size_t c;
-            std::size_t count;
-            M before;
-        };
         constexpr std::size_t kMaxSteps = 32;  // no tree of 16-way nodes is this high
-        // Left uninitialised like a leaf's items: each step is written before it is read.
-        struct Steps {
-            union {
-                Step items[kMaxSteps];
-            };
-            Steps() {}
-        } steps;
+        Inner* above[kMaxSteps];               // written before it is read
         std::size_t depth = 0;
         Node* node = Mutable(ref);
         while (!node->leaf) {
             assert(depth < kMaxSteps);
             auto* in = static_cast<Inner*>(node);
-            const std::size_t c = way[depth];
-            new (&steps.items[depth++]) Step{in, c, in->counts[c], in->measures[c]};
-            node = Mutable(in->child[c]);
+            above[depth] = in;
+            node = Mutable(in->child[way[depth++]]);
         }
         auto* m = static_cast<Leaf*>(node);
         // Elements read from this very leaf are copied out before it changes under them (a leaf copied above from
@@ -1245,16 +1235,32 @@ private:
             data = reinterpret_cast<const T*>(own);
         }
         const M removed = SumOf(m->items + pos, erase);
+        const M added = SumOf(data, n);
         if (n != erase) {  // the tail moves only when the edit changes the length
             std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
         }
         std::copy(data, data + n, m->items + pos);
         m->n = static_cast<uint16_t>(m->n - erase + n);
         m->count = m->n;
-        m->measure = Remeasured(m->measure, removed, SumOf(data, n), [&] { return SumOf(m->items, m->n); });
+        bool remeasure = true;
+        if constexpr (std::equality_comparable<M>) remeasure = !(removed == added);
+        if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->items, m->n); });
+        if (n == erase && !remeasure) return;
+        const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(erase);
         while (depth-- > 0) {
-            const Step& step = steps.items[depth];
-            ChildChanged(step.in, step.c, step.before, step.count);
+            Inner* in = above[depth];
+            const std::size_t c = way[depth];
+            in->counts[c] += static_cast<std::size_t>(grown);
+            in->count += static_cast<std::size_t>(grown);
+            if (remeasure) {
+                const M before = in->measures[c];
+                in->measures[c] = in->child[c].get()->measure;
+                in->measure = Remeasured(in->measure, before, in->measures[c], [&] {
+                    M sum{};
+                    for (std::size_t i = 0; i < in->n; ++i) sum = sum + in->measures[i];
+                    return sum;
+                });
+            }
         }
     }
 
