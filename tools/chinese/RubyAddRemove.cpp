@@ -56,13 +56,11 @@ int32 ApplyWordMapPerRun(const RubyDictionaries& dictionaries, ITextModel* story
 }
 
 // Every character of a piece without ruby gets a ruby of its own reading (also an empty one).
-int32 RubyPerCharacterOfPiece(const RubyDictionaries& dictionaries, ITextModel* story, ITextModelCmds* commands,
-                              const TextRangeRecord& piece, const IGlossbankData* dictionary, const RubyAddOptions& o,
-                              RubyCharacterWriter& writer)
+int32 RubyPerCharacterOfPiece(ITextModel* story, ITextModelCmds* commands, const TextRangeRecord& piece,
+                              StoryCharacterReader& characters, CharReadingTexts& readings, RubyCharacterWriter& writer)
 {
     for (int32 k = piece.start; k < piece.end; ++k) {
-        const WideString text = CharReadingAt(dictionaries, story, k, o.form, dictionary, o.keep);
-        if (writer.Apply(story, commands, k, text) != 0) return 1;
+        if (writer.Apply(story, commands, k, readings.Of(characters.At(k))) != 0) return 1;
     }
     return 0;
 }
@@ -169,10 +167,13 @@ int32 RubyPerCharacterOverPieces(const RubyDictionaries& dictionaries, ITextMode
                                  const RubyAddOptions& o, StepProgress* bar)
 {
     RubyCharacterWriter writer;
+    // Ruby changes attributes only: the text read ahead stays the story's.
+    StoryCharacterReader characters(story);
+    CharReadingTexts readings(dictionaries, dictionary, o.form, o.keep);
     for (int32 j = 0; j < pieces.Length(); ++j) {
         if (bar && bar->Cancelled(j)) return 1;
         if (hasRuby[static_cast<std::size_t>(j)]) continue;
-        if (RubyPerCharacterOfPiece(dictionaries, story, commands, pieces[static_cast<std::size_t>(j)], dictionary, o, writer) != 0) {
+        if (RubyPerCharacterOfPiece(story, commands, pieces[static_cast<std::size_t>(j)], characters, readings, writer) != 0) {
             return 1;
         }
     }

@@ -1,5 +1,7 @@
 #include "tools/chinese/RubyReadings.h"
 
+#include <algorithm>
+
 #include "common/FindEngine.h"
 #include "common/TextHelpers.h"
 #include "dictionary/IGlossbankData.h"
@@ -61,14 +63,63 @@ WideString RangeReadingText(const RubyDictionaries& dictionaries, const ITextMod
     return ruby;
 }
 
+namespace {
+// The character text of a character without a reading: itself when the character rule keeps it, else nothing.
+WideString KeptCharacterText(UTF32TextChar c, const RubyKeepOptions& keep)
+{
+    WideString text;
+    if (CharacterKeepsCharacter(c, keep)) text.Append(c);
+    return text;
+}
+
+// How many characters the reader fetches at a time.
+constexpr int32 kReaderBlock = 1024;
+}  // namespace
+
 WideString CharReadingAt(const RubyDictionaries& dictionaries, const ITextModel* story, int32 index, int16 form,
                          const IGlossbankData* dictionary, const RubyKeepOptions& keep)
 {
     const UTF32TextChar c = *TextIterator(story, index);
     if (IsReadingCharacter(c)) return LookupCharReading(dictionaries, dictionary, c, form);
-    WideString text;
-    if (CharacterKeepsCharacter(c, keep)) text.Append(c);
-    return text;
+    return KeptCharacterText(c, keep);
+}
+
+CharReadingTexts::CharReadingTexts(const RubyDictionaries& dictionaries, const IGlossbankData* dictionary, int16 form,
+                                   const RubyKeepOptions& keep)
+    : fDictionaries(dictionaries), fDictionary(dictionary), fForm(form), fKeep(keep)
+{
+}
+
+const WideString& CharReadingTexts::LookUp(UTF32TextChar c)
+{
+    if (!IsReadingCharacter(c)) {
+        fOther = KeptCharacterText(c, fKeep);
+        return fOther;
+    }
+    if (fSlotOf.empty()) {
+        fSlotOf.assign(kGlossbankLastChar - kGlossbankFirstChar + 1, 0);
+        fTexts.reserve(fSlotOf.size());
+    }
+    fTexts.push_back(LookupCharReading(fDictionaries, fDictionary, c, fForm));
+    fSlotOf[c.GetValue() - kGlossbankFirstChar] = static_cast<std::uint16_t>(fTexts.size());
+    return fTexts.back();
+}
+
+UTF32TextChar StoryCharacterReader::Fetch(int32 index)
+{
+    fStart = index;
+    fCount = 0;
+    fBlock = index >= 0 && fStory ? fStory->GetText(index, kReaderBlock) : WideString();
+    // The block's characters are read up to the first unit that need not be the story's character as it stands
+    // (a surrogate is half of a character beyond U+FFFF; U+FFFD may stand for a value UTF-16 cannot hold); that
+    // character is read alone.
+    const std::u16string& units = fBlock.UTF16();
+    const auto alone = [](char16_t unit) { return (static_cast<char16_t>(unit - 0xD800) < 0x800) | (unit == 0xFFFD); };
+    // One pass without an early exit (the compiler runs it over many units at a time) tells whether to look.
+    unsigned any = 0;
+    for (const char16_t unit : units) any |= static_cast<unsigned>(alone(unit));
+    fCount = static_cast<std::uint32_t>(any ? std::find_if(units.begin(), units.end(), alone) - units.begin() : units.size());
+    return fCount == 0 ? *TextIterator(fStory, index) : UTF32TextChar(units[0]);
 }
 
 void ApplyRubyWordMap(const RubyDictionaries& dictionaries, ITextModel* story, const TextRangeRecord& range,

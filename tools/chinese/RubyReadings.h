@@ -3,12 +3,15 @@
 // the reading dictionary in the chosen ruby form), the ruby text of a run (one item per character, joined by
 // single spaces) and of a single character, where the words of the user's word map occur, and their
 // readings. Nothing here changes the document.
+#include <cstdint>
+#include <vector>
+
 #include "common/TextRangeRecord.h"
+#include "dictionary/IGlossbankData.h"
 #include "host/base/UIDRef.h"
 #include "host/base/WideString.h"
 #include "tools/chinese/RubyDictionaries.h"
 
-class IGlossbankData;
 class ITextModel;
 
 // Ruby forms: the reading-form radios of the ruby panel.
@@ -37,6 +40,52 @@ WideString RangeReadingText(const RubyDictionaries& dictionaries, const ITextMod
 // The ruby text of the character at `index`: its reading, itself (kept by the character rule) or nothing.
 WideString CharReadingAt(const RubyDictionaries& dictionaries, const ITextModel* story, int32 index, int16 form,
                          const IGlossbankData* dictionary, const RubyKeepOptions& keep);
+// The character texts of one ruby operation, as CharReadingAt gives them: the maps and the dictionary do not
+// change while ruby is added, so each reading character is looked up once and its text handed out again.
+class CharReadingTexts {
+public:
+    // The maps and the dictionary must outlive the object.
+    CharReadingTexts(const RubyDictionaries& dictionaries, const IGlossbankData* dictionary, int16 form,
+                     const RubyKeepOptions& keep);
+    // The ruby text of the character `c`; good until the next call.
+    const WideString& Of(UTF32TextChar c)
+    {
+        const std::uint32_t at = c.GetValue() - kGlossbankFirstChar;
+        if (at < fSlotOf.size() && fSlotOf[at] != 0) return fTexts[fSlotOf[at] - 1u];
+        return LookUp(c);
+    }
+
+private:
+    const WideString& LookUp(UTF32TextChar c);
+
+    const RubyDictionaries& fDictionaries;
+    const IGlossbankData* fDictionary;
+    int16 fForm;
+    RubyKeepOptions fKeep;
+    // Per reading character: 0 until it is looked up, then its text's place in fTexts plus one.
+    std::vector<std::uint16_t> fSlotOf;
+    std::vector<WideString> fTexts;
+    WideString fOther;
+};
+// The characters of a story, each as TextIterator gives it (U+0000 outside the text), fetched a block of text at
+// a time: cheapest read in text order. The text must not change while the reader is used.
+class StoryCharacterReader {
+public:
+    explicit StoryCharacterReader(const ITextModel* story) : fStory(story) {}
+    UTF32TextChar At(int32 index)
+    {
+        const std::uint32_t at = static_cast<std::uint32_t>(index) - static_cast<std::uint32_t>(fStart);
+        return at < fCount ? UTF32TextChar(fBlock.UTF16()[at]) : Fetch(index);
+    }
+
+private:
+    UTF32TextChar Fetch(int32 index);
+
+    const ITextModel* fStory;
+    int32 fStart = 0;
+    std::uint32_t fCount = 0;  // the units of fBlock that are the characters from fStart on, one unit each
+    WideString fBlock;
+};
 // Appends the places of the word map's keys inside the range (keys from the greatest to the smallest; per
 // key in the find engine's order), found as literal text with the style filters (kInvalidUIDRef: none).
 void ApplyRubyWordMap(const RubyDictionaries& dictionaries, ITextModel* story, const TextRangeRecord& range,

@@ -122,6 +122,60 @@ TEST_F(StoryReadingsTest, RunTextKeepsOneItemPerCharacterByTheFirstKeepOption)
     EXPECT_TRUE(RangeReadingText(maps, story.get(), TextRangeRecord(2, 2), kRubyPinyin, &dictionary, {}).IsEmpty());
 }
 
+TEST_F(StoryReadingsTest, CharacterTextsAnswerAsTheReadingOfTheCharacterAtItsIndex)
+{
+    // Characters with and without readings, one the character map names, each more than once.
+    const auto story = Story("中a国1。 中人a 国x");
+    maps.EnsureCreated();
+    maps.AddLine(WideString("人\tren5"));
+    const int32 length = story->TotalLength();
+    for (int16 form = kRubyPinyin; form <= kRubyZhuyin + 1; ++form) {
+        for (const RubyKeepOptions keep : {RubyKeepOptions{0, 0, 0}, RubyKeepOptions{1, 0, 0}, RubyKeepOptions{0, 1, 1}}) {
+            SCOPED_TRACE(testing::Message() << form << ' ' << keep.letters << keep.numbers << keep.punctuation);
+            CharReadingTexts texts(maps, &dictionary, form, keep);
+            for (int32 k = 0; k < length; ++k) {
+                const UTF32TextChar c = *TextIterator(story.get(), k);
+                EXPECT_EQ(Shown(texts.Of(c)), Shown(CharReadingAt(maps, story.get(), k, form, &dictionary, keep))) << k;
+            }
+        }
+    }
+    CharReadingTexts texts(maps, &dictionary, kRubyZhuyin, {1, 0, 0});
+    EXPECT_EQ(Utf8(texts.Of(0x4EBA)), "ren5");
+    EXPECT_EQ(Utf8(texts.Of(0x4E2D)), "ㄓㄨㄥ");
+    EXPECT_EQ(Utf8(texts.Of(0x4E2D)), "ㄓㄨㄥ");
+    EXPECT_EQ(Utf8(texts.Of('x')), "x");
+    EXPECT_EQ(Utf8(texts.Of('1')), "");
+}
+
+TEST_F(StoryReadingsTest, TheCharacterReaderReadsEveryIndexAsTheTextIteratorDoes)
+{
+    // More than a block of text, with the characters a block of UTF-16 does not carry one unit each, which the
+    // reader reads alone: one beyond U+FFFF (at the end of the first block) and U+FFFD right after it.
+    std::string text(1500, 'a');
+    text.replace(1200, 1, "字");  // the replacements go backwards, so that each index is still a character's
+    text.replace(1024, 1, "\xEF\xBF\xBD");
+    text.replace(1023, 1, "𠀀");
+    text.replace(1020, 1, "中");
+    const auto story = Story(text);
+    const int32 length = story->TotalLength();
+    ASSERT_EQ(length, 1501);
+    ASSERT_EQ((*TextIterator(story.get(), 1023)).GetValue(), 0x20000u);
+    ASSERT_EQ((*TextIterator(story.get(), 1024)).GetValue(), 0xFFFDu);
+    const auto Expect = [&](StoryCharacterReader& reader, int32 k) {
+        EXPECT_EQ(reader.At(k).GetValue(), (*TextIterator(story.get(), k)).GetValue()) << k;
+    };
+    StoryCharacterReader forward(story.get());
+    for (int32 k = -2; k < length + 3; ++k) Expect(forward, k);
+    StoryCharacterReader backward(story.get());
+    for (int32 k = length + 2; k >= -2; --k) Expect(backward, k);
+    StoryCharacterReader jumping(story.get());
+    for (const int32 k : {1030, 5, 1029, 1025, 1024, 1023, 1022, 1020, 1200, 1199, length - 1, length, 0, -1, 1023}) {
+        Expect(jumping, k);
+    }
+    StoryCharacterReader none(nullptr);
+    EXPECT_EQ(none.At(0).GetValue(), 0u);
+}
+
 TEST_F(StoryReadingsTest, WordMapHitsComeGreatestKeyFirstWithinTheFilters)
 {
     const auto story = Story("中国人\r中国");
