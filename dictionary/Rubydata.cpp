@@ -2,8 +2,6 @@
 
 #include <limits>
 #include <new>
-#include <string_view>
-#include <unordered_map>
 
 #include "dictionary/ReadingContent.h"
 #include "host/core/InterfaceFactory.h"
@@ -66,24 +64,43 @@ Rubydata::Rubydata(IPMUnknown* boss) : CPMUnknown<IGlossbankData>(boss)
 const Rubydata::FieldIndex& Rubydata::IndexOf(int field) const
 {
     FieldIndex& index = fIndexes[static_cast<std::size_t>(field)];
-    if (index.built.load(std::memory_order_acquire)) return index;
+    return index.built.load(std::memory_order_acquire) ? index : BuildIndex(index, field);
+}
+
+const Rubydata::FieldIndex& Rubydata::BuildIndex(FieldIndex& index, int field) const
+{
     const std::lock_guard<std::mutex> hold(index.building);
     if (index.built.load(std::memory_order_relaxed)) return index;
     const K2Vector<WideString>& table = *fReadingTable;
     const std::size_t records = table.size() / kReadingFieldCount;
     std::vector<std::uint16_t> valueOf(records);
     std::vector<WideString> values;
-    // The views point into the table, which does not change after the constructor.
-    std::unordered_map<std::u16string_view, std::uint16_t> numberOf;
+    // The numbers of the values seen so far, by hash: an open table at most half full, each place holding the
+    // value's hash and its number plus one (0: empty).
+    std::size_t places = 16;
+    while (places < records * 2) places *= 2;
+    const std::size_t mask = places - 1;
+    struct Place {
+        std::uint32_t hash;
+        std::uint32_t numberPlusOne;
+    };
+    std::vector<Place> numberOf(places, Place{0, 0});
     bool fits = true;
     for (std::size_t i = 0; i < records && fits; ++i) {
-        const WideString& value = table[i * kReadingFieldCount + static_cast<std::size_t>(field)];
-        auto [it, added] = numberOf.try_emplace(value.UTF16(), static_cast<std::uint16_t>(values.size()));
-        if (added) {
-            fits = values.size() <= std::numeric_limits<std::uint16_t>::max();
-            values.push_back(value);
+        const std::u16string& units = table[i * kReadingFieldCount + static_cast<std::size_t>(field)].UTF16();
+        std::uint32_t hash = 2166136261u;
+        for (const char16_t unit : units) hash = (hash ^ unit) * 16777619u;
+        std::size_t at = hash & mask;
+        while (numberOf[at].numberPlusOne != 0 &&
+               (numberOf[at].hash != hash || values[numberOf[at].numberPlusOne - 1].UTF16() != units)) {
+            at = (at + 1) & mask;
         }
-        valueOf[i] = it->second;
+        if (numberOf[at].numberPlusOne == 0) {
+            fits = values.size() <= std::numeric_limits<std::uint16_t>::max();
+            values.push_back(table[i * kReadingFieldCount + static_cast<std::size_t>(field)]);
+            numberOf[at] = Place{hash, static_cast<std::uint32_t>(values.size())};
+        }
+        valueOf[i] = static_cast<std::uint16_t>(numberOf[at].numberPlusOne - 1);
     }
     if (fits) {
         index.valueOf = std::move(valueOf);

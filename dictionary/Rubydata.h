@@ -48,6 +48,8 @@ private:
     WideString Field(const UTF32TextChar& ch, int field) const;
     // The index of a field, built from the filled table on the field's first lookup.
     const FieldIndex& IndexOf(int field) const;
+    // Builds the index of a field (once, whichever thread gets there first).
+    [[gnu::noinline]] const FieldIndex& BuildIndex(FieldIndex& index, int field) const;
 
     mutable std::array<FieldIndex, kReadingFieldCount> fIndexes;
 };
