@@ -162,14 +162,24 @@ TextRangeList FilteredRanges(ITextModel* story, const TextRangeRecord* within, c
 }
 
 // Every character of every piece without ruby in the range gets its own ruby.
-int32 RubyPerCharacterOverPieces(const RubyDictionaries& dictionaries, ITextModel* story, ITextModelCmds* commands,
-                                 const TextRangeList& pieces, const K2Vector<int16>& hasRuby, const IGlossbankData* dictionary,
-                                 const RubyAddOptions& o, StepProgress* bar)
-{
+// The readers one per-character operation on a story keeps from range to range: ruby changes attributes only,
+// so the text read ahead stays the story's.
+struct PerCharacterReaders {
+    PerCharacterReaders(const RubyDictionaries& dictionaries, ITextModel* story, const IGlossbankData* dictionary, const RubyAddOptions& o)
+        : characters(story), readings(dictionaries, dictionary, o.form, o.keep)
+    {
+    }
+    StoryCharacterReader characters;
+    CharReadingTexts readings;
     RubyCharacterWriter writer;
-    // Ruby changes attributes only: the text read ahead stays the story's.
-    StoryCharacterReader characters(story);
-    CharReadingTexts readings(dictionaries, dictionary, o.form, o.keep);
+};
+
+int32 RubyPerCharacterOverPieces(ITextModel* story, ITextModelCmds* commands, const TextRangeList& pieces,
+                                 const K2Vector<int16>& hasRuby, PerCharacterReaders& readers, StepProgress* bar)
+{
+    StoryCharacterReader& characters = readers.characters;
+    CharReadingTexts& readings = readers.readings;
+    RubyCharacterWriter& writer = readers.writer;
     for (int32 j = 0; j < pieces.Length(); ++j) {
         if (bar && bar->Cancelled(j)) return 1;
         if (hasRuby[static_cast<std::size_t>(j)]) continue;
@@ -287,10 +297,12 @@ int32 RubyCharStory(const RubyDictionaries& dictionaries, ITextModel* story, con
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, whole, pieces, hasRuby);
         StepProgress bar("Ruby", pieces.Length());
-        return RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, &bar);
+        PerCharacterReaders readers(dictionaries, story, dictionary, options);
+        return RubyPerCharacterOverPieces(story, commands.get(), pieces, hasRuby, readers, &bar);
     }
     const TextRangeList ranges = FilteredRanges(story, nullptr, options);
     StepProgress bar("Ruby", ranges.Length());
+    PerCharacterReaders readers(dictionaries, story, dictionary, options);
     for (int32 i = 0; i < ranges.Length(); ++i) {
         if (bar.Cancelled(i)) return 1;
         const TextRangeRecord& range = ranges[static_cast<std::size_t>(i)];
@@ -299,7 +311,7 @@ int32 RubyCharStory(const RubyDictionaries& dictionaries, ITextModel* story, con
         TextRangeList pieces;
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, range, pieces, hasRuby);
-        if (RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, nullptr) != 0) return 1;
+        if (RubyPerCharacterOverPieces(story, commands.get(), pieces, hasRuby, readers, nullptr) != 0) return 1;
     }
     return 0;
 }
@@ -318,16 +330,18 @@ int32 RubyCharSelection(const RubyDictionaries& dictionaries, ITextModel* story,
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, selection, pieces, hasRuby);
         StepProgress bar("Ruby", pieces.Length());
-        return RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, &bar);
+        PerCharacterReaders readers(dictionaries, story, dictionary, options);
+        return RubyPerCharacterOverPieces(story, commands.get(), pieces, hasRuby, readers, &bar);
     }
     const TextRangeList ranges = FilteredRanges(story, &selection, options);
     StepProgress bar("Ruby", ranges.Length());
+    PerCharacterReaders readers(dictionaries, story, dictionary, options);
     for (int32 i = 0; i < ranges.Length(); ++i) {
         TextRangeList pieces;
         K2Vector<int16> hasRuby;
         CollectRubyRuns(story, ranges[static_cast<std::size_t>(i)], pieces, hasRuby);
         if (bar.Cancelled(i)) return 1;
-        if (RubyPerCharacterOverPieces(dictionaries, story, commands.get(), pieces, hasRuby, dictionary, options, nullptr) != 0) return 1;
+        if (RubyPerCharacterOverPieces(story, commands.get(), pieces, hasRuby, readers, nullptr) != 0) return 1;
     }
     return 0;
 }

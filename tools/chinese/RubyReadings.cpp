@@ -96,10 +96,7 @@ const WideString& CharReadingTexts::LookUp(UTF32TextChar c)
         fOther = KeptCharacterText(c, fKeep);
         return fOther;
     }
-    if (fSlotOf.empty()) {
-        fSlotOf.assign(kGlossbankLastChar - kGlossbankFirstChar + 1, 0);
-        fTexts.reserve(fSlotOf.size());
-    }
+    if (fSlotOf.empty()) fSlotOf.assign(kGlossbankLastChar - kGlossbankFirstChar + 1, 0);
     fTexts.push_back(LookupCharReading(fDictionaries, fDictionary, c, fForm));
     fSlotOf[c.GetValue() - kGlossbankFirstChar] = static_cast<std::uint16_t>(fTexts.size());
     return fTexts.back();

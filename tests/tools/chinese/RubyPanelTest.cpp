@@ -229,9 +229,10 @@ TEST_F(RubyPanelTest, PerCharacterSelectionKeepsTheItemsOfTheCharactersOutside)
 
 TEST_F(RubyPanelTest, KeepOptionsAndStyleFilters)
 {
-    const UID third = Story(3, "中a1。\r中国");
+    const UID third = Story(3, "中a1。\r中国\r人\r中");
     const UID body = styles.Create(kParagraphStyle, "Body");
     styles.Apply(third, 5, 7, body, false);
+    styles.Apply(third, 10, 11, body, false);
     Click(kRubyKeepNumbersWidgetID);
     Click(kRubyKeepPunctuationWidgetID);
     docs.SelectText(third, 0, 1);
@@ -241,14 +242,16 @@ TEST_F(RubyPanelTest, KeepOptionsAndStyleFilters)
     Click(kRubyAddPerCharacterWidgetID);
     EXPECT_EQ(Runs(third)[2], "ruby 2..3 \"1\"");
     EXPECT_EQ(Runs(third)[3], "ruby 3..4 \"。\"");  // any option that names the class keeps it
-    // A paragraph filter: per character, only the paragraphs of the style get ruby.
+    // A paragraph filter: per character, only the paragraphs of the style get ruby (a character met again in a
+    // later range reads the same).
     Click(kRubyScopeDocumentWidgetID);
     Click(kRubyRemoveWidgetID);
     Check(kRubyParaFilterWidgetID, true);
     Click(kRubyRefreshParaStylesWidgetID);  // Body came after the panel was shown
     d::ChooseEntry(driver, {kRubyParaStyleWidgetID, ""}, "Body");
     Click(kRubyAddPerCharacterWidgetID);
-    EXPECT_EQ(Runs(third), (std::vector<std::string>{"plain 0..5", "ruby 5..6 \"zhōng\"", "ruby 6..7 \"guó\"", "plain 7..8"}));
+    EXPECT_EQ(Runs(third), (std::vector<std::string>{"plain 0..5", "ruby 5..6 \"zhōng\"", "ruby 6..7 \"guó\"", "plain 7..10",
+                                                     "ruby 10..11 \"zhōng\"", "plain 11..12"}));
     EXPECT_EQ(Runs(first), std::vector<std::string>{"plain 0..7"});
 }
 
