@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -426,6 +427,32 @@ TEST_F(OverrideSetsTest, ListsAlikeButForOneValueApplyEachTheirOwn)
     AddString(*again, kTextAttrRubyStringBoss, "guó");
     ASSERT_EQ(ApplyList(db, text, 3, again), kSuccess);
     EXPECT_EQ(styles.Effective(text, 3, "ruby-string"), "\"guó\"");
+}
+
+TEST_F(OverrideSetsTest, OneListSetToTextsAlikeButForTheirLastUnitOrLengthAppliesEach)
+{
+    // Texts about the lengths where a text's units fill a word, each unlike the one before only in its last unit
+    // or its length (a trailing U+0000 included), set one after another into the string object of one list.
+    const std::vector<std::u16string> texts = {u"a",    u"b",    u"ab",    std::u16string(u"ab\0", 3), u"abc",
+                                               u"abd",  u"abcd", u"abce",  u"abcde",  u"abcdf",
+                                               u"abcdefgh", u"abcdefgi", u"abcdefghi", u"abcdefghj"};
+    const std::size_t n = texts.size();
+    const UID text = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 200, 300), std::string(2 * n, 'x')));
+    auto list = AttributeBossListPtr(new AttributeBossList);
+    AddShort(*list, kTextAttrRubyFlagBoss, 1);
+    IAttrStringValue* reading = AddString(*list, kTextAttrRubyStringBoss, "");
+    // Twice over, the second time the other way round: the second round finds each text met in the first.
+    const auto textAt = [&](std::size_t k) -> const std::u16string& { return texts[k < n ? k : 2 * n - 1 - k]; };
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        reading->Set(WideString(textAt(k)));
+        ASSERT_EQ(ApplyList(db, text, static_cast<int32>(k), list), kSuccess) << k;
+    }
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        std::string expected = "\"";
+        host::unicode::AppendUTF8(expected, textAt(k));
+        expected += "\"";
+        EXPECT_EQ(styles.Effective(text, static_cast<int32>(k), "ruby-string"), expected) << k;
+    }
 }
 
 TEST_F(OverrideSetsTest, AListIsCheckedAgainstTheDocumentEachCommandLandsIn)

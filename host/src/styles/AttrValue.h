@@ -54,9 +54,6 @@ struct ListEntryValue {
 };
 // False when the entry holds no value of its class.
 bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out);
-// Appends the entry's value as it is held (class, type, value; a string's length first) to `key`, so that entries
-// that append the same bytes encode to the same value of the same class.
-void AppendEntryKey(const ListEntryValue& entry, std::string& key);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);

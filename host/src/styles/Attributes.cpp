@@ -302,33 +302,6 @@ bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& ou
     return true;
 }
 
-void AppendEntryKey(const ListEntryValue& entry, std::string& key)
-{
-    // The fixed part is gathered here and appended at once (one append per entry, and the text's units).
-    char head[sizeof(uint32) + 1 + sizeof(double)];
-    std::size_t size = 0;
-    auto put = [&](const auto& x) {
-        std::memcpy(head + size, &x, sizeof x);
-        size += sizeof x;
-    };
-    put(entry.cls.Get());
-    put(static_cast<uint8>(entry.type));
-    const IPMUnknown* value = entry.value;
-    const std::u16string* units = nullptr;
-    switch (entry.type) {
-    case AttrType::kInt16: put(static_cast<const IAttrBoolValue*>(value)->Get()); break;
-    case AttrType::kReal: put(static_cast<const IAttrRealValue*>(value)->Get().Value()); break;
-    case AttrType::kString:
-        units = &static_cast<const IAttrStringValue*>(value)->Get().UTF16();
-        put(static_cast<uint64>(units->size()));
-        break;
-    case AttrType::kUID: put(static_cast<const IAttrUIDValue*>(value)->Get().Get()); break;
-    case AttrType::kNone: break;
-    }
-    key.append(head, size);
-    if (units) key.append(reinterpret_cast<const char*>(units->data()), units->size() * sizeof(char16_t));
-}
-
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
 {
     const AttrKind kind = AttributeKind(attrClass);

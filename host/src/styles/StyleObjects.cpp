@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "AttrValue.h"
@@ -448,6 +447,122 @@ IPMUnknown* QueryAttributeAt(const Document& doc, UID story, int32 index, ClassI
 }
 
 namespace {
+// The values of a list's entries as they are held, as words: entries that give the same words encode to the same
+// values of the same classes. Per entry: its class and type in the low 40 bits of a word, with a flag's or small
+// integer's 16 bits above them, or a string's length (up to kLongString; longer, its length in a word of its
+// own); then a real's bits or a UID in a word, or the string's units four to a word, the last padded with zeros.
+class EntryKey {
+public:
+    static constexpr uint64 kLongString = 0xffffff;
+    // The key of the entries, in place of the one held (its room is kept from one key to the next).
+    void Set(const ListEntryValue* entries, std::size_t count);
+    const uint64* Words() const { return fWords.data(); }
+    std::size_t Size() const { return fSize; }
+    // Of the words: its low bits and its high half tell keys apart.
+    uint64 Hash() const
+    {
+        uint64 h = (fHash ^ fSize) * 0x94D049BB133111EBull;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 32);
+    }
+
+private:
+    // Room for `count` words from `at`, where the words before it are kept; the new place of `at`.
+    uint64* Grow(uint64* at, std::size_t count)
+    {
+        const std::size_t used = static_cast<std::size_t>(at - fWords.data());
+        fWords.resize(std::max(used + count, 2 * fWords.size()));
+        return fWords.data() + used;
+    }
+    std::vector<uint64> fWords = std::vector<uint64>(16);
+    std::size_t fSize = 0;
+    uint64 fHash = 0;  // of the words, before the final mix
+};
+
+[[gnu::always_inline]] inline void EntryKey::Set(const ListEntryValue* entries, std::size_t count)
+{
+    // Written and hashed in locals: the words written could alias the members, and the values' interfaces are
+    // called between them.
+    uint64* at = fWords.data();
+    uint64* end = at + fWords.size();
+    uint64 hash = 0x9E3779B97F4A7C15ull;
+    const auto room = [&](std::size_t words) {
+        if (static_cast<std::size_t>(end - at) < words) [[unlikely]] {
+            at = Grow(at, words);
+            end = fWords.data() + fWords.size();
+        }
+    };
+    const auto put = [&](uint64 word) {
+        *at++ = word;
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    };
+    for (const ListEntryValue* entry = entries; entry != entries + count; ++entry) {
+        const uint64 head = uint64{entry->cls.Get()} | uint64{static_cast<uint8>(entry->type)} << 32;
+        const IPMUnknown* value = entry->value;
+        switch (entry->type) {
+        case AttrType::kInt16: {
+            const uint16 v = static_cast<uint16>(static_cast<const IAttrBoolValue*>(value)->Get());
+            room(1);
+            put(head | uint64{v} << 40);
+            break;
+        }
+        case AttrType::kReal: {
+            const double real = static_cast<const IAttrRealValue*>(value)->Get().Value();
+            uint64 bits;
+            std::memcpy(&bits, &real, sizeof bits);
+            room(2);
+            put(head);
+            put(bits);
+            break;
+        }
+        case AttrType::kUID: {
+            const uint32 uid = static_cast<const IAttrUIDValue*>(value)->Get().Get();
+            room(2);
+            put(head);
+            put(uid);
+            break;
+        }
+        case AttrType::kString: {
+            const std::u16string& text = static_cast<const IAttrStringValue*>(value)->Get().UTF16();
+            const char16_t* units = text.data();
+            const std::size_t n = text.size();
+            const bool longer = n >= kLongString;
+            room(1 + (longer ? 1 : 0) + (n + 3) / 4);
+            put(head | (longer ? kLongString : uint64{n}) << 40);
+            if (longer) put(n);
+            std::size_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                uint64 word;
+                std::memcpy(&word, units + i, sizeof word);
+                put(word);
+            }
+            uint32 pair;
+            switch (n - i) {
+            case 1: put(units[i]); break;
+            case 2:
+                std::memcpy(&pair, units + i, sizeof pair);
+                put(pair);
+                break;
+            case 3:
+                std::memcpy(&pair, units + i, sizeof pair);
+                put(pair | uint64{units[i + 2]} << 32);
+                break;
+            default: break;
+            }
+            break;
+        }
+        case AttrType::kNone:
+            room(1);
+            put(head);
+            break;
+        }
+    }
+    fSize = static_cast<std::size_t>(at - fWords.data());
+    fHash = hash;
+}
+
 // An attribute list's values as an interned set, and what was learnt of them (`checked` false when they name an
 // object or did not pass CheckValue: checked where they are applied).
 struct ListValues : std::enable_shared_from_this<ListValues> {
@@ -455,7 +570,7 @@ struct ListValues : std::enable_shared_from_this<ListValues> {
     bool checked = false;
     doc::RubyEffect ruby = doc::RubyEffect::kNone;
     std::vector<uint32> classes;  // the classes they set, in order
-    std::string key;              // the values as the list held them (KnownLists)
+    std::vector<uint64> key;      // the values as the list held them (KnownLists)
 };
 using ListValuesPtr = std::shared_ptr<const ListValues>;
 
@@ -495,9 +610,8 @@ public:
             fList = &list;
             fListStamp = list.Stamp();
         }
-        fKey.clear();
-        for (const ListEntryValue& entry : fEntries) AppendEntryKey(entry, fKey);
-        const std::uint64_t hash = HashKey(fKey);
+        fKey.Set(fEntries.data(), fEntries.size());
+        const std::uint64_t hash = fKey.Hash();
         Slot* slot = &Find(fRecent, hash);
         if (slot->values) return slot->Known(fRecentGeneration);
         ListValuesPtr values;
@@ -524,29 +638,35 @@ private:
     // slot itself, a longer one in its values.
     struct Slot {
         static constexpr uint8 kUnchecked = 0xff;
-        // The key in place: a list of a ruby flag and a ruby string of up to six UTF-16 units (a pinyin reading
-        // has no more).
-        static constexpr std::size_t kInPlace = 32;
+        // The key's words in place: a list of a ruby flag and a ruby string of up to eight UTF-16 units (a
+        // pinyin reading has no more).
+        static constexpr std::size_t kInPlace = 4;
         static constexpr std::size_t kLongKey = 0xffff;
         uint32 hash = 0;  // the hash's high half (its low bits are the slot's index)
-        uint16 size = 0;  // of the key, up to kLongKey
+        uint16 size = 0;  // of the key in words, up to kLongKey
         uint8 ruby = kUnchecked;  // the values' RubyEffect, or kUnchecked
         uint8 inPlace = CheckedValues::kElsewhere;
         uint32 few[CheckedValues::kInPlace] = {};
-        char head[kInPlace];
+        uint64 head[kInPlace];
         const ListValues* values = nullptr;  // null: free; kept by the table's generation
         doc::Overrides set;
         static uint32 High(std::uint64_t h) { return static_cast<uint32>(h >> 32); }
-        bool Holds(std::uint64_t h, std::string_view key) const
+        bool Holds(std::uint64_t h, const EntryKey& key) const
         {
-            if (hash != High(h) || size != std::min(key.size(), kLongKey)) return false;
-            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : values->key == key;
+            const std::size_t n = key.Size();
+            if (hash != High(h) || size != std::min(n, kLongKey)) return false;
+            const uint64* words = key.Words();
+            if (n > kInPlace) return std::equal(words, words + n, values->key.begin(), values->key.end());
+            for (std::size_t i = 0; i < n; ++i) {
+                if (head[i] != words[i]) return false;
+            }
+            return true;
         }
-        void Take(std::uint64_t h, std::string_view key, const ListValues& v)
+        void Take(std::uint64_t h, const EntryKey& key, const ListValues& v)
         {
             hash = High(h);
-            size = static_cast<uint16>(std::min(key.size(), kLongKey));
-            std::memcpy(head, key.data(), std::min(key.size(), kInPlace));
+            size = static_cast<uint16>(std::min(key.Size(), kLongKey));
+            std::copy(key.Words(), key.Words() + std::min(key.Size(), kInPlace), head);
             ruby = v.checked ? static_cast<uint8>(v.ruby) : kUnchecked;
             inPlace = CheckedValues::kElsewhere;
             if (v.classes.size() <= CheckedValues::kInPlace) {
@@ -564,7 +684,7 @@ private:
                 CheckedValues& checked = known.checked.emplace();
                 checked.ruby = static_cast<doc::RubyEffect>(ruby);
                 checked.inPlace = inPlace;
-                std::copy(few, few + CheckedValues::kInPlace, checked.few);
+                std::memcpy(checked.few, few, sizeof few);
                 checked.classes = &values->classes;
             }
             return known;
@@ -572,36 +692,15 @@ private:
     };
     static_assert(sizeof(Slot) <= 64, "a slot is one cache line");
 
-    // A hash of a key of a few dozen bytes, read eight at a time: its low bits pick the slot, its high half is
-    // compared first.
-    static std::uint64_t HashKey(std::string_view key)
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-        std::size_t i = 0;
-        for (; i + 8 <= key.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, key.data() + i, 8);
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, key.data() + i, key.size() - i);
-        h = (h ^ tail) * 0x94D049BB133111EBull;
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 32);
-    }
-
     // The slot holding the key, or the free slot where it goes.
     Slot& Find(std::vector<Slot>& table, std::uint64_t hash)
     {
-        if (table.empty()) table.resize(kSlots);
         std::size_t at = hash & (kSlots - 1);
         while (table[at].values && !table[at].Holds(hash, fKey)) at = (at + 1) & (kSlots - 1);
         return table[at];
     }
 
-    static ListValuesPtr Made(const Document& doc, const AttributeBossList& list, const std::string& key)
+    static ListValuesPtr Made(const Document& doc, const AttributeBossList& list, const EntryKey& key)
     {
         doc::OverrideMap values;
         bool checked = true;
@@ -619,15 +718,15 @@ private:
             for (const auto& entry : values) made->classes.push_back(entry.first);
         }
         made->set = doc::KeptOverrides(doc::Overrides::Intern(values));
-        made->key = key;
+        made->key.assign(key.Words(), key.Words() + key.Size());
         return made;
     }
 
     const AttributeBossList* fList = nullptr;  // met last; compared, never read unless its stamp is the one kept
     uint64 fListStamp = 0;
     std::vector<ListEntryValue> fEntries;
-    std::string fKey;
-    std::vector<Slot> fRecent, fOlder;
+    EntryKey fKey;
+    std::vector<Slot> fRecent = std::vector<Slot>(kSlots), fOlder = std::vector<Slot>(kSlots);
     std::shared_ptr<ListGeneration> fRecentGeneration, fOlderGeneration;
     std::size_t fCount = 0;  // in the newer table
 };
