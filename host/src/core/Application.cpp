@@ -17,7 +17,6 @@ namespace host {
 
 namespace {
 
-Application* gCurrent = nullptr;
 
 std::vector<InterfaceFactoryRecord*>& HostRecords()
 {
@@ -134,13 +133,13 @@ std::vector<ClassID> ServiceRegistry::Providers(ServiceID service) const
 
 Application::Application()
 {
-    if (gCurrent) throw HostError("a host is already running in this process");
-    gCurrent = this;
+    if (sCurrent) throw HostError("a host is already running in this process");
+    sCurrent = this;
     KeepPlatformLibrariesLoaded();
     try {
         Start();
     } catch (...) {
-        gCurrent = nullptr;  // a host that failed to start is no host
+        sCurrent = nullptr;  // a host that failed to start is no host
         throw;
     }
 }
@@ -190,10 +189,10 @@ Application::~Application()
     fModel.DestroyBoss(fSessionBoss);
     fSessionBoss = nullptr;
     fSession = nullptr;
-    gCurrent = nullptr;
+    sCurrent = nullptr;
 }
 
-Application* Application::Current() { return gCurrent; }
+Application* Application::sCurrent = nullptr;
 
 void Application::SetSessionFile(const std::filesystem::path& file) { fSessionStore.SetFile(file, *fSessionBoss); }
 

@@ -53,7 +53,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application* Current();
+    // Asked by every command: read in place.
+    static Application* Current() { return sCurrent; }
 
     ObjectModel& Model() { return fModel; }
     ServiceRegistry& Services() { return fServices; }
@@ -97,6 +98,7 @@ public:
     void DestroyAreas();
 
 private:
+    static Application* sCurrent;  // the host running now
     void Start();
     void RegisterServices(PluginID plugin);
     // Collects the session's persistent data (of one plug-in's implementations, or of all) and writes it to

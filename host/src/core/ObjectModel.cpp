@@ -15,12 +15,6 @@
 
 namespace host {
 
-namespace {
-// Bosses come and go by the thousand (a command per character or per match): a disposed one, its interface table
-// kept, serves the next of its class, up to a bound per class.
-constexpr std::uint32_t kSparesPerClass = 32;
-}  // namespace
-
 // While a boss is spare, the address sanitizer is told that the boss, its interface table, its objects' kept memory
 // and its recycled objects are gone: any use of a disposed boss or of one of its objects is caught as if the memory
 // were freed.
@@ -506,20 +500,6 @@ std::vector<ClassID> ObjectModel::GetClasses(PluginID plugin) const
     return ids;
 }
 
-inline void ObjectModel::Enliven(Boss* boss)
-{
-    boss->fSerial = fNextSerial++;
-    boss->fRefCount = 0;
-    boss->fKept = boss->fDisposing = false;
-    boss->fDataBase = nullptr;
-    boss->fUID = UID();
-    boss->fPersistence = nullptr;
-    boss->fPrevLive = fLastLive;
-    boss->fNextLive = nullptr;
-    (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
-    fLastLive = boss;
-}
-
 Boss* ObjectModel::NewBoss(ClassID cls)
 {
     BossClass* table = Table(cls);
@@ -591,14 +571,6 @@ IPMUnknown* ObjectModel::CreateObjectAfresh(ClassID cls, PMIID interfaceID)
     }
     boss->Release();  // the interface (if any) keeps it alive; otherwise the boss goes now
     return face;
-}
-
-inline void ObjectModel::Unlink(Boss* boss)
-{
-    (boss->fPrevLive ? boss->fPrevLive->fNextLive : fFirstLive) = boss->fNextLive;
-    (boss->fNextLive ? boss->fNextLive->fPrevLive : fLastLive) = boss->fPrevLive;
-    boss->fPrevLive = boss->fNextLive = nullptr;
-    if (fLiveIndex) [[unlikely]] Unindex(boss);
 }
 
 // Out of line: bosses go by the thousand, while plug-ins are removed seldom.
@@ -674,14 +646,20 @@ void ObjectModel::Dispose(Boss* boss)
         }
         slot.object = nullptr;
     }
-    if (boss->fTablesEpoch == fTablesEpoch && table->spareCount < kSparesPerClass) {
-        boss->fNextLive = table->spares;
-        table->spares = boss;
-        ++table->spareCount;
-        MarkSpare(*boss, true);
-    } else {
+    KeepSpare(boss);
+}
+
+void ObjectModel::KeepSpare(Boss* boss)
+{
+    if (!MayKeep(boss)) {
         FreeBoss(boss);
+        return;
     }
+    BossClass* table = boss->fTable;
+    boss->fNextLive = table->spares;
+    table->spares = boss;
+    ++table->spareCount;
+    MarkSpare(*boss, true);
 }
 
 }  // namespace host

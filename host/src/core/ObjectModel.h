@@ -64,6 +64,12 @@ public:
         ReleaseLast();
     }
 
+    // Release of a reference held through `object`, the boss's only object, whose implementation recycles its
+    // objects (see ObjectModel::SetRecycler): as Release, but with the last reference `recycle()` puts the object
+    // back into its new state in place of the implementation's recycle callback.
+    template <class Recycle>
+    void ReleaseRecycled(const IPMUnknown* object, Recycle&& recycle) const;
+
     ClassID GetClass() const { return fClass; }
     int32 GetRefCount() const { return fRefCount; }
     // Bosses kept by the host (the session, document objects) survive a reference count of zero.
@@ -154,6 +160,10 @@ struct BossClass {
 
 class ObjectModel final : private K2Memory::Keeper {
 public:
+    // Bosses come and go by the thousand (a command per character or per match): a disposed one, its interface
+    // table kept, serves the next of its class, up to a bound per class.
+    static constexpr std::uint32_t kSparesPerClass = 32;
+
     ObjectModel();
     ~ObjectModel();
     ObjectModel(const ObjectModel&) = delete;
@@ -199,6 +209,28 @@ public:
     // A new boss's interface with one reference (the boss goes with its last reference); null for an unknown class or
     // an interface the class does not answer (nothing is left behind).
     IPMUnknown* CreateObject(ClassID cls, PMIID interfaceID);
+    // CreateObject's most common case, made in place: the recycled object of a spare boss of the class asked for
+    // last that has that one interface only; null when there is none.
+    IPMUnknown* TakeRecycled(ClassID cls, PMIID interfaceID)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)cls;
+        (void)interfaceID;
+        return nullptr;  // spare bosses are marked as gone: CreateObject tells the sanitizer
+#else
+        BossClass* const table = fLastTable;
+        if (!table || cls != fLastClass) return nullptr;
+        Boss* const boss = table->spares;
+        if (!boss || boss->fSlots.size() != 1) return nullptr;
+        const Boss::Slot& slot = boss->fSlots.front();
+        if (slot.interfaceID != interfaceID || !slot.object) return nullptr;
+        table->spares = boss->fNextLive;
+        --table->spareCount;
+        Enliven(boss);
+        boss->fRefCount = 1;
+        return slot.object;
+#endif
+    }
     // Destroys a boss kept by the host (its owner calls this when done with it).
     void DestroyBoss(Boss* boss);
     std::vector<const Boss*> LiveBosses() const;
@@ -210,7 +242,27 @@ private:
     // CreateObject but for a spare boss of the class asked for last with the memory of the interface's object kept.
     IPMUnknown* CreateObjectAfresh(ClassID cls, PMIID interfaceID);
     // A boss new or taken from the spares becomes the last one alive, with no reference.
-    void Enliven(Boss* boss);
+    void Enliven(Boss* boss)
+    {
+        boss->fSerial = fNextSerial++;
+        boss->fRefCount = 0;
+        boss->fKept = boss->fDisposing = false;
+        boss->fDataBase = nullptr;
+        boss->fUID = UID();
+        boss->fPersistence = nullptr;
+        boss->fPrevLive = fLastLive;
+        boss->fNextLive = nullptr;
+        (fLastLive ? fLastLive->fNextLive : fFirstLive) = boss;
+        fLastLive = boss;
+    }
+    // Whether a boss being disposed now would be kept as a spare of its class.
+    bool MayKeep(const Boss* boss) const
+    {
+        return boss->fTablesEpoch == fTablesEpoch && boss->fTable->spareCount < kSparesPerClass;
+    }
+    // The end of a disposal whose objects were recycled: the boss waits among the spares of its class, or goes
+    // when that no longer may be (the tables changed, or others of its class filled the spares meanwhile).
+    void KeepSpare(Boss* boss);
     struct Record {
         PluginID plugin;
         InterfaceFactoryRecord callbacks;
@@ -241,7 +293,13 @@ private:
     IPMUnknown* InstantiateAfresh(const Boss& boss, const Boss::Slot& slot);
     void DestroyObject(const Boss::Slot& slot);
     void Dispose(Boss* boss);
-    void Unlink(Boss* boss);
+    void Unlink(Boss* boss)
+    {
+        (boss->fPrevLive ? boss->fPrevLive->fNextLive : fFirstLive) = boss->fNextLive;
+        (boss->fNextLive ? boss->fNextLive->fPrevLive : fLastLive) = boss->fPrevLive;
+        boss->fPrevLive = boss->fNextLive = nullptr;
+        if (fLiveIndex) [[unlikely]] Unindex(boss);
+    }
     void Unindex(Boss* boss);
     // The live boss with a serial; null once it is gone.
     Boss* FindLive(std::uint64_t serial) const;
@@ -266,5 +324,27 @@ private:
     std::uint64_t fClassesGeneration = NewGeneration();
     static std::uint64_t NewGeneration();
 };
+
+template <class Recycle>
+void Boss::ReleaseRecycled(const IPMUnknown* object, Recycle&& recycle) const
+{
+    if (fRefCount > 1) {
+        --fRefCount;
+        return;
+    }
+    const Slot* slot = fSlots.size() == 1 ? &fSlots.front() : nullptr;
+    if (fRefCount != 1 || fKept || fDisposing || !slot || slot->object != object || !slot->recycle || slot->kept ||
+        !fModel.MayKeep(this)) {
+        Release();
+        return;
+    }
+    // As Dispose does it, with the object recycled in place.
+    Boss* const self = const_cast<Boss*>(this);
+    fRefCount = 0;
+    self->fDisposing = true;
+    fModel.Unlink(self);
+    recycle();
+    fModel.KeepSpare(self);
+}
 
 }  // namespace host

@@ -137,20 +137,23 @@ boost::container::small_vector<CommandProcessor::Before*, 4> CommandProcessor::F
 void CommandProcessor::Arm(Document& doc)
 {
     // Most often only the innermost command is missing.
-    if (fFrame && (!fFrame->outer || fFrame->outer->serial == doc.ArmedFrame())) {
-        if (doc.Opened() <= fFrame->opened) doc.ArmCapture(fFrame->Add(&doc, doc.Generation()).capture, fFrame->serial);
+    Frame* const frame = fFrame;
+    if (frame && (!frame->outer || frame->outer->serial == doc.ArmedFrame())) [[likely]] {
+        if (doc.Opened() <= frame->opened) doc.ArmCapture(frame->Add(&doc, doc.Generation()).capture, frame->serial);
         return;
     }
     // The commands from the innermost out to the one that armed its capture last, among those begun after the
-    // document was opened: armed outermost first, as they began.
-    boost::container::small_vector<Frame*, 8> missing;
-    for (Frame* f = fFrame; f && f->serial != doc.ArmedFrame(); f = f->outer) {
-        if (doc.Opened() <= f->opened) missing.push_back(f);
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        Before& b = (*it)->Add(&doc, doc.Generation());
-        doc.ArmCapture(b.capture, (*it)->serial);
-    }
+    // document was opened: armed outermost first, as they began. Kept out of the way of the common case.
+    [&]() __attribute__((noinline)) {
+        boost::container::small_vector<Frame*, 8> missing;
+        for (Frame* f = fFrame; f && f->serial != doc.ArmedFrame(); f = f->outer) {
+            if (doc.Opened() <= f->opened) missing.push_back(f);
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            Before& b = (*it)->Add(&doc, doc.Generation());
+            doc.ArmCapture(b.capture, (*it)->serial);
+        }
+    }();
 }
 
 // A command's frame while it runs: the captures it armed are ended again however the command ends.
@@ -166,10 +169,13 @@ public:
     {
         fProcessor.fFrame = fFrame.outer;
         fProcessor.innermost = fFrame.outer ? fFrame.outer->serial : 0;
+        // Newest first; those in the frame's room go as they end, so that the frame has none left to destroy.
         for (std::size_t i = fFrame.count; i-- > 0;) {
             Before& b = fFrame.At(i);
             if (b.doc) b.doc->EndCapture(b.capture);
+            if (i < Frame::kRoom) b.~Before();
         }
+        fFrame.count = 0;
     }
     ArmedFrame(const ArmedFrame&) = delete;
     ArmedFrame& operator=(const ArmedFrame&) = delete;
@@ -580,10 +586,10 @@ namespace {
 constinit std::vector<std::unique_ptr<const PMString>> gSharedNames;
 constinit const PMString* gLastSharedName = nullptr;
 
-const PMString* SharedName(const PMString& name)
+// Looks a name up among the kept ones, keeping it when there is room.
+[[gnu::noinline]] const PMString* FindSharedName(const PMString& name)
 {
     const std::string& text = name.GetUTF8String();
-    if (gLastSharedName && gLastSharedName->GetUTF8String() == text) return gLastSharedName;
     for (const auto& kept : gSharedNames) {
         if (kept->GetUTF8String() == text) return gLastSharedName = kept.get();
     }
@@ -591,6 +597,13 @@ const PMString* SharedName(const PMString& name)
     if (gSharedNames.size() == kMostNames) return nullptr;
     gSharedNames.push_back(std::make_unique<const PMString>(name));
     return gLastSharedName = gSharedNames.back().get();
+}
+
+// Most often the name of the command made last.
+inline const PMString* SharedName(const PMString& name)
+{
+    if (gLastSharedName && gLastSharedName->GetUTF8String() == name.GetUTF8String()) [[likely]] return gLastSharedName;
+    return FindSharedName(name);
 }
 
 class HostCommand final : public CCommand {
@@ -604,32 +617,57 @@ public:
     // Room for an action of `size` bytes: in the command when it fits, otherwise an allocation of its own.
     void* Room(std::size_t size, std::size_t align)
     {
-        if (fAction) {
-            fAction->~HostAction();
+        if (fAction || fHeap) [[unlikely]] {
+            if (fAction) fAction->~HostAction();
             fAction = nullptr;
+            DropRoom();
         }
-        DropRoom();
-        if (size <= sizeof(fInline) && align <= alignof(std::max_align_t)) return fInline;
+        if (size <= sizeof(fInline) && align <= alignof(std::max_align_t)) [[likely]] return fInline;
+        return HeapRoom(size, align);
+    }
+    [[gnu::noinline]] void* HeapRoom(std::size_t size, std::size_t align)
+    {
         fHeap = ::operator new(size, std::align_val_t(align));
         fHeapAlign = align;
         return fHeap;
     }
     void SetAction(HostAction* action) { fAction = action; }
+    // As made: no action, no items, no name. The next command of the boss's class takes the object as it is.
+    void Recycle()
+    {
+        if (fAction) {
+            fAction->~HostAction();
+            fAction = nullptr;
+        }
+        DropRoom();
+        fItems = UIDList();
+        fName.clear();
+        fName.SetTranslatable(kTrue);
+        fSharedName = nullptr;
+    }
     void DropRoom()
     {
         if (fHeap) ::operator delete(fHeap, std::align_val_t(fHeapAlign));
         fHeap = nullptr;
+    }
+    // The boss of a host command is the host's: its last reference puts the command back as made, in place.
+    void Release() const override
+    {
+        static_cast<const host::Boss*>(fBoss)->ReleaseRecycled(this, [this] { const_cast<HostCommand*>(this)->Recycle(); });
     }
     PMString GetName() const override { return fSharedName ? *fSharedName : fName; }
     void SetName(const PMString& name) override
     {
         fSharedName = SharedName(name);
         if (fSharedName) {
-            fName.clear();
+            if (!fName.empty()) fName.clear();
         } else {
             fName = name;
         }
     }
+
+    // Do with nothing to notify: the action tells what it changed itself.
+    ErrorCode Execute() override { return Do(); }
 
 protected:
     ErrorCode Do() override { return fAction ? fAction->Run(*this) : kFailure; }
@@ -641,7 +679,7 @@ private:
     std::size_t fHeapAlign = 0;
     const PMString* fSharedName = nullptr;  // the name when it is one of the shared ones (fName is empty then)
 };
-HOST_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
+HOST_RECYCLED_IMPLEMENTATION(HostCommand, kGenericCmdImpl);
 
 Document* DocOf(const UIDList& list) { return AsDocument(list.GetDataBase()); }
 
@@ -884,7 +922,13 @@ RunList SubRuns(const RunList& runs, int32 start, int32 count, int32 total)
 
 ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, std::size_t align, void** room)
 {
-    ICommand* cmd = CmdUtils::CreateCommand(cls);
+    // As CmdUtils::CreateCommand makes it.
+    Application* app = Application::Current();
+    if (!app) return nullptr;
+    ObjectModel& model = app->Model();
+    IPMUnknown* face = model.TakeRecycled(cls, IID_ICOMMAND);
+    if (!face) face = model.CreateObject(cls, IID_ICOMMAND);
+    auto* cmd = static_cast<ICommand*>(face);
     if (!cmd) return nullptr;
     // The class's command implementation is not always the host's own (the class may come from a plug-in).
     if (typeid(*cmd) != typeid(HostCommand)) {
