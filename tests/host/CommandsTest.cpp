@@ -1,6 +1,8 @@
 // Commands, sequences, marks, rollback and undo.
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -931,6 +933,60 @@ TEST_F(CommandsTest, DuplicateIntoAnotherDocumentCopiesTheFrameWithTheTextItShow
     EXPECT_EQ(docs.Text(docs.StoryOf(copy)), "Hello world\rSecond line\r");
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(docs.Dump(), otherBefore);
+}
+
+// Host commands of a class take turns with one boss and object: each is as new, and what a command's action holds
+// goes with the command's last reference.
+TEST_F(CommandsTest, AHostCommandStartsAsMadeThoughItsObjectServedTheOneBefore)
+{
+    model.reset();
+    auto held = std::make_shared<int>(1);
+    ICommand* first = host::doc::MakeHostCommand(kCommandBoss, "First", [held](ICommand&) { return kSuccess; });
+    ASSERT_NE(first, nullptr);
+    first->SetItemList(UIDList(Ref(rect)));
+    EXPECT_EQ(held.use_count(), 2);
+    // Another reference keeps the command and its action.
+    first->AddRef();
+    first->Release();
+    EXPECT_EQ(held.use_count(), 2);
+    first->Release();
+    EXPECT_EQ(held.use_count(), 1);
+
+    // Actions of either size, in the command or in room of their own, run as made.
+    struct Large {
+        std::array<int32, 64> values{};
+    };
+    for (bool large : {true, false, true}) {
+        int32 ran = 0;
+        Large extra;
+        extra.values.back() = large ? 2 : 1;
+        ICommand* next = large ? host::doc::MakeHostCommand(kCommandBoss, "Large", [&ran, extra](ICommand&) {
+            ran = extra.values.back();
+            return kSuccess;
+        })
+                               : host::doc::MakeHostCommand(kCommandBoss, "Small", [&ran](ICommand&) {
+                                     ran = 1;
+                                     return kSuccess;
+                                 });
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next, first) << "the released command's object serves the next of its class";
+        EXPECT_TRUE(next->GetItemList()->IsEmpty());
+        EXPECT_EQ(next->GetItemList()->GetDataBase(), nullptr);
+        EXPECT_EQ(next->GetName(), PMString(large ? "Large" : "Small"));
+        EXPECT_EQ(CmdUtils::ProcessCommand(next), kSuccess);
+        EXPECT_EQ(ran, large ? 2 : 1);
+        // Released through its boss, it is put back all the same.
+        InterfacePtr<IPMUnknown> boss(next->QueryInterface(IID_IUNKNOWN));
+        next->Release();
+    }
+
+    // A command never given an action fails; one never named has no name.
+    InterfacePtr<ICommand> bare(CmdUtils::CreateCommand(kCommandBoss));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetName(), PMString());
+    EXPECT_EQ(CmdUtils::ProcessCommand(bare.get()), kFailure);
+    bare.reset();
+    EXPECT_EQ(driver.LiveReferences(), 0);
 }
 
 TEST_F(CommandsTest, InterfacesOfDocumentObjectsAreReleased)

@@ -396,6 +396,113 @@ TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
     EXPECT_EQ(K2Memory::LiveAllocations(), before);
 }
 
+// The in-place ways of a class of one recycled interface: the last reference, released through the object, puts the
+// object back by the caller's own recycling and the boss waits as a spare; the next boss of the class is taken with
+// its object as it is. Every other case goes the usual way.
+TEST(ObjectModel, ARecycledObjectReleasedInPlaceWaitsWithItsBossForTheNextOfItsClass)
+{
+    gPartLog.clear();
+    const std::size_t before = K2Memory::LiveAllocations();
+    {
+        host::ObjectModel model;
+        const PluginID plugin(0x7800);
+        const ClassID single(0x7810), pair(0x7811), plain(0x7812);
+        const PMIID first(0x7821), second(0x7822);
+        InterfaceFactoryRecord recycled = PartRecord<5>();
+        recycled.fCreate = &host::factory::CreateImplementation<Recycled<5>>;
+        recycled.fDestroy = &host::factory::DestroyImplementation<Recycled<5>>;
+        recycled.fSize = &host::factory::ImplementationSize<Recycled<5>>;
+        recycled.fConstruct = &host::factory::ConstructImplementation<Recycled<5>>;
+        recycled.fDestruct = &host::factory::DestructImplementation<Recycled<5>>;
+        model.RegisterImplementation(plugin, recycled);
+        model.RegisterImplementation(plugin, PartRecord<2>());
+        model.AddResources({plugin,
+                            "parts",
+                            {{single, kInvalidClass, "single", {{first, ImplementationID(0x7305)}}},
+                             {pair, kInvalidClass, "pair", {{first, ImplementationID(0x7305)}, {second, ImplementationID(0x7302)}}},
+                             {plain, kInvalidClass, "plain", {{first, ImplementationID(0x7302)}}}}});
+        model.SetRecycler(ImplementationID(0x7305), &host::RecycleImplementation<Recycled<5>>);
+        const auto bossOf = [](IPMUnknown* object) {
+            IPMUnknown* unknown = object->QueryInterface(IID_IUNKNOWN);
+            unknown->Release();
+            return static_cast<const host::Boss*>(unknown);
+        };
+        int recycledInPlace = 0;
+        const auto releaseInPlace = [&](IPMUnknown* object) {
+            bossOf(object)->ReleaseRecycled(object, [&] {
+                static_cast<Recycled<5>*>(object)->value = 7;
+                ++recycledInPlace;
+            });
+        };
+
+        EXPECT_EQ(model.TakeRecycled(single, first), nullptr) << "no spare boss yet";
+        IPMUnknown* made = model.CreateObject(single, first);
+        ASSERT_NE(made, nullptr);
+        static_cast<Recycled<5>*>(made)->value = 42;
+        // A reference held elsewhere: only that one goes.
+        made->AddRef();
+        releaseInPlace(made);
+        EXPECT_EQ(recycledInPlace, 0);
+        EXPECT_EQ(model.LiveBosses().size(), 1u);
+        releaseInPlace(made);
+        EXPECT_EQ(recycledInPlace, 1);
+        EXPECT_TRUE(model.LiveBosses().empty());
+        EXPECT_EQ(gPartLog, (std::vector<int>{5})) << "put back by the caller, neither destroyed nor recycled again";
+        EXPECT_EQ(K2Memory::LiveAllocations(), before);
+
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(model.TakeRecycled(single, second), nullptr) << "an interface the class does not answer";
+        EXPECT_EQ(model.TakeRecycled(plain, first), nullptr) << "a class with no spare boss";
+        IPMUnknown* again = model.TakeRecycled(single, first);
+        ASSERT_EQ(again, made);
+        EXPECT_EQ(static_cast<Recycled<5>*>(again)->value, 7);
+        EXPECT_EQ(bossOf(again)->GetRefCount(), 1);
+        EXPECT_EQ(model.LiveBosses().size(), 1u);
+        EXPECT_EQ(model.TakeRecycled(single, first), nullptr) << "its only spare is taken";
+#else
+        IPMUnknown* again = model.CreateObject(single, first);
+        ASSERT_EQ(again, made);
+#endif
+        // The last reference released through the boss recycles the usual way.
+        InterfacePtr<IPMUnknown> unknown(again->QueryInterface(IID_IUNKNOWN));
+        releaseInPlace(again);
+        unknown.reset();
+        EXPECT_EQ(recycledInPlace, 1);
+        EXPECT_EQ(gPartLog, (std::vector<int>{5, 105}));
+        EXPECT_TRUE(model.LiveBosses().empty());
+
+        // A boss of more interfaces goes the usual way, and its spare is not taken in place.
+        gPartLog.clear();
+        IPMUnknown* paired = model.CreateObject(pair, first);
+        ASSERT_NE(paired, nullptr);
+        releaseInPlace(paired);
+        EXPECT_EQ(recycledInPlace, 1);
+        EXPECT_EQ(gPartLog, (std::vector<int>{5, 105}));
+        EXPECT_EQ(model.TakeRecycled(pair, first), nullptr);
+        // So does an object its boss's class does not recycle.
+        gPartLog.clear();
+        IPMUnknown* ordinary = model.CreateObject(plain, first);
+        ASSERT_NE(ordinary, nullptr);
+        bossOf(ordinary)->ReleaseRecycled(ordinary, [&] { ++recycledInPlace; });
+        EXPECT_EQ(recycledInPlace, 1);
+        EXPECT_EQ(gPartLog, (std::vector<int>{2, -2}));
+        EXPECT_TRUE(model.LiveBosses().empty());
+
+        // Once the classes change, the spares go and the object is made anew.
+        gPartLog.clear();
+        model.RegisterImplementation(PluginID(0x7900), PartRecord<4>());
+        EXPECT_EQ(gPartLog, (std::vector<int>{-5, -5}));
+        EXPECT_EQ(model.TakeRecycled(single, first), nullptr);
+        IPMUnknown* fresh = model.CreateObject(single, first);
+        ASSERT_NE(fresh, nullptr);
+        releaseInPlace(fresh);
+        EXPECT_EQ(recycledInPlace, 2);
+        gPartLog.clear();
+    }
+    EXPECT_EQ(gPartLog, (std::vector<int>{-5})) << "the model destroys the object its spare boss kept";
+    EXPECT_EQ(K2Memory::LiveAllocations(), before);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // A disposed boss and its objects wait for the next of their class, their memory kept: the address sanitizer is
 // still told at once that they are gone, and that they are back when taken again.
