@@ -326,6 +326,19 @@ struct Recycled final : CPMUnknown<IPMUnknown> {
     int value = 7;
 };
 
+// The record of Recycled<N>, under the implementation ID of Part<N>.
+template <int N>
+InterfaceFactoryRecord RecycledRecord()
+{
+    InterfaceFactoryRecord r = PartRecord<N>();
+    r.fCreate = &host::factory::CreateImplementation<Recycled<N>>;
+    r.fDestroy = &host::factory::DestroyImplementation<Recycled<N>>;
+    r.fSize = &host::factory::ImplementationSize<Recycled<N>>;
+    r.fConstruct = &host::factory::ConstructImplementation<Recycled<N>>;
+    r.fDestruct = &host::factory::DestructImplementation<Recycled<N>>;
+    return r;
+}
+
 TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
 {
     gPartLog.clear();
@@ -335,13 +348,7 @@ TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
         const PluginID plugin(0x7600);
         const ClassID pair(0x7610);
         const PMIID first(0x7621), second(0x7622);
-        InterfaceFactoryRecord recycled = PartRecord<5>();
-        recycled.fCreate = &host::factory::CreateImplementation<Recycled<5>>;
-        recycled.fDestroy = &host::factory::DestroyImplementation<Recycled<5>>;
-        recycled.fSize = &host::factory::ImplementationSize<Recycled<5>>;
-        recycled.fConstruct = &host::factory::ConstructImplementation<Recycled<5>>;
-        recycled.fDestruct = &host::factory::DestructImplementation<Recycled<5>>;
-        model.RegisterImplementation(plugin, recycled);
+        model.RegisterImplementation(plugin, RecycledRecord<5>());
         model.RegisterImplementation(plugin, PartRecord<2>());
         model.AddResources({plugin, "parts", {{pair, kInvalidClass, "pair", {{first, ImplementationID(0x7305)}, {second, ImplementationID(0x7302)}}}}});
         model.SetRecycler(ImplementationID(0x7305), &host::RecycleImplementation<Recycled<5>>);
@@ -408,13 +415,7 @@ TEST(ObjectModel, ARecycledObjectReleasedInPlaceWaitsWithItsBossForTheNextOfItsC
         const PluginID plugin(0x7800);
         const ClassID single(0x7810), pair(0x7811), plain(0x7812);
         const PMIID first(0x7821), second(0x7822);
-        InterfaceFactoryRecord recycled = PartRecord<5>();
-        recycled.fCreate = &host::factory::CreateImplementation<Recycled<5>>;
-        recycled.fDestroy = &host::factory::DestroyImplementation<Recycled<5>>;
-        recycled.fSize = &host::factory::ImplementationSize<Recycled<5>>;
-        recycled.fConstruct = &host::factory::ConstructImplementation<Recycled<5>>;
-        recycled.fDestruct = &host::factory::DestructImplementation<Recycled<5>>;
-        model.RegisterImplementation(plugin, recycled);
+        model.RegisterImplementation(plugin, RecycledRecord<5>());
         model.RegisterImplementation(plugin, PartRecord<2>());
         model.AddResources({plugin,
                             "parts",

@@ -649,16 +649,13 @@ void ObjectModel::Dispose(Boss* boss)
     KeepSpare(boss);
 }
 
-void ObjectModel::KeepSpare(Boss* boss)
+void ObjectModel::KeepOrFree(Boss* boss)
 {
     if (!MayKeep(boss)) {
         FreeBoss(boss);
         return;
     }
-    BossClass* table = boss->fTable;
-    boss->fNextLive = table->spares;
-    table->spares = boss;
-    ++table->spareCount;
+    PushSpare(boss);
     MarkSpare(*boss, true);
 }
 

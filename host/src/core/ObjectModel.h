@@ -262,7 +262,25 @@ private:
     }
     // The end of a disposal whose objects were recycled: the boss waits among the spares of its class, or goes
     // when that no longer may be (the tables changed, or others of its class filled the spares meanwhile).
-    void KeepSpare(Boss* boss);
+    void KeepSpare(Boss* boss)
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        if (MayKeep(boss)) [[likely]] {
+            PushSpare(boss);
+            return;
+        }
+#endif
+        KeepOrFree(boss);
+    }
+    void PushSpare(Boss* boss)
+    {
+        BossClass* table = boss->fTable;
+        boss->fNextLive = table->spares;
+        table->spares = boss;
+        ++table->spareCount;
+    }
+    // KeepSpare's way for the sanitizer and for a boss that may not be kept.
+    void KeepOrFree(Boss* boss);
     struct Record {
         PluginID plugin;
         InterfaceFactoryRecord callbacks;
