@@ -153,9 +153,7 @@ struct OverrideSets {
     std::vector<MergeSlot> merged = std::vector<MergeSlot>(kFirstSize);
     std::size_t mergedCount = 0;
     uint32 epoch = 0;  // collections so far
-    std::size_t collectAt = kFirstCollect;
-    // Whether the table has grown to `collectAt`: read without the lock by the check at the end of every command.
-    std::atomic<bool> due{false};
+    std::size_t collectAt = kFirstCollect;  // Overrides::sCollectDue tells when the table has grown to it
 
     static constexpr std::size_t kFirstSize = 1024;  // a power of two
     static constexpr std::size_t kFirstCollect = 4096;
@@ -220,7 +218,7 @@ struct OverrideSets {
         slot.hash = hash;
         slot.size = static_cast<uint32>(query.size());
         if (query.size() <= SetSlot::kInPlace) std::memcpy(slot.head, query.data(), query.size());
-        if (++indexCount >= collectAt) due.store(true, std::memory_order_relaxed);
+        if (++indexCount >= collectAt) Overrides::sCollectDue.store(true, std::memory_order_relaxed);
         return slot.handle;
     }
     static void Put(std::vector<SetSlot>& table, const SetSlot& slot)
@@ -317,7 +315,7 @@ struct OverrideSets {
             unused.push_back(handle);
         }
         collectAt = indexCount + std::max({indexCount, kFirstCollect, runs / kRunsPerSet});
-        due.store(false, std::memory_order_relaxed);
+        Overrides::sCollectDue.store(false, std::memory_order_relaxed);
         return dropped.size();
     }
     // Never destroyed: a document closed during the program's exit still finds it (its sets stay reachable).
@@ -358,10 +356,9 @@ std::size_t Overrides::Collect()
     return all.Collect();
 }
 
-void Overrides::CollectWhenGrown()
+void Overrides::CollectIfGrown()
 {
     OverrideSets& all = OverrideSets::Get();
-    if (!all.due.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> hold(all.lock);
     if (all.indexCount >= all.collectAt) all.Collect();
 }

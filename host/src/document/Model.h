@@ -3,6 +3,7 @@
 // state (a sequence mark, an undo step) copies pointers, and a record is cloned only when it is changed
 // while a copy still shares it.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,13 +74,19 @@ public:
     static std::size_t Collect();
     // Collects once the table has grown enough since the last collection: to twice the sets kept then, and by
     // at least a sixteenth of the runs read then (so that documents of many runs are not read for a few sets).
-    static void CollectWhenGrown();
+    static void CollectWhenGrown()
+    {
+        if (sCollectDue.load(std::memory_order_relaxed)) CollectIfGrown();
+    }
     // The sets interned now.
     static std::size_t Count();
 
 private:
     friend class KeptOverrides;
     friend struct OverrideSets;
+    static void CollectIfGrown();
+    // Set once the table has grown enough (read on every command, so kept apart from the table).
+    static inline std::atomic<bool> sCollectDue{false};
     explicit Overrides(uint32 handle) : fHandle(handle) {}
     uint32 fHandle = 0;  // 0: none
 };
