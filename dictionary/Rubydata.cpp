@@ -76,29 +76,42 @@ const Rubydata::FieldIndex& Rubydata::BuildIndex(FieldIndex& index, int field) c
     std::vector<std::uint16_t> valueOf(records);
     std::vector<WideString> values;
     // The numbers of the values seen so far, by hash: an open table at most half full, each place holding the
-    // value's hash and its number plus one (0: empty).
-    std::size_t places = 16;
-    while (places < records * 2) places *= 2;
-    const std::size_t mask = places - 1;
+    // value's hash and its number plus one (0: empty). It grows with the values (a field has a few thousand),
+    // so that no large block is taken and given back while ruby is added.
     struct Place {
         std::uint32_t hash;
         std::uint32_t numberPlusOne;
     };
-    std::vector<Place> numberOf(places, Place{0, 0});
+    std::vector<Place> numberOf(1024, Place{0, 0});
+    std::size_t mask = numberOf.size() - 1;
+    const auto placeOf = [&](std::uint32_t hash, const std::u16string* units) {
+        std::size_t at = hash & mask;
+        while (numberOf[at].numberPlusOne != 0 &&
+               (!units || numberOf[at].hash != hash || values[numberOf[at].numberPlusOne - 1].UTF16() != *units)) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    };
     bool fits = true;
     for (std::size_t i = 0; i < records && fits; ++i) {
         const std::u16string& units = table[i * kReadingFieldCount + static_cast<std::size_t>(field)].UTF16();
         std::uint32_t hash = 2166136261u;
         for (const char16_t unit : units) hash = (hash ^ unit) * 16777619u;
-        std::size_t at = hash & mask;
-        while (numberOf[at].numberPlusOne != 0 &&
-               (numberOf[at].hash != hash || values[numberOf[at].numberPlusOne - 1].UTF16() != units)) {
-            at = (at + 1) & mask;
-        }
+        std::size_t at = placeOf(hash, &units);
         if (numberOf[at].numberPlusOne == 0) {
             fits = values.size() <= std::numeric_limits<std::uint16_t>::max();
             values.push_back(table[i * kReadingFieldCount + static_cast<std::size_t>(field)]);
             numberOf[at] = Place{hash, static_cast<std::uint32_t>(values.size())};
+            if (values.size() * 2 > numberOf.size()) {
+                // Twice the places; each value goes to the first free place from its hash (all differ).
+                std::vector<Place> old(numberOf.size() * 2, Place{0, 0});
+                old.swap(numberOf);
+                mask = numberOf.size() - 1;
+                for (const Place& p : old) {
+                    if (p.numberPlusOne != 0) numberOf[placeOf(p.hash, nullptr)] = p;
+                }
+                at = placeOf(hash, &units);
+            }
         }
         valueOf[i] = static_cast<std::uint16_t>(numberOf[at].numberPlusOne - 1);
     }

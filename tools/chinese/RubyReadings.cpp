@@ -93,13 +93,23 @@ CharReadingTexts::CharReadingTexts(const RubyDictionaries& dictionaries, const I
 const WideString& CharReadingTexts::LookUp(UTF32TextChar c)
 {
     if (!IsReadingCharacter(c)) {
-        fOther = KeptCharacterText(c, fKeep);
-        return fOther;
+        fText = KeptCharacterText(c, fKeep);
+        return fText;
     }
-    if (fSlotOf.empty()) fSlotOf.assign(kGlossbankLastChar - kGlossbankFirstChar + 1, 0);
-    fTexts.push_back(LookupCharReading(fDictionaries, fDictionary, c, fForm));
-    fSlotOf[c.GetValue() - kGlossbankFirstChar] = static_cast<std::uint16_t>(fTexts.size());
-    return fTexts.back();
+    const std::uint32_t at = c.GetValue() - kGlossbankFirstChar;
+    if (fPages.empty()) fPages.resize((kGlossbankLastChar - kGlossbankFirstChar) / kPage + 1);
+    std::unique_ptr<Kept[]>& page = fPages[at / kPage];
+    if (!page) page = std::make_unique<Kept[]>(kPage);
+    fText = LookupCharReading(fDictionaries, fDictionary, c, fForm);
+    Kept& kept = page[at % kPage];
+    const std::u16string& units = fText.UTF16();
+    if (units.size() <= Kept::kUnits) {
+        kept.size = static_cast<std::uint8_t>(units.size());
+        std::copy(units.begin(), units.end(), kept.units);
+    } else {
+        kept.size = Kept::kLonger;
+    }
+    return fText;
 }
 
 UTF32TextChar StoryCharacterReader::Fetch(int32 index)

@@ -4,6 +4,7 @@
 // single spaces) and of a single character, where the words of the user's word map occur, and their
 // readings. Nothing here changes the document.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/TextRangeRecord.h"
@@ -51,21 +52,36 @@ public:
     const WideString& Of(UTF32TextChar c)
     {
         const std::uint32_t at = c.GetValue() - kGlossbankFirstChar;
-        if (at < fSlotOf.size() && fSlotOf[at] != 0) return fTexts[fSlotOf[at] - 1u];
+        if (at / kPage < fPages.size() && fPages[at / kPage]) {
+            const Kept& kept = fPages[at / kPage][at % kPage];
+            if (kept.size <= Kept::kUnits) {
+                fText.SetUTF16(std::u16string_view(kept.units, kept.size));
+                return fText;
+            }
+        }
         return LookUp(c);
     }
 
 private:
+    // The text of a reading character as it was looked up, when it is short (the dictionary's readings are).
+    struct Kept {
+        static constexpr std::uint8_t kUnits = 7;
+        static constexpr std::uint8_t kNotYet = 0xff;
+        static constexpr std::uint8_t kLonger = 0xfe;  // looked up each time
+        std::uint8_t size = kNotYet;
+        char16_t units[kUnits];
+    };
+    // The texts in pages made as their first character is met: small blocks, so that nothing large is taken
+    // from the system and given back per story (which would leave the allocator holding more for what follows).
+    static constexpr std::uint32_t kPage = 256;
     const WideString& LookUp(UTF32TextChar c);
 
     const RubyDictionaries& fDictionaries;
     const IGlossbankData* fDictionary;
     int16 fForm;
     RubyKeepOptions fKeep;
-    // Per reading character: 0 until it is looked up, then its text's place in fTexts plus one.
-    std::vector<std::uint16_t> fSlotOf;
-    std::vector<WideString> fTexts;
-    WideString fOther;
+    std::vector<std::unique_ptr<Kept[]>> fPages;
+    WideString fText;
 };
 // The characters of a story, each as TextIterator gives it (U+0000 outside the text), fetched a block of text at
 // a time: cheapest read in text order. The text must not change while the reader is used.

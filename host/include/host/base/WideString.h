@@ -82,6 +82,8 @@ public:
 
     // Changing.
     void Clear() { fUnits.clear(); }
+    // Holds exactly the UTF-16 units given (in place where they fit the room it has).
+    void SetUTF16(std::u16string_view units) { fUnits.assign(units.data(), units.size()); }
     void Append(UTF32TextChar ch);
     void Append(const WideString& text) { fUnits += text.fUnits; }
     WideString& operator+=(UTF32TextChar ch)
