@@ -124,10 +124,12 @@ TEST_F(StoryReadingsTest, RunTextKeepsOneItemPerCharacterByTheFirstKeepOption)
 
 TEST_F(StoryReadingsTest, CharacterTextsAnswerAsTheReadingOfTheCharacterAtItsIndex)
 {
-    // Characters with and without readings, one the character map names, each more than once.
+    // Characters with and without readings, two the character map names (one reading longer than the texts
+    // kept in place), each more than once.
     const auto story = Story("中a国1。 中人a 国x");
     maps.EnsureCreated();
     maps.AddLine(WideString("人\tren5"));
+    maps.AddLine(WideString("国\tguo-longer-reading"));
     const int32 length = story->TotalLength();
     for (int16 form = kRubyPinyin; form <= kRubyZhuyin + 1; ++form) {
         for (const RubyKeepOptions keep : {RubyKeepOptions{0, 0, 0}, RubyKeepOptions{1, 0, 0}, RubyKeepOptions{0, 1, 1}}) {
