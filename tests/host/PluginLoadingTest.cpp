@@ -241,17 +241,24 @@ struct Part final : CPMUnknown<IPMUnknown> {
     ~Part() { gPartLog.push_back(-N); }
 };
 
-template <int N>
-InterfaceFactoryRecord PartRecord()
+// The record of an implementation class under the implementation ID of Part<N>.
+template <class Impl, int N>
+InterfaceFactoryRecord RecordAs()
 {
     InterfaceFactoryRecord r;
     r.fImplementationID = ImplementationID(0x7300 + N);
-    r.fCreate = &host::factory::CreateImplementation<Part<N>>;
-    r.fDestroy = &host::factory::DestroyImplementation<Part<N>>;
-    r.fSize = &host::factory::ImplementationSize<Part<N>>;
-    r.fConstruct = &host::factory::ConstructImplementation<Part<N>>;
-    r.fDestruct = &host::factory::DestructImplementation<Part<N>>;
+    r.fCreate = &host::factory::CreateImplementation<Impl>;
+    r.fDestroy = &host::factory::DestroyImplementation<Impl>;
+    r.fSize = &host::factory::ImplementationSize<Impl>;
+    r.fConstruct = &host::factory::ConstructImplementation<Impl>;
+    r.fDestruct = &host::factory::DestructImplementation<Impl>;
     return r;
+}
+
+template <int N>
+InterfaceFactoryRecord PartRecord()
+{
+    return RecordAs<Part<N>, N>();
 }
 
 TEST(ObjectModel, BossesTakingTurnsMakeAndDestroyTheirObjectsAsTheyGo)
@@ -330,13 +337,7 @@ struct Recycled final : CPMUnknown<IPMUnknown> {
 template <int N>
 InterfaceFactoryRecord RecycledRecord()
 {
-    InterfaceFactoryRecord r = PartRecord<N>();
-    r.fCreate = &host::factory::CreateImplementation<Recycled<N>>;
-    r.fDestroy = &host::factory::DestroyImplementation<Recycled<N>>;
-    r.fSize = &host::factory::ImplementationSize<Recycled<N>>;
-    r.fConstruct = &host::factory::ConstructImplementation<Recycled<N>>;
-    r.fDestruct = &host::factory::DestructImplementation<Recycled<N>>;
-    return r;
+    return RecordAs<Recycled<N>, N>();
 }
 
 TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
