@@ -22,6 +22,7 @@
 #include "host/styles/ITextAttributes.h"
 #include "host/styles/StyleIDs.h"
 #include "styles/AttrValue.h"
+#include "styles/StyleModel.h"
 
 namespace {
 
@@ -239,6 +240,42 @@ TEST_F(OverrideSetsTest, HandlesOfDroppedSetsGoToNewSetsWithoutTouchingKeptOnes)
     EXPECT_EQ(keptA.Get().Map(), a);
     EXPECT_EQ(Overrides::Intern(a), keptA.Get());
     EXPECT_NE(Overrides::Intern(b), keptA.Get());
+}
+
+// A run keeps its own overrides under the values applied over it unless the values set every class of them. The
+// answer is kept for the set a command met last; a collection gives that set's handle to another set, which is
+// asked again.
+TEST_F(OverrideSetsTest, AHandleGivenToAnotherSetIsAskedAgainWhetherTheValuesCoverIt)
+{
+    namespace styles = host::styles;
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const uint32 size = kTextAttrPointSizeBoss.Get(), xScale = kTextAttrXScaleBoss.Get(), yScale = kTextAttrYScaleBoss.Get();
+    const KeptOverrides values(Overrides::Intern({{size, styles::EncodeReal(12)}, {xScale, styles::EncodeReal(1.5)}}));
+    styles::CheckedValues checked;
+    checked.inPlace = 2;
+    checked.few[0] = size;
+    checked.few[1] = xScale;
+    auto own = [&](int32 at) { return host::doc::RunAt(doc.Get(story)->strands.at(kCharAttrStrandBoss.Get()), at)->overrides; };
+    auto apply = [&](int32 at, int32 count, const OverrideMap& map) {
+        ASSERT_TRUE(styles::ApplyOverrides(doc, story, at, count, kCharAttrStrandBoss, map).ok());
+    };
+
+    Overrides::Collect();
+    const OverrideMap sized{{size, styles::EncodeReal(10)}};
+    apply(0, 8, sized);
+    const uint32 handle = own(0).Id();
+    ASSERT_TRUE(styles::ApplyOverrides(doc, story, 0, 1, kCharAttrStrandBoss, values.Get(), &checked).ok());
+    EXPECT_EQ(own(0), values.Get());  // covered: the size is the values' own
+
+    // No run holds the sized set any more: the next set made takes its handle.
+    ASSERT_TRUE(styles::ClearOverrides(doc, story, 0, 8, kCharAttrStrandBoss, {}).ok());
+    Overrides::Collect();
+    const OverrideMap scaled{{yScale, styles::EncodeReal(2)}};
+    apply(0, 8, scaled);
+    ASSERT_EQ(own(0).Id(), handle);
+    ASSERT_TRUE(styles::ApplyOverrides(doc, story, 1, 1, kCharAttrStrandBoss, values.Get(), &checked).ok());
+    EXPECT_EQ(own(1).Map(), (OverrideMap{{size, styles::EncodeReal(12)}, {xScale, styles::EncodeReal(1.5)}, {yScale, styles::EncodeReal(2)}}));
+    EXPECT_EQ(own(2).Map(), scaled);
 }
 
 TEST_F(OverrideSetsTest, ARunListIsReadOnAnotherThreadWhileSetsAreMade)

@@ -146,7 +146,8 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
 {
     // Edits placed by FindKey and made along the way it found: in place, splitting a full leaf, or (when the
     // leaf's parent is full or the edit leaves the leaf) refused and made by Replace. Runs of left-to-right
-    // edits fill leaves one after another; random ones land anywhere.
+    // edits fill leaves one after another; random ones land anywhere. Copies are taken between edits and between
+    // finding a place and editing there.
     const auto key = [](const SumMeasure& m) { return m.sum; };
     for (const uint32_t seed : {1u, 2u}) {
         std::mt19937 rng(seed);
@@ -164,6 +165,8 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
             const std::size_t erase = std::min<std::size_t>(ref.size() - at, rng() % 3);
             std::vector<uint32_t> data(rng() % 5 == 0 ? 40 : 1 + rng() % 3);
             for (auto& v : data) v = rng() % 3;
+            // A copy taken after the way was found shares the nodes on it: the edit leaves it as it was.
+            if (rng() % 50 == 0) kept.emplace_back(seq, ref);
             if (seq.ReplaceInLeaf(place, at, erase, data.data(), data.size())) {
                 ++inLeaf;
             } else {

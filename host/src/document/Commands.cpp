@@ -602,7 +602,9 @@ constinit const PMString* gLastSharedName = nullptr;
 // Most often the name of the command made last.
 inline const PMString* SharedName(const PMString& name)
 {
-    if (gLastSharedName && gLastSharedName->GetUTF8String() == name.GetUTF8String()) [[likely]] return gLastSharedName;
+    if (&name == gLastSharedName || (gLastSharedName && gLastSharedName->GetUTF8String() == name.GetUTF8String())) [[likely]] {
+        return gLastSharedName;
+    }
     return FindSharedName(name);
 }
 
@@ -942,6 +944,12 @@ ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, st
 }
 
 void SetHostAction(ICommand* cmd, HostAction* action) { static_cast<HostCommand*>(cmd)->SetAction(action); }
+
+const PMString& KeptCommandName(const PMString& name)
+{
+    if (const PMString* kept = SharedName(name)) return *kept;
+    return *new PMString(name);  // past the names shared: kept for the program's life all the same
+}
 
 void DropHostActionRoom(ICommand* cmd) { static_cast<HostCommand*>(cmd)->DropRoom(); }
 

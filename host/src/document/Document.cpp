@@ -278,6 +278,7 @@ struct OverrideSets {
     std::size_t Sweep()
     {
         const uint32 now = ++epoch;
+        Overrides::sCollections.store(now, std::memory_order_relaxed);
         const std::size_t runs = RunList::ForEachLiveLeaf([&](const Run* items, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i) {
                 if (const uint32 handle = items[i].overrides.fHandle) At(handle).mark = now;
@@ -1058,7 +1059,7 @@ void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
     std::ptrdiff_t places[kMost];
     bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
     for (std::size_t i = 0; journal && i < edits.size(); ++i) {
-        const auto found = story->strands.find(edits.begin()[i].strand);
+        const auto found = FindStrand(story->strands, edits.begin()[i].strand);
         journal = found != story->strands.end();
         places[i] = found - story->strands.begin();
     }

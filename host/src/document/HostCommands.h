@@ -38,6 +38,8 @@ private:
 // A new command of class `cls` (one reference) named `name`, with room for an action of `size` bytes aligned to
 // `align` at `*room`; null when the class's commands are not the host's own.
 ICommand* NewHostCommand(ClassID cls, const PMString& name, std::size_t size, std::size_t align, void** room);
+// `name` kept for the program's life: the commands named by it take it as it is, without reading it.
+const PMString& KeptCommandName(const PMString& name);
 // The command's action, made in the room the command gave.
 void SetHostAction(ICommand* cmd, HostAction* action);
 // Gives the room back when making the action failed.

@@ -80,6 +80,8 @@ public:
     }
     // The sets interned now.
     static std::size_t Count();
+    // How many collections there have been: a set's identity names the same values until the next one.
+    static uint32 Collections() { return sCollections.load(std::memory_order_relaxed); }
 
 private:
     friend class KeptOverrides;
@@ -87,6 +89,7 @@ private:
     static void CollectIfGrown();
     // Set once the table has grown enough (read on every command, so kept apart from the table).
     static inline std::atomic<bool> sCollectDue{false};
+    static inline std::atomic<uint32> sCollections{0};
     explicit Overrides(uint32 handle) : fHandle(handle) {}
     uint32 fHandle = 0;  // 0: none
 };
@@ -166,6 +169,14 @@ using RunList = PersistentSeq<Run, RunMeasure>;
 // without strands holds no array.
 using StrandMap = boost::container::flat_map<uint32, RunList, std::less<uint32>,
                                              std::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>>>;
+// The strand of class `cls` (end() when the story has none): a story has a few, so they are read in order instead
+// of searched, which costs less where a run edit looks them up once per command.
+inline StrandMap::const_iterator FindStrand(const StrandMap& strands, uint32 cls)
+{
+    auto it = strands.begin();
+    while (it != strands.end() && it->first != cls) ++it;
+    return it;
+}
 // What a change of runs may change: the style and the overrides as a plain map.
 struct RunAttrs {
     UID style;

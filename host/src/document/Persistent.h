@@ -641,6 +641,9 @@ public:
         uint8_t way[kMaxDepth];
         std::size_t depth = 0;
         std::size_t parentWidth = 0;  // children of the leaf's parent (0: the leaf is the root)
+        // The nodes on the way: the inner ones from the root down, and the leaf.
+        const Node* nodes[kMaxDepth];
+        const Node* leafNode = nullptr;
     };
     // FindSum for a key that adds up (key(a + b) == key(a) + key(b), never negative): each node is read from
     // both ends at once, so that an element near the end of the list (where edits made from left to right
@@ -684,6 +687,7 @@ public:
         std::size_t index = 0, depth = 0;
         while (!node->leaf) {
             const auto* in = static_cast<const Inner*>(node);
+            if (place && depth < Place::kMaxDepth) place->nodes[depth] = node;
             std::size_t end = index + node->count;
             const auto [c, fromBack] = between(
                 in->n, [in, &key](std::size_t i) -> int64_t { return key(in->measures[i]); },
@@ -710,6 +714,7 @@ public:
             place->before = lo;
             place->leaf = {leaf->items, leaf->n, index};
             place->depth = depth;
+            place->leafNode = leaf;
         }
         return index + c;
     }
@@ -732,7 +737,18 @@ public:
             return true;
         }
         if (leaf.size < kLeafMax / 4 && size < leaf.size && place.depth > 0) return false;  // would want a join
-        EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n);
+        // When this list alone holds every node on the way (as it does once an edit made them its own since it
+        // was last copied), the nodes found are changed where they are, with no walk down again; else the way is
+        // walked, copying what is shared.
+        bool owned = place.leafNode->refs == 1;
+        for (std::size_t d = 0; owned && d < place.depth; ++d) owned = place.nodes[d]->refs == 1;
+        if (owned) {
+            const auto above = [&place](std::size_t d) { return const_cast<Inner*>(static_cast<const Inner*>(place.nodes[d])); };
+            EditLeafOf(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), above, place.way, place.depth, at - leaf.start,
+                       erase, data, n);
+        } else {
+            EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n);
+        }
         return true;
     }
 
@@ -1226,7 +1242,14 @@ private:
             above[depth] = in;
             node = Mutable(in->child[way[depth++]]);
         }
-        auto* m = static_cast<Leaf*>(node);
+        EditLeafOf(static_cast<Leaf*>(node), [&above](std::size_t d) { return above[d]; }, way, depth, pos, erase, data, n);
+    }
+    // The edit of EditLeaf once the way is this tree's own: `m` the leaf, above(d) for d in [0, depth) the nodes
+    // from the top down to its parent, way[d] the child of above(d) on the way.
+    template <class Above>
+    static void EditLeafOf(Leaf* m, Above above, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase,
+                           const T* data, std::size_t n)
+    {
         // Elements read from this very leaf are copied out before it changes under them (a leaf copied above from
         // a shared one leaves the original, and `data` in it, as it was).
         alignas(T) unsigned char own[sizeof(T) * kLeafMax];
@@ -1248,7 +1271,7 @@ private:
         if (n == erase && !remeasure) return;
         const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(erase);
         while (depth-- > 0) {
-            Inner* in = above[depth];
+            Inner* in = above(depth);
             const std::size_t c = way[depth];
             in->counts[c] += static_cast<std::size_t>(grown);
             in->count += static_cast<std::size_t>(grown);

@@ -146,7 +146,7 @@ RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values)
 RubyGroupsEdit::RubyGroupsEdit(const Record& story, int32 at, int32 count, RubyEffect effect) : fAt(at), fCount(count)
 {
     if (effect == RubyEffect::kNone || count <= 0) return;
-    auto strand = story.strands.find(kRubyStrandBoss.Get());
+    auto strand = FindStrand(story.strands, kRubyStrandBoss.Get());
     if (strand == story.strands.end()) return;
     fActive = true;
     fGroup = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));

@@ -737,7 +737,7 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
 {
     if (!doc || !list) return nullptr;
     // Made once: tools make one of these commands per character.
-    static const PMString kName("Apply Attributes");
+    static const PMString& kName = doc::KeptCommandName(PMString("Apply Attributes"));
     [[gnu::tls_model("initial-exec")]] thread_local KnownLists known;
     ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = known.Of(*doc, *list)](ICommand&) {
         if (!doc::DocumentsArea::Get().IsOpen(doc) || !values.generation) return kInvalidParameterError;

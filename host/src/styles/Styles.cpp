@@ -31,7 +31,7 @@ std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
 
 const RunList* Strand(const Record& story, ClassID strand)
 {
-    auto it = story.strands.find(strand.Get());
+    auto it = doc::FindStrand(story.strands, strand.Get());
     return it == story.strands.end() ? nullptr : &it->second;
 }
 
@@ -483,6 +483,35 @@ std::pair<int32, int32> ParagraphSpan(const Record& story, int32 at, int32 count
 }
 
 namespace {
+// Whether the values set every class of `own`. Asked for the run each command changes, which is most often the
+// same set as the command before met (a tool setting character after character, over text that has overrides
+// of its own): the last answer is kept for values of the same few classes, while `own` names the same set
+// (until the sets are next collected).
+bool Covers(const CheckedValues& checked, doc::Overrides own)
+{
+    struct Last {
+        uint32 own = 0;
+        uint32 collections = 0;
+        uint32 few[CheckedValues::kInPlace] = {};
+        uint8 inPlace = CheckedValues::kElsewhere;
+        bool covers = false;
+    };
+    [[gnu::tls_model("initial-exec")]] static thread_local Last last;
+    const uint32 collections = doc::Overrides::Collections();
+    const bool kept = checked.inPlace != CheckedValues::kElsewhere;
+    if (kept && last.own == own.Id() && last.collections == collections && last.inPlace == checked.inPlace &&
+        std::equal(checked.few, checked.few + checked.inPlace, last.few)) {
+        return last.covers;
+    }
+    const doc::OverrideMap& values = own.Map();
+    const bool covers = std::all_of(values.begin(), values.end(), [&](const auto& entry) { return checked.Sets(entry.first); });
+    if (kept) {
+        last = Last{own.Id(), collections, {}, checked.inPlace, covers};
+        std::copy(checked.few, checked.few + checked.inPlace, last.few);
+    }
+    return covers;
+}
+
 Status CheckTextRange(const Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, const Record** out)
 {
     const Record* story = doc.Get(storyUID);
@@ -527,8 +556,7 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     auto covered = [&](doc::Overrides own) {
         if (!checked) return false;
         if (own.empty()) return true;
-        const doc::OverrideMap& values = own.Map();  // looked up once
-        return std::all_of(values.begin(), values.end(), [&](const auto& entry) { return checked->Sets(entry.first); });
+        return Covers(*checked, own);
     };
     auto change = [&](const doc::Run& run) {
         return doc::Run{0, run.style, covered(run.overrides) ? set : doc::Overrides::Merged(run.overrides, set)};
