@@ -499,10 +499,9 @@ bool Covers(const CheckedValues& checked, doc::Overrides own)
     [[gnu::tls_model("initial-exec")]] static thread_local Last last;
     const uint32 collections = doc::Overrides::Collections();
     const bool kept = checked.inPlace != CheckedValues::kElsewhere;
-    if (kept && last.own == own.Id() && last.collections == collections && last.inPlace == checked.inPlace &&
-        std::equal(checked.few, checked.few + checked.inPlace, last.few)) {
-        return last.covers;
-    }
+    bool same = kept && last.own == own.Id() && last.collections == collections && last.inPlace == checked.inPlace;
+    for (std::size_t i = 0; same && i < checked.inPlace; ++i) same = last.few[i] == checked.few[i];
+    if (same) return last.covers;
     const doc::OverrideMap& values = own.Map();
     const bool covers = std::all_of(values.begin(), values.end(), [&](const auto& entry) { return checked.Sets(entry.first); });
     if (kept) {
