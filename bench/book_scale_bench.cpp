@@ -2,7 +2,7 @@
 //
 //   ruby        per-character ruby over one story of N pseudo-random characters of U+4E00..U+9FA5, through
 //               the ruby panel's worker in its named sequence (scope document, pinyin), then the undo of
-//               that step ("ruby_undo");
+//               that step ("ruby_undo"); with the step's minor page faults and heap growth;
 //   find        find-all of a literal and of a GREP pattern over a story of N characters through the find
 //               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
 //               over the same UTF-32 buffer directly ("peer": "pcre2"); both sides alternate R rounds in this
@@ -17,7 +17,8 @@
 //               story (a snapshot, a comparison of before and after) costs;
 //   samechange  change-all of 1,000 hits of 汉字 to 漢字 and back (same length) in a story of N characters
 //               with per-character ruby (one command in a named sequence a round, K = 6 rounds), beside one
-//               pcre2_substitute pass over the same buffer, alternating;
+//               pcre2_substitute pass over the same buffer, alternating; with each round's minor page faults
+//               and heap growth (the undo steps keep the leaves a round copies);
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -227,12 +228,16 @@ void Ruby(std::size_t n)
     RubyDictionaries maps;
     const std::size_t steps = doc.docs.History().size();
 
+    const MemoryUse before = MemoryNow();
     const Clock start = Now();
     RunInCommandSequence([&] { return static_cast<int>(RubyCharDocument(maps, dictionary.get(), RubyAddOptions{})); },
                          PMString("AddRuby"));
     const Clock done = Now();
+    const auto memory = MemoryDelta(before, MemoryNow());
     Require(doc.docs.History().size() == steps + 1 && doc.docs.History().back() == "AddRuby", "the ruby step failed");
-    Report("ruby", "ours", double(n), start, done, n, {{"text_hash", hash}});
+    auto extra = memory;
+    extra["text_hash"] = hash;
+    Report("ruby", "ours", double(n), start, done, n, extra);
 
     const Clock undoStart = Now();
     Require(doc.docs.Undo(), "the undo failed");
@@ -475,9 +480,11 @@ void SameLengthChange(std::size_t n)
     for (int round = -1; round < gRounds; ++round) {
         const WideString find{std::u32string_view(words[(round + 1) % 2])};
         const WideString change{std::u32string_view(words[(round + 2) % 2])};
+        const MemoryUse memoryBefore = MemoryNow();
         const Clock start = Now();
         ChangeAll(doc.story.get(), find, change);
         const Clock done = Now();
+        const auto memory = MemoryDelta(memoryBefore, MemoryNow());
         Require(doc.docs.History().size() > steps && doc.docs.History().back() == "Change All", "the change-all recorded no step");
         for (std::size_t w = 0; w < kWords; ++w) {
             Require(doc.story->GetChar(static_cast<int32>(w * (n / kWords))) == change[0], "a hit was not changed");
@@ -490,7 +497,7 @@ void SameLengthChange(std::size_t n)
         const Clock peerDone = Now();
         Require(count == static_cast<int>(kWords), "pcre2_substitute changed " + std::to_string(count) + " hits");
         if (round < 0) continue;
-        Report("change_same_length", "ours", double(n), start, done, kWords);
+        Report("change_same_length", "ours", double(n), start, done, kWords, memory);
         Report("change_same_length", "pcre2", double(n), peerStart, peerDone, static_cast<std::size_t>(count));
     }
 }
