@@ -223,6 +223,46 @@ TEST(GenerateDelaunayVoronoi, CellsTileTheBoundingRectangleWithoutOverlapping)
     }
 }
 
+// The overlap check the tests above rely on: two cells of a run of the geometry dialog whose shared edge was
+// computed for each of them apart (its ends 1e-13 from each other) touch and do not overlap (a general polygon
+// intersection once reported 2.6e-5 for them); an overlap of known area is found, for convex outlines and for
+// an outline with a notch (cut into convex pieces).
+TEST(OverlappingPairs, EdgesComputedApartTouchAndRealOverlapsAreFoundWhateverTheShape)
+{
+    const penrose::Outline cellA{{167.73000000000008, 600.20000000000005}, {150, 600.20000000000005}, {150, 577.63617772320197},
+                                 {183.14728531962541, 586.14907207161821}, {183.29768910469434, 587.74584871624461}};
+    const penrose::Outline cellB{{188.39999999999998, 620}, {165.84000000000003, 620}, {165.84000000000003, 605.81599999999992},
+                                 {167.72999999999993, 600.20000000000016}, {183.29768910469437, 587.74584871624461},
+                                 {188.39999999999986, 593.36749751519721}};
+    const penrose::Outline notched{{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}};  // a U
+    const auto square = [](double x, double y, double side) {
+        return penrose::Outline{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    };
+    const struct {
+        const char* name;
+        penrose::Outline a, b;
+        bool overlap;
+    } cases[] = {
+        {"cells sharing an edge", cellA, cellB, false},
+        {"the cells, one moved 0.01 into the other", cellA, [&] {
+             penrose::Outline moved = cellB;
+             for (penrose::Point& p : moved) p = p + penrose::Point{0.01, -0.01};
+             return moved;
+         }(), true},
+        {"a square in the notch of a U", notched, square(4, 4, 2), false},
+        {"a square in the notch reaching into the U's floor", notched, square(4, 3, 2), true},
+        {"a square beside the U", notched, square(10, 0, 3), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        penrose::OutlineList both{c.a, c.b};
+        EXPECT_EQ(penrose::checks::OverlappingPairs(both, 1e-6).size(), c.overlap ? 1u : 0u);
+    }
+    // The area found is the area in common: the square reaching 1 into the floor of the U overlaps it by 2.
+    penrose::OutlineList floor{notched, square(4, 3, 2)};
+    EXPECT_TRUE(penrose::checks::OverlappingPairs(floor, 1.999).size() == 1 && penrose::checks::OverlappingPairs(floor, 2.001).empty());
+}
+
 TEST(RandomInRange, StaysInTheHalfOpenRange)
 {
     for (int i = 0; i < 50; ++i) {

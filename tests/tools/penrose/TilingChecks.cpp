@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #pragma GCC diagnostic push
 #ifndef __clang__
@@ -25,7 +26,8 @@ bool Near(const Point& a, const Point& b) { return std::fabs(a.x - b.x) < 1e-7 &
 
 double Cross(const Point& a, const Point& b) { return a.x * b.y - a.y * b.x; }
 
-double SignedArea(const Outline& o)
+template <class Points>
+double SignedArea(const Points& o)
 {
     double twice = 0.0;
     for (std::size_t i = 0; i < o.size(); ++i) twice += Cross(o[i], o[(i + 1) % o.size()]);
@@ -52,9 +54,55 @@ bool SegmentsMeet(Point a, Point b, Point c, Point d)
 BgPolygon ToBoost(const Outline& outline)
 {
     BgPolygon polygon;
-    for (const Point& p : Simplified(outline)) polygon.outer().emplace_back(p.x, p.y);
+    for (const Point& p : outline) polygon.outer().emplace_back(p.x, p.y);
     bg::correct(polygon);
     return polygon;
+}
+
+// An outline (as Simplified gives it) counter-clockwise (y up), and whether it is convex: a corner that turns
+// back by a rounding error counts as straight (the corners of a convex cell are computed apart).
+struct Ring {
+    std::vector<Point> points;
+    bool convex = true;
+};
+
+Ring RingOf(const Outline& outline)
+{
+    Ring ring{std::vector<Point>(outline.begin(), outline.end())};
+    std::vector<Point>& p = ring.points;
+    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n && ring.convex; ++i) {
+        const Point in = p[i] - p[(i + n - 1) % n], out = p[(i + 1) % n] - p[i];
+        ring.convex = Cross(in, out) >= -1e-9 * Length(in) * Length(out);
+    }
+    ring.convex = ring.convex && n >= 3;
+    return ring;
+}
+
+// The area of the part of `subject` inside the convex `clip` (both counter-clockwise): the subject cut by the
+// half-plane left of each edge of the clip in turn (a concave subject may keep edges of no width, which add no
+// area). Two outlines that share an edge computed for each apart (its ends a rounding error from each other)
+// give a sliver of that width, where a general polygon intersection has been seen to report a false overlap.
+double AreaInside(const std::vector<Point>& subject, const std::vector<Point>& clip)
+{
+    std::vector<Point> cut = subject, next;
+    for (std::size_t e = 0; e < clip.size() && !cut.empty(); ++e) {
+        const Point a = clip[e], b = clip[(e + 1) % clip.size()];
+        const auto side = [&](const Point& p) { return Cross(b - a, p - a); };
+        next.clear();
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            const Point p = cut[i], q = cut[(i + 1) % cut.size()];
+            const double sp = side(p), sq = side(q);
+            if (sp >= 0) next.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                next.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+        cut.swap(next);
+    }
+    return cut.size() < 3 ? 0.0 : std::fabs(SignedArea(cut));
 }
 
 struct Box {
@@ -191,8 +239,8 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs(const OutlineL
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     if (tiles.empty()) return pairs;
     const TileGrid grid(tiles, 2.0 * TypicalSize(tiles));
-    std::vector<BgPolygon> polygons;
-    for (const Outline& o : tiles) polygons.push_back(ToBoost(o));
+    std::vector<Ring> rings;
+    for (const Outline& o : tiles) rings.push_back(RingOf(Simplified(o)));
     std::vector<std::pair<std::size_t, std::size_t>> seen;
     for (const auto& [cell, members] : grid.Cells())
         for (std::size_t i = 0; i < members.size(); ++i)
@@ -203,9 +251,18 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs(const OutlineL
         const Box& ba = grid.BoxAt(a);
         const Box& bb = grid.BoxAt(b);
         if (ba.right <= bb.left || bb.right <= ba.left || ba.bottom <= bb.top || bb.bottom <= ba.top) continue;
-        BgMultiPolygon common;
-        bg::intersection(polygons[a], polygons[b], common);
-        if (bg::area(common) > minArea) pairs.emplace_back(a, b);
+        // Clipped by whichever of the two is convex; two concave outlines by their general intersection.
+        double common = 0;
+        if (rings[a].convex || rings[b].convex) {
+            const bool aClips = rings[a].convex;
+            common = AreaInside(rings[aClips ? b : a].points, rings[aClips ? a : b].points);
+        } else {
+            const auto bgRing = [](const Ring& r) { return ToBoost(Outline(r.points.begin(), r.points.end())); };
+            BgMultiPolygon both;
+            bg::intersection(bgRing(rings[a]), bgRing(rings[b]), both);
+            common = bg::area(both);
+        }
+        if (common > minArea) pairs.emplace_back(a, b);
     }
     return pairs;
 }
