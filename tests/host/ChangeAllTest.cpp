@@ -183,6 +183,82 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
     }
 }
 
+TEST_F(ChangeAllTest, SameLengthChangesUndoAndRedoThroughAHistoryLongerThanItKeeps)
+{
+    // Change-alls as long as their matches (spread over a story of many leaves, and dense in a second story)
+    // with changes of other lengths and of character styles between them, more than the history keeps: each undo
+    // and redo gives back the whole document as it was at that point, down to the oldest step kept.
+    auto make = [&](int32 page, int lines) {
+        std::string text;
+        for (int line = 0; line < lines; ++line) text += "line " + std::to_string(line) + (line % 9 == 4 ? " 汉字 in it" : " of words") + "\r";
+        const UID story = docs.StoryOf(docs.AddTextFrame(page, PMRect(0, 0, 200, 300), text));
+        styles.SetLocal(story, 30, 300, "point-size", "15");
+        return story;
+    };
+    styles.Create(kCharacterStyle, "Em");
+    styles.Create(kCharacterStyle, "Strong");
+    const UID spread = make(1, 600);
+    const UID dense = make(1, 20);
+    ASSERT_GT(Doc().Get(spread)->text.size(), 9000u);
+    const auto change = [](const char* find, const char* with) {
+        host::driver::FindRequest r;
+        r.find = find;
+        r.change = with;
+        return r;
+    };
+    std::vector<std::string> dumps{docs.Dump()};
+    bool simplified = true, lower = true;
+    for (int step = 0; step < 64; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step % 9 == 8) {
+            // One character longer.
+            EXPECT_GT(host::driver::ChangeAll(driver, spread, change((std::to_string(step) + " of").c_str(), (std::to_string(step) + " off").c_str())), 0);
+        } else if (step % 13 == 12) {
+            // The text changed into itself, in another character style.
+            auto styled = change("line 1", "line 1");
+            styled.changeCharacterStyle = step % 2 ? "Em" : "Strong";
+            EXPECT_GT(host::driver::ChangeAll(driver, spread, styled), 0);
+        } else if (step % 2) {
+            EXPECT_GT(host::driver::ChangeAll(driver, dense, change(lower ? "of" : "at", lower ? "at" : "of")), 0);
+            lower = !lower;
+        } else {
+            EXPECT_GT(host::driver::ChangeAll(driver, spread, change(simplified ? "汉字" : "漢字", simplified ? "漢字" : "汉字")), 0);
+            simplified = !simplified;
+        }
+        dumps.push_back(docs.Dump());
+        ASSERT_TRUE(dumps.back() != dumps[dumps.size() - 2]) << "the step changed nothing";
+    }
+    constexpr std::size_t kKept = 50;
+    ASSERT_EQ(docs.History().size(), kKept);
+    std::size_t at = dumps.size() - 1;
+    // Back ten, forward four, back to the oldest kept step.
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(docs.Undo());
+        ASSERT_TRUE(docs.Dump() == dumps[--at]) << "undo to " << at;
+    }
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(docs.Redo());
+        ASSERT_TRUE(docs.Dump() == dumps[++at]) << "redo to " << at;
+    }
+    while (docs.Undo()) ASSERT_TRUE(docs.Dump() == dumps[--at]) << "undo to " << at;
+    EXPECT_EQ(at, dumps.size() - 1 - kKept);
+    // Forward again to the end, then a new change in the middle of the history after undoing some.
+    while (docs.Redo()) ASSERT_TRUE(docs.Dump() == dumps[++at]) << "redo to " << at;
+    EXPECT_EQ(at, dumps.size() - 1);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(docs.Undo());
+        --at;
+    }
+    dumps.resize(at + 1);
+    EXPECT_GT(host::driver::ChangeAll(driver, spread, change("line", "LINE")), 0);
+    dumps.push_back(docs.Dump());
+    ++at;
+    EXPECT_FALSE(docs.Redo());
+    ASSERT_EQ(docs.History().size(), kKept - 2);
+    while (docs.Undo()) ASSERT_TRUE(docs.Dump() == dumps[--at]) << "undo to " << at;
+    EXPECT_EQ(at, dumps.size() - 1 - (kKept - 2));
+}
+
 TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)
 {
     // Texts longer than a leaf of the story's text: matches so dense that every leaf holds some and many

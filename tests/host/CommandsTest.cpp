@@ -116,6 +116,70 @@ protected:
     InterfacePtr<ITextModel> model;
 };
 
+// Undo steps below the latest keep their texts as the characters that differ from the step above; however
+// steps go (the latest taken, the oldest dropped past the depth, the steps made after a point dropped, even from
+// the middle), every step left gives back its texts whole.
+TEST(DocHistoryTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
+{
+    using host::doc::DocHistory;
+    using host::doc::HistoryEntry;
+    using host::doc::State;
+    // States of two stories: one typed over in place step by step, one the same through the first steps.
+    std::u32string text(2000, U'a');
+    std::vector<std::u32string> texts;
+    std::vector<State> states;
+    for (int k = 0; k < 6; ++k) {
+        text[static_cast<std::size_t>(300 * k + 7)] = U'0' + static_cast<char32_t>(k);
+        texts.push_back(text);
+        State state;
+        state.records.resize(3);
+        auto story = host::doc::MakeRecord();
+        story->text = text;
+        state.records.Set(1, std::move(story));
+        auto other = host::doc::MakeRecord();
+        other->text = k < 3 ? std::u32string(U"kept") : std::u32string(U"KEPT");
+        state.records.Set(2, std::move(other));
+        states.push_back(std::move(state));
+    }
+    const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->text.substr(); };
+    const auto push = [&](DocHistory& h, int k, uint64 serial, std::size_t depth = 50) {
+        h.PushUndo({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}}, depth);
+    };
+    {
+        // Taken one by one: each comes back whole.
+        DocHistory h;
+        for (int k = 0; k < 6; ++k) push(h, k, static_cast<uint64>(k + 1));
+        EXPECT_TRUE(textOf(h.undo.front(), 1).empty()) << "a step below the latest keeps the whole text";
+        for (int k = 5; k >= 0; --k) {
+            const HistoryEntry e = h.PopUndo();
+            EXPECT_EQ(textOf(e, 1), texts[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(textOf(e, 2), k < 3 ? U"kept" : U"KEPT") << k;
+        }
+    }
+    {
+        // Past the depth the oldest go; the steps after serial 3 dropped; pushed again.
+        DocHistory h;
+        for (int k = 0; k < 6; ++k) push(h, k, static_cast<uint64>(k + 1), 4);
+        ASSERT_EQ(h.undo.size(), 4u);
+        h.DropUndoAfter(4);
+        ASSERT_EQ(h.undo.size(), 2u);
+        push(h, 5, 7, 4);
+        for (int k : {5, 3, 2}) EXPECT_EQ(textOf(h.PopUndo(), 1), texts[static_cast<std::size_t>(k)]) << k;
+        EXPECT_TRUE(h.undo.empty());
+    }
+    {
+        // A step made after the point lying below one made before it: it goes from the middle.
+        DocHistory h;
+        push(h, 0, 1);
+        push(h, 1, 9);
+        push(h, 2, 2);
+        push(h, 3, 8);
+        h.DropUndoAfter(2);
+        ASSERT_EQ(h.undo.size(), 2u);
+        for (int k : {2, 0}) EXPECT_EQ(textOf(h.PopUndo(), 1), texts[static_cast<std::size_t>(k)]) << k;
+    }
+}
+
 TEST_F(CommandsTest, RollbackToTheMarkRestoresEveryKindOfChangeExactly)
 {
     Utils<ITransformUtils> transform;

@@ -968,6 +968,86 @@ TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)
     EXPECT_EQ(before.substr(), ref);
 }
 
+// The stretches ForEachDifference reports, as (at, the first text's characters there).
+std::vector<std::pair<std::size_t, std::u32string>> DifferencesOf(const StoryText& a, const StoryText& b, std::size_t join, bool* sameShape)
+{
+    std::vector<std::pair<std::size_t, std::u32string>> out;
+    *sameShape = StoryText::Seq::ForEachDifference(a.Tree(), b.Tree(), join, [&](std::size_t at, const char32_t* chars, std::size_t n) {
+        out.emplace_back(at, std::u32string(chars, n));
+    });
+    return out;
+}
+
+TEST(StoryTextTest, DifferencesOfTextsOfOneShapeAreTheStretchesThatChanged)
+{
+    std::mt19937 rng(7);
+    std::u32string ref(5000, U'a');
+    for (auto& c : ref) c = U'a' + static_cast<char32_t>(rng() % 26);
+    const StoryText before(ref);
+    bool sameShape = false;
+    EXPECT_TRUE(DifferencesOf(before, StoryText(before), 2, &sameShape).empty());
+    EXPECT_TRUE(sameShape);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Characters typed over one by one here and there, some side by side or a few apart, some with what was
+        // there: the leaves keep their sizes.
+        StoryText after = before;
+        std::u32string afterRef = ref;
+        for (int k = 0; k < 1 + round * 3; ++k) {
+            std::size_t at = rng() % (ref.size() - 8);
+            for (std::size_t typed = 1 + rng() % 3; typed > 0; --typed, at += 1 + rng() % 3) {
+                const std::u32string with(1, U'a' + static_cast<char32_t>(rng() % 27));
+                after.replace(at, 1, with);
+                afterRef.replace(at, 1, with);
+            }
+        }
+        const auto stretches = DifferencesOf(before, after, 2, &sameShape);
+        ASSERT_TRUE(sameShape);
+        // In order, apart, each starting and ending at a difference, covering every difference; the first
+        // text's characters put into the second give back the first.
+        std::size_t covered = 0;
+        std::u32string rebuilt = afterRef;
+        for (const auto& [at, chars] : stretches) {
+            ASSERT_GE(at, covered);
+            ASSERT_FALSE(chars.empty());
+            EXPECT_NE(ref[at], afterRef[at]);
+            EXPECT_NE(ref[at + chars.size() - 1], afterRef[at + chars.size() - 1]);
+            EXPECT_EQ(chars, ref.substr(at, chars.size()));
+            for (std::size_t i = covered; i < at; ++i) ASSERT_EQ(ref[i], afterRef[i]) << "a difference at " << i << " left out";
+            rebuilt.replace(at, chars.size(), chars);
+            covered = at + chars.size();
+        }
+        for (std::size_t i = covered; i < ref.size(); ++i) ASSERT_EQ(ref[i], afterRef[i]) << "a difference at " << i << " left out";
+        EXPECT_EQ(rebuilt, ref);
+    }
+}
+
+TEST(StoryTextTest, DifferencesJoinCloseStretchesAndRefuseTextsOfOtherShapes)
+{
+    const StoryText before(std::u32string(3000, U'a'));
+    // Differences one equal character apart are one stretch with a join of 2; two apart stay two.
+    StoryText after = before;
+    after.replace(100, 1, U"b").replace(102, 1, U"c").replace(200, 1, U"d").replace(203, 1, U"e");
+    bool sameShape = false;
+    const auto stretches = DifferencesOf(before, after, 2, &sameShape);
+    EXPECT_TRUE(sameShape);
+    const std::vector<std::pair<std::size_t, std::u32string>> expected{{100, U"aaa"}, {200, U"a"}, {203, U"a"}};
+    EXPECT_EQ(stretches, expected);
+    // As long, but a character in at one end and one out at the other: the leaves hold other counts.
+    StoryText moved = before;
+    moved.insert(10, U"z").erase(2900, 1);
+    ASSERT_EQ(moved.size(), before.size());
+    DifferencesOf(before, moved, 2, &sameShape);
+    EXPECT_FALSE(sameShape);
+    // Texts of other lengths, and an empty one.
+    DifferencesOf(before, StoryText(std::u32string(2999, U'a')), 2, &sameShape);
+    EXPECT_FALSE(sameShape);
+    DifferencesOf(StoryText(), StoryText(), 2, &sameShape);
+    EXPECT_TRUE(sameShape);
+    DifferencesOf(StoryText(), before, 2, &sameShape);
+    EXPECT_FALSE(sameShape);
+}
+
 TEST(StoryTextTest, BuiltFromPiecesCountsItsMarkers)
 {
     // Pieces of texts full of markers and new characters: the text built reads and counts as the string does.

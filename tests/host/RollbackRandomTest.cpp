@@ -54,10 +54,12 @@ protected:
         case 1: return Process(commands->InsertCmd(at, wide)) == kSuccess;
         case 2: return count > 0 && Process(commands->DeleteCmd(at, count)) == kSuccess;
         case 3: {
-            // A replacement as one sequence.
+            // A replacement as one sequence; half of them as long as what they replace (characters typed over).
+            std::u32string with = text;
+            if (count > 0 && rng() % 2) with.resize(static_cast<std::size_t>(count), U'字');
             ICommandSequence* seq = CmdUtils::BeginCommandSequence();
             bool ok = count <= 0 || Process(commands->DeleteCmd(at, count)) == kSuccess;
-            ok = ok && Process(commands->InsertCmd(at, wide)) == kSuccess;
+            ok = ok && Process(commands->InsertCmd(at, WideString(with))) == kSuccess;
             CmdUtils::EndCommandSequence(seq);
             return ok;
         }

@@ -39,7 +39,10 @@ protected:
     {
         IDataBase* db = docs.New(name, 300, 400);
         docs.AddSpread(1);
-        const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "第一段\rabc");
+        // Long enough for its text to take several leaves.
+        std::string text = "第一段\rabc";
+        for (int line = 0; line < 60; ++line) text += "\rline " + std::to_string(line) + " 汉字";
+        const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 290, 200), text);
         docs.AddRectangle(1, PMRect(20, 220, 80, 260));
         stories[db] = docs.StoryOf(frame);
         expected[db] = {DumpOf(db), {}, {}};
@@ -69,6 +72,13 @@ protected:
             list->ApplyAttribute(attribute.get());
             InterfacePtr<ICommand> apply(commands->ApplyCmd(at, 1, list, kCharAttrStrandBoss));
             return CmdUtils::ProcessCommand(apply.get()) == kSuccess;
+        }
+        if (rng() % 3 == 0 && at + 2 < n) {
+            // Characters typed over, as one sequence: the text keeps its length.
+            ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+            bool ok = CmdUtils::ProcessCommand(InterfacePtr<ICommand>(commands->DeleteCmd(at, 2)).get()) == kSuccess;
+            ok = ok && CmdUtils::ProcessCommand(InterfacePtr<ICommand>(commands->InsertCmd(at, WideString(std::u32string(U"改字")))).get()) == kSuccess;
+            return CmdUtils::EndCommandSequence(seq) == kSuccess && ok;
         }
         InterfacePtr<ICommand> cmd(rng() % 3 == 0 && at + 1 < n ? commands->DeleteCmd(at, 1)
                                                                 : commands->InsertCmd(at, WideString(std::u32string(U"注x").substr(rng() % 2))));

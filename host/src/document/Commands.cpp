@@ -83,19 +83,98 @@ Sequence* CommandProcessor::Find(ICommandSequence* seq)
     return nullptr;
 }
 
+namespace {
+
+// Keeps the story texts of `step` that `above` (the state of the step made after it) holds in nodes of the same
+// shape as what differs between the two: the record `step` keeps has no text then, and the leaves of its old text
+// go with it unless another state shares them. A step of edits in place (a same-length change, a character
+// typed over) then holds the characters it changed instead of a copy of every leaf they lie in.
+void KeepTextsAsChanges(HistoryEntry& step, const State& above)
+{
+    std::vector<std::size_t> changed;
+    decltype(step.state.records)::Diff(step.state.records, above.records, [&](std::size_t uid) { changed.push_back(uid); });
+    for (const std::size_t uid : changed) {
+        if (uid >= step.state.records.size() || uid >= above.records.size()) continue;
+        const std::shared_ptr<Record>& was = step.state.records[uid];
+        const std::shared_ptr<Record>& now = above.records[uid];
+        if (!was || !now || was->text.empty() || was->text.size() != now->text.size() || was->text.SharesWith(now->text)) continue;
+        KeptText kept{UID(static_cast<uint32>(uid)), {}, {}};
+        // Differences fewer than two characters apart are kept as one span (a span costs as much as two).
+        const bool sameShape = StoryText::Seq::ForEachDifference(was->text.Tree(), now->text.Tree(), 2,
+                                                                 [&](std::size_t at, const char32_t* chars, std::size_t n) {
+                                                                     kept.spans.emplace_back(static_cast<uint32>(at), static_cast<uint32>(n));
+                                                                     kept.chars.append(chars, n);
+                                                                 });
+        if (!sameShape) continue;
+        kept.spans.shrink_to_fit();  // kept as long as the step
+        kept.chars.shrink_to_fit();
+        std::shared_ptr<Record> textless = MakeRecord(*was);
+        textless->text = StoryText();
+        // The characters first: a step that keeps them while its record still holds the text is whole all the same.
+        step.kept.push_back(std::move(kept));
+        step.state.records.Set(uid, std::move(textless));
+    }
+}
+
+// Puts back the texts `step` keeps as changes (see KeepTextsAsChanges), from `above`: the state of the step made
+// after it, as it was when they were kept. Made from `above` each time: when it stops part way (out of memory),
+// the step is made whole again from the start.
+void MakeWhole(HistoryEntry& step, const State& above)
+{
+    for (const KeptText& kept : step.kept) {
+        const auto uid = static_cast<std::size_t>(kept.story.Get());
+        std::shared_ptr<Record> whole = MakeRecord(*step.state.records[uid]);
+        whole->text = above.records[uid]->text;
+        std::size_t from = 0;
+        for (const auto& [at, length] : kept.spans) {
+            whole->text.replace(at, length, std::u32string_view(kept.chars).substr(from, length));
+            from += length;
+        }
+        step.state.records.Set(uid, std::move(whole));
+    }
+    step.kept.clear();
+}
+
+}  // namespace
+
+void DocHistory::PushUndo(HistoryEntry step, std::size_t depth)
+{
+    if (!undo.empty()) KeepTextsAsChanges(undo.back(), step.state);
+    undo.push_back(std::move(step));
+    if (undo.size() > depth) undo.pop_front();
+}
+
+HistoryEntry DocHistory::PopUndo()
+{
+    if (undo.size() > 1) MakeWhole(undo[undo.size() - 2], undo.back().state);
+    HistoryEntry step = std::move(undo.back());
+    undo.pop_back();
+    return step;
+}
+
+void DocHistory::DropUndoAfter(uint64 made)
+{
+    // The steps made after `made` are the latest ones.
+    while (!undo.empty() && undo.back().serial > made) PopUndo();
+    if (std::none_of(undo.begin(), undo.end(), [&](const HistoryEntry& e) { return e.serial > made; })) return;
+    // Were one below a step that stays: every step is made whole, from the latest down, before any goes.
+    for (std::size_t i = undo.size() - 1; i-- > 0;) MakeWhole(undo[i], undo[i + 1].state);
+    std::erase_if(undo, [&](const HistoryEntry& e) { return e.serial > made; });
+    for (std::size_t i = 0; i + 1 < undo.size(); ++i) KeepTextsAsChanges(undo[i], undo[i + 1].state);
+}
+
 void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial)
 {
     DocHistory& history = fHistories[&doc];
     history.redo.clear();
     history.redoFrom = State();
-    history.undo.push_back({name, std::move(before), serial});
-    if (history.undo.size() > kHistoryDepth) history.undo.pop_front();
+    history.PushUndo({name, std::move(before), serial, {}}, kHistoryDepth);
 }
 
 void CommandProcessor::DropStepsAfter(uint64 made)
 {
     for (auto& [doc, history] : fHistories) {
-        std::erase_if(history.undo, [&](const HistoryEntry& e) { return e.serial > made; });
+        history.DropUndoAfter(made);
         std::erase_if(history.redo, [&](const HistoryEntry& e) { return e.serial > made; });
     }
 }
@@ -482,7 +561,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
         for (Document* doc : kept) {
             auto found = std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.first == doc; });
             if (found == own.end() || doc->Holds(found->second.state)) continue;
-            fHistories[doc].undo.push_back(std::move(found->second));
+            fHistories[doc].PushUndo(std::move(found->second), kHistoryDepth);
         }
     }
     s->fCommands = mark->commands;
@@ -495,14 +574,13 @@ bool CommandProcessor::Undo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.undo.empty()) return false;
     DocHistory& history = found->second;
-    HistoryEntry step = std::move(history.undo.back());
-    history.undo.pop_back();
+    HistoryEntry step = history.PopUndo();
     State now = doc.Snapshot();
     const uint64 generation = doc.Generation();
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("undid \"" + step.name.GetUTF8String() + "\"");
-    history.redo.push_back({std::move(step.name), std::move(now), step.serial});
+    history.redo.push_back({std::move(step.name), std::move(now), step.serial, {}});
     history.redoFrom = doc.CurrentState();
     return true;
 }
@@ -528,7 +606,7 @@ bool CommandProcessor::Redo(Document& doc)
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("redid \"" + step.name.GetUTF8String() + "\"");
-    history.undo.push_back({std::move(step.name), std::move(now), step.serial});
+    history.PushUndo({std::move(step.name), std::move(now), step.serial, {}}, kHistoryDepth);
     history.redoFrom = history.redo.empty() ? State() : doc.CurrentState();
     return true;
 }

@@ -41,21 +41,42 @@ public:
     Generations fBeginGenerations;
 };
 
+// A story text that an undo step keeps as the characters it holds where it differs from the text of the state
+// above it: spans [at, at + length) in order, their characters one after another.
+struct KeptText {
+    UID story;
+    std::vector<std::pair<uint32, uint32>> spans;  // at, length
+    std::u32string chars;
+};
+
 // A step of a document's history: its name and the state undo (or redo) puts back. A state shares its records
 // with the document's, so that a step costs what its command changed.
 struct HistoryEntry {
     PMString name;
     State state;
     uint64 serial = 0;  // order of making, never reused
+    // Stories of `state` whose text is kept as it differs from the state of the undo step above (their records
+    // hold no text meanwhile): a step edited in place, once another is made after it, keeps the characters it
+    // changed instead of the leaves of the text that held them. Empty for the latest step.
+    std::vector<KeptText> kept;
 };
 
-// A document's undo and redo steps, the latest last.
+// A document's undo and redo steps, the latest last. Each undo step below the latest keeps the texts that differ
+// from the state of the step above it as those differences (see HistoryEntry::kept): the latest is whole.
 struct DocHistory {
     std::deque<HistoryEntry> undo;
     std::vector<HistoryEntry> redo;
     // The document as the last undo or redo left it, while there are redo steps: redo takes them only while the
     // document's records are still these.
     State redoFrom;
+
+    // Makes `step` the latest undo step (the one below it keeps its texts as they differ from `step`'s); the
+    // oldest goes beyond `depth` steps.
+    void PushUndo(HistoryEntry step, std::size_t depth);
+    // Takes the latest undo step out (the one below it is made whole).
+    HistoryEntry PopUndo();
+    // Drops the undo steps made after `made`.
+    void DropUndoAfter(uint64 made);
 };
 
 class CommandProcessor final : public CaptureArming {

@@ -1022,6 +1022,18 @@ public:
     static std::size_t CommonPrefix(const PersistentSeq& a, const PersistentSeq& b) { return Common<false>(a, b); }
     static std::size_t CommonSuffix(const PersistentSeq& a, const PersistentSeq& b) { return Common<true>(a, b); }
 
+    // For two sequences of one shape (nodes at the same places holding as many elements): calls
+    // f(at, a's elements, n) for each stretch [at, at + n) where they differ, in order; stretches of a leaf
+    // fewer than `join` equal elements apart are one. Subtrees the two share are passed over whole, so that the
+    // cost follows the leaves that differ. False when the shapes differ (f may have been called for some
+    // stretches by then).
+    template <class F>
+    static bool ForEachDifference(const PersistentSeq& a, const PersistentSeq& b, std::size_t join, F&& f)
+    {
+        if (!a.fRoot || !b.fRoot) return !a.fRoot && !b.fRoot;
+        return Differences(a.fRoot.get(), b.fRoot.get(), 0, join, f);
+    }
+
     // For a listed type (LeafListing): calls visit(items, n) for the elements of each leaf alive in any
     // sequence of the type, wherever the sequence is kept. No leaf is made or ends meanwhile (another thread
     // doing so waits); `visit` may not make or drop sequences of the type. Returns the elements visited.
@@ -1154,6 +1166,42 @@ private:
             }
         }
         return n;
+    }
+
+    template <class F>
+    static bool Differences(const Node* x, const Node* y, std::size_t start, std::size_t join, F& f)
+    {
+        if (x == y) return true;
+        if (x->leaf != y->leaf || x->n != y->n || x->count != y->count) return false;
+        if (x->leaf) {
+            const T* xs = static_cast<const Leaf*>(x)->items;
+            const T* ys = static_cast<const Leaf*>(y)->items;
+            const std::size_t n = x->n;
+            constexpr std::size_t kBlock = std::max<std::size_t>(1, 64 / sizeof(T));
+            for (std::size_t i = 0; i < n;) {
+                if constexpr (std::has_unique_object_representations_v<T>) {
+                    // Equal stretches are passed over a block at a time, by the library's vectorised compare.
+                    while (i + kBlock <= n && std::memcmp(xs + i, ys + i, kBlock * sizeof(T)) == 0) i += kBlock;
+                }
+                const std::size_t stop = std::min(n, i + kBlock);
+                while (i < stop && xs[i] == ys[i]) ++i;
+                if (i == stop) continue;
+                std::size_t end = i + 1;  // past the stretch's last difference
+                for (std::size_t j = end; j < n && j - end < join; ++j) {
+                    if (!(xs[j] == ys[j])) end = j + 1;
+                }
+                f(start + i, xs + i, end - i);
+                i = end;
+            }
+            return true;
+        }
+        const auto* a = static_cast<const Inner*>(x);
+        const auto* b = static_cast<const Inner*>(y);
+        for (std::size_t c = 0; c < a->n; ++c) {
+            if (a->counts[c] != b->counts[c] || !Differences(a->child[c].get(), b->child[c].get(), start, join, f)) return false;
+            start += a->counts[c];
+        }
+        return true;
     }
 
     static bool Check(const Node* node, std::size_t height)
