@@ -116,13 +116,13 @@ protected:
     InterfacePtr<ITextModel> model;
 };
 
-// Undo steps below the latest keep their texts as the characters that differ from the step above; however
-// steps go (the latest taken, the oldest dropped past the depth, the steps made after a point dropped, even from
-// the middle), every step left gives back its texts whole.
-TEST(DocHistoryTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
+// Steps below the latest keep their texts as the characters that differ from the step above; however steps go
+// (the latest taken, the oldest dropped past the depth, the steps made after a point dropped from the top, from
+// the bottom as redo steps lie, or from the middle), every step left gives back its texts whole.
+TEST(StepStackTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
 {
-    using host::doc::DocHistory;
     using host::doc::HistoryEntry;
+    using host::doc::StepStack;
     using host::doc::State;
     // States of two stories: one typed over in place step by step, one the same through the first steps.
     std::u32string text(2000, U'a');
@@ -142,41 +142,50 @@ TEST(DocHistoryTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
         states.push_back(std::move(state));
     }
     const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->text.substr(); };
-    const auto push = [&](DocHistory& h, int k, uint64 serial, std::size_t depth = 50) {
-        h.PushUndo({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}}, depth);
+    const auto push = [&](StepStack& steps, int k, uint64 serial, std::size_t depth = 50) {
+        steps.Push({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}}, depth);
+    };
+    const auto popped = [&](StepStack& steps, std::initializer_list<int> expected) {
+        for (int k : expected) EXPECT_EQ(textOf(steps.Pop(), 1), texts[static_cast<std::size_t>(k)]) << k;
+        EXPECT_TRUE(steps.empty());
     };
     {
         // Taken one by one: each comes back whole.
-        DocHistory h;
-        for (int k = 0; k < 6; ++k) push(h, k, static_cast<uint64>(k + 1));
-        EXPECT_TRUE(textOf(h.undo.front(), 1).empty()) << "a step below the latest keeps the whole text";
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1));
+        EXPECT_TRUE(textOf(steps.front(), 1).empty()) << "a step below the latest keeps the whole text";
         for (int k = 5; k >= 0; --k) {
-            const HistoryEntry e = h.PopUndo();
+            const HistoryEntry e = steps.Pop();
             EXPECT_EQ(textOf(e, 1), texts[static_cast<std::size_t>(k)]) << k;
             EXPECT_EQ(textOf(e, 2), k < 3 ? U"kept" : U"KEPT") << k;
         }
     }
     {
-        // Past the depth the oldest go; the steps after serial 3 dropped; pushed again.
-        DocHistory h;
-        for (int k = 0; k < 6; ++k) push(h, k, static_cast<uint64>(k + 1), 4);
-        ASSERT_EQ(h.undo.size(), 4u);
-        h.DropUndoAfter(4);
-        ASSERT_EQ(h.undo.size(), 2u);
-        push(h, 5, 7, 4);
-        for (int k : {5, 3, 2}) EXPECT_EQ(textOf(h.PopUndo(), 1), texts[static_cast<std::size_t>(k)]) << k;
-        EXPECT_TRUE(h.undo.empty());
+        // Past the depth the oldest go; the steps after serial 4 dropped; one pushed again.
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1), 4);
+        ASSERT_EQ(steps.size(), 4u);
+        steps.DropAfter(4);
+        ASSERT_EQ(steps.size(), 2u);
+        push(steps, 5, 7, 4);
+        popped(steps, {5, 3, 2});
+    }
+    {
+        // Made the other way round, as redo steps lie: the later ones go from the bottom.
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(10 - k));
+        steps.DropAfter(7);
+        popped(steps, {5, 4, 3});
     }
     {
         // A step made after the point lying below one made before it: it goes from the middle.
-        DocHistory h;
-        push(h, 0, 1);
-        push(h, 1, 9);
-        push(h, 2, 2);
-        push(h, 3, 8);
-        h.DropUndoAfter(2);
-        ASSERT_EQ(h.undo.size(), 2u);
-        for (int k : {2, 0}) EXPECT_EQ(textOf(h.PopUndo(), 1), texts[static_cast<std::size_t>(k)]) << k;
+        StepStack steps;
+        push(steps, 0, 1);
+        push(steps, 1, 9);
+        push(steps, 2, 2);
+        push(steps, 3, 8);
+        steps.DropAfter(2);
+        popped(steps, {2, 0});
     }
 }
 

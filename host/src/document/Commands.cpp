@@ -137,30 +137,33 @@ void MakeWhole(HistoryEntry& step, const State& above)
 
 }  // namespace
 
-void DocHistory::PushUndo(HistoryEntry step, std::size_t depth)
+void StepStack::Push(HistoryEntry step, std::size_t depth)
 {
-    if (!undo.empty()) KeepTextsAsChanges(undo.back(), step.state);
-    undo.push_back(std::move(step));
-    if (undo.size() > depth) undo.pop_front();
+    if (!fSteps.empty()) KeepTextsAsChanges(fSteps.back(), step.state);
+    fSteps.push_back(std::move(step));
+    if (fSteps.size() > depth) fSteps.pop_front();
 }
 
-HistoryEntry DocHistory::PopUndo()
+HistoryEntry StepStack::Pop()
 {
-    if (undo.size() > 1) MakeWhole(undo[undo.size() - 2], undo.back().state);
-    HistoryEntry step = std::move(undo.back());
-    undo.pop_back();
+    if (fSteps.size() > 1) MakeWhole(fSteps[fSteps.size() - 2], fSteps.back().state);
+    HistoryEntry step = std::move(fSteps.back());
+    fSteps.pop_back();
     return step;
 }
 
-void DocHistory::DropUndoAfter(uint64 made)
+void StepStack::DropAfter(uint64 made)
 {
-    // The steps made after `made` are the latest ones.
-    while (!undo.empty() && undo.back().serial > made) PopUndo();
-    if (std::none_of(undo.begin(), undo.end(), [&](const HistoryEntry& e) { return e.serial > made; })) return;
-    // Were one below a step that stays: every step is made whole, from the latest down, before any goes.
-    for (std::size_t i = undo.size() - 1; i-- > 0;) MakeWhole(undo[i], undo[i + 1].state);
-    std::erase_if(undo, [&](const HistoryEntry& e) { return e.serial > made; });
-    for (std::size_t i = 0; i + 1 < undo.size(); ++i) KeepTextsAsChanges(undo[i], undo[i + 1].state);
+    const auto later = [made](const HistoryEntry& e) { return e.serial > made; };
+    // The latest steps (undo steps are made in order) and the oldest (redo steps lie the other way round) go as
+    // they would one by one: no step below one that stays goes.
+    while (!fSteps.empty() && later(fSteps.back())) Pop();
+    while (!fSteps.empty() && later(fSteps.front())) fSteps.pop_front();
+    if (std::none_of(fSteps.begin(), fSteps.end(), later)) return;
+    // Were one to go from the middle: every step is made whole, from the latest down, before any goes.
+    for (std::size_t i = fSteps.size() - 1; i-- > 0;) MakeWhole(fSteps[i], fSteps[i + 1].state);
+    std::erase_if(fSteps, later);
+    for (std::size_t i = 0; i + 1 < fSteps.size(); ++i) KeepTextsAsChanges(fSteps[i], fSteps[i + 1].state);
 }
 
 void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial)
@@ -168,14 +171,14 @@ void CommandProcessor::PushHistory(Document& doc, const PMString& name, State be
     DocHistory& history = fHistories[&doc];
     history.redo.clear();
     history.redoFrom = State();
-    history.PushUndo({name, std::move(before), serial, {}}, kHistoryDepth);
+    history.undo.Push({name, std::move(before), serial, {}}, kHistoryDepth);
 }
 
 void CommandProcessor::DropStepsAfter(uint64 made)
 {
     for (auto& [doc, history] : fHistories) {
-        history.DropUndoAfter(made);
-        std::erase_if(history.redo, [&](const HistoryEntry& e) { return e.serial > made; });
+        history.undo.DropAfter(made);
+        history.redo.DropAfter(made);
     }
 }
 
@@ -561,7 +564,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
         for (Document* doc : kept) {
             auto found = std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.first == doc; });
             if (found == own.end() || doc->Holds(found->second.state)) continue;
-            fHistories[doc].PushUndo(std::move(found->second), kHistoryDepth);
+            fHistories[doc].undo.Push(std::move(found->second), kHistoryDepth);
         }
     }
     s->fCommands = mark->commands;
@@ -574,13 +577,13 @@ bool CommandProcessor::Undo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.undo.empty()) return false;
     DocHistory& history = found->second;
-    HistoryEntry step = history.PopUndo();
+    HistoryEntry step = history.undo.Pop();
     State now = doc.Snapshot();
     const uint64 generation = doc.Generation();
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("undid \"" + step.name.GetUTF8String() + "\"");
-    history.redo.push_back({std::move(step.name), std::move(now), step.serial, {}});
+    history.redo.Push({std::move(step.name), std::move(now), step.serial, {}});
     history.redoFrom = doc.CurrentState();
     return true;
 }
@@ -600,13 +603,12 @@ bool CommandProcessor::Redo(Document& doc)
         history.redoFrom = State();
         return false;
     }
-    HistoryEntry step = std::move(history.redo.back());
-    history.redo.pop_back();
+    HistoryEntry step = history.redo.Pop();
     const uint64 generation = doc.Generation();
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("redid \"" + step.name.GetUTF8String() + "\"");
-    history.PushUndo({std::move(step.name), std::move(now), step.serial, {}}, kHistoryDepth);
+    history.undo.Push({std::move(step.name), std::move(now), step.serial, {}}, kHistoryDepth);
     history.redoFrom = history.redo.empty() ? State() : doc.CurrentState();
     return true;
 }

@@ -55,28 +55,44 @@ struct HistoryEntry {
     PMString name;
     State state;
     uint64 serial = 0;  // order of making, never reused
-    // Stories of `state` whose text is kept as it differs from the state of the undo step above (their records
-    // hold no text meanwhile): a step edited in place, once another is made after it, keeps the characters it
-    // changed instead of the leaves of the text that held them. Empty for the latest step.
+    // Stories of `state` whose text is kept as it differs from the state of the step above (their records hold
+    // no text meanwhile): a step edited in place, once another lies above it, keeps the characters it changed
+    // instead of the leaves of the text that held them. Empty for the latest step.
     std::vector<KeptText> kept;
 };
 
-// A document's undo and redo steps, the latest last. Each undo step below the latest keeps the texts that differ
-// from the state of the step above it as those differences (see HistoryEntry::kept): the latest is whole.
+// Steps one above another, the latest last (a document's undo steps, or its redo steps). Each step below the
+// latest keeps the texts that differ from the state of the step above it as those differences (see
+// HistoryEntry::kept); the latest is whole, and one taken out makes the one below it whole.
+class StepStack {
+public:
+    bool empty() const { return fSteps.empty(); }
+    std::size_t size() const { return fSteps.size(); }
+    const HistoryEntry& front() const { return fSteps.front(); }
+    const HistoryEntry& back() const { return fSteps.back(); }
+    auto begin() const { return fSteps.begin(); }
+    auto end() const { return fSteps.end(); }
+    auto rbegin() const { return fSteps.rbegin(); }
+    auto rend() const { return fSteps.rend(); }
+    void clear() { fSteps.clear(); }
+    // Makes `step` the latest; the oldest goes beyond `depth` steps.
+    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX);
+    // Takes the latest out.
+    HistoryEntry Pop();
+    // Drops the steps made after `made`, wherever they lie.
+    void DropAfter(uint64 made);
+
+private:
+    std::deque<HistoryEntry> fSteps;
+};
+
+// A document's undo and redo steps (the next to take last in each).
 struct DocHistory {
-    std::deque<HistoryEntry> undo;
-    std::vector<HistoryEntry> redo;
+    StepStack undo;
+    StepStack redo;
     // The document as the last undo or redo left it, while there are redo steps: redo takes them only while the
     // document's records are still these.
     State redoFrom;
-
-    // Makes `step` the latest undo step (the one below it keeps its texts as they differ from `step`'s); the
-    // oldest goes beyond `depth` steps.
-    void PushUndo(HistoryEntry step, std::size_t depth);
-    // Takes the latest undo step out (the one below it is made whole).
-    HistoryEntry PopUndo();
-    // Drops the undo steps made after `made`.
-    void DropUndoAfter(uint64 made);
 };
 
 class CommandProcessor final : public CaptureArming {
