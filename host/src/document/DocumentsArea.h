@@ -41,8 +41,8 @@ public:
     Generations fBeginGenerations;
 };
 
-// A story text that an undo step keeps as the characters it holds where it differs from the text of the state
-// above it: spans [at, at + length) in order, their characters one after another.
+// A story text that a step of the history keeps as the characters it holds where it differs from the text of the
+// step above it: spans [at, at + length) in order, their characters one after another.
 struct KeptText {
     UID story;
     std::vector<std::pair<uint32, uint32>> spans;  // at, length
