@@ -59,7 +59,11 @@ int32 ApplyWordMapPerRun(const RubyDictionaries& dictionaries, ITextModel* story
 int32 RubyPerCharacterOfPiece(ITextModel* story, ITextModelCmds* commands, const TextRangeRecord& piece,
                               StoryCharacterReader& characters, CharReadingTexts& readings, RubyCharacterWriter& writer)
 {
+    // Each character's reading is asked for a few characters ahead: it lies anywhere in the readings kept, and
+    // applying one character's ruby takes about as long as the memory takes to give the next one's.
+    constexpr int32 kAhead = 8;
     for (int32 k = piece.start; k < piece.end; ++k) {
+        if (k + kAhead < piece.end) readings.Prefetch(characters.Fetched(k + kAhead));
         if (writer.Apply(story, commands, k, readings.Of(characters.At(k))) != 0) return 1;
     }
     return 0;

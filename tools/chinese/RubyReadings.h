@@ -61,6 +61,13 @@ public:
         }
         return LookUp(c);
     }
+    // Starts reading where the text of `c` is kept, for a call of Of a few characters on: a text of characters
+    // in no order reads its readings from all over the pages.
+    void Prefetch(UTF32TextChar c) const
+    {
+        const std::uint32_t at = c.GetValue() - kGlossbankFirstChar;
+        if (at / kPage < fPages.size() && fPages[at / kPage]) __builtin_prefetch(&fPages[at / kPage][at % kPage]);
+    }
 
 private:
     // The text of a reading character as it was looked up, when it is short (the dictionary's readings are).
@@ -92,6 +99,13 @@ public:
     {
         const std::uint32_t at = static_cast<std::uint32_t>(index) - static_cast<std::uint32_t>(fStart);
         return at < fCount ? UTF32TextChar(fBlock.UTF16()[at]) : Fetch(index);
+    }
+    // The character at `index` when it was fetched already (with those before it), else U+0000: reading on
+    // without fetching.
+    UTF32TextChar Fetched(int32 index) const
+    {
+        const std::uint32_t at = static_cast<std::uint32_t>(index) - static_cast<std::uint32_t>(fStart);
+        return at < fCount ? UTF32TextChar(fBlock.UTF16()[at]) : UTF32TextChar(0);
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DocumentsArea.h"
+#include "RunsEdit.h"
 #include "core/Application.h"
 #include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
@@ -398,71 +399,8 @@ KeptOverrides::~KeptOverrides()
 
 namespace {
 
-// A lambda, so that the descent inlines it.
-constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; };
-
-// A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
-class RunBuffer {
-public:
-    explicit RunBuffer(std::size_t capacity) : fData(fPlace)
-    {
-        if (capacity > kInPlace) {
-            fMore.reserve(capacity);
-            fData = fMore.data();
-        }
-    }
-    RunBuffer(const RunBuffer&) = delete;
-    RunBuffer& operator=(const RunBuffer&) = delete;
-    bool empty() const { return fSize == 0; }
-    std::size_t size() const { return fSize; }
-    Run* data() { return fData; }
-    const Run* begin() const { return fData; }
-    const Run* end() const { return fData + fSize; }
-    const Run& front() const { return fData[0]; }
-    Run& back() { return fData[fSize - 1]; }
-    void push_back(const Run& run)
-    {
-        if (fData == fPlace && fSize < kInPlace) [[likely]] {
-            fData[fSize++] = run;
-            return;
-        }
-        PushOnHeap(run);
-    }
-    void append(const Run* r, std::size_t n)
-    {
-        for (std::size_t k = 0; k < n; ++k) push_back(r[k]);
-    }
-
-private:
-    // Past the runs held in place (all of them in use when the data is still there).
-    [[gnu::noinline]] void PushOnHeap(const Run& run)
-    {
-        if (fData == fPlace) fMore.assign(fPlace, fPlace + fSize);
-        fMore.push_back(run);
-        fData = fMore.data();
-        ++fSize;
-    }
-
-    static constexpr std::size_t kInPlace = 8;
-    union {
-        Run fPlace[kInPlace];  // uninitialised: written before it is read
-    };
-    std::vector<Run> fMore;
-    Run* fData;
-    std::size_t fSize = 0;
-};
-
-// Adds `run` to `out`, joined with the last run when they are alike; empty runs go.
-template <class Runs>
-[[gnu::always_inline]] inline void PushMerged(Runs& out, const Run& run)
-{
-    if (run.length <= 0) return;
-    if (!out.empty() && out.back().style == run.style && out.back().overrides == run.overrides) {
-        out.back().length += run.length;
-    } else {
-        out.push_back(run);
-    }
-}
+using runs_detail::PushMerged;
+using runs_detail::RunLength;
 
 void Collect(const RunList& runs, std::size_t from, std::size_t to, std::vector<Run>& out)
 {
@@ -572,113 +510,7 @@ void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(R
 
 bool RunsTransform(RunList& runs, int32 at, int32 count, FunctionRef<Run(const Run&)> change, RunsReplaced* replaced)
 {
-    if (count <= 0 || runs.empty()) return false;
-    const int32 end = at + count;
-    // One descent finds the first run touched and its leaf; the runs around it are read from that leaf when
-    // they lie in it (the usual case), from the list otherwise.
-    RunList::Place place;
-    const std::size_t first = runs.FindKey(std::max(at, 0), RunLength, &place);
-    if (first == runs.size()) return false;
-    const RunList::Chunk& leaf = place.leaf;
-    const auto firstStart = static_cast<int32>(place.before);
-    const std::size_t leafEnd = leaf.start + leaf.size;
-    std::size_t last = first;
-    for (int32 pos = firstStart + leaf.items[first - leaf.start].length; end > pos;) {
-        if (last + 1 == leafEnd) {
-            int32 lastStart = 0;
-            last = std::min(RunIndexAt(runs, end - 1, &lastStart), runs.size() - 1);
-            break;
-        }
-        pos += leaf.items[++last - leaf.start].length;
-    }
-    // The runs touched and their neighbours on either side, rewritten in one replacement: the parts outside
-    // [at, end) keep their attributes, the parts inside are changed, and alike neighbours are joined.
-    const std::size_t lo = first > 0 ? first - 1 : 0;
-    const std::size_t hi = std::min(runs.size(), last + 2);
-    RunBuffer copied(0);
-    const Run* old = nullptr;
-    if (lo >= leaf.start && hi <= leafEnd) {
-        old = leaf.items + (lo - leaf.start);
-    } else {
-        runs.ForEachChunk(lo, hi, [&](const Run* r, std::size_t n) { copied.append(r, n); });
-        old = copied.data();
-    }
-    const std::size_t oldSize = hi - lo;
-    // Puts `made` in place of the runs read; false when they are the runs read (the list and the nodes it shares
-    // are left alone).
-    auto put = [&](const Run* made, std::size_t size) {
-        if (size == oldSize && std::equal(made, made + size, old)) return false;
-        if (replaced) {
-            replaced->at = lo;
-            replaced->count = size;
-            replaced->old.assign(old, old + oldSize);
-        }
-        if (!runs.ReplaceInLeaf(place, lo, oldSize, made, size)) runs.Replace(lo, oldSize, made, size);
-        return true;
-    };
-    // The usual edit (a character or a word inside one run): the run split around the changed part, joined
-    // with its neighbours where they are alike, in a few runs held here.
-    const Run& r = leaf.items[first - leaf.start];
-    if (first == last && at >= firstStart && end <= firstStart + r.length) {
-        const Run to = change(r);
-        // Changed into what it is (a same-length change inside one run, mostly): the list stays as it is.
-        if (to.style == r.style && to.overrides == r.overrides) return false;
-        Run made[5];
-        std::size_t size = 0;
-        auto push = [&](int32 length, const Run& like) {
-            if (length <= 0) return;
-            if (size > 0 && made[size - 1].style == like.style && made[size - 1].overrides == like.overrides) {
-                made[size - 1].length += length;
-            } else {
-                made[size++] = Run{length, like.style, like.overrides};
-            }
-        };
-        if (lo < first) push(old[0].length, old[0]);
-        push(at - firstStart, r);
-        push(count, to);
-        push(firstStart + r.length - end, r);
-        if (hi > first + 1) push(old[oldSize - 1].length, old[oldSize - 1]);
-        return put(made, size);
-    }
-    int32 pos = firstStart - (lo < first ? old[0].length : 0);
-
-    // Runs alike before are alike after: each distinct set is changed once (the first few looked up in a
-    // short list, the rest in a map).
-    constexpr std::size_t kShort = 8;
-    struct Recent {
-        union {
-            std::pair<Run, Run> items[kShort];  // uninitialised: written before it is read
-        };
-        Recent() {}
-    } recent;
-    std::size_t held = 0;
-    std::map<std::pair<uint32, uint32>, Run> more;
-    auto changed = [&](const Run& r) -> Run {
-        for (std::size_t k = 0; k < held; ++k) {
-            const auto& [from, to] = recent.items[k];
-            if (from.style == r.style && from.overrides == r.overrides) return to;
-        }
-        if (held < kShort) {
-            new (&recent.items[held]) std::pair<Run, Run>(r, change(r));
-            return recent.items[held++].second;
-        }
-        auto [it, made] = more.try_emplace({r.style.Get(), r.overrides.Id()});
-        if (made) it->second = change(r);
-        return it->second;
-    };
-    RunBuffer out(oldSize + 2);
-    for (std::size_t k = 0; k < oldSize; ++k) {
-        const Run& r = old[k];
-        const int32 s = std::clamp(at, pos, pos + r.length), e = std::clamp(end, pos, pos + r.length);
-        PushMerged(out, Run{s - pos, r.style, r.overrides});
-        if (e > s) {
-            const Run to = changed(r);
-            PushMerged(out, Run{e - s, to.style, to.overrides});
-        }
-        PushMerged(out, Run{pos + r.length - e, r.style, r.overrides});
-        pos += r.length;
-    }
-    return put(out.data(), out.size());
+    return RunsTransformWith(runs, at, count, change, replaced);
 }
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)

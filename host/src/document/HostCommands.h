@@ -29,6 +29,12 @@ public:
     explicit HostActionOf(A&& action) : fAction(std::forward<A>(action))
     {
     }
+    // The action as `make()` returns it, made where it stays (not made aside and moved here).
+    struct Made {};
+    template <class Make>
+    HostActionOf(Made, Make& make) : fAction(make())
+    {
+    }
     ErrorCode Run(ICommand& cmd) override { return fAction(cmd); }
 
 private:
@@ -55,6 +61,25 @@ ICommand* MakeHostCommand(ClassID cls, const PMString& name, F&& action)
     if (!cmd) return nullptr;
     try {
         SetHostAction(cmd, new (room) Action(std::forward<F>(action)));
+    } catch (...) {
+        DropHostActionRoom(cmd);
+        cmd->Release();
+        throw;
+    }
+    return cmd;
+}
+
+// The same with the action that `make()` returns, made right in the command's room: an action holding what its
+// command was made from is written once, where the command reads it.
+template <class Make>
+ICommand* MakeHostCommandFrom(ClassID cls, const PMString& name, Make&& make)
+{
+    using Action = HostActionOf<std::invoke_result_t<Make&>>;
+    void* room = nullptr;
+    ICommand* cmd = NewHostCommand(cls, name, sizeof(Action), alignof(Action), &room);
+    if (!cmd) return nullptr;
+    try {
+        SetHostAction(cmd, new (room) Action(typename Action::Made{}, make));
     } catch (...) {
         DropHostActionRoom(cmd);
         cmd->Release();

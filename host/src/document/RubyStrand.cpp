@@ -10,6 +10,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "RunsEdit.h"
 #include "core/Application.h"
 #include "host/core/CreateObject.h"
 #include "host/document/IAdornments.h"
@@ -61,8 +62,6 @@ std::vector<int32> Boundaries(const Record& story)
 
 uint64 GroupAt(const RunList& runs, int32 index) { return RubyGroupAt(runs, index); }
 
-constexpr auto kRunLength = [](const RunMeasure& m) -> int64 { return m.length; };
-
 // Makes character `at` a group of its own by the cheapest edit there is: when it starts a run and follows a
 // stretch of one-character groups (or a group of one character), the stretch takes it and two runs change
 // their lengths. None when that is not the case (the caller numbers a new group for it); false when the
@@ -70,7 +69,7 @@ constexpr auto kRunLength = [](const RunMeasure& m) -> int64 { return m.length; 
 std::optional<bool> JoinStretch(RunList& runs, int32 at, RunsReplaced* replaced)
 {
     RunList::Place place;
-    const std::size_t k = runs.FindKey(at, kRunLength, &place);
+    const std::size_t k = runs.FindKey(at, runs_detail::RunLength, &place);
     if (k == runs.size()) return std::nullopt;
     const RunList::Chunk& leaf = place.leaf;
     const Run& here = leaf.items[k - leaf.start];
@@ -158,7 +157,7 @@ bool RubyGroupsEdit::operator()(RunList& runs, RunsReplaced* replaced) const
         if (const std::optional<bool> joined = JoinStretch(runs, fAt, replaced)) return *joined;
     }
     const UID group = fGroup;
-    return RunsTransform(runs, fAt, fCount, [group](const Run& run) { return Run{0, group, run.overrides}; }, replaced);
+    return RunsTransformWith(runs, fAt, fCount, [group](const Run& run) { return Run{0, group, run.overrides}; }, replaced);
 }
 
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)

@@ -739,9 +739,11 @@ ICommand* MakeApplyAttributesCmd(Document* doc, UID story, int32 start, int32 le
     // Made once: tools make one of these commands per character.
     static const PMString& kName = doc::KeptCommandName(PMString("Apply Attributes"));
     [[gnu::tls_model("initial-exec")]] thread_local KnownLists known;
-    ICommand* cmd = doc::MakeHostCommand(kApplyTextAttrCmdBoss, kName, [=, values = known.Of(*doc, *list)](ICommand&) {
-        if (!doc::DocumentsArea::Get().IsOpen(doc) || !values.generation) return kInvalidParameterError;
-        return ApplyOverrides(*doc, story, start, length, strand, values.set, values.checked ? &*values.checked : nullptr).code;
+    ICommand* cmd = doc::MakeHostCommandFrom(kApplyTextAttrCmdBoss, kName, [&] {
+        return [=, values = known.Of(*doc, *list)](ICommand&) {
+            if (!doc::DocumentsArea::Get().IsOpen(doc) || !values.generation) return kInvalidParameterError;
+            return ApplyOverrides(*doc, story, start, length, strand, values.set, values.checked ? &*values.checked : nullptr).code;
+        };
     });
     if (cmd) cmd->SetItemList(UIDList(UIDRef(doc, story)));
     return cmd;

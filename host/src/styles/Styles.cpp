@@ -6,6 +6,7 @@
 #include "StyleModel.h"
 #include "document/Limits.h"
 #include "document/RubyStrand.h"
+#include "document/RunsEdit.h"
 
 namespace host::styles {
 
@@ -560,7 +561,7 @@ Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
     auto change = [&](const doc::Run& run) {
         return doc::Run{0, run.style, covered(run.overrides) ? set : doc::Overrides::Merged(run.overrides, set)};
     };
-    auto edit = [&](doc::RunList& runs, doc::RunsReplaced* replaced) { return doc::RunsTransform(runs, at, count, change, replaced); };
+    auto edit = [&](doc::RunList& runs, doc::RunsReplaced* replaced) { return doc::RunsTransformWith(runs, at, count, change, replaced); };
     if (strand == kCharAttrStrandBoss) {
         // The ruby strand follows the character strand in the same change of the story.
         const doc::RubyGroupsEdit ruby(*story, at, count, checked ? checked->ruby : doc::RubyEffectOf(set.Map()));
