@@ -63,6 +63,21 @@ inline void FetchLine(const void* p)
 #endif
 }
 
+// Copies n elements that do not overlap: the few an edit writes (up to four) one by one, where a call of memcpy
+// would cost more than the copy; more with memcpy.
+template <class T>
+[[gnu::always_inline]] inline void CopyElements(T* to, const T* from, std::size_t n)
+{
+    switch (n) {
+        case 4: to[3] = from[3]; [[fallthrough]];
+        case 3: to[2] = from[2]; [[fallthrough]];
+        case 2: to[1] = from[1]; [[fallthrough]];
+        case 1: to[0] = from[0]; [[fallthrough]];
+        case 0: return;
+        default: std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(T));
+    }
+}
+
 // Constructs a `N` in memory from `Memory`, which goes back if the constructor throws.
 template <class N, class Memory>
 N* NewNode()
@@ -1302,15 +1317,16 @@ private:
         // a shared one leaves the original, and `data` in it, as it was).
         alignas(T) unsigned char own[sizeof(T) * kLeafMax];
         if (n > 0 && std::less_equal<const T*>()(m->items, data) && std::less<const T*>()(data, m->items + kLeafMax)) {
-            std::memcpy(own, static_cast<const void*>(data), n * sizeof(T));
+            persistent_detail::CopyElements(reinterpret_cast<T*>(own), data, n);
             data = reinterpret_cast<const T*>(own);
         }
         const M removed = SumOf(m->items + pos, erase);
         const M added = SumOf(data, n);
-        if (n != erase) {  // the tail moves only when the edit changes the length
-            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, (m->n - pos - erase) * sizeof(T));
+        const std::size_t tail = m->n - pos - erase;
+        if (n != erase && tail > 0) {  // the tail moves only when the edit changes the length
+            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, tail * sizeof(T));
         }
-        std::copy(data, data + n, m->items + pos);
+        persistent_detail::CopyElements(m->items + pos, data, n);
         m->n = static_cast<uint16_t>(m->n - erase + n);
         m->count = m->n;
         bool remeasure = true;
