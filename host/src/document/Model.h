@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
-#include <boost/container/small_vector.hpp>
 
 #include "host/base/FunctionRef.h"
 #include "host/base/PMMatrix.h"
@@ -194,10 +193,46 @@ void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with);
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
 // What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood
 // (equal lists again by putting `old` back over them).
+// Runs kept as they were: the few an edit replaces (three, mostly) held in place and copied one by one, more on
+// the heap.
+class KeptRuns {
+public:
+    KeptRuns() {}
+    KeptRuns(const KeptRuns& other) { assign(other.data(), other.data() + other.size()); }
+    KeptRuns(KeptRuns&& other) noexcept : fSize(other.fSize), fMore(std::move(other.fMore))
+    {
+        if (fSize <= kInPlace) persistent_detail::CopyElements(fPlace, other.fPlace, fSize);
+    }
+    KeptRuns& operator=(const KeptRuns& other)
+    {
+        if (this != &other) assign(other.data(), other.data() + other.size());
+        return *this;
+    }
+    void assign(const Run* from, const Run* to)
+    {
+        const auto n = static_cast<std::size_t>(to - from);
+        fSize = n;
+        if (n <= kInPlace) {
+            persistent_detail::CopyElements(fPlace, from, n);
+        } else {
+            fMore.assign(from, to);
+        }
+    }
+    const Run* data() const { return fSize <= kInPlace ? fPlace : fMore.data(); }
+    std::size_t size() const { return fSize; }
+
+private:
+    static constexpr std::size_t kInPlace = 3;
+    union {
+        Run fPlace[kInPlace];  // uninitialised: written before it is read
+    };
+    std::size_t fSize = 0;
+    std::vector<Run> fMore;
+};
 struct RunsReplaced {
     std::size_t at = 0;
     std::size_t count = 0;
-    boost::container::small_vector<Run, 3> old;
+    KeptRuns old;
 };
 // The same with the change given as the new style and overrides of a run (its length is ignored). With
 // `replaced`, says what it replaced; false when the list is left as it was.
