@@ -145,8 +145,9 @@ TEST(PersistentSeqTest, PositionsByMeasure)
 TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone)
 {
     // Edits placed by FindKey and made along the way it found: in place, splitting a full leaf, or (when the
-    // leaf's parent is full or the edit leaves the leaf) refused and made by Replace. Runs of left-to-right
-    // edits fill leaves one after another; random ones land anywhere. Copies are taken between edits and between
+    // leaf's parent is full or the edit leaves the leaf) refused and made by Replace; and elements written over
+    // as many that measure the same (reversed), refused where a copy shares the way. Runs of left-to-right edits
+    // fill leaves one after another; random ones land anywhere. Copies are taken between edits and between
     // finding a place and editing there.
     const auto key = [](const SumMeasure& m) { return m.sum; };
     for (const uint32_t seed : {1u, 2u}) {
@@ -154,7 +155,7 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
         std::vector<uint32_t> ref(3000, 1);
         Seq seq(ref);
         std::vector<std::pair<Seq, std::vector<uint32_t>>> kept;
-        int inLeaf = 0, refused = 0;
+        int inLeaf = 0, refused = 0, overwritten = 0, overwriteRefused = 0;
         for (int step = 0; step < 6000; ++step) {
             const int64_t total = seq.Measure().sum;
             const int64_t k = step % 3 == 0 ? static_cast<int64_t>(rng() % static_cast<uint64_t>(total)) : (step * 7) % total;
@@ -165,11 +166,18 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
             const std::size_t erase = std::min<std::size_t>(ref.size() - at, rng() % 3);
             std::vector<uint32_t> data(rng() % 5 == 0 ? 40 : 1 + rng() % 3);
             for (auto& v : data) v = rng() % 3;
+            const bool overwrite = erase > 0 && rng() % 4 == 0;
+            if (overwrite) data.assign(ref.rbegin() + static_cast<std::ptrdiff_t>(ref.size() - at - erase), ref.rend() - static_cast<std::ptrdiff_t>(at));
             // A copy taken after the way was found shares the nodes on it: the edit leaves it as it was.
-            if (rng() % 50 == 0) kept.emplace_back(seq, ref);
-            if (seq.ReplaceInLeaf(place, at, erase, data.data(), data.size())) {
+            if (rng() % (overwrite ? 5 : 50) == 0) kept.emplace_back(seq, ref);
+            bool done = false;
+            if (overwrite) {
+                done = seq.OverwriteInLeaf(place, at, data.data(), data.size());
+                ++(done ? overwritten : overwriteRefused);
+            }
+            if (!done && seq.ReplaceInLeaf(place, at, erase, data.data(), data.size())) {
                 ++inLeaf;
-            } else {
+            } else if (!done) {
                 ++refused;
                 seq.Replace(at, erase, data.data(), data.size());
             }
@@ -182,6 +190,8 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
         for (const auto& [copy, copyRef] : kept) ExpectSame(copy, copyRef);
         EXPECT_GT(inLeaf, 0);
         EXPECT_GT(refused, 0);
+        EXPECT_GT(overwritten, 0);
+        EXPECT_GT(overwriteRefused, 0);
     }
 }
 

@@ -767,6 +767,27 @@ public:
         return true;
     }
 
+    // Overwrites [at, at + n) in the leaf of `place` (found by FindKey on the list as it is now) with data[0, n),
+    // where the caller knows that the elements written measure as much together as those they replace: no count
+    // or measure above the leaf changes. False (nothing done) when the range is not in that leaf or a node on the
+    // way is shared.
+    bool OverwriteInLeaf(const Place& place, std::size_t at, const T* data, std::size_t n)
+    {
+        const Chunk& leaf = place.leaf;
+        if (!leaf.items || place.depth > Place::kMaxDepth || at < leaf.start || at + n > leaf.start + leaf.size) return false;
+        assert(Leads(place) && "OverwriteInLeaf: the place was not found on this list as it is now");
+        if (place.leafNode->refs != 1) return false;
+        for (std::size_t d = 0; d < place.depth; ++d) {
+            if (place.nodes[d]->refs != 1) return false;
+        }
+        T* items = const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode))->items + (at - leaf.start);
+        if constexpr (std::equality_comparable<M>) {
+            assert(SumOf(items, n) == SumOf(data, n) && "OverwriteInLeaf: the elements written measure otherwise");
+        }
+        persistent_detail::CopyElements(items, data, n);
+        return true;
+    }
+
     // Whether the place's way leads from the root, through a parent of the width it names, to the leaf it names
     // holding as many elements from the index it names.
     bool Leads(const Place& place) const

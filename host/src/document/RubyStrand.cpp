@@ -102,6 +102,9 @@ std::optional<bool> JoinStretch(RunList& runs, int32 at, RunsReplaced* replaced)
         replaced->count = size;
         replaced->old.assign(leaf.items + (from - leaf.start), leaf.items + (from - leaf.start) + erase);
     }
+    // The stretch longer by the character and the run after it shorter (the usual case): the same lengths and
+    // styles in all, written over the two runs.
+    if (size == erase && runs.OverwriteInLeaf(place, from, made, size)) return true;
     if (!runs.ReplaceInLeaf(place, from, erase, made, size)) runs.Replace(from, erase, made, size);
     return true;
 }
