@@ -168,6 +168,14 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
             for (auto& v : data) v = rng() % 3;
             const bool overwrite = erase > 0 && rng() % 4 == 0;
             if (overwrite) data.assign(ref.rbegin() + static_cast<std::ptrdiff_t>(ref.size() - at - erase), ref.rend() - static_cast<std::ptrdiff_t>(at));
+            // Or one of them split in two that add up to it: one element more, measuring the same all the same.
+            const bool split = !overwrite && erase > 0 && ref[at] >= 2 && rng() % 4 == 0;
+            if (split) {
+                data.assign(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
+                const uint32_t part = 1 + rng() % (data[0] - 1);
+                data.insert(data.begin(), part);
+                data[1] -= part;
+            }
             // A copy taken after the way was found shares the nodes on it: the edit leaves it as it was.
             if (rng() % (overwrite ? 5 : 50) == 0) kept.emplace_back(seq, ref);
             bool done = false;
@@ -175,7 +183,7 @@ TEST(PersistentSeqTest, EditsFollowingTheWayFoundMatchAVectorAndLeaveCopiesAlone
                 done = seq.OverwriteInLeaf(place, at, data.data(), data.size());
                 ++(done ? overwritten : overwriteRefused);
             }
-            if (!done && seq.ReplaceInLeaf(place, at, erase, data.data(), data.size())) {
+            if (!done && seq.ReplaceInLeaf(place, at, erase, data.data(), data.size(), split)) {
                 ++inLeaf;
             } else if (!done) {
                 ++refused;

@@ -737,8 +737,10 @@ public:
     // the list as it is now), following the way found: the leaf is changed in place, or split in two when it
     // overflows and its parent has room. False (nothing done) when the edit needs more than that.
     // A place found before the list last changed, or on another list, is a caller's fault that debug builds stop
-    // at.
-    bool ReplaceInLeaf(const Place& place, std::size_t at, std::size_t erase, const T* data, std::size_t n)
+    // at. `sameMeasure`: the caller knows that data[0, n) measures as much as the elements it replaces (the
+    // measures are then not summed to find out).
+    bool ReplaceInLeaf(const Place& place, std::size_t at, std::size_t erase, const T* data, std::size_t n,
+                       bool sameMeasure = false)
     {
         const Chunk& leaf = place.leaf;
         if (!leaf.items || place.depth > Place::kMaxDepth) return false;
@@ -760,9 +762,9 @@ public:
         if (owned) {
             const auto above = [&place](std::size_t d) { return const_cast<Inner*>(static_cast<const Inner*>(place.nodes[d])); };
             EditLeafOf(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), above, place.way, place.depth, at - leaf.start,
-                       erase, data, n);
+                       erase, data, n, sameMeasure);
         } else {
-            EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n);
+            EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n, sameMeasure);
         }
         return true;
     }
@@ -1314,7 +1316,8 @@ private:
     // copied where shared), then the nodes above the leaf take its new count and measure, lowest first: the
     // count by the difference, the measure where it changed (an edit that keeps the leaf's length and measure,
     // such as a run made longer at the cost of the next, leaves the nodes above as they are).
-    static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+    static void EditLeaf(Ref& ref, const uint8_t* way, std::size_t pos, std::size_t erase, const T* data, std::size_t n,
+                         bool sameMeasure = false)
     {
         constexpr std::size_t kMaxSteps = 32;  // no tree of 16-way nodes is this high
         Inner* above[kMaxSteps];               // written before it is read
@@ -1326,13 +1329,14 @@ private:
             above[depth] = in;
             node = Mutable(in->child[way[depth++]]);
         }
-        EditLeafOf(static_cast<Leaf*>(node), [&above](std::size_t d) { return above[d]; }, way, depth, pos, erase, data, n);
+        EditLeafOf(static_cast<Leaf*>(node), [&above](std::size_t d) { return above[d]; }, way, depth, pos, erase, data, n,
+                   sameMeasure);
     }
     // The edit of EditLeaf once the way is this tree's own: `m` the leaf, above(d) for d in [0, depth) the nodes
     // from the top down to its parent, way[d] the child of above(d) on the way.
     template <class Above>
     static void EditLeafOf(Leaf* m, Above above, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase,
-                           const T* data, std::size_t n)
+                           const T* data, std::size_t n, bool sameMeasure = false)
     {
         // Elements read from this very leaf are copied out before it changes under them (a leaf copied above from
         // a shared one leaves the original, and `data` in it, as it was).
@@ -1341,8 +1345,16 @@ private:
             persistent_detail::CopyElements(reinterpret_cast<T*>(own), data, n);
             data = reinterpret_cast<const T*>(own);
         }
-        const M removed = SumOf(m->items + pos, erase);
-        const M added = SumOf(data, n);
+        bool remeasure = false;
+        M removed{}, added{};
+        if (!sameMeasure) {
+            removed = SumOf(m->items + pos, erase);
+            added = SumOf(data, n);
+            remeasure = true;
+            if constexpr (std::equality_comparable<M>) remeasure = !(removed == added);
+        } else if constexpr (std::equality_comparable<M>) {
+            assert(SumOf(m->items + pos, erase) == SumOf(data, n) && "EditLeafOf: the elements written measure otherwise");
+        }
         const std::size_t tail = m->n - pos - erase;
         if (n != erase && tail > 0) {  // the tail moves only when the edit changes the length
             std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, tail * sizeof(T));
@@ -1350,8 +1362,6 @@ private:
         persistent_detail::CopyElements(m->items + pos, data, n);
         m->n = static_cast<uint16_t>(m->n - erase + n);
         m->count = m->n;
-        bool remeasure = true;
-        if constexpr (std::equality_comparable<M>) remeasure = !(removed == added);
         if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->items, m->n); });
         if (n == erase && !remeasure) return;
         const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(erase);

@@ -117,16 +117,16 @@ bool RunsTransformWith(RunList& runs, int32 at, int32 count, Change&& change, Ru
         old = copied.data();
     }
     const std::size_t oldSize = hi - lo;
-    // Puts `made` in place of the runs read; false when they are the runs read (the list and the nodes it shares
-    // are left alone).
-    auto put = [&](const Run* made, std::size_t size) {
+    // Puts `made` in place of the runs read (`sameMeasure`: they measure as much); false when they are the runs
+    // read (the list and the nodes it shares are left alone).
+    auto put = [&](const Run* made, std::size_t size, bool sameMeasure) {
         if (size == oldSize && std::equal(made, made + size, old)) return false;
         if (replaced) {
             replaced->at = lo;
             replaced->count = size;
             replaced->old.assign(old, old + oldSize);
         }
-        if (!runs.ReplaceInLeaf(place, lo, oldSize, made, size)) runs.Replace(lo, oldSize, made, size);
+        if (!runs.ReplaceInLeaf(place, lo, oldSize, made, size, sameMeasure)) runs.Replace(lo, oldSize, made, size);
         return true;
     };
     // The usual edit (a character or a word inside one run): the run split around the changed part, joined
@@ -153,7 +153,8 @@ bool RunsTransformWith(RunList& runs, int32 at, int32 count, Change&& change, Ru
         push(count, to.style, to.overrides);
         push(firstStart + r.length - end, r.style, r.overrides);
         if (hi > first + 1) push(old[oldSize - 1].length, old[oldSize - 1].style, old[oldSize - 1].overrides);
-        return put(made, size);
+        // The same lengths in all, and the same styles when the change kept the run's: the same measure.
+        return put(made, size, to.style == r.style);
     }
     int32 pos = firstStart - (lo < first ? old[0].length : 0);
 
@@ -193,7 +194,7 @@ bool RunsTransformWith(RunList& runs, int32 at, int32 count, Change&& change, Ru
         runs_detail::PushMerged(out, Run{pos + r.length - e, r.style, r.overrides});
         pos += r.length;
     }
-    return put(out.data(), out.size());
+    return put(out.data(), out.size(), false);
 }
 
 }  // namespace host::doc
