@@ -986,6 +986,29 @@ TEST(StoryTextTest, SharedEditsCopyOnlyThePathOfTheEdit)
     EXPECT_EQ(before.substr(), ref);
 }
 
+// Stretches of `was` against `now` (texts of one length) are in order, apart, each starting and ending at a
+// difference, and cover every difference; `was`'s characters put into `now` give `was` back.
+void ExpectStretchesOf(const std::u32string& was, const std::u32string& now,
+                       const std::vector<std::pair<std::size_t, std::u32string>>& stretches)
+{
+    ASSERT_EQ(was.size(), now.size());
+    std::size_t covered = 0;
+    std::u32string rebuilt = now;
+    for (const auto& [at, chars] : stretches) {
+        ASSERT_GE(at, covered);
+        ASSERT_FALSE(chars.empty());
+        ASSERT_LE(at + chars.size(), was.size());
+        EXPECT_NE(was[at], now[at]);
+        EXPECT_NE(was[at + chars.size() - 1], now[at + chars.size() - 1]);
+        EXPECT_EQ(chars, was.substr(at, chars.size()));
+        for (std::size_t i = covered; i < at; ++i) ASSERT_EQ(was[i], now[i]) << "a difference at " << i << " left out";
+        rebuilt.replace(at, chars.size(), chars);
+        covered = at + chars.size();
+    }
+    for (std::size_t i = covered; i < was.size(); ++i) ASSERT_EQ(was[i], now[i]) << "a difference at " << i << " left out";
+    EXPECT_EQ(rebuilt, was);
+}
+
 // The stretches ForEachDifference reports, as (at, the first text's characters there).
 std::vector<std::pair<std::size_t, std::u32string>> DifferencesOf(const StoryText& a, const StoryText& b, std::size_t join, bool* sameShape)
 {
@@ -1021,22 +1044,55 @@ TEST(StoryTextTest, DifferencesOfTextsOfOneShapeAreTheStretchesThatChanged)
         }
         const auto stretches = DifferencesOf(before, after, 2, &sameShape);
         ASSERT_TRUE(sameShape);
-        // In order, apart, each starting and ending at a difference, covering every difference; the first
-        // text's characters put into the second give back the first.
-        std::size_t covered = 0;
-        std::u32string rebuilt = afterRef;
-        for (const auto& [at, chars] : stretches) {
-            ASSERT_GE(at, covered);
-            ASSERT_FALSE(chars.empty());
-            EXPECT_NE(ref[at], afterRef[at]);
-            EXPECT_NE(ref[at + chars.size() - 1], afterRef[at + chars.size() - 1]);
-            EXPECT_EQ(chars, ref.substr(at, chars.size()));
-            for (std::size_t i = covered; i < at; ++i) ASSERT_EQ(ref[i], afterRef[i]) << "a difference at " << i << " left out";
-            rebuilt.replace(at, chars.size(), chars);
-            covered = at + chars.size();
+        ExpectStretchesOf(ref, afterRef, stretches);
+    }
+}
+
+// Texts of one shape made from each other by edits, as the history compares them: whichever was copied from
+// which, and whatever was written in place on either side since, the stretches are every difference.
+TEST(StoryTextTest, DifferencesFollowEditsOnEitherSideOfACopy)
+{
+    std::u32string ref(3000, U'a');
+    for (std::size_t i = 0; i < ref.size(); ++i) ref[i] = U'a' + static_cast<char32_t>(i * 7 % 26);
+    struct Case {
+        const char* name;
+        std::function<void(StoryText& a, StoryText& b)> edit;  // b starts as a copy of a
+    };
+    const std::vector<Case> cases{
+        {"the copy written at two places of one leaf", [](StoryText&, StoryText& b) { b.replace(10, 1, U"X").replace(90, 2, U"YZ"); }},
+        {"the original written in place once the copy took its own leaf",
+         [](StoryText& a, StoryText& b) {
+             b.replace(100, 1, U"X");
+             a.replace(150, 1, U"Y");
+         }},
+        {"the original written where the copy was", [](StoryText& a, StoryText& b) {
+             b.replace(100, 1, U"X");
+             a.replace(100, 1, U"Y");
+         }},
+        {"a character out of one leaf of the copy and one in (its length as before)",
+         [](StoryText&, StoryText& b) { b.erase(40, 1).insert(10, U"Z"); }},
+        {"the same, then a character typed over", [](StoryText&, StoryText& b) { b.erase(40, 1).insert(10, U"Z").replace(20, 1, U"W"); }},
+        {"a copy of the copy written", [](StoryText&, StoryText& b) {
+             b.replace(10, 1, U"X");
+             StoryText c = b;
+             c.replace(30, 1, U"Y");
+             b = c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoryText a{std::u32string_view(ref)};
+        StoryText b = a;
+        c.edit(a, b);
+        const std::u32string aRef = a.substr(), bRef = b.substr();
+        ASSERT_NE(aRef, bRef);
+        for (const bool aFirst : {true, false}) {
+            bool sameShape = false;
+            const auto stretches = aFirst ? DifferencesOf(a, b, 2, &sameShape) : DifferencesOf(b, a, 2, &sameShape);
+            ASSERT_TRUE(sameShape);
+            if (aFirst) ExpectStretchesOf(aRef, bRef, stretches);
+            else ExpectStretchesOf(bRef, aRef, stretches);
         }
-        for (std::size_t i = covered; i < ref.size(); ++i) ASSERT_EQ(ref[i], afterRef[i]) << "a difference at " << i << " left out";
-        EXPECT_EQ(rebuilt, ref);
     }
 }
 

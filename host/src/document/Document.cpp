@@ -90,6 +90,12 @@ persistent_detail::LeafList& LeafListing<Run>::Leaves()
     return leaves;
 }
 
+uint64_t persistent_detail::TakeLeafVersions(uint64_t n)
+{
+    static constinit std::atomic<uint64_t> next{1};
+    return next.fetch_add(n, std::memory_order_relaxed);
+}
+
 // The interned sets, numbered by their handles, found by a flat key (class, value length, value bytes per
 // entry), so that looking one up compares one block of bytes instead of walking two maps; the key of a query is
 // written into one buffer that is reused. Both look-up tables are open-addressed arrays holding the hash beside

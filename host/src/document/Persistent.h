@@ -160,6 +160,35 @@ struct LeafListing {
     static constexpr bool kListed = false;
 };
 
+namespace persistent_detail {
+// `n` ids for the contents of leaves, unique in the process, from the one returned on (never 0).
+uint64_t TakeLeafVersions(uint64_t n);
+
+// An id for a leaf's contents, never given before (taken from the process's ids a batch at a time).
+inline uint64_t NewLeafVersion()
+{
+    constexpr uint64_t kBatch = 4096;
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = TakeLeafVersions(kBatch);
+        end = next + kBatch;
+    }
+    return next++;
+}
+}  // namespace persistent_detail
+
+// Element types whose sequences' leaves know the leaf they were copied from and where they were written since,
+// so that a sequence compared with one it was made from by edits in place reads only what the edits wrote (see
+// ForEachDifference): the characters of a text, which the history compares with the text after each change.
+template <class T>
+struct LeafLineage {
+    static constexpr bool kKept = false;
+};
+template <>
+struct LeafLineage<char32_t> {
+    static constexpr bool kKept = true;
+};
+
 // A copy-on-write B+tree sequence of trivially copyable T. Every node keeps its element count and the sum of
 // the measure M of its elements (M: default-constructed zero, `+`, static `M::Of(const T&)`), so that
 // positions by index or by measure are found in O(log n).
@@ -169,7 +198,9 @@ class PersistentSeq {
     static_assert(std::is_trivially_copyable_v<M>, "measures are copied as raw arrays");
 
 public:
-    static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, 1024 / sizeof(T));
+    // About 1 KiB of elements a leaf; a leaf that keeps its lineage holds a few less, so that it takes as much
+    // memory as another (see Leaf).
+    static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, (1024 - (LeafLineage<T>::kKept ? 8 : 0)) / sizeof(T));
     static constexpr std::size_t kFan = 16;
 
 private:
@@ -187,8 +218,24 @@ private:
         Node* next = nullptr;
     };
     struct NoListing {};
+    // What a leaf was copied from (see LeafLineage): `version` names its contents (a new one whenever they
+    // change), `origin` the version of the leaf it was copied from (0: none, or no longer known once an edit
+    // changed its length), and the range [from, to) holds every element written since the copy.
+    struct Lineage {
+        uint64_t version = 0;
+        uint64_t origin = 0;
+    };
+    struct EditRange {
+        uint16_t from = kLeafMax;
+        uint16_t to = 0;
+    };
+    struct NoLineage {};
+    static constexpr bool kLineage = LeafLineage<T>::kKept;
     struct Leaf : Node {
         [[no_unique_address]] std::conditional_t<LeafListing<T>::kListed, Listing, NoListing> listing;
+        // The range first: it fits in what the node leaves over at its end.
+        [[no_unique_address]] std::conditional_t<kLineage, EditRange, NoLineage> written;
+        [[no_unique_address]] std::conditional_t<kLineage, Lineage, NoLineage> lineage;
         // Left uninitialised: a leaf is filled (copied into) right after it is made.
         union {
             T items[kLeafMax];
@@ -200,6 +247,9 @@ private:
             this->count = this->n;
         }
     };
+    // Memory is handed out in steps of the largest alignment.
+    static constexpr std::size_t Steps(std::size_t bytes) { return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t); }
+    static_assert(!kLineage || Steps(sizeof(Leaf)) <= Steps(sizeof(Node) + 1024), "a leaf that keeps its lineage takes no more memory");
     // The measure of a span: by the measure's own `Sum(items, n)` where it has one (a faster loop).
     static M SumOf(const T* items, std::size_t n)
     {
@@ -246,7 +296,23 @@ private:
         auto* leaf = persistent_detail::NewNode<Leaf, Memory>();
         leaf->leaf = true;
         if constexpr (LeafListing<T>::kListed) List(leaf);
+        if constexpr (kLineage) leaf->lineage.version = persistent_detail::NewLeafVersion();
         return leaf;
+    }
+    // A leaf's elements [from, to) were written in place, its length changed when not `sameLength`.
+    static void Wrote(Leaf* leaf, std::size_t from, std::size_t to, bool sameLength)
+    {
+        if constexpr (kLineage) {
+            Lineage& l = leaf->lineage;
+            l.version = persistent_detail::NewLeafVersion();
+            if (!sameLength) {
+                l.origin = 0;
+            } else if (from < to) {
+                EditRange& w = leaf->written;
+                w.from = static_cast<uint16_t>(std::min<std::size_t>(w.from, from));
+                w.to = static_cast<uint16_t>(std::max<std::size_t>(w.to, to));
+            }
+        }
     }
     static Listing& ListingOf(void* node) { return static_cast<Leaf*>(static_cast<Node*>(node))->listing; }
     static void List(Leaf* leaf)
@@ -278,6 +344,7 @@ private:
             Leaf* copy = NewLeaf();
             const auto* src = static_cast<const Leaf*>(node);
             std::copy(src->items, src->items + src->n, copy->items);
+            if constexpr (kLineage) copy->lineage.origin = src->lineage.version;
             copy->n = src->n;
             copy->count = src->count;
             copy->measure = src->measure;
@@ -393,6 +460,7 @@ private:
                 if (n > erase) std::move_backward(m->items + at + erase, m->items + m->n, m->items + size);
                 else std::move(m->items + at + erase, m->items + m->n, m->items + at + n);
                 std::copy(data, data + n, m->items + at);
+                Wrote(m, at, at + n, n == erase);
                 m->n = static_cast<uint16_t>(size);
                 m->Sum();
                 out.push_back(std::move(ref));
@@ -787,6 +855,7 @@ public:
             assert(SumOf(items, n) == SumOf(data, n) && "OverwriteInLeaf: the elements written measure otherwise");
         }
         persistent_detail::CopyElements(items, data, n);
+        Wrote(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), at - leaf.start, at - leaf.start + n, true);
         return true;
     }
 
@@ -1214,9 +1283,25 @@ private:
         if (x->leaf) {
             const T* xs = static_cast<const Leaf*>(x)->items;
             const T* ys = static_cast<const Leaf*>(y)->items;
-            const std::size_t n = x->n;
+            std::size_t i = 0, n = x->n;
+            if constexpr (kLineage) {
+                // One leaf copied from the other as it still is: they differ only where the copy was written.
+                const auto* lx = static_cast<const Leaf*>(x);
+                const auto* ly = static_cast<const Leaf*>(y);
+                const Leaf* copy = ly->lineage.origin != 0 && ly->lineage.origin == lx->lineage.version   ? ly
+                                   : lx->lineage.origin != 0 && lx->lineage.origin == ly->lineage.version ? lx
+                                                                                                          : nullptr;
+                if (copy) {
+                    const std::size_t from = std::min<std::size_t>(copy->written.from, n);
+                    const std::size_t to = std::min<std::size_t>(copy->written.to, n);
+                    assert(std::equal(xs, xs + from, ys) && (to <= from || std::equal(xs + to, xs + n, ys + to)) &&
+                           "Differences: a leaf was written outside what its lineage says");
+                    i = from;
+                    n = to;
+                }
+            }
             constexpr std::size_t kBlock = std::max<std::size_t>(1, 64 / sizeof(T));
-            for (std::size_t i = 0; i < n;) {
+            for (; i < n;) {
                 if constexpr (std::has_unique_object_representations_v<T>) {
                     // Equal stretches are passed over a block at a time, by the library's vectorised compare.
                     while (i + kBlock <= n && std::memcmp(xs + i, ys + i, kBlock * sizeof(T)) == 0) i += kBlock;
@@ -1360,6 +1445,7 @@ private:
             std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, tail * sizeof(T));
         }
         persistent_detail::CopyElements(m->items + pos, data, n);
+        Wrote(m, pos, pos + n, n == erase);
         m->n = static_cast<uint16_t>(m->n - erase + n);
         m->count = m->n;
         if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->items, m->n); });
