@@ -93,7 +93,9 @@ persistent_detail::LeafList& LeafListing<Run>::Leaves()
 uint64_t persistent_detail::TakeLeafVersions(uint64_t n)
 {
     static constinit std::atomic<uint64_t> next{1};
-    return next.fetch_add(n, std::memory_order_relaxed);
+    const uint64_t first = next.fetch_add(n, std::memory_order_relaxed);
+    // Once all are taken, new leaves have none: they are compared whole.
+    return first + n <= kLeafVersions ? first : 0;
 }
 
 // The interned sets, numbered by their handles, found by a flat key (class, value length, value bytes per

@@ -161,17 +161,23 @@ struct LeafListing {
 };
 
 namespace persistent_detail {
-// `n` ids for the contents of leaves, unique in the process, from the one returned on (never 0).
+// Ids for the contents of leaves are below this.
+inline constexpr uint64_t kLeafVersions = uint64_t(1) << 48;
+
+// `n` ids for the contents of leaves, unique in the process, from the one returned on; 0 (none) once there are
+// no more.
 uint64_t TakeLeafVersions(uint64_t n);
 
-// An id for a leaf's contents, never given before (taken from the process's ids a batch at a time).
+// An id for a leaf's contents, never given before (taken from the process's ids a batch at a time), or 0 (none)
+// once there are no more.
 inline uint64_t NewLeafVersion()
 {
     constexpr uint64_t kBatch = 4096;
     thread_local uint64_t next = 0, end = 0;
     if (next == end) {
         next = TakeLeafVersions(kBatch);
-        end = next + kBatch;
+        end = next == 0 ? 0 : next + kBatch;
+        if (next == 0) return 0;
     }
     return next++;
 }
@@ -198,9 +204,7 @@ class PersistentSeq {
     static_assert(std::is_trivially_copyable_v<M>, "measures are copied as raw arrays");
 
 public:
-    // About 1 KiB of elements a leaf; a leaf that keeps its lineage holds a few less, so that it takes as much
-    // memory as another (see Leaf).
-    static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, (1024 - (LeafLineage<T>::kKept ? 8 : 0)) / sizeof(T));
+    static constexpr std::size_t kLeafMax = std::max<std::size_t>(16, 1024 / sizeof(T));
     static constexpr std::size_t kFan = 16;
 
 private:
@@ -208,7 +212,9 @@ private:
         uint32_t refs = 0;
         bool leaf = true;
         uint16_t n = 0;  // elements (leaf) or children (inner)
-        std::size_t count = 0;
+        // Elements below; a sequence whose leaves keep their lineage counts in 32 bits (its leaf then takes no
+        // more memory for the lineage).
+        std::conditional_t<LeafLineage<T>::kKept, uint32_t, std::size_t> count = 0;
         M measure{};
         static void Destroy(Node* node);
     };
@@ -222,19 +228,15 @@ private:
     // change), `origin` the version of the leaf it was copied from (0: none, or no longer known once an edit
     // changed its length), and the range [from, to) holds every element written since the copy.
     struct Lineage {
-        uint64_t version = 0;
-        uint64_t origin = 0;
-    };
-    struct EditRange {
-        uint16_t from = kLeafMax;
-        uint16_t to = 0;
+        uint64_t version : 48 = 0;
+        uint64_t from : 16 = kLeafMax;
+        uint64_t origin : 48 = 0;
+        uint64_t to : 16 = 0;
     };
     struct NoLineage {};
     static constexpr bool kLineage = LeafLineage<T>::kKept;
     struct Leaf : Node {
         [[no_unique_address]] std::conditional_t<LeafListing<T>::kListed, Listing, NoListing> listing;
-        // The range first: it fits in what the node leaves over at its end.
-        [[no_unique_address]] std::conditional_t<kLineage, EditRange, NoLineage> written;
         [[no_unique_address]] std::conditional_t<kLineage, Lineage, NoLineage> lineage;
         // Left uninitialised: a leaf is filled (copied into) right after it is made.
         union {
@@ -249,7 +251,8 @@ private:
     };
     // Memory is handed out in steps of the largest alignment.
     static constexpr std::size_t Steps(std::size_t bytes) { return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t); }
-    static_assert(!kLineage || Steps(sizeof(Leaf)) <= Steps(sizeof(Node) + 1024), "a leaf that keeps its lineage takes no more memory");
+    static_assert(!kLineage || Steps(sizeof(Leaf)) <= Steps(sizeof(Node) + sizeof(std::size_t) - sizeof(uint32_t) + sizeof(T) * kLeafMax),
+                  "a leaf that keeps its lineage takes no more memory than one with a full count and no lineage");
     // The measure of a span: by the measure's own `Sum(items, n)` where it has one (a faster loop).
     static M SumOf(const T* items, std::size_t n)
     {
@@ -308,9 +311,8 @@ private:
             if (!sameLength) {
                 l.origin = 0;
             } else if (from < to) {
-                EditRange& w = leaf->written;
-                w.from = static_cast<uint16_t>(std::min<std::size_t>(w.from, from));
-                w.to = static_cast<uint16_t>(std::max<std::size_t>(w.to, to));
+                l.from = std::min<uint64_t>(l.from, from);
+                l.to = std::max<uint64_t>(l.to, to);
             }
         }
     }
@@ -1292,8 +1294,8 @@ private:
                                    : lx->lineage.origin != 0 && lx->lineage.origin == ly->lineage.version ? lx
                                                                                                           : nullptr;
                 if (copy) {
-                    const std::size_t from = std::min<std::size_t>(copy->written.from, n);
-                    const std::size_t to = std::min<std::size_t>(copy->written.to, n);
+                    const std::size_t from = std::min<std::size_t>(copy->lineage.from, n);
+                    const std::size_t to = std::min<std::size_t>(copy->lineage.to, n);
                     assert(std::equal(xs, xs + from, ys) && (to <= from || std::equal(xs + to, xs + n, ys + to)) &&
                            "Differences: a leaf was written outside what its lineage says");
                     i = from;
