@@ -95,10 +95,9 @@ bool Trimmed(const Region& region) { return region.raw == region.start; }
 
 // A region of `bytes`, a kept one of that size if there is one (the one kept last), all of it poisoned. A region
 // mapped afresh is prepared when it is to be `written` whole (cut storage is cut from its start on, an own mapping
-// holds one object), or once the pool holds kPreparedFrom when it is `filling` (a block of objects of a size that
-// filled a block before): a block of objects by size is written here and there as objects of its size come, and
-// a small document, or a size of which a command makes a few objects, should hold no more than they touch.
-Region TakeRegion(std::size_t bytes, bool trimmed, bool written, bool filling = true)
+// holds one object), or once the pool holds kPreparedFrom: a block of objects by size is written here and there
+// as objects of its size come, and a small document should hold no more than it touches.
+Region TakeRegion(std::size_t bytes, bool trimmed, bool written)
 {
     trimmed = trimmed || bytes >= kBlock;
     bool prepared;
@@ -112,7 +111,7 @@ Region TakeRegion(std::size_t bytes, bool trimmed, bool written, bool filling = 
             AddInUse(bytes);
             return region;
         }
-        prepared = written || (filling && gInUse + gKept >= kPreparedFrom);
+        prepared = written || gInUse + gKept >= kPreparedFrom;
     }
     const Region region = Map(bytes, trimmed, prepared);
     Poison(region.start, bytes);
@@ -201,7 +200,6 @@ struct SizeClass {
     std::size_t stride = 0;
     Block* room = nullptr;
     Block* kept = nullptr;
-    bool filled = false;  // a block of the size was taken before
 };
 
 std::mutex gClassLock;  // taken before gRegionLock
@@ -209,8 +207,7 @@ SizeClass gClasses[kClasses];
 
 Block* NewBlock(SizeClass& owner)
 {
-    char* memory = TakeRegion(kBlock, true, false, owner.filled).start;
-    owner.filled = true;
+    char* memory = TakeRegion(kBlock, true, false).start;
     AddRootRegion(memory, kBlock);  // objects point to heap memory of their own
     Unpoison(memory, kHead);
     return new (memory) Block{.owner = &owner, .next = memory + kHead, .end = memory + kBlock};
