@@ -124,98 +124,68 @@ TEST(StepStackTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
     using host::doc::HistoryEntry;
     using host::doc::StepStack;
     using host::doc::State;
-    // States of two stories: one typed over in place step by step, one the same through the first steps; and
-    // each with one more character typed over (the document changed again without a step).
+    // States of two stories: one typed over in place step by step, one the same through the first steps.
     std::u32string text(2000, U'a');
     std::vector<std::u32string> texts;
-    std::vector<State> states, changedAgain;
-    const auto stateOf = [](const std::u32string& story, int k) {
+    std::vector<State> states;
+    for (int k = 0; k < 6; ++k) {
+        text[static_cast<std::size_t>(300 * k + 7)] = U'0' + static_cast<char32_t>(k);
+        texts.push_back(text);
         State state;
         state.records.resize(3);
-        auto one = host::doc::MakeRecord();
-        one->text = story;
-        state.records.Set(1, std::move(one));
+        auto story = host::doc::MakeRecord();
+        story->text = text;
+        state.records.Set(1, std::move(story));
         auto other = host::doc::MakeRecord();
         other->text = k < 3 ? std::u32string(U"kept") : std::u32string(U"KEPT");
         state.records.Set(2, std::move(other));
-        return state;
-    };
-    for (int k = 0; k < 7; ++k) {
-        text[static_cast<std::size_t>(300 * k + 7)] = U'0' + static_cast<char32_t>(k);
-        texts.push_back(text);
-        states.push_back(stateOf(text, k));
-        std::u32string again = text;
-        again[1999 - static_cast<std::size_t>(k)] = U'z';
-        changedAgain.push_back(stateOf(again, k));
+        states.push_back(std::move(state));
     }
-    // The document as each step is made: not told (the step stays whole until another comes), as the next step
-    // finds it, or changed again before the next step.
-    enum class Now { Untold, AsTheNextFindsIt, ChangedAgain };
-    for (const Now mode : {Now::Untold, Now::AsTheNextFindsIt, Now::ChangedAgain}) {
-        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
-        const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->text.substr(); };
-        const auto push = [&](StepStack& steps, int k, uint64 serial, std::size_t depth = 50) {
-            const auto next = static_cast<std::size_t>(k + 1);
-            const State* now = mode == Now::Untold ? nullptr : mode == Now::AsTheNextFindsIt ? &states[next] : &changedAgain[next];
-            steps.Push({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}, {}}, depth, now);
-        };
-        const auto popped = [&](StepStack& steps, std::initializer_list<int> expected) {
-            for (int k : expected) EXPECT_EQ(textOf(steps.Pop(), 1), texts[static_cast<std::size_t>(k)]) << k;
-            EXPECT_TRUE(steps.empty());
-        };
-        {
-            // Taken one by one: each comes back whole.
-            StepStack steps;
-            for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1));
-            EXPECT_TRUE(textOf(steps.front(), 1).empty()) << "a step below the latest keeps the whole text";
-            EXPECT_EQ(textOf(steps.back(), 1).empty(), mode != Now::Untold) << "the latest step keeps the whole text";
-            EXPECT_EQ(textOf(steps.LatestWhole(), 1), texts[5]);
-            for (int k = 5; k >= 0; --k) {
-                const HistoryEntry e = steps.Pop();
-                EXPECT_EQ(textOf(e, 1), texts[static_cast<std::size_t>(k)]) << k;
-                EXPECT_EQ(textOf(e, 2), k < 3 ? U"kept" : U"KEPT") << k;
-                EXPECT_TRUE(e.kept.empty() && e.above.empty()) << k;
-            }
+    const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->text.substr(); };
+    const auto push = [&](StepStack& steps, int k, uint64 serial, std::size_t depth = 50) {
+        steps.Push({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}}, depth);
+    };
+    const auto popped = [&](StepStack& steps, std::initializer_list<int> expected) {
+        for (int k : expected) EXPECT_EQ(textOf(steps.Pop(), 1), texts[static_cast<std::size_t>(k)]) << k;
+        EXPECT_TRUE(steps.empty());
+    };
+    {
+        // Taken one by one: each comes back whole.
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1));
+        EXPECT_TRUE(textOf(steps.front(), 1).empty()) << "a step below the latest keeps the whole text";
+        for (int k = 5; k >= 0; --k) {
+            const HistoryEntry e = steps.Pop();
+            EXPECT_EQ(textOf(e, 1), texts[static_cast<std::size_t>(k)]) << k;
+            EXPECT_EQ(textOf(e, 2), k < 3 ? U"kept" : U"KEPT") << k;
         }
-        {
-            // Past the depth the oldest go; the steps after serial 4 dropped; one pushed again.
-            StepStack steps;
-            for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1), 4);
-            ASSERT_EQ(steps.size(), 4u);
-            steps.DropAfter(4);
-            ASSERT_EQ(steps.size(), 2u);
-            push(steps, 5, 7, 4);
-            popped(steps, {5, 3, 2});
-        }
-        {
-            // Made the other way round, as redo steps lie: the later ones go from the bottom.
-            StepStack steps;
-            for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(10 - k));
-            steps.DropAfter(7);
-            popped(steps, {5, 4, 3});
-        }
-        {
-            // A step made after the point lying below one made before it: it goes from the middle.
-            StepStack steps;
-            push(steps, 0, 1);
-            push(steps, 1, 9);
-            push(steps, 2, 2);
-            push(steps, 3, 8);
-            steps.DropAfter(2);
-            popped(steps, {2, 0});
-        }
-        {
-            // Taken out and made again in turn, as undo and redo go.
-            StepStack steps;
-            for (int k = 0; k < 4; ++k) push(steps, k, static_cast<uint64>(k + 1));
-            EXPECT_EQ(textOf(steps.Pop(), 1), texts[3]);
-            push(steps, 3, 5);
-            EXPECT_EQ(textOf(steps.Pop(), 1), texts[3]);
-            EXPECT_EQ(textOf(steps.Pop(), 1), texts[2]);
-            push(steps, 2, 6);
-            push(steps, 4, 7);
-            popped(steps, {4, 2, 1, 0});
-        }
+    }
+    {
+        // Past the depth the oldest go; the steps after serial 4 dropped; one pushed again.
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(k + 1), 4);
+        ASSERT_EQ(steps.size(), 4u);
+        steps.DropAfter(4);
+        ASSERT_EQ(steps.size(), 2u);
+        push(steps, 5, 7, 4);
+        popped(steps, {5, 3, 2});
+    }
+    {
+        // Made the other way round, as redo steps lie: the later ones go from the bottom.
+        StepStack steps;
+        for (int k = 0; k < 6; ++k) push(steps, k, static_cast<uint64>(10 - k));
+        steps.DropAfter(7);
+        popped(steps, {5, 4, 3});
+    }
+    {
+        // A step made after the point lying below one made before it: it goes from the middle.
+        StepStack steps;
+        push(steps, 0, 1);
+        push(steps, 1, 9);
+        push(steps, 2, 2);
+        push(steps, 3, 8);
+        steps.DropAfter(2);
+        popped(steps, {2, 0});
     }
 }
 

@@ -85,12 +85,11 @@ Sequence* CommandProcessor::Find(ICommandSequence* seq)
 
 namespace {
 
-// Keeps the story texts of `step` that `above` (the state of the step made after it, or the document's as `step`
-// is made) holds in nodes of the same shape as what differs between the two: the record `step` keeps has no text
-// then, and the leaves of its old text go with it unless another state shares them. A step of edits in place (a
-// same-length change, a character typed over) then holds the characters it changed instead of a copy of every
-// leaf they lie in. `holdAbove`: the step holds the texts of `above` it was kept against (HistoryEntry::above).
-void KeepTextsAsChanges(HistoryEntry& step, const State& above, bool holdAbove)
+// Keeps the story texts of `step` that `above` (the state of the step made after it) holds in nodes of the same
+// shape as what differs between the two: the record `step` keeps has no text then, and the leaves of its old text
+// go with it unless another state shares them. A step of edits in place (a same-length change, a character
+// typed over) then holds the characters it changed instead of a copy of every leaf they lie in.
+void KeepTextsAsChanges(HistoryEntry& step, const State& above)
 {
     std::vector<std::size_t> changed;
     decltype(step.state.records)::Diff(step.state.records, above.records, [&](std::size_t uid) { changed.push_back(uid); });
@@ -111,24 +110,21 @@ void KeepTextsAsChanges(HistoryEntry& step, const State& above, bool holdAbove)
         kept.chars.shrink_to_fit();
         std::shared_ptr<Record> textless = MakeRecord(*was);
         textless->text = StoryText();
-        // The text above and the characters first: a step that keeps them while its record still holds the text
-        // is whole all the same.
-        if (holdAbove) step.above.push_back(now->text);
+        // The characters first: a step that keeps them while its record still holds the text is whole all the same.
         step.kept.push_back(std::move(kept));
         step.state.records.Set(uid, std::move(textless));
     }
 }
 
-// Puts back the texts `step` keeps as changes (see KeepTextsAsChanges), from the texts it holds above it, or else
-// from `above`: the state of the step made after it, as it was when they were kept. Made from those each time:
-// when it stops part way (out of memory), the step is made whole again from the start.
-void MakeWhole(HistoryEntry& step, const State* above)
+// Puts back the texts `step` keeps as changes (see KeepTextsAsChanges), from `above`: the state of the step made
+// after it, as it was when they were kept. Made from `above` each time: when it stops part way (out of memory),
+// the step is made whole again from the start.
+void MakeWhole(HistoryEntry& step, const State& above)
 {
-    for (std::size_t i = 0; i < step.kept.size(); ++i) {
-        const KeptText& kept = step.kept[i];
+    for (const KeptText& kept : step.kept) {
         const auto uid = static_cast<std::size_t>(kept.story.Get());
         std::shared_ptr<Record> whole = MakeRecord(*step.state.records[uid]);
-        whole->text = step.above.empty() ? above->records[uid]->text : step.above[i];
+        whole->text = above.records[uid]->text;
         std::size_t from = 0;
         for (const auto& [at, length] : kept.spans) {
             whole->text.replace(at, length, std::u32string_view(kept.chars).substr(from, length));
@@ -137,54 +133,22 @@ void MakeWhole(HistoryEntry& step, const State* above)
         step.state.records.Set(uid, std::move(whole));
     }
     step.kept.clear();
-    step.above.clear();
 }
 
 }  // namespace
 
-HistoryEntry StepStack::LatestWhole() const
+void StepStack::Push(HistoryEntry step, std::size_t depth)
 {
-    HistoryEntry step = fSteps.back();
-    MakeWhole(step, nullptr);
-    return step;
-}
-
-void StepStack::Push(HistoryEntry step, std::size_t depth, const State* now)
-{
-    if (!fSteps.empty()) {
-        HistoryEntry& below = fSteps.back();
-        // Kept as it differs from the document's texts when it was made: the new step holds those texts, unless
-        // the document changed since without a step; then it is kept anew as it differs from the new step.
-        bool held = !below.above.empty();
-        for (std::size_t i = 0; held && i < below.kept.size(); ++i) {
-            const auto uid = static_cast<std::size_t>(below.kept[i].story.Get());
-            held = uid < step.state.records.size() && step.state.records[uid] && step.state.records[uid]->text.SharesWith(below.above[i]);
-        }
-        if (held) {
-            below.above.clear();
-        } else {
-            MakeWhole(below, nullptr);
-            KeepTextsAsChanges(below, step.state, false);
-        }
-    }
+    if (!fSteps.empty()) KeepTextsAsChanges(fSteps.back(), step.state);
     fSteps.push_back(std::move(step));
-    if (now) KeepTextsAsChanges(fSteps.back(), *now, true);
     if (fSteps.size() > depth) fSteps.pop_front();
 }
 
 HistoryEntry StepStack::Pop()
 {
+    if (fSteps.size() > 1) MakeWhole(fSteps[fSteps.size() - 2], fSteps.back().state);
     HistoryEntry step = std::move(fSteps.back());
     fSteps.pop_back();
-    MakeWhole(step, nullptr);
-    if (!fSteps.empty() && !fSteps.back().kept.empty()) {
-        // The step below was kept as it differs from the one taken out, whose texts are now above it.
-        HistoryEntry& below = fSteps.back();
-        std::vector<StoryText> above;
-        above.reserve(below.kept.size());
-        for (const KeptText& kept : below.kept) above.push_back(step.state.records[static_cast<std::size_t>(kept.story.Get())]->text);
-        below.above = std::move(above);
-    }
     return step;
 }
 
@@ -197,10 +161,9 @@ void StepStack::DropAfter(uint64 made)
     while (!fSteps.empty() && later(fSteps.front())) fSteps.pop_front();
     if (std::none_of(fSteps.begin(), fSteps.end(), later)) return;
     // Were one to go from the middle: every step is made whole, from the latest down, before any goes.
-    MakeWhole(fSteps.back(), nullptr);
-    for (std::size_t i = fSteps.size() - 1; i-- > 0;) MakeWhole(fSteps[i], &fSteps[i + 1].state);
+    for (std::size_t i = fSteps.size() - 1; i-- > 0;) MakeWhole(fSteps[i], fSteps[i + 1].state);
     std::erase_if(fSteps, later);
-    for (std::size_t i = 0; i + 1 < fSteps.size(); ++i) KeepTextsAsChanges(fSteps[i], fSteps[i + 1].state, false);
+    for (std::size_t i = 0; i + 1 < fSteps.size(); ++i) KeepTextsAsChanges(fSteps[i], fSteps[i + 1].state);
 }
 
 void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial)
@@ -208,7 +171,7 @@ void CommandProcessor::PushHistory(Document& doc, const PMString& name, State be
     DocHistory& history = fHistories[&doc];
     history.redo.clear();
     history.redoFrom = State();
-    history.undo.Push({name, std::move(before), serial, {}, {}}, kHistoryDepth, &doc.CurrentState());
+    history.undo.Push({name, std::move(before), serial, {}}, kHistoryDepth);
 }
 
 void CommandProcessor::DropStepsAfter(uint64 made)
@@ -583,7 +546,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
     if (keep) {
         for (auto& [doc, history] : fHistories) {
             if (!history.undo.empty() && history.undo.back().serial > mark->madeSteps) {
-                own.emplace_back(const_cast<Document*>(doc), history.undo.LatestWhole());
+                own.emplace_back(const_cast<Document*>(doc), history.undo.back());
             }
         }
     }
@@ -601,7 +564,7 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
         for (Document* doc : kept) {
             auto found = std::find_if(own.begin(), own.end(), [&](const auto& p) { return p.first == doc; });
             if (found == own.end() || doc->Holds(found->second.state)) continue;
-            fHistories[doc].undo.Push(std::move(found->second), kHistoryDepth, &doc->CurrentState());
+            fHistories[doc].undo.Push(std::move(found->second), kHistoryDepth);
         }
     }
     s->fCommands = mark->commands;
@@ -620,7 +583,7 @@ bool CommandProcessor::Undo(Document& doc)
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("undid \"" + step.name.GetUTF8String() + "\"");
-    history.redo.Push({std::move(step.name), std::move(now), step.serial, {}, {}}, SIZE_MAX, &doc.CurrentState());
+    history.redo.Push({std::move(step.name), std::move(now), step.serial, {}});
     history.redoFrom = doc.CurrentState();
     return true;
 }
@@ -645,7 +608,7 @@ bool CommandProcessor::Redo(Document& doc)
     RestoreOne(doc, step.state);
     if (doc.Generation() != generation) doc.SetModified(kTrue);
     Log("redid \"" + step.name.GetUTF8String() + "\"");
-    history.undo.Push({std::move(step.name), std::move(now), step.serial, {}, {}}, kHistoryDepth, &doc.CurrentState());
+    history.undo.Push({std::move(step.name), std::move(now), step.serial, {}}, kHistoryDepth);
     history.redoFrom = history.redo.empty() ? State() : doc.CurrentState();
     return true;
 }

@@ -41,9 +41,8 @@ public:
     Generations fBeginGenerations;
 };
 
-// A story text that a step of the history keeps as the characters it holds where it differs from the text above
-// it (the step above's, or the document's for the latest step): spans [at, at + length) in order, their
-// characters one after another.
+// A story text that a step of the history keeps as the characters it holds where it differs from the text of the
+// step above it: spans [at, at + length) in order, their characters one after another.
 struct KeptText {
     UID story;
     std::vector<std::pair<uint32, uint32>> spans;  // at, length
@@ -56,39 +55,29 @@ struct HistoryEntry {
     PMString name;
     State state;
     uint64 serial = 0;  // order of making, never reused
-    // Stories of `state` whose text is kept as it differs from the text above (their records hold no text
-    // meanwhile): a step edited in place keeps the characters it changed instead of the leaves of the text that
-    // held them.
+    // Stories of `state` whose text is kept as it differs from the state of the step above (their records hold
+    // no text meanwhile): a step edited in place, once another lies above it, keeps the characters it changed
+    // instead of the leaves of the text that held them. Empty for the latest step.
     std::vector<KeptText> kept;
-    // For the latest step: the texts above it, those of the document when it was made (or the step above was
-    // taken out), one for each of `kept` in order. Empty below the latest, whose texts above are the step
-    // above's.
-    std::vector<StoryText> above;
 };
 
-// Steps one above another, the latest last (a document's undo steps, or its redo steps). Each step keeps the
-// texts that differ from those above it as those differences (see HistoryEntry::kept): the texts of the step
-// above it, or for the latest those of the document when it was made, which it holds (the document's own, so
-// that they cost nothing until the document changes). One taken out is made whole, and the one below it takes
-// its texts as those above it.
+// Steps one above another, the latest last (a document's undo steps, or its redo steps). Each step below the
+// latest keeps the texts that differ from the state of the step above it as those differences (see
+// HistoryEntry::kept); the latest is whole, and one taken out makes the one below it whole.
 class StepStack {
 public:
     bool empty() const { return fSteps.empty(); }
     std::size_t size() const { return fSteps.size(); }
     const HistoryEntry& front() const { return fSteps.front(); }
-    // The latest step, which may keep texts as changes (see LatestWhole).
     const HistoryEntry& back() const { return fSteps.back(); }
-    // A copy of the latest step, whole.
-    HistoryEntry LatestWhole() const;
     auto begin() const { return fSteps.begin(); }
     auto end() const { return fSteps.end(); }
     auto rbegin() const { return fSteps.rbegin(); }
     auto rend() const { return fSteps.rend(); }
     void clear() { fSteps.clear(); }
-    // Makes `step` the latest; the oldest goes beyond `depth` steps. `now`: the document's state as the step is
-    // made, the state above it (the step then keeps its texts as they differ from the document's).
-    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX, const State* now = nullptr);
-    // Takes the latest out, whole.
+    // Makes `step` the latest; the oldest goes beyond `depth` steps.
+    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX);
+    // Takes the latest out.
     HistoryEntry Pop();
     // Drops the steps made after `made`, wherever they lie.
     void DropAfter(uint64 made);
