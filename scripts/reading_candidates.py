@@ -90,8 +90,8 @@ class CandidateRules:
         return self.values[cp][field][1]
 
     def _preference(self, cp, cands):
-        """The readings of cands in the order the record prefers them: the dictionaries' first (dictionary_first)
-        unless it carries less than a tenth of the counted uses; then the character's own readings before its
+        """The readings of cands in the order the record prefers them: the everyday reading (everyday), then its
+        other considered readings as the evidence ranks them; then the character's own readings before its
         variants', the most counted first (its own counts); then the readings with a real share of the uses
         (with the uses of their syllable in the neutral tone) before the others, and among them the reading a
         variant character is stated to have, then the most counted with the neutral uses, then the sources'
@@ -99,13 +99,12 @@ class CandidateRules:
         stated = {self.given(v, 0) for v in self.unihan[cp].variants if v in self.values}
         han = self.unihan[cp]
         pinlu = han.pinlu
-        first = self.dictionary_first(cp)
+        order = {text: i for i, text in enumerate(self.everyday_order(cp))}
 
         def key(item):
             rank, (text, parts) = item
-            rare = self.below_share(cp, text)
-            return (not (text == first and not rare), text not in han.readings, -pinlu.get(parts, 0), rare,
-                    text not in stated, -(self.uses(cp, parts) or 0), rank)
+            return (text not in order, order.get(text, 0), text not in han.readings, -pinlu.get(parts, 0),
+                    self.below_share(cp, text), text not in stated, -(self.uses(cp, parts) or 0), rank)
 
         return [cand for _, cand in sorted(enumerate(cands), key=key)]
 
@@ -203,13 +202,9 @@ class CandidateRules:
         ordered = self._preference(cp, self.candidates(cp, variants=True))
         everyday = ordered[0]
         if everyday[0] != first:
-            if everyday[0] == self.dictionary_first(cp):
-                reason = "which the current standard dictionary (kTGHZ2013: %s) does not give" % " ".join(
-                    self.unihan[cp].standard)
-            else:
-                reason = "which carries less than a tenth of the counted uses"
-            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r, %s (%s)"
-                            % (everyday[0], self.origin(cp, everyday[0]), first, reason, self.frequency_class(cp)))
+            self.report.add("frequency", cp, "pinyin %r (%s) before Unihan's first %r: %s [%s]"
+                            % (everyday[0], self.origin(cp, everyday[0]), first, self.everyday_note(cp),
+                               self.frequency_class(cp)))
         fitting = [(text, rank) for rank, (text, _) in enumerate(ordered) if not self._fits_lists(cp, text)]
         broken = self._fits_lists(cp, everyday[0])
         why = ("the %s" % self._lists_text(cp, broken)) if broken else None

@@ -24,6 +24,8 @@ RARE_USE_FACTOR = 100
 # count is met with characters outside every such list wherever that is possible.
 TOP_RANKED = 5000
 TOP_WEIGHT = 1000
+# The evidence of everyday use in the order it decides (SourceRules.evidence).
+EVIDENCE = ("the corpus counts", "the shares the input-method tables state", "the word counts of the input-method tables")
 
 
 class SourceRules:
@@ -33,13 +35,19 @@ class SourceRules:
     def _ranked(self):
         """cp -> (source, rank) for the characters a frequency source ranks among its TOP_RANKED most used: the
         corpus counts, the weighted input-method table, the input method's vocabulary (in traditional
-        characters, so a simplified character counts as its traditional form where that is used more)."""
+        characters, so a simplified character counts as its traditional form where that is used more) and the
+        published ranking (in simplified characters, so a traditional character counts as its simplified form
+        where that is used more)."""
         essay = self.sources.essay
+        published = self.published
         counts = {
             "the corpus counts": {cp: sum(han.pinlu.values()) for cp, han in self.unihan.items()},
             "the weighted input-method table": {cp: self.sources.weight(cp) for cp in self.unihan},
             "the input method's vocabulary": {cp: max([essay.get(cp, 0)] + [essay.get(t, 0) for t in han.traditional])
                                               for cp, han in self.unihan.items()},
+            "the published character ranking (ranked.txt)": {
+                cp: max([published.get(cp, 0)] + [published.get(s, 0) for s in han.simplified])
+                for cp, han in self.unihan.items()},
         }
         out = {}
         for name, table in counts.items():
@@ -93,17 +101,86 @@ class SourceRules:
                     "list forbids ü" % swapped)
         return "no source: the nearest spelling the statements allow"
 
-    def dictionary_first(self, cp):
-        """The dictionaries' first reading: Unihan's first, unless the current standard dictionary (kTGHZ2013)
-        gives the character without it; then the first of Unihan's readings that the standard gives."""
+    def considered(self, cp):
+        """The readings an everyday reading of cp is chosen among, in Unihan's order: those the current standard
+        dictionary (kTGHZ2013) gives it; where it lacks the character, those of Unihan's readings it gives its
+        simplified or semantic variant (or the simplified form of that); else all of Unihan's."""
         han = self.unihan[cp]
-        if not han.readings:
-            return None
-        if han.standard and han.readings[0] not in han.standard:
-            for reading in han.readings:
-                if reading in han.standard:
-                    return reading
-        return han.readings[0]
+        own = [r for r in han.readings if r != rr.NONE_PINYIN and rr.split_pinyin(r) is not None]
+        chosen = [r for r in own if r in han.standard]
+        for _, readings in han.standard_forms:
+            if chosen:
+                break
+            chosen = [r for r in own if r in readings]
+        return chosen or own
+
+    def evidence(self, cp, pinyin):
+        """What the sources say of how often cp reads pinyin, one of its considered readings, in the order they
+        decide: its corpus count (with its syllable's neutral-tone count where the neutral reading is not one of
+        those considered: the same reading weakened in compounds, 告诉 gàosu), the shares the toned and toneless
+        input-method tables state, the vocabulary's counts of their words that read it so (those of its
+        traditional forms where the tables give it no word)."""
+        parts = rr.split_pinyin(pinyin)
+        han = self.unihan[cp]
+        counts = han.pinlu.get(parts, 0)
+        if parts[1] != 5 and (parts[0], 5) not in {rr.split_pinyin(r) for r in self.considered(cp)}:
+            counts += han.pinlu.get((parts[0], 5), 0)
+        src = self.sources
+        shares = src.toned_shares.get(cp, {}).get(parts, 0) + src.toneless_shares.get(cp, {}).get(parts[0], 0)
+        forms = [cp] if cp in src.toned_words or cp in src.toneless_words else han.traditional
+        words = sum(src.toned_words.get(f, {}).get(parts, 0) + src.toneless_words.get(f, {}).get(parts[0], 0)
+                    for f in forms)
+        return counts, shares, words
+
+    def everyday(self, cp):
+        """(the everyday reading of cp, the evidence that chose it): among its considered readings, the most
+        counted; then the one with the largest stated share; then the one the most used words read; then the
+        first in Unihan's order. None for a character without a reading."""
+        if cp not in self._everyday:
+            ranked = self.everyday_order(cp)
+            basis = "the dictionaries' order"
+            if len(ranked) > 1:
+                top, second = self.evidence(cp, ranked[0]), self.evidence(cp, ranked[1])
+                basis = next((name for name, a, b in zip(EVIDENCE, top, second) if a != b), basis)
+            self._everyday[cp] = (ranked[0], basis) if ranked else (None, None)
+        return self._everyday[cp]
+
+    def everyday_note(self, cp):
+        """Why the everyday reading of cp is what it is, as text: the readings considered and where they come
+        from, and the evidence that chose among them with what it says of each."""
+        han = self.unihan[cp]
+        cons = self.considered(cp)
+        reading, basis = self.everyday(cp)
+        forms = [f for f, readings in han.standard_forms if any(r in readings for r in cons)]
+        if han.standard and any(r in han.standard for r in cons):
+            where = "the current standard dictionary (kTGHZ2013) gives %s" % " ".join(cons)
+        elif forms:
+            where = "the current standard dictionary (kTGHZ2013) gives its form %s %s" % (
+                chr(forms[0]), " ".join(cons))
+        else:
+            where = "the current standard dictionary lacks it and its forms; Unihan gives %s" % " ".join(cons)
+        if len(cons) == 1:
+            return "%s, and no other" % where
+        said = "; ".join("%s %s" % (r, "/".join("%g" % x for x in self.evidence(cp, r)))
+                         for r in self.everyday_order(cp))
+        return "%s; %s by %s (counts/shares/words: %s)" % (where, reading, basis, said)
+
+    def evidence_share(self, cp, pinyin, least):
+        """(per cent, evidence) of the uses of cp's considered readings that pinyin has by the first evidence that
+        measures any (EVIDENCE), where it has at least least per cent; else None."""
+        said = [self.evidence(cp, r) for r in self.considered(cp)]
+        own = self.evidence(cp, pinyin)
+        for k, name in enumerate(EVIDENCE):
+            total = sum(e[k] for e in said)
+            if total:
+                share = 100.0 * own[k] / total
+                return (share, name) if share >= least else None
+        return None
+
+    def everyday_order(self, cp):
+        """The considered readings of cp, the everyday one first, then as the evidence ranks them."""
+        cons = self.considered(cp)
+        return sorted(cons, key=lambda r: tuple(-x for x in self.evidence(cp, r)) + (cons.index(r),))
 
     def uses(self, cp, parts):
         """The corpus count of a reading: its own, plus that of its syllable in the neutral tone (the same reading
@@ -116,14 +193,19 @@ class SourceRules:
             n += pinlu.get((parts[0], 5), 0)
         return n
 
+    def counted_total(self, cp):
+        """The corpus count of the syllables of cp's considered readings (the counts of 著 zhe belong to 着)."""
+        syllables = {rr.split_pinyin(r)[0] for r in self.considered(cp)}
+        return sum(n for (syllable, _), n in self.unihan[cp].pinlu.items() if syllable in syllables)
+
     def below_share(self, cp, pinyin):
-        """Whether pinyin carries less than a tenth of the corpus counts of cp (False for a character without
-        counts: how people type a character says nothing of which reading it has)."""
+        """Whether pinyin carries less than a tenth of the corpus counts of cp's considered readings, or is none
+        of them (False for a character without counts: how people type a character says nothing of which reading
+        it has)."""
         parts = rr.split_pinyin(pinyin)
-        if parts is None or pinyin == rr.NONE_PINYIN:
+        if parts is None or pinyin == rr.NONE_PINYIN or not self.unihan[cp].pinlu:
             return False
-        uses = self.uses(cp, parts)
-        return uses is not None and uses * COMMON_SHARE < sum(self.unihan[cp].pinlu.values())
+        return pinyin not in self.considered(cp) or self.uses(cp, parts) * COMMON_SHARE < self.counted_total(cp)
 
     def common(self, cp):
         """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""
@@ -138,12 +220,13 @@ class SourceRules:
     def weight(self, cp):
         """The cost of moving a record off its everyday value: grows with how common the character is."""
         han = self.unihan[cp]
+        top = TOP_WEIGHT if cp in self.ranked else 0
         if han.pinlu:
-            return COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values()))))
+            return max(top, COMMON_WEIGHT * (1 + len(str(sum(han.pinlu.values())))))
         if self.sources.everyday(cp):
-            return COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp))))
-        if cp in self.ranked:
-            return TOP_WEIGHT
+            return max(top, COMMON_WEIGHT * (1 + len(str(self.sources.weight(cp)))))
+        if top:
+            return top
         if han.frequency is not None or han.grade is not None:
             return FREQUENT_WEIGHT
         return 1

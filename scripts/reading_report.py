@@ -30,8 +30,8 @@ class Report:
     SECTIONS = [
         ("list", "Records moved off their everyday value to obey a complete list, a bound or a stated departure"),
         ("count", "Records moved off their everyday value only to meet a required count or group figure"),
-        ("frequency", "Records whose everyday reading by the corpus counts or the current standard dictionary "
-                      "is not Unihan's first value"),
+        ("frequency", "Records whose everyday reading by the evidence of use among the readings the current "
+                      "standard dictionary gives is not Unihan's first value"),
         ("implied", "Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin"),
         ("departure", "Zhuyin of records named as departing without their zhuyin"),
         ("unihan", "Records without a usable reading or stroke count in Unihan"),
@@ -113,8 +113,8 @@ class ReportRules:
         frequency source that ranks it high, and that no other candidate meets the figure."""
         share = self.counted_move(cp, first, cand) if self.common(cp) else None
         if share is not None:
-            return ("; a common character, it moves to a reading that carries %d%% of its counted uses, and no "
-                    "table that keeps it meets the figures" % round(share))
+            return ("; a common character, it moves to a reading the standard dictionary gives it that has %d%% of "
+                    "the uses by %s, and no table that keeps it meets the figures" % (round(share[0]), share[1]))
         if cp in self.ranked:
             name, rank = self.ranked[cp]
             where = "%s ranks it %d" % (name, rank) if rank else "it is on %s" % name

@@ -79,18 +79,21 @@ class SolvingRules:
         return self.records
 
     def counted_move(self, cp, first, cand):
-        """The share (per cent) of cp's counted uses that the reading of cand carries, where a count may move the
-        common character cp to it: another reading with at least COUNT_MOVE_SHARE per cent of the counted uses,
-        its stroke count and the standard spelling of its zhuyin unchanged; else None."""
+        """(share, evidence) where a count may move the common character cp to the reading of cand: another
+        reading with at least COUNT_MOVE_SHARE per cent of its counted uses (框 kuāng, which the standard
+        dictionary no longer gives), or another of its considered readings with that share of the uses the first
+        evidence that measures them gives (the stated shares, else the words, where it has no counts), its
+        stroke count and the standard spelling of its zhuyin unchanged; else None."""
         pinyin, n, zhuyin = cand.info
-        total = sum(self.unihan[cp].pinlu.values())
         parts = rr.split_pinyin(pinyin)
-        if not total or parts is None or pinyin == first.info[0] or n != first.info[1]:
+        if parts is None or pinyin == first.info[0] or n != first.info[1]:
             return None
         if first.info[2] == rr.transcribe(first.info[0]) and zhuyin != rr.transcribe(pinyin):
             return None
-        share = 100 * self.uses(cp, parts) / total
-        return share if share >= COUNT_MOVE_SHARE else None
+        total = sum(self.unihan[cp].pinlu.values())
+        if total and 100 * self.uses(cp, parts) >= COUNT_MOVE_SHARE * total:
+            return 100.0 * self.uses(cp, parts) / total, "its counted uses"
+        return self.evidence_share(cp, pinyin, COUNT_MOVE_SHARE) if pinyin in self.considered(cp) else None
 
     def _check(self):
         """Measures every required figure on the finished table and reports those it does not meet."""

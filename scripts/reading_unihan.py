@@ -1,6 +1,6 @@
 """The readings generator's sources, as read: what the Unicode Han database (Unihan) says of each character of
 U+4E00..U+9FA5 (its readings in the dictionary fields with their corpus counts, stroke counts, variants, Chinese
-sources and frequency ranks), and the list of characters readers know (dictionary/data/known.txt). The input-method
+sources and frequency ranks), and the published character ranking (dictionary/data/ranked.txt). The input-method
 tables are read by reading_sources.py. The rules that use them are in reading_frequency.py."""
 
 import bz2
@@ -50,16 +50,19 @@ class Han:
     strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
     for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
     standard: the readings of the current standard dictionary (kTGHZ2013), empty where it lacks the character;
+    standard_forms: [(cp, readings)] of the forms the standard gives where it lacks the character: its simplified
+    and semantic variants, then the simplified forms of its semantic variants, in that order;
     frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
-    traditional: its traditional forms other than itself (kTraditionalVariant)."""
+    traditional, simplified: its traditional and simplified forms other than itself (kTraditionalVariant,
+    kSimplifiedVariant)."""
 
-    __slots__ = ("readings", "standard", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
-                 "frequency", "grade", "variants", "traditional")
+    __slots__ = ("readings", "standard", "standard_forms", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
+                 "frequency", "grade", "variants", "traditional", "simplified")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
-        self.standard = []
-        self.radical_strokes, self.traditional = [], []
+        self.standard, self.standard_forms = [], []
+        self.radical_strokes, self.traditional, self.simplified = [], [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
 
 
@@ -103,6 +106,22 @@ def _radical_strokes(fields):
         if residual.lstrip("-").isdigit():
             tally[radical][int(total[0]) - int(residual)] += 1
     return {radical: min(counts, key=lambda n: (-counts[n], n)) for radical, counts in tally.items()}
+
+
+def _standard_forms(cp, fields):
+    """[(form, its kTGHZ2013 readings)] of the simplified and semantic variants of cp, then of the simplified
+    forms of its semantic variants, for those the standard dictionary gives."""
+    def of(other, key):
+        return [c for c in map(_cp_of, fields.get(other, {}).get(key, "").split()) if c != cp]
+
+    semantic = of(cp, "kSemanticVariant")
+    forms = of(cp, "kSimplifiedVariant") + semantic + [s for v in semantic for s in of(v, "kSimplifiedVariant")]
+    out = []
+    for form in forms:
+        readings = _readings_of("kTGHZ2013", fields.get(form, {}).get("kTGHZ2013", ""))
+        if readings and form not in [f for f, _ in out]:
+            out.append((form, readings))
+    return out
 
 
 def load_unihan(folder):
@@ -161,8 +180,11 @@ def load_unihan(folder):
         han = Han()
         han.readings = readings(cp)
         han.standard = _readings_of("kTGHZ2013", got.get("kTGHZ2013", ""))
+        if not han.standard:
+            han.standard_forms = _standard_forms(cp, fields)
         han.strokes = strokes(cp)
         han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
+        han.simplified = [t for t in map(_cp_of, got.get("kSimplifiedVariant", "").split()) if t != cp]
         for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
             parts = rr.split_pinyin(reading)
             if parts is not None:
@@ -196,22 +218,26 @@ def load_unihan(folder):
     return unihan
 
 
-def load_known(path):
-    """The code points of a list of characters readers know: "U+XXXX" first on each line, "#" starts a comment."""
-    out = []
+def load_ranked(path):
+    """cp -> summed count of the published character ranking (dictionary/data/ranked.txt, written by
+    scripts/derive_ranking.py): lines "RANK<TAB>U+XXXX<TAB>CHARACTER<TAB>COUNT", "#" starts a comment."""
+    out = {}
     try:
         with open(path, encoding="utf-8") as f:
             for number, line in enumerate(f, start=1):
-                line = line.split("#", 1)[0].strip()
-                if not line:
+                if line.startswith("#") or not line.strip():
                     continue
+                cols = line.rstrip("\n").split("\t")
                 try:
-                    cp = _cp_of(line.split()[0])
-                except (InputError, ValueError):
-                    raise InputError("%s:%d: %r does not begin with a code point" % (path, number, line)) from None
+                    cp = _cp_of(cols[1])
+                    if len(cols) != 4 or not cols[3].isdigit() or chr(cp) != cols[2]:
+                        raise InputError("")
+                except (InputError, ValueError, IndexError):
+                    raise InputError("%s:%d: %r is not RANK, code point, character, count" % (
+                        path, number, line.rstrip("\n"))) from None
                 if not rr.FIRST_CP <= cp <= rr.LAST_CP:
                     raise InputError("%s:%d: %s is outside the table" % (path, number, cp_name(cp)))
-                out.append(cp)
+                out[cp] = int(cols[3])
     except OSError as exc:
         raise InputError("cannot read %s: %s" % (path, exc.strerror or exc)) from exc
     return out

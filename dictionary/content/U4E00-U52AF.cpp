@@ -74,7 +74,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "2", "WU3,02;"},  // U+4E44
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "3", "JIU3,03;"},  // U+4E45
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "3", "JIU3,03;"},  // U+4E46
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "3", "TUO1,03;"},  // U+4E47
+    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "3", "ZHE2,03;"},  // U+4E47
     {L"me", L"Me", L"ME", L"\u00B7\u3107\u311C", "3", "ME5,03;"},  // U+4E48
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "3", "YI4,03;"},  // U+4E49
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u311E", "3", "YI1,03;"},  // U+4E4A
@@ -94,7 +94,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+4E58
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "1", "YI3,01;"},  // U+4E59
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "1", "YIN3,01;"},  // U+4E5A
-    {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "1", "YA1,01;"},  // U+4E5B
+    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "1", "YA2,01;"},  // U+4E5B
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u310B\u3127\u311D\u02CB", "2", "MIE1,02;"},  // U+4E5C
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "2", "JIU3,02;"},  // U+4E5D
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "3", "QI3,03;"},  // U+4E5E
@@ -124,10 +124,10 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "8", "FU3,08;"},  // U+4E76
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "8", "SHA1,08;"},  // U+4E77
     {L"n\u01CE", L"N\u01CE", L"N\u01CD", L"\u310B\u311A\u02C7", "8", "NA3,08;"},  // U+4E78
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "9", "QIAN2,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
-    {L"cu\u00ED", L"Cu\u00ED", L"CU\u00CD", L"\u3118\u3128\u311F\u02CA", "9", "CUI2,09;"},  // U+4E7C
+    {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "9", "CUI1,09;"},  // U+4E7C
     {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "10", "ZHE3,10;"},  // U+4E7D
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -296,7 +296,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "6", "YA2,06;"},  // U+4F22
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "6", "QIAN4,06;"},  // U+4F23
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "6", "SHANG1,06;"},  // U+4F24
-    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+4F25
+    {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "6", "CHANG1,06;"},  // U+4F25
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "6", "LUN2,06;"},  // U+4F26
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "6", "CANG1,06;"},  // U+4F27
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+4F28
@@ -346,7 +346,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "7", "YOU4,07;"},  // U+4F51
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "7", "YANG3,07;"},  // U+4F52
     {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "7", "TI3,07;"},  // U+4F53
-    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "7", "ZHAN4,07;"},  // U+4F54
+    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "7", "CHAN1,07;"},  // U+4F54
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "7", "HE2,07;"},  // U+4F55
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+4F56
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "7", "TUO2,07;"},  // U+4F57
@@ -361,7 +361,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "7", "NI3,07;"},  // U+4F60
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "7", "XIAN1,07;"},  // U+4F61
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "6", "QU2,06;"},  // U+4F62
-    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "7", "YONG1,07;"},  // U+4F63
+    {L"y\u00F2ng", L"Y\u00F2ng", L"Y\u00D2NG", L"\u3129\u3125\u02CB", "7", "YONG4,07;"},  // U+4F63
     {L"w\u01CE", L"W\u01CE", L"W\u01CD", L"\u3128\u311A\u02C7", "6", "WA3,06;"},  // U+4F64
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+4F65
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u00B7\u3115", "7", "YOU4,07;"},  // U+4F66
@@ -449,7 +449,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "9", "QIN1,09;"},  // U+4FB5
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "9", "LV3,09;"},  // U+4FB6
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "9", "JU2,09;"},  // U+4FB7
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3109\u3121", "9", "SHU4,09;"},  // U+4FB8
+    {L"d\u014Du", L"D\u014Du", L"D\u014CU", L"\u3115\u3128\u02CB", "9", "DOU1,09;"},  // U+4FB8
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "8", "TING3,08;"},  // U+4FB9
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "9", "SHEN4,09;"},  // U+4FBA
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311B", "9", "TUI4,09;"},  // U+4FBB
@@ -466,7 +466,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"x\u00FA", L"X\u00FA", L"X\u00DA", L"\u3112\u3129\u02CA", "9", "XU2,09;"},  // U+4FC6
     {L"gu\u00E0ng", L"Gu\u00E0ng", L"GU\u00C0NG", L"\u310D\u3128\u3124\u02CB", "9", "GUANG4,09;"},  // U+4FC7
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "9", "KU4,09;"},  // U+4FC8
-    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "9", "WU3,09;"},  // U+4FC9
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "9", "WU2,09;"},  // U+4FC9
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "9", "JUN4,09;"},  // U+4FCA
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "9", "YI4,09;"},  // U+4FCB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "9", "FU3,09;"},  // U+4FCC
@@ -488,7 +488,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "9", "PING1,09;"},  // U+4FDC
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "9", "BAO3,09;"},  // U+4FDD
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4FDE
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+4FDF
+    {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "9", "SI4,09;"},  // U+4FDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+4FE0
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "9", "XIN4,09;"},  // U+4FE1
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "8", "XIU1,08;"},  // U+4FE2
@@ -603,7 +603,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "11", "PIAN1,11;"},  // U+504F
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+5050
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "11", "FENG1,11;"},  // U+5051
-    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "11", "TANG3,11;"},  // U+5052
+    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "11", "DANG4,11;"},  // U+5052
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "11", "WO4,11;"},  // U+5053
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "11", "E4,11;"},  // U+5054
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "11", "XIE2,11;"},  // U+5055
@@ -643,14 +643,14 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "11", "TOU1,11;"},  // U+5077
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "11", "TOU1,11;"},  // U+5078
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "11", "BEI4,11;"},  // U+5079
-    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u3122\u02CA", "11", "ZA2,11;"},  // U+507A
+    {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u311A\u02CA", "11", "ZAN2,11;"},  // U+507A
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3121\u02CA", "11", "LV3,11;"},  // U+507B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+507C
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+507D
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "11", "FEN4,11;"},  // U+507E
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "11", "CHANG2,11;"},  // U+507F
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "11", "KUI3,11;"},  // U+5080
-    {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "11", "SOU1,11;"},  // U+5081
+    {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121\u02C7", "11", "SOU3,11;"},  // U+5081
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+5082
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "12", "SU4,12;"},  // U+5083
     {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "12", "XIA1,12;"},  // U+5084
@@ -760,7 +760,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+50EC
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+50ED
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+50EE
-    {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "14", "LIN4,14;"},  // U+50EF
+    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "14", "LIN3,14;"},  // U+50EF
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+50F0
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "14", "GU4,14;"},  // U+50F1
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+50F2
@@ -980,7 +980,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "10", "GU4,10;"},  // U+51C5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "10", "ZHUN3,10;"},  // U+51C6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "10", "SONG1,10;"},  // U+51C7
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+51C8
+    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+51C8
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "10", "LIANG2,10;"},  // U+51C9
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "10", "QING4,10;"},  // U+51CA
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "10", "DIAO1,10;"},  // U+51CB
@@ -992,7 +992,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00F2u", L"C\u00F2u", L"C\u00D2U", L"\u3118\u3121\u02CB", "11", "COU4,11;"},  // U+51D1
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "12", "AI2,12;"},  // U+51D2
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+51D3
-    {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+51D4
+    {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "12", "CANG1,12;"},  // U+51D4
     {L"m\u01D0ng", L"M\u01D0ng", L"M\u01CFNG", L"\u3107\u3127\u3125\u02C7", "12", "MING3,12;"},  // U+51D5
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "12", "ZHUN3,12;"},  // U+51D6
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "13", "CUI1,13;"},  // U+51D7
@@ -1126,7 +1126,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "10", "TI1,10;"},  // U+5254
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+5255
     {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5256
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "10", "CHAN3,10;"},  // U+5257
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "10", "CHAN4,10;"},  // U+5257
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+5258
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "10", "CHUANG4,10;"},  // U+5259
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "10", "ZI4,10;"},  // U+525A
@@ -1136,7 +1136,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+525E
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "10", "DUO1,10;"},  // U+525F
     {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "10", "QING2,10;"},  // U+5260
-    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3127\u3122\u02C7", "10", "SHAN4,10;"},  // U+5261
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3115\u3122\u02CB", "10", "YAN3,10;"},  // U+5261
     {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "10", "DU1,10;"},  // U+5262
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "10", "JIAN4,10;"},  // U+5263
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+5264
@@ -1154,7 +1154,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "11", "SHENG4,11;"},  // U+5270
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "11", "JIAN4,11;"},  // U+5271
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+5272
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3113\u311A\u02CA", "11", "DA2,11;"},  // U+5273
+    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3109\u311A\u02CA", "11", "ZHA2,11;"},  // U+5273
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5274
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+5275
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "11", "CHUAN1,11;"},  // U+5276

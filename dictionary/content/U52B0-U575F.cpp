@@ -64,7 +64,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "14", "JUE2,14;"},  // U+52EA
     {L"f\u0101n", L"F\u0101n", L"F\u0100N", L"\u3108\u3122", "14", "FAN1,14;"},  // U+52EB
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "14", "JUAN1,14;"},  // U+52EC
-    {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "14", "DONG4,14;"},  // U+52ED
+    {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+52ED
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+52EE
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "15", "DAN1,15;"},  // U+52EF
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+52F0
@@ -94,7 +94,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "6", "XIONG1,06;"},  // U+5308
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "7", "PENG1,07;"},  // U+5309
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "8", "JU1,08;"},  // U+530A
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "8", "TAO2,08;"},  // U+530B
+    {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "8", "DAO4,08;"},  // U+530B
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "8", "GE2,08;"},  // U+530C
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "9", "PU2,09;"},  // U+530D
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+530E
@@ -132,7 +132,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "11", "KUI4,11;"},  // U+532E
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "13", "HUI4,13;"},  // U+532F
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "14", "DAN1,14;"},  // U+5330
-    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "14", "GUI4,14;"},  // U+5331
+    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "14", "KUI4,14;"},  // U+5331
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "14", "LIAN2,14;"},  // U+5332
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "15", "LIAN2,15;"},  // U+5333
     {L"su\u01CEn", L"Su\u01CEn", L"SU\u01CDN", L"\u3119\u3128\u3122\u02C7", "16", "SUAN3,16;"},  // U+5334
@@ -204,7 +204,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+5376
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02C7", "8", "JUAN4,08;"},  // U+5377
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "9", "XIE4,09;"},  // U+5378
-    {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "8", "XU4,08;"},  // U+5379
+    {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "8", "SU1,08;"},  // U+5379
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "8", "JIN3,08;"},  // U+537A
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "9", "QUE4,09;"},  // U+537B
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "9", "WU4,09;"},  // U+537C
@@ -253,7 +253,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "12", "DIAN1,12;"},  // U+53A7
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "12", "CHU2,12;"},  // U+53A8
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "11", "JIU4,11;"},  // U+53A9
-    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "13", "JIN3,13;"},  // U+53AA
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "13", "QIN2,13;"},  // U+53AA
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+53AB
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "14", "GUI3,14;"},  // U+53AC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+53AD
@@ -265,7 +265,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "16", "YAN2,16;"},  // U+53B3
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "19", "YAN3,19;"},  // U+53B4
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "30", "YUAN2,30;"},  // U+53B5
-    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "2", "SI1,02;"},  // U+53B6
+    {L"m\u01D2u", L"M\u01D2u", L"M\u01D1U", L"\u3107\u3121\u02C7", "2", "MOU3,02;"},  // U+53B6
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "4", "GONG1,04;"},  // U+53B7
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "4", "LIN2,04;"},  // U+53B8
     {L"r\u00F3u", L"R\u00F3u", L"R\u00D3U", L"\u3116\u3121\u02CA", "4", "ROU2,04;"},  // U+53B9
@@ -296,7 +296,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "6", "RUO4,06;"},  // U+53D2
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u310C\u3127\u02CB", "7", "SHI4,07;"},  // U+53D3
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+53D4
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+53D5
+    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+53D5
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "8", "QU3,08;"},  // U+53D6
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "8", "SHOU4,08;"},  // U+53D7
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "8", "BIAN4,08;"},  // U+53D8
@@ -346,7 +346,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u310D\u311C\u02CB", "6", "GE4,06;"},  // U+5404
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3119\u3128\u3125\u02CB", "6", "XUAN1,06;"},  // U+5405
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "6", "YAO1,06;"},  // U+5406
-    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5407
+    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "6", "ZI3,06;"},  // U+5407
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "6", "HE2,06;"},  // U+5408
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "6", "JI2,06;"},  // U+5409
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "6", "DIAO4,06;"},  // U+540A
@@ -419,7 +419,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u014Dng", L"H\u014Dng", L"H\u014CNG", L"\u310F\u3128\u3125", "7", "HONG1,07;"},  // U+544D
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3127\u3125\u3114\u02C7", "7", "CHI3,07;"},  // U+544E
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "7", "SHENG1,07;"},  // U+544F
-    {L"n\u00E8", L"N\u00E8", L"N\u00C8", L"\u310B\u311C\u02CB", "7", "NE4,07;"},  // U+5450
+    {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "7", "NA4,07;"},  // U+5450
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "7", "TUN1,07;"},  // U+5451
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3107\u02CA", "7", "FU3,07;"},  // U+5452
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5453
@@ -430,7 +430,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "7", "YUAN2,07;"},  // U+5458
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u310D\u3128\u311B", "7", "WA1,07;"},  // U+5459
     {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "7", "WEN1,07;"},  // U+545A
-    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "7", "QIANG1,07;"},  // U+545B
+    {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "7", "QIANG4,07;"},  // U+545B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+545C
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "8", "E4,08;"},  // U+545D
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "8", "SHI1,08;"},  // U+545E
@@ -452,7 +452,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "8", "QI4,08;"},  // U+546E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "8", "PING2,08;"},  // U+546F
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+5470
-    {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "8", "GU1,08;"},  // U+5471
+    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "8", "GUA1,08;"},  // U+5471
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3118", "9", "ZI1,09;"},  // U+5472
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "8", "WEI4,08;"},  // U+5473
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "8", "XU3,08;"},  // U+5474
@@ -506,28 +506,28 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "9", "ZHA4,09;"},  // U+54A4
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+54A5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+54A6
-    {L"li\u011B", L"Li\u011B", L"LI\u011A", L"\u310C\u3127\u311D\u02C7", "9", "LIE3,09;"},  // U+54A7
+    {L"li\u0113", L"Li\u0113", L"LI\u0112", L"\u310C\u3127\u311D", "9", "LIE1,09;"},  // U+54A7
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+54A8
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u3107\u3127\u311D", "9", "MIE1,09;"},  // U+54A9
     {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127", "9", "MI1,09;"},  // U+54AA
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+54AB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+54AC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+54AD
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3112\u3127", "9", "JI1,09;"},  // U+54AD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3128\u02CB", "9", "ZHOU4,09;"},  // U+54AE
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310D\u311C", "9", "KA3,09;"},  // U+54AF
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+54B0
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3112\u3129\u3123\u02CA", "9", "SHU4,09;"},  // U+54B0
     {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u3122\u02CA", "9", "ZAN2,09;"},  // U+54B1
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+54B2
     {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "9", "HAI1,09;"},  // U+54B3
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u3128\u311F", "9", "HAI2,09;"},  // U+54B4
-    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "9", "KUA3,09;"},  // U+54B5
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "9", "HAI2,09;"},  // U+54B4
+    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u00B7\u310E\u3128\u311A", "9", "KUA3,09;"},  // U+54B5
     {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "9", "HUAI4,09;"},  // U+54B6
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
+    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3127\u3120\u02CB", "9", "TAO2,09;"},  // U+54B7
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "9", "XUAN1,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310D\u3128\u311B", "8", "HE2,08;"},  // U+54BC
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "8", "HE2,08;"},  // U+54BC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+54BD
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "9", "LAO3,09;"},  // U+54BE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+54BF
@@ -542,7 +542,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "9", "HA1,09;"},  // U+54C8
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "9", "ZAI1,09;"},  // U+54C9
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+54CA
-    {L"di\u00E8", L"Di\u00E8", L"DI\u00C8", L"\u3109\u3127\u311D\u02CB", "9", "DIE4,09;"},  // U+54CB
+    {L"di\u00E8", L"Di\u00E8", L"DI\u00C8", L"\u3109\u3127\u02CB", "9", "DIE4,09;"},  // U+54CB
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "9", "PAI4,09;"},  // U+54CC
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "9", "XIANG3,09;"},  // U+54CD
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "8", "AI1,08;"},  // U+54CE
@@ -552,21 +552,21 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "9", "DA1,09;"},  // U+54D2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "9", "XIAO1,09;"},  // U+54D3
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "9", "BI4,09;"},  // U+54D4
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u3129\u311D\u02C7", "9", "HUI4,09;"},  // U+54D5
-    {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u00B7\u310B\u3127\u3122", "9", "NIAN2,09;"},  // U+54D6
+    {L"yu\u011B", L"Yu\u011B", L"YU\u011A", L"\u3129\u311D\u02C7", "9", "YUE3,09;"},  // U+54D5
+    {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+54D6
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "9", "HUA1,09;"},  // U+54D7
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u00B7\u3112\u3127\u3125", "9", "XING2,09;"},  // U+54D8
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+54DA
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B", "9", "DUO3,09;"},  // U+54DA
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "9", "FEN1,09;"},  // U+54DB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+54DC
-    {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3124\u02CA", "9", "NONG2,09;"},  // U+54DD
+    {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "9", "NONG2,09;"},  // U+54DD
     {L"m\u014Du", L"M\u014Du", L"M\u014CU", L"\u3107\u3121", "9", "MOU1,09;"},  // U+54DE
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "9", "YO1,09;"},  // U+54DF
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "10", "HAO4,10;"},  // U+54E0
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+54E1
     {L"l\u00F2ng", L"L\u00F2ng", L"L\u00D2NG", L"\u310C\u3128\u3125\u02CB", "10", "LONG4,10;"},  // U+54E2
-    {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121", "10", "POU3,10;"},  // U+54E3
+    {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121\u02C7", "10", "POU3,10;"},  // U+54E3
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+54E4
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+54E5
     {L"\u00F3", L"\u00D3", L"\u00D3", L"\u311B\u02CA", "10", "O2,10;"},  // U+54E6
@@ -577,23 +577,23 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "10", "ZU2,10;"},  // U+54EB
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "10", "HE2,10;"},  // U+54EC
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "10", "KU1,10;"},  // U+54ED
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+54EE
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+54EE
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+54EF
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "10", "LAO2,10;"},  // U+54F0
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+54F1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "10", "ZHE2,10;"},  // U+54F2
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "10", "ZHA1,10;"},  // U+54F3
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A\u02CA", "10", "ZHA1,10;"},  // U+54F3
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "10", "LIANG4,10;"},  // U+54F4
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+54F5
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+54F7
-    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+54F8
+    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F\u02CA", "10", "SUI1,10;"},  // U+54F8
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+54F9
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "10", "BU3,10;"},  // U+54FA
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "10", "HAN1,10;"},  // U+54FB
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
-    {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3115\u3128\u311B", "10", "YUE4,10;"},  // U+54FE
+    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3115\u3128\u311B", "10", "SHUO1,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
@@ -660,7 +660,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "11", "TUO4,11;"},  // U+553E
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+553F
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "11", "AI2,11;"},  // U+5540
-    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "11", "ZHAO1,11;"},  // U+5541
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "11", "ZHOU1,11;"},  // U+5541
     {L"n\u01D2u", L"N\u01D2u", L"N\u01D1U", L"\u310B\u3121\u02C7", "11", "NOU3,11;"},  // U+5542
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "11", "KEN3,11;"},  // U+5543
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "11", "ZHUO2,11;"},  // U+5544
@@ -680,14 +680,14 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+5552
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+5553
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+5554
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "11", "TAO2,11;"},  // U+5555
+    {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "11", "TIAO4,11;"},  // U+5555
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+5556
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+5557
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3128\u311A", "11", "YUE1,11;"},  // U+5558
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "12", "ZI3,12;"},  // U+5559
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "11", "BI3,11;"},  // U+555A
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "11", "CUI4,11;"},  // U+555B
-    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "11", "CHUAI4,11;"},  // U+555C
+    {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+555C
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+555D
     {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "11", "YA3,11;"},  // U+555E
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+555F
@@ -696,7 +696,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "11", "LIANG3,11;"},  // U+5562
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "12", "XIAN2,12;"},  // U+5563
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+5564
-    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "11", "SHA4,11;"},  // U+5565
+    {L"sh\u00E1", L"Sh\u00E1", L"SH\u00C1", L"\u3115\u311A\u02CA", "11", "SHA2,11;"},  // U+5565
     {L"l\u0101", L"L\u0101", L"L\u0100", L"\u310C\u311A", "11", "LA1,11;"},  // U+5566
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+5567
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "11", "YING1,11;"},  // U+5568
@@ -709,7 +709,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
     {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "11", "LUO1,11;"},  // U+5570
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+5571
-    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+5572
+    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127\u02CA", "11", "DI1,11;"},  // U+5572
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5573
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "11", "TAN1,11;"},  // U+5574
     {L"bo", L"Bo", L"BO", L"\u00B7\u3105\u311B", "11", "BO5,11;"},  // U+5575
@@ -722,7 +722,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "12", "TI2,12;"},  // U+557C
     {L"\u00E1n", L"\u00C1n", L"\u00C1N", L"\u3122\u02CA", "12", "AN2,12;"},  // U+557D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "12", "JIU1,12;"},  // U+557E
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u00B7\u3109\u3122", "12", "DAN4,12;"},  // U+557F
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "12", "DAN4,12;"},  // U+557F
     {L"k\u0101", L"K\u0101", L"K\u0100", L"\u310E\u311A", "12", "KA1,12;"},  // U+5580
     {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u3125\u02CA", "12", "YONG2,12;"},  // U+5581
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+5582
@@ -735,17 +735,17 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+5589
     {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "12", "HAN3,12;"},  // U+558A
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+558B
-    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "12", "ZHOU1,12;"},  // U+558C
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u00B7\u3113\u3121", "12", "ZHOU1,12;"},  // U+558C
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "13", "CHAI2,13;"},  // U+558D
     {L"w\u0101i", L"W\u0101i", L"W\u0100I", L"\u3128\u311E", "11", "WAI1,11;"},  // U+558E
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "11", "NUO4,11;"},  // U+558F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+5590
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u00B7\u3127\u3123", "12", "YIN1,12;"},  // U+5591
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "12", "YIN1,12;"},  // U+5591
     {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "12", "ZA2,12;"},  // U+5592
     {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "12", "YAO1,12;"},  // U+5593
-    {L"\u014D", L"\u014C", L"\u014C", L"\u311B", "12", "O1,12;"},  // U+5594
+    {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "12", "WO1,12;"},  // U+5594
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "12", "MIAN3,12;"},  // U+5595
-    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u00B7\u310F\u3128", "12", "HU2,12;"},  // U+5596
+    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "12", "HU2,12;"},  // U+5596
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "12", "YUN3,12;"},  // U+5597
     {L"chu\u01CEn", L"Chu\u01CEn", L"CHU\u01CDN", L"\u3114\u3128\u3122\u02C7", "12", "CHUAN3,12;"},  // U+5598
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "12", "HUI4,12;"},  // U+5599
@@ -755,15 +755,15 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "12", "HE1,12;"},  // U+559D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+559E
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310F\u3128\u311E\u02CB", "12", "KUI4,12;"},  // U+559F
-    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
+    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+55A1
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "12", "SHA4,12;"},  // U+55A2
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+55A3
-    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "12", "HUANG2,12;"},  // U+55A4
+    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u00B7\u310F\u3128\u3124", "12", "HUANG2,12;"},  // U+55A4
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3113\u311A\u02CB", "12", "DUO2,12;"},  // U+55A5
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "12", "NIE4,12;"},  // U+55A6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+55A7
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+55A8
+    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3124\u02CA", "12", "LIANG4,12;"},  // U+55A8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55A9
     {L"s\u00E0ng", L"S\u00E0ng", L"S\u00C0NG", L"\u3119\u3124\u02CB", "12", "SANG4,12;"},  // U+55AA
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "12", "CHI1,12;"},  // U+55AB
@@ -779,21 +779,21 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"mi\u0101o", L"Mi\u0101o", L"MI\u0100O", L"\u3107\u3127\u3120", "11", "MIAO1,11;"},  // U+55B5
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+55B6
     {L"p\u0113n", L"P\u0113n", L"P\u0112N", L"\u3106\u3123", "12", "PEN1,12;"},  // U+55B7
-    {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u00B7\u3105\u3128", "12", "BU3,12;"},  // U+55B8
+    {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "12", "BU3,12;"},  // U+55B8
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "12", "KUI2,12;"},  // U+55B9
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "12", "XI2,12;"},  // U+55BA
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55BB
-    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D\u02CA", "12", "JIE1,12;"},  // U+55BC
+    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+55BC
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+55BD
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+55BE
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3117\u3120\u02CB", "13", "QIAO1,13;"},  // U+55BF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+55C0
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+55C1
+    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u00B7\u310A\u3127", "13", "TI2,13;"},  // U+55C1
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+55C2
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u3112\u3127\u3120", "13", "HE4,13;"},  // U+55C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u310F\u311C\u02CB", "13", "XIAO1,13;"},  // U+55C3
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+55C4
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+55C5
-    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+55C6
+    {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "13", "QIANG4,13;"},  // U+55C6
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "13", "SE4,13;"},  // U+55C7
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+55C8
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+55C9
@@ -856,7 +856,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "14", "JIAO4,14;"},  // U+5602
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "14", "CHONG1,14;"},  // U+5603
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3109\u3120\u02C7", "14", "JIAO4,14;"},  // U+5604
-    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5605
+    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+5605
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "14", "TAN4,14;"},  // U+5606
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "14", "SHAN1,14;"},  // U+5607
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "14", "CAO2,14;"},  // U+5608
@@ -953,7 +953,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "16", "ZHOU4,16;"},  // U+5663
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "16", "JIN4,16;"},  // U+5664
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "16", "NONG2,16;"},  // U+5665
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+5666
+    {L"yu\u011B", L"Yu\u011B", L"YU\u011A", L"\u3129\u311D\u02C7", "16", "YUE3,16;"},  // U+5666
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+5667
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "16", "QI4,16;"},  // U+5668
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "16", "E4,16;"},  // U+5669
@@ -998,9 +998,9 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "17", "CHANG2,17;"},  // U+5690
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u00B7\u3112\u3129\u3123", "17", "XUN1,17;"},  // U+5691
     {L"m\u0113", L"M\u0113", L"M\u0112", L"\u00B7\u3107\u311C", "17", "ME1,17;"},  // U+5692
-    {L"c\u0101", L"C\u0101", L"C\u0100", L"\u3118\u311A", "17", "CA1,17;"},  // U+5693
+    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "17", "CHA1,17;"},  // U+5693
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "18", "TI4,18;"},  // U+5694
-    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+5695
+    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u310C\u3128", "18", "LU1,18;"},  // U+5695
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+5696
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+5697
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "18", "YOU1,18;"},  // U+5698
@@ -1107,19 +1107,19 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "8", "GUO2,08;"},  // U+56FD
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "8", "TU2,08;"},  // U+56FE
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+56FF
-    {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u00B7\u310D\u3128\u311B", "9", "GUO2,09;"},  // U+5700
+    {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "9", "GUO2,09;"},  // U+5700
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "10", "YIN2,10;"},  // U+5701
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "10", "HUN4,10;"},  // U+5702
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "10", "PU3,10;"},  // U+5703
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "10", "YU3,10;"},  // U+5704
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+5705
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+5706
-    {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123", "11", "LUN2,11;"},  // U+5707
+    {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "11", "LUN2,11;"},  // U+5707
     {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "11", "QUAN1,11;"},  // U+5708
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "11", "YU3,11;"},  // U+5709
-    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125\u02CA", "11", "QING1,11;"},  // U+570A
+    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+570A
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "11", "GUO2,11;"},  // U+570B
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "12", "CHUI2,12;"},  // U+570C
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u3122\u02CA", "12", "CHUI2,12;"},  // U+570C
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+570D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+570E
     {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "12", "QUAN1,12;"},  // U+570F
@@ -1135,7 +1135,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "14", "LVE4,14;"},  // U+5719
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+571A
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+571B
-    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u3129\u3122\u02CA", "16", "HUAN2,16;"},  // U+571C
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "16", "YUAN2,16;"},  // U+571C
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "22", "LUAN2,22;"},  // U+571D
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "26", "LUAN2,26;"},  // U+571E
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "3", "TU3,03;"},  // U+571F
@@ -1143,46 +1143,46 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "4", "TU3,04;"},  // U+5721
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "5", "TING3,05;"},  // U+5722
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "5", "SHENG4,05;"},  // U+5723
-    {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "5", "PU2,05;"},  // U+5724
+    {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02C7", "5", "PU2,05;"},  // U+5724
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "5", "LU4,05;"},  // U+5725
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "5", "KUAI4,05;"},  // U+5726
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "5", "YA1,05;"},  // U+5727
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "6", "ZAI4,06;"},  // U+5728
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "6", "WEI2,06;"},  // U+5729
-    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+572A
+    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u3127\u02CB", "6", "GE1,06;"},  // U+572A
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+572B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "6", "WU1,06;"},  // U+572C
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "6", "GUI1,06;"},  // U+572D
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+572E
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "6", "YI2,06;"},  // U+572F
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "6", "DI4,06;"},  // U+5730
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3119\u3128\u02CA", "6", "QIAN1,06;"},  // U+5731
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5731
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5732
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "6", "ZHEN4,06;"},  // U+5733
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B", "6", "ZHUO2,06;"},  // U+5734
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+5734
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "6", "DANG4,06;"},  // U+5735
-    {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "6", "QIA4,06;"},  // U+5736
+    {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u00B7\u3111\u3127\u311A", "6", "QIA4,06;"},  // U+5736
     {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "6", "XIA4,06;"},  // U+5737
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "6", "SHAN1,06;"},  // U+5738
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "6", "KUANG4,06;"},  // U+5739
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "6", "CHANG3,06;"},  // U+573A
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+573B
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "7", "NIE4,07;"},  // U+573C
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "7", "MO4,07;"},  // U+573D
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B", "7", "MO4,07;"},  // U+573D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+573E
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "7", "JIA2,07;"},  // U+573F
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5740
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02C7", "7", "ZHI4,07;"},  // U+5741
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "7", "ZHI4,07;"},  // U+5741
     {L"b\u01CEn", L"B\u01CEn", L"B\u01CDN", L"\u3105\u3122\u02C7", "7", "BAN3,07;"},  // U+5742
-    {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
+    {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u00B7\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5744
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
-    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3108\u3123\u02CA", "7", "MEI2,07;"},  // U+5746
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3107\u311F\u02CA", "7", "FEN2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "7", "RONG3,07;"},  // U+5748
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "7", "FANG1,07;"},  // U+574A
-    {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3105\u3123\u02CB", "7", "FEN4,07;"},  // U+574B
+    {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "7", "FEN4,07;"},  // U+574B
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3108\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "7", "TAN1,07;"},  // U+574D
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "7", "KAN3,07;"},  // U+574E
@@ -1190,7 +1190,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+5750
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "7", "KENG1,07;"},  // U+5751
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+5752
-    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+5753
+    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3112\u3127\u3125\u02CA", "7", "JING3,07;"},  // U+5753
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u310C\u3122\u02CB", "7", "DI4,07;"},  // U+5754
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5755
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "7", "JI4,07;"},  // U+5756

@@ -147,7 +147,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "11", "DAI4,11;"},  // U+57ED
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "11", "TAN4,11;"},  // U+57EE
     {L"\u01CEn", L"\u01CDn", L"\u01CDN", L"\u3122\u02C7", "11", "AN3,11;"},  // U+57EF
-    {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+57F0
+    {L"c\u00E0i", L"C\u00E0i", L"C\u00C0I", L"\u3118\u311E\u02CB", "11", "CAI4,11;"},  // U+57F0
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "11", "CHU4,11;"},  // U+57F1
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "11", "BENG3,11;"},  // U+57F2
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u310E\u3122\u02C7", "11", "XIAN4,11;"},  // U+57F3
@@ -160,7 +160,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+57FA
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "11", "ZHUN3,11;"},  // U+57FB
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+57FC
-    {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "11", "SAO4,11;"},  // U+57FD
+    {L"s\u01CEo", L"S\u01CEo", L"S\u01CDO", L"\u3119\u3120\u02C7", "11", "SAO3,11;"},  // U+57FD
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+57FE
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+57FF
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5800
@@ -307,7 +307,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "14", "XI4,14;"},  // U+588D
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "13", "GUO1,13;"},  // U+588E
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "14", "QIANG3,14;"},  // U+588F
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "14", "QIN2,14;"},  // U+5890
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "14", "JIN4,14;"},  // U+5890
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+5891
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "14", "SHANG1,14;"},  // U+5892
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "13", "MU4,13;"},  // U+5893
@@ -327,7 +327,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "15", "SHAN4,15;"},  // U+58A1
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "15", "BA2,15;"},  // U+58A2
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "15", "PU2,15;"},  // U+58A3
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "15", "KUAI4,15;"},  // U+58A4
+    {L"tu\u00ED", L"Tu\u00ED", L"TU\u00CD", L"\u310A\u3128\u311F\u02CA", "15", "TUI2,15;"},  // U+58A4
     {L"d\u01D2ng", L"D\u01D2ng", L"D\u01D1NG", L"\u3109\u3128\u3125\u02C7", "15", "DONG3,15;"},  // U+58A5
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "15", "FAN2,15;"},  // U+58A6
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "15", "QUE4,15;"},  // U+58A7
@@ -513,7 +513,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "11", "HUANG3,11;"},  // U+595B
     {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "11", "FEI3,11;"},  // U+595C
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "11", "DIAO1,11;"},  // U+595D
-    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "11", "ZHUI1,11;"},  // U+595E
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "11", "XUN4,11;"},  // U+595E
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+595F
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "12", "DIAN4,12;"},  // U+5960
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "12", "AO4,12;"},  // U+5961
@@ -632,7 +632,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "7", "SI4,07;"},  // U+59D2
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "8", "XING4,08;"},  // U+59D3
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "8", "WEI3,08;"},  // U+59D4
-    {L"c\u01D0", L"C\u01D0", L"C\u01CF", L"\u3118\u02C7", "9", "CI3,09;"},  // U+59D5
+    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "9", "ZI1,09;"},  // U+59D5
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+59D6
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "8", "SHAN1,08;"},  // U+59D7
     {L"p\u012Bn", L"P\u012Bn", L"P\u012AN", L"\u3106\u3127\u3123", "9", "PIN1,09;"},  // U+59D8
@@ -654,7 +654,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+59E8
     {L"ni\u00E0n", L"Ni\u00E0n", L"NI\u00C0N", L"\u310B\u3127\u3122\u02CB", "9", "NIAN4,09;"},  // U+59E9
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+59EA
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+59EB
+    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "9", "ZHEN3,09;"},  // U+59EB
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+59EC
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "9", "XIAN4,09;"},  // U+59ED
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "9", "HENG2,09;"},  // U+59EE
@@ -685,7 +685,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "9", "JIAO1,09;"},  // U+5A07
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "9", "LUAN2,09;"},  // U+5A08
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "10", "PING1,10;"},  // U+5A09
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+5A0A
+    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "10", "DAN1,10;"},  // U+5A0A
     {L"sh\u00E0o", L"Sh\u00E0o", L"SH\u00C0O", L"\u3115\u3120\u02CB", "10", "SHAO4,10;"},  // U+5A0B
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "10", "LI3,10;"},  // U+5A0C
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "9", "CHENG2,09;"},  // U+5A0D
@@ -830,7 +830,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+5A98
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+5A99
     {L"m\u00E8i", L"M\u00E8i", L"M\u00C8I", L"\u3107\u311F\u02CB", "12", "MEI4,12;"},  // U+5A9A
-    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "12", "YUAN4,12;"},  // U+5A9B
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+5A9B
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "12", "ZHENG1,12;"},  // U+5A9C
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "12", "QIU1,12;"},  // U+5A9D
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "12", "SHI4,12;"},  // U+5A9E
@@ -849,7 +849,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+5AAB
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "12", "BAO3,12;"},  // U+5AAC
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+5AAD
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+5AAE
+    {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "12", "TOU1,12;"},  // U+5AAE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "12", "GUI1,12;"},  // U+5AAF
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "13", "CHU2,13;"},  // U+5AB0
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+5AB1
@@ -893,7 +893,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+5AD7
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "14", "LEI2,14;"},  // U+5AD8
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "14", "XUAN2,14;"},  // U+5AD9
-    {L"m\u0101n", L"M\u0101n", L"M\u0100N", L"\u3107\u3122", "14", "MAN1,14;"},  // U+5ADA
+    {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+5ADA
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "14", "YI1,14;"},  // U+5ADB
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+5ADC
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "14", "KANG1,14;"},  // U+5ADD

@@ -18,7 +18,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3128\u3122\u02C7", "12", "YUAN1,12;"},  // U+60CC
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "11", "JIN1,11;"},  // U+60CD
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "12", "JI4,12;"},  // U+60CE
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "11", "LAN2,11;"},  // U+60CF
+    {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "11", "LIN2,11;"},  // U+60CF
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+60D0
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
@@ -30,7 +30,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "11", "WANG3,11;"},  // U+60D8
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+60D9
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+60DA
-    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+60DB
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "11", "MEN4,11;"},  // U+60DB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60DC
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "11", "CHANG3,11;"},  // U+60DD
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "11", "XIN1,11;"},  // U+60DE
@@ -64,7 +64,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "12", "MEN4,12;"},  // U+60FD
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "12", "HUN1,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
     {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
@@ -133,7 +133,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "14", "YUAN4,14;"},  // U+613F
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+6140
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "14", "HUN4,14;"},  // U+6141
-    {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "14", "YONG3,14;"},  // U+6142
+    {L"t\u014Dng", L"T\u014Dng", L"T\u014CNG", L"\u310A\u3128\u3125", "14", "TONG1,14;"},  // U+6142
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+6143
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+6144
     {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3119\u3120", "12", "CAO3,12;"},  // U+6145
@@ -183,20 +183,20 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+6171
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "14", "MAN2,14;"},  // U+6172
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+6173
-    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "14", "SHE4,14;"},  // U+6174
+    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+6174
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "14", "YONG1,14;"},  // U+6175
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "15", "QING4,15;"},  // U+6176
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "14", "KANG1,14;"},  // U+6177
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+6178
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "15", "ZHI2,15;"},  // U+6179
-    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "14", "LOU2,14;"},  // U+617A
+    {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "14", "LV3,14;"},  // U+617A
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "14", "JUAN4,14;"},  // U+617B
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "15", "QI1,15;"},  // U+617C
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+617D
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
+    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -305,7 +305,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "18", "ZHI4,18;"},  // U+61EB
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "18", "KUANG4,18;"},  // U+61EC
     {L"ku\u01CEng", L"Ku\u01CEng", L"KU\u01CDNG", L"\u310E\u3128\u3124\u02C7", "17", "KUANG3,17;"},  // U+61ED
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "18", "YOU3,18;"},  // U+61EE
+    {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "18", "YOU1,18;"},  // U+61EE
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "19", "FU1,19;"},  // U+61EF
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+61F0
     {L"mi\u00E8", L"Mi\u00E8", L"MI\u00C8", L"\u3107\u3127\u311D\u02CB", "17", "MIE4,17;"},  // U+61F1
@@ -346,7 +346,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "8", "JIAN1,08;"},  // U+6214
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "8", "QIANG1,08;"},  // U+6215
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "8", "HUO4,08;"},  // U+6216
-    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "8", "QIANG1,08;"},  // U+6217
+    {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "8", "QIANG4,08;"},  // U+6217
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "9", "ZHAN4,09;"},  // U+6218
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "10", "DONG4,10;"},  // U+6219
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "11", "QI1,11;"},  // U+621A
@@ -362,7 +362,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "13", "GAI4,13;"},  // U+6224
     {L"d\u011Bng", L"D\u011Bng", L"D\u011ANG", L"\u3109\u3125\u02C7", "13", "DENG3,13;"},  // U+6225
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "13", "ZHAN4,13;"},  // U+6226
-    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "14", "QIANG1,14;"},  // U+6227
+    {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "14", "QIANG4,14;"},  // U+6227
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "14", "GE1,14;"},  // U+6228
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "14", "JIAN3,14;"},  // U+6229
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+622A
@@ -480,7 +480,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "7", "FU3,07;"},  // U+629A
     {L"p\u0101o", L"P\u0101o", L"P\u0100O", L"\u3106\u3120", "7", "PAO1,07;"},  // U+629B
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u00B7\u3105\u311A", "7", "BA2,07;"},  // U+629C
-    {L"\u01CEo", L"\u01CDo", L"\u01CDO", L"\u3120\u02C7", "7", "AO3,07;"},  // U+629D
+    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "7", "AO4,07;"},  // U+629D
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u00B7\u3117\u311C", "7", "ZE2,07;"},  // U+629E
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "7", "TUAN2,07;"},  // U+629F
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "7", "KOU1,07;"},  // U+62A0
@@ -501,7 +501,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "8", "ZHA1,08;"},  // U+62AF
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3124", "8", "YANG1,08;"},  // U+62B0
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "8", "BAO4,08;"},  // U+62B1
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "8", "HE4,08;"},  // U+62B2
+    {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "8", "HE1,08;"},  // U+62B2
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "8", "NI3,08;"},  // U+62B3
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "8", "YE4,08;"},  // U+62B4
     {L"d\u01D0", L"D\u01D0", L"D\u01CF", L"\u3109\u3127\u02C7", "8", "DI3,08;"},  // U+62B5
@@ -534,7 +534,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "8", "GUAI3,08;"},  // U+62D0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "8", "QIAN2,08;"},  // U+62D1
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+62D2
-    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "8", "TA4,08;"},  // U+62D3
+    {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "8", "TUO4,08;"},  // U+62D3
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+62D4
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D5
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "8", "TUO1,08;"},  // U+62D6
@@ -629,7 +629,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "10", "ZHEN4,10;"},  // U+632F
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+6330
     {L"s\u0101", L"S\u0101", L"S\u0100", L"\u3119\u311A", "10", "SA1,10;"},  // U+6331
-    {L"s\u0101", L"S\u0101", L"S\u0100", L"\u3119\u311A", "11", "SA1,11;"},  // U+6332
+    {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "11", "SUO1,11;"},  // U+6332
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "10", "KENG1,10;"},  // U+6333
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "10", "MEI3,10;"},  // U+6334
     {L"n\u00F2ng", L"N\u00F2ng", L"N\u00D2NG", L"\u310B\u3128\u3125\u02CB", "10", "NONG4,10;"},  // U+6335
@@ -644,7 +644,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "10", "XIE2,10;"},  // U+633E
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "10", "CHA1,10;"},  // U+633F
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "10", "FENG2,10;"},  // U+6340
-    {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "10", "KU4,10;"},  // U+6341
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "10", "JIAO3,10;"},  // U+6341
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "10", "WU3,10;"},  // U+6342
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+6343
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3129", "10", "JIU4,10;"},  // U+6344
@@ -691,7 +691,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "11", "BAI3,11;"},  // U+636D
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+636E
     {L"d\u00E1o", L"D\u00E1o", L"D\u00C1O", L"\u3109\u3120\u02CA", "11", "DAO2,11;"},  // U+636F
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+6370
+    {L"w\u01D2", L"W\u01D2", L"W\u01D1", L"\u3128\u311B\u02C7", "11", "WO3,11;"},  // U+6370
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "11", "AI2,11;"},  // U+6371
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "11", "JUAN3,11;"},  // U+6372
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+6373
@@ -838,13 +838,13 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "12", "CHAN1,12;"},  // U+6400
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+6401
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "12", "LOU3,12;"},  // U+6402
-    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+6403
+    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6403
     {L"g\u00E8n", L"G\u00E8n", L"G\u00C8N", L"\u310D\u3123\u02CB", "12", "GEN4,12;"},  // U+6404
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "12", "JIAO3,12;"},  // U+6405
-    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "13", "GOU1,13;"},  // U+6406
+    {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
+    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -878,7 +878,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "13", "TA4,13;"},  // U+6428
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3113\u311A\u02C7", "13", "JIE2,13;"},  // U+6429
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+642A
-    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+642B
+    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "14", "BAN1,14;"},  // U+642B
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+642C
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "12", "DA1,12;"},  // U+642D
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+642E
@@ -920,7 +920,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "12", "BING4,12;"},  // U+6452
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "13", "FENG2,13;"},  // U+6453
     {L"shu\u0101i", L"Shu\u0101i", L"SHU\u0100I", L"\u3115\u3128\u311E", "14", "SHUAI1,14;"},  // U+6454
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+6455
+    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "14", "TU2,14;"},  // U+6455
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3114\u311A\u02CA", "14", "QI4,14;"},  // U+6456
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "14", "SOU1,14;"},  // U+6457
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "14", "ZHAI1,14;"},  // U+6458
@@ -931,7 +931,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "14", "LU4,14;"},  // U+645D
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "14", "LUO4,14;"},  // U+645E
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "14", "LOU3,14;"},  // U+645F
-    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "14", "ZONG1,14;"},  // U+6460
+    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "14", "ZONG3,14;"},  // U+6460
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "12", "GAI4,12;"},  // U+6461
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u3114\u3128", "14", "HU4,14;"},  // U+6462
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "14", "ZHA1,14;"},  // U+6463
@@ -949,7 +949,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+646F
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3114\u311C\u02CB", "15", "NIE4,15;"},  // U+6470
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+6471
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "14", "CHAN4,14;"},  // U+6472
+    {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+6472
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "14", "KOU1,14;"},  // U+6473
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "14", "CHU1,14;"},  // U+6474
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3107\u3127\u02CA", "14", "SE4,14;"},  // U+6475
@@ -958,7 +958,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"m\u014D", L"M\u014D", L"M\u014C", L"\u3107\u311B", "13", "MO1,13;"},  // U+6478
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "14", "MO2,14;"},  // U+6479
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+647A
-    {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "14", "CAN4,14;"},  // U+647B
+    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "14", "CHAN1,14;"},  // U+647B
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+647C
     {L"bi\u00E0o", L"Bi\u00E0o", L"BI\u00C0O", L"\u3105\u3127\u3120\u02CB", "14", "BIAO4,14;"},  // U+647D
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "15", "JIANG4,15;"},  // U+647E
@@ -994,7 +994,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3114\u3125\u02CA", "15", "ZHENG3,15;"},  // U+649C
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+649D
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "15", "ZHUANG4,15;"},  // U+649E
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+649F
+    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+649F
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "15", "JI3,15;"},  // U+64A0
     {L"c\u0101o", L"C\u0101o", L"C\u0100O", L"\u3118\u3120", "15", "CAO1,15;"},  // U+64A1
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+64A2
@@ -1024,12 +1024,12 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "15", "CUAN1,15;"},  // U+64BA
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "15", "TA4,15;"},  // U+64BB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+64BC
-    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "16", "YAO1,16;"},  // U+64BD
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+64BD
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "14", "WO1,14;"},  // U+64BE
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "16", "JIAN3,16;"},  // U+64BF
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "16", "GAN3,16;"},  // U+64C0
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "16", "YONG1,16;"},  // U+64C1
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "16", "LEI2,16;"},  // U+64C2
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "16", "LEI4,16;"},  // U+64C2
     {L"n\u01CEng", L"N\u01CEng", L"N\u01CDNG", L"\u310B\u3124\u02C7", "16", "NANG3,16;"},  // U+64C3
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "16", "LU3,16;"},  // U+64C4
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+64C5
@@ -1087,7 +1087,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "18", "TAN1,18;"},  // U+64F9
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "18", "BAI3,18;"},  // U+64FA
     {L"s\u00F2u", L"S\u00F2u", L"S\u00D2U", L"\u3119\u3121\u02C7", "18", "SOU4,18;"},  // U+64FB
-    {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "18", "LU3,18;"},  // U+64FC
+    {L"l\u016B", L"L\u016B", L"L\u016A", L"\u310C\u3128", "18", "LU1,18;"},  // U+64FC
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+64FD
     {L"r\u01CEo", L"R\u01CEo", L"R\u01CDO", L"\u3116\u3120\u02C7", "18", "RAO3,18;"},  // U+64FE
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "17", "TI1,17;"},  // U+64FF

@@ -214,7 +214,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "10", "TIAO3,10;"},  // U+6640
     {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3114\u3120\u02CA", "10", "CHAO2,10;"},  // U+6641
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "10", "SHI2,10;"},  // U+6642
-    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "10", "HUANG3,10;"},  // U+6643
+    {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "10", "HUANG4,10;"},  // U+6643
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "10", "HUANG3,10;"},  // U+6644
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122\u02C7", "10", "XUAN1,10;"},  // U+6645
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "10", "KUI2,10;"},  // U+6646
@@ -270,7 +270,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3113\u3125\u02C7", "13", "ZHENG3,13;"},  // U+6678
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+6679
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+667A
-    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "12", "AN4,12;"},  // U+667B
+    {L"\u01CEn", L"\u01CDn", L"\u01CDN", L"\u3122\u02C7", "12", "AN3,12;"},  // U+667B
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "12", "WAN3,12;"},  // U+667C
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "12", "LIN2,12;"},  // U+667D
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+667E
@@ -354,7 +354,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "16", "ZHAO4,16;"},  // U+66CC
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+66CD
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+66CE
-    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "15", "XIANG3,15;"},  // U+66CF
+    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "15", "XIANG4,15;"},  // U+66CF
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "17", "XING1,17;"},  // U+66D0
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "17", "SHEN1,17;"},  // U+66D1
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "17", "JIAO3,17;"},  // U+66D2
@@ -368,7 +368,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "17", "MENG2,17;"},  // U+66DA
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "18", "XUN1,18;"},  // U+66DB
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+66DC
-    {L"p\u00F9", L"P\u00F9", L"P\u00D9", L"\u3105\u3120\u02CB", "19", "PU4,19;"},  // U+66DD
+    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3106\u3128\u02CB", "19", "BAO4,19;"},  // U+66DD
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "18", "LI4,18;"},  // U+66DE
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "19", "CHEN2,19;"},  // U+66DF
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "18", "KUANG4,18;"},  // U+66E0
@@ -460,7 +460,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "6", "DUO3,06;"},  // U+6736
     {L"d\u0101o", L"D\u0101o", L"D\u0100O", L"\u3109\u3120", "6", "DAO1,06;"},  // U+6737
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "6", "LI4,06;"},  // U+6738
-    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+6739
+    {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "6", "GUI3,06;"},  // U+6739
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+673A
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "6", "JIU1,06;"},  // U+673B
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "6", "BI3,06;"},  // U+673C
@@ -493,7 +493,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "7", "MANG2,07;"},  // U+6757
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "7", "CHI4,07;"},  // U+6758
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+6759
-    {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "7", "GAI4,07;"},  // U+675A
+    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "7", "GE2,07;"},  // U+675A
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "7", "GONG1,07;"},  // U+675B
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "7", "DU4,07;"},  // U+675C
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u3113\u02CB", "7", "LI2,07;"},  // U+675D
@@ -640,7 +640,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "9", "AO1,09;"},  // U+67EA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67EB
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "9", "JIAN3,09;"},  // U+67EC
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "9", "BA1,09;"},  // U+67ED
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "9", "FU2,09;"},  // U+67ED
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "9", "DUO4,09;"},  // U+67EE
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "9", "KE1,09;"},  // U+67EF
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+67F0
@@ -656,7 +656,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"gu\u01CEi", L"Gu\u01CEi", L"GU\u01CDI", L"\u310D\u3128\u311E\u02C7", "9", "GUAI3,09;"},  // U+67FA
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+67FB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+67FC
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "9", "JUE2,09;"},  // U+67FD
+    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "9", "CHENG1,09;"},  // U+67FD
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "9", "JIU4,09;"},  // U+67FE
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "9", "SHI4,09;"},  // U+67FF
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+6800
@@ -1072,7 +1072,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "14", "YAO3,14;"},  // U+699A
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "14", "ZHEN1,14;"},  // U+699B
     {L"b\u01CEng", L"B\u01CEng", L"B\u01CDNG", L"\u3105\u3124\u02C7", "14", "BANG3,14;"},  // U+699C
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "14", "SHA1,14;"},  // U+699D
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "14", "XIE4,14;"},  // U+699D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "14", "YUAN2,14;"},  // U+699E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "14", "ZI3,14;"},  // U+699F
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "14", "MING2,14;"},  // U+69A0
@@ -1081,7 +1081,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+69A3
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+69A4
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "14", "HUANG4,14;"},  // U+69A5
-    {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "14", "GAN4,14;"},  // U+69A6
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "14", "HAN2,14;"},  // U+69A6
     {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "14", "FEI2,14;"},  // U+69A7
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "14", "ZHA4,14;"},  // U+69A8
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+69A9
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "14", "SHI2,14;"},  // U+69AF
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+69B0
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "14", "CUI1,14;"},  // U+69B1
-    {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "14", "YUN2,14;"},  // U+69B2
+    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "14", "WEN1,14;"},  // U+69B2
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "13", "TING2,13;"},  // U+69B3
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "14", "LIU2,14;"},  // U+69B4
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+69B5
@@ -1138,7 +1138,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "14", "ZUI4,14;"},  // U+69DC
     {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u00B7\u3109\u3120", "14", "DAO3,14;"},  // U+69DD
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "14", "LONG2,14;"},  // U+69DE
-    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "14", "BIN1,14;"},  // U+69DF
+    {L"b\u012Bng", L"B\u012Bng", L"B\u012ANG", L"\u3105\u3127\u3125", "14", "BING1,14;"},  // U+69DF
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "14", "ZHU1,14;"},  // U+69E0
     {L"s\u0101ng", L"S\u0101ng", L"S\u0100NG", L"\u3119\u3124", "14", "SANG1,14;"},  // U+69E1
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "15", "XI2,15;"},  // U+69E2

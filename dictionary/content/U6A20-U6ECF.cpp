@@ -38,10 +38,10 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+6A40
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "16", "CHUN1,16;"},  // U+6A41
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "16", "DIAN4,16;"},  // U+6A42
-    {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "16", "FEI4,16;"},  // U+6A43
+    {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "16", "FA2,16;"},  // U+6A43
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "15", "GAN3,15;"},  // U+6A44
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+6A45
-    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "16", "WU3,16;"},  // U+6A46
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "16", "WU2,16;"},  // U+6A46
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "16", "QIAO1,16;"},  // U+6A47
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "16", "RAO2,16;"},  // U+6A48
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "16", "LIN4,16;"},  // U+6A49
@@ -136,7 +136,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+6AA2
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "17", "QIANG2,17;"},  // U+6AA3
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "16", "DAO4,16;"},  // U+6AA4
-    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127", "17", "YI3,17;"},  // U+6AA5
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02CB", "17", "YI3,17;"},  // U+6AA5
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "17", "BIAO3,17;"},  // U+6AA6
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "16", "SONG1,16;"},  // U+6AA7
     {L"sh\u0113", L"Sh\u0113", L"SH\u0112", L"\u3115\u311C", "16", "SHE1,16;"},  // U+6AA8
@@ -153,7 +153,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "18", "BIN1,18;"},  // U+6AB3
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02C7", "18", "QIAN1,18;"},  // U+6AB6
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02CA", "18", "QIAN1,18;"},  // U+6AB6
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
@@ -287,7 +287,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B39
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+6B3A
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3114\u3128\u311A", "12", "XU1,12;"},  // U+6B3B
-    {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "12", "CHI3,12;"},  // U+6B3C
+    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "12", "CHUAI4,12;"},  // U+6B3C
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "12", "QIN1,12;"},  // U+6B3D
     {L"ku\u01CEn", L"Ku\u01CEn", L"KU\u01CDN", L"\u310E\u3128\u3122\u02C7", "12", "KUAN3,12;"},  // U+6B3E
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "12", "KAN3,12;"},  // U+6B3F
@@ -316,9 +316,9 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "16", "YI3,16;"},  // U+6B56
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "17", "XIAO4,17;"},  // U+6B57
     {L"chu\u0101", L"Chu\u0101", L"CHU\u0100", L"\u3114\u3128\u311A", "16", "CHUA1,16;"},  // U+6B58
-    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127", "16", "SHE4,16;"},  // U+6B59
+    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3112\u3127\u311D\u02CA", "16", "SHE4,16;"},  // U+6B59
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "16", "SHAN4,16;"},  // U+6B5A
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "17", "HAN1,17;"},  // U+6B5B
+    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+6B5B
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+6B5C
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+6B5D
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "18", "E4,18;"},  // U+6B5E
@@ -458,7 +458,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "10", "TUO4,10;"},  // U+6BE4
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+6BE5
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+6BE6
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6BE7
+    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "10", "RONG2,10;"},  // U+6BE7
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "10", "XIAN3,10;"},  // U+6BE8
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "10", "JU2,10;"},  // U+6BE9
     {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "10", "MU2,10;"},  // U+6BEA
@@ -585,7 +585,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "6", "JIU3,06;"},  // U+6C63
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "6", "TANG1,06;"},  // U+6C64
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "7", "ZHI1,07;"},  // U+6C65
-    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113", "7", "ZHI3,07;"},  // U+6C66
+    {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02CB", "7", "ZHI3,07;"},  // U+6C66
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6C67
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C68
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "7", "GU3,07;"},  // U+6C69
@@ -630,7 +630,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "7", "MU4,07;"},  // U+6C90
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "7", "NV4,07;"},  // U+6C91
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6C92
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u310A\u311A\u02CB", "8", "DA2,08;"},  // U+6C93
+    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u3109\u311A\u02CA", "8", "TA4,08;"},  // U+6C93
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "7", "MIAN3,07;"},  // U+6C94
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "7", "MI4,07;"},  // U+6C95
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "7", "CHONG1,07;"},  // U+6C96
@@ -690,7 +690,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "8", "MI4,08;"},  // U+6CCC
     {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "8", "BEN1,08;"},  // U+6CCD
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "8", "ZE2,08;"},  // U+6CCE
-    {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "8", "ZHU2,08;"},  // U+6CCF
+    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "8", "KU1,08;"},  // U+6CCF
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "7", "LE4,07;"},  // U+6CD0
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "8", "YOU1,08;"},  // U+6CD1
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "8", "GU1,08;"},  // U+6CD2
@@ -720,7 +720,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "8", "LEI4,08;"},  // U+6CEA
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "8", "XUAN4,08;"},  // U+6CEB
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "8", "XUE4,08;"},  // U+6CEC
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+6CED
+    {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "8", "FU1,08;"},  // U+6CED
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "8", "PAN4,08;"},  // U+6CEE
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "8", "MIN3,08;"},  // U+6CEF
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "10", "TAI4,10;"},  // U+6CF0
@@ -770,7 +770,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "10", "LUO4,10;"},  // U+6D1C
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "9", "AN4,09;"},  // U+6D1D
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "9", "DONG4,09;"},  // U+6D1E
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u3127\u02CA", "9", "TI4,09;"},  // U+6D1F
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u3127", "9", "TI4,09;"},  // U+6D1F
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "9", "MOU2,09;"},  // U+6D20
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "9", "LEI4,09;"},  // U+6D21
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+6D22
@@ -921,7 +921,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"k\u014Dng", L"K\u014Dng", L"K\u014CNG", L"\u310E\u3128\u3125", "11", "KONG1,11;"},  // U+6DB3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u3122\u02C7", "11", "WO4,11;"},  // U+6DB4
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "11", "HAN2,11;"},  // U+6DB5
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "11", "TUO1,11;"},  // U+6DB6
+    {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "11", "TUO4,11;"},  // U+6DB6
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "11", "DONG1,11;"},  // U+6DB7
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6DB8
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "11", "WO1,11;"},  // U+6DB9
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CA", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B
@@ -1025,7 +1025,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+6E1B
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02CA", "12", "NUAN3,12;"},  // U+6E1C
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+6E1D
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+6E1E
+    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "12", "QIU2,12;"},  // U+6E1E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+6E1F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+6E20
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "12", "DU4,12;"},  // U+6E21
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02CA", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33
@@ -1089,7 +1089,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "12", "ZHAN4,12;"},  // U+6E5B
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "12", "SHI2,12;"},  // U+6E5C
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+6E5D
-    {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "12", "CHENG1,12;"},  // U+6E5E
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "12", "ZHEN1,12;"},  // U+6E5E
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "12", "HUANG2,12;"},  // U+6E5F
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "12", "TAN4,12;"},  // U+6E60
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "12", "YU2,12;"},  // U+6E61
@@ -1142,7 +1142,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6E90
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "13", "SUO3,13;"},  // U+6E91
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6E92
-    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+6E93
+    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "13", "LIAN3,13;"},  // U+6E93
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "13", "YAO3,13;"},  // U+6E94
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "13", "MENG2,13;"},  // U+6E95
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "13", "ZHUN3,13;"},  // U+6E96
@@ -1172,7 +1172,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EAE
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EAF
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "13", "AI2,13;"},  // U+6EB0
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02CA", "13", "ZHEN1,13;"},  // U+6EB1
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02C7", "13", "ZHEN1,13;"},  // U+6EB1
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+6EB2
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+6EB3
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+6EB4
@@ -1201,7 +1201,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+6ECB
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "13", "DI2,13;"},  // U+6ECC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+6ECD
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "14", "XING2,14;"},  // U+6ECE
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "14", "YING2,14;"},  // U+6ECE
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "13", "FU3,13;"},  // U+6ECF
 };
 }  // namespace

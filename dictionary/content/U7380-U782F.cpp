@@ -135,7 +135,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "11", "XUAN2,11;"},  // U+7401
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+7402
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+7403
-    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "11", "XUAN4,11;"},  // U+7404
+    {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "11", "JUAN1,11;"},  // U+7404
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "11", "LANG2,11;"},  // U+7405
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "11", "LI3,11;"},  // U+7406
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "11", "XIU4,11;"},  // U+7407
@@ -292,7 +292,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "16", "PU2,16;"},  // U+749E
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "16", "JING3,16;"},  // U+749F
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "16", "FAN2,16;"},  // U+74A0
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "15", "JIN4,15;"},  // U+74A1
+    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+74A1
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "16", "LIU2,16;"},  // U+74A2
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+74A3
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u00B7\u310F\u3128\u311F", "16", "HUI4,16;"},  // U+74A4
@@ -306,7 +306,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "17", "JIAO3,17;"},  // U+74AC
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "16", "GUN4,16;"},  // U+74AD
     {L"t\u01CEn", L"T\u01CEn", L"T\u01CDN", L"\u310A\u3122\u02C7", "17", "TAN3,17;"},  // U+74AE
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "17", "HUI4,17;"},  // U+74AF
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "17", "KUAI4,17;"},  // U+74AF
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "17", "HUAN2,17;"},  // U+74B0
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "17", "SE4,17;"},  // U+74B1
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+74B2
@@ -354,8 +354,8 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "5", "GUA1,05;"},  // U+74DC
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "8", "BO2,08;"},  // U+74DD
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "10", "DIE2,10;"},  // U+74DE
-    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+74DF
-    {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+74E0
+    {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "10", "PAO2,10;"},  // U+74DF
+    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+74E0
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "13", "ZHI2,13;"},  // U+74E1
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "16", "PIAO2,16;"},  // U+74E2
     {L"b\u00E0n", L"B\u00E0n", L"B\u00C0N", L"\u3105\u3122\u02CB", "19", "BAN4,19;"},  // U+74E3
@@ -413,7 +413,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "20", "YAN3,20;"},  // U+7517
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "5", "GAN1,05;"},  // U+7518
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "8", "DAI4,08;"},  // U+7519
-    {L"sh\u00E9n", L"Sh\u00E9n", L"SH\u00C9N", L"\u3115\u3123\u02CA", "9", "SHEN2,09;"},  // U+751A
+    {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "9", "SHEN4,09;"},  // U+751A
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "11", "TIAN2,11;"},  // U+751B
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "11", "TIAN2,11;"},  // U+751C
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "13", "HAN2,13;"},  // U+751D
@@ -443,14 +443,14 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "5", "DIAN4,05;"},  // U+7535
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "6", "FU2,06;"},  // U+7536
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "7", "NAN2,07;"},  // U+7537
-    {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "7", "DIAN1,07;"},  // U+7538
+    {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "7", "DIAN4,07;"},  // U+7538
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "7", "PING1,07;"},  // U+7539
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u3109\u3127\u3125", "7", "TING3,07;"},  // U+753A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+753B
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "7", "TING3,07;"},  // U+753C
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "8", "ZHEN4,08;"},  // U+753D
+    {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "8", "QUAN3,08;"},  // U+753D
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "8", "ZAI1,08;"},  // U+753E
-    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "8", "MENG2,08;"},  // U+753F
+    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+753F
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7540
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7541
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "8", "LIU4,08;"},  // U+7542
@@ -512,7 +512,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "13", "JIANG1,13;"},  // U+757A
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "14", "CHENG2,14;"},  // U+757B
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "14", "CHANG4,14;"},  // U+757C
-    {L"t\u01D4n", L"T\u01D4n", L"T\u01D3N", L"\u310A\u3128\u3123\u02C7", "14", "TUN3,14;"},  // U+757D
+    {L"tu\u01CEn", L"Tu\u01CEn", L"TU\u01CDN", L"\u310A\u3128\u3122\u02C7", "14", "TUAN3,14;"},  // U+757D
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "15", "LEI2,15;"},  // U+757E
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "15", "JI1,15;"},  // U+757F
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "16", "CHA1,16;"},  // U+7580
@@ -641,14 +641,14 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "13", "MIN2,13;"},  // U+75FB
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "13", "GU4,13;"},  // U+75FC
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "13", "DUI1,13;"},  // U+75FD
-    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "12", "E1,12;"},  // U+75FE
+    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "12", "KE1,12;"},  // U+75FE
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "13", "WEI3,13;"},  // U+75FF
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "13", "YU1,13;"},  // U+7600
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "13", "CUI4,13;"},  // U+7601
     {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "13", "YA3,13;"},  // U+7602
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "13", "ZHU2,13;"},  // U+7603
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "13", "CU4,13;"},  // U+7604
-    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "13", "DAN1,13;"},  // U+7605
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "13", "DAN4,13;"},  // U+7605
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "13", "SHEN4,13;"},  // U+7606
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "14", "ZHONG3,14;"},  // U+7607
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3114\u02CB", "14", "ZHI4,14;"},  // U+7608
@@ -678,7 +678,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7620
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7621
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
-    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "14", "LEI3,14;"},  // U+7623
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
     {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
@@ -716,7 +716,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "17", "LAO2,17;"},  // U+7646
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "17", "XIAN2,17;"},  // U+7647
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "17", "FEI4,17;"},  // U+7648
-    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "17", "DAN1,17;"},  // U+7649
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "17", "DAN4,17;"},  // U+7649
     {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "15", "YIN4,15;"},  // U+764A
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "17", "HE4,17;"},  // U+764B
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "17", "AI2,17;"},  // U+764C
@@ -886,7 +886,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "8", "GAN4,08;"},  // U+76F0
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "8", "XU1,08;"},  // U+76F1
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+76F2
-    {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "8", "WANG4,08;"},  // U+76F3
+    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+76F3
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "8", "ZHI2,08;"},  // U+76F4
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "8", "QI4,08;"},  // U+76F5
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3129\u3122\u02C7", "9", "YUAN3,09;"},  // U+76F6
@@ -894,7 +894,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "9", "XIANG1,09;"},  // U+76F8
     {L"d\u01D4n", L"D\u01D4n", L"D\u01D3N", L"\u3109\u3128\u3123\u02C7", "9", "DUN3,09;"},  // U+76F9
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "9", "XIN1,09;"},  // U+76FA
-    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+76FB
+    {L"p\u01CEn", L"P\u01CEn", L"P\u01CDN", L"\u3106\u3122\u02C7", "9", "PAN3,09;"},  // U+76FB
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "9", "PAN4,09;"},  // U+76FC
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "9", "FENG1,09;"},  // U+76FD
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "9", "DUN4,09;"},  // U+76FE
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "13", "HUN1,13;"},  // U+7767
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "13", "NI4,13;"},  // U+7768
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+7769
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+776A
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+776A
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+776B
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "13", "CAI3,13;"},  // U+776C
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "13", "ZHOU3,13;"},  // U+776D
@@ -1072,7 +1072,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "17", "DENG4,17;"},  // U+77AA
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "17", "SHEN3,17;"},  // U+77AB
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "17", "SHUN4,17;"},  // U+77AC
-    {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "17", "LIAO3,17;"},  // U+77AD
+    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "17", "LIAO4,17;"},  // U+77AD
     {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "17", "CHE4,17;"},  // U+77AE
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "17", "XIAN2,17;"},  // U+77AF
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "16", "KAN4,16;"},  // U+77B0
@@ -1081,7 +1081,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "17", "TONG2,17;"},  // U+77B3
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+77B4
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "17", "LIN2,17;"},  // U+77B5
-    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "17", "GUI4,17;"},  // U+77B6
+    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "17", "KUI4,17;"},  // U+77B6
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "17", "JIAN4,17;"},  // U+77B7
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "17", "YE4,17;"},  // U+77B8
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "18", "AI4,18;"},  // U+77B9
@@ -1144,7 +1144,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "20", "BA4,20;"},  // U+77F2
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "5", "SHI2,05;"},  // U+77F3
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "7", "DING4,07;"},  // U+77F4
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "7", "QI4,07;"},  // U+77F5
+    {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "7", "DIAO1,07;"},  // U+77F5
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "7", "JI1,07;"},  // U+77F6
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "8", "ZI3,08;"},  // U+77F7
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "8", "GAN1,08;"},  // U+77F8

@@ -34,7 +34,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310D\u311C\u02CB", "11", "LUO4,11;"},  // U+784C
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+784D
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+784E
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+784F
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+784F
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "11", "DONG4,11;"},  // U+7850
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "11", "PENG1,11;"},  // U+7851
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+7852
@@ -105,7 +105,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
-    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
+    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -183,7 +183,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "16", "KAN4,16;"},  // U+78E1
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "16", "CHUANG3,16;"},  // U+78E2
     {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "16", "CHEN3,16;"},  // U+78E3
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+78E4
+    {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "15", "YIN3,15;"},  // U+78E4
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "16", "LEI3,16;"},  // U+78E5
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+78E6
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "16", "QI4,16;"},  // U+78E7
@@ -223,7 +223,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+790C
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+790D
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "18", "CHU3,18;"},  // U+790E
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+790F
@@ -250,7 +250,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u01CE", L"C\u01CE", L"C\u01CD", L"\u3118\u311A\u02C7", "19", "CA3,19;"},  // U+7924
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "20", "XIAN2,20;"},  // U+7925
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "19", "KUANG4,19;"},  // U+7926
-    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "20", "LEI4,20;"},  // U+7927
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "20", "LEI2,20;"},  // U+7927
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "20", "LEI3,20;"},  // U+7928
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "20", "ZHI4,20;"},  // U+7929
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+792A
@@ -448,7 +448,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+79EA
     {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "10", "SHU2,10;"},  // U+79EB
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+79EC
-    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+79ED
+    {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "9", "ZI3,09;"},  // U+79ED
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "10", "HUO2,10;"},  // U+79EE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+79EF
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+79F0
@@ -582,7 +582,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "22", "RANG2,22;"},  // U+7A70
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "22", "ZHUO1,22;"},  // U+7A71
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "24", "LI2,24;"},  // U+7A72
-    {L"cu\u00E1n", L"Cu\u00E1n", L"CU\u00C1N", L"\u3118\u3128\u3122\u02CA", "24", "CUAN2,24;"},  // U+7A73
+    {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "24", "ZAN4,24;"},  // U+7A73
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "5", "XUE2,05;"},  // U+7A74
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "6", "WA1,06;"},  // U+7A75
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7A76
@@ -601,7 +601,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "9", "QIE4,09;"},  // U+7A83
     {L"zh\u01CEi", L"Zh\u01CEi", L"ZH\u01CDI", L"\u3113\u311E\u02C7", "10", "ZHAI3,10;"},  // U+7A84
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A85
-    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "9", "BIAN3,09;"},  // U+7A86
+    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "10", "BIAN3,10;"},  // U+7A86
     {L"b\u00E1o", L"B\u00E1o", L"B\u00C1O", L"\u3105\u3120\u02CA", "10", "BAO2,10;"},  // U+7A87
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "10", "YAO3,10;"},  // U+7A88
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "10", "BING3,10;"},  // U+7A89
@@ -741,7 +741,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "10", "JIN4,10;"},  // U+7B12
+    {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+7B14
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "10", "JIAN3,10;"},  // U+7B15
@@ -769,7 +769,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "10", "ZI3,10;"},  // U+7B2B
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+7B2C
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7B2D
-    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "11", "ZHA4,11;"},  // U+7B2E
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "11", "ZE2,11;"},  // U+7B2E
     {L"n\u00FA", L"N\u00FA", L"N\u00DA", L"\u310B\u3128\u02CA", "11", "NU2,11;"},  // U+7B2F
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7B30
     {L"g\u01D2u", L"G\u01D2u", L"G\u01D1U", L"\u310D\u3121\u02C7", "11", "GOU3,11;"},  // U+7B31
@@ -797,7 +797,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "11", "QIONG2,11;"},  // U+7B47
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+7B48
     {L"d\u011Bng", L"D\u011Bng", L"D\u011ANG", L"\u3109\u3125\u02C7", "12", "DENG3,12;"},  // U+7B49
-    {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "12", "XIAO2,12;"},  // U+7B4A
+    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "12", "JIAO4,12;"},  // U+7B4A
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "12", "JIN1,12;"},  // U+7B4B
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "12", "QUAN2,12;"},  // U+7B4C
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "12", "SUN3,12;"},  // U+7B4D
@@ -852,7 +852,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+7B7E
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "13", "XIAO3,13;"},  // U+7B7F
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "13", "JIAN3,13;"},  // U+7B80
-    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+7B81
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "14", "POU2,14;"},  // U+7B81
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "14", "LAI2,14;"},  // U+7B82
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "14", "ZOU1,14;"},  // U+7B83
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3105\u311F", "14", "PAI2,14;"},  // U+7B84
@@ -883,7 +883,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+7B9D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+7B9E
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "14", "JUN4,14;"},  // U+7B9F
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "14", "CHUI2,14;"},  // U+7BA0
+    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "14", "ZHUI1,14;"},  // U+7BA0
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "14", "GUAN3,14;"},  // U+7BA1
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3129\u3122", "14", "WAN3,14;"},  // U+7BA2
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "14", "CE4,14;"},  // U+7BA3
@@ -913,7 +913,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "15", "LV4,15;"},  // U+7BBB
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "15", "WU1,15;"},  // U+7BBC
     {L"d\u01D2ng", L"D\u01D2ng", L"D\u01D1NG", L"\u3109\u3128\u3125\u02C7", "15", "DONG3,15;"},  // U+7BBD
-    {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "15", "SHUO4,15;"},  // U+7BBE
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+7BBE
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7BBF
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+7BC0
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "15", "HUANG2,15;"},  // U+7BC1
@@ -924,7 +924,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "15", "ZHUAN4,15;"},  // U+7BC6
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "15", "PIAN1,15;"},  // U+7BC7
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+7BC8
-    {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "16", "ZHU2,16;"},  // U+7BC9
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "16", "ZHU4,16;"},  // U+7BC9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "15", "HUANG2,15;"},  // U+7BCA
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "15", "QIE4,15;"},  // U+7BCB
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7BCC
@@ -1019,7 +1019,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+7C25
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "18", "DENG1,18;"},  // U+7C26
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+7C27
-    {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "18", "SUN3,18;"},  // U+7C28
+    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "18", "ZHUAN4,18;"},  // U+7C28
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "18", "LAO2,18;"},  // U+7C29
     {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+7C2A
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+7C2B
@@ -1034,7 +1034,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "19", "JU4,19;"},  // U+7C34
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+7C35
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "18", "LU4,18;"},  // U+7C36
-    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "19", "DAN1,19;"},  // U+7C37
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "19", "YAN2,19;"},  // U+7C37
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02C7", "19", "BO4,19;"},  // U+7C38
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+7C39
     {L"s\u00E0i", L"S\u00E0i", L"S\u00C0I", L"\u3119\u311E\u02CB", "19", "SAI4,19;"},  // U+7C3A
@@ -1070,7 +1070,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "22", "TENG2,22;"},  // U+7C58
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "22", "LU4,22;"},  // U+7C59
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "22", "LU2,22;"},  // U+7C5A
-    {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "22", "JIAN3,22;"},  // U+7C5B
+    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "22", "JIAN1,22;"},  // U+7C5B
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "22", "TUO4,22;"},  // U+7C5C
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "22", "YING2,22;"},  // U+7C5D
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "23", "YU4,23;"},  // U+7C5E
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u00B7\u310F\u311C", "12", "HE2,12;"},  // U+7CAD
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "13", "LIANG2,13;"},  // U+7CAE
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+7CAF
-    {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "13", "FU1,13;"},  // U+7CB0
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+7CB0
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "13", "LIANG2,13;"},  // U+7CB1
     {L"c\u00E0n", L"C\u00E0n", L"C\u00C0N", L"\u3118\u3122\u02CB", "13", "CAN4,13;"},  // U+7CB2
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "13", "JING1,13;"},  // U+7CB3

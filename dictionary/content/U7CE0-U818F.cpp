@@ -4,7 +4,7 @@
 namespace {
 const ReadingRecordText kU7CE0toU818F[] = {
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "17", "KANG1,17;"},  // U+7CE0
-    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "17", "JIANG1,17;"},  // U+7CE1
+    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "17", "JIANG4,17;"},  // U+7CE1
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+7CE2
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE3
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE4
@@ -81,7 +81,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "12", "ZI3,12;"},  // U+7D2B
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7D2C
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "11", "HONG2,11;"},  // U+7D2D
-    {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "11", "ZA1,11;"},  // U+7D2E
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "11", "ZHA1,11;"},  // U+7D2E
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CB", "11", "LEI2,11;"},  // U+7D2F
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "11", "XI4,11;"},  // U+7D30
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+7D31
@@ -131,7 +131,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+7D5D
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "12", "JIAO3,12;"},  // U+7D5E
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "12", "QUAN2,12;"},  // U+7D5F
-    {L"g\u01CEi", L"G\u01CEi", L"G\u01CDI", L"\u310D\u311E\u02C7", "12", "GAI3,12;"},  // U+7D60
+    {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "12", "AI3,12;"},  // U+7D60
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "12", "LUO4,12;"},  // U+7D61
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+7D62
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "12", "BENG1,12;"},  // U+7D63
@@ -168,24 +168,24 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2ng", L"T\u01D2ng", L"T\u01D1NG", L"\u310A\u3128\u3125\u02C7", "13", "TONG3,13;"},  // U+7D82
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "13", "XIAO1,13;"},  // U+7D83
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7D84
-    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+7D85
+    {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "13", "QIN1,13;"},  // U+7D85
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "13", "GENG3,13;"},  // U+7D86
     {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "13", "XIU3,13;"},  // U+7D87
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+7D88
-    {L"t\u00F2u", L"T\u00F2u", L"T\u00D2U", L"\u310A\u3121\u02CB", "13", "TOU4,13;"},  // U+7D89
+    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+7D89
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+7D8A
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "13", "HONG2,13;"},  // U+7D8B
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+7D8C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+7D8D
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "12", "TING1,12;"},  // U+7D8E
-    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "13", "SUI1,13;"},  // U+7D8F
+    {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "13", "SUI2,13;"},  // U+7D8F
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7D90
     {L"k\u01D4n", L"K\u01D4n", L"K\u01D3N", L"\u310E\u3128\u3123\u02C7", "13", "KUN3,13;"},  // U+7D91
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "13", "FU1,13;"},  // U+7D92
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "13", "JING1,13;"},  // U+7D93
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+7D94
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "13", "ZHI1,13;"},  // U+7D95
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "12", "XIAN4,12;"},  // U+7D96
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "12", "YAN2,12;"},  // U+7D96
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "13", "JIONG3,13;"},  // U+7D97
     {L"f\u00E9ng", L"F\u00E9ng", L"F\u00C9NG", L"\u3108\u3125\u02CA", "13", "FENG2,13;"},  // U+7D98
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+7D99
@@ -293,7 +293,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "15", "DAI4,15;"},  // U+7DFF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "15", "XIA2,15;"},  // U+7E00
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "15", "YUAN2,15;"},  // U+7E01
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "15", "ZONG3,15;"},  // U+7E02
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7E02
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "15", "XU1,15;"},  // U+7E03
     {L"sh\u00E9ng", L"Sh\u00E9ng", L"SH\u00C9NG", L"\u3115\u3125\u02CA", "15", "SHENG2,15;"},  // U+7E04
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "15", "WEI1,15;"},  // U+7E05
@@ -312,7 +312,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "15", "CI1,15;"},  // U+7E12
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CB", "16", "QUAN2,16;"},  // U+7E13
     {L"shu\u01CEng", L"Shu\u01CEng", L"SHU\u01CDNG", L"\u3115\u3128\u3124\u02C7", "16", "SHUANG3,16;"},  // U+7E14
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "16", "YUN4,16;"},  // U+7E15
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "16", "YUN1,16;"},  // U+7E15
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "16", "XIA2,16;"},  // U+7E16
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "16", "CUI1,16;"},  // U+7E17
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+7E18
@@ -324,7 +324,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "16", "GAO3,16;"},  // U+7E1E
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "16", "RU4,16;"},  // U+7E1F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+7E20
-    {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "16", "ZAI4,16;"},  // U+7E21
+    {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "16", "ZENG1,16;"},  // U+7E21
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "16", "TENG2,16;"},  // U+7E22
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "16", "XIAN4,16;"},  // U+7E23
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+7E24
@@ -347,7 +347,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "17", "MAN4,17;"},  // U+7E35
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "17", "ZHI2,17;"},  // U+7E36
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "17", "LV3,17;"},  // U+7E37
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "16", "MO4,16;"},  // U+7E38
+    {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "16", "MU4,16;"},  // U+7E38
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7E39
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "16", "LIAN2,16;"},  // U+7E3A
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7E3B
@@ -361,7 +361,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+7E43
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+7E44
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+7E45
-    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+7E46
+    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "17", "MIAO4,17;"},  // U+7E46
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "17", "YOU2,17;"},  // U+7E47
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+7E48
     {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "17", "HUN2,17;"},  // U+7E49
@@ -386,7 +386,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "18", "ZUN1,18;"},  // U+7E5C
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "18", "JIAN4,18;"},  // U+7E5D
     {L"r\u00E0o", L"R\u00E0o", L"R\u00C0O", L"\u3116\u3120\u02CB", "18", "RAO4,18;"},  // U+7E5E
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "18", "CHAN3,18;"},  // U+7E5F
+    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "18", "CHAN2,18;"},  // U+7E5F
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "18", "RUI3,18;"},  // U+7E60
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+7E61
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+7E62
@@ -403,7 +403,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7E6D
     {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "19", "JIANG1,19;"},  // U+7E6E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "19", "HUAN2,19;"},  // U+7E6F
-    {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "19", "ZAO3,19;"},  // U+7E70
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+7E70
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "18", "CONG1,18;"},  // U+7E71
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "19", "XIE4,19;"},  // U+7E72
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "19", "JIAO3,19;"},  // U+7E73
@@ -478,7 +478,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+7EB8
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "7", "WEN2,07;"},  // U+7EB9
     {L"f\u01CEng", L"F\u01CEng", L"F\u01CDNG", L"\u3108\u3124\u02C7", "7", "FANG3,07;"},  // U+7EBA
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "7", "ZHU4,07;"},  // U+7EBB
+    {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "7", "SHU1,07;"},  // U+7EBB
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "7", "ZHEN4,07;"},  // U+7EBC
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "7", "NIU3,07;"},  // U+7EBD
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "7", "SHU1,07;"},  // U+7EBE
@@ -524,7 +524,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "10", "TAO1,10;"},  // U+7EE6
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+7EE7
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "10", "TI2,10;"},  // U+7EE8
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+7EE9
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+7EE9
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "11", "XU4,11;"},  // U+7EEA
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7EEB
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "11", "YING1,11;"},  // U+7EEC
@@ -538,7 +538,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "11", "WEI2,11;"},  // U+7EF4
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+7EF5
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+7EF6
-    {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+7EF7
+    {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "11", "BENG3,11;"},  // U+7EF7
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7EF8
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "11", "TAO2,11;"},  // U+7EF9
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "11", "LIU3,11;"},  // U+7EFA
@@ -589,7 +589,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "14", "LEI2,14;"},  // U+7F27
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F28
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+7F29
-    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "14", "MOU2,14;"},  // U+7F2A
+    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "14", "MIAO4,14;"},  // U+7F2A
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "14", "SAO1,14;"},  // U+7F2B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+7F2C
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7F2D
@@ -782,11 +782,11 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "15", "CHI4,15;"},  // U+7FE8
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "15", "PIAN1,15;"},  // U+7FE9
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7FEA
-    {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "15", "WAN2,15;"},  // U+7FEB
+    {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "15", "WAN4,15;"},  // U+7FEB
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+7FEC
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7FED
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7FEE
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "16", "HE4,16;"},  // U+7FEF
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+7FEF
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+7FF0
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "16", "AO2,16;"},  // U+7FF1
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7FF2
@@ -818,7 +818,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "6", "ER2,06;"},  // U+800C
     {L"shu\u01CE", L"Shu\u01CE", L"SHU\u01CD", L"\u3115\u3128\u311A\u02C7", "9", "SHUA3,09;"},  // U+800D
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "9", "RUAN3,09;"},  // U+800E
-    {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+800F
+    {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "9", "ER2,09;"},  // U+800F
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+8010
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "9", "DUAN1,09;"},  // U+8011
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "6", "LEI3,06;"},  // U+8012
@@ -846,7 +846,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "16", "NOU4,16;"},  // U+8028
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "16", "JIANG3,16;"},  // U+8029
     {L"p\u01CEng", L"P\u01CEng", L"P\u01CDNG", L"\u3106\u3124\u02C7", "16", "PANG3,16;"},  // U+802A
-    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "17", "ZHA2,17;"},  // U+802B
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "17", "ZE2,17;"},  // U+802B
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "17", "LOU2,17;"},  // U+802C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "18", "JI1,18;"},  // U+802D
     {L"l\u00E0o", L"L\u00E0o", L"L\u00C0O", L"\u310C\u3120\u02CB", "18", "LAO4,18;"},  // U+802E
@@ -1045,7 +1045,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "10", "KUA4,10;"},  // U+80EF
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+80F0
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "10", "GUANG1,10;"},  // U+80F1
-    {L"g\u0101i", L"G\u0101i", L"G\u0100I", L"\u310D\u311E", "10", "GAI1,10;"},  // U+80F2
+    {L"h\u01CEi", L"H\u01CEi", L"H\u01CDI", L"\u310F\u311E\u02C7", "10", "HAI3,10;"},  // U+80F2
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+80F3
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "10", "DONG4,10;"},  // U+80F4
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "10", "CHI1,10;"},  // U+80F5
@@ -1069,7 +1069,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "10", "XIE2,10;"},  // U+8107
     {L"m\u00E0i", L"M\u00E0i", L"M\u00C0I", L"\u3107\u311E\u02CB", "10", "MAI4,10;"},  // U+8108
     {L"m\u00E0i", L"M\u00E0i", L"M\u00C0I", L"\u3107\u311E\u02CB", "9", "MAI4,09;"},  // U+8109
-    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "10", "JI2,10;"},  // U+810A
+    {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "10", "JI3,10;"},  // U+810A
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "10", "XIE2,10;"},  // U+810B
     {L"n\u00EDn", L"N\u00EDn", L"N\u00CDN", L"\u00B7\u310B\u3127\u3123", "10", "NIN2,10;"},  // U+810C
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "10", "KUAI4,10;"},  // U+810D

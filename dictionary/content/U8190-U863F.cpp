@@ -46,7 +46,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"su\u01D0", L"Su\u01D0", L"SU\u01CF", L"\u3119\u3128\u311F\u02C7", "17", "SUI3,17;"},  // U+81B8
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "16", "FEN4,16;"},  // U+81B9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "17", "YING1,17;"},  // U+81BA
-    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "17", "SHAN1,17;"},  // U+81BB
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "17", "DAN4,17;"},  // U+81BB
     {L"zhu\u0101", L"Zhu\u0101", L"ZHU\u0100", L"\u3113\u3128\u311A", "15", "ZHUA1,15;"},  // U+81BC
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "17", "DAN3,17;"},  // U+81BD
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "17", "KUAI4,17;"},  // U+81BE
@@ -61,7 +61,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "16", "JUAN3,16;"},  // U+81C7
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "16", "LA4,16;"},  // U+81C8
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+81C9
-    {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+81CA
+    {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "17", "SAO4,17;"},  // U+81CA
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "17", "TUN2,17;"},  // U+81CB
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "17", "GU3,17;"},  // U+81CC
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "18", "QI2,18;"},  // U+81CD
@@ -69,7 +69,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "18", "BIN4,18;"},  // U+81CF
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "18", "XUN1,18;"},  // U+81D0
     {L"n\u00E0o", L"N\u00E0o", L"N\u00C0O", L"\u310B\u3120\u02CB", "18", "NAO4,18;"},  // U+81D1
-    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "18", "WO4,18;"},  // U+81D2
+    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "17", "WO4,17;"},  // U+81D2
     {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "18", "ZANG4,18;"},  // U+81D3
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "19", "XIAN4,19;"},  // U+81D4
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+81D5
@@ -210,7 +210,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+825C
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "17", "XUE3,17;"},  // U+825D
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "18", "YAO4,18;"},  // U+825E
-    {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "18", "ZHUANG4,18;"},  // U+825F
+    {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "18", "CHONG1,18;"},  // U+825F
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u00B7\u3109\u3125", "18", "DENG1,18;"},  // U+8260
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "19", "DANG1,19;"},  // U+8261
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "19", "QIANG2,19;"},  // U+8262
@@ -389,7 +389,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+830F
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "8", "CONG1,08;"},  // U+8310
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "8", "NIAO3,08;"},  // U+8311
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+8312
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+8312
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "8", "XUE2,08;"},  // U+8313
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "8", "YING2,08;"},  // U+8314
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "8", "QIONG2,08;"},  // U+8315
@@ -408,7 +408,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "9", "LIE4,09;"},  // U+8322
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "10", "WU2,10;"},  // U+8323
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+8324
-    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "9", "GUI4,09;"},  // U+8325
+    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "9", "GUI1,09;"},  // U+8325
     {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "9", "CI4,09;"},  // U+8326
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "9", "JIAN3,09;"},  // U+8327
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "9", "CI2,09;"},  // U+8328
@@ -427,10 +427,10 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "9", "YIN1,09;"},  // U+8335
     {L"ch\u00E1", L"Ch\u00E1", L"CH\u00C1", L"\u3114\u311A\u02CA", "9", "CHA2,09;"},  // U+8336
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "9", "FA2,09;"},  // U+8337
-    {L"r\u014Dng", L"R\u014Dng", L"R\u014CNG", L"\u3116\u3128\u3125", "9", "RONG1,09;"},  // U+8338
+    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+8338
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+8339
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "9", "CHONG1,09;"},  // U+833A
-    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "12", "MANG3,12;"},  // U+833B
+    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "10", "MANG3,10;"},  // U+833B
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+833C
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "9", "ZHONG4,09;"},  // U+833D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+833E
@@ -457,7 +457,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "9", "PING2,09;"},  // U+8353
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "9", "LI4,09;"},  // U+8354
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "9", "JIN1,09;"},  // U+8355
-    {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "9", "LAO3,09;"},  // U+8356
+    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "9", "CHA1,09;"},  // U+8356
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+8357
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "9", "ZHUANG1,09;"},  // U+8358
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+8359
@@ -467,7 +467,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "9", "CE4,09;"},  // U+835D
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "9", "QIAO2,09;"},  // U+835E
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "9", "HUI4,09;"},  // U+835F
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+8360
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "9", "QI2,09;"},  // U+8360
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "9", "DANG4,09;"},  // U+8361
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "9", "ZI4,09;"},  // U+8362
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+8363
@@ -478,7 +478,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+8368
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "9", "JIN4,09;"},  // U+8369
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "9", "SUN1,09;"},  // U+836A
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "9", "YIN1,09;"},  // U+836B
+    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "9", "YIN4,09;"},  // U+836B
     {L"m\u01CEi", L"M\u01CEi", L"M\u01CDI", L"\u3107\u311E\u02C7", "9", "MAI3,09;"},  // U+836C
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+836D
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+836E
@@ -499,7 +499,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+837D
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+837E
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "9", "CHENG2,09;"},  // U+837F
-    {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "10", "CHEN2,10;"},  // U+8380
+    {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "10", "NONG2,10;"},  // U+8380
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "10", "WU2,10;"},  // U+8381
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "10", "BIE2,10;"},  // U+8382
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+8383
@@ -523,7 +523,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+8395
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125", "10", "JING4,10;"},  // U+8396
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "10", "CHE1,10;"},  // U+8397
-    {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "10", "SHEN1,10;"},  // U+8398
+    {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "10", "XIN1,10;"},  // U+8398
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "10", "JUN1,10;"},  // U+8399
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "9", "YAN2,09;"},  // U+839A
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "9", "TING2,09;"},  // U+839B
@@ -536,7 +536,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+83A2
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "10", "WANG2,10;"},  // U+83A3
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+83A4
-    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "10", "ROU4,10;"},  // U+83A5
+    {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+83A5
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "10", "SHAO1,10;"},  // U+83A6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+83A7
     {L"l\u00E0ng", L"L\u00E0ng", L"L\u00C0NG", L"\u310C\u3124\u02CB", "10", "LANG4,10;"},  // U+83A8
@@ -714,7 +714,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+8454
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+8455
     {L"t\u016B", L"T\u016B", L"T\u016A", L"\u310A\u3128", "12", "TU1,12;"},  // U+8456
-    {L"zh\u00E1o", L"Zh\u00E1o", L"ZH\u00C1O", L"\u3113\u3120\u02CA", "11", "ZHAO2,11;"},  // U+8457
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "11", "ZHU4,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
@@ -772,7 +772,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "12", "PAI4,12;"},  // U+848E
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "12", "YOU3,12;"},  // U+848F
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+8490
-    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+8491
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+8491
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+8492
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "13", "CHUN2,13;"},  // U+8493
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "13", "SHI2,13;"},  // U+8494
@@ -856,7 +856,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02C7", "13", "LANG3,13;"},  // U+84E2
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+84E3
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+84E4
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "13", "YING2,13;"},  // U+84E5
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "13", "YING1,13;"},  // U+84E5
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "13", "MO4,13;"},  // U+84E6
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "13", "DIAO4,13;"},  // U+84E7
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+84E8
@@ -928,7 +928,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+852A
     {L"ni\u0101n", L"Ni\u0101n", L"NI\u0100N", L"\u310B\u3127\u3122", "14", "NIAN1,14;"},  // U+852B
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+852C
-    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+852D
+    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+852D
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "14", "GUO2,14;"},  // U+852E
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+852F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "14", "HU4,14;"},  // U+8530
@@ -948,7 +948,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "15", "LI2,15;"},  // U+853E
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "12", "WEI3,12;"},  // U+853F
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+8540
-    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+8541
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "15", "XUN2,15;"},  // U+8541
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "15", "SHENG4,15;"},  // U+8542
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122", "15", "FAN2,15;"},  // U+8543
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+8544
@@ -1063,9 +1063,9 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "17", "DUI4,17;"},  // U+85B1
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "17", "PIN2,17;"},  // U+85B2
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3128\u311F\u02C7", "16", "YUAN3,16;"},  // U+85B3
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "17", "ZHU4,17;"},  // U+85B4
+    {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+85B4
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+85B5
-    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "17", "MAI2,17;"},  // U+85B6
+    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "18", "MAI2,18;"},  // U+85B6
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+85B7
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "17", "PIAO2,17;"},  // U+85B8
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "17", "TAI2,17;"},  // U+85B9
@@ -1078,18 +1078,18 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "18", "XIAO1,18;"},  // U+85C3
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "16", "XU4,16;"},  // U+85C7
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "17", "KUI2,17;"},  // U+85C8
-    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "17", "JI2,17;"},  // U+85C9
+    {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "17", "JIE4,17;"},  // U+85C9
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "17", "BIAN3,17;"},  // U+85CA
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "17", "DIAO4,17;"},  // U+85CB
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "17", "MI4,17;"},  // U+85CC
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+85CD
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "17", "JIN4,17;"},  // U+85CE
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "18", "JIN4,18;"},  // U+85CE
     {L"c\u00E1ng", L"C\u00E1ng", L"C\u00C1NG", L"\u3118\u3124\u02CA", "17", "CANG2,17;"},  // U+85CF
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "17", "MIAO3,17;"},  // U+85D0
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "17", "QIONG2,17;"},  // U+85D1
@@ -1142,7 +1142,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "19", "TUO4,19;"},  // U+8600
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "19", "WU4,19;"},  // U+8601
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8602
-    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "20", "RUI3,20;"},  // U+8603
+    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8603
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+8604
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "19", "HENG2,19;"},  // U+8605
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "19", "LU2,19;"},  // U+8606
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+860D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+860E
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "19", "JIONG1,19;"},  // U+860F
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "19", "XUAN1,19;"},  // U+8610
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+8610
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "19", "MO2,19;"},  // U+8611
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u00B7\u3111\u3127\u3121", "19", "QIU1,19;"},  // U+8612
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "19", "SU1,19;"},  // U+8613

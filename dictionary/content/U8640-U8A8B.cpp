@@ -25,7 +25,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+8653
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "10", "QIAN2,10;"},  // U+8654
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "11", "CHU3,11;"},  // U+8655
-    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+8656
+    {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+8656
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+8657
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "11", "CUO2,11;"},  // U+8658
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+8659
@@ -166,7 +166,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+86E0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+86E1
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+86E2
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+86E3
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+86E3
     {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "12", "HA2,12;"},  // U+86E4
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "12", "SHE2,12;"},  // U+86E5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "12", "YI2,12;"},  // U+86E6
@@ -201,7 +201,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "13", "SHEN4,13;"},  // U+8703
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "13", "SHEN4,13;"},  // U+8704
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "13", "FU3,13;"},  // U+8705
-    {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+8706
+    {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+8706
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C", "13", "ZHE2,13;"},  // U+8707
     {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "13", "WU2,13;"},  // U+8708
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+8709
@@ -231,7 +231,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8721
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "14", "MENG3,14;"},  // U+8722
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8723
-    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8724
+    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+8724
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8725
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "14", "LUN2,14;"},  // U+8726
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "14", "LI4,14;"},  // U+8727
@@ -267,7 +267,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+8745
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+8746
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "14", "YING2,14;"},  // U+8747
-    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "14", "GUO1,14;"},  // U+8748
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+8748
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+8749
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+874A
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+874B
@@ -373,7 +373,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "16", "AO2,16;"},  // U+87AF
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "17", "LU4,17;"},  // U+87B0
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "17", "WEI4,17;"},  // U+87B1
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "17", "ZHI4,17;"},  // U+87B2
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "17", "DIE2,17;"},  // U+87B2
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "17", "TANG2,17;"},  // U+87B3
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "16", "CHEN2,16;"},  // U+87B4
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+87B5
@@ -422,7 +422,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "18", "PAN2,18;"},  // U+87E0
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "18", "GUI3,18;"},  // U+87E1
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "18", "XI3,18;"},  // U+87E2
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "18", "QI2,18;"},  // U+87E3
+    {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "18", "JI3,18;"},  // U+87E3
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "18", "ZHUAN1,18;"},  // U+87E4
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+87E5
     {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "18", "FEI2,18;"},  // U+87E6
@@ -454,7 +454,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "19", "CI1,19;"},  // U+8800
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "17", "XIANG3,17;"},  // U+8801
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "18", "SHE4,18;"},  // U+8802
-    {L"lu\u01D2", L"Lu\u01D2", L"LU\u01D1", L"\u310C\u3128\u311B\u02C7", "19", "LUO3,19;"},  // U+8803
+    {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "19", "LUO2,19;"},  // U+8803
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+8804
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+8805
     {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "18", "CHAI4,18;"},  // U+8806
@@ -496,7 +496,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "21", "LI2,21;"},  // U+882B
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "22", "LONG2,22;"},  // U+882C
-    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "22", "PANG2,22;"},  // U+882D
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "22", "FENG1,22;"},  // U+882D
     {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "23", "YE1,23;"},  // U+882E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "23", "PI2,23;"},  // U+882F
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+8830
@@ -537,7 +537,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "11", "SHU4,11;"},  // U+8853
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "11", "XIAN2,11;"},  // U+8854
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "12", "TONG4,12;"},  // U+8855
-    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+8856
+    {L"l\u00F2ng", L"L\u00F2ng", L"L\u00D2NG", L"\u310C\u3128\u3125\u02CB", "12", "LONG4,12;"},  // U+8856
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+8857
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u00B7\u3112\u3127\u3122", "13", "XIAN2,13;"},  // U+8858
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "13", "YA2,13;"},  // U+8859
@@ -605,7 +605,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+8897
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+8898
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "10", "PA4,10;"},  // U+8899
-    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+889A
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+889A
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "10", "DI1,10;"},  // U+889B
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "10", "WA4,10;"},  // U+889C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "10", "FU4,10;"},  // U+889D
@@ -639,7 +639,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "11", "BO2,11;"},  // U+88B9
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+88BA
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "11", "ER2,11;"},  // U+88BB
-    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+88BC
+    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+88BC
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "11", "RU2,11;"},  // U+88BD
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "11", "ZHU1,11;"},  // U+88BE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+88BF
@@ -647,7 +647,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "12", "CAI2,12;"},  // U+88C1
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+88C2
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310E\u311A\u02C7", "11", "KA3,11;"},  // U+88C3
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+88C4
+    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "11", "XING1,11;"},  // U+88C4
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "12", "ZHUANG1,12;"},  // U+88C5
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "11", "DANG1,11;"},  // U+88C6
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+88C7
@@ -765,7 +765,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "16", "SHI1,16;"},  // U+8937
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "16", "LV3,16;"},  // U+8938
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+8939
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893A
+    {L"di\u0113", L"Di\u0113", L"DI\u0112", L"\u3109\u3127\u311D", "17", "DIE1,17;"},  // U+893A
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "17", "XIE4,17;"},  // U+893B
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "17", "XIAN1,17;"},  // U+893C
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "17", "WEI4,17;"},  // U+893D
@@ -774,7 +774,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "16", "JI4,16;"},  // U+8940
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+8941
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "16", "SEN1,16;"},  // U+8942
-    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+8943
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+8943
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "17", "XIANG1,17;"},  // U+8944
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "15", "BI4,15;"},  // U+8945
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+8946
@@ -1010,7 +1010,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "11", "CHAO1,11;"},  // U+8A2C
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+8A2D
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+8A2E
-    {L"s\u01CE", L"S\u01CE", L"S\u01CD", L"\u3119\u311A\u02C7", "10", "SA3,10;"},  // U+8A2F
+    {L"s\u00E0", L"S\u00E0", L"S\u00C0", L"\u3119\u311A\u02CB", "10", "SA4,10;"},  // U+8A2F
     {L"zh\u00F9n", L"Zh\u00F9n", L"ZH\u00D9N", L"\u3113\u3128\u3123\u02CB", "11", "ZHUN4,11;"},  // U+8A30
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129\u02C7", "11", "XU1,11;"},  // U+8A31
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+8A32
@@ -1099,7 +1099,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "13", "ZHU1,13;"},  // U+8A85
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "13", "KUANG1,13;"},  // U+8A86
     {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u310E\u3128\u311A", "13", "KUA1,13;"},  // U+8A87
-    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "13", "WU2,13;"},  // U+8A88
+    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "13", "WU1,13;"},  // U+8A88
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+8A89
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "13", "TENG2,13;"},  // U+8A8A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "14", "JI4,14;"},  // U+8A8B

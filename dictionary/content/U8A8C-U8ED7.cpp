@@ -160,7 +160,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "18", "QING4,18;"},  // U+8B26
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "17", "LI2,17;"},  // U+8B27
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B28
-    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B29
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "17", "MO4,17;"},  // U+8B29
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "18", "SHANG1,18;"},  // U+8B2A
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "18", "ZHE2,18;"},  // U+8B2B
     {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "18", "MIU4,18;"},  // U+8B2C
@@ -208,7 +208,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"z\u00E8n", L"Z\u00E8n", L"Z\u00C8N", L"\u3117\u3123\u02CB", "19", "ZEN4,19;"},  // U+8B56
     {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "19", "ZHA2,19;"},  // U+8B57
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "19", "SHI2,19;"},  // U+8B58
-    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "19", "QIAO4,19;"},  // U+8B59
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+8B59
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "19", "TAN2,19;"},  // U+8B5A
     {L"z\u00E8n", L"Z\u00E8n", L"Z\u00C8N", L"\u3117\u3123\u02CB", "19", "ZEN4,19;"},  // U+8B5B
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "19", "PU3,19;"},  // U+8B5C
@@ -512,7 +512,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+8C86
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "13", "KUN1,13;"},  // U+8C87
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+8C88
-    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "13", "HAO2,13;"},  // U+8C89
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+8C89
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "13", "MO4,13;"},  // U+8C8A
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "14", "AN4,14;"},  // U+8C8B
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "14", "MAO4,14;"},  // U+8C8C
@@ -777,7 +777,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "13", "GUA1,13;"},  // U+8D8F
     {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "13", "XUE4,13;"},  // U+8D90
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "13", "ZI1,13;"},  // U+8D91
-    {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+8D92
+    {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "13", "TIAO4,13;"},  // U+8D92
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "13", "DUO3,13;"},  // U+8D93
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "13", "LIE4,13;"},  // U+8D94
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "14", "GAN3,14;"},  // U+8D95
@@ -848,7 +848,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "12", "ZHI2,12;"},  // U+8DD6
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "12", "FU1,12;"},  // U+8DD7
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "12", "PAN2,12;"},  // U+8DD8
-    {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "12", "JU4,12;"},  // U+8DD9
+    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "12", "QIE4,12;"},  // U+8DD9
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "12", "SHAN1,12;"},  // U+8DDA
     {L"b\u01D2", L"B\u01D2", L"B\u01D1", L"\u3105\u311B\u02C7", "12", "BO3,12;"},  // U+8DDB
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "12", "NI2,12;"},  // U+8DDC
@@ -866,7 +866,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ku\u00E0", L"Ku\u00E0", L"KU\u00C0", L"\u310E\u3128\u311A\u02CB", "13", "KUA4,13;"},  // U+8DE8
     {L"zhu\u01CEi", L"Zhu\u01CEi", L"ZHU\u01CDI", L"\u3113\u3128\u311E\u02C7", "13", "ZHUAI3,13;"},  // U+8DE9
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "13", "GUI4,13;"},  // U+8DEA
-    {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8DEB
+    {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "13", "QIONG2,13;"},  // U+8DEB
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+8DEC
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "13", "XIANG2,13;"},  // U+8DED
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+8DEE
@@ -888,7 +888,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "14", "SHU1,14;"},  // U+8DFE
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "14", "TU2,14;"},  // U+8DFF
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "14", "CHU4,14;"},  // U+8E00
-    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "14", "JING4,14;"},  // U+8E01
+    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+8E01
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "14", "NIE4,14;"},  // U+8E02
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "14", "XIAO1,14;"},  // U+8E03
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+8E04
@@ -920,7 +920,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+8E1E
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "15", "CHI2,15;"},  // U+8E1F
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "15", "WAN3,15;"},  // U+8E20
-    {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "15", "JUAN3,15;"},  // U+8E21
+    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "15", "QUAN2,15;"},  // U+8E21
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "15", "TI1,15;"},  // U+8E22
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+8E23
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "15", "ZU2,15;"},  // U+8E24
@@ -946,7 +946,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "16", "CHEN3,16;"},  // U+8E38
     {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "16", "CHUAI4,16;"},  // U+8E39
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8E3A
-    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+8E3B
+    {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "15", "GUA3,15;"},  // U+8E3B
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+8E3C
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8E3D
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+8E3E
@@ -1005,12 +1005,12 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "19", "BO1,19;"},  // U+8E73
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "19", "CU4,19;"},  // U+8E74
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "19", "CU4,19;"},  // U+8E75
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+8E76
+    {L"ju\u011B", L"Ju\u011B", L"JU\u011A", L"\u3110\u3129\u311D\u02C7", "19", "JUE3,19;"},  // U+8E76
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+8E77
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "19", "LIN4,19;"},  // U+8E78
     {L"t\u00E1", L"T\u00E1", L"T\u00C1", L"\u310A\u311A\u02CA", "19", "TA2,19;"},  // U+8E79
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8E7A
-    {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "19", "JUE1,19;"},  // U+8E7B
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8E7B
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "19", "PU3,19;"},  // U+8E7C
     {L"li\u0101o", L"Li\u0101o", L"LI\u0100O", L"\u310C\u3127\u3120", "19", "LIAO1,19;"},  // U+8E7D
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "19", "DUN1,19;"},  // U+8E7E
@@ -1039,7 +1039,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "22", "CHU2,22;"},  // U+8E95
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "22", "DUAN4,22;"},  // U+8E96
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "22", "WEI4,22;"},  // U+8E97
-    {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "23", "LONG3,23;"},  // U+8E98
+    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "23", "LONG2,23;"},  // U+8E98
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "23", "LIN4,23;"},  // U+8E99
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "22", "XIAN1,22;"},  // U+8E9A
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "23", "WEI4,23;"},  // U+8E9B
@@ -1053,7 +1053,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "25", "QU2,25;"},  // U+8EA3
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "24", "JI2,24;"},  // U+8EA4
     {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "25", "CUAN1,25;"},  // U+8EA5
-    {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "26", "CUO2,26;"},  // U+8EA6
+    {L"zu\u0101n", L"Zu\u0101n", L"ZU\u0100N", L"\u3117\u3128\u3122", "26", "ZUAN1,26;"},  // U+8EA6
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "26", "XI3,26;"},  // U+8EA7
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "28", "KUI2,28;"},  // U+8EA8
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "27", "JUE2,27;"},  // U+8EA9

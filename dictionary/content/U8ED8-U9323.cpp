@@ -37,7 +37,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "12", "BA2,12;"},  // U+8EF7
     {L"zh\u00F3u", L"Zh\u00F3u", L"ZH\u00D3U", L"\u3113\u3121\u02CA", "12", "ZHOU2,12;"},  // U+8EF8
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "12", "ZHI3,12;"},  // U+8EF9
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "12", "YAO2,12;"},  // U+8EFA
+    {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "12", "DIAO1,12;"},  // U+8EFA
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "12", "KE1,12;"},  // U+8EFB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+8EFC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+8EFD
@@ -48,7 +48,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "13", "JU2,13;"},  // U+8F02
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "13", "JIAO4,13;"},  // U+8F03
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "13", "GUANG1,13;"},  // U+8F04
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+8F05
+    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+8F05
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+8F06
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "13", "QUAN2,13;"},  // U+8F07
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "13", "ZHOU1,13;"},  // U+8F08
@@ -203,7 +203,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "12", "CI2,12;"},  // U+8F9D
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "13", "CI2,13;"},  // U+8F9E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3106\u3127\u02CB", "13", "BI4,13;"},  // U+8F9F
-    {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "13", "ZUI4,13;"},  // U+8FA0
+    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "13", "ZUI1,13;"},  // U+8FA0
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "14", "BIAN4,14;"},  // U+8FA1
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA2
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA3
@@ -241,7 +241,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u016B", L"Y\u016B", L"Y\u016A", L"\u3129", "6", "YU1,06;"},  // U+8FC3
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "6", "QI4,06;"},  // U+8FC4
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+8FC5
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "6", "YI2,06;"},  // U+8FC6
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "6", "YI3,06;"},  // U+8FC6
     {L"gu\u00F2", L"Gu\u00F2", L"GU\u00D2", L"\u310D\u3128\u311B\u02CB", "6", "GUO4,06;"},  // U+8FC7
     {L"m\u00E0i", L"M\u00E0i", L"M\u00C0I", L"\u3107\u311E\u02CB", "6", "MAI4,06;"},  // U+8FC8
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "6", "QI1,06;"},  // U+8FC9
@@ -271,7 +271,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "8", "NI4,08;"},  // U+8FE1
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "8", "TIAO2,08;"},  // U+8FE2
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "8", "ZHI4,08;"},  // U+8FE3
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+8FE4
+    {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "8", "YI3,08;"},  // U+8FE4
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "8", "JIONG3,08;"},  // U+8FE5
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+8FE6
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "8", "CHEN2,08;"},  // U+8FE7
@@ -292,7 +292,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+8FF6
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "9", "MI2,09;"},  // U+8FF7
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "9", "BENG4,09;"},  // U+8FF8
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+8FF9
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+8FF9
     {L"n\u01CEi", L"N\u01CEi", L"N\u01CDI", L"\u310B\u311E\u02C7", "9", "NAI3,09;"},  // U+8FFA
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+8FFB
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "9", "JIE2,09;"},  // U+8FFC
@@ -318,7 +318,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "10", "ZHU2,10;"},  // U+9010
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "10", "QIU2,10;"},  // U+9011
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9012
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "10", "SHI4,10;"},  // U+9013
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9013
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+9014
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+9015
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+9016
@@ -611,7 +611,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00E0o", L"C\u00E0o", L"C\u00C0O", L"\u3118\u3120\u02CB", "15", "CAO4,15;"},  // U+9135
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "15", "KUAI4,15;"},  // U+9136
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+9137
-    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "16", "MENG2,16;"},  // U+9138
+    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+9138
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "16", "ZOU1,16;"},  // U+9139
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "16", "KUANG4,16;"},  // U+913A
     {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "17", "LIAN3,17;"},  // U+913B
@@ -629,7 +629,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3118\u3128\u3122\u02CA", "21", "ZAN4,21;"},  // U+9147
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "21", "LI4,21;"},  // U+9148
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "7", "YOU3,07;"},  // U+9149
-    {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "9", "DING1,09;"},  // U+914A
+    {L"d\u01D0ng", L"D\u01D0ng", L"D\u01CFNG", L"\u3109\u3127\u3125\u02C7", "9", "DING3,09;"},  // U+914A
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "9", "QIU2,09;"},  // U+914B
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "10", "ZHUO2,10;"},  // U+914C
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "10", "PEI4,10;"},  // U+914D
@@ -697,7 +697,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "15", "CU4,15;"},  // U+918B
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "15", "KUN1,15;"},  // U+918C
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "16", "TI2,16;"},  // U+918D
-    {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "16", "JIAN3,16;"},  // U+918E
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "16", "XIAN2,16;"},  // U+918E
     {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "15", "DU1,15;"},  // U+918F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+9190
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "16", "XU3,16;"},  // U+9191
@@ -732,7 +732,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+91AE
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "19", "XI1,19;"},  // U+91AF
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "19", "TAN2,19;"},  // U+91B0
-    {L"f\u0101", L"F\u0101", L"F\u0100", L"\u3108\u311A", "19", "FA1,19;"},  // U+91B1
+    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "19", "PO1,19;"},  // U+91B1
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "20", "NONG2,20;"},  // U+91B2
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+91B3
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "20", "LI3,20;"},  // U+91B4
@@ -753,7 +753,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "26", "SHI1,26;"},  // U+91C3
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "26", "MI2,26;"},  // U+91C4
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "26", "YAN4,26;"},  // U+91C5
-    {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "7", "BIAN3,07;"},  // U+91C6
+    {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "7", "BIAN4,07;"},  // U+91C6
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "8", "CAI3,08;"},  // U+91C7
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "11", "SHI4,11;"},  // U+91C8
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "12", "YOU4,12;"},  // U+91C9
@@ -766,13 +766,13 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u3112\u3127", "18", "LI2,18;"},  // U+91D0
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "8", "JIN1,08;"},  // U+91D1
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "8", "JIN1,08;"},  // U+91D2
-    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "9", "QIU2,09;"},  // U+91D3
+    {L"g\u00E1", L"G\u00E1", L"G\u00C1", L"\u310D\u311A\u02CA", "9", "GA2,09;"},  // U+91D3
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "9", "YI3,09;"},  // U+91D4
     {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "10", "LIAO3,10;"},  // U+91D5
     {L"d\u0101o", L"D\u0101o", L"D\u0100O", L"\u3109\u3120", "10", "DAO1,10;"},  // U+91D6
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "10", "ZHAO1,10;"},  // U+91D7
     {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "10", "DING1,10;"},  // U+91D8
-    {L"p\u00F2", L"P\u00F2", L"P\u00D2", L"\u3106\u311B\u02CB", "10", "PO4,10;"},  // U+91D9
+    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "10", "PO1,10;"},  // U+91D9
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "10", "QIU2,10;"},  // U+91DA
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+91DB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "10", "FU3,10;"},  // U+91DC
@@ -783,12 +783,12 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "10", "FU3,10;"},  // U+91E1
     {L"n\u01CEi", L"N\u01CEi", L"N\u01CDI", L"\u310B\u311E\u02C7", "10", "NAI3,10;"},  // U+91E2
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "11", "DIAO4,11;"},  // U+91E3
-    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "11", "SHAN4,11;"},  // U+91E4
+    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "11", "SHAN1,11;"},  // U+91E4
     {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "11", "QIAO3,11;"},  // U+91E5
     {L"k\u00F2u", L"K\u00F2u", L"K\u00D2U", L"\u310E\u3121\u02CB", "11", "KOU4,11;"},  // U+91E6
     {L"chu\u00E0n", L"Chu\u00E0n", L"CHU\u00C0N", L"\u3114\u3128\u3122\u02CB", "11", "CHUAN4,11;"},  // U+91E7
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
-    {L"f\u01CEn", L"F\u01CEn", L"F\u01CDN", L"\u3108\u3122\u02C7", "11", "FAN3,11;"},  // U+91E9
+    {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "11", "FAN2,11;"},  // U+91E9
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
@@ -819,7 +819,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "12", "YUE4,12;"},  // U+9205
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "12", "QIAN1,12;"},  // U+9206
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "12", "FU1,12;"},  // U+9207
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "12", "PI1,12;"},  // U+9208
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "12", "BU4,12;"},  // U+9208
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "12", "NA4,12;"},  // U+9209
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "12", "XIN1,12;"},  // U+920A
     {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "12", "E2,12;"},  // U+920B
@@ -857,7 +857,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "12", "QIN2,12;"},  // U+922B
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u00B7\u3109\u3128\u311B", "12", "DUO2,12;"},  // U+922C
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "14", "ZI1,14;"},  // U+922D
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "13", "NI3,13;"},  // U+922E
+    {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "13", "NI2,13;"},  // U+922E
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "13", "TU2,13;"},  // U+922F
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+9230
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "13", "MIN2,13;"},  // U+9231
@@ -868,25 +868,25 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "13", "SI4,13;"},  // U+9236
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "13", "GU3,13;"},  // U+9237
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "13", "BO2,13;"},  // U+9238
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "13", "PI1,13;"},  // U+9239
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "13", "PI2,13;"},  // U+9239
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+923A
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "13", "SI4,13;"},  // U+923B
     {L"zu\u00F3", L"Zu\u00F3", L"ZU\u00D3", L"\u3117\u3128\u311B\u02CA", "13", "ZUO2,13;"},  // U+923C
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "13", "BU1,13;"},  // U+923D
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "13", "YOU2,13;"},  // U+923E
-    {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "13", "TIAN2,13;"},  // U+923F
+    {L"di\u00E0n", L"Di\u00E0n", L"DI\u00C0N", L"\u3109\u3127\u3122\u02CB", "13", "DIAN4,13;"},  // U+923F
     {L"ji\u01CE", L"Ji\u01CE", L"JI\u01CD", L"\u3110\u3127\u311A\u02C7", "13", "JIA3,13;"},  // U+9240
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "13", "ZHEN1,13;"},  // U+9241
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "13", "SHI3,13;"},  // U+9242
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+9243
-    {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "13", "ZHI2,13;"},  // U+9244
+    {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "13", "TIE3,13;"},  // U+9244
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "12", "JU4,12;"},  // U+9245
-    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "13", "CHAN1,13;"},  // U+9246
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "13", "QIAN2,13;"},  // U+9246
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+9247
-    {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "13", "SHE2,13;"},  // U+9248
+    {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "13", "TA1,13;"},  // U+9248
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+9249
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "13", "ZHAO1,13;"},  // U+924A
-    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+924B
+    {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "13", "PAO2,13;"},  // U+924B
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+924C
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "13", "BI4,13;"},  // U+924D
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "13", "SHENG1,13;"},  // U+924E
@@ -896,12 +896,12 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "13", "ZHU4,13;"},  // U+9252
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+9253
     {L"z\u0101", L"Z\u0101", L"Z\u0100", L"\u3117\u311A", "13", "ZA1,13;"},  // U+9254
-    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "13", "PO1,13;"},  // U+9255
+    {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "13", "PO3,13;"},  // U+9255
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "13", "TONG2,13;"},  // U+9256
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "13", "QIAN2,13;"},  // U+9257
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+9258
     {L"zh\u01CEi", L"Zh\u01CEi", L"ZH\u01CDI", L"\u3113\u311E\u02C7", "13", "ZHAI3,13;"},  // U+9259
-    {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "13", "LIU3,13;"},  // U+925A
+    {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "13", "MAO3,13;"},  // U+925A
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+925B
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "13", "FU2,13;"},  // U+925C
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+925D
@@ -921,7 +921,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "13", "JIA1,13;"},  // U+926B
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "13", "MU4,13;"},  // U+926C
     {L"t\u01CEn", L"T\u01CEn", L"T\u01CDN", L"\u310A\u3122\u02C7", "13", "TAN3,13;"},  // U+926D
-    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+926E
+    {L"sh\u00E9n", L"Sh\u00E9n", L"SH\u00C9N", L"\u3115\u3123\u02CA", "13", "SHEN2,13;"},  // U+926E
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "12", "YI3,12;"},  // U+926F
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "13", "SI1,13;"},  // U+9270
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "13", "KUANG4,13;"},  // U+9271
@@ -933,12 +933,12 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "14", "HONG2,14;"},  // U+9277
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "14", "JIAO3,14;"},  // U+9278
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "14", "CHI3,14;"},  // U+9279
-    {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u3126\u02CB", "14", "ER4,14;"},  // U+927A
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "14", "LUO4,14;"},  // U+927B
+    {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "14", "ER3,14;"},  // U+927A
+    {L"g\u00E8", L"G\u00E8", L"G\u00C8", L"\u310D\u311C\u02CB", "14", "GE4,14;"},  // U+927B
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "14", "BING3,14;"},  // U+927C
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "14", "SHI4,14;"},  // U+927D
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "14", "MOU2,14;"},  // U+927E
-    {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "14", "JIA1,14;"},  // U+927F
+    {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "14", "HA1,14;"},  // U+927F
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "14", "YIN2,14;"},  // U+9280
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "14", "JUN1,14;"},  // U+9281
     {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "14", "ZHOU1,14;"},  // U+9282
@@ -998,14 +998,14 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "15", "ZHE2,15;"},  // U+92B8
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "15", "XIU4,15;"},  // U+92B9
     {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "15", "ZANG4,15;"},  // U+92BA
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "15", "TI2,15;"},  // U+92BB
+    {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "15", "TI1,15;"},  // U+92BB
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "15", "CUO4,15;"},  // U+92BC
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+92BD
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "15", "HONG4,15;"},  // U+92BE
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "15", "ZHONG1,15;"},  // U+92BF
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "15", "TOU1,15;"},  // U+92C0
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "14", "LV3,14;"},  // U+92C1
-    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "15", "MEI2,15;"},  // U+92C2
+    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+92C2
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "15", "LANG2,15;"},  // U+92C3
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "15", "WAN4,15;"},  // U+92C4
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "15", "XIN1,15;"},  // U+92C5
@@ -1015,12 +1015,12 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+92C9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+92CA
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+92CB
-    {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+92CC
+    {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "14", "TING3,14;"},  // U+92CC
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+92CD
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92CE
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "15", "JIA2,15;"},  // U+92CF
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "15", "HONG2,15;"},  // U+92D0
-    {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "15", "CUAN1,15;"},  // U+92D1
+    {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "15", "JUAN1,15;"},  // U+92D1
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "15", "FENG1,15;"},  // U+92D2
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "15", "CHAN1,15;"},  // U+92D3
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "15", "WAN3,15;"},  // U+92D4
@@ -1028,7 +1028,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "15", "SI1,15;"},  // U+92D6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "15", "XUAN1,15;"},  // U+92D7
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "15", "HUA2,15;"},  // U+92D8
-    {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+92D9
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "15", "WU2,15;"},  // U+92D9
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+92DA
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "15", "KUANG4,15;"},  // U+92DB
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+92DC
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"z\u00E8ng", L"Z\u00E8ng", L"Z\u00C8NG", L"\u3117\u3125\u02CB", "15", "ZENG4,15;"},  // U+92E5
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "15", "JU1,15;"},  // U+92E6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "15", "XIAN4,15;"},  // U+92E7
-    {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "15", "TIE3,15;"},  // U+92E8
+    {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "15", "E2,15;"},  // U+92E8
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "14", "MANG2,14;"},  // U+92E9
     {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128\u02CB", "15", "PU1,15;"},  // U+92EA
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "15", "LI2,15;"},  // U+92EB
@@ -1068,13 +1068,13 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "16", "TAO2,16;"},  // U+92FE
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "16", "CHANG2,16;"},  // U+92FF
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "16", "LUN2,16;"},  // U+9300
-    {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+9301
+    {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "16", "KE4,16;"},  // U+9301
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "16", "LING2,16;"},  // U+9302
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+9303
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "16", "LU4,16;"},  // U+9304
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "16", "LI2,16;"},  // U+9305
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3124", "16", "QING1,16;"},  // U+9306
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+9307
+    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "16", "PEI2,16;"},  // U+9307
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "16", "JUAN3,16;"},  // U+9308
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "16", "MIN2,16;"},  // U+9309
     {L"z\u016B", L"Z\u016B", L"Z\u016A", L"\u3117\u3128", "16", "ZU1,16;"},  // U+930A
@@ -1085,7 +1085,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "16", "YA1,16;"},  // U+930F
     {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "16", "ZHUI1,16;"},  // U+9310
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "16", "LEI4,16;"},  // U+9311
-    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+9312
+    {L"\u0101", L"\u0100", L"\u0100", L"\u311A", "15", "A1,15;"},  // U+9312
     {L"k\u014Dng", L"K\u014Dng", L"K\u014CNG", L"\u310E\u3128\u3125", "15", "KONG1,15;"},  // U+9313
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "16", "TA4,16;"},  // U+9314
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "16", "KUN1,16;"},  // U+9315

@@ -37,14 +37,14 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u01D2ng", L"G\u01D2ng", L"G\u01D1NG", L"\u310D\u3128\u3125\u02C7", "15", "GONG3,15;"},  // U+978F
     {L"qi\u01CE", L"Qi\u01CE", L"QI\u01CD", L"\u3111\u3127\u311A\u02C7", "15", "QIA3,15;"},  // U+9790
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "15", "DA2,15;"},  // U+9791
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "15", "QIAO1,15;"},  // U+9792
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "15", "QIAO2,15;"},  // U+9792
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "16", "TING1,16;"},  // U+9793
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "16", "MAN2,16;"},  // U+9794
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "16", "BIAN1,16;"},  // U+9795
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "16", "SUI1,16;"},  // U+9796
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "15", "TIAO2,15;"},  // U+9797
     {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+9798
-    {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "16", "JUAN1,16;"},  // U+9799
+    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "16", "XUAN4,16;"},  // U+9799
     {L"k\u00F2ng", L"K\u00F2ng", L"K\u00D2NG", L"\u310E\u3128\u3125\u02CB", "17", "KONG4,17;"},  // U+979A
     {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+979B
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "17", "TA4,17;"},  // U+979C
@@ -72,7 +72,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "19", "GOU1,19;"},  // U+97B2
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+97B3
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "19", "BEI4,19;"},  // U+97B4
-    {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+97B5
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "19", "XIE2,19;"},  // U+97B5
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "19", "PAN2,19;"},  // U+97B6
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "19", "GE2,19;"},  // U+97B7
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97B8
@@ -80,7 +80,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "20", "TANG1,20;"},  // U+97BA
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "20", "LOU2,20;"},  // U+97BB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "21", "GUI4,21;"},  // U+97BC
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+97BD
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+97BD
     {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97BE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "21", "JI1,21;"},  // U+97BF
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "22", "JIAN1,22;"},  // U+97C0
@@ -116,7 +116,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "18", "YUN4,18;"},  // U+97DE
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "19", "GAO1,19;"},  // U+97DF
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97E0
-    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "19", "WEI3,19;"},  // U+97E1
+    {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97E1
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "21", "SUI4,21;"},  // U+97E2
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "22", "DU2,22;"},  // U+97E3
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "23", "WA4,23;"},  // U+97E4
@@ -185,7 +185,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+9823
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9824
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "16", "YI2,16;"},  // U+9825
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "15", "HAI2,15;"},  // U+9826
+    {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "15", "KE1,15;"},  // U+9826
     {L"du\u01D0", L"Du\u01D0", L"DU\u01CF", L"\u3109\u3128\u311F\u02C7", "15", "DUI3,15;"},  // U+9827
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "15", "YU3,15;"},  // U+9828
     {L"p\u012Bng", L"P\u012Bng", L"P\u012ANG", L"\u3106\u3127\u3125", "15", "PING1,15;"},  // U+9829
@@ -407,7 +407,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "14", "REN4,14;"},  // U+9901
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "14", "TIAN3,14;"},  // U+9902
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "14", "JIAO3,14;"},  // U+9903
-    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "14", "JIA2,14;"},  // U+9904
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+9904
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "14", "BING3,14;"},  // U+9905
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+9906
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+9907
@@ -430,7 +430,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+9918
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+9919
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "16", "YAO2,16;"},  // U+991A
-    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "16", "HUN2,16;"},  // U+991B
+    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "16", "KUN1,16;"},  // U+991B
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+991C
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+991D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+991E
@@ -446,7 +446,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "16", "GUAN3,16;"},  // U+9928
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "16", "E4,16;"},  // U+9929
     {L"nu\u01CEn", L"Nu\u01CEn", L"NU\u01CDN", L"\u310B\u3128\u3122\u02C7", "17", "NUAN3,17;"},  // U+992A
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "17", "YUN4,17;"},  // U+992B
+    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "17", "HUN2,17;"},  // U+992B
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "17", "HU2,17;"},  // U+992C
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+992D
     {L"ti\u00E8", L"Ti\u00E8", L"TI\u00C8", L"\u310A\u3127\u311D\u02CB", "18", "TIE4,18;"},  // U+992E
@@ -454,7 +454,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "17", "JIAN1,17;"},  // U+9930
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "17", "HOU2,17;"},  // U+9931
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "17", "AI4,17;"},  // U+9932
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "17", "TANG2,17;"},  // U+9933
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "17", "XING2,17;"},  // U+9933
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "16", "FEN1,16;"},  // U+9934
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "17", "WEI4,17;"},  // U+9935
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "17", "GU3,17;"},  // U+9936
@@ -535,7 +535,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "10", "NEI3,10;"},  // U+9981
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "10", "JUN4,10;"},  // U+9982
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+9983
-    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+9984
+    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "11", "HUN2,11;"},  // U+9984
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "11", "XIAN4,11;"},  // U+9985
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "11", "GUAN3,11;"},  // U+9986
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "12", "CHA1,12;"},  // U+9987
@@ -552,7 +552,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "14", "MAN2,14;"},  // U+9992
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "15", "SAN3,15;"},  // U+9993
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "15", "ZHUAN4,15;"},  // U+9994
-    {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "25", "NANG2,25;"},  // U+9995
+    {L"n\u01CEng", L"N\u01CEng", L"N\u01CDNG", L"\u310B\u3124\u02C7", "25", "NANG3,25;"},  // U+9995
     {L"sh\u01D2u", L"Sh\u01D2u", L"SH\u01D1U", L"\u3115\u3121\u02C7", "9", "SHOU3,09;"},  // U+9996
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9997
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "17", "GUO2,17;"},  // U+9998
@@ -958,7 +958,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00F2ng", L"H\u00F2ng", L"H\u00D2NG", L"\u310F\u3128\u3125\u02CB", "16", "HONG4,16;"},  // U+9B28
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "18", "XI4,18;"},  // U+9B29
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "20", "DOU4,20;"},  // U+9B2A
-    {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "21", "HAN3,21;"},  // U+9B2B
+    {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "21", "KAN4,21;"},  // U+9B2B
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "25", "DOU4,25;"},  // U+9B2C
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "24", "DOU4,24;"},  // U+9B2D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "27", "JIU1,27;"},  // U+9B2E
@@ -967,7 +967,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "29", "YU4,29;"},  // U+9B31
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "10", "GE2,10;"},  // U+9B32
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "16", "YAN4,16;"},  // U+9B33
-    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B34
+    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "17", "FU3,17;"},  // U+9B34
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+9B35
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "18", "GUI1,18;"},  // U+9B36
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B37
@@ -1010,7 +1010,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"r\u00E9n", L"R\u00E9n", L"R\u00C9N", L"\u3116\u3123\u02CA", "13", "REN2,13;"},  // U+9B5C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+9B5D
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "13", "BA1,13;"},  // U+9B5E
-    {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "14", "HONG2,14;"},  // U+9B5F
+    {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "14", "GONG1,14;"},  // U+9B5F
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "14", "TUO1,14;"},  // U+9B60
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+9B61
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "14", "JI3,14;"},  // U+9B62
@@ -1044,7 +1044,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+9B7E
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "16", "LING2,16;"},  // U+9B7F
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "16", "TUO2,16;"},  // U+9B80
-    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "16", "BO1,16;"},  // U+9B81
+    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9B81
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "16", "QIU2,16;"},  // U+9B82
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "16", "PING2,16;"},  // U+9B83
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+9B84
@@ -1053,7 +1053,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "16", "WEI4,16;"},  // U+9B87
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "16", "JU1,16;"},  // U+9B88
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "16", "DIAO1,16;"},  // U+9B89
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9B8A
+    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "16", "BO2,16;"},  // U+9B8A
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "16", "YOU2,16;"},  // U+9B8B
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "16", "GUN3,16;"},  // U+9B8C
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+9B8D

@@ -29,8 +29,8 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "18", "SHEN1,18;"},  // U+9BD3
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "19", "ZI1,19;"},  // U+9BD4
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+9BD5
-    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "19", "ZHENG1,19;"},  // U+9BD6
-    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "18", "XIANG3,18;"},  // U+9BD7
+    {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "19", "QING1,19;"},  // U+9BD6
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+9BD7
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "19", "NEI3,19;"},  // U+9BD8
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "19", "CHUN2,19;"},  // U+9BD9
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9BDA
@@ -40,7 +40,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"zh\u01D2u", L"Zh\u01D2u", L"ZH\u01D1U", L"\u3113\u3121\u02C7", "19", "ZHOU3,19;"},  // U+9BDE
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "19", "DONG1,19;"},  // U+9BDF
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "19", "LAI2,19;"},  // U+9BE0
-    {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "19", "FEI4,19;"},  // U+9BE1
+    {L"f\u0113i", L"F\u0113i", L"F\u0112I", L"\u3108\u311F", "19", "FEI1,19;"},  // U+9BE1
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "19", "NI2,19;"},  // U+9BE2
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "19", "YI4,19;"},  // U+9BE3
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "19", "KUN1,19;"},  // U+9BE4
@@ -68,7 +68,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+9BFA
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "20", "LA4,20;"},  // U+9BFB
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "20", "ZONG1,20;"},  // U+9BFC
-    {L"z\u00E9i", L"Z\u00E9i", L"Z\u00C9I", L"\u3117\u311F\u02CA", "18", "ZEI2,18;"},  // U+9BFD
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+9BFD
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFE
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "20", "BIAN1,20;"},  // U+9BFF
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "20", "HUAN4,20;"},  // U+9C00
@@ -99,10 +99,10 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "19", "RUO4,19;"},  // U+9C19
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+9C1A
     {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "20", "WEN1,20;"},  // U+9C1B
-    {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "21", "QIAN4,21;"},  // U+9C1C
+    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "21", "JIAN1,21;"},  // U+9C1C
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "21", "HAO4,21;"},  // U+9C1D
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "21", "WU1,21;"},  // U+9C1E
-    {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "21", "FANG2,21;"},  // U+9C1F
+    {L"p\u00E1ng", L"P\u00E1ng", L"P\u00C1NG", L"\u3106\u3124\u02CA", "21", "PANG2,21;"},  // U+9C1F
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "20", "SAO1,20;"},  // U+9C20
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "21", "LIU2,21;"},  // U+9C21
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "21", "MA3,21;"},  // U+9C22
@@ -209,9 +209,9 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "13", "NIAN2,13;"},  // U+9C87
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "13", "LU2,13;"},  // U+9C88
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "13", "YOU2,13;"},  // U+9C89
-    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "13", "ZHA4,13;"},  // U+9C8A
+    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "16", "ZHA4,16;"},  // U+9C8A
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "13", "FU4,13;"},  // U+9C8B
-    {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "16", "BA4,16;"},  // U+9C8C
+    {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "13", "BO2,13;"},  // U+9C8C
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+9C8D
     {L"h\u00F2u", L"H\u00F2u", L"H\u00D2U", L"\u310F\u3121\u02CB", "13", "HOU4,13;"},  // U+9C8E
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "13", "PI2,13;"},  // U+9C8F
@@ -290,11 +290,11 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "19", "MIN3,19;"},  // U+9CD8
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+9CD9
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "19", "WEI4,19;"},  // U+9CDA
-    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "19", "XI2,19;"},  // U+9CDB
+    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "22", "XI2,22;"},  // U+9CDB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "20", "GUI4,20;"},  // U+9CDC
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+9CDD
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+9CDE
-    {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "23", "ZUN1,23;"},  // U+9CDF
+    {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "20", "ZUN1,20;"},  // U+9CDF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "21", "HU4,21;"},  // U+9CE0
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "21", "GAN3,21;"},  // U+9CE1
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "21", "LI3,21;"},  // U+9CE2
@@ -356,7 +356,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "16", "GE1,16;"},  // U+9D1A
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "16", "YUAN1,16;"},  // U+9D1B
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "17", "CI2,17;"},  // U+9D1C
-    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "16", "QU2,16;"},  // U+9D1D
+    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "16", "GOU1,16;"},  // U+9D1D
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "16", "XIAO1,16;"},  // U+9D1E
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "16", "CHI1,16;"},  // U+9D1F
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+9D20
@@ -483,7 +483,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "20", "TI2,20;"},  // U+9D99
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+9D9A
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "20", "JIE1,20;"},  // U+9D9B
-    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "20", "MAO2,20;"},  // U+9D9C
+    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "19", "MAO2,19;"},  // U+9D9C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "20", "FU2,20;"},  // U+9D9D
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "20", "CHUN1,20;"},  // U+9D9E
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "20", "TU2,20;"},  // U+9D9F
@@ -539,7 +539,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "22", "JI2,22;"},  // U+9DD1
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "22", "TUAN2,22;"},  // U+9DD2
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "22", "ZHE4,22;"},  // U+9DD3
-    {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "21", "AO2,21;"},  // U+9DD4
+    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "21", "AO4,21;"},  // U+9DD4
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "22", "YAO3,22;"},  // U+9DD5
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "22", "YI1,22;"},  // U+9DD6
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "22", "OU1,22;"},  // U+9DD7
@@ -560,7 +560,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DE6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9DE7
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "21", "HUA2,21;"},  // U+9DE8
-    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "23", "BI4,23;"},  // U+9DE9
+    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "22", "BI4,22;"},  // U+9DE9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+9DEA
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9DEB
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "22", "HUANG2,22;"},  // U+9DEC
@@ -572,7 +572,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "23", "JIU4,23;"},  // U+9DF2
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "23", "XIAN2,23;"},  // U+9DF3
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "23", "XIAN2,23;"},  // U+9DF4
-    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "22", "TU2,22;"},  // U+9DF5
+    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "23", "TU2,23;"},  // U+9DF5
     {L"m\u01CEi", L"M\u01CEi", L"M\u01CDI", L"\u3107\u311E\u02C7", "23", "MAI3,23;"},  // U+9DF6
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "23", "ZUN1,23;"},  // U+9DF7
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "23", "YU4,23;"},  // U+9DF8
@@ -651,7 +651,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "12", "BO2,12;"},  // U+9E41
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "12", "LI2,12;"},  // U+9E42
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "12", "JUAN1,12;"},  // U+9E43
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "12", "GU3,12;"},  // U+9E44
+    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "12", "HU2,12;"},  // U+9E44
     {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "12", "E2,12;"},  // U+9E45
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+9E46
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "12", "XIAN2,12;"},  // U+9E47
@@ -718,7 +718,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"c\u016B", L"C\u016B", L"C\u016A", L"\u3118\u3128", "15", "CU1,15;"},  // U+9E84
     {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "16", "PAO2,16;"},  // U+9E85
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "16", "ZHU4,16;"},  // U+9E86
-    {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "16", "JUN1,16;"},  // U+9E87
+    {L"q\u00FAn", L"Q\u00FAn", L"Q\u00DAN", L"\u3111\u3129\u3123\u02CA", "16", "QUN2,16;"},  // U+9E87
     {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "16", "ZHU3,16;"},  // U+9E88
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u00B7\u3110\u3127\u3122", "17", "JIAN1,17;"},  // U+9E89
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+9E8A
@@ -804,7 +804,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "17", "QIAN2,17;"},  // U+9EDA
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "17", "DAI4,17;"},  // U+9EDB
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "17", "CHU4,17;"},  // U+9EDC
-    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+9EDD
+    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "17", "YOU3,17;"},  // U+9EDD
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "17", "DIAN3,17;"},  // U+9EDE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+9EDF
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+9EE0
@@ -823,7 +823,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "21", "YAN3,21;"},  // U+9EED
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02C7", "21", "DAN4,21;"},  // U+9EEE
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "21", "AN4,21;"},  // U+9EEF
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "22", "YAN1,22;"},  // U+9EF0
+    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "22", "ZHEN3,22;"},  // U+9EF0
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "22", "DAI4,22;"},  // U+9EF1
     {L"c\u01CEn", L"C\u01CEn", L"C\u01CDN", L"\u3118\u3122\u02C7", "23", "CAN3,23;"},  // U+9EF2
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "23", "YI1,23;"},  // U+9EF3
@@ -836,7 +836,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"f\u011Bn", L"F\u011Bn", L"F\u011AN", L"\u3108\u3123\u02C7", "16", "FEN3,16;"},  // U+9EFA
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+9EFB
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "19", "FU3,19;"},  // U+9EFC
-    {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "13", "MIAN3,13;"},  // U+9EFD
+    {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "13", "MIN3,13;"},  // U+9EFD
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "8", "MIN3,08;"},  // U+9EFE
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "17", "YUAN2,17;"},  // U+9EFF
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "18", "CU4,18;"},  // U+9F00
@@ -867,7 +867,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+9F19
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "21", "CHANG1,21;"},  // U+9F1A
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "21", "GAO1,21;"},  // U+9F1B
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "22", "QI4,22;"},  // U+9F1C
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "23", "QI4,23;"},  // U+9F1C
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "25", "YUAN1,25;"},  // U+9F1D
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "24", "TANG1,24;"},  // U+9F1E
     {L"t\u0113ng", L"T\u0113ng", L"T\u0112NG", L"\u310A\u3125", "25", "TENG1,25;"},  // U+9F1F
@@ -931,27 +931,27 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "20", "BAO1,20;"},  // U+9F59
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "20", "ZE2,20;"},  // U+9F5A
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "20", "XIE4,20;"},  // U+9F5B
-    {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "21", "CHAI2,21;"},  // U+9F5C
+    {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "21", "ZI1,21;"},  // U+9F5C
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "20", "CHI1,20;"},  // U+9F5D
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "20", "YAN3,20;"},  // U+9F5E
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "20", "ZHA1,20;"},  // U+9F5F
+    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "20", "JU3,20;"},  // U+9F5F
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "20", "TIAO2,20;"},  // U+9F60
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "20", "LING2,20;"},  // U+9F61
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "17", "LING2,17;"},  // U+9F62
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "20", "CHU1,20;"},  // U+9F63
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "21", "QUAN2,21;"},  // U+9F64
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "21", "XIE4,21;"},  // U+9F65
-    {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "21", "KEN3,21;"},  // U+9F66
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "21", "YIN2,21;"},  // U+9F66
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "21", "NIE4,21;"},  // U+9F67
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "21", "JIU4,21;"},  // U+9F68
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "21", "JIAO1,21;"},  // U+9F69
+    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "21", "YAO3,21;"},  // U+9F69
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "22", "CHUO4,22;"},  // U+9F6A
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "22", "YUN3,22;"},  // U+9F6B
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "22", "YU3,22;"},  // U+9F6C
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "23", "CHU3,23;"},  // U+9F6D
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "23", "YI3,23;"},  // U+9F6E
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "23", "NI2,23;"},  // U+9F6F
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "23", "ZE2,23;"},  // U+9F70
+    {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "23", "CE4,23;"},  // U+9F70
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "23", "ZOU1,23;"},  // U+9F71
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "24", "QU3,24;"},  // U+9F72
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "24", "YUN3,24;"},  // U+9F73
@@ -970,7 +970,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "10", "CHEN4,10;"},  // U+9F80
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+9F81
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "12", "YIN2,12;"},  // U+9F82
-    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "13", "JU3,13;"},  // U+9F83
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "13", "ZHA1,13;"},  // U+9F83
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+9F84
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "13", "BAO1,13;"},  // U+9F85
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+9F86
@@ -1001,7 +1001,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "7", "GUI1,07;"},  // U+9F9F
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "17", "YUE4,17;"},  // U+9FA0
     {L"chu\u012B", L"Chu\u012B", L"CHU\u012A", L"\u3114\u3128\u311F", "21", "CHUI1,21;"},  // U+9FA1
-    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "22", "HE4,22;"},  // U+9FA2
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "22", "HE2,22;"},  // U+9FA2
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "25", "JUE2,25;"},  // U+9FA3
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "26", "XIE2,26;"},  // U+9FA4
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "26", "YU4,26;"},  // U+9FA5

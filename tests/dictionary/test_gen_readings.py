@@ -17,6 +17,8 @@ sys.path.insert(0, SCRIPTS)
 import explicit_values  # noqa: E402
 import gen_readings  # noqa: E402
 import reading_sources  # noqa: E402
+import reading_frequency  # noqa: E402
+import reading_unihan  # noqa: E402
 import reading_stats  # noqa: E402
 
 # Unihan of the fixture: every character reads "yī" with 5 strokes except these.
@@ -82,8 +84,9 @@ UNIHAN = {
     # 30 % of its uses, so U+4E69 moves although U+4E68, fewer counted, would cost less.
     0x4E68: {"kMandarin": "hú", "kHanyuPinyin": "10001.010:hú,hū", "kHanyuPinlu": "hú(71) hū(29)"},
     0x4E69: {"kMandarin": "hú", "kHanyuPinyin": "10001.010:hú,hū", "kHanyuPinlu": "hú(700) hū(300)"},
-    # One of two must read gè: the character readers know (KNOWN) keeps its reading, although it is rare by every
-    # source and the other one is ranked; alone under a figure, the known one moves and the report says why.
+    # One of two must read gè: the character the published ranking ranks (PUBLISHED) keeps its reading, although
+    # it is rare by every other source and the other one is frequent; alone under a figure, the ranked one moves
+    # and the report says why.
     0x4E6A: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
     0x4E6B: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè", "kFrequency": "4"},
     0x4E6C: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
@@ -101,11 +104,12 @@ UNIHAN = {
 }
 
 # The characters readers know, whatever the frequency sources say.
-KNOWN = (0x4E6A, 0x4E6C)
+PUBLISHED = {0x4E6A: 90, 0x4E6C: 80}
 
 # The input-method tables of the fixture (header, then TEXT, CODE, weight).
 RIME = {
-    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo2", "\u4E64\tbo5\t5%", "\u4E64\tbu3\t95%",
+    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo1", "\u4E63\tluo2", "\u4E64\tbo5\t5%",
+                               "\u4E64\tbu3\t95%",
                                "\u4E67\tdi3"],
     "luna_pinyin.dict.yaml": ["\u4E61\tmen", "\u4E61\twei"],
     "pinyin_simp.dict.yaml": ["\u4E63\tluo\t7793", "\u4E64\tbu\t487", "\u4E64\tbo\t246",
@@ -188,6 +192,62 @@ def write_unihan(folder):
             f.write("# made up\n" + "".join(lines))
 
 
+class EverydayReadingTest(unittest.TestCase):
+    """The everyday reading of a character with several readings, by the order of evidence."""
+
+    def rules(self, unihan, sources):
+        rules = reading_frequency.SourceRules()
+        rules.unihan, rules.sources, rules._everyday = unihan, sources, {}
+        return rules
+
+    def test_the_evidence_decides_in_its_order_among_the_standard_readings(self):
+        def han(readings, standard=(), pinlu=None, forms=(), traditional=()):
+            h = reading_unihan.Han()
+            h.readings, h.standard, h.standard_forms = list(readings), list(standard), list(forms)
+            h.pinlu, h.traditional = dict(pinlu or {}), list(traditional)
+            return h
+
+        sources = reading_sources.Sources()
+        sources.toned_shares = {0x4E02: {("ta", 4): 50.0, ("tuo", 4): 50.0}}
+        sources.toneless_shares = {0x4E02: {"ta": 1.0, "tuo": 99.0}}
+        sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9}}
+        unihan = {
+            # The standard gives only nà: the counted ne is no candidate.
+            0x4E00: han(["nà", "nè", "ne"], ["nà"], {("ne", 5): 2307, ("na", 4): 13}),
+            # Counts among the standard's readings; the counts of zhe belong to another character.
+            0x4E01: han(["zhe", "zhù", "zhuó", "zháo"], ["zhù", "zhuó"],
+                        {("zhe", 5): 10643, ("zhao", 2): 545, ("zhu", 4): 275, ("zhuo", 2): 125}),
+            # No counts: the stated shares (toned and toneless added).
+            0x4E02: han(["tà", "zhí", "tuò"], ["tà", "tuò"]),
+            # Counts decide before shares; a neutral reading the standard gives keeps its own count.
+            0x4E03: han(["ma", "má", "mǎ"], ["má", "mǎ", "ma"], {("ma", 5): 1456, ("ma", 2): 93}),
+            # No counts or shares: the words, of its traditional form where it has none of its own.
+            0x4E05: han(["zhà", "shān", "cè"], ["shān", "zhà"], traditional=[0x4E04]),
+            0x4E04: han(["zhà", "shān"]),
+            # The standard lacks it but gives its variant: its own readings that the variant's has.
+            0x4E06: han(["tòu", "xiù"], forms=[(0x7EE3, ["xiù"])]),
+            # Nothing but the dictionaries' order: Unihan's first among the standard's.
+            0x4E07: han(["xū", "qu"], ["qu", "xū"]),
+        }
+        rules = self.rules(unihan, sources)
+        want = {0x4E00: ("nà", "the dictionaries' order"), 0x4E01: ("zhù", "the corpus counts"),
+                0x4E02: ("tuò", "the shares the input-method tables state"), 0x4E03: ("ma", "the corpus counts"),
+                0x4E05: ("zhà", "the word counts of the input-method tables"),
+                0x4E06: ("xiù", "the dictionaries' order"), 0x4E07: ("xū", "the dictionaries' order")}
+        for cp, expected in want.items():
+            self.assertEqual(rules.everyday(cp), expected, "U+%04X" % cp)
+        self.assertEqual(rules.considered(0x4E00), ["nà"])
+
+    @unittest.skipUnless(os.path.exists("/usr/share/unicode/Unihan_Readings.txt.bz2")
+                         and os.path.exists(os.path.join(reading_sources.RIME_DIR, reading_sources.ESSAY)),
+                         "the Unicode Han database or the input-method tables are not installed")
+    def test_the_sources_give_the_readings_readers_use(self):
+        rules = self.rules(reading_unihan.load_unihan("/usr/share/unicode"), reading_sources.load())
+        want = {"呐": "nà", "綉": "xiù", "拓": "tuò", "著": "zhù", "栅": "zhà", "肋": "lèi", "丶": "zhǔ", "了": "le",
+                "都": "dōu", "还": "hái", "行": "xíng", "重": "zhòng", "峙": "zhì", "戌": "xū", "殷": "yīn"}
+        self.assertEqual({ch: rules.everyday(ord(ch))[0] for ch in want}, want)
+
+
 class GeneratorTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -206,13 +266,14 @@ class GeneratorTest(unittest.TestCase):
             f.write(FIGURES)
         with open(os.path.join(cls.explicit_dir, "U4E40-U4E5F.tsv"), "w", encoding="utf-8") as f:
             f.write(FREQUENCY)
-        # The generator's command reads the list of characters readers know beside the statements' folder.
-        with open(os.path.join(cls.tmp.name, "known.txt"), "w", encoding="utf-8") as f:
-            f.write("# made up\n" + "".join("U+%04X %s\n" % (cp, chr(cp)) for cp in KNOWN))
+        # The generator's command reads the published ranking beside the statements' folder.
+        with open(os.path.join(cls.tmp.name, "ranked.txt"), "w", encoding="utf-8") as f:
+            f.write("# made up\n" + "".join("%d\tU+%04X\t%s\t%d\n" % (rank, cp, chr(cp), n) for rank, (cp, n)
+                                            in enumerate(sorted(PUBLISHED.items()), start=1)))
         cls.report = gen_readings.Report()
         builder = gen_readings.TableBuilder(
             gen_readings.load_unihan(cls.unihan_dir), explicit_values.load(cls.explicit_dir), cls.report,
-            reading_sources.load(cls.rime_dir), KNOWN)
+            reading_sources.load(cls.rime_dir), PUBLISHED)
         builder.statements_digest = gen_readings.statements_digest(cls.explicit_dir)
         cls.records = builder.build()
         cls.choices = cls.report.render()
@@ -311,14 +372,15 @@ class GeneratorTest(unittest.TestCase):
                       departures[0])
         self.assertIn("its syllable from the toned input-method table", departures[1])
         self.assertIn("its syllable from the toneless input-method table", departures[2])
-        self.assertIn("Records whose everyday reading by the corpus counts or the current standard dictionary is "
-                      "not Unihan's first value", sections["U+4E67"])
+        self.assertIn("Records whose everyday reading by the evidence of use among the readings the current standard "
+                      "dictionary gives is not Unihan's first value", sections["U+4E67"])
         self.assertNotIn("U+4E63", sections)
         notes = {line.split(" ", 1)[0]: line for line in self.choices.splitlines() if line.startswith("U+4E6")}
-        self.assertIn("a common character, it moves to a reading that carries 30% of its counted uses", notes["U+4E69"])
-        self.assertIn("it is on the list of characters readers know (known.txt), and it moves only because no "
-                      "candidate outside the characters readers know meets the figures", notes["U+4E6C"])
-        self.assertNotIn("readers know", notes["U+4E6B"])
+        self.assertIn("a common character, it moves to a reading the standard dictionary gives it that has 30% of "
+                      "the uses by its counted uses", notes["U+4E69"])
+        self.assertIn("the published character ranking (ranked.txt) ranks it 2 among the 5000 most used, and it moves "
+                      "only because no candidate outside them meets the figures", notes["U+4E6C"])
+        self.assertNotIn("ranked.txt", notes["U+4E6B"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
