@@ -107,6 +107,9 @@ def count_move_faults(lines, pinlu):
         m = MOVED.match(line)
         counts = pinlu.get(int(m.group(1), 16), {}) if m else {}
         total = sum(counts.values())
+        shared = re.search(r"the standard dictionary gives it that has (\d+)% of the uses by the (shares|word)", line)
+        if m and not total and shared and int(shared.group(1)) >= COUNT_MOVE_SHARE:
+            continue  # uncounted: a reading the standard gives with 30 % of the stated shares or the words
         if not m or not total or uses(counts, m.group(2)) * 100 < COUNT_MOVE_SHARE * total:
             out.append(line)
     return out
@@ -132,7 +135,7 @@ def named_in_report(path):
         return {int(line[2:6], 16) for line in f if re.match(r"^U\+[0-9A-F]{4} ", line)}
 
 
-def faults(table, pinlu, fields, data, named, sources=None):
+def faults(table, pinlu, fields, data, named, sources=None, variants=None):
     """The common records that read against their counts or, uncounted, against the dictionaries' first reading,
     as text. fields: cp -> {Unihan dictionary field: [readings]}; sources: the input-method tables, which only
     make a character everyday (None: counted characters only)."""
@@ -155,10 +158,27 @@ def faults(table, pinlu, fields, data, named, sources=None):
         counts = pinlu.get(cp, {})
         pinyin, zhuyin = table[cp][0], table[cp][3]
         given = {r for readings in fields.get(cp, {}).values() for r in readings}
+        standard = dictionaries.standard_readings(cp, fields, variants or {})
+        if standard:
+            # The standard dictionary's readings are those considered; the counts of other syllables belong to
+            # other characters (著 zhe to 着).
+            whole = counts
+            kept = {rr.split_pinyin(r) for r in standard if rr.split_pinyin(r)}
+            counts = {k: n for k, n in counts.items() if k in kept or (k[1] == 5 and any(k[0] == s for s, _ in kept))}
+            # A count may move it to a reading with 30 % of all its counted uses (框 kuāng).
+            given = set(standard) | {rr.place_mark(s, t) if t != 5 else s for s, t in whole
+                                     if uses(whole, rr.place_mark(s, t) if t != 5 else s) * 100
+                                     >= COUNT_MOVE_SHARE * sum(whole.values())}
         if counts:
-            given |= {rr.place_mark(s, t) if t != 5 else s for s, t in counts}
-            expected = sorted(p for p in given if real_share(counts, p))
+            if not standard:
+                given |= {rr.place_mark(s, t) if t != 5 else s for s, t in counts}
+            expected = sorted(p for p in given if real_share(counts, p) or (standard and p not in standard))
+            if standard and not any(uses(counts, p) for p in standard):
+                expected = sorted(set(expected) | set(standard))  # the standard's tone is not the counted one
             what = "readings with a real share of the counted uses"
+        elif standard:
+            expected = sorted(standard)
+            what = "the standard dictionary's readings"
         else:
             expected = sorted(dictionaries.first_readings(fields.get(cp, {})))
             what = "the dictionaries' first readings"
@@ -176,7 +196,10 @@ def faults(table, pinlu, fields, data, named, sources=None):
 EXPECTED = [("丶", "zhǔ"), ("屶", "huì"), ("肋", "lèi"), ("墬", "dì"), ("夂", "zhǐ"), ("巿", "fú"), ("夘", "mǎo"),
             ("栅", "zhà"), ("殑", "qíng"), ("洀", "pán"), ("鍖", "chěn"), ("夃", "gǔ"),
             ("長", "cháng"), ("腊", "là"), ("勺", "sháo"), ("拽", "zhuài"), ("喀", "kā"), ("喳", "zhā"),
-            ("罗", "luó"), ("卜", "bǔ"), ("匙", "chí"), ("吶", "nà")]
+            ("罗", "luó"), ("卜", "bǔ"), ("匙", "chí"), ("吶", "nà"), ("呐", "nà"), ("綉", "xiù"), ("呀", "yā"),
+            ("嗎", "má"), ("框", "kuāng"),
+            # By the evidence of use among the standard dictionary's readings, and spared by the ranking.
+            ("拓", "tuò"), ("著", "zhù"), ("了", "le"), ("重", "zhòng"), ("黝", "yǒu"), ("馄", "hún")]
 
 
 class CommonReadingsTest(unittest.TestCase):
@@ -265,8 +288,9 @@ class CommonReadingsTest(unittest.TestCase):
         data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
         pinlu = load_counts(UNIHAN_READINGS)
         sources = reading_sources.load()
+        variants = dictionaries.unihan_values(dictionaries.UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant"})
         found = faults(table, pinlu, dictionaries.load_dictionaries(UNIHAN_READINGS), data,
-                       named_in_report(CHOICES), sources)
+                       named_in_report(CHOICES), sources, variants)
         self.assertEqual(found, [], "\n".join(found))
         # A count moves no common character's stroke count, and its reading only to one with 30 % of its uses.
         common = set(pinlu) | {cp for cp in sources.weights if sources.everyday(cp)}

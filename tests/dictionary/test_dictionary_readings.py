@@ -4,15 +4,26 @@ This check shares no rule with the generator. For each record whose reading no s
   * its syllable is one that a dictionary field of Unihan gives the character (kMandarin, kHanyuPinyin,
     kXHC1983, kTGHZ2013, kHanyuPinlu), or choices.txt names the record with the source giving it (a variant's
     reading) or with the complete list that forced it;
-  * where Unihan gives it no corpus counts (kHanyuPinlu), it is the dictionaries' first reading (the first of
-    kMandarin or of kHanyuPinyin, or a reading of the current standard dictionary kTGHZ2013 where that lacks
-    kMandarin's first), unless choices.txt names the list, bound, departure or count that moved it.
+  * where Unihan gives it no corpus counts (kHanyuPinlu), it is a reading the current standard dictionary
+    (kTGHZ2013) gives it or, where it lacks the character, its simplified or semantic variant; where it gives
+    neither, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
+    names the evidence that put another first or the list, bound, departure or count that moved it;
+  * a common, everyday or frequent character (corpus counts; an input-method weight of 50 or more; a kFrequency
+    or kGradeLevel) reads a reading that its words in the input-method tables or the standard dictionary give
+    it, where they give any, unless choices.txt names the complete list that forced another;
+  * the characters the published ranking (dictionary/data/ranked.txt) puts among its 5,000 most used that the
+    table moves off their everyday values only for a count are exactly those choices.txt names so, each with the
+    figure that forced it. The everyday values are worked out here anew: the pinyin among the readings the
+    standard gives (or Unihan's) by the corpus counts, then the shares the input-method tables state, then
+    their words weighted by the vocabulary's counts, then Unihan's order; Unihan's first stroke count; the
+    standard zhuyin.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
 environment says it runs in CI (CI=true)."""
 
 import bz2
 import os
+import re
 import sys
 import unicodedata
 import unittest
@@ -25,6 +36,12 @@ import explicit_values  # noqa: E402
 import reading_stats  # noqa: E402
 
 UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+UNIHAN_VARIANTS = "/usr/share/unicode/Unihan_Variants.txt.bz2"
+UNIHAN_STROKES = "/usr/share/unicode/Unihan_IRGSources.txt.bz2"
+UNIHAN_LIKE = "/usr/share/unicode/Unihan_DictionaryLikeData.txt.bz2"
+RIME = "/usr/share/rime-data"
+RANKED = os.path.join(ROOT, "dictionary", "data", "ranked.txt")
+TOP = 5000
 DICTIONARY_FIELDS = ("kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013", "kHanyuPinlu")
 CHOICES = os.path.join(ROOT, "dictionary", "data", "choices.txt")
 # Statements of these fields fix or imply a record's reading.
@@ -77,7 +94,7 @@ def first_readings(fields):
 def named_in_choices(text):
     """{'variant': cps, 'list': cps, 'moved': cps}: the records choices.txt names as taking a variant's reading,
     as forced by a complete list, and as moved by a list, bound, departure or count."""
-    out = {"variant": set(), "list": set(), "moved": set()}
+    out = {"variant": set(), "list": set(), "moved": set(), "chosen": set()}
     section = ""
     for line in text.splitlines():
         if line.startswith("## "):
@@ -92,12 +109,16 @@ def named_in_choices(text):
             out["list"].add(cp)
         if "moved off their everyday value" in section or "departing" in line:
             out["moved"].add(cp)
+        if "everyday reading by the evidence of use" in section and " by the " in line:
+            out["chosen"].add(cp)
     return out
 
 
-def faults(table, stated, dictionaries, choices):
-    """One line per record whose reading breaks the rules above."""
+def faults(table, stated, dictionaries, choices, variants=None, everyday=None):
+    """One line per record whose reading breaks the first two rules above (everyday: cp -> the everyday reading
+    worked out anew, which a character the standard dictionary gives several readings must take)."""
     named = named_in_choices(choices)
+    variants, everyday = variants or {}, everyday or {}
     out = []
     for cp in sorted(table):
         pinyin = table[cp][0]
@@ -109,10 +130,214 @@ def faults(table, stated, dictionaries, choices):
             out.append("U+%04X %s reads %r, a syllable no dictionary field gives it (%s)"
                        % (cp, chr(cp), pinyin, " ".join(sorted(given)) or "none"))
             continue
-        if "kHanyuPinlu" not in fields and fields and pinyin not in first_readings(fields) \
-                and cp not in named["moved"]:
-            out.append("U+%04X %s reads %r, not the dictionaries' first reading (%s), and choices.txt names nothing "
-                       "that moved it" % (cp, chr(cp), pinyin, " ".join(sorted(first_readings(fields)))))
+        standard = standard_readings(cp, dictionaries, variants)
+        allowed = ([everyday[cp]] if cp in everyday else standard) or first_readings(fields)
+        if "kHanyuPinlu" not in fields and fields and pinyin not in allowed and cp not in named["moved"] \
+                and (standard or cp not in named["chosen"]):
+            out.append("U+%04X %s reads %r, not %s (%s), and choices.txt names nothing that chose or moved it"
+                       % (cp, chr(cp), pinyin, "a reading the standard dictionary gives" if standard else
+                          "the dictionaries' first reading", " ".join(sorted(allowed))))
+    return out
+
+
+def unihan_values(path, keys):
+    """cp -> {key: value} for the given fields of a Unihan file."""
+    out = {}
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) == 3 and cols[1] in keys:
+                out.setdefault(int(cols[0][2:], 16), {})[cols[1]] = cols[2]
+    return out
+
+
+def variants_of(values, cp, key):
+    return [c for c in (int(v[2:].split("<")[0], 16) for v in values.get(cp, {}).get(key, "").split()) if c != cp]
+
+
+def own_readings(fields):
+    out = []
+    for key in DICTIONARY_FIELDS:
+        for r in fields.get(key, []):
+            if r not in out:
+                out.append(r)
+    return out
+
+
+def standard_readings(cp, dictionaries, variants):
+    """The readings the standard dictionary gives cp; where it lacks it, those of cp's own readings it gives its
+    simplified or semantic variant or that variant's simplified form; empty where it gives none."""
+    fields = dictionaries.get(cp, {})
+    if fields.get("kTGHZ2013"):
+        return list(dict.fromkeys(fields["kTGHZ2013"]))
+    semantic = variants_of(variants, cp, "kSemanticVariant")
+    forms = variants_of(variants, cp, "kSimplifiedVariant") + semantic + [
+        s for v in semantic for s in variants_of(variants, v, "kSimplifiedVariant")]
+    own = own_readings(fields)
+    for form in forms:
+        got = [r for r in own if r in dictionaries.get(form, {}).get("kTGHZ2013", [])]
+        if got:
+            return got
+    return []
+
+
+def tone_of(pinyin):
+    """(syllable, tone) of a marked reading."""
+    marks = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
+    tone = next((t for m, t in marks.items() if m in unicodedata.normalize("NFD", pinyin)), 5)
+    return syllable(pinyin), tone
+
+
+def ime_code(code, toned):
+    """(syllable, tone) or syllable of an input-method code ("zhu4", "zhu"); None if it spells none here."""
+    text = code.replace("v", "ü")
+    if toned:
+        if not code[-1:] in ("1", "2", "3", "4", "5"):
+            return None
+        text, tone = text[:-1], int(code[-1])
+    text = {"lue": "lüe", "nue": "nüe"}.get(text, text)
+    return (text, tone) if toned else text
+
+
+def load_ime(folder=RIME):
+    """{toned?: (shares, words)}: cp -> {reading: per cent} the table states, cp -> {reading: the vocabulary's
+    count of the words that read it so} (listed words, and the unlisted words of the vocabulary for a character
+    the table gives one reading)."""
+    essay = {}
+    with open(os.path.join(folder, "essay.txt"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) >= 2 and cols[1].isdigit():
+                essay[cols[0]] = essay.get(cols[0], 0) + int(cols[1])
+    out = {}
+    for name, toned in (("terra_pinyin.dict.yaml", True), ("luna_pinyin.dict.yaml", False)):
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        singles, words, listed = {}, {}, set()
+        for line in lines[lines.index("...") + 1:]:
+            cols = line.split("\t")
+            if len(cols) < 2 or line.startswith("#"):
+                continue
+            codes = [ime_code(c, toned) for c in cols[1].split(" ")]
+            if len(cols[0]) > 1:
+                listed.add(cols[0])
+            if len(codes) != len(cols[0]) or None in codes:
+                continue
+            if len(codes) == 1:
+                share = float(cols[2][:-1]) if len(cols) > 2 and cols[2].endswith("%") else None
+                singles.setdefault(ord(cols[0]), {}).setdefault(codes[0], share)
+            else:
+                for ch, code in zip(cols[0], codes):
+                    words.setdefault(ord(ch), {}).setdefault(code, 0)
+                    words[ord(ch)][code] += essay.get(cols[0], 0)
+        for text, n in essay.items():
+            if len(text) > 1 and text not in listed:
+                for ch in text:
+                    got = singles.get(ord(ch), {})
+                    if len(got) == 1:
+                        words.setdefault(ord(ch), {}).setdefault(next(iter(got)), 0)
+                        words[ord(ch)][next(iter(got))] += n
+        shares = {}
+        for cp, got in singles.items():
+            stated = [v for v in got.values() if v is not None]
+            if stated:
+                rest = [k for k, v in got.items() if v is None]
+                left = max(0.0, 100.0 - sum(stated)) / len(rest) if rest else 0.0
+                shares[cp] = {k: (v if v is not None else left) for k, v in got.items()}
+        out[toned] = (shares, words)
+    return out
+
+
+def load_counts(path=UNIHAN_READINGS):
+    """cp -> {(syllable, tone): corpus count} of kHanyuPinlu."""
+    out = {}
+    for cp, got in unihan_values(path, {"kHanyuPinlu"}).items():
+        for entry in got["kHanyuPinlu"].split():
+            reading, _, n = entry.partition("(")
+            key = tone_of(reading)
+            out.setdefault(cp, {})[key] = out.get(cp, {}).get(key, 0) + int(n.rstrip(")"))
+    return out
+
+
+def everyday_pinyin(cp, dictionaries, variants, ime, counts):
+    """The everyday reading of cp worked out anew (module docstring); None without a reading."""
+    own = [r for r in own_readings(dictionaries.get(cp, {})) if r != "none"]
+    cons = [r for r in own if r in standard_readings(cp, dictionaries, variants)] or own
+    if not cons:
+        return None
+    had = {tone_of(r) for r in cons}
+    counted = counts.get(cp, {})
+    forms = [cp] if cp in ime[True][1] or cp in ime[False][1] else variants_of(variants, cp, "kTraditionalVariant")
+
+    def evidence(r):
+        key = tone_of(r)
+        n = counted.get(key, 0) + (counted.get((key[0], 5), 0) if key[1] != 5 and (key[0], 5) not in had else 0)
+        share = ime[True][0].get(cp, {}).get(key, 0) + ime[False][0].get(cp, {}).get(key[0], 0)
+        words = sum(ime[True][1].get(f, {}).get(key, 0) + ime[False][1].get(f, {}).get(key[0], 0) for f in forms)
+        return (-n, -share, -words, cons.index(r))
+
+    return min(cons, key=evidence)
+
+
+def load_ranked(path=RANKED, top=TOP):
+    """The code points the published ranking puts among its top most used."""
+    out = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if not line.startswith("#") and len(cols) >= 2 and int(cols[0]) <= top:
+                out.add(int(cols[1][2:], 16))
+    return out
+
+
+def count_lines(choices):
+    """cp -> line of the records choices.txt names as moved only for a count; and the records it names as moved
+    for a list, bound or departure."""
+    counted, listed, section = {}, set(), ""
+    for line in choices.splitlines():
+        if line.startswith("## "):
+            section = line
+        elif line.startswith("U+") and "only to meet a required count" in section:
+            counted[int(line[2:6], 16)] = line
+        elif line.startswith("U+") and "to obey a complete list" in section:
+            listed.add(int(line[2:6], 16))
+    return counted, listed
+
+
+def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, choices):
+    """The characters of ranked whose record leaves its everyday pinyin (everyday: cp -> reading) or Unihan's first
+    stroke count only for a count, set against those choices.txt names so: one line per difference, and per named
+    line that does not name the figure that forced it."""
+    counted, listed = count_lines(choices)
+    # Zhuyin that departs though no statement asks it to (the report says "departing in" without "as stated").
+    departing = {int(line[2:6], 16) for line in choices.splitlines()
+                 if line.startswith("U+") and ", departing in " in line and "as stated" not in line}
+    out = []
+    for cp in sorted(ranked):
+        if cp in stated or cp in listed or cp not in table:
+            continue
+        moved = table[cp][0] != everyday.get(cp, table[cp][0]) or cp in departing or (
+            cp not in strokes_fixed and cp in strokes and table[cp][4] != str(strokes[cp]))
+        if moved and cp not in counted:
+            out.append("U+%04X %s moved (%s %s strokes), but choices.txt does not name it as moved for a count"
+                       % (cp, chr(cp), table[cp][0], table[cp][4]))
+        elif cp in counted and not moved:
+            out.append("U+%04X %s is named as moved for a count, but keeps its everyday values" % (cp, chr(cp)))
+        elif cp in counted and not re.search(r"it changes [a-z0-9-]+", counted[cp]):
+            out.append("U+%04X %s: choices.txt does not name the figure that moved it" % (cp, chr(cp)))
+    return out
+
+
+def supported_readings(cp, dictionaries, variants, ime):
+    """The readings of cp that the standard dictionary or the input-method tables' words (those the vocabulary
+    counts) give it or its traditional form."""
+    out = set(standard_readings(cp, dictionaries, variants))
+    forms = [cp] + variants_of(variants, cp, "kTraditionalVariant")
+    toned = {r for f in forms for r, n in ime[True][1].get(f, {}).items() if n}
+    toneless = {r for f in forms for r, n in ime[False][1].get(f, {}).items() if n}
+    for r in own_readings(dictionaries.get(cp, {})):
+        if tone_of(r) in toned or (not toned and syllable(r) in toneless):
+            out.add(r)
     return out
 
 
@@ -133,13 +358,63 @@ class DictionaryReadingsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dictionaries = load_dictionaries()
+        cls.variants = unihan_values(UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant",
+                                                       "kTraditionalVariant"})
+        cls.ime = load_ime() if os.path.exists(os.path.join(RIME, "essay.txt")) else None
+        cls.everyday = {}
+        if cls.ime is not None:
+            counts = load_counts()
+            cls.everyday = {cp: everyday_pinyin(cp, cls.dictionaries, cls.variants, cls.ime, counts)
+                            for cp in cls.dictionaries if standard_readings(cp, cls.dictionaries, cls.variants)}
         cls.table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
         cls.stated = stated_records(explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit")))
         with open(CHOICES, encoding="utf-8") as f:
             cls.choices = f.read()
 
     def test_every_reading_not_stated_comes_from_a_dictionary(self):
-        self.assertEqual(faults(self.table, self.stated, self.dictionaries, self.choices), [])
+        found = faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.everyday)
+        self.assertEqual(found, [], "\n".join(found))
+
+    @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")), "the input-method tables are not installed")
+    def test_common_characters_read_what_their_words_or_the_standard_give(self):
+        ime = self.ime
+        weights = {}
+        with open(os.path.join(RIME, "pinyin_simp.dict.yaml"), encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        for line in lines[lines.index("...") + 1:]:
+            cols = line.split("\t")
+            if len(cols) == 3 and len(cols[0]) == 1 and cols[2].isdigit():
+                weights[(ord(cols[0]), cols[1])] = max(weights.get((ord(cols[0]), cols[1]), 0), int(cols[2]))
+        weight = {}
+        for (cp, _), n in weights.items():
+            weight[cp] = weight.get(cp, 0) + n
+        ranked = unihan_values(UNIHAN_LIKE, {"kFrequency", "kGradeLevel"})
+        counted, listed = count_lines(self.choices)
+        found = []
+        for cp in sorted(self.table):
+            fields = self.dictionaries.get(cp, {})
+            if cp in self.stated or cp in listed or not ("kHanyuPinlu" in fields or weight.get(cp, 0) >= 50
+                                                         or cp in ranked):
+                continue
+            supported = supported_readings(cp, self.dictionaries, self.variants, ime)
+            forced = cp in counted and re.search(r"it changes [a-z0-9-]+", counted[cp])
+            if supported and self.table[cp][0] not in supported and not forced:
+                found.append("U+%04X %s reads %r; its words and the standard dictionary give %s"
+                             % (cp, chr(cp), self.table[cp][0], " ".join(sorted(supported))))
+        self.assertEqual(found, [], "\n".join(found))
+
+    @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")), "the input-method tables are not installed")
+    def test_the_most_used_characters_moved_for_a_count_are_named_with_the_figure(self):
+        counts = load_counts()
+        ranked = load_ranked()
+        everyday = {cp: everyday_pinyin(cp, self.dictionaries, self.variants, self.ime, counts) for cp in ranked}
+        strokes = {cp: int(got["kTotalStrokes"].split()[0])
+                   for cp, got in unihan_values(UNIHAN_STROKES, {"kTotalStrokes"}).items()}
+        data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
+        fixed = {cp for cp, field, _, _ in data.values if field in (4, 5)} | {
+            cp for _, _, cps, _ in data.stroke_lists for cp in cps}
+        found = count_move_faults(self.table, self.stated, fixed, ranked, everyday, strokes, self.choices)
+        self.assertEqual(found, [], "\n".join(found))
 
     def test_readings_people_type_are_caught(self):
         table = {cp: list(fields) for cp, fields in self.table.items()}
@@ -149,8 +424,9 @@ class DictionaryReadingsTest(unittest.TestCase):
             lines.append("U+%04X pinyin %r (the toned input-method table) before Unihan's first, which carries "
                          "less than a tenth of the uses" % (cp, typed))
         choices = self.choices + "\n## Records whose everyday reading is not Unihan's first value\n" + "\n".join(lines)
-        before = set(faults(self.table, self.stated, self.dictionaries, self.choices))
-        got = [line for line in faults(table, self.stated, self.dictionaries, choices) if line not in before]
+        before = set(faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.everyday))
+        got = [line for line in faults(table, self.stated, self.dictionaries, choices, self.variants, self.everyday)
+               if line not in before]
         self.assertEqual(sorted(int(line[2:6], 16) for line in got), sorted(TYPED))
 
     def test_a_named_move_or_variant_reading_is_accepted(self):
