@@ -6,32 +6,38 @@ Inputs:
     kTGHZ2013 and kHanyuPinlu (with its corpus counts) from Unihan_Readings; kTotalStrokes and the Chinese
     sources (kIRG_G/H/M/TSource) from Unihan_IRGSources; kFrequency, kGradeLevel and kAlternateTotalStrokes from
     Unihan_DictionaryLikeData; the traditional, simplified, semantic and shape (z-) variants from Unihan_Variants;
-  * the input-method tables (rime-data packages, reading_sources.py): how often a character is used, and the
-    tones of a syllable a dictionary gives it; never a syllable of their own;
+  * the input-method tables (rime-data packages, reading_sources.py): how often a character is used, the shares
+    of its readings they state and the counts of the words that read it each way (evidence of which reading is
+    everyday), and the tones of a syllable a dictionary gives it; never a syllable of their own;
   * dictionary/data/explicit/*.tsv: the values the table must hold exactly, the complete lists it must obey
     and the figures (counts, histograms, bounds, group figures) it must have (format in
-    dictionary/data/README.md); dictionary/data/known.txt: characters readers know whatever the frequency
-    sources say; dictionary/data/unmet.txt: the cached explanations of the figures no table meets.
+    dictionary/data/README.md); dictionary/data/ranked.txt: the published character ranking
+    (scripts/derive_ranking.py); dictionary/data/unmet.txt: the cached explanations of the figures no table
+    meets and of the figures that force a character readers know to move.
 
 A record takes its stated values; a field implied by a stated sort code, capitalised form or zhuyin is taken
 from it. Every other pinyin (field 0) is a reading a dictionary field gives the character or one of its
 variants, and every other stroke count (field 4) a count of a Chinese form of its glyph. Its everyday pinyin is
-the dictionaries' first reading (Unihan's first, unless the current standard dictionary kTGHZ2013 lacks it)
-unless that carries less than a tenth of the character's corpus counts; then its most counted reading. A zhuyin (field 3) stated to depart in tone puts another tone
+chosen among the readings the current standard dictionary (kTGHZ2013) gives it or its variant by the evidence of
+use: the corpus counts, then the shares the input-method tables state, then the counts of their words, then
+Unihan's order (reading_frequency.py). A zhuyin (field 3) stated to depart in tone puts another tone
 sign on the standard letters; one stated to depart in syllable spells another syllable a source gives the
 character. Among all tables built from these candidates that meet every required figure, the generator takes the
 one whose moves off the everyday values cost least, a move costing more the more common the character, then the
 one that takes the readings listed earliest (an integer program, reading_solver.py); a common character moves for
-a count only to a reading with 30 % of its counted uses. Fields 1, 2 and 5 follow from fields 0 and 4. Every
-choice made against Unihan (with the character's frequency), every contradiction in the inputs and every figure
-that no table can meet (with the reason) is written to dictionary/data/choices.txt. The output depends on the
+a count only to a reading with 30 % of its uses, and a character readers know (common, everyday, or among a
+frequency source's 5,000 most used) only where a figure forces it. Fields 1, 2 and 5 follow from fields 0 and 4.
+Every choice made against Unihan (with the character's frequency), every contradiction in the inputs, every
+figure that no table can meet (with the reason) and every figure that forces a character readers know to move is
+written to dictionary/data/choices.txt. The output depends on the
 inputs only: two runs give the same bytes.
 
 The stages live in their own modules, each rule in one place: reading_unihan.py and reading_sources.py read the
-sources; reading_frequency.py says what they give a character (its readings, the dictionaries' first one, its
-frequency class and the cost of moving it); reading_candidates.py builds every record's candidates under the
+sources; reading_frequency.py says what they give a character (its readings, its everyday one, its frequency
+class and the cost of moving it); reading_candidates.py builds every record's candidates under the
 statements; reading_solving.py chooses the table (reading_solver.py is the integer program) and measures its
-figures; reading_report.py writes choices.txt and the explanations of the unmet figures.
+figures; reading_report.py writes choices.txt, the explanations of the unmet figures and the figures that force
+the moves of characters readers know.
 
 Usage: gen_readings.py [--unihan DIR] [--rime DIR] [--explicit DIR] [--out DIR] [--choices FILE] [--cache FILE]
                        [--explain]
@@ -92,6 +98,8 @@ class TableBuilder(SourceRules, CandidateRules, SolvingRules, ReportRules):
         self.complete = set()  # records in a range whose departures are all listed
         self.dot_zhuyin = {}   # cp -> where: named as one of the records whose zhuyin begins with the neutral dot
         self.records = {}      # cp -> fields, once built
+        self.plans = {}        # cp -> (candidate of the everyday values, pinyin plan, strokes plan), once built
+        self.forced = {}       # cp -> the figures that force a character readers know to move, once explained
         self.stated = rf.stated_figures(data)
         self._everyday = {}    # cp -> (everyday reading, the evidence that chose it), once asked
         self.ranked = self._ranked()

@@ -1,8 +1,10 @@
 """The rules the reading-table generator applies to its sources: which readings a character has (its own in
 Unihan's dictionary fields, then its variants', then the tones the toned input-method table gives a syllable of
-those), which of them the dictionaries give first, how common the character is (its frequency class, from the
-corpus counts, the input-method tables' weights and Unihan's ranks) and so what a move off its everyday values
-costs. The input-method tables decide how common a character is, never which syllable it reads."""
+those), which of them is everyday by the evidence of use (the corpus counts, then the shares the input-method
+tables state, then the counts of their words, then the dictionaries' order), how common the character is (its
+frequency class, from the corpus counts, the input-method tables' weights and Unihan's ranks, and whether a
+frequency source ranks it among its most used) and so what a move off its everyday values costs. The
+input-method tables' weights decide how common a character is, never which syllable it reads."""
 
 import os
 import sys
@@ -29,32 +31,32 @@ EVIDENCE = ("the corpus counts", "the shares the input-method tables state", "th
 
 
 class SourceRules:
-    """What the sources say of a character: its readings, their origin, the dictionaries' first one, its counted
-    uses and its frequency class. Mixed into gen_readings.TableBuilder (self.unihan, self.sources, self.ranked)."""
+    """What the sources say of a character: its readings, their origin, its everyday one, its counted uses and its
+    frequency class. Mixed into gen_readings.TableBuilder (self.unihan, self.sources, self.ranked)."""
 
     def _ranked(self):
         """cp -> (source, rank) for the characters a frequency source ranks among its TOP_RANKED most used: the
-        corpus counts, the weighted input-method table, the input method's vocabulary (in traditional
-        characters, so a simplified character counts as its traditional form where that is used more) and the
-        published ranking (in simplified characters, so a traditional character counts as its simplified form
-        where that is used more)."""
+        corpus counts, the weighted input-method table, the input method's vocabulary and the published ranking.
+        Each source ranks the characters it counts; the vocabulary is written in traditional characters, so a
+        simplified character also takes the rank of its traditional form, and the published ranking in simplified
+        ones, so a traditional character also takes the rank of its simplified form. A form never pushes a
+        character the source ranks out of its TOP_RANKED."""
         essay = self.sources.essay
-        published = self.published
-        counts = {
-            "the corpus counts": {cp: sum(han.pinlu.values()) for cp, han in self.unihan.items()},
-            "the weighted input-method table": {cp: self.sources.weight(cp) for cp in self.unihan},
-            "the input method's vocabulary": {cp: max([essay.get(cp, 0)] + [essay.get(t, 0) for t in han.traditional])
-                                              for cp, han in self.unihan.items()},
-            "the published character ranking (ranked.txt)": {
-                cp: max([published.get(cp, 0)] + [published.get(s, 0) for s in han.simplified])
-                for cp, han in self.unihan.items()},
+        sources = {
+            "the corpus counts": ({cp: sum(han.pinlu.values()) for cp, han in self.unihan.items()}, None),
+            "the weighted input-method table": ({cp: self.sources.weight(cp) for cp in self.unihan}, None),
+            "the input method's vocabulary": (essay, "traditional"),
+            "the published character ranking (ranked.txt)": (self.published, "simplified"),
         }
         out = {}
-        for name, table in counts.items():
-            ordered = sorted((cp for cp, n in table.items() if n > 0), key=lambda cp: (-table[cp], cp))
-            for rank, cp in enumerate(ordered[:TOP_RANKED], start=1):
-                if cp not in out or rank < out[cp][1]:
-                    out[cp] = (name, rank)
+        for name, (table, forms) in sources.items():
+            ordered = sorted((cp for cp, n in table.items() if n > 0 and cp in self.unihan),
+                             key=lambda cp: (-table[cp], cp))
+            own = {cp: rank for rank, cp in enumerate(ordered[:TOP_RANKED], start=1)}
+            for cp, han in self.unihan.items():
+                ranks = [own[c] for c in [cp] + (getattr(han, forms) if forms else []) if c in own]
+                if ranks and (cp not in out or min(ranks) < out[cp][1]):
+                    out[cp] = (name, min(ranks))
         return out
 
     def candidates(self, cp, variants=False):

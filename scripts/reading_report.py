@@ -1,11 +1,13 @@
 """The report of the reading-table generator, dictionary/data/choices.txt: every value taken against the
 everyday one with its source, rule and frequency class, the summary of the figures met and of the moves per class,
-and the explanation of every figure the table does not meet (worked out by solver runs, or read from the cache
-dictionary/data/unmet.txt where its fingerprint is that of the inputs)."""
+the figures that force each character readers know to move for a count, and the explanation of every figure the
+table does not meet (both worked out by solver runs, or read from the cache dictionary/data/unmet.txt where its
+fingerprint is that of the inputs)."""
 
 import collections
 import hashlib
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,13 +18,15 @@ import readingrules as rr  # noqa: E402
 from explicit_values import cp_name  # noqa: E402
 from reading_candidates import DEPARTURE_KINDS  # noqa: E402
 from reading_frequency import TOP_RANKED  # noqa: E402
-from reading_solving import solver  # noqa: E402  (None without python3-scipy)
+from reading_solving import COUNTED_USES, solver  # noqa: E402  (solver: None without python3-scipy)
 from reading_unihan import InputError  # noqa: E402
 
 # Records named with their candidates under a figure the table does not meet.
 TRIED_SHOWN = 12
 # First words of the file of cached explanations of the unmet figures, before the fingerprint of the inputs.
-CACHE_HEAD = "explanations of the unmet figures for inputs"
+CACHE_HEAD = "explanations of the unmet figures and of the count moves of characters readers know for inputs"
+# A line of the cache that names the figures forcing the move of a character readers know.
+FORCED_LINE = re.compile(r"^U\+([0-9A-F]{4}) (.*)$")
 KIND_NAMES = {v: k for k, v in DEPARTURE_KINDS.items()}
 
 
@@ -109,19 +113,21 @@ class ReportRules:
                                    self._count_move_note(cp, first, cand), self.frequency_class(cp)))
 
     def _count_move_note(self, cp, first, cand):
-        """Why a character readers know moves for a count: the reading's share of its counted uses, or the
-        frequency source that ranks it high, and that no other candidate meets the figure."""
+        """Why a character readers know moves for a count: the reading's share of its uses (a common one), the
+        frequency source that ranks it high, and the figures that force it (self.forced)."""
+        notes = []
         share = self.counted_move(cp, first, cand) if self.common(cp) else None
-        if share is not None:
-            return ("; a common character, it moves to a reading the standard dictionary gives it that has %d%% of "
-                    "the uses by %s, and no table that keeps it meets the figures" % (round(share[0]), share[1]))
+        if share is not None and share[1] == COUNTED_USES:
+            notes.append("a common character, it moves to a reading that has %d%% of %s" % (round(share[0]), share[1]))
+        elif share is not None:
+            notes.append("a common character, it moves to a reading the standard dictionary gives it that has %d%% of "
+                         "the uses by %s" % (round(share[0]), share[1]))
         if cp in self.ranked:
             name, rank = self.ranked[cp]
-            where = "%s ranks it %d" % (name, rank) if rank else "it is on %s" % name
-            return ("; %s among the %d most used, and it moves only because no candidate outside them meets the "
-                    "figures" % (where, TOP_RANKED) if rank else "; %s, and it moves only because no candidate "
-                    "outside the characters readers know meets the figures" % where)
-        return ""
+            notes.append("ranked %d among the %d most used by %s" % (rank, TOP_RANKED, name))
+        if cp in self.forced:
+            notes.append(self.forced[cp])
+        return "".join("; " + note for note in notes)
 
     def _figures_moved(self, cp, first, cand):
         """The required figures whose count changes when cp takes cand instead of its first candidate."""
@@ -154,27 +160,39 @@ class ReportRules:
         ]
 
     def _fingerprint(self, cands):
-        """A digest of everything the explanations of the unmet figures depend on: the statements, every
-        candidate of every record (those the common characters keep too) and the table chosen."""
+        """A digest of everything the explanations of the unmet figures and of the forced moves depend on: the
+        statements, every candidate of every record (those the common characters keep too), the characters
+        readers know and the table chosen."""
         digest = hashlib.sha256()
         digest.update(self.statements_digest.encode())
+        digest.update(repr(sorted(cp for cp in cands if self.common(cp) or cp in self.ranked)).encode())
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
             digest.update(repr((cp, sorted(repr((c.fields, c.cost, c.rank)) for c in cands[cp]),
                                 sorted(repr((c.fields, c.cost)) for c in self.kept.get(cp, ())),
                                 self.records[cp].fields)).encode())
         return digest.hexdigest()
 
+    def spared_moves(self):
+        """The characters readers know (common, everyday, or ranked among the TOP_RANKED most used by a frequency
+        source) that the table moves off their everyday values only to meet a count."""
+        return [cp for cp in sorted(self.records) if self.records[cp].moved and self.plans[cp][0] is not None
+                and (self.common(cp) or cp in self.ranked)]
+
     def _explanations(self, program, constraints, result, cands):
-        """Adds the explanation of every unmet figure to the report: worked out anew (self.explain, the solver
-        runs of _explain_unmet, minutes of CPU) and written to self.cache, or read from self.cache where its
+        """Adds the explanation of every unmet figure to the report and fills self.forced (cp -> the figures that
+        forced the move of a character readers know, as text): worked out anew (self.explain, the solver runs of
+        _explain_unmet and _forcing, minutes of CPU) and written to self.cache, or read from self.cache where its
         fingerprint is that of this table's inputs."""
+        self.forced = {}
         fingerprint = self._fingerprint(cands)
-        if not self.unmet_figures and not self.explain:
+        if not self.unmet_figures and not self.spared_moves() and not self.explain:
             return
         if self.explain or self.cache is None:
             before = len(self.report.lines["unmet"])
             self._explain_unmet(program, constraints, result, cands)
             lines = [text for cp, text in self.report.lines["unmet"][before:] if cp < 0]
+            self.forced = self._forcing(program, constraints, result, cands)
+            lines += ["%s %s" % (cp_name(cp), text) for cp, text in sorted(self.forced.items())]
             self.cached_explanations = "# %s %s\n%s" % (CACHE_HEAD, fingerprint, "".join(l + "\n" for l in lines))
             return
         try:
@@ -187,7 +205,67 @@ class ReportRules:
             raise InputError("the explanations of the unmet figures in %s were worked out for other inputs; "
                              "run scripts/gen_readings.py --explain" % self.cache)
         for line in body.splitlines():
-            self.report.add("unmet", None, line)
+            moved = FORCED_LINE.match(line)
+            if moved:
+                self.forced[int(moved.group(1), 16)] = moved.group(2)
+            else:
+                self.report.add("unmet", None, line)
+
+    def _forcing(self, program, constraints, result, cands):
+        """cp -> the figures that force each character of spared_moves off its everyday values, as text: a set of
+        the figures the table meets in its part that no table meets while it and the characters readers know that
+        the table keeps at their everyday values keep them, none of which can be left out (sought among the
+        figures its move changes first, then among all of its part's); or, where a table that keeps them meets
+        every figure, that no figure forces it."""
+        met = self._met_constraints(constraints)
+        part_of_var = {}
+        for c in program.constraints:
+            part = result.part_of.get(c.index)
+            for terms, _, _ in c.rows:
+                for v in terms:
+                    part_of_var.setdefault(v, part)
+
+        def part(cp):
+            return next((part_of_var[program.var_index[("x", cp, k)]] for k in range(len(cands[cp]))
+                         if program.var_index.get(("x", cp, k)) in part_of_var), None)
+
+        by_index = {c.index: s for s, c in zip(self.stated, constraints)}
+        out = {}
+        for cp in self.spared_moves():
+            here = part(cp)
+            ours = {j for j in met if result.part_of.get(j) == here}
+            cps = {o for j in ours for o in (by_index[j].ranges if j in by_index else ())}
+            first = next(k for k, c in enumerate(cands[cp]) if not c.moved)
+            kept = [(cp, first)] + [(o, result.choice[o]) for o in sorted(cps) if o != cp and len(cands[o]) > 1
+                                    and not self.records[o].moved and (self.common(o) or o in self.ranked)]
+            if solver.feasible(program, ours, kept):
+                out[cp] = ("no figure forces it: a table that keeps it and the characters readers know at their "
+                           "everyday values meets every figure of its ranges the table meets")
+                continue
+            changed = {j for j in ours if j in by_index and cp in by_index[j].ranges
+                       and _changes(by_index[j].fig, cands[cp][first], self.records[cp])}
+            needed = sorted(changed) if not solver.feasible(program, changed, kept) else sorted(ours)
+            for j in list(needed):
+                rest = [k for k in needed if k != j]
+                if not solver.feasible(program, set(rest), kept):
+                    needed = rest
+            out[cp] = "forced by %s: no table meets %s while it and the characters readers know that the table " \
+                      "keeps at their everyday values keep them" % (
+                          " and ".join("%s over %s is %s (%s)" % (by_index[j].label, by_index[j].ranges,
+                                                                 by_index[j].value, by_index[j].where)
+                                       if j in by_index else "a stated equality" for j in needed),
+                          "it" if len(needed) == 1 else "them together")
+        return out
+
+    def _met_constraints(self, constraints):
+        """The indexes of the program's constraints that the table meets: the required figures it meets and the
+        stated equalities that hold."""
+        unmet = {id(s) for s, _ in self.unmet_figures}
+        out = {c.index for s, c in zip(self.stated, constraints) if id(s) not in unmet}
+        for k, (a, b, fields, _) in enumerate(self.data.same):
+            if all(self.records[a].fields[f] == self.records[b].fields[f] for f in fields):
+                out.add(len(constraints) + k)
+        return out
 
     def _explain_unmet(self, program, constraints, result, cands):
         """Reports every required figure the table does not meet, with the reason: no choice of Unihan's values
@@ -246,6 +324,8 @@ class ReportRules:
                       and not solver.feasible(program, {i, j})]
             if rivals:
                 names = "; ".join("%s over %s is %s (%s)" % (o.label, o.ranges, o.value, o.where) for o in rivals)
+                if all(index[id(o)] < i and all(o is not u for u, _ in self.unmet_figures) for o in rivals):
+                    names += ", which is stated first and met"
                 self.report.add("unmet", None, "%s: no choice among the candidates meets it together with %s%s%s"
                                 % (head, names, note,
                                    kept_common({i} | {index[id(o)] for o in rivals}, [s] + rivals)))

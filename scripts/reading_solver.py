@@ -10,7 +10,8 @@ scipy.optimize.milp.
 Among the tables that meet every figure the solver takes the one whose moves off the records' everyday values cost
 least (a move costs more the more common the character), then the one with the smallest sum of candidate ranks
 (earlier readings first). Where no table meets
-every figure of a part, it meets as many as it can (then with the smallest deviation) and names the others.
+every figure of a part, it meets as many as it can (then with the smallest deviation; where figures trade, the
+one stated first) and names the others.
 
 The generator only: nothing here runs with the plug-in.
 """
@@ -414,13 +415,14 @@ def solve(program):
     return result
 
 
-def feasible(program, indexes):
-    """Whether the constraints of the given indexes can all be met at once (each record taking one candidate),
-    leaving every other required figure aside."""
+def feasible(program, indexes, fixed=()):
+    """Whether the constraints of the given indexes can all be met at once (each record taking one candidate, the
+    records of fixed, (cp, index of a candidate), taking that one), leaving every other required figure aside."""
     for c, value, lo, hi in program.constants:
         if c.index in indexes and not lo <= value <= hi:
             return False
     rows = [r for i in sorted(indexes) for r in program.constraints[i].rows]
+    rows += [({program.var_index[("x", cp, k)]: 1}, 1, 1) for cp, k in fixed if ("x", cp, k) in program.var_index]
     needed = set(v for terms, _, _ in rows for v in terms)
     definitions = program.definitions.rows
     by_var = program.definitions_by_var()
@@ -507,8 +509,8 @@ def _solve_part(program, vs, rows):
 
 def _solve_elastic(program, vs, local, rows, base, upper):
     """The part cannot meet every constraint: meet as many as possible, then deviate as little as possible,
-    then move records as cheaply as possible. Each constraint gets a binary 'not met' and each of its rows two
-    slacks bounded by that binary."""
+    then meet the figures stated first, then move records as cheaply as possible. Each constraint gets a binary
+    'not met' and each of its rows two slacks bounded by that binary."""
     n = len(vs)
     constraints = sorted({c.index: c for c, _, _, _ in rows if not c.hard}.values(), key=lambda c: c.index)
     broken = {c.index: n + i for i, c in enumerate(constraints)}
@@ -547,8 +549,17 @@ def _solve_elastic(program, vs, local, rows, base, upper):
         cost[i] = 1.0
     res = _run(total, cost, all_rows + [limit], upper, integral)
     deviation = round(sum(res.x[i] for i in names))
-    # 3: cheapest moves, earliest readings
+    close = ({i: 1 for i in names}, -np.inf, deviation + 1e-6)
+    # 3: where figures trade (one or the other is met, at the same deviation), the one stated first is met: each
+    # unmet figure weighs more the earlier it is stated, the lightest set is left unmet
+    order = {c.index: len(constraints) - k for k, c in enumerate(constraints)}
+    cost = [0.0] * total
+    for index, i in broken.items():
+        cost[i] = float(order[index])
+    res = _run(total, cost, all_rows + [limit, close], upper, integral)
+    lightest = round(sum(cost[i] * res.x[i] for i in broken.values()))
+    stated = ({i: order[index] for index, i in broken.items()}, -np.inf, lightest + 0.5)
+    # 4: cheapest moves, earliest readings
     pad = [0.0] * (total - n)
-    res = _lexicographic(total, base[0] + pad, base[1] + pad,
-                         all_rows + [limit, ({i: 1 for i in names}, -np.inf, deviation + 1e-6)], upper, integral)
+    res = _lexicographic(total, base[0] + pad, base[1] + pad, all_rows + [limit, close, stated], upper, integral)
     return {v: res.x[local[v]] for v in vs}

@@ -22,6 +22,7 @@ except ImportError as exc:  # python3-scipy absent: reported when the table is b
 # A common character may move for a count to another reading that carries at least this share (per cent) of its
 # counted uses (長 cháng beside zhǎng).
 COUNT_MOVE_SHARE = 30
+COUNTED_USES = "its counted uses"
 
 
 class SolvingRules:
@@ -59,7 +60,8 @@ class SolvingRules:
         plans = {}
         cands = {}
         # A common character keeps its everyday values wherever the statements allow them: a required count or
-        # group figure never moves it. kept: cp -> every candidate it would have had, for the report.
+        # group figure moves it only to a reading with a share of its uses (counted_move). kept: cp -> every
+        # candidate it would have had, for the report.
         self.kept = {}
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
             cands[cp], first, pin, strokes = self.record_candidates(cp)
@@ -72,9 +74,10 @@ class SolvingRules:
         self.solve_info = result
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
             self.records[cp] = cands[cp][result.choice[cp]]
-        self._report_choices(plans)
+        self.plans = plans
         self._check()
         self._explanations(program, constraints, result, cands)
+        self._report_choices(plans)
         self._summarize()
         return self.records
 
@@ -92,7 +95,7 @@ class SolvingRules:
             return None
         total = sum(self.unihan[cp].pinlu.values())
         if total and 100 * self.uses(cp, parts) >= COUNT_MOVE_SHARE * total:
-            return 100.0 * self.uses(cp, parts) / total, "its counted uses"
+            return 100.0 * self.uses(cp, parts) / total, COUNTED_USES
         return self.evidence_share(cp, pinyin, COUNT_MOVE_SHARE) if pinyin in self.considered(cp) else None
 
     def _check(self):

@@ -124,7 +124,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "8", "FU3,08;"},  // U+4E76
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "8", "SHA1,08;"},  // U+4E77
     {L"n\u01CE", L"N\u01CE", L"N\u01CD", L"\u310B\u311A\u02C7", "8", "NA3,08;"},  // U+4E78
-    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "9", "QIAN2,09;"},  // U+4E79
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "9", "CUI1,09;"},  // U+4E7C
@@ -132,7 +132,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+4E80
-    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+4E81
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "12", "GAN1,12;"},  // U+4E81
     {L"lu\u00E0n", L"Lu\u00E0n", L"LU\u00C0N", L"\u310C\u3128\u3122\u02CB", "13", "LUAN4,13;"},  // U+4E82
     {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "13", "LIN3,13;"},  // U+4E83
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+4E84
@@ -188,7 +188,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "13", "DAN3,13;"},  // U+4EB6
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+4EB7
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "16", "DUO3,16;"},  // U+4EB8
-    {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3128\u311F\u02C7", "22", "MEN2,22;"},  // U+4EB9
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3107\u3123\u02CA", "22", "WEI3,22;"},  // U+4EB9
     {L"r\u00E9n", L"R\u00E9n", L"R\u00C9N", L"\u3116\u3123\u02CA", "2", "REN2,02;"},  // U+4EBA
     {L"r\u00E9n", L"R\u00E9n", L"R\u00C9N", L"\u3116\u3123\u02CA", "2", "REN2,02;"},  // U+4EBB
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "3", "JI2,03;"},  // U+4EBC
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
+    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -246,7 +246,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
-    {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+4EF3
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "6", "PI2,06;"},  // U+4EF3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "6", "WO4,06;"},  // U+4EF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "6", "WU3,06;"},  // U+4EF5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "6", "JIAN4,06;"},  // U+4EF6
@@ -296,7 +296,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "6", "YA2,06;"},  // U+4F22
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "6", "QIAN4,06;"},  // U+4F23
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "6", "SHANG1,06;"},  // U+4F24
-    {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "6", "CHANG1,06;"},  // U+4F25
+    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+4F25
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "6", "LUN2,06;"},  // U+4F26
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "6", "CANG1,06;"},  // U+4F27
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+4F28
@@ -831,8 +831,8 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+5130
     {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "18", "LONG3,18;"},  // U+5131
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "17", "CHU3,17;"},  // U+5132
-    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "19", "CHAN2,19;"},  // U+5133
-    {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "19", "XIANG1,19;"},  // U+5134
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "19", "CHAN4,19;"},  // U+5133
+    {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "19", "RANG2,19;"},  // U+5134
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "18", "SHU1,18;"},  // U+5135
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "20", "HUI4,20;"},  // U+5136
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "21", "LI4,21;"},  // U+5137
@@ -927,7 +927,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "8", "MAO4,08;"},  // U+5190
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+5191
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "9", "MAO4,09;"},  // U+5192
-    {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "10", "GOU4,10;"},  // U+5193
+    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "10", "GOU1,10;"},  // U+5193
     {L"x\u01D4", L"X\u01D4", L"X\u01D3", L"\u3112\u3129\u02C7", "10", "XU3,10;"},  // U+5194
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "11", "MIAN3,11;"},  // U+5195
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "2", "MI4,02;"},  // U+5196

@@ -214,7 +214,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+5380
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "13", "SAN1,13;"},  // U+5381
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "2", "CHANG3,02;"},  // U+5382
-    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "4", "WEI3,04;"},  // U+5383
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "4", "YAN2,04;"},  // U+5383
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "4", "E4,04;"},  // U+5384
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "4", "TING1,04;"},  // U+5385
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "4", "LI4,04;"},  // U+5386
@@ -233,7 +233,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "8", "YA2,08;"},  // U+5393
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "8", "SHI1,08;"},  // U+5394
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "8", "CE4,08;"},  // U+5395
-    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "9", "MANG2,09;"},  // U+5396
+    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3106\u3124\u02CA", "9", "MANG2,09;"},  // U+5396
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "9", "TI2,09;"},  // U+5397
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "9", "LI2,09;"},  // U+5398
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "9", "SHE4,09;"},  // U+5399
@@ -243,7 +243,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "10", "CUO4,10;"},  // U+539D
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+539E
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+539F
-    {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "11", "CE4,11;"},  // U+53A0
+    {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u02CB", "11", "CE4,11;"},  // U+53A0
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "11", "YUAN2,11;"},  // U+53A1
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "11", "XIANG1,11;"},  // U+53A2
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "11", "YAN3,11;"},  // U+53A3
@@ -253,7 +253,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "12", "DIAN1,12;"},  // U+53A7
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "12", "CHU2,12;"},  // U+53A8
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "11", "JIU4,11;"},  // U+53A9
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "13", "QIN2,13;"},  // U+53AA
+    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "13", "JIN3,13;"},  // U+53AA
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+53AB
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "14", "GUI3,14;"},  // U+53AC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "14", "YAN4,14;"},  // U+53AD
@@ -279,8 +279,8 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "8", "SAN1,08;"},  // U+53C1
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "8", "CAN1,08;"},  // U+53C2
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C3
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3119\u3122", "11", "CAN1,11;"},  // U+53C4
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3115\u3123", "12", "CAN1,12;"},  // U+53C5
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C4
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+53C5
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "14", "AI4,14;"},  // U+53C6
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "15", "DAI4,15;"},  // U+53C7
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "2", "YOU4,02;"},  // U+53C8
@@ -512,22 +512,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127", "9", "MI1,09;"},  // U+54AA
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+54AB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+54AC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3112\u3127", "9", "JI1,09;"},  // U+54AD
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+54AD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3128\u02CB", "9", "ZHOU4,09;"},  // U+54AE
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310D\u311C", "9", "KA3,09;"},  // U+54AF
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3112\u3129\u3123\u02CA", "9", "SHU4,09;"},  // U+54B0
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+54B0
     {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u3122\u02CA", "9", "ZAN2,09;"},  // U+54B1
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+54B2
     {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "9", "HAI1,09;"},  // U+54B3
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u311E\u02CA", "9", "HAI2,09;"},  // U+54B4
-    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u00B7\u310E\u3128\u311A", "9", "KUA3,09;"},  // U+54B5
-    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "9", "HUAI4,09;"},  // U+54B6
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3127\u3120\u02CB", "9", "TAO2,09;"},  // U+54B7
+    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u3128\u311F", "9", "HAI2,09;"},  // U+54B4
+    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "9", "KUA3,09;"},  // U+54B5
+    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u3115\u02CB", "9", "HUAI4,09;"},  // U+54B6
+    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "9", "XUAN1,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "8", "HE2,08;"},  // U+54BC
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310D\u3128\u311B", "8", "HE2,08;"},  // U+54BC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+54BD
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "9", "LAO3,09;"},  // U+54BE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+54BF
@@ -556,18 +556,18 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+54D6
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "9", "HUA1,09;"},  // U+54D7
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u00B7\u3112\u3127\u3125", "9", "XING2,09;"},  // U+54D8
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
-    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B", "9", "DUO3,09;"},  // U+54DA
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "9", "KUAI4,09;"},  // U+54D9
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "9", "DUO3,09;"},  // U+54DA
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "9", "FEN1,09;"},  // U+54DB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+54DC
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "9", "NONG2,09;"},  // U+54DD
     {L"m\u014Du", L"M\u014Du", L"M\u014CU", L"\u3107\u3121", "9", "MOU1,09;"},  // U+54DE
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "9", "YO1,09;"},  // U+54DF
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "10", "HAO4,10;"},  // U+54E0
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u00B7\u310F\u3120", "10", "HAO4,10;"},  // U+54E0
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+54E1
     {L"l\u00F2ng", L"L\u00F2ng", L"L\u00D2NG", L"\u310C\u3128\u3125\u02CB", "10", "LONG4,10;"},  // U+54E2
     {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121\u02C7", "10", "POU3,10;"},  // U+54E3
-    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+54E4
+    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124", "10", "MANG2,10;"},  // U+54E4
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "10", "GE1,10;"},  // U+54E5
     {L"\u00F3", L"\u00D3", L"\u00D3", L"\u311B\u02CA", "10", "O2,10;"},  // U+54E6
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "10", "CHI1,10;"},  // U+54E7
@@ -582,18 +582,18 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "10", "LAO2,10;"},  // U+54F0
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+54F1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "10", "ZHE2,10;"},  // U+54F2
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A\u02CA", "10", "ZHA1,10;"},  // U+54F3
+    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "10", "ZHA1,10;"},  // U+54F3
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "10", "LIANG4,10;"},  // U+54F4
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+54F5
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A\u02CA", "10", "BA1,10;"},  // U+54F5
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+54F7
-    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F\u02CA", "10", "SUI1,10;"},  // U+54F8
+    {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+54F8
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+54F9
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "10", "BU3,10;"},  // U+54FA
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "10", "HAN4,10;"},  // U+54FB
+    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "10", "HAN1,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
-    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3115\u3128\u311B", "10", "SHUO1,10;"},  // U+54FE
+    {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3115\u3128\u311B", "10", "YUE4,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
@@ -638,7 +638,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "10", "ZU3,10;"},  // U+5528
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "11", "WO1,11;"},  // U+5529
     {L"f\u011Bng", L"F\u011Bng", L"F\u011ANG", L"\u3108\u3125\u02C7", "11", "FENG3,11;"},  // U+552A
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "11", "JIN4,11;"},  // U+552B
+    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+552B
     {L"h\u01D4", L"H\u01D4", L"H\u01D3", L"\u310F\u3128\u02C7", "11", "HU3,11;"},  // U+552C
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "11", "QI4,11;"},  // U+552D
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+552E
@@ -680,7 +680,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "11", "GU3,11;"},  // U+5552
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+5553
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+5554
-    {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "11", "TIAO4,11;"},  // U+5555
+    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "11", "TAO2,11;"},  // U+5555
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+5556
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+5557
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3128\u311A", "11", "YUE1,11;"},  // U+5558
@@ -706,12 +706,12 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+556C
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "11", "ZHUAN4,11;"},  // U+556D
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+556E
-    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u00B7\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
     {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "11", "LUO1,11;"},  // U+5570
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+5571
-    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127\u02CA", "11", "DI1,11;"},  // U+5572
+    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+5572
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5573
-    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "11", "TAN1,11;"},  // U+5574
+    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u3114\u3122\u02C7", "11", "TAN1,11;"},  // U+5574
     {L"bo", L"Bo", L"BO", L"\u00B7\u3105\u311B", "11", "BO5,11;"},  // U+5575
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+5576
     {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "11", "LANG1,11;"},  // U+5577
@@ -724,7 +724,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "12", "JIU1,12;"},  // U+557E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "12", "DAN4,12;"},  // U+557F
     {L"k\u0101", L"K\u0101", L"K\u0100", L"\u310E\u311A", "12", "KA1,12;"},  // U+5580
-    {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u3125\u02CA", "12", "YONG2,12;"},  // U+5581
+    {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u02CA", "12", "YONG2,12;"},  // U+5581
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+5582
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "12", "NAN2,12;"},  // U+5583
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "12", "SHAN4,12;"},  // U+5584
@@ -754,16 +754,16 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "12", "XI3,12;"},  // U+559C
     {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "12", "HE1,12;"},  // U+559D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+559E
-    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310F\u3128\u311E\u02CB", "12", "KUI4,12;"},  // U+559F
+    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "12", "KUI4,12;"},  // U+559F
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+55A1
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "12", "SHA4,12;"},  // U+55A2
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+55A3
-    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u00B7\u310F\u3128\u3124", "12", "HUANG2,12;"},  // U+55A4
-    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3113\u311A\u02CB", "12", "DUO2,12;"},  // U+55A5
-    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "12", "NIE4,12;"},  // U+55A6
+    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124", "12", "HUANG2,12;"},  // U+55A4
+    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "12", "DUO2,12;"},  // U+55A5
+    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3127\u02CB", "12", "NIE4,12;"},  // U+55A6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+55A7
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3124\u02CA", "12", "LIANG4,12;"},  // U+55A8
+    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+55A8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55A9
     {L"s\u00E0ng", L"S\u00E0ng", L"S\u00C0NG", L"\u3119\u3124\u02CB", "12", "SANG4,12;"},  // U+55AA
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "12", "CHI1,12;"},  // U+55AB
@@ -788,7 +788,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+55BE
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3117\u3120\u02CB", "13", "QIAO1,13;"},  // U+55BF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+55C0
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u00B7\u310A\u3127", "13", "TI2,13;"},  // U+55C1
+    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127", "13", "TI2,13;"},  // U+55C1
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+55C2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u310F\u311C\u02CB", "13", "XIAO1,13;"},  // U+55C3
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+55C4
@@ -796,7 +796,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "13", "QIANG4,13;"},  // U+55C6
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "13", "SE4,13;"},  // U+55C7
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+55C8
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+55C9
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u00B7\u3119\u3128", "13", "SU4,13;"},  // U+55C9
     {L"h\u01D2ng", L"H\u01D2ng", L"H\u01D1NG", L"\u310F\u3128\u3125\u02C7", "13", "HONG3,13;"},  // U+55CA
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+55CB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u311E\u02CB", "13", "YI4,13;"},  // U+55CC
@@ -856,7 +856,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "14", "JIAO4,14;"},  // U+5602
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "14", "CHONG1,14;"},  // U+5603
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3109\u3120\u02C7", "14", "JIAO4,14;"},  // U+5604
-    {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "12", "GE2,12;"},  // U+5605
+    {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "12", "KAI4,12;"},  // U+5605
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "14", "TAN4,14;"},  // U+5606
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "14", "SHAN1,14;"},  // U+5607
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "14", "CAO2,14;"},  // U+5608
@@ -1054,7 +1054,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+56C8
     {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "22", "LUO1,22;"},  // U+56C9
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "22", "NANG2,22;"},  // U+56CA
-    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "22", "ZA2,22;"},  // U+56CB
+    {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "22", "ZAN4,22;"},  // U+56CB
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "22", "SU1,22;"},  // U+56CC
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "21", "XI3,21;"},  // U+56CD
     {L"z\u0113n", L"Z\u0113n", L"Z\u0112N", L"\u3117\u3123", "22", "ZEN1,22;"},  // U+56CE
@@ -1109,7 +1109,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+56FF
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "9", "GUO2,09;"},  // U+5700
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "10", "YIN2,10;"},  // U+5701
-    {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "10", "HUN4,10;"},  // U+5702
+    {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3122\u02CB", "10", "HUN4,10;"},  // U+5702
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "10", "PU3,10;"},  // U+5703
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "10", "YU3,10;"},  // U+5704
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+5705
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+570D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+570E
     {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "12", "QUAN1,12;"},  // U+570F
-    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "12", "KU1,12;"},  // U+5710
+    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u00B7\u310E\u3128", "12", "KU1,12;"},  // U+5710
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "13", "PU3,13;"},  // U+5711
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+5712
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+5713
@@ -1133,23 +1133,23 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "14", "TU2,14;"},  // U+5717
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+5718
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "14", "LVE4,14;"},  // U+5719
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+571A
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F", "15", "HUI4,15;"},  // U+571A
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+571B
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "16", "YUAN2,16;"},  // U+571C
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "22", "LUAN2,22;"},  // U+571D
-    {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "26", "LUAN2,26;"},  // U+571E
+    {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u00B7\u310C\u3128\u3122", "26", "LUAN2,26;"},  // U+571E
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "3", "TU3,03;"},  // U+571F
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "4", "YA4,04;"},  // U+5720
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "4", "TU3,04;"},  // U+5721
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "5", "TING3,05;"},  // U+5722
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "5", "SHENG4,05;"},  // U+5723
-    {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02C7", "5", "PU2,05;"},  // U+5724
+    {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "5", "PU2,05;"},  // U+5724
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "5", "LU4,05;"},  // U+5725
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "5", "KUAI4,05;"},  // U+5726
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "5", "YA1,05;"},  // U+5727
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "6", "ZAI4,06;"},  // U+5728
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "6", "WEI2,06;"},  // U+5729
-    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u3127\u02CB", "6", "GE1,06;"},  // U+572A
+    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+572A
     {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "6", "TUO1,06;"},  // U+572B
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "6", "WU1,06;"},  // U+572C
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "6", "GUI1,06;"},  // U+572D
@@ -1161,26 +1161,26 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "6", "ZHEN4,06;"},  // U+5733
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+5734
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "6", "DANG4,06;"},  // U+5735
-    {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u00B7\u3111\u3127\u311A", "6", "QIA4,06;"},  // U+5736
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "6", "XIA4,06;"},  // U+5737
+    {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "6", "QIA4,06;"},  // U+5736
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A", "6", "XIA4,06;"},  // U+5737
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "6", "SHAN1,06;"},  // U+5738
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "6", "KUANG4,06;"},  // U+5739
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "6", "CHANG3,06;"},  // U+573A
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+573B
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "7", "NIE4,07;"},  // U+573C
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B", "7", "MO4,07;"},  // U+573D
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "7", "MO4,07;"},  // U+573D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+573E
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "7", "JIA2,07;"},  // U+573F
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5740
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "7", "ZHI4,07;"},  // U+5741
     {L"b\u01CEn", L"B\u01CEn", L"B\u01CDN", L"\u3105\u3122\u02C7", "7", "BAN3,07;"},  // U+5742
-    {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u00B7\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
+    {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5744
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3107\u311F\u02CA", "7", "FEN2,07;"},  // U+5746
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "7", "FEN2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
-    {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u3116\u3128\u3125\u02C7", "7", "RONG3,07;"},  // U+5748
-    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749
+    {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u310E\u3125", "7", "RONG3,07;"},  // U+5748
+    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u3109\u3128\u3123\u02CB", "7", "TUN2,07;"},  // U+5749
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "7", "FANG1,07;"},  // U+574A
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "7", "FEN4,07;"},  // U+574B
     {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3108\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
@@ -1190,7 +1190,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+5750
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "7", "KENG1,07;"},  // U+5751
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+5752
-    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3112\u3127\u3125\u02CA", "7", "JING3,07;"},  // U+5753
+    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+5753
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u310C\u3122\u02CB", "7", "DI4,07;"},  // U+5754
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5755
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "7", "JI4,07;"},  // U+5756

@@ -229,7 +229,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+583F
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+5840
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "12", "LEI3,12;"},  // U+5841
-    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+5842
+    {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "12", "JIANG3,12;"},  // U+5842
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "12", "HUANG1,12;"},  // U+5843
     {L"l\u00E9ng", L"L\u00E9ng", L"L\u00C9NG", L"\u310C\u3125\u02CA", "12", "LENG2,12;"},  // U+5844
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "12", "DUAN4,12;"},  // U+5845
@@ -323,7 +323,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "15", "QIAO1,15;"},  // U+589D
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3117\u3125", "15", "ZENG1,15;"},  // U+589E
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "14", "XU1,14;"},  // U+589F
-    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+58A0
+    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "15", "SHAN4,15;"},  // U+58A0
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "15", "SHAN4,15;"},  // U+58A1
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "15", "BA2,15;"},  // U+58A2
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "15", "PU2,15;"},  // U+58A3
@@ -697,7 +697,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "10", "WEI3,10;"},  // U+5A13
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "10", "KE4,10;"},  // U+5A14
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "10", "CHUO4,10;"},  // U+5A15
-    {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "10", "CHUO4,10;"},  // U+5A16
+    {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "10", "CU4,10;"},  // U+5A16
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "9", "TING3,09;"},  // U+5A17
     {L"ni\u00E1ng", L"Ni\u00E1ng", L"NI\u00C1NG", L"\u310B\u3127\u3124\u02CA", "10", "NIANG2,10;"},  // U+5A18
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "10", "XING2,10;"},  // U+5A19
@@ -738,8 +738,8 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "11", "CHANG1,11;"},  // U+5A3C
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "11", "LU4,11;"},  // U+5A3D
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "11", "AI3,11;"},  // U+5A3E
-    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A3F
-    {L"\u011B", L"\u011A", L"\u011A", L"\u311C\u02C7", "10", "E3,10;"},  // U+5A40
+    {L"\u011B", L"\u011A", L"\u011A", L"\u311C\u02C7", "10", "E3,10;"},  // U+5A3F
+    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A40
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "11", "LOU2,11;"},  // U+5A41
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+5A42
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5A43

@@ -10,7 +10,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "5", "ER3,05;"},  // U+5C14
     {L"g\u01CE", L"G\u01CE", L"G\u01CD", L"\u310D\u311A\u02C7", "5", "GA3,05;"},  // U+5C15
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "6", "JIAN1,06;"},  // U+5C16
-    {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "6", "SHU1,06;"},  // U+5C17
+    {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "6", "SHU2,06;"},  // U+5C17
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "6", "CHEN2,06;"},  // U+5C18
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "8", "SHANG4,08;"},  // U+5C19
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "8", "SHANG4,08;"},  // U+5C1A
@@ -22,7 +22,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+5C21
     {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "3", "WANG1,03;"},  // U+5C22
-    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C23
+    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "6", "NIAO3,06;"},  // U+5C25
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "7", "LIAO4,07;"},  // U+5C26
@@ -209,7 +209,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "9", "LI3,09;"},  // U+5CDB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+5CDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+5CDD
-    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "9", "WEI3,09;"},  // U+5CDE
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "9", "WEI2,09;"},  // U+5CDE
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+5CDF
     {L"qi\u01CE", L"Qi\u01CE", L"QI\u01CD", L"\u3111\u3127\u311A\u02C7", "9", "QIA3,09;"},  // U+5CE0
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "9", "XIA2,09;"},  // U+5CE1
@@ -280,7 +280,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+5D22
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+5D23
     {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "11", "XIAO2,11;"},  // U+5D24
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+5D25
+    {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "11", "BI3,11;"},  // U+5D25
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "11", "YAN1,11;"},  // U+5D26
     {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "11", "SONG1,11;"},  // U+5D27
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+5D28
@@ -305,7 +305,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3115\u02CB", "12", "ZHI4,12;"},  // U+5D3B
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3109\u3127\u311D\u02CA", "12", "SHI4,12;"},  // U+5D3C
     {L"z\u01CEi", L"Z\u01CEi", L"Z\u01CDI", L"\u3117\u311E\u02C7", "12", "ZAI3,12;"},  // U+5D3D
-    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "12", "YAO4,12;"},  // U+5D3E
+    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5D3E
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "12", "E4,12;"},  // U+5D3F
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+5D40
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "12", "KAN1,12;"},  // U+5D41
@@ -342,7 +342,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+5D60
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "13", "WENG3,13;"},  // U+5D61
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "13", "CANG1,13;"},  // U+5D62
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+5D63
+    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "13", "DANG4,13;"},  // U+5D63
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+5D64
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+5D65
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+5D66
@@ -393,13 +393,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+5D93
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "15", "QIN1,15;"},  // U+5D94
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+5D95
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+5D96
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "15", "YAN1,15;"},  // U+5D96
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "15", "LAO2,15;"},  // U+5D97
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+5D98
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "15", "LIN2,15;"},  // U+5D99
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9A
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9B
-    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+5D9C
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "15", "QIN2,15;"},  // U+5D9C
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "15", "DENG4,15;"},  // U+5D9D
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+5D9E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+5D9F
@@ -441,13 +441,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+5DC3
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+5DC4
     {L"di\u0101n", L"Di\u0101n", L"DI\u0100N", L"\u3109\u3127\u3122", "19", "DIAN1,19;"},  // U+5DC5
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+5DC6
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+5DC6
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+5DC7
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "20", "JU2,20;"},  // U+5DC8
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "20", "CHAN2,20;"},  // U+5DC9
     {L"y\u01D0ng", L"Y\u01D0ng", L"Y\u01CFNG", L"\u3127\u3125\u02C7", "20", "YING3,20;"},  // U+5DCA
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "21", "KUI1,21;"},  // U+5DCB
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "19", "YAN2,19;"},  // U+5DCC
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "20", "YAN2,20;"},  // U+5DCC
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "20", "WEI1,20;"},  // U+5DCD
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "22", "NAO2,22;"},  // U+5DCE
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "20", "QUAN2,20;"},  // U+5DCF
@@ -639,7 +639,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "7", "DUN4,07;"},  // U+5E89
     {L"chu\u00E1ng", L"Chu\u00E1ng", L"CHU\u00C1NG", L"\u3114\u3128\u3124\u02CA", "7", "CHUANG2,07;"},  // U+5E8A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "7", "GUI3,07;"},  // U+5E8B
-    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+5E8C
+    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "7", "YA3,07;"},  // U+5E8C
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "7", "BAI4,07;"},  // U+5E8D
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "7", "JIE4,07;"},  // U+5E8E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "7", "XU4,07;"},  // U+5E8F
@@ -673,7 +673,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "10", "KU4,10;"},  // U+5EAB
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "10", "MANG2,10;"},  // U+5EAC
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "9", "TING2,09;"},  // U+5EAD
-    {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "10", "YOU3,10;"},  // U+5EAE
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "10", "YOU2,10;"},  // U+5EAE
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "10", "BU1,10;"},  // U+5EAF
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "9", "BING4,09;"},  // U+5EB0
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "11", "CHENG3,11;"},  // U+5EB1
@@ -866,7 +866,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "11", "BIN1,11;"},  // U+5F6C
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "12", "PENG2,12;"},  // U+5F6D
     {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "13", "YONG3,13;"},  // U+5F6E
-    {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3106\u3127\u3120\u02CB", "14", "PIAO4,14;"},  // U+5F6F
+    {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "14", "PIAO1,14;"},  // U+5F6F
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+5F70
     {L"y\u01D0ng", L"Y\u01D0ng", L"Y\u01CFNG", L"\u3127\u3125\u02C7", "15", "YING3,15;"},  // U+5F71
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "22", "CHI1,22;"},  // U+5F72
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+5F94
+    {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1014,7 +1014,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "7", "HUAI2,07;"},  // U+6000
     {L"t\u00E0i", L"T\u00E0i", L"T\u00C0I", L"\u310A\u311E\u02CB", "8", "TAI4,08;"},  // U+6001
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3119\u3128\u3125\u02C7", "8", "SONG3,08;"},  // U+6002
-    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "7", "WU2,07;"},  // U+6003
+    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "7", "WU3,07;"},  // U+6003
     {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CB", "7", "OU4,07;"},  // U+6004
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "7", "CHANG4,07;"},  // U+6005
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "7", "CHUANG4,07;"},  // U+6006
@@ -1095,7 +1095,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+6051
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "9", "HENG2,09;"},  // U+6052
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "9", "XI1,09;"},  // U+6053
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "9", "JIAO3,09;"},  // U+6054
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+6054
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6055
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "10", "SI1,10;"},  // U+6056
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "9", "HU1,09;"},  // U+6057
@@ -1104,7 +1104,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+605A
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+605B
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "9", "CHI4,09;"},  // U+605C
-    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+605D
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "9", "JIA2,09;"},  // U+605D
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+605E
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+605F
     {L"gu\u00E0i", L"Gu\u00E0i", L"GU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "GUAI4,09;"},  // U+6060
@@ -1128,7 +1128,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "9", "PENG1,09;"},  // U+6072
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "10", "KEN3,10;"},  // U+6073
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "9", "HUI4,09;"},  // U+6075
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078

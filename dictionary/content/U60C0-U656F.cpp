@@ -844,7 +844,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
+    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -853,7 +853,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "13", "BO2,13;"},  // U+640F
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "13", "CHU4,13;"},  // U+6410
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "12", "RONG2,12;"},  // U+6411
-    {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "13", "BANG4,13;"},  // U+6412
+    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "13", "PENG2,13;"},  // U+6412
     {L"cu\u014D", L"Cu\u014D", L"CU\u014C", L"\u3118\u3128\u311B", "12", "CUO1,12;"},  // U+6413
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "12", "SAO1,12;"},  // U+6414
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "13", "KE1,13;"},  // U+6415
@@ -949,7 +949,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+646F
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3114\u311C\u02CB", "15", "NIE4,15;"},  // U+6470
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+6471
-    {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+6472
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "14", "CHAN4,14;"},  // U+6472
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "14", "KOU1,14;"},  // U+6473
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "14", "CHU1,14;"},  // U+6474
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3107\u3127\u02CA", "14", "SE4,14;"},  // U+6475
@@ -1051,7 +1051,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+64D5
     {L"k\u0101", L"K\u0101", L"K\u0100", L"\u310E\u311A", "15", "KA1,15;"},  // U+64D6
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "16", "PI3,16;"},  // U+64D7
-    {L"b\u0101i", L"B\u0101i", L"B\u0100I", L"\u3105\u311E", "17", "BAI1,17;"},  // U+64D8
+    {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "17", "BO4,17;"},  // U+64D8
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "16", "AO4,16;"},  // U+64D9
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "16", "JU4,16;"},  // U+64DA
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "15", "YE4,15;"},  // U+64DB

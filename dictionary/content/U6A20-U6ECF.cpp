@@ -153,7 +153,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "18", "BIN1,18;"},  // U+6AB3
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02CA", "18", "QIAN1,18;"},  // U+6AB6
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02C7", "18", "QIAN1,18;"},  // U+6AB6
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
@@ -458,7 +458,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "10", "TUO4,10;"},  // U+6BE4
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+6BE5
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+6BE6
-    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "10", "RONG2,10;"},  // U+6BE7
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6BE7
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "10", "XIAN3,10;"},  // U+6BE8
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "10", "JU2,10;"},  // U+6BE9
     {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "10", "MU2,10;"},  // U+6BEA
@@ -647,11 +647,11 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6CA1
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "7", "ZE2,07;"},  // U+6CA2
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "7", "FENG1,07;"},  // U+6CA3
-    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02C7", "7", "OU4,07;"},  // U+6CA4
+    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CA", "7", "OU4,07;"},  // U+6CA4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+6CA5
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "7", "LUN2,07;"},  // U+6CA6
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "7", "CANG1,07;"},  // U+6CA7
-    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125\u02C7", "7", "FENG1,07;"},  // U+6CA8
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125\u02CA", "7", "FENG1,07;"},  // U+6CA8
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "7", "WEI2,07;"},  // U+6CA9
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "7", "HU4,07;"},  // U+6CAA
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+6CAB
@@ -719,7 +719,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "8", "SHENG1,08;"},  // U+6CE9
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "8", "LEI4,08;"},  // U+6CEA
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "8", "XUAN4,08;"},  // U+6CEB
-    {L"xu\u00E8", L"Xu\u00E8", L"XU\u00C8", L"\u3112\u3129\u311D\u02CB", "8", "XUE4,08;"},  // U+6CEC
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "8", "JUE2,08;"},  // U+6CEC
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "8", "FU1,08;"},  // U+6CED
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "8", "PAN4,08;"},  // U+6CEE
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "8", "MIN3,08;"},  // U+6CEF
@@ -910,7 +910,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124\u02C7", "10", "ZHANG3,10;"},  // U+6DA8
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "10", "SE4,10;"},  // U+6DA9
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+6DAA
-    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CA", "11", "GUAN4,11;"},  // U+6DAB
+    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122", "11", "GUAN4,11;"},  // U+6DAB
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "11", "XING4,11;"},  // U+6DAC
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+6DAD
     {L"shu\u00E0n", L"Shu\u00E0n", L"SHU\u00C0N", L"\u3115\u3128\u3122\u02CB", "11", "SHUAN4,11;"},  // U+6DAE
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02C7", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B

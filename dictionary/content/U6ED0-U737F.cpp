@@ -26,7 +26,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "13", "LV4,13;"},  // U+6EE4
     {L"l\u00E0n", L"L\u00E0n", L"L\u00C0N", L"\u310C\u3122\u02CB", "13", "LAN4,13;"},  // U+6EE5
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "13", "LUAN2,13;"},  // U+6EE6
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+6EE7
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "13", "XIAO4,13;"},  // U+6EE7
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "13", "BIN1,13;"},  // U+6EE8
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "13", "TAN1,13;"},  // U+6EE9
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+6EEA
@@ -354,7 +354,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "19", "LAI4,19;"},  // U+702C
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u00B7\u3115\u3128", "19", "SHU1,19;"},  // U+702D
     {L"l\u012Bng", L"L\u012Bng", L"L\u012ANG", L"\u310C\u3127\u3125", "19", "LING1,19;"},  // U+702E
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+702F
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+702F
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
@@ -836,7 +836,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "20", "LU2,20;"},  // U+7210
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+7211
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+7211
     {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "20", "LIAO3,20;"},  // U+7212
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3112\u3129\u3123\u02CA", "20", "YAN4,20;"},  // U+7213
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+7214
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "12", "CHUAN1,12;"},  // U+732D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+732E
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "12", "TUAN1,12;"},  // U+732F
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+7330
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+7330
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+7331
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u310F\u311C\u02CB", "12", "XIE1,12;"},  // U+7332
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+7333

@@ -8,7 +8,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "22", "QI2,22;"},  // U+7382
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "23", "JUE2,23;"},  // U+7383
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "5", "XUAN2,05;"},  // U+7384
-    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "9", "YAO1,09;"},  // U+7385
+    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "9", "MIAO4,09;"},  // U+7385
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "10", "ZI1,10;"},  // U+7386
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "11", "SHUAI4,11;"},  // U+7387
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+7388
@@ -73,7 +73,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "9", "RAN3,09;"},  // U+73C3
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "9", "SHENG1,09;"},  // U+73C4
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+73C5
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+73C6
+    {L"t\u0101i", L"T\u0101i", L"T\u0100I", L"\u310A\u311E", "9", "TAI1,09;"},  // U+73C6
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "9", "ZU3,09;"},  // U+73C7
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "9", "JIA1,09;"},  // U+73C8
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "9", "MIN2,09;"},  // U+73C9
@@ -135,7 +135,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "11", "XUAN2,11;"},  // U+7401
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+7402
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+7403
-    {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "11", "JUAN1,11;"},  // U+7404
+    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "11", "XUAN4,11;"},  // U+7404
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "11", "LANG2,11;"},  // U+7405
     {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "11", "LI3,11;"},  // U+7406
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "11", "XIU4,11;"},  // U+7407
@@ -292,7 +292,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "16", "PU2,16;"},  // U+749E
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "16", "JING3,16;"},  // U+749F
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "16", "FAN2,16;"},  // U+74A0
-    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+74A1
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "15", "JIN4,15;"},  // U+74A1
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "16", "LIU2,16;"},  // U+74A2
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+74A3
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u00B7\u310F\u3128\u311F", "16", "HUI4,16;"},  // U+74A4
@@ -306,7 +306,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "17", "JIAO3,17;"},  // U+74AC
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "16", "GUN4,16;"},  // U+74AD
     {L"t\u01CEn", L"T\u01CEn", L"T\u01CDN", L"\u310A\u3122\u02C7", "17", "TAN3,17;"},  // U+74AE
-    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "17", "KUAI4,17;"},  // U+74AF
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "17", "HUI4,17;"},  // U+74AF
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "17", "HUAN2,17;"},  // U+74B0
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "17", "SE4,17;"},  // U+74B1
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "16", "SUI4,16;"},  // U+74B2
@@ -355,7 +355,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "8", "BO2,08;"},  // U+74DD
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "10", "DIE2,10;"},  // U+74DE
     {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "10", "PAO2,10;"},  // U+74DF
-    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+74E0
+    {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "11", "HU4,11;"},  // U+74E0
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "13", "ZHI2,13;"},  // U+74E1
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "16", "PIAO2,16;"},  // U+74E2
     {L"b\u00E0n", L"B\u00E0n", L"B\u00C0N", L"\u3105\u3122\u02CB", "19", "BAN4,19;"},  // U+74E3
@@ -723,8 +723,8 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "17", "BAN1,17;"},  // U+764D
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "17", "XIAN2,17;"},  // U+764E
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+764F
-    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "18", "GUI4,18;"},  // U+7650
-    {L"n\u00F2ng", L"N\u00F2ng", L"N\u00D2NG", L"\u310B\u3128\u3125\u02CB", "18", "NONG4,18;"},  // U+7651
+    {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "18", "WEI1,18;"},  // U+7650
+    {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "18", "NONG2,18;"},  // U+7651
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "18", "YU4,18;"},  // U+7652
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "18", "WEI2,18;"},  // U+7653
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+7654
@@ -880,7 +880,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "17", "DANG4,17;"},  // U+76EA
     {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "18", "AN1,18;"},  // U+76EB
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "18", "GU3,18;"},  // U+76EC
-    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+76ED
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "20", "ZHOU1,20;"},  // U+76ED
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "5", "MU4,05;"},  // U+76EE
     {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "7", "DING1,07;"},  // U+76EF
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "8", "GAN4,08;"},  // U+76F0
@@ -894,7 +894,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "9", "XIANG1,09;"},  // U+76F8
     {L"d\u01D4n", L"D\u01D4n", L"D\u01D3N", L"\u3109\u3128\u3123\u02C7", "9", "DUN3,09;"},  // U+76F9
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "9", "XIN1,09;"},  // U+76FA
-    {L"p\u01CEn", L"P\u01CEn", L"P\u01CDN", L"\u3106\u3122\u02C7", "9", "PAN3,09;"},  // U+76FB
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+76FB
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "9", "PAN4,09;"},  // U+76FC
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "9", "FENG1,09;"},  // U+76FD
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "9", "DUN4,09;"},  // U+76FE
@@ -1012,7 +1012,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+776E
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "14", "HUN1,14;"},  // U+776F
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "13", "MA4,13;"},  // U+7770
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "14", "XIA4,14;"},  // U+7771
+    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "14", "XIA2,14;"},  // U+7771
     {L"x\u01D0ng", L"X\u01D0ng", L"X\u01CFNG", L"\u3112\u3127\u3125\u02C7", "14", "XING3,14;"},  // U+7772
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "14", "HUI1,14;"},  // U+7773
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "14", "GUN4,14;"},  // U+7774
@@ -1027,7 +1027,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "14", "KUI2,14;"},  // U+777D
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "14", "GAO1,14;"},  // U+777E
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "14", "RUI4,14;"},  // U+777F
-    {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "14", "MAO4,14;"},  // U+7780
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "14", "WU2,14;"},  // U+7780
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+7781
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "14", "FA2,14;"},  // U+7782
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "14", "WO4,14;"},  // U+7783
@@ -1121,7 +1121,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "5", "MAO2,05;"},  // U+77DB
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "9", "JIN1,09;"},  // U+77DC
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u310D\u3128\u3122", "10", "JIN1,10;"},  // U+77DD
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+77DE
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+77DE
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "12", "SHUO4,12;"},  // U+77DF
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "13", "ZE2,13;"},  // U+77E0
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "25", "JUE2,25;"},  // U+77E1
@@ -1198,7 +1198,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+7828
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+7829
     {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "10", "MU3,10;"},  // U+782A
-    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "10", "ZHU4,10;"},  // U+782B
+    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "10", "ZHU3,10;"},  // U+782B
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u311A\u02CA", "10", "LI4,10;"},  // U+782C
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "9", "BIAN1,09;"},  // U+782D
     {L"n\u01D4", L"N\u01D4", L"N\u01D3", L"\u310B\u3128\u02C7", "10", "NU3,10;"},  // U+782E

@@ -34,7 +34,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310D\u311C\u02CB", "11", "LUO4,11;"},  // U+784C
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+784D
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+784E
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+784F
+    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+784F
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "11", "DONG4,11;"},  // U+7850
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "11", "PENG1,11;"},  // U+7851
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+7852
@@ -105,7 +105,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
-    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
+    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -250,7 +250,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u01CE", L"C\u01CE", L"C\u01CD", L"\u3118\u311A\u02C7", "19", "CA3,19;"},  // U+7924
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "20", "XIAN2,20;"},  // U+7925
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "19", "KUANG4,19;"},  // U+7926
-    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "20", "LEI2,20;"},  // U+7927
+    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "20", "LEI4,20;"},  // U+7927
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "20", "LEI3,20;"},  // U+7928
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "20", "ZHI4,20;"},  // U+7929
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+792A
@@ -582,7 +582,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "22", "RANG2,22;"},  // U+7A70
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "22", "ZHUO1,22;"},  // U+7A71
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "24", "LI2,24;"},  // U+7A72
-    {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "24", "ZAN4,24;"},  // U+7A73
+    {L"cu\u00E1n", L"Cu\u00E1n", L"CU\u00C1N", L"\u3118\u3128\u3122\u02CA", "24", "CUAN2,24;"},  // U+7A73
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "5", "XUE2,05;"},  // U+7A74
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "6", "WA1,06;"},  // U+7A75
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "7", "JIU1,07;"},  // U+7A76
@@ -852,7 +852,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "13", "QIAN1,13;"},  // U+7B7E
     {L"xi\u01CEo", L"Xi\u01CEo", L"XI\u01CDO", L"\u3112\u3127\u3120\u02C7", "13", "XIAO3,13;"},  // U+7B7F
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "13", "JIAN3,13;"},  // U+7B80
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "14", "POU2,14;"},  // U+7B81
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+7B81
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "14", "LAI2,14;"},  // U+7B82
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "14", "ZOU1,14;"},  // U+7B83
     {L"p\u00E1i", L"P\u00E1i", L"P\u00C1I", L"\u3105\u311F", "14", "PAI2,14;"},  // U+7B84
@@ -1019,7 +1019,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "18", "JIAO1,18;"},  // U+7C25
     {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "18", "DENG1,18;"},  // U+7C26
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "17", "HUANG2,17;"},  // U+7C27
-    {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "18", "ZHUAN4,18;"},  // U+7C28
+    {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "18", "SUN3,18;"},  // U+7C28
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "18", "LAO2,18;"},  // U+7C29
     {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "18", "ZAN1,18;"},  // U+7C2A
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "19", "XIAO1,19;"},  // U+7C2B

@@ -4,7 +4,7 @@
 namespace {
 const ReadingRecordText kU7CE0toU818F[] = {
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "17", "KANG1,17;"},  // U+7CE0
-    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "17", "JIANG4,17;"},  // U+7CE1
+    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "17", "JIANG1,17;"},  // U+7CE1
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+7CE2
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE3
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "18", "SAN3,18;"},  // U+7CE4
@@ -168,7 +168,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u01D2ng", L"T\u01D2ng", L"T\u01D1NG", L"\u310A\u3128\u3125\u02C7", "13", "TONG3,13;"},  // U+7D82
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "13", "XIAO1,13;"},  // U+7D83
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7D84
-    {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "13", "QIN1,13;"},  // U+7D85
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+7D85
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "13", "GENG3,13;"},  // U+7D86
     {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "13", "XIU3,13;"},  // U+7D87
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+7D88
@@ -261,7 +261,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "15", "CHONG2,15;"},  // U+7DDF
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+7DE0
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "15", "MIN2,15;"},  // U+7DE1
-    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "14", "MAO2,14;"},  // U+7DE2
+    {L"mi\u00E1o", L"Mi\u00E1o", L"MI\u00C1O", L"\u3107\u3127\u3120\u02CA", "14", "MIAO2,14;"},  // U+7DE2
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "15", "YUAN2,15;"},  // U+7DE3
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+7DE4
     {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "15", "BAO3,15;"},  // U+7DE5
@@ -281,7 +281,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+7DF3
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "15", "LIAN4,15;"},  // U+7DF4
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7DF5
-    {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "15", "BIAN4,15;"},  // U+7DF6
+    {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "15", "PIAN2,15;"},  // U+7DF6
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "15", "YUN4,15;"},  // U+7DF7
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+7DF8
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "15", "TI2,15;"},  // U+7DF9
@@ -320,7 +320,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "16", "TAO1,16;"},  // U+7E1A
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "16", "FU4,16;"},  // U+7E1B
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "16", "YUN2,16;"},  // U+7E1C
-    {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "16", "CHEN1,16;"},  // U+7E1D
+    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "16", "ZHEN3,16;"},  // U+7E1D
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "16", "GAO3,16;"},  // U+7E1E
     {L"r\u00F9", L"R\u00F9", L"R\u00D9", L"\u3116\u3128\u02CB", "16", "RU4,16;"},  // U+7E1F
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "16", "HU2,16;"},  // U+7E20
@@ -478,7 +478,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+7EB8
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "7", "WEN2,07;"},  // U+7EB9
     {L"f\u01CEng", L"F\u01CEng", L"F\u01CDNG", L"\u3108\u3124\u02C7", "7", "FANG3,07;"},  // U+7EBA
-    {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "7", "SHU1,07;"},  // U+7EBB
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "7", "ZHU4,07;"},  // U+7EBB
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "7", "ZHEN4,07;"},  // U+7EBC
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "7", "NIU3,07;"},  // U+7EBD
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "7", "SHU1,07;"},  // U+7EBE
@@ -686,7 +686,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "24", "JI1,24;"},  // U+7F88
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "24", "LUAN2,24;"},  // U+7F89
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+7F8A
-    {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "8", "MI3,08;"},  // U+7F8B
+    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u3107\u3127\u311D", "8", "MIE1,08;"},  // U+7F8B
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "7", "QIANG1,07;"},  // U+7F8C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+7F8D
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "9", "MEI3,09;"},  // U+7F8E
@@ -959,7 +959,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "7", "YUAN1,07;"},  // U+8099
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "7", "DU4,07;"},  // U+809A
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "7", "GANG1,07;"},  // U+809B
-    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "7", "RONG2,07;"},  // U+809C
+    {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "7", "CHEN1,07;"},  // U+809C
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "7", "GAN1,07;"},  // U+809D
     {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "7", "CHA1,07;"},  // U+809E
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "7", "WO4,07;"},  // U+809F
@@ -1086,7 +1086,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+8118
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "11", "XIU1,11;"},  // U+8119
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "11", "JIAO3,11;"},  // U+811A
-    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "11", "KENG1,11;"},  // U+811B
+    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "11", "JING4,11;"},  // U+811B
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "11", "YOU3,11;"},  // U+811C
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "11", "HENG1,11;"},  // U+811D
     {L"cu\u01D2", L"Cu\u01D2", L"CU\u01D1", L"\u3118\u3128\u311B\u02C7", "11", "CUO3,11;"},  // U+811E

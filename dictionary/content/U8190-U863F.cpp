@@ -389,7 +389,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+830F
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "8", "CONG1,08;"},  // U+8310
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "8", "NIAO3,08;"},  // U+8311
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+8312
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+8312
     {L"xu\u00E9", L"Xu\u00E9", L"XU\u00C9", L"\u3112\u3129\u311D\u02CA", "8", "XUE2,08;"},  // U+8313
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "8", "YING2,08;"},  // U+8314
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "8", "QIONG2,08;"},  // U+8315
@@ -430,7 +430,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+8338
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "9", "RU2,09;"},  // U+8339
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "9", "CHONG1,09;"},  // U+833A
-    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "10", "MANG3,10;"},  // U+833B
+    {L"m\u01CEng", L"M\u01CEng", L"M\u01CDNG", L"\u3107\u3124\u02C7", "12", "MANG3,12;"},  // U+833B
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+833C
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "9", "ZHONG4,09;"},  // U+833D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+833E
@@ -856,7 +856,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"l\u01CEng", L"L\u01CEng", L"L\u01CDNG", L"\u310C\u3124\u02C7", "13", "LANG3,13;"},  // U+84E2
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+84E3
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+84E4
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "13", "YING1,13;"},  // U+84E5
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "13", "YING2,13;"},  // U+84E5
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "13", "MO4,13;"},  // U+84E6
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "13", "DIAO4,13;"},  // U+84E7
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+84E8
@@ -1064,10 +1064,10 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "17", "PIN2,17;"},  // U+85B2
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3128\u311F\u02C7", "16", "YUAN3,16;"},  // U+85B3
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+85B4
-    {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+85B5
-    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "18", "MAI2,18;"},  // U+85B6
+    {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "18", "CHOU2,18;"},  // U+85B5
+    {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "17", "MAI2,17;"},  // U+85B6
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+85B7
-    {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "17", "PIAO2,17;"},  // U+85B8
+    {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "18", "PIAO2,18;"},  // U+85B8
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "17", "TAI2,17;"},  // U+85B9
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "17", "JI4,17;"},  // U+85BA
     {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "17", "ZAO3,17;"},  // U+85BB
@@ -1089,7 +1089,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "17", "DIAO4,17;"},  // U+85CB
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "17", "MI4,17;"},  // U+85CC
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+85CD
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "18", "JIN4,18;"},  // U+85CE
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "17", "JIN4,17;"},  // U+85CE
     {L"c\u00E1ng", L"C\u00E1ng", L"C\u00C1NG", L"\u3118\u3124\u02CA", "17", "CANG2,17;"},  // U+85CF
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "17", "MIAO3,17;"},  // U+85D0
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "17", "QIONG2,17;"},  // U+85D1
@@ -1097,7 +1097,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+85D3
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+85D4
     {L"\u01D2u", L"\u01D1u", L"\u01D1U", L"\u3121\u02C7", "18", "OU3,18;"},  // U+85D5
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "18", "XIAN2,18;"},  // U+85D6
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "18", "QIAN1,18;"},  // U+85D6
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+85D7
     {L"l\u01D8", L"L\u01D8", L"L\u01D7", L"\u310C\u3129\u02CA", "18", "LV2,18;"},  // U+85D8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+85D9
@@ -1155,7 +1155,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+860D
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+860E
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "19", "JIONG1,19;"},  // U+860F
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "20", "XUAN1,20;"},  // U+8610
+    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "19", "XUAN1,19;"},  // U+8610
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "19", "MO2,19;"},  // U+8611
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u00B7\u3111\u3127\u3121", "19", "QIU1,19;"},  // U+8612
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "19", "SU1,19;"},  // U+8613
@@ -1173,7 +1173,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "19", "YIN3,19;"},  // U+861F
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "20", "QIANG2,20;"},  // U+8620
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "20", "YING1,20;"},  // U+8621
-    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+8622
+    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+8622
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "19", "TOU3,19;"},  // U+8623
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "20", "HUA1,20;"},  // U+8624
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "20", "YUE4,20;"},  // U+8625

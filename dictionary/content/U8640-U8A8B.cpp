@@ -71,7 +71,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "9", "YI3,09;"},  // U+8681
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "9", "MA3,09;"},  // U+8682
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "9", "XIANG3,09;"},  // U+8683
-    {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "10", "FANG1,10;"},  // U+8684
+    {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "10", "BANG4,10;"},  // U+8684
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+8685
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+8686
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+8687
@@ -121,7 +121,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "11", "CHI2,11;"},  // U+86B3
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "11", "YOU4,11;"},  // U+86B4
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+86B5
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "11", "HAN1,11;"},  // U+86B6
+    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "11", "HAN2,11;"},  // U+86B6
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+86B7
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+86B8
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+86B9
@@ -166,7 +166,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+86E0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+86E1
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+86E2
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+86E3
+    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+86E3
     {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "12", "HA2,12;"},  // U+86E4
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "12", "SHE2,12;"},  // U+86E5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "12", "YI2,12;"},  // U+86E6
@@ -184,7 +184,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+86F2
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "12", "SI1,12;"},  // U+86F3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+86F4
-    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "13", "XING1,13;"},  // U+86F5
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "13", "XING2,13;"},  // U+86F5
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "13", "JIE4,13;"},  // U+86F6
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "13", "QIU2,13;"},  // U+86F7
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3115\u3120", "13", "XIAO1,13;"},  // U+86F8
@@ -231,7 +231,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8721
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "14", "MENG3,14;"},  // U+8722
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "13", "QIANG1,13;"},  // U+8723
-    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+8724
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8724
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+8725
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "14", "LUN2,14;"},  // U+8726
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "14", "LI4,14;"},  // U+8727
@@ -267,7 +267,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+8745
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+8746
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "14", "YING2,14;"},  // U+8747
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "14", "YU4,14;"},  // U+8748
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "14", "GUO1,14;"},  // U+8748
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+8749
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "14", "DING4,14;"},  // U+874A
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+874B
@@ -364,7 +364,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "16", "SAO1,16;"},  // U+87A6
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u00B7\u3111\u3127", "16", "QI2,16;"},  // U+87A7
     {L"m\u01CEn", L"M\u01CEn", L"M\u01CDN", L"\u3107\u3122\u02C7", "16", "MAN3,16;"},  // U+87A8
-    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "16", "TIAO1,16;"},  // U+87A9
+    {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "16", "TIAO2,16;"},  // U+87A9
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "17", "SHANG1,17;"},  // U+87AA
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "17", "SHI4,17;"},  // U+87AB
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "17", "CAO2,17;"},  // U+87AC
@@ -452,7 +452,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "19", "CHAN2,19;"},  // U+87FE
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "19", "QI4,19;"},  // U+87FF
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "19", "CI1,19;"},  // U+8800
-    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "17", "XIANG3,17;"},  // U+8801
+    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "17", "XIANG4,17;"},  // U+8801
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "18", "SHE4,18;"},  // U+8802
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "19", "LUO2,19;"},  // U+8803
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+8804
@@ -605,7 +605,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+8897
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+8898
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "10", "PA4,10;"},  // U+8899
-    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+889A
+    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+889A
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "10", "DI1,10;"},  // U+889B
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "10", "WA4,10;"},  // U+889C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "10", "FU4,10;"},  // U+889D
@@ -639,7 +639,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "11", "BO2,11;"},  // U+88B9
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+88BA
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "11", "ER2,11;"},  // U+88BB
-    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "11", "LUO4,11;"},  // U+88BC
+    {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+88BC
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "11", "RU2,11;"},  // U+88BD
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "11", "ZHU1,11;"},  // U+88BE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+88BF
@@ -647,10 +647,10 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "12", "CAI2,12;"},  // U+88C1
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+88C2
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310E\u311A\u02C7", "11", "KA3,11;"},  // U+88C3
-    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "11", "XING1,11;"},  // U+88C4
+    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+88C4
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "12", "ZHUANG1,12;"},  // U+88C5
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "11", "DANG1,11;"},  // U+88C6
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+88C7
+    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+88C7
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+88C8
     {L"k\u00E8n", L"K\u00E8n", L"K\u00C8N", L"\u310E\u3123\u02CB", "11", "KEN4,11;"},  // U+88C9
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "13", "NIAO3,13;"},  // U+88CA
@@ -748,7 +748,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "15", "NAI4,15;"},  // U+8926
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "16", "JIONG3,16;"},  // U+8927
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "14", "SUO3,14;"},  // U+8928
-    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "16", "PAN2,16;"},  // U+8929
+    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "16", "BAN1,16;"},  // U+8929
     {L"tu\u00EC", L"Tu\u00EC", L"TU\u00CC", L"\u310A\u3128\u311F\u02CB", "14", "TUI4,14;"},  // U+892A
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "15", "CHI3,15;"},  // U+892B
     {L"s\u01CEng", L"S\u01CEng", L"S\u01CDNG", L"\u3119\u3124\u02C7", "15", "SANG3,15;"},  // U+892C
@@ -774,7 +774,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127", "16", "JI4,16;"},  // U+8940
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+8941
     {L"s\u0113n", L"S\u0113n", L"S\u0112N", L"\u3119\u3123", "16", "SEN1,16;"},  // U+8942
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "16", "POU2,16;"},  // U+8943
+    {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "16", "BAO1,16;"},  // U+8943
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "17", "XIANG1,17;"},  // U+8944
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "15", "BI4,15;"},  // U+8945
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "17", "FU2,17;"},  // U+8946
@@ -787,7 +787,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "17", "ZA2,17;"},  // U+894D
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "17", "FAN2,17;"},  // U+894E
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "17", "BO2,17;"},  // U+894F
-    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "16", "XIANG4,16;"},  // U+8950
+    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "17", "XIANG4,17;"},  // U+8950
     {L"x\u00EDn", L"X\u00EDn", L"X\u00CDN", L"\u3112\u3127\u3123\u02CA", "17", "XIN2,17;"},  // U+8951
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "16", "BIE2,16;"},  // U+8952
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "17", "RAO2,17;"},  // U+8953
@@ -1010,7 +1010,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "11", "CHAO1,11;"},  // U+8A2C
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+8A2D
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+8A2E
-    {L"s\u00E0", L"S\u00E0", L"S\u00C0", L"\u3119\u311A\u02CB", "10", "SA4,10;"},  // U+8A2F
+    {L"s\u01CE", L"S\u01CE", L"S\u01CD", L"\u3119\u311A\u02C7", "10", "SA3,10;"},  // U+8A2F
     {L"zh\u00F9n", L"Zh\u00F9n", L"ZH\u00D9N", L"\u3113\u3128\u3123\u02CB", "11", "ZHUN4,11;"},  // U+8A30
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129\u02C7", "11", "XU1,11;"},  // U+8A31
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+8A32
@@ -1051,7 +1051,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+8A55
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "12", "BI4,12;"},  // U+8A56
     {L"xi\u00F2ng", L"Xi\u00F2ng", L"XI\u00D2NG", L"\u3112\u3129\u3125\u02CB", "12", "XIONG4,12;"},  // U+8A57
-    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "12", "QU1,12;"},  // U+8A58
+    {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "12", "CHU4,12;"},  // U+8A58
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "12", "BA2,12;"},  // U+8A59
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "12", "DA2,12;"},  // U+8A5A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "12", "ZU3,12;"},  // U+8A5B

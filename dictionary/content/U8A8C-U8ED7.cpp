@@ -56,7 +56,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "15", "YIN2,15;"},  // U+8ABE
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "15", "DIAO4,15;"},  // U+8ABF
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "15", "PI3,15;"},  // U+8AC0
-    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "15", "CHUAI4,15;"},  // U+8AC1
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+8AC1
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+8AC2
     {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "15", "CHEN1,15;"},  // U+8AC3
     {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "15", "ZHUN1,15;"},  // U+8AC4
@@ -76,7 +76,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "15", "LIANG4,15;"},  // U+8AD2
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8AD3
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "15", "CHU4,15;"},  // U+8AD4
-    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "15", "HAO2,15;"},  // U+8AD5
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "15", "XIA4,15;"},  // U+8AD5
     {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "15", "LUN4,15;"},  // U+8AD6
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+8AD7
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "15", "BIAO3,15;"},  // U+8AD8
@@ -160,7 +160,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "18", "QING4,18;"},  // U+8B26
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "17", "LI2,17;"},  // U+8B27
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B28
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "17", "MO4,17;"},  // U+8B29
+    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B29
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "18", "SHANG1,18;"},  // U+8B2A
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "18", "ZHE2,18;"},  // U+8B2B
     {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "18", "MIU4,18;"},  // U+8B2C
@@ -763,7 +763,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "12", "CHEN4,12;"},  // U+8D81
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "12", "CHEN4,12;"},  // U+8D82
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+8D83
-    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "12", "JU1,12;"},  // U+8D84
+    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "12", "QIE4,12;"},  // U+8D84
     {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "12", "CHAO1,12;"},  // U+8D85
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "12", "DI1,12;"},  // U+8D86
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "12", "XI4,12;"},  // U+8D87
@@ -946,8 +946,8 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u011Bn", L"Ch\u011Bn", L"CH\u011AN", L"\u3114\u3123\u02C7", "16", "CHEN3,16;"},  // U+8E38
     {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "16", "CHUAI4,16;"},  // U+8E39
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8E3A
-    {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "15", "GUA3,15;"},  // U+8E3B
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+8E3C
+    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+8E3B
+    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "16", "TANG3,16;"},  // U+8E3C
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8E3D
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+8E3E
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "16", "ZU2,16;"},  // U+8E3F
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "19", "BO1,19;"},  // U+8E73
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "19", "CU4,19;"},  // U+8E74
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "19", "CU4,19;"},  // U+8E75
-    {L"ju\u011B", L"Ju\u011B", L"JU\u011A", L"\u3110\u3129\u311D\u02C7", "19", "JUE3,19;"},  // U+8E76
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+8E76
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+8E77
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "19", "LIN4,19;"},  // U+8E78
     {L"t\u00E1", L"T\u00E1", L"T\u00C1", L"\u310A\u311A\u02CA", "19", "TA2,19;"},  // U+8E79
@@ -1039,7 +1039,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "22", "CHU2,22;"},  // U+8E95
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "22", "DUAN4,22;"},  // U+8E96
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "22", "WEI4,22;"},  // U+8E97
-    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "23", "LONG2,23;"},  // U+8E98
+    {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "23", "LONG3,23;"},  // U+8E98
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "23", "LIN4,23;"},  // U+8E99
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "22", "XIAN1,22;"},  // U+8E9A
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "23", "WEI4,23;"},  // U+8E9B

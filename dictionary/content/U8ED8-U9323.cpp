@@ -37,7 +37,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "12", "BA2,12;"},  // U+8EF7
     {L"zh\u00F3u", L"Zh\u00F3u", L"ZH\u00D3U", L"\u3113\u3121\u02CA", "12", "ZHOU2,12;"},  // U+8EF8
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "12", "ZHI3,12;"},  // U+8EF9
-    {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "12", "DIAO1,12;"},  // U+8EFA
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "12", "YAO2,12;"},  // U+8EFA
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "12", "KE1,12;"},  // U+8EFB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+8EFC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+8EFD
@@ -203,7 +203,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "12", "CI2,12;"},  // U+8F9D
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "13", "CI2,13;"},  // U+8F9E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3106\u3127\u02CB", "13", "BI4,13;"},  // U+8F9F
-    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "13", "ZUI1,13;"},  // U+8FA0
+    {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "13", "ZUI4,13;"},  // U+8FA0
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "14", "BIAN4,14;"},  // U+8FA1
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA2
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA3
@@ -318,7 +318,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "10", "ZHU2,10;"},  // U+9010
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "10", "QIU2,10;"},  // U+9011
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9012
-    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9013
+    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "10", "SHI4,10;"},  // U+9013
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+9014
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+9015
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+9016
@@ -578,7 +578,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "12", "WU1,12;"},  // U+9114
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+9115
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "12", "YUN2,12;"},  // U+9116
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "12", "HAO4,12;"},  // U+9117
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "12", "QIAO1,12;"},  // U+9117
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+9118
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "13", "BI3,13;"},  // U+9119
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+911A
@@ -790,7 +790,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "11", "FAN2,11;"},  // U+91E9
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
+    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "11", "GANG1,11;"},  // U+91ED
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+91EE
@@ -808,7 +808,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+91FA
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+91FB
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "11", "JIAN4,11;"},  // U+91FC
-    {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "12", "PI4,12;"},  // U+91FD
+    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "12", "PI1,12;"},  // U+91FD
     {L"y\u00E9", L"Y\u00E9", L"Y\u00C9", L"\u3127\u311A\u02CA", "12", "YE2,12;"},  // U+91FE
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "12", "JIN1,12;"},  // U+91FF
     {L"b\u01CE", L"B\u01CE", L"B\u01CD", L"\u3105\u311A\u02C7", "12", "BA3,12;"},  // U+9200
@@ -989,7 +989,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+92AF
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "14", "AI1,14;"},  // U+92B0
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+92B1
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "15", "GAN1,15;"},  // U+92B2
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92B2
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "15", "RUI4,15;"},  // U+92B3
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+92B4
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "15", "KENG1,15;"},  // U+92B5
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "15", "ZHONG1,15;"},  // U+92BF
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "15", "TOU1,15;"},  // U+92C0
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "14", "LV3,14;"},  // U+92C1
-    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+92C2
+    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "15", "MEI2,15;"},  // U+92C2
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "15", "LANG2,15;"},  // U+92C3
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "15", "WAN4,15;"},  // U+92C4
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "15", "XIN1,15;"},  // U+92C5

@@ -113,7 +113,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+938F
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9390
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+9391
-    {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "18", "NOU4,18;"},  // U+9392
+    {L"h\u0101o", L"H\u0101o", L"H\u0100O", L"\u310F\u3120", "18", "HAO1,18;"},  // U+9392
     {L"w\u0113ng", L"W\u0113ng", L"W\u0112NG", L"\u3128\u3125", "18", "WENG1,18;"},  // U+9393
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "18", "RONG2,18;"},  // U+9394
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "18", "TANG2,18;"},  // U+9395
@@ -140,7 +140,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+93AA
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "18", "WAN4,18;"},  // U+93AB
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310F\u3120\u02CB", "18", "GAO3,18;"},  // U+93AC
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "18", "ZHEN1,18;"},  // U+93AD
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AD
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+93AE
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "16", "LANG2,16;"},  // U+93AF
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+93B0
@@ -236,7 +236,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "19", "XI1,19;"},  // U+940A
     {L"t\u00E0ng", L"T\u00E0ng", L"T\u00C0NG", L"\u310A\u3124", "20", "TANG4,20;"},  // U+940B
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "19", "XIANG4,19;"},  // U+940C
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "20", "YU4,20;"},  // U+940D
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+940D
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "20", "JIAO1,20;"},  // U+940E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "20", "ZUN1,20;"},  // U+940F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "20", "LIAO2,20;"},  // U+9410
@@ -254,7 +254,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "20", "DUI1,20;"},  // U+941C
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+941D
     {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "20", "NOU4,20;"},  // U+941E
-    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "20", "ZAN1,20;"},  // U+941F
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "20", "TI4,20;"},  // U+941F
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "20", "PU3,20;"},  // U+9420
     {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "20", "TIE3,20;"},  // U+9421
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+9422
@@ -270,7 +270,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "21", "HUI4,21;"},  // U+942C
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "20", "YU4,20;"},  // U+942D
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "21", "LIAN2,21;"},  // U+942E
-    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "19", "ZHUO1,19;"},  // U+942F
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "19", "ZHUO2,19;"},  // U+942F
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+9430
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "21", "JIAN4,21;"},  // U+9431
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+9432
@@ -283,7 +283,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "19", "GUO3,19;"},  // U+9439
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3114\u3125", "21", "DANG1,21;"},  // U+943A
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "21", "JU4,21;"},  // U+943B
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "20", "FEN2,20;"},  // U+943C
+    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "20", "BEN1,20;"},  // U+943C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "20", "DA2,20;"},  // U+943D
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "21", "BEI4,21;"},  // U+943E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+943F
@@ -406,7 +406,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "10", "GU3,10;"},  // U+94B4
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+94B5
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "10", "KE1,10;"},  // U+94B6
-    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "10", "PO1,10;"},  // U+94B7
+    {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "10", "PO3,10;"},  // U+94B7
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "10", "BU1,10;"},  // U+94B8
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "10", "BO2,10;"},  // U+94B9
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "10", "YUE4,10;"},  // U+94BA
@@ -428,12 +428,12 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+94CA
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "10", "BI4,10;"},  // U+94CB
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "10", "NI2,10;"},  // U+94CC
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "10", "PI2,10;"},  // U+94CD
+    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "10", "PI1,10;"},  // U+94CD
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "10", "DUO2,10;"},  // U+94CE
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+94CF
     {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "11", "KAO4,11;"},  // U+94D0
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "11", "LAO3,11;"},  // U+94D1
-    {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "11", "ER3,11;"},  // U+94D2
+    {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u3126\u02CB", "11", "ER4,11;"},  // U+94D2
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "11", "MANG2,11;"},  // U+94D3
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "11", "YA1,11;"},  // U+94D4
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "11", "YOU3,11;"},  // U+94D5
@@ -522,7 +522,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+9528
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "13", "JUAN3,13;"},  // U+9529
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B", "13", "HUO4,13;"},  // U+952A
-    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "13", "PEI2,13;"},  // U+952B
+    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "13", "POU2,13;"},  // U+952B
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "13", "TAN2,13;"},  // U+952C
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "13", "DING4,13;"},  // U+952D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "13", "JIAN4,13;"},  // U+952E
@@ -640,7 +640,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "13", "BIAN4,13;"},  // U+959E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "13", "BI4,13;"},  // U+959F
     {L"r\u00F9n", L"R\u00F9n", L"R\u00D9N", L"\u3116\u3128\u3123\u02CB", "13", "RUN4,13;"},  // U+95A0
-    {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "14", "AI4,14;"},  // U+95A1
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+95A1
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "14", "GUAN1,14;"},  // U+95A2
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "14", "GE2,14;"},  // U+95A3
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310D\u311C\u02CA", "14", "HE2,14;"},  // U+95A4
@@ -698,7 +698,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "18", "DOU4,18;"},  // U+95D8
     {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "19", "QI3,19;"},  // U+95D9
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "19", "KUI1,19;"},  // U+95DA
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "19", "TANG2,19;"},  // U+95DB
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "19", "TANG1,19;"},  // U+95DB
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "19", "GUAN1,19;"},  // U+95DC
     {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "19", "PIAO2,19;"},  // U+95DD
     {L"k\u00E0n", L"K\u00E0n", L"K\u00C0N", L"\u310E\u3122\u02CB", "19", "KAN4,19;"},  // U+95DE
@@ -771,7 +771,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
+    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+9626
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02C7", "6", "DOU3,06;"},  // U+9627
@@ -814,7 +814,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+964C
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "8", "JIANG4,08;"},  // U+964D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+964E
-    {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "8", "SUI2,08;"},  // U+964F
+    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "8", "DUO4,08;"},  // U+964F
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "8", "XIAN4,08;"},  // U+9650
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "8", "ER2,08;"},  // U+9651
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+9652
@@ -866,7 +866,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ch\u00F3ng", L"Ch\u00F3ng", L"CH\u00D3NG", L"\u3114\u3128\u3125\u02CA", "11", "CHONG2,11;"},  // U+9680
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "11", "YAN4,11;"},  // U+9681
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "11", "YIN1,11;"},  // U+9682
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+9683
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "11", "SHU4,11;"},  // U+9683
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+9684
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "11", "YU2,11;"},  // U+9685
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "11", "LONG2,11;"},  // U+9686
@@ -892,7 +892,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+969A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+969B
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "13", "ZHANG4,13;"},  // U+969C
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "13", "WU4,13;"},  // U+969D
+    {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u3109\u3120\u02C7", "13", "DAO3,13;"},  // U+969D
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+969E
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+969F
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+96A0
@@ -901,7 +901,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "14", "LIN2,14;"},  // U+96A3
     {L"tu\u00ED", L"Tu\u00ED", L"TU\u00CD", L"\u310A\u3128\u311F\u02CA", "14", "TUI2,14;"},  // U+96A4
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "14", "DENG4,14;"},  // U+96A5
-    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+96A6
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "15", "PI2,15;"},  // U+96A6
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "14", "SUI4,14;"},  // U+96A7
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "14", "SUI2,14;"},  // U+96A8
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3129\u02CB", "14", "AO4,14;"},  // U+96A9

@@ -11,7 +11,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "13", "NIU3,13;"},  // U+9775
     {L"b\u01CE", L"B\u01CE", L"B\u01CD", L"\u3105\u311A\u02C7", "13", "BA3,13;"},  // U+9776
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+9777
-    {L"s\u01CE", L"S\u01CE", L"S\u01CD", L"\u3119\u311A\u02C7", "12", "SA3,12;"},  // U+9778
+    {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "12", "TA1,12;"},  // U+9778
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "13", "NA4,13;"},  // U+9779
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "14", "MO4,14;"},  // U+977A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "14", "ZU3,14;"},  // U+977B
@@ -116,7 +116,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "18", "YUN4,18;"},  // U+97DE
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "19", "GAO1,19;"},  // U+97DF
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "19", "BI4,19;"},  // U+97E0
-    {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97E1
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "19", "WEI3,19;"},  // U+97E1
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "21", "SUI4,21;"},  // U+97E2
     {L"d\u00FA", L"D\u00FA", L"D\u00DA", L"\u3109\u3128\u02CA", "22", "DU2,22;"},  // U+97E3
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "23", "WA4,23;"},  // U+97E4
@@ -162,7 +162,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"s\u00F2ng", L"S\u00F2ng", L"S\u00D2NG", L"\u3119\u3128\u3125\u02CB", "13", "SONG4,13;"},  // U+980C
     {L"ku\u01D0", L"Ku\u01D0", L"KU\u01CF", L"\u310E\u3128\u311F\u02C7", "13", "KUI3,13;"},  // U+980D
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+980E
-    {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "13", "GANG1,13;"},  // U+980F
+    {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "13", "HANG2,13;"},  // U+980F
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+9810
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "13", "WAN2,13;"},  // U+9811
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+9812
@@ -245,7 +245,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "20", "LAO2,20;"},  // U+985F
     {L"pi\u01CEo", L"Pi\u01CEo", L"PI\u01CDO", L"\u3106\u3127\u3120\u02C7", "20", "PIAO3,20;"},  // U+9860
     {L"w\u00E0i", L"W\u00E0i", L"W\u00C0I", L"\u3128\u311E\u02CB", "20", "WAI4,20;"},  // U+9861
-    {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "20", "MAN2,20;"},  // U+9862
+    {L"m\u0101n", L"M\u0101n", L"M\u0100N", L"\u3107\u3122", "20", "MAN1,20;"},  // U+9862
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "20", "CU4,20;"},  // U+9863
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "21", "YAO2,21;"},  // U+9864
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "21", "HUI1,21;"},  // U+9865
@@ -430,7 +430,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+9918
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+9919
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "16", "YAO2,16;"},  // U+991A
-    {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "16", "KUN1,16;"},  // U+991B
+    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "16", "HUN2,16;"},  // U+991B
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+991C
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+991D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "16", "JIAN4,16;"},  // U+991E
@@ -608,7 +608,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "15", "PO3,15;"},  // U+99CA
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "15", "ZHAO1,15;"},  // U+99CB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "15", "YUAN1,15;"},  // U+99CC
-    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "15", "PEI2,15;"},  // U+99CD
+    {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "15", "PENG1,15;"},  // U+99CD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "15", "ZHOU4,15;"},  // U+99CE
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+99CF
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "15", "ZHU4,15;"},  // U+99D0
@@ -1015,7 +1015,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+9B61
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "14", "JI3,14;"},  // U+9B62
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3112\u3129\u02CB", "15", "YU2,15;"},  // U+9B63
-    {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "15", "E2,15;"},  // U+9B64
+    {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+9B64
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "14", "E4,14;"},  // U+9B65
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "15", "SHA1,15;"},  // U+9B66
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "15", "HANG2,15;"},  // U+9B67
@@ -1083,7 +1083,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "17", "LUO4,17;"},  // U+9BA5
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "17", "TONG2,17;"},  // U+9BA6
     {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "17", "TI3,17;"},  // U+9BA7
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+9BA8
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+9BA8
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "17", "BING4,17;"},  // U+9BA9
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+9BAA
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "17", "JIAO1,17;"},  // U+9BAB

@@ -151,7 +151,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "23", "BO1,23;"},  // U+9C4D
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "23", "JIAO3,23;"},  // U+9C4E
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "23", "XUN2,23;"},  // U+9C4F
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "24", "SU4,24;"},  // U+9C50
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9C50
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "22", "HUANG2,22;"},  // U+9C51
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "23", "ZUN1,23;"},  // U+9C52
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "23", "SHAN4,23;"},  // U+9C53
@@ -260,7 +260,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "16", "SHI1,16;"},  // U+9CBA
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "16", "ZI1,16;"},  // U+9CBB
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "17", "FEN4,17;"},  // U+9CBC
-    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "17", "DIE2,17;"},  // U+9CBD
+    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "17", "QIE4,17;"},  // U+9CBD
     {L"b\u012B", L"B\u012B", L"B\u012A", L"\u3105\u3127", "17", "BI1,17;"},  // U+9CBE
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "17", "CHANG2,17;"},  // U+9CBF
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "17", "TI2,17;"},  // U+9CC0
@@ -290,7 +290,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "19", "MIN3,19;"},  // U+9CD8
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+9CD9
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "19", "WEI4,19;"},  // U+9CDA
-    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "22", "XI2,22;"},  // U+9CDB
+    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "19", "XI2,19;"},  // U+9CDB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "20", "GUI4,20;"},  // U+9CDC
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+9CDD
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+9CDE
@@ -356,7 +356,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "16", "GE1,16;"},  // U+9D1A
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "16", "YUAN1,16;"},  // U+9D1B
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "17", "CI2,17;"},  // U+9D1C
-    {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "16", "GOU1,16;"},  // U+9D1D
+    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "16", "QU2,16;"},  // U+9D1D
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "16", "XIAO1,16;"},  // U+9D1E
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "16", "CHI1,16;"},  // U+9D1F
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+9D20
@@ -560,7 +560,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DE6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9DE7
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "21", "HUA2,21;"},  // U+9DE8
-    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "22", "BI4,22;"},  // U+9DE9
+    {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "23", "BI4,23;"},  // U+9DE9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+9DEA
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9DEB
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "22", "HUANG2,22;"},  // U+9DEC
@@ -572,7 +572,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "23", "JIU4,23;"},  // U+9DF2
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "23", "XIAN2,23;"},  // U+9DF3
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "23", "XIAN2,23;"},  // U+9DF4
-    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "23", "TU2,23;"},  // U+9DF5
+    {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "22", "TU2,22;"},  // U+9DF5
     {L"m\u01CEi", L"M\u01CEi", L"M\u01CDI", L"\u3107\u311E\u02C7", "23", "MAI3,23;"},  // U+9DF6
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "23", "ZUN1,23;"},  // U+9DF7
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "23", "YU4,23;"},  // U+9DF8
@@ -611,7 +611,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "28", "YUE4,28;"},  // U+9E19
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "28", "YING1,28;"},  // U+9E1A
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "28", "GUAN4,28;"},  // U+9E1B
-    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "29", "QU2,29;"},  // U+9E1C
+    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "29", "XU1,29;"},  // U+9E1C
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "30", "LI2,30;"},  // U+9E1D
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "30", "LUAN2,30;"},  // U+9E1E
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "5", "NIAO3,05;"},  // U+9E1F
@@ -694,7 +694,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+9E6C
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "18", "LU4,18;"},  // U+9E6D
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "18", "HUAN2,18;"},  // U+9E6E
-    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "18", "ZHAN1,18;"},  // U+9E6F
+    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "24", "ZHAN1,24;"},  // U+9E6F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+9E70
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "18", "HU4,18;"},  // U+9E71
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "18", "MENG2,18;"},  // U+9E72
@@ -867,7 +867,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "21", "PI2,21;"},  // U+9F19
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "21", "CHANG1,21;"},  // U+9F1A
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "21", "GAO1,21;"},  // U+9F1B
-    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "23", "QI4,23;"},  // U+9F1C
+    {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "22", "QI4,22;"},  // U+9F1C
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "25", "YUAN1,25;"},  // U+9F1D
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "24", "TANG1,24;"},  // U+9F1E
     {L"t\u0113ng", L"T\u0113ng", L"T\u0112NG", L"\u310A\u3125", "25", "TENG1,25;"},  // U+9F1F
@@ -951,7 +951,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "23", "CHU3,23;"},  // U+9F6D
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "23", "YI3,23;"},  // U+9F6E
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "23", "NI2,23;"},  // U+9F6F
-    {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "23", "CE4,23;"},  // U+9F70
+    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "23", "ZE2,23;"},  // U+9F70
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "23", "ZOU1,23;"},  // U+9F71
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "24", "QU3,24;"},  // U+9F72
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "24", "YUN3,24;"},  // U+9F73

@@ -101,6 +101,8 @@ UNIHAN = {
     0x4E72: {"kRSUnicode": "102.17", "kTotalStrokes": "20", "kIRG_GSource": "G0-0003"},
     0x4E73: {"kRSUnicode": "102.17", "kTotalStrokes": "20", "kIRG_JSource": "J0-0004"},
     0x4E74: {"kRSUnicode": "102.2", "kTotalStrokes": "7"},
+    # Its tones trade: the figure stated first is met, although meeting the other one would move nothing.
+    0x4E80: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
 }
 
 # The characters readers know, whatever the frequency sources say.
@@ -168,6 +170,8 @@ FREQUENCY = "\n".join([
     "stat\tU+4E6C..U+4E6C\ttone4\t1\tfixture",
     "stat\tU+4E70..U+4E72\tstrokes-hist\t6:2,22:1\tfixture",
     "stat\tU+4E73..U+4E73\tstrokes-hist\t22:1\tfixture",
+    "stat\tU+4E80..U+4E80\ttone4\t1\tfixture",
+    "stat\tU+4E80..U+4E80\ttone1\t1\tfixture",
     "",
 ])
 
@@ -237,6 +241,31 @@ class EverydayReadingTest(unittest.TestCase):
         for cp, expected in want.items():
             self.assertEqual(rules.everyday(cp), expected, "U+%04X" % cp)
         self.assertEqual(rules.considered(0x4E00), ["nà"])
+
+    def test_each_source_ranks_its_own_characters_and_a_form_takes_its_rank(self):
+        def han(simplified=(), traditional=()):
+            h = reading_unihan.Han()
+            h.simplified, h.traditional = list(simplified), list(traditional)
+            return h
+
+        rules = self.rules({cp: han() for cp in range(0x4E00, 0x4E08)}, reading_sources.Sources())
+        # The published ranking lists three characters; U+4E03 is the traditional form of the first one, the
+        # vocabulary counts U+4E05, whose simplified form is U+4E06.
+        rules.unihan[0x4E03].simplified = [0x4E00]
+        rules.unihan[0x4E06].traditional = [0x4E05]
+        rules.published = {0x4E00: 100, 0x4E01: 50, 0x4E02: 10}
+        rules.sources.essay = {0x4E05: 7, 0x4E07: 3}
+        top = reading_frequency.TOP_RANKED
+        reading_frequency.TOP_RANKED = 2
+        try:
+            ranked = rules._ranked()
+        finally:
+            reading_frequency.TOP_RANKED = top
+        published = "the published character ranking (ranked.txt)"
+        vocabulary = "the input method's vocabulary"
+        # A form takes the rank of the character it stands for and never pushes a ranked one out.
+        self.assertEqual(ranked, {0x4E00: (published, 1), 0x4E03: (published, 1), 0x4E01: (published, 2),
+                                  0x4E05: (vocabulary, 1), 0x4E06: (vocabulary, 1), 0x4E07: (vocabulary, 2)})
 
     @unittest.skipUnless(os.path.exists("/usr/share/unicode/Unihan_Readings.txt.bz2")
                          and os.path.exists(os.path.join(reading_sources.RIME_DIR, reading_sources.ESSAY)),
@@ -333,6 +362,7 @@ class GeneratorTest(unittest.TestCase):
             (0x4E66, ["hè", None, None, "ㄏㄜˋ", None, None], "the rare one moves for the count"),
             (0x4E72, [None, None, None, None, "22", None], "radical and residual strokes of a Chinese glyph"),
             (0x4E73, [None, None, None, None, "20", None], "not of a Japanese one"),
+            (0x4E80, ["gè", None, None, "ㄍㄜˋ", None, None], "of two figures that trade, the one stated first"),
         ]
         for cp, fields, why in cases:
             for k, want in enumerate(fields):
@@ -376,11 +406,16 @@ class GeneratorTest(unittest.TestCase):
                       "dictionary gives is not Unihan's first value", sections["U+4E67"])
         self.assertNotIn("U+4E63", sections)
         notes = {line.split(" ", 1)[0]: line for line in self.choices.splitlines() if line.startswith("U+4E6")}
-        self.assertIn("a common character, it moves to a reading the standard dictionary gives it that has 30% of "
-                      "the uses by its counted uses", notes["U+4E69"])
-        self.assertIn("the published character ranking (ranked.txt) ranks it 2 among the 5000 most used, and it moves "
-                      "only because no candidate outside them meets the figures", notes["U+4E6C"])
+        # A character readers know that moves for a count is named with the figure that forces it.
+        self.assertIn("a common character, it moves to a reading that has 30% of its counted uses; ranked 1 among the "
+                      "5000 most used by the corpus counts; forced by tone1 over U+4E68..U+4E69 is 1 "
+                      "(U4E40-U4E5F.tsv:11 (fixture)): no table meets it while it and the characters readers know "
+                      "that the table keeps at their everyday values keep them", notes["U+4E69"])
+        self.assertIn("ranked 2 among the 5000 most used by the published character ranking (ranked.txt); forced by "
+                      "tone4 over U+4E6C..U+4E6C is 1 (U4E40-U4E5F.tsv:13 (fixture)): no table meets it while",
+                      notes["U+4E6C"])
         self.assertNotIn("ranked.txt", notes["U+4E6B"])
+        self.assertNotIn("forced by", notes["U+4E6B"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
@@ -391,8 +426,13 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Required figures, complete lists and bounds: 21; the table meets 17, and 4 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 23; the table meets 18, and 5 cannot be met",
                       self.choices)
+        traded = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
+                  and "tone1 over U+4E80..U+4E80 is 1, the table gives 0" in line]
+        self.assertEqual(len(traded), 1, self.choices)
+        self.assertIn("no choice among the candidates meets it together with tone4 over U+4E80..U+4E80 is 1 "
+                      "(U4E40-U4E5F.tsv:16 (fixture)), which is stated first and met", traded[0])
         kept = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
                 and "tone4 over U+4E44..U+4E44 is 1, the table gives 0" in line]
         self.assertEqual(len(kept), 1, self.choices)
@@ -401,11 +441,11 @@ class GeneratorTest(unittest.TestCase):
                       "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
         self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
         self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
-        self.assertIn("Records moved off their everyday value: 21, 11 of them only to meet a required count or group "
+        self.assertIn("Records moved off their everyday value: 22, 12 of them only to meet a required count or group "
                       "figure; 4 of them are common characters (with corpus counts or an everyday input-method "
                       "weight), 1 moved only for a count.", self.choices)
         self.assertIn("for a list, bound or departure / only for a count: common 3 / 1, everyday 0 / 0, frequent "
-                      "0 / 1, rare 7 / 9.", self.choices)
+                      "0 / 1, rare 7 / 10.", self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
         out = os.path.join(self.tmp.name, "out")
