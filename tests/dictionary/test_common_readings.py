@@ -5,11 +5,15 @@ tables weigh it as one readers meet every day (reading_sources.EVERYDAY_WEIGHT):
 character is used, never which syllable it reads. Unless the stated values fix its reading, a counted character's
 pinyin carries at least a tenth of its uses (a toned reading also counts the uses of its syllable in the neutral
 tone, the same reading weakened in compounds), and an uncounted one reads the dictionaries' first reading (read
-here from Unihan's dictionary fields anew); unless it is stated or named as departing, its zhuyin is the standard
-spelling of its pinyin. The only exceptions are records whose complete lists forbid those readings; the
-generator's report names each of them. A count moves a common character only to a reading that carries at least
-30 % of its counted uses (an uncounted one never), and never its stroke count: that is Unihan's first unless a
-stated value or a complete stroke list fixes it.
+here from Unihan's dictionary fields anew). Where the current standard dictionary (kTGHZ2013) gives the character
+or, lacking it, its simplified or semantic variant, only the readings it gives are considered and the uses are
+those of their syllables (the counts of 著 zhe belong to 着); an uncounted character reads one of them. Unless it
+is stated or named as departing, its zhuyin is the standard spelling of its pinyin. The only exceptions are
+records whose complete lists forbid those readings; the generator's report names each of them. A count moves a
+common character only to a reading that carries at least 30 % of its counted uses (an uncounted one: a reading
+the standard gives with 30 % of the shares the input-method tables state or of its words), only where the report
+names the required figure over its ranges that forced it, and never its stroke count: that is Unihan's first
+unless a stated value or a complete stroke list fixes it.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database or the input-method tables are not
 installed, and fails instead where the environment says it runs in CI (CI=true)."""
@@ -92,10 +96,12 @@ def uses(counts, pinyin):
     return counts.get(parts, 0) + (counts.get((parts[0], 5), 0) if parts[1] != 5 else 0)
 
 
-def count_move_faults(lines, pinlu):
+def count_move_faults(lines, pinlu, stats):
     """The lines of the generator's report that move a common or everyday character only to meet a count, where
-    the move is not to a pinyin with COUNT_MOVE_SHARE per cent of its counted uses (an uncounted character, or a
-    move of its stroke count or zhuyin alone, never qualifies)."""
+    the move is not to a pinyin with COUNT_MOVE_SHARE per cent of its counted uses (an uncounted character: of the
+    shares the input-method tables state or of its words, among the readings the standard dictionary gives; a move
+    of its stroke count or zhuyin alone never qualifies), or where the line does not name the required figure
+    stated over its ranges that forced it (stats: the statements' stat lines)."""
     out, inside = [], False
     for line in lines:
         line = line.rstrip("\n")
@@ -109,8 +115,11 @@ def count_move_faults(lines, pinlu):
         total = sum(counts.values())
         shared = re.search(r"the standard dictionary gives it that has (\d+)% of the uses by the (shares|word)", line)
         if m and not total and shared and int(shared.group(1)) >= COUNT_MOVE_SHARE:
-            continue  # uncounted: a reading the standard gives with 30 % of the stated shares or the words
-        if not m or not total or uses(counts, m.group(2)) * 100 < COUNT_MOVE_SHARE * total:
+            pass  # uncounted: a reading the standard gives with 30 % of the stated shares or the words
+        elif not m or not total or uses(counts, m.group(2)) * 100 < COUNT_MOVE_SHARE * total:
+            out.append(line)
+            continue
+        if dictionaries.forcing_faults(int(m.group(1), 16), line, stats):
             out.append(line)
     return out
 
@@ -135,10 +144,13 @@ def named_in_report(path):
         return {int(line[2:6], 16) for line in f if re.match(r"^U\+[0-9A-F]{4} ", line)}
 
 
-def faults(table, pinlu, fields, data, named, sources=None, variants=None):
-    """The common records that read against their counts or, uncounted, against the dictionaries' first reading,
-    as text. fields: cp -> {Unihan dictionary field: [readings]}; sources: the input-method tables, which only
-    make a character everyday (None: counted characters only)."""
+def faults(table, pinlu, fields, data, named, sources=None, variants=None, counted=()):
+    """The common records that read against their counts or, uncounted, against the readings the standard
+    dictionary gives (the dictionaries' first reading where it gives none), as text. fields: cp -> {Unihan
+    dictionary field: [readings]}; named: the records the report names; counted: those it names as moved only
+    for a count; sources: the input-method tables, which only make a character everyday (None: counted characters
+    only); variants: Unihan's simplified and semantic variants, whose standard readings stand for a character's
+    where the standard dictionary lacks it."""
     sources = sources or reading_sources.Sources()
     stated = {cp for cp, field, _, _ in data.values if field in (0, 1, 2, 5)}
     zhuyin_stated = {cp for cp, field, _, _ in data.values if field == 3} | {cp for cp, _, _ in data.departs}
@@ -165,16 +177,16 @@ def faults(table, pinlu, fields, data, named, sources=None, variants=None):
             whole = counts
             kept = {rr.split_pinyin(r) for r in standard if rr.split_pinyin(r)}
             counts = {k: n for k, n in counts.items() if k in kept or (k[1] == 5 and any(k[0] == s for s, _ in kept))}
-            # A count may move it to a reading with 30 % of all its counted uses (框 kuāng).
-            given = set(standard) | {rr.place_mark(s, t) if t != 5 else s for s, t in whole
-                                     if uses(whole, rr.place_mark(s, t) if t != 5 else s) * 100
-                                     >= COUNT_MOVE_SHARE * sum(whole.values())}
+            given = set(standard)
+            if cp in counted:
+                # A count may move it to another reading with 30 % of all its counted uses (框 kuāng).
+                given |= {rr.place_mark(s, t) if t != 5 else s for s, t in whole
+                          if uses(whole, rr.place_mark(s, t) if t != 5 else s) * 100
+                          >= COUNT_MOVE_SHARE * sum(whole.values())}
         if counts:
             if not standard:
                 given |= {rr.place_mark(s, t) if t != 5 else s for s, t in counts}
             expected = sorted(p for p in given if real_share(counts, p) or (standard and p not in standard))
-            if standard and not any(uses(counts, p) for p in standard):
-                expected = sorted(set(expected) | set(standard))  # the standard's tone is not the counted one
             what = "readings with a real share of the counted uses"
         elif standard:
             expected = sorted(standard)
@@ -265,21 +277,38 @@ class CommonReadingsTest(unittest.TestCase):
         self.assertEqual(stroke_faults(table, strokes, data, {0x4E00, 0x4E01, 0x4E03}), [])
 
         pinlu = {0x9577: {("zhang", 3): 1879, ("chang", 2): 1179}, 0x4E4E: {("hu", 2): 71, ("hu", 1): 29},
-                 0x5011: {("men", 5): 14950}}
+                 0x5011: {("men", 5): 14950}, 0x9576: {("zhang", 3): 60, ("chang", 2): 40}}
+        stats = [(explicit_values.Ranges([(0x9518, 0x957B)]), "tone3", "13", None),
+                 (explicit_values.Ranges([(0x4E00, 0x9FA5)]), "tone3", "4000", None)]
+        forced = "; forced by tone3 over U+9518..U+957B is 13 (f.tsv:1 (tag)): no table meets it while it keeps them"
         report = [
             "## Records moved off their everyday value to obey a complete list, a bound or a stated departure (1)",
             "U+5011 pinyin 'mén' (Unihan) instead of 'men' to obey the neutral list [common: 14950 uses counted]",
             "## Records moved off their everyday value only to meet a required count or group figure (4)",
-            "U+9577 pinyin 'cháng' (Unihan) instead of 'zhǎng' to meet the required figures of its ranges "
-            "[common: 3058 uses counted (zhǎng 1879 cháng 1179)]",
-            "U+4E4E pinyin 'hū' (Unihan) instead of 'hú' to meet the required figures [common: 100 uses counted]",
+            "U+9577 pinyin 'cháng' (Unihan) instead of 'zhǎng' to meet the required figures of its ranges%s "
+            "[common: 3058 uses counted (zhǎng 1879 cháng 1179)]" % forced,
+            "U+9576 pinyin 'cháng' (Unihan) instead of 'zhǎng' to meet the required figures of its ranges "
+            "[common: 100 uses counted (zhǎng 60 cháng 40)]",
+            "U+4E4E pinyin 'hū' (Unihan) instead of 'hú' to meet the required figures%s [common: 100 uses counted]"
+            % forced.replace("U+9518..U+957B is 13", "U+4E00..U+9FA5 is 4000"),
             "U+4E87 stroke count 3 instead of 2 to meet the required figures of its ranges [rare]",
-            "U+5575 pinyin 'bō' instead of 'bo' to meet the required figures [everyday: input-method weight 792]",
+            "U+5575 pinyin 'bō' instead of 'bo' to meet the required figures%s [everyday: input-method weight 792]"
+            % forced.replace("U+9518..U+957B is 13", "U+4E00..U+9FA5 is 4000"),
+            "U+5576 pinyin 'bō' instead of 'bo' to meet the required figures; a common character, it moves to a "
+            "reading the standard dictionary gives it that has 40%% of the uses by the shares the input-method "
+            "tables state%s [everyday: input-method weight 792]" % forced.replace("U+9518..U+957B is 13",
+                                                                                  "U+4E00..U+9FA5 is 4000"),
+            "U+5577 pinyin 'bō' instead of 'bo' to meet the required figures; a common character, it moves to a "
+            "reading the standard dictionary gives it that has 40%% of the uses by the shares the input-method "
+            "tables state%s [everyday: input-method weight 792]" % forced,
             "## Records whose everyday reading by the corpus counts or the current standard dictionary is not",
             "U+7F57 everyday reading luó [common: 30 uses counted]",
         ]
-        # cháng has 39 % of 長's uses; hū 29 % of its character's; an everyday character without counts never moves.
-        self.assertEqual([line[:6] for line in count_move_faults(report, pinlu)], ["U+4E4E", "U+5575"])
+        # cháng has 39 % of 長's uses, and a figure over its ranges forced it; U+9576 names none; hū has 29 % of its
+        # character's uses; an everyday character without counts moves only to a reading the standard gives with
+        # 30 % of the stated shares or words, and U+5577 names a figure over ranges without it.
+        self.assertEqual([line[:6] for line in count_move_faults(report, pinlu, stats)],
+                         ["U+9576", "U+4E4E", "U+5575", "U+5577"])
 
     @unittest.skipUnless(all(os.path.exists(p) for p in DATA), "the Unicode Han database or the input-method "
                          "tables are not installed")
@@ -289,14 +318,16 @@ class CommonReadingsTest(unittest.TestCase):
         pinlu = load_counts(UNIHAN_READINGS)
         sources = reading_sources.load()
         variants = dictionaries.unihan_values(dictionaries.UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant"})
+        with open(CHOICES, encoding="utf-8") as f:
+            choices = f.read()
         found = faults(table, pinlu, dictionaries.load_dictionaries(UNIHAN_READINGS), data,
-                       named_in_report(CHOICES), sources, variants)
+                       named_in_report(CHOICES), sources, variants, dictionaries.count_lines(choices)[0])
         self.assertEqual(found, [], "\n".join(found))
-        # A count moves no common character's stroke count, and its reading only to one with 30 % of its uses.
+        # A count moves no common character's stroke count, and its reading only to one with 30 % of its uses,
+        # where a figure named in the report forces it.
         common = set(pinlu) | {cp for cp in sources.weights if sources.everyday(cp)}
         moved = stroke_faults(table, load_strokes(UNIHAN_STROKES), data, common)
-        with open(CHOICES, encoding="utf-8") as f:
-            moved += count_move_faults(f, pinlu)
+        moved += count_move_faults(choices.splitlines(), pinlu, data.stats)
         self.assertEqual(moved, [], "\n".join(moved))
         for char, pinyin in EXPECTED:
             record = table[ord(char)]

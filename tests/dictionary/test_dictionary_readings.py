@@ -10,13 +10,14 @@ This check shares no rule with the generator. For each record whose reading no s
     names the evidence that put another first or the list, bound, departure or count that moved it;
   * a common, everyday or frequent character (corpus counts; an input-method weight of 50 or more; a kFrequency
     or kGradeLevel) reads a reading that its words in the input-method tables or the standard dictionary give
-    it, where they give any, unless choices.txt names the complete list that forced another;
+    it, where they give any, unless choices.txt names the complete list that forced another or, for a move only
+    for a count, the required figure stated over its ranges that forced it;
   * the characters the published ranking (dictionary/data/ranked.txt) puts among its 5,000 most used that the
     table moves off their everyday values only for a count are exactly those choices.txt names so, each with the
-    figure that forced it. The everyday values are worked out here anew: the pinyin among the readings the
-    standard gives (or Unihan's) by the corpus counts, then the shares the input-method tables state, then
-    their words weighted by the vocabulary's counts, then Unihan's order; Unihan's first stroke count; the
-    standard zhuyin.
+    required figure stated over its ranges that forced it. The everyday values are worked out here anew: the
+    pinyin among the readings the standard gives (or Unihan's) by the corpus counts, then the shares the
+    input-method tables state, then their words weighted by the vocabulary's counts, then Unihan's order;
+    Unihan's first stroke count; the standard zhuyin.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
 environment says it runs in CI (CI=true)."""
@@ -304,10 +305,30 @@ def count_lines(choices):
     return counted, listed
 
 
-def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, choices):
+# The figures choices.txt names as forcing a character readers know off its everyday values, and each of them.
+FORCED = re.compile(r"; forced by (.+?): no table meets ")
+FORCING_FIGURE = re.compile(r"([a-z0-9-]+) over (\S+) is (\S+) \(")
+
+
+def forcing_faults(cp, line, stats):
+    """What is wrong with the figures a line of choices.txt names as forcing cp to move: none named, or one that is
+    no required figure stated over ranges that hold cp. stats: the stat lines of the statements, (ranges, name,
+    value, where)."""
+    m = FORCED.search(line)
+    named = FORCING_FIGURE.findall(m.group(1)) if m else []
+    if not named:
+        return ["U+%04X %s: choices.txt does not name the figure that forced it" % (cp, chr(cp))]
+    stated = {(name, str(ranges), value): ranges for ranges, name, value, _ in stats}
+    return ["U+%04X %s: the figure named as forcing it, %s over %s is %s, is %s" % (
+        cp, chr(cp), name, ranges, value, "not stated" if (name, ranges, value) not in stated else
+        "stated over ranges without it") for name, ranges, value in named
+        if cp not in stated.get((name, ranges, value), ())]
+
+
+def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, choices, stats):
     """The characters of ranked whose record leaves its everyday pinyin (everyday: cp -> reading) or Unihan's first
     stroke count only for a count, set against those choices.txt names so: one line per difference, and per named
-    line that does not name the figure that forced it."""
+    line that does not name a required figure over its ranges as the one that forced it."""
     counted, listed = count_lines(choices)
     # Zhuyin that departs though no statement asks it to (the report says "departing in" without "as stated").
     departing = {int(line[2:6], 16) for line in choices.splitlines()
@@ -323,8 +344,8 @@ def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, c
                        % (cp, chr(cp), table[cp][0], table[cp][4]))
         elif cp in counted and not moved:
             out.append("U+%04X %s is named as moved for a count, but keeps its everyday values" % (cp, chr(cp)))
-        elif cp in counted and not re.search(r"it changes [a-z0-9-]+", counted[cp]):
-            out.append("U+%04X %s: choices.txt does not name the figure that moved it" % (cp, chr(cp)))
+        elif cp in counted:
+            out += forcing_faults(cp, counted[cp], stats)
     return out
 
 
@@ -367,7 +388,8 @@ class DictionaryReadingsTest(unittest.TestCase):
             cls.everyday = {cp: everyday_pinyin(cp, cls.dictionaries, cls.variants, cls.ime, counts)
                             for cp in cls.dictionaries if standard_readings(cp, cls.dictionaries, cls.variants)}
         cls.table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
-        cls.stated = stated_records(explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit")))
+        cls.data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
+        cls.stated = stated_records(cls.data)
         with open(CHOICES, encoding="utf-8") as f:
             cls.choices = f.read()
 
@@ -397,7 +419,7 @@ class DictionaryReadingsTest(unittest.TestCase):
                                                          or cp in ranked):
                 continue
             supported = supported_readings(cp, self.dictionaries, self.variants, ime)
-            forced = cp in counted and re.search(r"it changes [a-z0-9-]+", counted[cp])
+            forced = cp in counted and not forcing_faults(cp, counted[cp], self.data.stats)
             if supported and self.table[cp][0] not in supported and not forced:
                 found.append("U+%04X %s reads %r; its words and the standard dictionary give %s"
                              % (cp, chr(cp), self.table[cp][0], " ".join(sorted(supported))))
@@ -410,10 +432,10 @@ class DictionaryReadingsTest(unittest.TestCase):
         everyday = {cp: everyday_pinyin(cp, self.dictionaries, self.variants, self.ime, counts) for cp in ranked}
         strokes = {cp: int(got["kTotalStrokes"].split()[0])
                    for cp, got in unihan_values(UNIHAN_STROKES, {"kTotalStrokes"}).items()}
-        data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
+        data = self.data
         fixed = {cp for cp, field, _, _ in data.values if field in (4, 5)} | {
             cp for _, _, cps, _ in data.stroke_lists for cp in cps}
-        found = count_move_faults(self.table, self.stated, fixed, ranked, everyday, strokes, self.choices)
+        found = count_move_faults(self.table, self.stated, fixed, ranked, everyday, strokes, self.choices, data.stats)
         self.assertEqual(found, [], "\n".join(found))
 
     def test_readings_people_type_are_caught(self):
@@ -428,6 +450,25 @@ class DictionaryReadingsTest(unittest.TestCase):
         got = [line for line in faults(table, self.stated, self.dictionaries, choices, self.variants, self.everyday)
                if line not in before]
         self.assertEqual(sorted(int(line[2:6], 16) for line in got), sorted(TYPED))
+
+    def test_a_count_move_names_a_stated_figure_over_its_ranges(self):
+        ranges, name, value, _ = self.data.stats[0]
+        inside = min(ranges)
+        line = "U+%04X pinyin 'x' instead of 'y' to meet the required figures of its ranges (it changes %s)" % (
+            inside, name)
+        forced = "; forced by %s over %s is %s (f.tsv:1 (tag)): no table meets it while it keeps them" % (
+            name, ranges, value)
+        cases = [
+            (inside, line, ["does not name the figure"]),
+            (inside, line + forced, []),
+            (inside, line + forced.replace(" is %s " % value, " is 9999 "), ["is not stated"]),
+            (inside - 1, line + forced, ["stated over ranges without it"]),
+        ]
+        for cp, text, want in cases:
+            got = forcing_faults(cp, text, self.data.stats)
+            self.assertEqual(len(got), len(want), (text, got))
+            for fault, part in zip(got, want):
+                self.assertIn(part, fault)
 
     def test_a_named_move_or_variant_reading_is_accepted(self):
         fields = {0x4E36: {"kMandarin": ["zhǔ"]}}
