@@ -225,6 +225,28 @@ TEST_F(PoolFaultTest, AUseAfterFreeIsReportedThoughAnObjectOfItsSizeCameSince)
     for (void* p : since) pool::Release(p, 48);
 }
 
+// Given back twice, an object would wait in the quarantine twice and later serve two objects at once: the second
+// release is reported as plain allocation reports a double free, whether the object still waits or its room
+// went back to its block's free list since (4,096 other objects given back after it).
+TEST_F(PoolFaultTest, ADoubleReleaseIsReported)
+{
+    auto* waiting = static_cast<unsigned char*>(pool::Allocate(48));
+    pool::Release(waiting, 48);
+    EXPECT_DEATH(pool::Release(waiting, 48), "double release of 48 bytes");
+
+    auto* freed = static_cast<unsigned char*>(pool::Allocate(48));
+    pool::Release(freed, 48);
+    std::vector<void*> since;
+    for (int n = 0; n < 5000; ++n) since.push_back(pool::Allocate(48));
+    for (void* p : since) pool::Release(p, 48);
+    for (void* p : since) ASSERT_NE(p, freed) << "the freed object's room serves another";
+    EXPECT_DEATH(pool::Release(freed, 48), "double release of 48 bytes");
+
+    auto* piece = static_cast<unsigned char*>(pool::Cut(64, pool::Use::Output));
+    pool::Uncut(piece, 64);
+    EXPECT_DEATH(pool::Uncut(piece, 64), "double release of 64 bytes");
+}
+
 TEST_F(PoolFaultTest, AWritePastTheSizeAskedIsReportedInsideTheRounding)
 {
     for (const std::size_t size : {std::size_t(20), std::size_t(33), std::size_t(5000)}) {

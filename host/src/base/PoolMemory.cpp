@@ -417,6 +417,7 @@ void Release(void* p, std::size_t size) noexcept
         return;
     }
     const std::lock_guard<std::mutex> hold(gClassLock);
+    CheckNotReleased(p, size, "pool");
     Poison(p, size);
     if constexpr (kPoisoning) gQuarantine.Add(p, size);
     else FreeObject(p, size);
@@ -436,6 +437,7 @@ void Uncut(void* p, std::size_t bytes) noexcept
     if (const Peer* peer = CutPeer()) return peer->release(p, bytes);
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     if (at % kBlock == 0) return GiveOwn(p, bytes, false);  // cut storage never starts a block: its head does
+    CheckNotReleased(p, bytes, "pool");
     Poison(p, bytes);
     Drop(reinterpret_cast<CutHead*>(at & ~(kBlock - 1)));
 }

@@ -18,12 +18,13 @@
 //   a run makes together and hands out together; a block goes back when the last storage cut from it is freed
 //   and no thread cuts from it any more. Storage of half a block or more has a region of its own. A run that
 //   knows about how much it holds asks for smaller blocks (CuttingRun).
-// Memory may be given back on any thread. Under AddressSanitizer the pool is the same but for three things, so
+// Memory may be given back on any thread. Under AddressSanitizer the pool is the same but for four things, so
 // that it reports what plain allocation would: only the bytes asked for are usable (not the rounding up to 16);
-// a poisoned gap follows every object and every piece of cut storage; and an object given back waits in a
-// bounded quarantine (the last 4,096 objects or 1 MiB given back; emptied by Trim, or when the system refuses a
-// block) before its room serves another. What the pool holds free is poisoned, so that a use after free or past
-// an object's end is reported. When the system refuses memory, Allocate and Cut throw std::bad_alloc and the pool
+// a poisoned gap follows every object and every piece of cut storage; an object given back waits in a bounded
+// quarantine (the last 4,096 objects or 1 MiB given back; emptied by Trim, or when the system refuses a block)
+// before its room serves another; and giving back an object or a piece of storage that is free already stops
+// the program with a report (it would otherwise serve two objects at once later). What the pool holds free is
+// poisoned, so that a use after free or past an object's end is reported. When the system refuses memory, Allocate and Cut throw std::bad_alloc and the pool
 // is as it was.
 #include <cstddef>
 #include <new>

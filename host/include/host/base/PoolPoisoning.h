@@ -15,7 +15,11 @@
 
 #ifdef HOST_POOL_POISONING
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace host::pool {
@@ -36,6 +40,16 @@ inline bool Poisoned(const void* p, std::size_t bytes)
 }
 inline void AddRootRegion(const void* p, std::size_t bytes) { __lsan_register_root_region(p, bytes); }
 inline void RemoveRootRegion(const void* p, std::size_t bytes) { __lsan_unregister_root_region(p, bytes); }
+// Stops the program when the memory at `p`, about to be given back, is free already (poisoned: it was given back
+// before), with a report of where, as the sanitizer reports a double free of the heap's: queued again, it would
+// later serve two objects at once.
+inline void CheckNotReleased(const void* p, std::size_t bytes, const char* pool)
+{
+    if (!__asan_address_is_poisoned(p)) return;
+    std::fprintf(stderr, "ERROR: %s: attempting double release of %zu bytes at %p\n", pool, bytes, p);
+    __sanitizer_print_stack_trace();
+    std::abort();
+}
 #else
 inline constexpr bool kPoisoning = false;
 inline constexpr std::size_t kPoisonedGap = 0;
@@ -44,6 +58,7 @@ inline void Unpoison(const void*, std::size_t) {}
 inline bool Poisoned(const void*, std::size_t) { return false; }
 inline void AddRootRegion(const void*, std::size_t) {}
 inline void RemoveRootRegion(const void*, std::size_t) {}
+inline void CheckNotReleased(const void*, std::size_t, const char*) {}
 #endif
 
 }  // namespace host::pool
