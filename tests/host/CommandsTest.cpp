@@ -20,6 +20,7 @@
 #include "host/document/IKeyValueData.h"
 #include "host/document/IPageItemUtils.h"
 #include "host/document/ITextModel.h"
+#include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
 #include "host/styles/ITextAttributes.h"
 
@@ -563,6 +564,8 @@ TEST_F(CommandsTest, WhatChangesOnlyAFewCharactersOrOneFieldRecordsAStep)
 {
     const UID longFrame = docs.AddTextFrame(1, PMRect(10, 200, 290, 390), std::string(6000, 'a') + "\r" + std::string(6000, 'b'));
     InterfacePtr<ITextModel> text(db, docs.StoryOf(longFrame), IID_ITEXTMODEL);
+    InterfacePtr<IVerticalStory> direction(db, docs.StoryOf(longFrame), UseDefaultIID());
+    ASSERT_TRUE(direction);
     host::doc::Document& doc = *host::doc::AsDocument(db);
     const struct {
         const char* name;
@@ -590,6 +593,8 @@ TEST_F(CommandsTest, WhatChangesOnlyAFewCharactersOrOneFieldRecordsAStep)
         {"the draw order of an adornment", [&] { doc.Edit(oval).EditData().adornments.front().second = 2; }},
         {"the state of a plug-in's persistent implementation",
          [&] { doc.Edit(oval).EditData().persist[0x7F0102] = {1, 2, 4}; }},
+        // A flag of the story record and nothing else: the command's whole change.
+        {"the direction of a story", [&] { ASSERT_EQ(direction->SetVertical(kTrue), kSuccess); }},
     };
     {
         // The oval's adornment and plug-in state before every case.
@@ -613,6 +618,9 @@ TEST_F(CommandsTest, WhatChangesOnlyAFewCharactersOrOneFieldRecordsAStep)
     // A lone command alike.
     ASSERT_EQ(SetPointSize(text.get(), 100, 10, 14), kSuccess);
     EXPECT_EQ(docs.History().size(), history.size() + 1);
+    ASSERT_EQ(direction->SetVertical(kTrue), kSuccess);
+    EXPECT_EQ(docs.History().size(), history.size() + 2);
+    EXPECT_EQ(docs.History().back(), "Text Direction");
 }
 
 TEST_F(CommandsTest, RollbackThatChangesTheSelectionTellsTheSelectionListeners)

@@ -33,30 +33,6 @@ const RecordPart& RecordPart::Empty()
     return empty;
 }
 
-bool SameContent(const Record& a, const Record& b)
-{
-    if (&a == &b) return true;
-    // The fields that cost nothing to compare first, the lists after them, the parts of other kinds last (a
-    // part shared by both is the same part).
-    const bool plain = a.cls == b.cls && a.kind == b.kind && a.locked == b.locked && a.visible == b.visible &&
-                       a.vertical == b.vertical && a.parent == b.parent && a.objectStyle == b.objectStyle &&
-                       a.matrix == b.matrix && a.bounds == b.bounds && a.strokeWeight == b.strokeWeight &&
-                       a.story == b.story && a.columns == b.columns && a.gutter == b.gutter &&
-                       a.text.size() == b.text.size() && a.children.size() == b.children.size() &&
-                       a.strands.size() == b.strands.size() && a.name == b.name && a.fill == b.fill &&
-                       a.stroke == b.stroke;
-    if (!plain) return false;
-    if (!(a.paths == b.paths) || !(a.children == b.children) || !(a.frames == b.frames) || !(a.tables == b.tables)) return false;
-    if (!(a.threads == b.threads) || !(a.notes == b.notes) || !(a.anchors == b.anchors)) return false;
-    // The text before the runs: an edit of the text most often leaves the runs as they were (rebuilt in nodes of
-    // their own), and the text tells it at its first change.
-    if (!(a.text == b.text)) return false;
-    for (auto i = a.strands.begin(), j = b.strands.begin(); i != a.strands.end(); ++i, ++j) {
-        if (i->first != j->first || !(i->second == j->second)) return false;
-    }
-    return (&a.Extra() == &b.Extra() || a.Extra() == b.Extra()) && (&a.Data() == &b.Data() || a.Data() == b.Data());
-}
-
 const char* KindName(Kind kind)
 {
     switch (kind) {

@@ -503,6 +503,29 @@ struct ItemPart {
     friend bool operator==(const ItemPart&, const ItemPart&) = default;
 };
 
+// A part of a record that only some records carry, shared between copies of the record until one of them writes
+// to it. Reading a record without one reads the empty part; two parts compare by what they hold (a part shared
+// by both is the same part).
+template <class Part>
+class SharedPart {
+public:
+    const Part& Get() const { return fPart ? *fPart : Part::Empty(); }
+    // The part to write to: made, or copied first while another record still shares it.
+    Part& Edit()
+    {
+        if (!fPart) fPart = std::allocate_shared<Part>(pool::Allocator<Part>());
+        else if (fPart.use_count() > 1) fPart = std::allocate_shared<Part>(pool::Allocator<Part>(), *fPart);
+        return *fPart;
+    }
+    friend bool operator==(const SharedPart& a, const SharedPart& b)
+    {
+        return a.fPart == b.fPart || a.Get() == b.Get();
+    }
+
+private:
+    std::shared_ptr<Part> fPart;
+};
+
 struct Record {
     ClassID cls;
     Kind kind = Kind::PageItem;
@@ -548,29 +571,26 @@ struct Record {
     // The fields of the other kinds: read through Extra() (the empty part when the record has none), written
     // through EditExtra(), which makes the part, or copies it first while another record (a copy kept by a
     // state) still shares it.
-    const RecordPart& Extra() const { return fPart ? *fPart : RecordPart::Empty(); }
-    RecordPart& EditExtra() { return EditShared(fPart); }
+    const RecordPart& Extra() const { return fPart.Get(); }
+    RecordPart& EditExtra() { return fPart.Edit(); }
     // A page item's adornments, keyed data and plug-in state, read and written the same way.
-    const ItemPart& Data() const { return fData ? *fData : ItemPart::Empty(); }
-    ItemPart& EditData() { return EditShared(fData); }
+    const ItemPart& Data() const { return fData.Get(); }
+    ItemPart& EditData() { return fData.Edit(); }
+
+    // Every field, in the order declared (the parts of other kinds last): a field added later is compared with
+    // the others, so that a command that changes only it is not taken for one that changed nothing. Text, runs,
+    // threads, marker lists and long ID lists are compared by their shared nodes first, so that a record compared
+    // with a copy of itself that was edited (and edited back) costs the edit, not the record's size.
+    friend bool operator==(const Record&, const Record&) = default;
 
 private:
-    template <class Part>
-    static Part& EditShared(std::shared_ptr<Part>& part)
-    {
-        if (!part) part = std::allocate_shared<Part>(pool::Allocator<Part>());
-        else if (part.use_count() > 1) part = std::allocate_shared<Part>(pool::Allocator<Part>(), *part);
-        return *part;
-    }
-    std::shared_ptr<RecordPart> fPart;
-    std::shared_ptr<ItemPart> fData;
+    SharedPart<RecordPart> fPart;
+    SharedPart<ItemPart> fData;
 };
 
-// Whether two records hold the same content, field by field: what the document's file holds of them (the
-// parts of other kinds, adornments, keyed data and plug-in state included). Text, runs, threads, marker lists
-// and long child lists are compared by their shared nodes first, so that a record compared with a copy of
-// itself that was edited (and edited back) costs the edit, not the record's size.
-bool SameContent(const Record& a, const Record& b);
+// Whether two records hold the same content: what the document's file holds of them (the parts of other kinds,
+// adornments, keyed data and plug-in state included).
+inline bool SameContent(const Record& a, const Record& b) { return &a == &b || a == b; }
 
 // A new record (default, or a copy of one), in the records' own memory.
 template <class... Args>
