@@ -235,19 +235,60 @@ private:
     };
     struct NoLineage {};
     static constexpr bool kLineage = LeafLineage<T>::kKept;
-    struct Leaf : Node {
+    // A leaf's elements are its own: read through Items(), written only by Write and CopyFrom, which keep its
+    // lineage. No edit in place can leave the lineage saying less than was written (a comparison that trusts it
+    // would pass over the difference).
+    class Leaf : public Node {
+    public:
         [[no_unique_address]] std::conditional_t<LeafListing<T>::kListed, Listing, NoListing> listing;
-        [[no_unique_address]] std::conditional_t<kLineage, Lineage, NoLineage> lineage;
-        // Left uninitialised: a leaf is filled (copied into) right after it is made.
-        union {
-            T items[kLeafMax];
-        };
-        Leaf() {}
+        // A new leaf's contents get a version of their own.
+        Leaf()
+        {
+            if constexpr (kLineage) fLineage.version = persistent_detail::NewLeafVersion();
+        }
+        const T* Items() const { return fItems; }
+        const auto& LineageOf() const { return fLineage; }
+        // Replaces elements [pos, pos + erase) by data[0, n), which lies outside this leaf; the elements after
+        // them move when the length changes. The count and measure are the caller's to set.
+        [[gnu::always_inline]] void Write(std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+        {
+            const std::size_t tail = this->n - pos - erase;
+            if (n != erase && tail > 0) {
+                std::memmove(static_cast<void*>(fItems + pos + n), fItems + pos + erase, tail * sizeof(T));
+            }
+            persistent_detail::CopyElements(fItems + pos, data, n);
+            this->n = static_cast<uint16_t>(this->n - erase + n);
+            if constexpr (kLineage) {
+                fLineage.version = persistent_detail::NewLeafVersion();
+                if (n != erase) {
+                    fLineage.origin = 0;
+                } else if (n > 0) {
+                    fLineage.from = std::min<uint64_t>(fLineage.from, pos);
+                    fLineage.to = std::max<uint64_t>(fLineage.to, pos + n);
+                }
+            }
+        }
+        // Takes the elements, count and measure of `src` into this new leaf, which descends from it.
+        void CopyFrom(const Leaf& src)
+        {
+            std::copy(src.fItems, src.fItems + src.n, fItems);
+            if constexpr (kLineage) fLineage.origin = src.fLineage.version;
+            this->n = src.n;
+            this->count = src.count;
+            this->measure = src.measure;
+        }
         void Sum()
         {
-            this->measure = SumOf(items, this->n);
+            this->measure = SumOf(fItems, this->n);
             this->count = this->n;
         }
+
+    private:
+        [[no_unique_address]] std::conditional_t<kLineage, Lineage, NoLineage> fLineage;
+        // Left uninitialised: a leaf is filled (written) right after it is made.
+        union {
+            T fItems[kLeafMax];
+        };
     };
     // Memory is handed out in steps of the largest alignment.
     static constexpr std::size_t Steps(std::size_t bytes) { return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t); }
@@ -299,22 +340,7 @@ private:
         auto* leaf = persistent_detail::NewNode<Leaf, Memory>();
         leaf->leaf = true;
         if constexpr (LeafListing<T>::kListed) List(leaf);
-        if constexpr (kLineage) leaf->lineage.version = persistent_detail::NewLeafVersion();
         return leaf;
-    }
-    // A leaf's elements [from, to) were written in place, its length changed when not `sameLength`.
-    static void Wrote(Leaf* leaf, std::size_t from, std::size_t to, bool sameLength)
-    {
-        if constexpr (kLineage) {
-            Lineage& l = leaf->lineage;
-            l.version = persistent_detail::NewLeafVersion();
-            if (!sameLength) {
-                l.origin = 0;
-            } else if (from < to) {
-                l.from = std::min<uint64_t>(l.from, from);
-                l.to = std::max<uint64_t>(l.to, to);
-            }
-        }
     }
     static Listing& ListingOf(void* node) { return static_cast<Leaf*>(static_cast<Node*>(node))->listing; }
     static void List(Leaf* leaf)
@@ -344,12 +370,7 @@ private:
     {
         if (node->leaf) {
             Leaf* copy = NewLeaf();
-            const auto* src = static_cast<const Leaf*>(node);
-            std::copy(src->items, src->items + src->n, copy->items);
-            if constexpr (kLineage) copy->lineage.origin = src->lineage.version;
-            copy->n = src->n;
-            copy->count = src->count;
-            copy->measure = src->measure;
+            copy->CopyFrom(*static_cast<const Leaf*>(node));
             return copy;
         }
         Inner* copy = NewInner();
@@ -401,8 +422,7 @@ private:
         for (std::size_t p = 0; p < pieces; ++p) {
             const std::size_t take = (n - done) / (pieces - p);
             Leaf* leaf = NewLeaf();
-            std::copy(data + done, data + done + take, leaf->items);
-            leaf->n = static_cast<uint16_t>(take);
+            leaf->Write(0, 0, data + done, take);
             leaf->Sum();
             out.emplace_back(leaf);
             done += take;
@@ -458,21 +478,16 @@ private:
             if (size == 0) return;
             if (size <= kLeafMax) {
                 auto* m = static_cast<Leaf*>(Mutable(ref));
-                // The tail moves by n - erase: from its end when it moves right, over itself.
-                if (n > erase) std::move_backward(m->items + at + erase, m->items + m->n, m->items + size);
-                else std::move(m->items + at + erase, m->items + m->n, m->items + at + n);
-                std::copy(data, data + n, m->items + at);
-                Wrote(m, at, at + n, n == erase);
-                m->n = static_cast<uint16_t>(size);
+                m->Write(at, erase, data, n);
                 m->Sum();
                 out.push_back(std::move(ref));
                 return;
             }
             std::vector<T> all;
             all.reserve(size);
-            all.insert(all.end(), leaf->items, leaf->items + at);
+            all.insert(all.end(), leaf->Items(), leaf->Items() + at);
             all.insert(all.end(), data, data + n);
-            all.insert(all.end(), leaf->items + at + erase, leaf->items + leaf->n);
+            all.insert(all.end(), leaf->Items() + at + erase, leaf->Items() + leaf->n);
             MakeLeaves(all.data(), all.size(), out);
             return;
         }
@@ -556,8 +571,8 @@ private:
         if (left->leaf) {
             const auto* l = static_cast<const Leaf*>(left.get());
             const auto* r = static_cast<const Leaf*>(right.get());
-            std::vector<T> all(l->items, l->items + l->n);
-            all.insert(all.end(), r->items, r->items + r->n);
+            std::vector<T> all(l->Items(), l->Items() + l->n);
+            all.insert(all.end(), r->Items(), r->Items() + r->n);
             MakeLeaves(all.data(), all.size(), out);
             return;
         }
@@ -620,7 +635,7 @@ public:
             node = in->child[c].get();
         }
         const auto* leaf = static_cast<const Leaf*>(node);
-        return {leaf->items, leaf->n, start};
+        return {leaf->Items(), leaf->n, start};
     }
     // Levels of inner nodes above the leaves (0: the root is a leaf, or the list is empty).
     std::size_t Height() const
@@ -678,7 +693,7 @@ public:
             node = in->child[c].get();
         }
         const auto* leaf = static_cast<const Leaf*>(node);
-        for (std::size_t k = 0; k < i; ++k) m = m + M::Of(leaf->items[k]);
+        for (std::size_t k = 0; k < i; ++k) m = m + M::Of(leaf->Items()[k]);
         return m;
     }
 
@@ -707,12 +722,12 @@ public:
         }
         const auto* leaf = static_cast<const Leaf*>(node);
         std::size_t c = 0;
-        while (c + 1 < leaf->n && key(m + M::Of(leaf->items[c])) <= k) {
-            m = m + M::Of(leaf->items[c]);
+        while (c + 1 < leaf->n && key(m + M::Of(leaf->Items()[c])) <= k) {
+            m = m + M::Of(leaf->Items()[c]);
             ++c;
         }
         if (before) *before = m;
-        if (leafOut) *leafOut = {leaf->items, leaf->n, index};
+        if (leafOut) *leafOut = {leaf->Items(), leaf->n, index};
         return index + c;
     }
 
@@ -791,13 +806,13 @@ public:
         }
         const auto* leaf = static_cast<const Leaf*>(node);
         const std::size_t c =
-            between(leaf->n, [leaf, &key](std::size_t i) -> int64_t { return key(M::Of(leaf->items[i])); }, [](std::size_t, bool) {})
+            between(leaf->n, [leaf, &key](std::size_t i) -> int64_t { return key(M::Of(leaf->Items()[i])); }, [](std::size_t, bool) {})
                 .first;
         if (place) {
             if (depth == 0) place->parentWidth = 0;
             place->index = index + c;
             place->before = lo;
-            place->leaf = {leaf->items, leaf->n, index};
+            place->leaf = {leaf->Items(), leaf->n, index};
             place->depth = depth;
             place->leafNode = leaf;
         }
@@ -852,12 +867,12 @@ public:
         for (std::size_t d = 0; d < place.depth; ++d) {
             if (place.nodes[d]->refs != 1) return false;
         }
-        T* items = const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode))->items + (at - leaf.start);
+        auto* written = const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode));
         if constexpr (std::equality_comparable<M>) {
-            assert(SumOf(items, n) == SumOf(data, n) && "OverwriteInLeaf: the elements written measure otherwise");
+            assert(SumOf(written->Items() + (at - leaf.start), n) == SumOf(data, n) &&
+                   "OverwriteInLeaf: the elements written measure otherwise");
         }
-        persistent_detail::CopyElements(items, data, n);
-        Wrote(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), at - leaf.start, at - leaf.start + n, true);
+        written->Write(at - leaf.start, n, data, n);
         return true;
     }
 
@@ -876,7 +891,7 @@ public:
             parentWidth = in->n;
             node = in->child[c].get();
         }
-        return node && node->leaf && static_cast<const Leaf*>(node)->items == place.leaf.items && node->n == place.leaf.size &&
+        return node && node->leaf && static_cast<const Leaf*>(node)->Items() == place.leaf.items && node->n == place.leaf.size &&
                start == place.leaf.start && parentWidth == place.parentWidth;
     }
 
@@ -999,17 +1014,14 @@ public:
         void Append(const T* data, std::size_t n)
         {
             if (fOpen && n < kLeafMax - fOpen->n) {  // the common short piece: into the open leaf, which stays open
-                auto* leaf = static_cast<Leaf*>(fOpen.get());
-                std::copy(data, data + n, leaf->items + leaf->n);
-                leaf->n = static_cast<uint16_t>(leaf->n + n);
+                static_cast<Leaf*>(fOpen.get())->Write(fOpen->n, 0, data, n);
                 return;
             }
             while (n > 0) {
                 if (!fOpen) fOpen = Ref(NewLeaf());
                 auto* leaf = static_cast<Leaf*>(fOpen.get());
                 const std::size_t take = std::min<std::size_t>(n, kLeafMax - leaf->n);
-                std::copy(data, data + take, leaf->items + leaf->n);
-                leaf->n = static_cast<uint16_t>(leaf->n + take);
+                leaf->Write(leaf->n, 0, data, take);
                 data += take;
                 n -= take;
                 if (leaf->n == kLeafMax) Close();
@@ -1031,7 +1043,7 @@ public:
                 if (s == 0 && e == leaf->n) {
                     AppendLeaf(ref);
                 } else {
-                    Append(leaf->items + s, e - s);
+                    Append(leaf->Items() + s, e - s);
                 }
                 from = fSourceStart + e;
             }
@@ -1046,7 +1058,7 @@ public:
                 fLeaves.pop_back();
                 fSize -= last->n;
                 const Ref open = std::move(fOpen);
-                Spread(static_cast<const Leaf*>(last.get())->items, last->n, static_cast<const Leaf*>(open.get())->items, open->n);
+                Spread(static_cast<const Leaf*>(last.get())->Items(), last->n, static_cast<const Leaf*>(open.get())->Items(), open->n);
             }
             if (fOpen) Close();
             PersistentSeq out;
@@ -1073,7 +1085,7 @@ public:
                 return;
             }
             const Ref open = std::move(fOpen);
-            Spread(static_cast<const Leaf*>(open.get())->items, open->n, data, n);
+            Spread(static_cast<const Leaf*>(open.get())->Items(), open->n, data, n);
         }
         // With no leaf open: items a then b (together at most two leaves) as one leaf left open, or evenly over
         // two, the first closed and the second left open.
@@ -1098,7 +1110,7 @@ public:
                 fLeaves.push_back(ref);
                 return;
             }
-            Put(leaf->items, leaf->n);
+            Put(leaf->Items(), leaf->n);
         }
         // Finds the leaf of `seq` holding element i.
         void Seek(const PersistentSeq& seq, std::size_t i)
@@ -1155,7 +1167,7 @@ public:
         std::size_t elements = 0;
         for (void* node = live.first; node; node = ListingOf(node).next) {
             const auto* leaf = static_cast<const Leaf*>(static_cast<Node*>(node));
-            visit(static_cast<const T*>(leaf->items), std::size_t{leaf->n});
+            visit(leaf->Items(), std::size_t{leaf->n});
             elements += leaf->n;
         }
         return elements;
@@ -1171,7 +1183,7 @@ private:
         if (node->leaf) {
             const auto* leaf = static_cast<const Leaf*>(node);
             const std::size_t s = std::max(from, start) - start, e = std::min(to, start + leaf->n) - start;
-            if (e > s) f(leaf->items + s, e - s);
+            if (e > s) f(leaf->Items() + s, e - s);
             return;
         }
         const auto* in = static_cast<const Inner*>(node);
@@ -1203,7 +1215,7 @@ private:
         if (node->leaf) {
             const auto* leaf = static_cast<const Leaf*>(node);
             const std::size_t s = std::max(from, start) - start, e = std::min(to, start + leaf->n) - start;
-            return e <= s || f(leaf->items + s, e - s, start + s);
+            return e <= s || f(leaf->Items() + s, e - s, start + s);
         }
         const auto* in = static_cast<const Inner*>(node);
         bool first = true;
@@ -1258,8 +1270,8 @@ private:
                     break;
                 }
                 if (x.node->leaf && y.node->leaf) {
-                    const T* xs = static_cast<const Leaf*>(x.node)->items;
-                    const T* ys = static_cast<const Leaf*>(y.node)->items;
+                    const T* xs = static_cast<const Leaf*>(x.node)->Items();
+                    const T* ys = static_cast<const Leaf*>(y.node)->Items();
                     const std::size_t xn = x.node->n, yn = y.node->n;
                     const std::size_t steps = std::min({xn - xFrom, yn - yFrom, n - q});
                     for (std::size_t k = 0; k < steps; ++k) {
@@ -1283,19 +1295,21 @@ private:
         if (x == y) return true;
         if (x->leaf != y->leaf || x->n != y->n || x->count != y->count) return false;
         if (x->leaf) {
-            const T* xs = static_cast<const Leaf*>(x)->items;
-            const T* ys = static_cast<const Leaf*>(y)->items;
+            const T* xs = static_cast<const Leaf*>(x)->Items();
+            const T* ys = static_cast<const Leaf*>(y)->Items();
             std::size_t i = 0, n = x->n;
             if constexpr (kLineage) {
                 // One leaf copied from the other as it still is: they differ only where the copy was written.
                 const auto* lx = static_cast<const Leaf*>(x);
                 const auto* ly = static_cast<const Leaf*>(y);
-                const Leaf* copy = ly->lineage.origin != 0 && ly->lineage.origin == lx->lineage.version   ? ly
-                                   : lx->lineage.origin != 0 && lx->lineage.origin == ly->lineage.version ? lx
-                                                                                                          : nullptr;
+                const Lineage& kx = lx->LineageOf();
+                const Lineage& ky = ly->LineageOf();
+                const Lineage* copy = ky.origin != 0 && ky.origin == kx.version   ? &ky
+                                      : kx.origin != 0 && kx.origin == ky.version ? &kx
+                                                                                  : nullptr;
                 if (copy) {
-                    const std::size_t from = std::min<std::size_t>(copy->lineage.from, n);
-                    const std::size_t to = std::min<std::size_t>(copy->lineage.to, n);
+                    const std::size_t from = std::min<std::size_t>(copy->from, n);
+                    const std::size_t to = std::min<std::size_t>(copy->to, n);
                     assert(std::equal(xs, xs + from, ys) && (to <= from || std::equal(xs + to, xs + n, ys + to)) &&
                            "Differences: a leaf was written outside what its lineage says");
                     i = from;
@@ -1335,7 +1349,7 @@ private:
             if (height != 0 || node->n == 0) return false;
             const auto* leaf = static_cast<const Leaf*>(node);
             M m{};
-            for (std::size_t i = 0; i < leaf->n; ++i) m = m + M::Of(leaf->items[i]);
+            for (std::size_t i = 0; i < leaf->n; ++i) m = m + M::Of(leaf->Items()[i]);
             return leaf->count == leaf->n && m == leaf->measure;
         }
         if (height == 0 || node->n == 0) return false;
@@ -1428,29 +1442,23 @@ private:
         // Elements read from this very leaf are copied out before it changes under them (a leaf copied above from
         // a shared one leaves the original, and `data` in it, as it was).
         alignas(T) unsigned char own[sizeof(T) * kLeafMax];
-        if (n > 0 && std::less_equal<const T*>()(m->items, data) && std::less<const T*>()(data, m->items + kLeafMax)) {
+        if (n > 0 && std::less_equal<const T*>()(m->Items(), data) && std::less<const T*>()(data, m->Items() + kLeafMax)) {
             persistent_detail::CopyElements(reinterpret_cast<T*>(own), data, n);
             data = reinterpret_cast<const T*>(own);
         }
         bool remeasure = false;
         M removed{}, added{};
         if (!sameMeasure) {
-            removed = SumOf(m->items + pos, erase);
+            removed = SumOf(m->Items() + pos, erase);
             added = SumOf(data, n);
             remeasure = true;
             if constexpr (std::equality_comparable<M>) remeasure = !(removed == added);
         } else if constexpr (std::equality_comparable<M>) {
-            assert(SumOf(m->items + pos, erase) == SumOf(data, n) && "EditLeafOf: the elements written measure otherwise");
+            assert(SumOf(m->Items() + pos, erase) == SumOf(data, n) && "EditLeafOf: the elements written measure otherwise");
         }
-        const std::size_t tail = m->n - pos - erase;
-        if (n != erase && tail > 0) {  // the tail moves only when the edit changes the length
-            std::memmove(static_cast<void*>(m->items + pos + n), m->items + pos + erase, tail * sizeof(T));
-        }
-        persistent_detail::CopyElements(m->items + pos, data, n);
-        Wrote(m, pos, pos + n, n == erase);
-        m->n = static_cast<uint16_t>(m->n - erase + n);
+        m->Write(pos, erase, data, n);
         m->count = m->n;
-        if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->items, m->n); });
+        if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->Items(), m->n); });
         if (n == erase && !remeasure) return;
         const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(erase);
         while (depth-- > 0) {
@@ -1488,15 +1496,14 @@ private:
         }
         const auto* leaf = static_cast<const Leaf*>(in->child[c].get());
         T all[2 * kLeafMax];
-        T* end = std::copy(leaf->items, leaf->items + pos, all);
+        T* end = std::copy(leaf->Items(), leaf->Items() + pos, all);
         end = std::copy(data, data + n, end);
-        end = std::copy(leaf->items + pos + erase, leaf->items + leaf->n, end);
+        end = std::copy(leaf->Items() + pos + erase, leaf->Items() + leaf->n, end);
         const auto total = static_cast<std::size_t>(end - all);
         Ref left(NewLeaf()), right(NewLeaf());
         auto fill = [](Ref& ref, const T* from, std::size_t k) {
             auto* l = static_cast<Leaf*>(ref.get());
-            std::copy(from, from + k, l->items);
-            l->n = static_cast<uint16_t>(k);
+            l->Write(0, 0, from, k);
             l->Sum();
         };
         const std::size_t cut = std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
