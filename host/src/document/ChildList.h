@@ -1,7 +1,8 @@
 #pragma once
-// The ordered children of a record. Few children are a plain vector; past kSmall they move into a persistent
-// sequence, so that copying the record (a kept state shares it) costs O(1) and adding, inserting or removing
-// one child O(log n) however many children the parent holds.
+// The ordered children of a record, and the other lists of UIDs a record holds (a story's frames and tables).
+// Few entries are a plain vector; past kSmall they move into a persistent sequence, so that copying the record
+// (every command that changes it copies it once while a kept state shares it) costs O(1) and adding, inserting
+// or removing one entry O(log n) however many the list holds.
 #include <compare>
 #include <cstddef>
 #include <initializer_list>
@@ -33,11 +34,11 @@ public:
         return *this;
     }
     operator std::vector<UID>() const { return ToVector(); }
-    std::vector<UID> ToVector() const { return fLarge ? fSeq.ToVector() : fSmall; }
+    std::vector<UID> ToVector() const { return Large() ? fSeq.ToVector() : fSmall; }
 
-    std::size_t size() const { return fLarge ? fSeq.size() : fSmall.size(); }
+    std::size_t size() const { return Large() ? fSeq.size() : fSmall.size(); }
     bool empty() const { return size() == 0; }
-    UID operator[](std::size_t i) const { return fLarge ? fSeq[i] : fSmall[i]; }
+    UID operator[](std::size_t i) const { return Large() ? fSeq[i] : fSmall[i]; }
     UID front() const { return (*this)[0]; }
     UID back() const { return (*this)[size() - 1]; }
 
@@ -49,7 +50,7 @@ public:
     };
     Span SpanAt(std::size_t i) const
     {
-        if (!fLarge) return {fSmall.data(), fSmall.size(), 0};
+        if (!Large()) return {fSmall.data(), fSmall.size(), 0};
         const auto chunk = fSeq.Find(i);
         return {chunk.items, chunk.size, chunk.start};
     }
@@ -57,16 +58,27 @@ public:
     void push_back(UID child) { Insert(size(), child); }
     void Insert(std::size_t at, UID child)
     {
-        if (fLarge) {
+        if (Large()) {
             fSeq.Insert(at, child);
             return;
         }
         fSmall.insert(fSmall.begin() + static_cast<std::ptrdiff_t>(at), child);
         if (fSmall.size() > kSmall) Grow();
     }
+    // Replaces entries [at, at + erase) by items[0, n).
+    void Replace(std::size_t at, std::size_t erase, const UID* items, std::size_t n)
+    {
+        if (Large()) {
+            fSeq.Replace(at, erase, items, n);
+            return;
+        }
+        const auto first = fSmall.begin() + static_cast<std::ptrdiff_t>(at);
+        fSmall.insert(fSmall.erase(first, first + static_cast<std::ptrdiff_t>(erase)), items, items + n);
+        if (fSmall.size() > kSmall) Grow();
+    }
     void EraseAt(std::size_t at)
     {
-        if (fLarge) fSeq.Erase(at, 1);
+        if (Large()) fSeq.Erase(at, 1);
         else fSmall.erase(fSmall.begin() + static_cast<std::ptrdiff_t>(at));
     }
     // Removes every occurrence of `child`; the number removed. For many children, Erase(span) below.
@@ -93,7 +105,7 @@ public:
                 if (!gone.contains(items[k])) kept.push_back(items[k]);
             }
         };
-        if (fLarge) fSeq.ForEachChunk(keep);
+        if (Large()) fSeq.ForEachChunk(keep);
         else keep(fSmall.data(), fSmall.size());
         const std::size_t removed = size() - kept.size();
         if (removed > 0) Assign(kept.data(), kept.size());
@@ -103,7 +115,6 @@ public:
     {
         fSmall.clear();
         fSeq.clear();
-        fLarge = false;
     }
     // The index of the first `child` at or after `from`, or -1.
     std::ptrdiff_t IndexOf(UID child, std::size_t from = 0) const
@@ -114,7 +125,7 @@ public:
                 if (items[k] == child) found = static_cast<std::ptrdiff_t>(start + k);
             }
         };
-        if (!fLarge) {
+        if (!Large()) {
             if (from < fSmall.size()) scan(fSmall.data() + from, fSmall.size() - from, from);
             return found;
         }
@@ -197,7 +208,7 @@ public:
 
     friend bool operator==(const ChildList& a, const ChildList& b)
     {
-        if (a.fLarge && b.fLarge) return a.fSeq == b.fSeq;
+        if (a.Large() && b.Large()) return a.fSeq == b.fSeq;
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i] != b[i]) return false;
@@ -211,7 +222,6 @@ private:
         clear();
         if (n > kSmall) {
             fSeq = PersistentSeq<UID>(items, n);
-            fLarge = true;
         } else {
             fSmall.assign(items, items + n);
         }
@@ -221,12 +231,13 @@ private:
         fSeq = PersistentSeq<UID>(fSmall);
         fSmall.clear();
         fSmall.shrink_to_fit();
-        fLarge = true;
     }
 
+    // The large form holds its entries in fSeq (fSmall empty), the small one in fSmall (fSeq empty): a large list
+    // emptied is a small one.
+    bool Large() const { return !fSeq.empty(); }
     std::vector<UID> fSmall;
     PersistentSeq<UID> fSeq;
-    bool fLarge = false;
 };
 
 }  // namespace host::doc

@@ -1343,8 +1343,8 @@ void Document::DeleteItems(const std::vector<UID>& uids)
             if (!rec) continue;
             if (rec->cls == kMultiColumnItemBoss && Get(rec->story)) {
                 const UID story = rec->story;
-                auto frames = Get(story)->frames;
-                std::erase(frames, u);
+                ChildList frames = Get(story)->frames;
+                frames.Erase(u);
                 if (frames.empty()) {
                     auto stories = Root().Extra().stories;
                     std::erase(stories, story);

@@ -556,10 +556,10 @@ struct Record {
     StoryText text;
     ThreadList threads;
     StrandMap strands;
-    std::vector<UID> frames;
+    ChildList frames;
     // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
     // story is `story`.
-    std::vector<UID> tables;
+    ChildList tables;
     // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
     // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
     MarkerList notes;

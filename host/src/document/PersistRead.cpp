@@ -942,7 +942,7 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
         at += t.length;
         if (r.text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
     }
-    if (owners != r.tables) throw HostDocError(where + ": cell threads do not follow the story's tables");
+    if (owners != r.tables.ToVector()) throw HostDocError(where + ": cell threads do not follow the story's tables");
     const auto anchors = r.text.Count(kTableMarker, 0, static_cast<std::size_t>(total - threads));
     if (static_cast<std::size_t>(anchors) != r.tables.size()) throw HostDocError(where + ": one anchor per table");
     for (const auto& [cls, runs] : r.strands) {

@@ -78,7 +78,7 @@ void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const s
     r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
     r.threads.Erase(from, to - from);
-    r.tables.erase(r.tables.begin() + first, r.tables.begin() + first + count);
+    r.tables.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(count), nullptr, 0);
 
     // The texts of the tables that come, in their place.
     std::u32string text;
@@ -108,7 +108,7 @@ void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const s
         if (!text.empty()) RunsInsertRuns(list, start, runs[cls]);
     }
     r.threads.Insert(from, threads.data(), threads.size());
-    r.tables.insert(r.tables.begin() + first, owners.begin(), owners.end());
+    r.tables.Replace(static_cast<std::size_t>(first), 0, owners.data(), owners.size());
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
