@@ -641,7 +641,12 @@ void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
 
 std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
 {
-    std::vector<UID> items = MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
+    return AnchorsErase(story, MarkerSpan::Of(story.text, at, at + count));
+}
+
+std::vector<UID> AnchorsErase(Record& story, const MarkerSpan& span)
+{
+    std::vector<UID> items = MarkersErase(story.anchors, story.text, span, kAnchorMarker);
     std::erase(items, kInvalidUID);
     return items;
 }
@@ -767,11 +772,12 @@ Record& Document::Edit(UID uid)
     return *slot;
 }
 
-UID Document::NewRecord(Kind kind, ClassID cls)
+UID Document::NewRecord(Kind kind, ClassID cls, UID parent)
 {
     auto record = MakeRecord();
     record->kind = kind;
     record->cls = cls;
+    record->parent = parent;
     return AddRecord(std::move(record));
 }
 
@@ -1442,8 +1448,13 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
     Record& r = Edit(storyUID);
-    MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);
-    AnchorsInsert(r, at, text);
+    // The entries of the markers inserted go after those before `at`, counted once for both lists (text without
+    // markers, as typed, needs no count).
+    const char32_t listed[] = {kFootnoteMarker, kAnchorMarker};
+    const bool markers = text.find_first_of(listed, 0, std::size(listed)) != std::u32string::npos;
+    const TextMeasure before = markers ? r.text.CountsBefore(static_cast<std::size_t>(at)) : TextMeasure{};
+    MarkersInsert(r.notes, r.text, before, text, kFootnoteMarker);
+    MarkersInsert(r.anchors, r.text, before, text, kAnchorMarker);
     r.text.insert(static_cast<std::size_t>(at), text);
     for (auto& [cls, runs] : r.strands) {
         // Page references of the index start where they are anchored: text put in front of the story's
@@ -1469,22 +1480,26 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     // The range stays inside its thread and keeps the thread's closing character (and a footnote's number).
     if (at + count > end - 1) return kInvalidParameterError;
     if (at == start && IsFootnote(owner)) return kInvalidParameterError;
-    // A footnote goes with its reference (its thread lies after the range, which keeps its place).
-    for (UID note : MarkersOf(story->notes, story->text, at, at + count, kFootnoteMarker)) {
+    // The range's counted characters, read once for its footnotes, tables and marker lists.
+    MarkerSpan span = MarkerSpan::Of(story->text, at, at + count);
+    // A footnote goes with its reference (its thread lies after the range, which keeps its place, and so its
+    // counts: a range in the main thread holds the references).
+    for (UID note : MarkersOf(story->notes, span, kFootnoteMarker)) {
         if (IsFootnote(note)) DeleteFootnote(storyUID, note);
     }
     story = Get(storyUID);
     const int32 mainLength = MainLength(*story);
+    if (start >= mainLength && span.inside.notes > 0) span = MarkerSpan::Of(story->text, at, at + count);
     if (start < mainLength) {
-        // Deleting a table's anchor deletes the table with its cells.
-        const int32 first = AnchorsBefore(*story, at);
-        const int32 gone = AnchorsBefore(*story, at + count) - first;
+        // Deleting a table's anchor deletes the table with its cells (the range lies in the main thread).
+        const int32 first = span.before.tables;
+        const int32 gone = span.inside.tables;
         if (gone > 0) {
             const std::vector<TableTexts> tables = ReadTableTexts(*story, first, gone);
             std::vector<UID> removed;
             Record& r = Edit(storyUID);
-            MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
-            std::vector<UID> anchored = AnchorsErase(r, at, count);
+            MarkersErase(r.notes, r.text, span, kFootnoteMarker);
+            std::vector<UID> anchored = AnchorsErase(r, span);
             for (const TableTexts& t : tables) {
                 removed.push_back(t.table);
                 for (const CellText& cell : t.cells) {
@@ -1504,8 +1519,8 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
         }
     }
     Record& r = Edit(storyUID);
-    MarkersErase(r.notes, r.text, at, count, kFootnoteMarker);
-    const std::vector<UID> anchored = AnchorsErase(r, at, count);
+    MarkersErase(r.notes, r.text, span, kFootnoteMarker);
+    const std::vector<UID> anchored = AnchorsErase(r, span);
     r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
     if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), -count);

@@ -122,7 +122,8 @@ public:
     const Record& Root() const { return *Get(fRoot); }
     // The record to change (cloned first when a snapshot shares it). The UID must be live.
     Record& Edit(UID uid);
-    UID NewRecord(Kind kind, ClassID cls);
+    // A new record under `parent` (none: kInvalidUID), made whole before it is stored.
+    UID NewRecord(Kind kind, ClassID cls, UID parent = kInvalidUID);
     void Remove(UID uid);
     uint32 NextUID() const { return fNextUID; }
     uint64 Generation() const { return fGeneration; }
@@ -410,6 +411,8 @@ private:
     void DeleteFootnote(UID story, UID footnote);
     // The footnotes of main text [start, end): copied, or taken out of the story with their threads.
     FootnoteCarry TakeFootnotes(UID story, int32 start, int32 end, bool copy);
+    // The same with the note entries of the range given (in order, as MarkersOf reads them).
+    FootnoteCarry TakeFootnotes(UID story, std::vector<UID> entries, bool copy);
     // Once the text is at `at` of `story`'s main thread: its references name their footnotes (copies get new
     // ones) and the threads are put back.
     void PlaceFootnotes(UID story, int32 at, FootnoteCarry carried);

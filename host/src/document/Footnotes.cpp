@@ -24,7 +24,7 @@ namespace {
 // The list with one entry per marker of the text (a list read from an older file may lack some).
 void EnsureMarkers(MarkerList& list, const StoryText& text, char32_t marker)
 {
-    const auto n = static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), marker));
+    const auto n = static_cast<std::size_t>(text.Counts().Count(marker));
     if (list.size() < n) {
         const std::vector<UID> missing(n - list.size(), kInvalidUID);
         list.Insert(list.size(), missing.data(), missing.size());
@@ -61,24 +61,57 @@ int32 MarkerCount(const StoryText& text, int32 start, int32 end, char32_t marker
     return static_cast<int32>(text.Count(marker, static_cast<std::size_t>(start), static_cast<std::size_t>(end)));
 }
 
+MarkerSpan MarkerSpan::Of(const StoryText& text, int32 start, int32 end)
+{
+    const auto total = static_cast<int32>(text.size());
+    start = std::clamp(start, 0, total);
+    end = std::clamp(end, start, total);
+    MarkerSpan span;
+    span.before = text.CountsBefore(static_cast<std::size_t>(start));
+    if (end > start) span.inside = text.CountsBefore(static_cast<std::size_t>(end)) - span.before;
+    return span;
+}
+
 void MarkersInsert(MarkerList& list, const StoryText& text, int32 at, const std::u32string& inserted, char32_t marker)
 {
     const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
+    if (m == 0) {
+        EnsureMarkers(list, text, marker);  // the place matters only to entries inserted
+        return;
+    }
     MarkersInsertEntries(list, text, at, std::vector<UID>(static_cast<std::size_t>(m), kInvalidUID), marker);
+}
+
+void MarkersInsert(MarkerList& list, const StoryText& text, const TextMeasure& before, const std::u32string& inserted,
+                   char32_t marker)
+{
+    const int32 m = MarkerCount(inserted, 0, static_cast<int32>(inserted.size()), marker);
+    MarkersInsertEntries(list, text, before, std::vector<UID>(static_cast<std::size_t>(m), kInvalidUID), marker);
 }
 
 void MarkersInsertEntries(MarkerList& list, const StoryText& text, int32 at, const std::vector<UID>& entries,
                           char32_t marker)
 {
+    const auto total = static_cast<int32>(text.size());
+    MarkersInsertEntries(list, text, text.CountsBefore(static_cast<std::size_t>(std::clamp(at, 0, total))), entries, marker);
+}
+
+void MarkersInsertEntries(MarkerList& list, const StoryText& text, const TextMeasure& before, const std::vector<UID>& entries,
+                          char32_t marker)
+{
     EnsureMarkers(list, text, marker);
-    const int32 k = MarkerCount(text, 0, at, marker);
-    list.Insert(static_cast<std::size_t>(k), entries.data(), entries.size());
+    list.Insert(static_cast<std::size_t>(before.Count(marker)), entries.data(), entries.size());
 }
 
 std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, int32 at, int32 count, char32_t marker)
 {
-    const auto k = static_cast<std::size_t>(MarkerCount(text, 0, at, marker));
-    const auto m = static_cast<std::size_t>(MarkerCount(text, at, at + count, marker));
+    return MarkersErase(list, text, MarkerSpan::Of(text, at, at + count), marker);
+}
+
+std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, const MarkerSpan& span, char32_t marker)
+{
+    const auto k = static_cast<std::size_t>(span.before.Count(marker));
+    const auto m = static_cast<std::size_t>(span.inside.Count(marker));
     EnsureMarkers(list, text, marker);
     if (m == 0) return {};
     std::vector<UID> erased = EntriesOf(list, k, m);
@@ -88,9 +121,14 @@ std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, int32 at,
 
 std::vector<UID> MarkersOf(const MarkerList& list, const StoryText& text, int32 start, int32 end, char32_t marker)
 {
-    const auto k = static_cast<std::size_t>(MarkerCount(text, 0, start, marker));
-    const auto m = static_cast<std::size_t>(MarkerCount(text, start, end, marker));
-    return EntriesOf(list, k, m);
+    return MarkersOf(list, MarkerSpan::Of(text, start, end), marker);
+}
+
+std::vector<UID> MarkersOf(const MarkerList& list, const MarkerSpan& span, char32_t marker)
+{
+    const auto m = static_cast<std::size_t>(span.inside.Count(marker));
+    if (m == 0) return {};
+    return EntriesOf(list, static_cast<std::size_t>(span.before.Count(marker)), m);
 }
 
 int32 MarkerIndex(const StoryText& text, std::size_t n, char32_t marker)
@@ -103,7 +141,7 @@ int32 MarkerIndex(const StoryText& text, std::size_t n, char32_t marker)
 
 namespace {
 
-TextPiece CopyPiece(const Record& story, int32 start, int32 end)
+TextPiece CopyPiece(const Record& story, int32 start, int32 end, const MarkerSpan& span)
 {
     TextPiece piece;
     const auto total = static_cast<int32>(story.text.size());
@@ -114,16 +152,22 @@ TextPiece CopyPiece(const Record& story, int32 start, int32 end)
         RunsDelete(sub, 0, start);
         piece.runs[cls] = std::move(sub);
     }
-    piece.notes = MarkersOf(story.notes, story.text, start, end, kFootnoteMarker);
-    piece.anchors = MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
+    piece.notes = MarkersOf(story.notes, span, kFootnoteMarker);
+    piece.anchors = MarkersOf(story.anchors, span, kAnchorMarker);
     return piece;
 }
 
-// Takes [at, at + count) out of the text, its runs and marker entries (the objects stay).
-void ErasePiece(Record& story, int32 at, int32 count)
+TextPiece CopyPiece(const Record& story, int32 start, int32 end)
 {
-    MarkersErase(story.notes, story.text, at, count, kFootnoteMarker);
-    MarkersErase(story.anchors, story.text, at, count, kAnchorMarker);
+    return CopyPiece(story, start, end, MarkerSpan::Of(story.text, start, end));
+}
+
+// Takes [at, at + count) out of the text, its runs and marker entries (the objects stay); `span` the counts of the
+// range.
+void ErasePiece(Record& story, int32 at, int32 count, const MarkerSpan& span)
+{
+    MarkersErase(story.notes, story.text, span, kFootnoteMarker);
+    MarkersErase(story.anchors, story.text, span, kAnchorMarker);
     story.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     for (auto& [cls, list] : story.strands) RunsDelete(list, at, count);
 }
@@ -132,8 +176,14 @@ void ErasePiece(Record& story, int32 at, int32 count)
 void InsertPiece(Record& story, int32 at, const TextPiece& piece)
 {
     const auto count = static_cast<int32>(piece.text.size());
-    MarkersInsertEntries(story.notes, story.text, at, piece.notes, kFootnoteMarker);
-    MarkersInsertEntries(story.anchors, story.text, at, piece.anchors, kAnchorMarker);
+    if (!piece.notes.empty() || !piece.anchors.empty()) {
+        const TextMeasure before = story.text.CountsBefore(static_cast<std::size_t>(at));
+        MarkersInsertEntries(story.notes, story.text, before, piece.notes, kFootnoteMarker);
+        MarkersInsertEntries(story.anchors, story.text, before, piece.anchors, kAnchorMarker);
+    } else {
+        EnsureMarkers(story.notes, story.text, kFootnoteMarker);
+        EnsureMarkers(story.anchors, story.text, kAnchorMarker);
+    }
     story.text.insert(static_cast<std::size_t>(at), piece.text);
     for (auto& [cls, list] : story.strands) {
         auto it = piece.runs.find(cls);
@@ -211,8 +261,9 @@ TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
     if (index < 0) return {};
     const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
     const int32 length = story.threads[static_cast<std::size_t>(index)].length;
-    TextPiece piece = CopyPiece(story, start, start + length);
-    ErasePiece(story, start, length);
+    const MarkerSpan span = MarkerSpan::Of(story.text, start, start + length);
+    TextPiece piece = CopyPiece(story, start, start + length, span);
+    ErasePiece(story, start, length, span);
     story.threads.Erase(static_cast<std::size_t>(index), 1);
     return piece;
 }
@@ -290,14 +341,14 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     UID owner;
     if (!ThreadRange(*story, at, &start, &end, &owner) || owner.IsValid()) return kInvalidParameterError;
     if (story->text[static_cast<std::size_t>(at)] != kFootnoteMarker) return kInvalidParameterError;
-    const std::vector<UID> here = MarkersOf(story->notes, story->text, at, at + 1, kFootnoteMarker);
+    const MarkerSpan span = MarkerSpan::Of(story->text, at, at + 1);
+    const std::vector<UID> here = MarkersOf(story->notes, span, kFootnoteMarker);
     if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
 
-    const UID note = NewRecord(Kind::Footnote, kFootnoteBoss);
-    Edit(note).parent = storyUID;
+    const UID note = NewRecord(Kind::Footnote, kFootnoteBoss, storyUID);
     Record& r = Edit(storyUID);
     EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    r.notes.Set(static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker)), note);
+    r.notes.Set(static_cast<std::size_t>(span.before.notes), note);
     TextPiece thread;
     thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
     thread.notes.assign(1, kInvalidUID);
@@ -406,12 +457,17 @@ void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID t
 
 FootnoteCarry Document::TakeFootnotes(UID story, int32 start, int32 end, bool copy)
 {
+    const Record* r = Get(story);
+    return TakeFootnotes(story, r ? MarkersOf(r->notes, r->text, start, end, kFootnoteMarker) : std::vector<UID>(), copy);
+}
+
+FootnoteCarry Document::TakeFootnotes(UID story, std::vector<UID> entries, bool copy)
+{
     FootnoteCarry carried;
     carried.source = story;
     carried.copy = copy;
-    const Record* r = Get(story);
-    if (!r) return carried;
-    carried.entries = MarkersOf(r->notes, r->text, start, end, kFootnoteMarker);
+    if (!Get(story)) return carried;
+    carried.entries = std::move(entries);
     for (UID note : carried.entries) {
         int32 s = 0, e = 0;
         if (!note.IsValid() || !FootnoteThread(note, &s, &e)) continue;
@@ -426,8 +482,7 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
     std::map<UID, UID> copies;
     for (auto& [note, piece] : carried.threads) {
         if (carried.copy) {
-            const UID made = NewRecord(Kind::Footnote, kFootnoteBoss);
-            Edit(made).parent = story;
+            const UID made = NewRecord(Kind::Footnote, kFootnoteBoss, story);
             copies[note] = made;
             note = made;
             for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, story) : kInvalidUID;
@@ -470,14 +525,15 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     if (from == to && !keepSource && at > start && at < end) return kInvalidParameterError;
     if (start == end) return kSuccess;
     const auto count = end - start;
+    const MarkerSpan span = MarkerSpan::Of(a->text, start, end);
     // Text with table anchors goes from one main thread to another, the tables with it.
-    if (a->text.Count(kTableMarker, static_cast<std::size_t>(start), static_cast<std::size_t>(end)) > 0) {
+    if (span.inside.tables > 0) {
         if (sourceOwner.IsValid() || destOwner.IsValid()) return kInvalidParameterError;
         if (keepSource) return CopyMainRange(from, start, end, to, at);
         return from == to ? kInvalidParameterError : MoveMainRange(from, start, end, to, at);
     }
 
-    TextPiece piece = CopyPiece(*a, start, end);
+    TextPiece piece = CopyPiece(*a, start, end, span);
     const bool holdsFootnotes = std::any_of(piece.notes.begin(), piece.notes.end(), [&](UID note) { return IsFootnote(note); });
     if (holdsFootnotes && destOwner.IsValid()) return kInvalidParameterError;  // footnotes only in a main thread
     // An anchored object may not move into a story that it shows.
@@ -490,11 +546,13 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     const int32 destThread = ThreadIndexAt(*this, *b, destStart);
     // Footnotes whose references move lie in no thread in front of the insertion point (a main thread), so
     // taking their threads out moves nothing there.
-    FootnoteCarry carried = TakeFootnotes(from, start, end, keepSource);
+    FootnoteCarry carried = TakeFootnotes(from, piece.notes, keepSource);
     int32 target = at;
     if (!keepSource) {
         Record& src = Edit(from);
-        ErasePiece(src, start, count);
+        // The threads taken out lay after the main thread, so after a range of it: its counts are as they were.
+        const bool countsChanged = !carried.threads.empty() && sourceOwner.IsValid();
+        ErasePiece(src, start, count, countsChanged ? MarkerSpan::Of(src.text, start, end) : span);
         GrowThread(src, sourceThread, -count);
         if (from == to && at >= end) target -= count;
         MoveInlines(*this, piece.anchors, from, to);
@@ -522,8 +580,7 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
         if (!notes[i].IsValid() || !src.FootnoteThread(notes[i], &s, &e)) continue;
         TextPiece thread = CopyPiece(*src.Get(srcStory), s, e);
         for (UID& entry : thread.anchors) entry = entry.IsValid() ? CopyInline(src, entry, dst, dstStory) : kInvalidUID;
-        noteCopies[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss);
-        dst.Edit(noteCopies[i]).parent = dstStory;
+        noteCopies[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss, dstStory);
         threads.emplace_back(noteCopies[i], std::move(thread));
     }
     for (std::size_t i = 0; i < anchors.size(); ++i) {

@@ -309,6 +309,13 @@ private:
 // `at` and the ranges are text indices of the text as it is then. Entries are found through the text's
 // marker counts in O(log n).
 using MarkerList = PersistentSeq<UID>;
+// The counted characters of a story's text before a range and inside it. Each count read descends the text's
+// tree: read once, they serve the edits of every marker list of the range (and the count of its tables).
+struct MarkerSpan {
+    TextMeasure before;
+    TextMeasure inside;
+    static MarkerSpan Of(const StoryText& text, int32 start, int32 end);
+};
 int32 MarkerCount(const std::u32string& text, int32 start, int32 end, char32_t marker);
 int32 MarkerCount(const StoryText& text, int32 start, int32 end, char32_t marker);
 void MarkersInsert(MarkerList& list, const StoryText& text, int32 at, const std::u32string& inserted, char32_t marker);
@@ -318,6 +325,14 @@ void MarkersInsertEntries(MarkerList& list, const StoryText& text, int32 at, con
 // Drops the entries of the range's markers and returns them (invalid ones included), in text order.
 std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, int32 at, int32 count, char32_t marker);
 std::vector<UID> MarkersOf(const MarkerList& list, const StoryText& text, int32 start, int32 end, char32_t marker);
+// The same for a range whose counts were read.
+std::vector<UID> MarkersOf(const MarkerList& list, const MarkerSpan& span, char32_t marker);
+std::vector<UID> MarkersErase(MarkerList& list, const StoryText& text, const MarkerSpan& span, char32_t marker);
+// Inserts at a place with `before` counted characters in front of it.
+void MarkersInsert(MarkerList& list, const StoryText& text, const TextMeasure& before, const std::u32string& inserted,
+                   char32_t marker);
+void MarkersInsertEntries(MarkerList& list, const StoryText& text, const TextMeasure& before, const std::vector<UID>& entries,
+                          char32_t marker);
 // The text index of marker entry n, or -1.
 int32 MarkerIndex(const StoryText& text, std::size_t n, char32_t marker);
 
@@ -343,6 +358,7 @@ struct Record;
 void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted);
 // Drops the entries of the range's U+FFFC characters and returns the items anchored on them.
 std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count);
+std::vector<UID> AnchorsErase(Record& story, const MarkerSpan& span);
 std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end);
 
 // A thread of a story after the main one (for example a table cell's text), owned by another object.

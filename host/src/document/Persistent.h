@@ -692,9 +692,12 @@ public:
             }
             node = in->child[c].get();
         }
+        // The leaf's part from the nearer end (where the measure can be taken apart), half a leaf at most.
         const auto* leaf = static_cast<const Leaf*>(node);
-        for (std::size_t k = 0; k < i; ++k) m = m + M::Of(leaf->Items()[k]);
-        return m;
+        if constexpr (requires(const M& a) { a - a; }) {
+            if (2 * i > leaf->n) return m + (leaf->measure - SumOf(leaf->Items() + i, leaf->n - i));
+        }
+        return m + SumOf(leaf->Items(), i);
     }
 
     // The first element at which `key` of the measure prefix passes k (the element holding unit k of that
