@@ -18,10 +18,14 @@ file calls (the floor for any save and load of that file).
   bench/growth.py --cases index,tables --runs 3 --timeout 300 --json figures.json
   bench/growth.py --scenario-only DIR      write the scenarios and stop
 
-A run that takes longer than --timeout seconds is stopped; the case's larger sizes are then skipped.
+A run that takes longer than --timeout seconds is stopped; the case's larger sizes are then skipped. Some cases
+have a size past their three, run only when asked (--larger): its growth is given per the step in size it takes.
+
+  bench/growth.py --cases footnotes --larger   footnotes at 10k, 100k, 1M and 3M characters
 """
 import argparse
 import json
+import math
 import os
 import statistics
 import subprocess
@@ -268,6 +272,9 @@ def wordcloud_case(n):
     return setup, step
 
 
+# Sizes past a case's three, run with --larger only (they take minutes, or gigabytes).
+LARGER = {"footnotes": [3_000_000]}
+
 # name: (what the size counts, the three sizes, the scenario maker). Penrose's size is the edge length: a
 # tenth of it squared gives ten times the tiles (about 3,900 / 39,000 / 391,000).
 CASES = {
@@ -374,6 +381,8 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build" / "bench"), help="the build folder holding bin/galleyhost")
     parser.add_argument("--cases", default=",".join(CASES), help="comma-separated: " + ", ".join(CASES))
     parser.add_argument("--smallest", action="store_true", help="only each case's smallest size")
+    parser.add_argument("--larger", action="store_true", help="also the sizes past a case's three: " +
+                        ", ".join(f"{c} {'/'.join(f'{s:,}' for s in sizes)}" for c, sizes in LARGER.items()))
     parser.add_argument("--runs", type=int, default=3, help="runs of each scenario, alternating with the document alone")
     parser.add_argument("--timeout", type=float, default=600, help="seconds before a run is stopped")
     parser.add_argument("--json", help="also write every measurement to this file")
@@ -396,7 +405,7 @@ def main():
         for case in cases:
             unit, sizes, _ = CASES[case]
             stopped = False
-            for size in sizes[:1] if args.smallest else sizes:
+            for size in sizes[:1] if args.smallest else sizes + (LARGER.get(case, []) if args.larger else []):
                 tag = f"{case}-{size:g}"
                 base_text, step_text = scenarios(case, size, folder)
                 base_scn, step_scn = folder / f"{tag}-document.scn", folder / f"{tag}.scn"
@@ -459,11 +468,16 @@ def main():
         if r["case"] in previous:
             last = previous[r["case"]]
             limit = FLAT_LIMIT.get(r["case"], GROWTH_LIMIT)
+            # A larger size's step is not ten times the one before: its growth is told per its own step, and the
+            # limit per x10 is taken down to it (a cost that grows as size^k grows step^k).
+            step = r["size"] / last["size"] if r["unit"] != "edge" else 10
+            if abs(step - 10) > 1e-9:
+                limit = limit ** (math.log(step) / math.log(10))
             if last["net_cpu_s_median"] > 0.05:
                 g = r["net_cpu_s_median"] / last["net_cpu_s_median"]
-                growth = f"x{g:.1f}"
+                growth = f"x{g:.1f}" + (f" per x{step:g}" if abs(step - 10) > 1e-9 else "")
                 if g > limit:
-                    note = f"grows more than x{limit:g} per x10"
+                    note = f"grows more than x{limit:.3g} per x{step:g}"
                     defects.append(f"{r['case']} at {shown}")
                     if r["case"] in FLAT_LIMIT:
                         failed.append(f"{r['case']} at {shown} (x{g:.1f})")
@@ -474,7 +488,7 @@ def main():
         print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} "
               f"| {fmt(r['peak_mib'], 0)} ({fmt(r['document_peak_mib'], 0)}) | {peak_growth} | {note.strip()} |")
     if defects:
-        print("grows more than its limit per x10: " + ", ".join(defects))
+        print("grows more than its limit: " + ", ".join(defects))
     if failed:
         print("FAILED: cost not flat (at most x2 per x10): " + ", ".join(failed))
         return 1
