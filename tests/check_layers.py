@@ -8,7 +8,10 @@ its resources: nothing of the toolbox; the toolbox includes only the dictionary'
 toolbox's helper layer (common/, with the toolbox's IDs in common/ids/), the tools (tools/<area>/: their own area
 and common/; the geometry tools also run the tiling generators), the toolbox frame (plugin/, panel/: the tools
 only through what the tools register), and the toolbox's resource declarations and plug-in, which gather
-everything of the toolbox. tests/, bench/, fuzz/ and the rest of the tree are outside the layers.
+everything of the toolbox. tests/, bench/, fuzz/, scripts/, examples/, cmake/ and docs/ are outside the layers:
+they may use every layer, and no layer uses them. A source file or a target anywhere else (a new top-level folder,
+a file beside the tool areas rather than in one, a new folder of host/ or resources/) fails the check until its
+folder is given a place here: an unknown folder is never taken to be allowed.
 
 Includes are resolved to files as the compiler does: a quoted include relative to the including file first,
 then through the include directories; an angle-bracket include through the include directories only; `../`
@@ -49,28 +52,48 @@ BELOW = {
 }
 
 
+# Folders outside the layers: they may use every layer, and no layer uses them.
+OUTSIDE = {"tests", "bench", "fuzz", "scripts", "examples", "cmake", "docs"}
+# The host's folders: its API and plug-in frame, and its own folders.
+HOST_FOLDERS = {"include", "pluginframe"} | HOST_PRIVATE
+# The resource declarations: the toolbox's and the dictionary's.
+RESOURCE_FOLDERS = {"galleyware", "glossbank"}
+OUTSIDE_LAYERS = "outside"  # the layer of a path in one of the OUTSIDE folders
+
+
 def layer_of_path(rel):
-    """The layer of a path relative to the tree root, or None outside the layers."""
+    """The layer of a path relative to the tree root: OUTSIDE_LAYERS in a folder outside the layers, None in a
+    folder the check does not know (a new top-level folder, a file beside the tool areas rather than in one)."""
     parts = rel.split("/")
     top = parts[0]
+    if len(parts) < 2:
+        return None  # a source at the top of the tree
+    if top in OUTSIDE:
+        return OUTSIDE_LAYERS
     if top == "host":
-        return "host-private" if len(parts) > 2 and parts[1] in HOST_PRIVATE else "host"
-    if top == "dictionary" or rel.startswith("resources/glossbank/"):
+        if len(parts) < 3 or parts[1] not in HOST_FOLDERS:
+            return None
+        return "host-private" if parts[1] in HOST_PRIVATE else "host"
+    if top == "dictionary":
         return "dictionary"
+    if top == "resources":
+        if len(parts) < 3 or parts[1] not in RESOURCE_FOLDERS:
+            return None
+        return "dictionary" if parts[1] == "glossbank" else "toolbox"
     if top == "common":
         return "common"
-    if top == "tools" and len(parts) > 2:
-        return "tools/" + parts[1]
+    if top == "tools":
+        return "tools/" + parts[1] if len(parts) > 2 else None
     if top in ("plugin", "panel"):
         return "frame"
-    if top == "resources":
-        return "toolbox"
     return None
 
 
 def may_reach(mine, theirs):
-    if theirs is None or mine is None or mine == theirs:
+    if mine == OUTSIDE_LAYERS or mine == theirs:
         return True
+    if theirs is None or theirs == OUTSIDE_LAYERS:
+        return False
     kind = mine.split("/")[0]
     if kind == "tools" and theirs.startswith("tools/"):
         return (mine[6:], theirs[6:]) in TOOL_CALLS
@@ -127,14 +150,17 @@ class Tree:
                 break
         return [], self.default_dirs
 
+    def in_build(self, path):
+        """Whether a path lies in a build folder (the one given, or build*/ at the top of the tree) or in a
+        hidden one."""
+        rel = path.relative_to(self.root)
+        if rel.parts[0].startswith("build") or rel.parts[0].startswith("."):
+            return True
+        return bool(self.build and (path == self.build or self.build in path.parents))
+
     def files(self):
         for path in sorted(self.root.rglob("*")):
-            rel = path.relative_to(self.root)
-            if path.suffix not in SOURCES or not path.is_file():
-                continue
-            if rel.parts[0].startswith("build") or rel.parts[0].startswith("."):
-                continue
-            if self.build and (path == self.build or self.build in path.parents):
+            if path.suffix not in SOURCES or not path.is_file() or self.in_build(path):
                 continue
             yield path
 
@@ -154,17 +180,24 @@ class Tree:
             return None  # outside the tree: a system or third-party header
 
 
+def unknown_folder(rel):
+    return (f"{rel}: in no folder the layers know (host/include, host/pluginframe, host/src, host/driver, host/runner, "
+            f"dictionary, resources/galleyware, resources/glossbank, common, tools/<area>, plugin, panel; outside the "
+            f"layers: {', '.join(sorted(OUTSIDE))})")
+
+
 def include_breaches(tree):
     for path in tree.files():
         rel = tree.relative(path)
         mine = layer_of_path(rel)
         if mine is None:
+            yield unknown_folder(rel)
             continue
         for mark, name in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
             found = tree.resolve(path, mark == '"', name)
             theirs_rel = tree.relative(found) if found else None
-            if theirs_rel is None:
-                continue
+            if theirs_rel is None or tree.in_build(found):
+                continue  # a system or third-party header, or one the build generates
             theirs = layer_of_path(theirs_rel)
             if theirs_rel not in PUBLISHED and not may_reach(mine, theirs):
                 shown = f'"{name}"' if mark == '"' else f"<{name}>"
@@ -172,10 +205,13 @@ def include_breaches(tree):
 
 
 def layer_of_target(target):
+    """The layer of a target by the folder that declares it (its plug-in's for the plug-ins themselves)."""
     if target["plugin"] == "Glossbank2020":
         return "dictionary"
-    if target["target"] == "Galleyware2020":
+    if target["target"] == "Galleyware2020" or target["folder"] == "resources":
         return "toolbox"
+    if target["folder"] == "host":
+        return "host"  # the host library and its file opener, declared at the top of host/
     return layer_of_path(target["folder"] + "/")
 
 
@@ -184,6 +220,9 @@ def link_breaches(path):
     layers = {t["target"]: layer_of_target(t) for t in targets}
     for t in targets:
         mine = layers[t["target"]]
+        if mine is None:
+            yield f"{t['folder'] or '.'}: {t['target']} is declared in no folder the layers know"
+            continue
         for item in t["links"]:
             # An item names targets directly or inside generator expressions ($<LINK_ONLY:x>, $<LINK_LIBRARY:F,a,b>).
             for name in re.findall(r"[A-Za-z0-9_.+-]+(?:::[A-Za-z0-9_.+-]+)*", item):

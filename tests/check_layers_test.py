@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layering check over a small scratch tree: each kind of breach planted alone makes it fail, and naming the
-breach; includes that only look upward, and links that go down, pass (the host's own folders reach each other and
-its API; tests reach everything)."""
+breach, as does a source file or a target in a folder the check does not know; includes that only look upward, and
+links that go down, pass (the host's own folders reach each other and its API; tests and benchmarks reach
+everything)."""
 import json
 import pathlib
 import subprocess
@@ -30,6 +31,8 @@ TREE = {
     "dictionary/IGlossbankData.h": '#pragma once\n#include "host/Base.h"\n',
     "tools/chinese/Ruby.cpp": '#include "dictionary/IGlossbankData.h"\n',
     "resources/galleyware/Tables.cpp": '#include "tools/tables/Table.h"\n#include "panel/Panel.h"\n',
+    "tests/tools/TableTest.cpp": '#include "tools/tables/Table.h"\n#include "host/src/document/Model.h"\n',
+    "bench/table_bench.cpp": '#include "tools/tables/Table.h"\n',
 }
 
 # Targets as CMake lists them: name, folder, plug-in, links.
@@ -139,6 +142,24 @@ class LayeringCheckTest(unittest.TestCase):
         for name, links, expected in cases:
             with self.subTest(name):
                 self.expect_one_breach(expected, links=links)
+
+    def test_a_source_in_no_known_folder_fails(self):
+        # The check knows each folder's layer; a file anywhere else is a breach until its folder is placed.
+        cases = [
+            ("a file beside the tool areas", "tools/X.h"),
+            ("a new top-level folder", "widgets/Widget.cpp"),
+            ("a file at the top of host/", "host/Loose.h"),
+            ("a new folder of host/", "host/extras/Extra.cpp"),
+            ("a new folder of resources/", "resources/other/Other.cpp"),
+            ("a source at the top of the tree", "Main.cpp"),
+        ]
+        for name, rel in cases:
+            with self.subTest(name):
+                self.expect_one_breach(f"{rel}: in no folder the layers know", files={rel: '#include "host/Base.h"\n'})
+
+    def test_a_target_in_no_known_folder_fails(self):
+        self.expect_one_breach("widgets: gw_widgets is declared in no folder the layers know",
+                               links=[("gw_widgets", "widgets", "Galleyware2020", ["gw_common"])])
 
     def test_a_build_without_its_link_lists_is_an_error(self):
         with tempfile.TemporaryDirectory() as scratch:
