@@ -124,6 +124,18 @@ def scenario_files(examples):
     return sorted(files, key=lambda f: (int(re.match(r"\d*", f).group() or 0), f))
 
 
+# The demo's scenarios: examples/ of the tree this script is in.
+EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "examples")
+
+
+def shown_path(path):
+    """A path as the progress lines name it: from the current folder when it lies below it (examples/NAME.scn when
+    run from the tree's top), else whole; never through a ../ of the script's own folder."""
+    path = os.path.abspath(path)
+    relative = os.path.relpath(path)
+    return path if relative == ".." or relative.startswith(".." + os.sep) else relative
+
+
 def run_scenarios(host, examples, out):
     os.makedirs(out, exist_ok=True)
     scenarios = [Scenario(os.path.join(examples, f)) for f in scenario_files(examples)]
@@ -131,7 +143,7 @@ def run_scenarios(host, examples, out):
     for s in scenarios:
         folder = os.path.join(out, s.name)
         shutil.rmtree(folder, ignore_errors=True)
-        print(f"== {s.path}", flush=True)
+        print(f"== {shown_path(s.path)}", flush=True)
         with open(os.path.join(out, s.name + ".log"), "w", encoding="utf-8") as log:
             done = subprocess.run([host, "run", s.path, "--out", folder], stdout=log, stderr=subprocess.STDOUT)
         if done.returncode != 0:
@@ -490,7 +502,7 @@ def main():
     run = sub.add_parser("run")
     run.add_argument("--host", required=True)
     run.add_argument("--out", required=True)
-    run.add_argument("--examples", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples"))
+    run.add_argument("--examples", default=EXAMPLES)
     check = sub.add_parser("check")
     check.add_argument("out")
     args = parser.parse_args()

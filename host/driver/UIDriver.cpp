@@ -66,20 +66,23 @@ PMString ShownText(IControlView* view)
     return text ? text->GetDisplayString() : PMString();
 }
 
+// Which widgets a step can act on (a click: buttons, check boxes and radio buttons); empty for any widget.
+using Takes = std::function<bool(IControlView*)>;
+
 bool Matches(IControlView* view, const WidgetRef& ref)
 {
     if (ref.id.IsValid()) return view->GetWidgetID() == ref.id;
     return ShownText(view).GetUTF8String() == ref.text;
 }
 
-// Breadth-first over a window, the window itself first.
-IControlView* FindIn(IControlView* root, const WidgetRef& ref)
+// Breadth-first over a window, the window itself first; only a widget the step takes, when it says.
+IControlView* FindIn(IControlView* root, const WidgetRef& ref, const Takes& takes = {})
 {
     std::vector<IControlView*> level{root};
     while (!level.empty()) {
         std::vector<IControlView*> next;
         for (IControlView* view : level) {
-            if (Matches(view, ref)) return view;
+            if (Matches(view, ref) && (!takes || takes(view))) return view;
             InterfacePtr<IPanelControlData> panel(view, UseDefaultIID());
             if (!panel) continue;
             for (int32 i = 0; i < panel->Length(); ++i) next.push_back(panel->GetWidget(i));
@@ -170,13 +173,25 @@ IControlView* LocateScope(UIArea& area, const std::vector<WidgetScope>& scopes)
     return container;
 }
 
-// A widget a person can see, in a window they can reach.
-IControlView* Locate(Driver& driver, const WidgetRef& ref)
+// A widget a person can see, in a window they can reach. A text that several widgets show names the first that
+// the step takes (the button "Cosine", not the title or the list row of that text), else the first of them.
+IControlView* Locate(Driver& driver, const WidgetRef& ref, const Takes& takes = {})
 {
     UIArea& area = AreaOf(driver);
     const WidgetRef widget{ref.id, ref.text};
-    if (ref.scopes.empty()) return FindReachable(area, widget);
-    IControlView* container = LocateScope(area, ref.scopes);
+    IControlView* container = ref.scopes.empty() ? nullptr : LocateScope(area, ref.scopes);
+    if (takes && !ref.id.IsValid()) {
+        IControlView* taken = nullptr;
+        if (container) {
+            taken = FindIn(container, widget, takes);
+        } else {
+            for (host::ui::Window* w : ReachableWindows(area)) {
+                if ((taken = FindIn(RootView(w), widget, takes))) break;
+            }
+        }
+        if (taken) return taken;
+    }
+    if (!container) return FindReachable(area, widget);
     IControlView* view = FindIn(container, widget);
     if (!view) throw UIError("no widget " + ref.Describe());
     return view;
@@ -194,9 +209,9 @@ void RequireUsable(IControlView* view, const WidgetRef& ref)
     }
 }
 
-IControlView* LocateUsable(Driver& driver, const WidgetRef& ref)
+IControlView* LocateUsable(Driver& driver, const WidgetRef& ref, const Takes& takes = {})
 {
-    IControlView* view = Locate(driver, ref);
+    IControlView* view = Locate(driver, ref, takes);
     RequireUsable(view, ref);
     return view;
 }
@@ -459,9 +474,17 @@ void ChooseMenu(Driver& driver, const std::string& menu, const std::string& entr
     throw UIError("the menu \"" + menu + "\" has no entry \"" + entryText + "\"");
 }
 
+namespace {
+
+bool IsCheckable(IControlView* view) { return InterfacePtr<ITriStateControlData>(view, UseDefaultIID()) != nullptr; }
+
+bool IsClickable(IControlView* view) { return InterfacePtr<IBooleanControlData>(view, UseDefaultIID()) || IsCheckable(view); }
+
+}  // namespace
+
 void Click(Driver& driver, const WidgetRef& widget)
 {
-    IControlView* view = LocateUsable(driver, widget);
+    IControlView* view = LocateUsable(driver, widget, IsClickable);
     Settler settle(driver);
     if (InterfacePtr<IBooleanControlData> button(view, UseDefaultIID()); button) return button->Select(kTrue, kTrue);
     if (InterfacePtr<ITriStateControlData> state(view, UseDefaultIID()); state) {
@@ -476,7 +499,7 @@ void Click(Driver& driver, const WidgetRef& widget)
 
 void SetChecked(Driver& driver, const WidgetRef& widget, bool on)
 {
-    IControlView* view = LocateUsable(driver, widget);
+    IControlView* view = LocateUsable(driver, widget, IsCheckable);
     InterfacePtr<ITriStateControlData> state(view, UseDefaultIID());
     if (!state) throw UIError("widget " + widget.Describe() + " is not a check box or radio button");
     Settler settle(driver);

@@ -7,7 +7,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from demo_gallery import Scenario, check_gallery, crop_pair, readable, view_box, write_index  # noqa: E402
+from demo_gallery import (EXAMPLES, Scenario, check_gallery, crop_pair, readable, shown_path, view_box,  # noqa: E402
+                          write_index)
 
 SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10"><path d="M0 0 L10 10"/></svg>'
 PNG = b"\x89PNG\r\n\x1a\n" + b"\x00" * 16
@@ -135,6 +136,19 @@ class ReportTest(unittest.TestCase):
         for what, line, shown in cases:
             with self.subTest(what):
                 self.assertEqual(readable(line), shown)
+
+
+class ProgressTest(unittest.TestCase):
+    def test_progress_lines_name_a_scenario_from_the_current_folder(self):
+        root = os.path.dirname(EXAMPLES)
+        here = os.getcwd()
+        self.addCleanup(os.chdir, here)
+        os.chdir(root)
+        self.assertEqual(shown_path(os.path.join(EXAMPLES, "6-penrose.scn")), os.path.join("examples", "6-penrose.scn"))
+        # A folder outside the current one is named whole, never through "..".
+        os.chdir(os.path.join(root, "scripts"))
+        self.assertEqual(shown_path(os.path.join(EXAMPLES, "6-penrose.scn")), os.path.join(EXAMPLES, "6-penrose.scn"))
+        self.assertNotIn("..", EXAMPLES.split(os.sep))
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ inline constexpr WidgetID kChoice{kFix + 0x17};
 inline constexpr WidgetID kLog{kFix + 0x18};
 inline constexpr WidgetID kGroup{kFix + 0x19};
 inline constexpr WidgetID kDeepButton{kFix + 0x1A};
+inline constexpr WidgetID kDeepLabel{kFix + 0x1B};  // a static text showing the deep button's text, nearer the top
 
 // A selectable dialog of two pages.
 inline constexpr RsrcID kPagedDialogRsrc{200};

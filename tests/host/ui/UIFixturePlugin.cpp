@@ -257,6 +257,7 @@ void Declare(host::rsrc::ResourceTable& t)
                                NumberEdit(kNumber, 12.5, 0, 100, {10, 130, 100, 150}),
                                DropDown(kChoice, {"alpha", "beta", "gamma"}, 1, {10, 160, 150, 180}),
                                StaticText(kLog, "", {10, 190, 290, 250}),
+                               StaticText(kDeepLabel, "Deep", {200, 0, 290, 10}),
                                Group(kGroup, {200, 10, 290, 100}, {Group(WidgetID(), {}, {Button(kDeepButton, "Deep", {})})}),
                                Button(kOKButtonWidgetID, "OK", {200, 260, 290, 290}),
                                Button(kCancelButtonWidgetID, "Cancel", {100, 260, 190, 290})})});

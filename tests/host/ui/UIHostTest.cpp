@@ -140,6 +140,23 @@ TEST_F(UIHostTest, PersonActionsReachObserversWithTheirMessages)
                          Line(kTrueStateMessage, kRadioB, IID_ITRISTATECONTROLDATA));
 }
 
+TEST_F(UIHostTest, AClickByTextTakesTheButtonThatShowsItNotALabelOfTheSameText)
+{
+    OpenForm();
+    // The label "Deep" stands nearer the window's top than the button "Deep" inside two groups.
+    d::Click(driver, {WidgetID(), "Deep"});
+    d::SetChecked(driver, {WidgetID(), "Keep"}, true);
+    EXPECT_EQ(Log(), Line(kTrueStateMessage, kDeepButton, IID_IBOOLEANCONTROLDATA) +
+                         Line(kTrueStateMessage, kCheck, IID_ITRISTATECONTROLDATA));
+    // A text only a widget of another kind shows is still refused as that widget.
+    try {
+        d::Click(driver, {WidgetID(), "hello"});
+        ADD_FAILURE() << "a text edit was clicked";
+    } catch (const d::UIError& e) {
+        EXPECT_STREQ(e.what(), "widget \"hello\" is a text, which cannot be clicked");
+    }
+}
+
 TEST_F(UIHostTest, WhatAPersonCannotDoIsRefusedAndChangesNothing)
 {
     IPanelControlData* form = OpenForm();
