@@ -1,6 +1,6 @@
 #include "DocIndex.h"
+#include "FrontDocument.h"
 
-#include "document/DocumentsArea.h"
 #include "document/Index.h"
 #include "text/PageNumbers.h"
 #include "host/document/IDataBase.h"
@@ -14,21 +14,10 @@ namespace host::driver {
 using host::doc::Document;
 using host::doc::HostDocError;
 
-namespace {
-
-Document& FrontDoc()
-{
-    Document* doc = host::doc::DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
-
-}  // namespace
-
 std::vector<std::string> IndexLines(Driver&)
 {
     std::vector<std::string> lines;
-    for (const auto& line : host::doc::IndexLinesOf(FrontDoc())) {
+    for (const auto& line : host::doc::IndexLinesOf(FrontDocument())) {
         std::string text(static_cast<std::size_t>(2 * (line.level - 1)), ' ');
         text += line.text;
         if (!line.sortText.empty()) text += " [" + line.sortText + "]";
@@ -44,7 +33,7 @@ std::string IndexStoryText(Driver& driver)
 {
     if (!HasIndex(driver)) throw HostDocError("the document has no index");
     std::string text;
-    for (const auto& line : host::doc::IndexLinesOf(FrontDoc())) {
+    for (const auto& line : host::doc::IndexLinesOf(FrontDocument())) {
         for (int32 level = 1; level < line.level; ++level) text += "\u3000";
         text += line.text;
         std::string pages;
@@ -58,7 +47,7 @@ std::string IndexStoryText(Driver& driver)
 
 bool HasIndex(Driver&)
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     return doc.Get(doc.Root().Extra().index) != nullptr;
 }
 
@@ -67,21 +56,21 @@ std::vector<std::string> NumberingStyles(Driver&) { return host::styles::Numberi
 void SetPageNumbering(Driver&, const std::string& style)
 {
     Utils<INumberingUtils> numbering;
-    if (!numbering || numbering->SetPageNumbering(&FrontDoc(), PMString(style)) != kSuccess) {
+    if (!numbering || numbering->SetPageNumbering(&FrontDocument(), PMString(style)) != kSuccess) {
         throw HostDocError("\"" + style + "\" is no numbering style offered");
     }
 }
 
 std::string PageNumber(Driver&, int32 page)
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     if (page < 1 || page > host::doc::PageCount(doc)) throw HostDocError("the document has no page " + std::to_string(page));
     return host::doc::PageNumberText(doc, page);
 }
 
 std::string ListNumber(Driver&, UID story, int32 index)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
     if (index < 0 || index >= static_cast<int32>(r->text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");

@@ -32,8 +32,6 @@ using host::doc::Path;
 
 namespace {
 
-Document& FrontDoc() { return FrontDocument(); }
-
 // The spread and the page's origin (spread coordinates) of page `page` (1-based).
 std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
 {
@@ -59,7 +57,7 @@ UID LayerNamed(const Document& doc, const std::string& name)
 
 UID PlaceItem(ClassID cls, int32 page, host::doc::PathList paths, const std::string& layer)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const auto [spread, origin] = Page(doc, page);
     for (Path& p : paths) {
         for (PMPathPoint& pt : p.points) {
@@ -124,7 +122,7 @@ IDataBase* Documents::Front() const { return DocumentsArea::Get().Front(); }
 
 void Documents::Close()
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     SettleUI settle;
     DocumentsArea::Get().Close(&doc);
 }
@@ -147,24 +145,24 @@ void CheckSpreadPages(int32 pages)
 UID Documents::AddSpread(int32 pages)
 {
     CheckSpreadPages(pages);
-    return FrontDoc().AddSpread(pages);
+    return FrontDocument().AddSpread(pages);
 }
 
 UID Documents::AddMasterSpread(const std::string& name, int32 pages)
 {
     CheckSpreadPages(pages);
-    return FrontDoc().AddMasterSpread(name, pages);
+    return FrontDocument().AddMasterSpread(name, pages);
 }
 
 UID Documents::AddLayer(const std::string& name)
 {
     if (host::unicode::InvalidUTF8At(name) != std::string::npos) throw HostDocError("a layer's name is not valid UTF-8");
-    return FrontDoc().AddLayer(name);
+    return FrontDocument().AddLayer(name);
 }
 
 void Documents::SetLayerVisible(const std::string& name, bool visible)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     doc.Edit(LayerNamed(doc, name)).visible = visible;
 }
 
@@ -217,7 +215,7 @@ UID Documents::AddTextFrame(int32 page, const PMRect& bounds, const std::string&
     if (const std::string refusal = host::doc::kFrameColumnsRange.Refusal(columns); !refusal.empty()) {
         throw HostDocError("\"columns\" " + refusal);
     }
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const auto [spread, origin] = Page(doc, page);
     PMRect b = bounds;
     b.MoveRel(origin.X(), origin.Y());
@@ -229,7 +227,7 @@ UID Documents::AddTextFrame(int32 page, const PMRect& bounds, const std::string&
 
 UID Documents::StoryOf(UID frame) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(frame);
     if (r && r->cls == kMultiColumnItemBoss) return r->story;
     if (r) {
@@ -242,7 +240,7 @@ UID Documents::StoryOf(UID frame) const
 
 std::string Documents::Text(UID story) const
 {
-    const host::doc::Record* r = FrontDoc().Get(story);
+    const host::doc::Record* r = FrontDocument().Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
     std::string text;
     host::doc::AppendUtf8(text, r->text);
@@ -251,7 +249,7 @@ std::string Documents::Text(UID story) const
 
 void Documents::Link(UID frame, UID next)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const UID a = StoryOf(frame), b = StoryOf(next);
     if (a == b) throw HostDocError("the frames show the same story");
     if (doc.JoinStories(a, b) != kSuccess) throw HostDocError("the stories cannot be joined");
@@ -259,7 +257,7 @@ void Documents::Link(UID frame, UID next)
 
 UID Documents::Anchor(UID story, int32 at, UID item)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     RequireItem(doc, item);
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAnchorObjectCmdBoss));
     InterfacePtr<ITextRangeData>(cmd.get(), UseDefaultIID())->Set(at, at);
@@ -272,7 +270,7 @@ UID Documents::Anchor(UID story, int32 at, UID item)
 
 UID Documents::Group(const std::vector<UID>& items)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     if (items.empty()) throw HostDocError("nothing to group");
     UIDList list(&doc);
     for (UID u : items) {
@@ -288,14 +286,14 @@ UID Documents::Group(const std::vector<UID>& items)
 
 void Documents::SetFill(UID item, const std::string& color)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     RequireItem(doc, item);
     doc.Edit(item).fill = color;
 }
 
 void Documents::SetStroke(UID item, const std::string& color, double weight)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     RequireItem(doc, item);
     if (const std::string refusal = host::doc::kStrokeWeightRange.Refusal(weight); !refusal.empty()) {
         throw HostDocError("\"strokeWeight\" " + refusal);
@@ -307,7 +305,7 @@ void Documents::SetStroke(UID item, const std::string& color, double weight)
 
 std::vector<UID> Documents::PathItemsMadeAfter(UID item) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     RequireItem(doc, item);
     std::vector<UID> items;
     for (uint32 uid = item.Get() + 1; uid < doc.NextUID(); ++uid) {
@@ -319,7 +317,7 @@ std::vector<UID> Documents::PathItemsMadeAfter(UID item) const
 
 UID Documents::NewestItem() const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     for (uint32 uid = doc.NextUID(); uid-- > 1;) {
         const host::doc::Record* r = doc.IsPageItem(UID(uid)) ? doc.Get(UID(uid)) : nullptr;
         const host::doc::Record* parent = r ? doc.Get(r->parent) : nullptr;
@@ -330,7 +328,7 @@ UID Documents::NewestItem() const
 
 void Documents::SetName(UID item, const std::string& name)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     RequireItem(doc, item);
     if (const std::size_t bad = host::unicode::InvalidUTF8At(name); bad != std::string::npos) {
         throw HostDocError("the name is not valid UTF-8 (byte " + std::to_string(bad + 1) + ")");
@@ -340,14 +338,14 @@ void Documents::SetName(UID item, const std::string& name)
 
 void Documents::SetLocked(UID item, bool locked)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     RequireItem(doc, item);
     doc.Edit(item).locked = locked;
 }
 
 void Documents::SetKeyedInt16(UID item, int32 key, int16 value)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     if (!doc.IsValidUID(item)) throw HostDocError("object " + std::to_string(item.Get()) + " does not exist");
     const auto* b = reinterpret_cast<const uint8*>(&value);
     doc.Edit(item).EditData().keyed[key] = std::vector<uint8>(b, b + sizeof value);
@@ -355,14 +353,14 @@ void Documents::SetKeyedInt16(UID item, int32 key, int16 value)
 
 void Documents::SetVertical(UID frame, bool vertical)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const UID story = StoryOf(frame);
     doc.Edit(story).vertical = vertical;
 }
 
 void Documents::SelectItems(const std::vector<UID>& items, UID keyObject)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     for (UID u : items) RequireItem(doc, u);
     if (keyObject.IsValid() && std::find(items.begin(), items.end(), keyObject) == items.end()) {
         throw HostDocError("the key object must be one of the selected items");
@@ -380,7 +378,7 @@ void Documents::SelectItems(const std::vector<UID>& items, UID keyObject)
 
 void Documents::SelectText(UID story, int32 start, int32 end)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
     if (start < 0 || end < start || end > static_cast<int32>(r->text.size())) throw HostDocError("the range is outside the story");
@@ -398,7 +396,7 @@ void Documents::SelectTable(UID table) { SelectCells(table, -1, -1, -1, -1); }
 
 void Documents::SelectCells(UID table, int32 topRow, int32 leftCol, int32 bottomRow, int32 rightCol)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(table);
     if (!r || r->kind != host::doc::Kind::Table) throw HostDocError("object " + std::to_string(table.Get()) + " is not a table");
     if (topRow < 0) {
@@ -424,7 +422,7 @@ void Documents::SelectCells(UID table, int32 topRow, int32 leftCol, int32 bottom
 
 void Documents::Deselect()
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     doc.EditSelection() = host::doc::Selection{};
     SettleUI settle;
     DocumentsArea::Get().SelectionChanged(doc);
@@ -432,7 +430,7 @@ void Documents::Deselect()
 
 void Documents::SetVisibleArea(const PMRect& area)
 {
-    FrontDoc();
+    FrontDocument();
     if (!std::isfinite(area.Left().Value()) || !std::isfinite(area.Top().Value()) || !std::isfinite(area.Right().Value()) ||
         !std::isfinite(area.Bottom().Value())) {
         throw HostDocError("the visible area's coordinates must be finite");
@@ -442,7 +440,7 @@ void Documents::SetVisibleArea(const PMRect& area)
 
 std::string Documents::Dump() const
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     doc.FlushPersistent();
     // Text that is not UTF-8 (refused at every entry) would show as U+FFFD rather than stop the dump.
     return doc.ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -526,7 +524,7 @@ void WriteUserFile(const std::filesystem::path& file, std::string_view bytes)
 
 void Documents::Save(const std::filesystem::path& file) const
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     // Read back as a load would before it replaces the old file: a failure on the way leaves the old file as it
     // was and no temporary file behind.
     try {
@@ -546,9 +544,9 @@ IDataBase* Documents::Load(const std::filesystem::path& file)
     return &DocumentsArea::Get().Open(std::move(doc), file);
 }
 
-std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDoc()); }
+std::string Documents::RenderSvg() const { return host::doc::RenderSvg(FrontDocument()); }
 
-bool Documents::IsModified() const { return FrontDoc().IsModified() != 0; }
+bool Documents::IsModified() const { return FrontDocument().IsModified() != 0; }
 
 void Documents::BringToFront(IDataBase* db)
 {

@@ -1,6 +1,6 @@
 #include "FindChange.h"
+#include "FrontDocument.h"
 
-#include "document/DocumentsArea.h"
 #include "find/FindChangeArea.h"
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
@@ -17,13 +17,6 @@ using host::doc::Document;
 using host::doc::HostDocError;
 
 namespace {
-
-Document& FrontDoc()
-{
-    Document* doc = host::doc::DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
 
 UID NamedStyle(const Document& doc, StyleKind kind, const std::string& name)
 {
@@ -42,7 +35,7 @@ struct Prepared {
 
 Prepared Prepare(Driver& driver, UID storyUID, const FindRequest& r)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record* story = doc.Get(storyUID);
     if (!story || story->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " is no story");
     const auto total = static_cast<int32>(story->text.size());

@@ -9,8 +9,6 @@ using host::doc::HostDocError;
 
 namespace {
 
-Document& FrontDoc() { return FrontDocument(); }
-
 const host::doc::Record& StoryRecord(const Document& doc, UID story)
 {
     const host::doc::Record* r = doc.Get(story);
@@ -22,7 +20,7 @@ const host::doc::Record& StoryRecord(const Document& doc, UID story)
 
 UID Footnotes::Add(UID story, int32 at, const std::string& note)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record& r = StoryRecord(doc, story);
     if (at < 0 || at >= doc.MainLength(r)) throw HostDocError("a footnote's reference goes into the story's main text");
     const std::u32string text = host::unicode::DecodeUTF8(note);
@@ -43,7 +41,7 @@ UID Footnotes::Add(UID story, int32 at, const std::string& note)
 
 std::vector<FootnoteInfo> Footnotes::Of(UID story) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const host::doc::Record& r = StoryRecord(doc, story);
     const auto prefix = static_cast<int32>(doc.FootnoteSeparatorText().size()) + 1;
     std::vector<FootnoteInfo> out;
@@ -61,7 +59,7 @@ std::vector<FootnoteInfo> Footnotes::Of(UID story) const
 
 void Footnotes::SetSeparator(const std::string& separator)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const std::u32string text = host::unicode::DecodeUTF8(separator);
     if (text.find_first_of(U"\r\n\u0004") != std::u32string::npos) throw HostDocError("a separator is one line of text");
     doc.Edit(doc.GetRootUID()).EditExtra().footnoteSeparator = text;

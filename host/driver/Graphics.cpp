@@ -1,22 +1,14 @@
 #include "Graphics.h"
+#include "FrontDocument.h"
 
-#include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
 
 namespace host::driver {
 
 using host::doc::Document;
-using host::doc::DocumentsArea;
 using host::doc::HostDocError;
 
 namespace {
-
-Document& FrontDoc()
-{
-    Document* doc = DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
 
 bool IsGraphic(const Document& doc, UID uid)
 {
@@ -28,7 +20,7 @@ bool IsGraphic(const Document& doc, UID uid)
 
 UID Graphics::Embed(UID frame, const std::vector<uint8>& bytes, ClassID cls)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const host::doc::Record* f = doc.Get(frame);
     if (!f || f->cls != kSplineItemBoss) throw HostDocError("object " + std::to_string(frame.Get()) + " is not a frame");
     if (bytes.empty()) throw HostDocError("an embedded graphic needs its bytes");
@@ -48,14 +40,14 @@ UID Graphics::Embed(UID frame, const std::vector<uint8>& bytes, ClassID cls)
 
 std::string Graphics::LinkOf(UID graphic) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(graphic);
     return r && IsGraphic(doc, graphic) ? r->Extra().link : std::string();
 }
 
 std::vector<UID> Graphics::GraphicsIn(UID frame) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     std::vector<UID> out;
     const host::doc::Record* f = doc.Get(frame);
     if (!f) return out;

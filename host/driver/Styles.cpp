@@ -1,6 +1,6 @@
 #include "Styles.h"
+#include "FrontDocument.h"
 
-#include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
 #include "styles/AttrValue.h"
 #include "styles/StyleModel.h"
@@ -8,24 +8,16 @@
 namespace host::driver {
 
 using host::doc::Document;
-using host::doc::DocumentsArea;
 using host::doc::HostDocError;
 using host::styles::Status;
 using host::doc::Record;
 
 namespace {
 
-Document& FrontDoc()
-{
-    Document* doc = DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
-
 // Runs a change as one command; throws the change's message when it fails (the command left nothing).
 void Change(ClassID cls, const char* name, const std::function<Status(Document&)>& change)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     std::string message;
     const ErrorCode result = host::doc::ProcessHostCommand(cls, name, [&](ICommand&) {
         const Status s = change(doc);
@@ -67,7 +59,7 @@ ClassID StrandFor(bool paragraph) { return paragraph ? kParaAttrStrandBoss : kCh
 
 UID Styles::Create(StyleKind kind, const std::string& name, const std::string& basedOn, const std::string& group)
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const UID base = Named(doc, kind, basedOn, false);
     const UID parent = Named(doc, kind, group, true);
     UID made;
@@ -77,15 +69,15 @@ UID Styles::Create(StyleKind kind, const std::string& name, const std::string& b
 
 UID Styles::CreateGroup(StyleKind kind, const std::string& name, const std::string& parent)
 {
-    const UID p = Named(FrontDoc(), kind, parent, true);
+    const UID p = Named(FrontDocument(), kind, parent, true);
     UID made;
     Change(kCreateStyleCmdBoss, "New Style Group", [&](Document& d) { return host::styles::CreateGroup(d, kind, name, p, &made); });
     return made;
 }
 
-UID Styles::Find(StyleKind kind, const std::string& name) const { return Named(FrontDoc(), kind, name, false); }
+UID Styles::Find(StyleKind kind, const std::string& name) const { return Named(FrontDocument(), kind, name, false); }
 
-UID Styles::Root(StyleKind kind) const { return host::styles::RootStyle(FrontDoc(), kind); }
+UID Styles::Root(StyleKind kind) const { return host::styles::RootStyle(FrontDocument(), kind); }
 
 void Styles::SetBasedOn(UID style, UID basedOn)
 {
@@ -107,7 +99,7 @@ void Styles::RemoveAttribute(UID style, const std::string& attribute)
 
 void Styles::Apply(UID story, int32 start, int32 end, UID style, bool clearOverrides)
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const Record* r = doc.Get(style);
     const auto kind = r && r->kind == host::doc::Kind::Style ? host::styles::KindOfStyleClass(r->cls) : std::nullopt;
     if (!kind || (*kind != kParagraphStyle && *kind != kCharacterStyle)) {
@@ -143,7 +135,7 @@ void Styles::ClearLocal(UID story, int32 start, int32 end, const std::string& at
 
 std::string Styles::Effective(UID story, int32 index, const std::string& attribute) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is no story");
     if (index < 0 || index >= static_cast<int32>(r->text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
@@ -153,13 +145,13 @@ std::string Styles::Effective(UID story, int32 index, const std::string& attribu
 
 std::string Styles::StyleValue(UID style, const std::string& attribute) const
 {
-    const auto value = host::styles::StyleValue(FrontDoc(), style, Attribute(attribute));
+    const auto value = host::styles::StyleValue(FrontDocument(), style, Attribute(attribute));
     return value ? host::styles::DescribeValue(*value) : std::string();
 }
 
 UID Styles::StyleAt(UID story, int32 index, bool paragraph) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is no story");
     return host::styles::StyleAt(doc, *r, StrandFor(paragraph), index);
@@ -170,8 +162,8 @@ UID Styles::CreateSwatch(const std::string& name, const std::string& colorSpace,
 {
     UID groupUID;
     if (!group.empty()) {
-        for (UID u : FrontDoc().Root().Extra().swatches) {
-            const Record* r = FrontDoc().Get(u);
+        for (UID u : FrontDocument().Root().Extra().swatches) {
+            const Record* r = FrontDocument().Get(u);
             if (r && r->kind == host::doc::Kind::ColorGroup && r->name == group) groupUID = u;
         }
         if (!groupUID.IsValid()) throw HostDocError("there is no colour group \"" + group + "\"");
@@ -197,14 +189,14 @@ UID Styles::CreateColorGroup(const std::string& name)
 
 UID Styles::FindSwatch(const std::string& name) const
 {
-    const UID uid = host::styles::FindSwatch(FrontDoc(), name);
+    const UID uid = host::styles::FindSwatch(FrontDocument(), name);
     if (!uid.IsValid()) throw HostDocError("there is no swatch \"" + name + "\"");
     return uid;
 }
 
 void Styles::ApplyObjectStyle(const std::vector<UID>& items, UID style)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     UIDList list(&doc);
     for (UID u : items) list.Append(u);
     Change(kApplyObjectStyleCmdBoss, "Apply Object Style", [&](Document& d) {

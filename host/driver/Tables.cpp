@@ -1,10 +1,10 @@
 #include "Tables.h"
+#include "FrontDocument.h"
 
 #include <algorithm>
 #include <sstream>
 #include <tuple>
 
-#include "document/DocumentsArea.h"
 #include "document/Limits.h"
 #include "host/base/WideString.h"
 #include "host/document/ITable.h"
@@ -16,13 +16,6 @@ using host::doc::HostDocError;
 using host::doc::Record;
 
 namespace {
-
-Document& FrontDoc()
-{
-    Document* doc = host::doc::DocumentsArea::Get().Front();
-    if (!doc) throw HostDocError("no document is open");
-    return *doc;
-}
 
 const Record& TableRecord(const Document& doc, UID table)
 {
@@ -57,7 +50,7 @@ UID Tables::Insert(UID story, int32 at, int32 rows, int32 cols, double columnWid
     if (const std::string refusal = host::doc::kTableTrackRange.Refusal(columnWidth); !refusal.empty()) {
         throw HostDocError("\"columnWidths\" " + refusal);
     }
-    const UID table = FrontDoc().NewTable(story, at, rows, cols, 12.0, columnWidth);
+    const UID table = FrontDocument().NewTable(story, at, rows, cols, 12.0, columnWidth);
     if (!table.IsValid()) throw HostDocError("a table cannot be made there");
     return table;
 }
@@ -87,7 +80,7 @@ UID Tables::InsertGrid(UID story, int32 at, const std::vector<std::string>& grid
 
 void Tables::SetCellText(UID table, int32 row, int32 col, const std::string& utf8)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     const std::size_t i = CellIndex(TableRecord(doc, table), row, col);
     int32 start = 0, length = 0;
     if (!doc.CellSpan(table, i, &start, &length)) throw HostDocError("the cell has no text");
@@ -99,7 +92,7 @@ void Tables::SetCellText(UID table, int32 row, int32 col, const std::string& utf
 
 std::string Tables::CellText(UID table, int32 row, int32 col) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const std::size_t i = CellIndex(TableRecord(doc, table), row, col);
     const std::u32string text = doc.ReadCells(table).at(i).text;
     return host::unicode::EncodeUTF8(text.substr(0, text.size() - 1));
@@ -116,7 +109,7 @@ Tables::GridText Tables::GridPart(UID table, int32 maxRows, int32 maxCols) const
 
 std::pair<int32, int32> Tables::GridRows(UID table, int32 maxRows, int32 maxCols, const std::function<void(std::string)>& row) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     const host::doc::TableData& t = TableRecord(doc, table).Extra().table;
     const int32 rows = t.Rows(), cols = t.Cols();
     const int32 shownRows = std::clamp(maxRows, 0, rows), shownCols = std::clamp(maxCols, 0, cols);
@@ -153,17 +146,17 @@ std::pair<int32, int32> Tables::GridRows(UID table, int32 maxRows, int32 maxCols
 
 void Tables::SetHeaderRows(UID table, int32 count)
 {
-    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) { d.headerRows = count; });
+    Rewrite(FrontDocument(), table, [&](host::doc::TableData& d) { d.headerRows = count; });
 }
 
 void Tables::SetFooterRows(UID table, int32 count)
 {
-    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) { d.footerRows = count; });
+    Rewrite(FrontDocument(), table, [&](host::doc::TableData& d) { d.footerRows = count; });
 }
 
 void Tables::SetRowHeight(UID table, int32 row, double height)
 {
-    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) {
+    Rewrite(FrontDocument(), table, [&](host::doc::TableData& d) {
         if (row < 0 || row >= d.Rows()) throw HostDocError("the table has no row " + std::to_string(row));
         if (const std::string refusal = host::doc::kTableTrackRange.Refusal(height); !refusal.empty()) {
             throw HostDocError("\"rowHeights\"[" + std::to_string(row) + "] " + refusal);
@@ -174,14 +167,14 @@ void Tables::SetRowHeight(UID table, int32 row, double height)
 
 void Tables::Merge(UID table, int32 topRow, int32 leftCol, int32 bottomRow, int32 rightCol)
 {
-    Document& doc = FrontDoc();
+    Document& doc = FrontDocument();
     TableRecord(doc, table);
     if (doc.MergeTableCells(table, topRow, leftCol, bottomRow, rightCol) != kSuccess) throw HostDocError("the cells cannot be merged");
 }
 
 void Tables::SetGraphicCell(UID table, int32 row, int32 col)
 {
-    Rewrite(FrontDoc(), table, [&](host::doc::TableData& d) {
+    Rewrite(FrontDocument(), table, [&](host::doc::TableData& d) {
         const int32 i = d.CellAt(row, col);
         if (i < 0) throw HostDocError("there is no such cell");
         d.cells[static_cast<std::size_t>(i)].graphic = true;
@@ -190,16 +183,16 @@ void Tables::SetGraphicCell(UID table, int32 row, int32 col)
 
 std::vector<UID> Tables::TablesOf(UID story) const
 {
-    const Record* r = FrontDoc().Get(story);
+    const Record* r = FrontDocument().Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
     return r->tables;
 }
 
-int32 Tables::AnchorIndex(UID table) const { return FrontDoc().TableAnchorIndex(table); }
+int32 Tables::AnchorIndex(UID table) const { return FrontDocument().TableAnchorIndex(table); }
 
 int32 Tables::CellTextStart(UID table, int32 row, int32 col) const
 {
-    const Document& doc = FrontDoc();
+    const Document& doc = FrontDocument();
     int32 start = 0;
     if (!doc.CellSpan(table, CellIndex(TableRecord(doc, table), row, col), &start, nullptr)) throw HostDocError("the cell has no text");
     return start;

@@ -12,12 +12,12 @@
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/RecordingGraphicsPort.h"
 #include "host/ui/AbstractTip.h"
 #include "host/ui/Actions.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/Events.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ListData.h"
 #include "host/ui/SelectableDialog.h"
@@ -273,29 +273,6 @@ bool Dispatch(IControlView* view, const std::function<bool16(IEventHandler*)>& s
     }
     return false;
 }
-
-class RecordingPort final : public IGraphicsPort {
-public:
-    IPMUnknown* QueryInterface(PMIID iid) const override
-    {
-        return iid == IID_IGRAPHICSPORT || iid == IID_IUNKNOWN ? const_cast<RecordingPort*>(this) : nullptr;
-    }
-    void AddRef() const override {}
-    void Release() const override {}
-    void gsave() override { calls.push_back("gsave"); }
-    void grestore() override { calls.push_back("grestore"); }
-    void setrgbcolor(PMReal r, PMReal g, PMReal b) override
-    {
-        calls.push_back("setrgbcolor " + Num(r.Value()) + " " + Num(g.Value()) + " " + Num(b.Value()));
-    }
-    void rectfill(const PMRect& r) override
-    {
-        calls.push_back("rectfill " + Num(r.Left().Value()) + " " + Num(r.Top().Value()) + " " + Num(r.Width().Value()) +
-                        " " + Num(r.Height().Value()));
-    }
-    void rectfill(PMReal x, PMReal y, PMReal w, PMReal h) override { rectfill(PMRect(x, y, x + w, y + h)); }
-    std::vector<std::string> calls;
-};
 
 // Masks the values of query parameters that carry access codes or tokens.
 std::string MaskSecrets(const std::string& text)
@@ -657,9 +634,9 @@ std::string TipText(Driver& driver, const WidgetRef& widget)
 std::vector<std::string> DrawWidget(Driver& driver, const WidgetRef& widget)
 {
     IControlView* view = Locate(driver, widget);
-    RecordingPort port;
+    RecordingGraphicsPort port;
     view->Draw(&port);
-    return port.calls;
+    return port.Describe();
 }
 
 std::vector<std::string> MenuEntries(Driver& driver, const std::string& menu)

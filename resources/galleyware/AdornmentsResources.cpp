@@ -48,14 +48,14 @@ void DeclareAdornments(host::rsrc::ResourceTable& table)
                               {IID_GLYYOFFSET, kRealValueDataImpl},
                               {IID_GLYRORATION, kRealValueDataImpl},
                               {IID_GLYSKEW, kRealValueDataImpl},
-                              {IID_GLYCOLORUID, kUIDValueDataImpl},
+                              {IID_GLYCOLORUID, kUIDDataImpl},
                               {IID_GLYTINT, kRealValueDataImpl},
                               {IID_GLYFONTSTYLE1, kStringValueDataImpl},
                               {IID_GLYFONTSTYLE2, kStringValueDataImpl},
                               {IID_GLYFONTSTYLE3, kStringValueDataImpl}}});
     table.classes.push_back({kStrokesAdornmentDataBoss, kInvalidClass, "kStrokesAdornmentDataBoss",
                              {{IID_ITEXTADORNMENTDATA, kstrokesAdornmentDataImpl},
-                              {IID_IUIDDATA, kUIDValueDataImpl},
+                              {IID_IUIDDATA, kUIDDataImpl},
                               {IID_ISTRINGVALUEDATA, kStringValueDataImpl},
                               {IID_IREALVALUEDATA, kRealValueDataImpl}}});
 }

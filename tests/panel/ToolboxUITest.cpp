@@ -14,11 +14,11 @@
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/RecordingGraphicsPort.h"
 #include "host/ui/Actions.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/Dialogs.h"
 #include "host/ui/IControlView.h"
-#include "host/ui/IGraphicsPort.h"
 #include "host/ui/IPanelControlData.h"
 #include "host/ui/ISubject.h"
 #include "host/ui/ListData.h"
@@ -596,20 +596,24 @@ TEST_F(ToolboxTest, StringListShowsOneRowPerStringInListOrder)
 
 // ---- donation dialog ----
 
-class RecordingPort final : public IGraphicsPort {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    void gsave() override {}
-    void grestore() override {}
-    void setrgbcolor(PMReal r, PMReal, PMReal) override { dark = r.Value() == 0.0; }
-    void rectfill(const PMRect& r) override { (dark ? squares : fills).push_back(r); }
-    void rectfill(PMReal x, PMReal y, PMReal w, PMReal h) override { rectfill(PMRect(x, y, x + w, y + h)); }
-    bool dark = false;
+// The rectangles a picture fills: the dark ones (a code's modules) and the others (its white ground).
+struct Fills {
     std::vector<PMRect> fills;
     std::vector<PMRect> squares;
 };
+
+Fills FillsOf(const RecordingGraphicsPort& port)
+{
+    Fills out;
+    bool dark = false;
+    for (const RecordedDrawOp& op : port.Ops()) {
+        if (op.kind == RecordedDrawOp::kRGBColor) dark = op.values[0] == 0.0;
+        if (op.kind != RecordedDrawOp::kRectFill) continue;
+        const double* v = op.values;
+        (dark ? out.squares : out.fills).push_back(PMRect(v[0], v[1], v[0] + v[2], v[1] + v[3]));
+    }
+    return out;
+}
 
 TEST_F(ToolboxTest, DonationDialogShowsTheChosenCode)
 {
@@ -619,11 +623,11 @@ TEST_F(ToolboxTest, DonationDialogShowsTheChosenCode)
     const PMRect frame = picture->GetFrame();
     const double side = frame.Width().Value();
     auto draw = [&] {
-        RecordingPort port;
+        RecordingGraphicsPort port;
         picture->Draw(&port);
-        return port;
+        return FillsOf(port);
     };
-    RecordingPort blank = draw();
+    const Fills blank = draw();
     EXPECT_TRUE(blank.squares.empty());  // white until a button is clicked
     ASSERT_EQ(blank.fills.size(), 1u);
     struct Case {
@@ -633,7 +637,7 @@ TEST_F(ToolboxTest, DonationDialogShowsTheChosenCode)
     for (const Case c : {Case{P(0x3C0), 41}, Case{P(0x3BF), 49}, Case{P(0x3C1), 33}, Case{P(0x3C0), 41}}) {
         SCOPED_TRACE(c.modules);
         d::Click(driver, {WidgetID(c.button), ""});
-        RecordingPort port = draw();
+        const Fills port = draw();
         ASSERT_FALSE(port.squares.empty());
         const double m = side / (c.modules + 2);
         const PMRect& first = port.squares.front();
@@ -659,14 +663,15 @@ TEST_F(ToolboxTest, DonationPictureUsesTheShorterSideOfItsWidget)
     InterfacePtr<IControlView> picture(CreateObject2<IControlView>(kDonationPictureBoss));
     picture->SetFrame(PMRect(0, 0, 200, 300));
     InterfacePtr<IIntData>(picture.get(), UseDefaultIID())->Set(0);
-    RecordingPort port;
+    RecordingGraphicsPort port;
     picture->Draw(&port);
-    ASSERT_FALSE(port.squares.empty());
-    EXPECT_DOUBLE_EQ(port.squares.front().Width().Value(), 200.0 / 43);
+    const Fills shown = FillsOf(port);
+    ASSERT_FALSE(shown.squares.empty());
+    EXPECT_DOUBLE_EQ(shown.squares.front().Width().Value(), 200.0 / 43);
     InterfacePtr<IIntData>(picture.get(), UseDefaultIID())->Set(7);
-    RecordingPort none;
+    RecordingGraphicsPort none;
     picture->Draw(&none);
-    EXPECT_TRUE(none.squares.empty());
+    EXPECT_TRUE(FillsOf(none).squares.empty());
 }
 
 // ---- resources ----

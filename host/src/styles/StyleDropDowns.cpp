@@ -150,17 +150,6 @@ private:
 };
 HOST_IMPLEMENTATION(SwatchListDataImpl, kSwatchListDataImpl);
 
-class UIDValueDataImpl final : public CPMUnknown<IUIDData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(const UIDRef& ref) override { fRef = ref; }
-    UIDRef GetRef() const override { return fRef; }
-
-private:
-    UIDRef fRef;
-};
-HOST_IMPLEMENTATION(UIDValueDataImpl, kUIDValueDataImpl);
-
 // The selection of a style or swatch drop-down: a choice is told under the list's protocol (1591) and, as
 // the choice of a style or swatch panel, under the panel protocol (1543).
 class StyleDropDownControllerImpl final : public CPMUnknown<IDropDownListController> {
@@ -227,9 +216,9 @@ const bool gDropDownClasses = [] {
                   {{IID_ISTYLELISTDATA, kStyleListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});
     AddHostClass({kStyleGroupDropDownWidgetBoss, kStyleDropDownWidgetBoss, "kStyleGroupDropDownWidgetBoss",
                   {{IID_IPANELCONTROLDATA, kPanelControlDataImpl},
-                   {IID_IUIDDATA, kUIDValueDataImpl},
+                   {IID_IUIDDATA, kUIDDataImpl},
                    {IID_ITEXTCONTROLDATA, kStyleGroupDropDownTextImpl}}});
-    AddHostClass({kStyleRowWidgetBoss, kStaticTextWidgetBoss, "kStyleRowWidgetBoss", {{IID_IUIDDATA, kUIDValueDataImpl}}});
+    AddHostClass({kStyleRowWidgetBoss, kStaticTextWidgetBoss, "kStyleRowWidgetBoss", {{IID_IUIDDATA, kUIDDataImpl}}});
     AddHostClass({kSwatchDropDownWidgetBoss, kDropDownListWidgetBoss, "kSwatchDropDownWidgetBoss",
                   {{IID_ISWATCHLISTDATA, kSwatchListDataImpl}, {IID_IDROPDOWNLISTCONTROLLER, kStyleDropDownControllerImpl}}});
     return true;

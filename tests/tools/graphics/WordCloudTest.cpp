@@ -330,11 +330,12 @@ TEST_F(WordCloudTest, AdornmentShowsTheFirstWordOncePerPointAtTheItemsCentre)
     record.rotations = {90.0};  // takes no part
     ASSERT_EQ(WriteRecord(items, record), kSuccess);
     EnsurePageItemAdornment(items, kWordCloudAdornmentBoss, 0x1000);
-    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph. The colour is the
-    // front document's black swatch.
-    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "settint 1 1", "selectfont 12 12",
-                                                                    "show 200 150 3 glyphs 1000", "show 200 150 3 glyphs 1000",
-                                                                    "show 200 150 3 glyphs 1000", "grestore"}));
+    // The rectangle 100..300 x 100..200: its centre is (200, 150); the emoji is one glyph (the fixture font has
+    // A as glyph 2, and neither b nor the emoji). The colour is the front document's black swatch.
+    const std::string show = "show 200 150 glyph 2 0 0";
+    EXPECT_EQ(d::DrawAdornments(driver), (std::vector<std::string>{"gsave", "setrgbcolor 0 0 0", "settint 1",
+                                                                    "selectfont " + font->family + " 12 0 0 12", show, show, show,
+                                                                    "grestore"}));
     // The picture shows the same painting, the first word's letter as its outline in its font at the item's
     // centre.
     const std::string svg = docs.RenderSvg();

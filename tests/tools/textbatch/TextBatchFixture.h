@@ -1,31 +1,15 @@
 #pragma once
-// A host with one document (spread 1: page 1; spread 2: pages 2 and 3; 300 x 400 points each) and helpers
-// to run a batch tool's work the way its dialog does: in a named sequence, rolled back on failure.
-#include <functional>
+// The batch tools' tests run each tool's work the way its dialog does (tests/support/ToolWorkFixture.h) and read
+// a story's footnotes.
 #include <string>
+#include <vector>
 
 #include "Footnotes.h"
-#include "UIDriver.h"
-#include "common/CommandSequence.h"
 #include "host/base/WideString.h"
-#include "tests/host/DocumentFixture.h"
+#include "tests/support/ToolWorkFixture.h"
 
-class TextBatchTest : public DocumentFixture {
+class TextBatchTest : public ToolWorkTest {
 protected:
-    // Runs the work in an abortable sequence; its result.
-    int Run(const std::function<int32()>& work)
-    {
-        int result = -1;
-        RunInCommandSequence([&] { return result = static_cast<int>(work()); }, PMString("test"));
-        return result;
-    }
-    // The work fails and the document is exactly as it was.
-    void ExpectFailsUnchanged(const std::function<int32()>& work)
-    {
-        const std::string before = docs.Dump();
-        EXPECT_NE(Run(work), 0);
-        EXPECT_EQ(docs.Dump(), before);
-    }
     // The notes of a story's footnotes, in reference order.
     std::vector<std::string> Notes(UID story) const
     {

@@ -6,6 +6,7 @@
 #include "host/styles/StyleIDs.h"
 #include "host/ui/IObserver.h"
 #include "common/WidgetHelpers.h"
+#include "common/WidgetValueObserver.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -131,23 +132,13 @@ CREATE_PMINTERFACE(CharPatternListTVWidgetMgr, kCharPatternListTVWidgetMgrImpl);
 
 // The row's character-style drop-down: lists the front document's character styles, shows the row's style
 // and stores a new choice in the list's UIDs.
-class CharPatternCharstyleddlObserver final : public CObserver {
+class CharPatternCharstyleddlObserver final : public WidgetValueObserver {
 public:
-    explicit CharPatternCharstyleddlObserver(IPMUnknown* boss) : CObserver(boss, IID_IOBSERVER) {}
-    void AutoAttach() override
+    explicit CharPatternCharstyleddlObserver(IPMUnknown* boss) : WidgetValueObserver(boss, IID_ISTRINGLISTCONTROLDATA) {}
+
+private:
+    void Store() override
     {
-        FillRowStyleDropDown();
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        AttachToSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        DetachFromSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
-    }
-    void Update(const ClassID&, ISubject*, const PMIID& protocol, void*) override
-    {
-        if (protocol != IID_ISTRINGLISTCONTROLDATA) return;
         Row r = FindRow();
         if (!r.styles || !r.rowPanel || r.row < 0 || r.row >= r.styles->Get().Length()) return;
         const UID chosen = GetSelectedStyle(r.rowPanel.get(), kCharPatternRowStyleWidgetID);
@@ -158,7 +149,6 @@ public:
         r.styles->Set(styles);
     }
 
-private:
     struct Row {
         InterfacePtr<IPanelControlData> rowPanel;
         InterfacePtr<IWidgetUIDList> styles;
@@ -184,7 +174,7 @@ private:
         }
         return r;
     }
-    void FillRowStyleDropDown()
+    void Show() override
     {
         Row r = FindRow();
         if (!r.rowPanel) return;

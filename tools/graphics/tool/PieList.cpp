@@ -9,6 +9,7 @@
 #include "common/StyleLists.h"
 #include "host/styles/StyleIDs.h"
 #include "common/WidgetHelpers.h"
+#include "common/WidgetValueObserver.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfaceFactory.h"
 #include "host/core/InterfacePtr.h"
@@ -296,23 +297,13 @@ private:
 CREATE_PMINTERFACE(PieTreeNodeObserver, kPieTreeNodeObserverImpl);
 
 // The row's value box: shows the row's value and stores what is typed.
-class PieEditboxObserver final : public CObserver {
+class PieEditboxObserver final : public WidgetValueObserver {
 public:
-    explicit PieEditboxObserver(IPMUnknown* boss) : CObserver(boss, IID_IOBSERVER) {}
-    void AutoAttach() override
+    explicit PieEditboxObserver(IPMUnknown* boss) : WidgetValueObserver(boss, IID_ITEXTCONTROLDATA) {}
+
+private:
+    void Store() override
     {
-        Show();
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        AttachToSubject(this, subject.get(), IID_ITEXTCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        DetachFromSubject(this, subject.get(), IID_ITEXTCONTROLDATA);
-    }
-    void Update(const ClassID&, ISubject*, const PMIID& protocol, void*) override
-    {
-        if (protocol != IID_ITEXTCONTROLDATA) return;
         const PieRow r = FindRow(this);
         if (!r.data) return;
         if (r.row == PieNodeID::kHeaderRow) return ShowHeader();
@@ -326,13 +317,12 @@ public:
         r.data.values->Set(values);
     }
 
-private:
     void ShowHeader()
     {
         InterfacePtr<ITextControlData> text(this, UseDefaultIID());
         if (text) text->SetString("Val", kTrue, kFalse);
     }
-    void Show()
+    void Show() override
     {
         const PieRow r = FindRow(this);
         if (!r.data) return;
@@ -348,23 +338,13 @@ CREATE_PMINTERFACE(PieEditboxObserver, kPieEditboxObserverImpl);
 
 // The row's object-style drop-down: lists the front document's object styles (groups disabled), shows the
 // row's style and stores a new choice.
-class PieObjectstyleddlObserver final : public CObserver {
+class PieObjectstyleddlObserver final : public WidgetValueObserver {
 public:
-    explicit PieObjectstyleddlObserver(IPMUnknown* boss) : CObserver(boss, IID_IOBSERVER) {}
-    void AutoAttach() override
+    explicit PieObjectstyleddlObserver(IPMUnknown* boss) : WidgetValueObserver(boss, IID_ISTRINGLISTCONTROLDATA) {}
+
+private:
+    void Store() override
     {
-        FillPieStyleDropDown();
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        AttachToSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
-    }
-    void AutoDetach() override
-    {
-        InterfacePtr<ISubject> subject(this, UseDefaultIID());
-        DetachFromSubject(this, subject.get(), IID_ISTRINGLISTCONTROLDATA);
-    }
-    void Update(const ClassID&, ISubject*, const PMIID& protocol, void*) override
-    {
-        if (protocol != IID_ISTRINGLISTCONTROLDATA) return;
         const PieRow r = FindRow(this);
         InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());
         if (!r.data || !row || r.row < 0) return;
@@ -383,8 +363,7 @@ public:
         });
     }
 
-private:
-    void FillPieStyleDropDown()
+    void Show() override
     {
         const PieRow r = FindRow(this);
         InterfacePtr<IPanelControlData> row(r.rowView, UseDefaultIID());

@@ -1,7 +1,7 @@
 #pragma once
 // Generic data interfaces: one value on a boss, with nothing else to it. Plug-ins bind interface IDs of their
 // own to the host's implementations (kBoolValueDataImpl, kRealValueDataImpl, kStringValueDataImpl,
-// kUIDValueDataImpl), so that one boss can carry many values of one kind. Initial values: 0, 0.0, empty,
+// kUIDDataImpl), so that one boss can carry many values of one kind. Initial values: 0, 0.0, empty,
 // the invalid UIDRef.
 #include "host/base/PMReal.h"
 #include "host/base/PMString.h"

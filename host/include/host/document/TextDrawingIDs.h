@@ -25,7 +25,7 @@ inline constexpr ClassID kDrawingStyleBoss{kHostPrefix + 0x200};
 inline constexpr ClassID kSetStoryVerticalCmdBoss{kHostPrefix + 0x201};
 
 // ---- Implementations ----
-// Generic data (plug-in bosses bind their own interface IDs to these; UIDRefs: kUIDValueDataImpl).
+// Generic data (plug-in bosses bind their own interface IDs to these; UIDRefs: kUIDDataImpl).
 inline constexpr ImplementationID kBoolValueDataImpl{kHostPrefix + 0x200};
 inline constexpr ImplementationID kRealValueDataImpl{kHostPrefix + 0x201};
 inline constexpr ImplementationID kStringValueDataImpl{kHostPrefix + 0x202};

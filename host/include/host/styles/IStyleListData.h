@@ -16,7 +16,6 @@ inline constexpr ClassID kSwatchDropDownWidgetBoss{kHostPrefix + 0x742};
 inline constexpr ClassID kStyleRowWidgetBoss{kHostPrefix + 0x743};
 inline constexpr ImplementationID kStyleListDataImpl{kHostPrefix + 0x740};
 inline constexpr ImplementationID kSwatchListDataImpl{kHostPrefix + 0x741};
-inline constexpr ImplementationID kUIDValueDataImpl{kHostPrefix + 0x742};  // IUIDData holding a UIDRef
 inline constexpr ImplementationID kStyleDropDownControllerImpl{kHostPrefix + 0x744};
 // What a style-group drop-down shows: the text of the selected row's widget (its rows' own texts are only
 // what the caller added them with).
