@@ -6,7 +6,9 @@ the tool's step (the document alone, built the same way). Per case and size it p
 alternating), the peak resident memory of both processes (getrusage of the child), and the growth of the
 net median and of the peak from the size before. A step that grows more than 15x for 10x is marked. The
 edits whose cost must not follow the story's length (`attribute`, `samechange`) fail the run (exit status 1)
-when they grow more than 2x for 10x, or are stopped by the timeout. A change-all must read the whole story to
+when they grow more than 2x for 10x, or are stopped by the timeout. Their guard runs each size at least five
+times and compares the least step less the least document alone, not medians: a run slowed by the machine can
+only raise a time, so that noise alone cannot fail it. A change-all must read the whole story to
 find its matches: the document alone of `samechange` searches the story as many times for a word it does not
 hold, so that its net time is what changing the matches costs.
 
@@ -42,6 +44,9 @@ FONTS = ROOT / "tests" / "fixtures" / "fonts"
 GROWTH_LIMIT = 15.0  # per 10x of size
 # Cases whose cost must stay flat however long the story: growing more than this per 10x fails the run.
 FLAT_LIMIT = {"attribute": 2.0, "samechange": 2.0}
+# Runs of each size of a flat case at the least (when more than one size is measured): the guard compares the
+# least of them.
+FLAT_RUNS = 5
 
 
 def word(i):
@@ -351,6 +356,26 @@ def run(host, scn, out, timeout):
     return cpu, peak_kib / 1024
 
 
+def summarize(bases, steps):
+    """The figures of one size from its runs, each (CPU seconds, peak MiB): the net CPU (each step less the
+    document alone run beside it) min and median, and the least step less the least document alone, which the
+    guard of a flat case judges."""
+    net = [s[0] - b[0] for b, s in zip(bases, steps)]
+    return {"net_cpu_s_min": min(net), "net_cpu_s_median": statistics.median(net), "runs": len(net),
+            "net_cpu_s_least": min(s[0] for s in steps) - min(b[0] for b in bases),
+            "document_cpu_s_median": statistics.median(b[0] for b in bases),
+            "peak_mib": max(s[1] for s in steps), "document_peak_mib": max(b[1] for b in bases)}
+
+
+def flat_growth(last, row):
+    """The growth a flat case's guard judges from the size before (`last`) to this one: of the least step less
+    the least document alone, which a run slowed by the machine cannot raise (a slow document alone run is not
+    the least). None when the size before cost too little to tell."""
+    if last["net_cpu_s_least"] <= 0.05:
+        return None
+    return row["net_cpu_s_least"] / last["net_cpu_s_least"]
+
+
 def copy_floor(path):
     """CPU seconds to write the file's bytes to a new file and read them back with plain file calls, a MiB a
     call (so that this process stays small: see RUNNER)."""
@@ -420,7 +445,8 @@ def main():
                 base_out.mkdir(exist_ok=True)
                 step_out.mkdir(exist_ok=True)
                 bases, steps = [], []
-                for _ in range(args.runs):
+                runs = max(args.runs, FLAT_RUNS) if case in FLAT_LIMIT and not args.smallest else args.runs
+                for _ in range(runs):
                     b = run(host, base_scn, base_out, args.timeout)
                     s = run(host, step_scn, step_out, args.timeout) if b else None
                     if b is None or s is None:
@@ -432,10 +458,7 @@ def main():
                 if stopped:
                     row["timeout_s"] = args.timeout
                 else:
-                    net = [s[0] - b[0] for b, s in zip(bases, steps)]
-                    row.update(net_cpu_s_min=min(net), net_cpu_s_median=statistics.median(net),
-                               document_cpu_s_median=statistics.median(b[0] for b in bases),
-                               peak_mib=max(s[1] for s in steps), document_peak_mib=max(b[1] for b in bases))
+                    row.update(summarize(bases, steps))
                     saved = next(iter(step_out.glob("growth.doc")), None)
                     if case in ("save", "saveload") and saved:
                         row["file_mib"], row["floor_cpu_s"] = copy_floor(saved)
@@ -476,8 +499,11 @@ def main():
             if last["net_cpu_s_median"] > 0.05:
                 g = r["net_cpu_s_median"] / last["net_cpu_s_median"]
                 growth = f"x{g:.1f}" + (f" per x{step:g}" if abs(step - 10) > 1e-9 else "")
+                if r["case"] in FLAT_LIMIT and (least := flat_growth(last, r)) is not None:
+                    g = least
+                    note = f"least of {r['runs']} runs x{g:.1f}"
                 if g > limit:
-                    note = f"grows more than x{limit:.3g} per x{step:g}"
+                    note = (note + "; " if note else "") + f"grows more than x{limit:.3g} per x{step:g}"
                     defects.append(f"{r['case']} at {shown}")
                     if r["case"] in FLAT_LIMIT:
                         failed.append(f"{r['case']} at {shown} (x{g:.1f})")
