@@ -76,6 +76,7 @@ done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
 run pool_peers.py "$python" bench/pool_peers.py --build "$build" --smallest --repeats 1 --rounds 1 --cpu -1 --peers malloc,pmr
+run settings_reads.py "$python" bench/settings_reads.py --build "$build" --smallest --runs 1
 for bench in "${benches[@]}"; do
   name=$(basename "$bench")
   [ "$name" = book_scale_bench ] && continue  # book_scale.py runs it above

@@ -5,6 +5,9 @@
 // starting with '#' are skipped. Values are never written to any log; a line that is not a setting is
 // reported on standard error by its number only. The file is read through the checking file opener: a device,
 // a pipe, a folder or a file over 1 MiB is refused (reported on standard error) and gives no settings.
+// The file is read again only when it has changed (its size, its times, or the file in its place): reading
+// several keys, or the same keys every few seconds, reads it once, and a refused file or a line that is not a
+// setting is reported once until the file changes.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "common/ToolboxSettings.h"
 #include "host/files/UserFile.h"
@@ -59,6 +62,78 @@ TEST(ToolboxSettings, ADevicePipeFolderOrOversizedFileGivesNoSettingsAndSaysWhy)
         EXPECT_NE(said.find("cannot read the settings file " + file.string() + ": "), std::string::npos) << said;
         EXPECT_NE(said.find(what == "a file over the cap" ? "larger than 1 MiB" : "not a file"), std::string::npos) << said;
     }
+}
+
+// Standard error while `read` runs, and how often `what` stands in it.
+std::pair<std::string, int> Said(const std::function<void()>& read, const std::string& what)
+{
+    testing::internal::CaptureStderr();
+    read();
+    const std::string said = testing::internal::GetCapturedStderr();
+    int times = 0;
+    for (std::size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++times;
+    return {said, times};
+}
+
+TEST(ToolboxSettings, AnUnreadableFileIsReportedOnceUntilItChanges)
+{
+    const auto file = WriteSettings("unreadable.conf", "");
+    const auto readMany = [&] {
+        for (int i = 0; i < 5; ++i) {
+            for (const char* key : {"k", "site.host", "network.timeout-ms"}) EXPECT_EQ(ReadToolboxSetting(file, key), std::nullopt);
+        }
+    };
+    const std::string report = "cannot read the settings file " + file.string() + ": ";
+    std::filesystem::resize_file(file, host::files::kMaxSettingsFileBytes + 1);
+    auto [said, times] = Said(readMany, report);
+    EXPECT_EQ(times, 1) << said;
+    EXPECT_NE(said.find("larger than 1 MiB"), std::string::npos) << said;
+
+    // Made readable: read again, nothing to report.
+    std::ofstream(file, std::ios::trunc) << "k = v\n";
+    std::tie(said, times) = Said([&] { EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("v")); }, report);
+    EXPECT_EQ(said, "");
+
+    // A folder in its place: refused and reported once again, until a file is back.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    std::tie(said, times) = Said(readMany, report);
+    EXPECT_EQ(times, 1) << said;
+    EXPECT_NE(said.find("not a file"), std::string::npos) << said;
+    std::filesystem::remove(file);
+    std::ofstream(file) << "k = w\n";
+    EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("w"));
+}
+
+TEST(ToolboxSettings, IsReadAgainWhenItsSizeOrTimeChanges)
+{
+    const auto file = WriteSettings("changing.conf", "not a setting\nk = 1\n");
+    const std::string skipped = file.string() + " line 1 is not \"key = value\"";
+    // Several keys, several times: the file is read once (its bad line is reported once).
+    auto [said, times] = Said([&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("1"));
+            EXPECT_EQ(ReadToolboxSetting(file, "x"), std::nullopt);
+        }
+    }, skipped);
+    EXPECT_EQ(times, 1) << said;
+
+    // The same size, a later time: read again.
+    const auto time = std::filesystem::last_write_time(file);
+    std::ofstream(file, std::ios::trunc) << "not a setting\nk = 2\n";
+    std::filesystem::last_write_time(file, time + std::chrono::seconds(2));
+    std::tie(said, times) = Said([&] { EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("2")); }, skipped);
+    EXPECT_EQ(times, 1) << said;
+
+    // Another size at the earlier time: read again.
+    std::ofstream(file, std::ios::trunc) << "k = 33\n";
+    std::filesystem::last_write_time(file, time);
+    EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("33"));
+
+    // Another file read between two reads of this one takes nothing of it.
+    const auto other = WriteSettings("other.conf", "k = other\n");
+    EXPECT_EQ(ReadToolboxSetting(other, "k"), std::optional<std::string>("other"));
+    EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("33"));
 }
 
 TEST(ToolboxSettings, EnvironmentNamesTheFile)
