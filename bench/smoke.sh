@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build once at its smallest size, so that one that no longer builds or runs fails.
 # Google Benchmark programs get one iteration of their smallest arguments; the book-scale suite and its scripts
-# run at their smallest sizes. CI runs it on the sanitizer build (the sanitize preset builds the benchmarks), so
-# that a benchmark's leak or memory fault fails as a test's would.
+# run at their smallest sizes. CI runs it on the optimised build of the default preset, where the benchmarks cost
+# least; on a sanitizer build (GALLEY_BENCH=ON) a benchmark's leak or memory fault fails as a test's would.
 #
 # They run JOBS at a time (default: the number of processors; a smoke run measures nothing), the growth cases
 # each on its own; the results are printed in a fixed order once all have ended.

@@ -36,11 +36,11 @@ function(galley_unity)
   endif()
 endfunction()
 
-# Precompiled headers (GALLEY_PCH, which the sanitize preset sets): the standard headers most units include, and
-# GoogleTest in the tests, are parsed once per target instead of once per unit; the tests share one. A build through
-# ccache goes without them, since ccache would pass every unit that uses one on to the compiler. Optimised builds go
-# without them too: with the headers read first, GCC 12 at -O2 reports bounds faults in string copies that cannot
-# happen.
+# Precompiled headers (GALLEY_PCH, which the sanitize and default presets set): the standard headers most units
+# include, and GoogleTest in the tests, are parsed once per target instead of once per unit; the tests share one. A
+# build through ccache goes without them, since ccache would pass every unit that uses one on to the compiler. A GCC
+# build at -O2 goes without them too: with the headers read first, GCC 12 reports bounds faults in string copies
+# that cannot happen.
 set(GALLEY_PCH_HEADERS <algorithm> <cmath> <filesystem> <functional> <map> <memory> <string> <vector>)
 set(GALLEY_TEST_PCH_HEADERS ${GALLEY_PCH_HEADERS} <fstream> <gtest/gtest.h>)
 if(GALLEY_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")

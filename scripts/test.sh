@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test through
-# ctest (one test per process; those that need no build while the build runs), then every test binary whole in shuffled order (the seed is printed), then each
-# fuzz target over its corpus and fresh mutations for a bounded time; then runs each benchmark of the same build
-# once at its smallest size (the sanitize preset builds them too: every source is compiled once).
+# Installs what is missing and builds twice. The sanitize preset (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, no optimisation) runs every test through ctest (one test per process; those that need
+# no build while the build runs), then each fuzz target over its corpus and fresh mutations for a bounded time. The
+# default preset (clang, optimised, assertions off: what a developer builds) then runs every test binary whole in
+# shuffled order (the seed is printed), and each benchmark once at its smallest size with the end-to-end scenarios
+# through its optimised host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset sanitize
+cmake --preset default
 # The tests that read only the source tree and the configured build (the reading-table generator's, the layering
 # and demo-target checks: label "source") run beside the build, the rest once it is built.
 source_log=build/sanitize/source-tests.log
@@ -21,8 +24,11 @@ fi
 trap - EXIT
 cat "$source_log"
 ctest --preset sanitize -j "$(nproc)" -LE '^source$'
-bash scripts/test-binaries.sh build/sanitize
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 # One target per processor at a time, each for its full 20 s.
 bash scripts/fuzz.sh build/sanitize 20
-bash bench/smoke.sh build/sanitize
+# The optimised build: the unit tests once more, whole and shuffled, where assertions are off and the optimiser
+# may use what the code leaves undefined; then the benchmarks' smoke run.
+cmake --build --preset default
+bash scripts/test-binaries.sh build/default
+bash bench/smoke.sh build/default
