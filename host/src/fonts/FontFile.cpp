@@ -368,6 +368,30 @@ public:
         return shaped;
     }
 
+    double VerticalOrigin(std::uint16_t glyph)
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        hb_font_t* font = HbFont();
+        if (!font) return 0.88;
+        hb_face_t* face = hb_font_get_face(font);
+        const auto has = [face](hb_tag_t tag) {
+            hb_blob_t* table = hb_face_reference_table(face, tag);
+            const bool present = hb_blob_get_length(table) > 0;
+            hb_blob_destroy(table);
+            return present;
+        };
+        if (!fVerticalMetrics) fVerticalMetrics = has(HB_TAG('V', 'O', 'R', 'G')) || has(HB_TAG('v', 'm', 't', 'x')) ? 1 : -1;
+        hb_position_t top = 0;
+        if (*fVerticalMetrics > 0) {
+            hb_position_t x = 0;
+            hb_font_get_glyph_v_origin(font, glyph, &x, &top);
+        } else {
+            hb_ot_layout_get_baseline_with_fallback(font, HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_TOP_OR_RIGHT, HB_DIRECTION_LTR,
+                                                    HB_TAG('h', 'a', 'n', 'i'), HB_TAG('Z', 'H', 'S', ' '), &top);
+        }
+        return top / double(fUnitsPerEm);
+    }
+
     std::pair<double, double> AscenderAndDescender()
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
@@ -458,6 +482,7 @@ private:
     hb_font_t* fHbFont = nullptr;
     bool fHbFailed = false;
     unsigned int fUnitsPerEm = 1000;
+    std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
 };
 
@@ -528,6 +553,8 @@ std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view tex
     if (!face.glyphs) return std::vector<ShapedCharacter>(text.size());
     return face.glyphs->Shape(text, vertical);
 }
+
+double VerticalOrigin(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->VerticalOrigin(glyph) : 0.88; }
 
 std::pair<double, double> AscenderAndDescender(const FontFace& face)
 {

@@ -69,6 +69,10 @@ struct ShapedCharacter {
 // with `vertical`, down a vertical line (its vertical forms and vertical advances). One entry per character of
 // `text`; the shaping of a text is kept. All zero when the face's file can no longer be read.
 std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical);
+// Where a glyph set upright down a vertical line has its em box: how far the box's top lies above the glyph's
+// baseline, at a font size of one unit (its vertical origin: the face's VORG, else its vmtx top side bearing over
+// the outline; without either, the top of the face's ideographic em box, from BASE, else OS/2).
+double VerticalOrigin(const FontFace& face, std::uint16_t glyph);
 // The face's typographic ascender and descender (OS/2; below the baseline: negative), else those of its
 // horizontal header, at a font size of one unit: for a CJK font the top and bottom of its em box.
 std::pair<double, double> AscenderAndDescender(const FontFace& face);

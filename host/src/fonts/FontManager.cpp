@@ -362,6 +362,12 @@ std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_vi
     return face ? Shape(*face, text, vertical) : std::vector<ShapedCharacter>(text.size());
 }
 
+double GlyphVerticalOriginOf(const IPMUnknown* font, uint16 glyph)
+{
+    const FontFace* face = FaceOf(font);
+    return face ? VerticalOrigin(*face, glyph) : 0.88;
+}
+
 std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font)
 {
     const FontFace* face = FaceOf(font);

@@ -37,6 +37,9 @@ double GlyphAdvanceOf(const IPMUnknown* font, uint16 glyph);
 std::pair<double, double> GlyphInkHeightOf(const IPMUnknown* font, uint16 glyph);
 // Text shaped with the installed font (see fonts::Shape); all zero for no font.
 std::vector<ShapedCharacter> ShapeText(const IPMUnknown* font, std::u32string_view text, bool vertical);
+// Where the installed font's glyph set upright down a vertical line has the top of its em box above its baseline,
+// at a font size of one unit (see fonts::VerticalOrigin); 0.88 for no font.
+double GlyphVerticalOriginOf(const IPMUnknown* font, uint16 glyph);
 // The installed font's ascender and descender at a font size of one unit.
 std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
