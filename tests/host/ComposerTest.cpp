@@ -10,6 +10,8 @@
 #include "DocumentFixture.h"
 #include "Tables.h"
 #include "document/Document.h"
+#include "document/StoryText.h"
+#include "text/LineBreaks.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/IAdornments.h"
@@ -53,6 +55,9 @@ TEST_F(ComposerTest, BreaksLinesBySpacesWideCharactersAndReturns)
         {"一二三四”五", 48, {{0, 3}, {3, 4}}},      // no line starts with a closing quote
         {"一二三“四”五", 48, {{0, 3}, {3, 5}}},     // between Chinese characters a line may end before an opening quote
         {"一二“三”四", 48, {{0, 5}, {5, 2}}},       // and after a closing one
+        {"ab“一二三", 24, {{0, 3}, {3, 2}, {5, 2}}},    // but not before an opening quote after a letter
+        {"一（“二三", 30, {{0, 1}, {1, 3}, {4, 2}}},    // nor after an opening bracket
+        {"一二”，三四", 30, {{0, 1}, {1, 3}, {4, 3}}},  // nor after a closing quote before a closing mark
         {"一二三四五。六", 60, {{0, 4}, {4, 4}}},   // no full stop at a line's start: 五 goes down with it
         {"a\rb", 100, {{0, 2}, {2, 2}}},           // a return ends its paragraph
         {"a\nb", 100, {{0, 2}, {2, 2}}},           // so does a forced line break
@@ -63,6 +68,27 @@ TEST_F(ComposerTest, BreaksLinesBySpacesWideCharactersAndReturns)
         const UID frame = docs.AddTextFrame(1, PMRect(0, 0, c.width, 300), c.text);
         EXPECT_EQ(Lines(db, docs.StoryOf(frame)), c.lines);
     }
+}
+
+TEST(LineBreaksTest, WithoutTheBreakIteratorLinesBreakAfterSpacesAndBetweenIdeographs)
+{
+    const host::doc::StoryText text(U"ab cd一二，三 四\r");
+    const auto breaksOf = [&](host::doc::LineBreaks::IteratorMaker make) {
+        host::doc::LineBreaks breaks(text, make);
+        std::vector<int32> at;
+        for (int32 i = 1; i < static_cast<int32>(text.size()); ++i) {
+            if (breaks.Before(i, static_cast<int32>(text.size()))) at.push_back(i);
+        }
+        return at;
+    };
+    const auto failing = [](UErrorCode& status) -> icu::BreakIterator* {
+        status = U_MISSING_RESOURCE_ERROR;
+        return nullptr;
+    };
+    EXPECT_EQ(breaksOf(failing), (std::vector<int32>{3, 6, 10}));
+    EXPECT_EQ(breaksOf([](UErrorCode&) -> icu::BreakIterator* { return nullptr; }), (std::vector<int32>{3, 6, 10}));
+    // ICU's iterator also breaks before an ideograph after a letter and after the comma.
+    EXPECT_EQ(breaksOf(host::doc::LineBreaks::MakeStrictChineseIterator), (std::vector<int32>{3, 5, 6, 8, 10}));
 }
 
 TEST_F(ComposerTest, LinesCarryOriginWidthBaselineAndGlyphPlacements)

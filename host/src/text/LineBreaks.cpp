@@ -39,9 +39,25 @@ bool MayStartLine(char32_t c)
     return lb == U_LB_IDEOGRAPHIC || lb == U_LB_OPEN_PUNCTUATION || IsQuote(c, U_INITIAL_PUNCTUATION);
 }
 
+// Where a line may end with no line break iterator: after a space (before what follows it) and between two
+// ideographs (the ideographic space among them).
+void BreakAtSpacesAndIdeographs(const std::u32string& text, std::vector<bool>& breaks)
+{
+    for (std::size_t k = 1; k < text.size(); ++k) {
+        const int32_t before = LineBreakClass(text[k - 1]), after = LineBreakClass(text[k]);
+        const bool afterSpace = before == U_LB_SPACE && after != U_LB_SPACE;
+        if (afterSpace || (before == U_LB_IDEOGRAPHIC && after == U_LB_IDEOGRAPHIC)) breaks[k] = true;
+    }
+}
+
 }  // namespace
 
-LineBreaks::LineBreaks(const StoryText& text) : fText(text) {}
+icu::BreakIterator* LineBreaks::MakeStrictChineseIterator(UErrorCode& status)
+{
+    return icu::BreakIterator::createLineInstance(icu::Locale("zh@lb=strict"), status);
+}
+
+LineBreaks::LineBreaks(const StoryText& text, IteratorMaker makeIterator) : fText(text), fMakeIterator(makeIterator) {}
 LineBreaks::~LineBreaks() = default;
 
 // The break iterator reads a stretch of the paragraph at a time: from a few characters before the first place
@@ -70,15 +86,22 @@ void LineBreaks::Find(int32 index, int32 end)
     fTrustedEnd = fEnd == paragraphEnd ? fEnd : fEnd - kContext;
     const std::u32string text = fText.substr(static_cast<std::size_t>(fStart), static_cast<std::size_t>(fEnd - fStart));
     fBreaks.assign(text.size(), false);
+    if (!fIterator && !fNoIterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        fIterator.reset(fMakeIterator(status));
+        if (U_FAILURE(status)) fIterator.reset();
+        fNoIterator = !fIterator;
+    }
+    if (!fIterator) {
+        BreakAtSpacesAndIdeographs(text, fBreaks);
+        return;
+    }
     icu::UnicodeString units;
     std::vector<int32> indexOfUnit;  // the character of each UTF-16 unit
     for (std::size_t k = 0; k < text.size(); ++k) {
         units.append(static_cast<UChar32>(text[k]));
         indexOfUnit.resize(static_cast<std::size_t>(units.length()), static_cast<int32>(k));
     }
-    UErrorCode status = U_ZERO_ERROR;
-    if (!fIterator) fIterator.reset(icu::BreakIterator::createLineInstance(icu::Locale("zh@lb=strict"), status));
-    if (!fIterator || U_FAILURE(status)) return;
     fIterator->setText(units);
     for (int32_t b = fIterator->next(); b != icu::BreakIterator::DONE && b < units.length(); b = fIterator->next()) {
         fBreaks[static_cast<std::size_t>(indexOfUnit[static_cast<std::size_t>(b)])] = true;

@@ -1,10 +1,12 @@
 #pragma once
 // Where the composer may break lines: the Unicode line-breaking rules (UAX #14) with the Chinese strict rules,
-// through ICU's line break iterator, so that no closing mark starts a line and no opening mark ends one.
+// through ICU's line break iterator, so that no closing mark starts a line and no opening mark ends one. Where
+// ICU cannot make its iterator, lines break after spaces and between ideographs.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <unicode/utypes.h>
 #include <unicode/uversion.h>
 
 #include "host/base/Types.h"
@@ -22,7 +24,12 @@ class StoryText;
 // more than the stretch it is in.
 class LineBreaks {
 public:
-    explicit LineBreaks(const StoryText& text);
+    // What makes the line break iterator (ICU's for Chinese with the strict rules); null, or a failure in
+    // `status`, when it cannot be made.
+    using IteratorMaker = icu::BreakIterator* (*)(UErrorCode& status);
+    static icu::BreakIterator* MakeStrictChineseIterator(UErrorCode& status);
+
+    explicit LineBreaks(const StoryText& text, IteratorMaker makeIterator = MakeStrictChineseIterator);
     ~LineBreaks();
     LineBreaks(const LineBreaks&) = delete;
     LineBreaks& operator=(const LineBreaks&) = delete;
@@ -35,7 +42,9 @@ private:
     void Find(int32 index, int32 end);
 
     const StoryText& fText;
+    IteratorMaker fMakeIterator;
     std::unique_ptr<icu::BreakIterator> fIterator;
+    bool fNoIterator = false;              // it could not be made: spaces and ideographs break
     int32 fStart = 0, fEnd = -1;           // the stretch of the paragraph read
     int32 fTrusted = 0, fTrustedEnd = -1;  // where its breaks hold
     int32 fBound = -1;                     // the `end` it was read for
