@@ -25,7 +25,9 @@ PostScript name). The set covers:
   - "Galley Mono": Regular as a CFF-flavoured OpenType file (.otf);
   - "Galley Song 书宋": a family name outside ASCII, Windows name records only;
   - "Galley Café": Macintosh name records only (Mac Roman text);
-  - "Galley Text" (tests/fixtures/text-font): the metrics the composer's shaping reads (see TEXT_GLYPHS).
+  - "Galley Text" (tests/fixtures/text-font): the metrics the composer's shaping reads (see TEXT_GLYPHS);
+  - "Galley Fixed" (tests/fixtures/fixed-font): one em for every East Asian wide or fullwidth character, half an
+    em for the others, for the tests whose positions are worked out in ems (see build_fixed_font).
 """
 import os
 import sys
@@ -174,6 +176,51 @@ def build_text_font():
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
     fb.setupPost()
     addOpenTypeFeaturesFromString(fb.font, TEXT_FEATURES)
+    return fb.font
+
+
+# The blocks "Galley Fixed" covers: Latin, Greek and Cyrillic, the general punctuation and symbols, and the CJK
+# blocks a Chinese text draws from (punctuation, kana, bopomofo, the unified ideographs, the vertical and fullwidth
+# forms). Marks, format and control characters and spaces of other widths are left out.
+FIXED_BLOCKS = [(0x20, 0x7E), (0xA0, 0x24F), (0x2B0, 0x2FF), (0x370, 0x4FF), (0x2010, 0x2027), (0x2030, 0x205E),
+                (0x20A0, 0x20CF), (0x2100, 0x26FF), (0x2E3A, 0x2E3B), (0x3000, 0x30FF), (0x3100, 0x312F),
+                (0x31A0, 0x31BF), (0x3200, 0x33FF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF), (0xFE10, 0xFE1F),
+                (0xFE30, 0xFE4F), (0xFF01, 0xFFEE)]
+
+
+def build_fixed_font():
+    """"Galley Fixed": every character of FIXED_BLOCKS one em wide if it is East Asian wide or fullwidth, else
+    half an em, each drawn as a box (spaces as nothing); no kerning, no vertical forms or metrics, an em box 880
+    units above the baseline and 120 below."""
+    import unicodedata
+    skipped = {"Mn", "Me", "Cf", "Cc", "Zl", "Zp", "Cs", "Co", "Cn"}
+    cmap = {}
+    for first, last in FIXED_BLOCKS:
+        for c in range(first, last + 1):
+            ch = chr(c)
+            if unicodedata.category(ch) in skipped:
+                continue
+            wide = unicodedata.east_asian_width(ch) in ("W", "F")
+            cmap[c] = ("ideospace" if wide else "space") if unicodedata.category(ch) == "Zs" else ("wide" if wide else "narrow")
+    order = [".notdef", "space", "ideospace", "narrow", "wide"]
+    advances = {".notdef": 500, "space": 500, "ideospace": 1000, "narrow": 500, "wide": 1000}
+    boxes = {".notdef": (50, 0, 450, 700), "narrow": (50, 0, 450, 700), "wide": (50, -70, 950, 810)}
+    fb = FontBuilder(UPM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    glyphs = {}
+    for g in order:
+        pen = TTGlyphPen(None)
+        if g in boxes:
+            x0, y0, x1, y1 = boxes[g]
+            pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
+        glyphs[g] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (advances[g], getattr(glyphs[g], "xMin", 0)) for g in order})
+    fb.setupHorizontalHeader(ascent=880, descent=-120)
+    fb.setupNameTable(names("Galley Fixed", "Regular", "GalleyFixed-Regular"))
+    fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
     return fb.font
 
 
@@ -382,6 +429,8 @@ def main():
     # In a folder of its own, so that the fonts above stay the whole set the font manager is tested with.
     os.makedirs(os.path.join(out, "..", "text-font"), exist_ok=True)
     build_text_font().save(os.path.join(out, "..", "text-font", "GalleyText-Regular.ttf"))
+    os.makedirs(os.path.join(out, "..", "fixed-font"), exist_ok=True)
+    build_fixed_font().save(os.path.join(out, "..", "fixed-font", "GalleyFixed-Regular.ttf"))
 
 
 if __name__ == "__main__":

@@ -74,6 +74,7 @@ TEST_F(PageItemHelpersTest, GroupUngroupAndDelete)
 
 TEST_F(PageItemHelpersTest, CreatesAndFitsTextFrames)
 {
+    InstallFixedFont();
     UIDRef frame;
     ASSERT_EQ(CreateTextFrame(GetItemSpreadLayerOf(rect), &frame, PMRect(0, 0, 24, 200), 1, 1, 0, 1), kSuccess);
     int32 start = -1, end = -1;

@@ -73,6 +73,7 @@ TEST_F(TextHelpersTest, ListsWholeParagraphsTouchedByARange)
 
 TEST_F(TextHelpersTest, InsertsInsideTheFrameOwnText)
 {
+    InstallFixedFont();
     // Threaded frames of 3 lines of four letters each (24 points wide, 48 high); the second shows
     // "ddddeeeeffff" and the return after it, [12, 25).
     const UID first = docs.AddTextFrame(1, PMRect(0, 0, 24, 48), "aaaabbbbccccddddeeeeffff");

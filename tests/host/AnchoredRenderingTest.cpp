@@ -56,13 +56,12 @@ PMRect PathBox(const std::string& svg, UID item)
     return box;
 }
 
-// The start tag of the text element showing exactly `shown`, from `from` on; empty when there is none.
-std::string TextTag(const std::string& svg, const std::string& shown, std::size_t from = 0)
+// The matrix of the first glyph outline drawn for `character` from `from` on; empty when there is none.
+std::vector<double> OutlineMatrix(const std::string& svg, const std::string& character, std::size_t from = 0)
 {
-    const auto at = svg.find(">" + shown + "</text>", from);
+    const auto at = svg.find("<use data-char=\"" + character + "\"", from);
     if (at == std::string::npos) return {};
-    const auto open = svg.rfind("<text", at);
-    return svg.substr(open, at - open + 1);
+    return Numbers(Attribute(svg.substr(at, svg.find('>', at) - at + 1), "transform"));
 }
 
 void ExpectBox(const PMRect& actual, double left, double top, double right, double bottom)
@@ -108,6 +107,7 @@ protected:
 
 TEST_F(AnchoredRenderingTest, AnInlineItemSitsOnItsCharacterAndTakesItsWidthOnTheLine)
 {
+    InstallFixedFont();
     struct Case {
         bool vertical;
         // Where the box goes, from the frame's bounds; how far the character after it is from the first one.
@@ -141,14 +141,12 @@ TEST_F(AnchoredRenderingTest, AnInlineItemSitsOnItsCharacterAndTakesItsWidthOnTh
         EXPECT_EQ(Attribute(path, "stroke-width"), "2");
 
         // The line's text leaves the box its room and does not show the U+FFFC.
-        // (A vertical line's characters each stand at their own place down the column.)
         std::vector<double> at;
-        for (const char* shown : c.vertical ? std::vector<const char*>{"a", "b", "c", "d"} : std::vector<const char*>{"abcd"}) {
-            const std::string text = TextTag(svg, shown);
-            ASSERT_FALSE(text.empty()) << svg;
-            for (double v : Numbers(Attribute(text, c.vertical ? "y" : "x"))) at.push_back(v);
+        for (const char* shown : {"a", "b", "c", "d"}) {
+            const std::vector<double> m = OutlineMatrix(svg, shown);
+            ASSERT_EQ(m.size(), 6u) << svg;
+            at.push_back(c.vertical ? m[5] : m[4]);
         }
-        ASSERT_EQ(at.size(), 4u);
         EXPECT_NEAR(at[2] - at[0], c.nextCharacter, 1e-3);
         EXPECT_EQ(svg.find(kObject), std::string::npos);
         NextCase();
@@ -157,6 +155,7 @@ TEST_F(AnchoredRenderingTest, AnInlineItemSitsOnItsCharacterAndTakesItsWidthOnTh
 
 TEST_F(AnchoredRenderingTest, AnAnchoredTextFrameIsDrawnWithItsOwnText)
 {
+    InstallFixedFont();
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 100), "ab" + kObject + "cd");
     const UID note = docs.AddTextFrame(1, PMRect(100, 200, 160, 220), "note");
     docs.SetStroke(note, "#000000", 1);
@@ -174,9 +173,9 @@ TEST_F(AnchoredRenderingTest, AnAnchoredTextFrameIsDrawnWithItsOwnText)
     ASSERT_FALSE(textGroup.empty()) << svg;
     const std::vector<double> m = Numbers(Attribute(textGroup, "transform"));
     ASSERT_EQ(m.size(), 6u);
-    const std::string textTag = TextTag(svg, "note", group);
-    ASSERT_FALSE(textTag.empty()) << svg;
-    const double x = Numbers(Attribute(textTag, "x")).front(), y = Numbers(Attribute(textTag, "y")).front();
+    const std::vector<double> n = OutlineMatrix(svg, "n", group);
+    ASSERT_EQ(n.size(), 6u) << svg;
+    const double x = n[4], y = n[5];
     EXPECT_NEAR(m[0] * x + m[2] * y + m[4], left, 1e-3);
     EXPECT_NEAR(m[1] * x + m[3] * y + m[5], top + 12, 1e-3);
 }

@@ -24,7 +24,15 @@
 
 namespace {
 
-using ComposerTest = DocumentFixture;
+// Positions in ems: one em (12 pt) for wide characters, half an em for the others.
+class ComposerTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        InstallFixedFont();
+    }
+};
 
 std::vector<std::pair<int32, int32>> Lines(IDataBase* db, UID story)
 {

@@ -2,7 +2,10 @@
 // A host with one open document: spread 1 with one page, spread 2 with two pages (300 × 400 points each).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Documents.h"
+#include "Fonts.h"
 #include "Styles.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/DocumentIDs.h"
@@ -22,6 +25,21 @@ protected:
     }
 
     UIDRef Ref(UID uid) const { return UIDRef(db, uid); }
+
+    // Installs "Galley Fixed" alone, which sets every character one em wide if it is East Asian wide, else half an
+    // em: for tests whose positions are worked out in those ems.
+    void InstallFixedFont() { host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font"); }
+
+    // Whether an SVG page draws `character` as a glyph outline placed by `matrix` ("matrix(12 0 0 12 10 28)").
+    static bool DrawsOutline(const std::string& svg, const std::string& character, const std::string& matrix)
+    {
+        const std::string use = "data-char=\"" + character + "\" xlink:href=\"#";
+        for (auto at = svg.find(use); at != std::string::npos; at = svg.find(use, at + 1)) {
+            const auto transform = svg.find("\" transform=\"", at + use.size());
+            if (transform != std::string::npos && svg.compare(transform + 13, matrix.size() + 1, matrix + "\"") == 0) return true;
+        }
+        return false;
+    }
 
     // Gives a story the strand that carries its ruby (a story without one shows none).
     void AddRubyStrand(UID story)

@@ -177,6 +177,7 @@ TEST_F(FrameCommandsTest, LockCommandSetsAndClearsTheLockAndRefusesOtherFlags)
 
 TEST_F(FrameCommandsTest, FrameSizeCommandFitsWidthToTheWidestLineAndHeightToTheText)
 {
+    InstallFixedFont();
     // Half-em characters of 12 pt: "aaaa" is 24 wide; a 100-wide frame holds both lines of the text.
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa\naa");
     auto fit = [&](int32 option) {

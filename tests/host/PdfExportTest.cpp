@@ -348,19 +348,12 @@ TEST_F(PdfExportTest, DashesDrawnAsOneRuleReadBackAsTheirCharacters)
     EXPECT_EQ(dashes, 4u) << "the vertical dashes too: " << text;
 }
 
-TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
+// The advance at 12 points of the character in the system face fontconfig gives for it.
+double SystemAdvance(char32_t c)
 {
-    // The text font has A V g h n z of the Latin letters: the others are drawn from the system font fontconfig
-    // picks for them, and the composer sets them with that face's advances, so that the words read back whole.
-    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
-    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "first version"));
-    const std::string text = PageText(Export("fallback.pdf"), 1);
-    EXPECT_NE(text.find("first version"), std::string::npos) << text;
-
-    // The f's advance at the text's 12 points is the advance of f in the face fontconfig gives for it.
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, U'f');
+    FcCharSetAddChar(wanted, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -368,26 +361,53 @@ TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcChar8* file = nullptr;
     int index = 0;
-    ASSERT_TRUE(match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) << "a system font with f";
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    double advance = 0;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    ASSERT_EQ(FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face), 0) << file;
-    ASSERT_EQ(FT_Load_Char(face, U'f', FT_LOAD_NO_SCALE), 0);
-    const double advance = 12.0 * static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    FcPatternDestroy(match);
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && FT_Init_FreeType(&library) == 0) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) == 0) {
+            if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE) == 0) advance = 12.0 * static_cast<double>(face->glyph->metrics.horiAdvance) / face->units_per_EM;
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+    if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     FcCharSetDestroy(wanted);
+    return advance;
+}
 
-    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
-    ASSERT_EQ(lines->GetLineCount(), 1);
-    const ComposedLine line = lines->GetLine(0);
-    EXPECT_EQ(line.glyphs[0].glyph, 0) << "drawn as the character, in the system face";
-    EXPECT_NEAR(line.glyphs[0].advance.Value(), advance, 1e-6);
-    EXPECT_NE(advance, 6.0) << "not half an em";
+TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
+{
+    // Letters no installed font has are drawn from the system font fontconfig picks for them, and the composer sets
+    // them with that face's advances, so that the words read back whole: beside the text font (whose Latin letters
+    // are A V g h n z) and with no font folder at all.
+    double top = 10;
+    for (const char* folder : {GALLEY_SOURCE_DIR "/tests/fixtures/text-font", ""}) {
+        SCOPED_TRACE(*folder ? "the text font" : "no font folder");
+        host::driver::SetFontFolder(driver, folder);
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, top, 290, top + 80), "first version\rWater & Leaf, Vol. 7"));
+        top += 100;
+        const std::string text = PageText(Export("fallback.pdf"), 1);
+        EXPECT_NE(text.find("first version"), std::string::npos) << text;
+        EXPECT_NE(text.find("Water & Leaf, Vol. 7"), std::string::npos) << text;
+
+        InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+        ASSERT_EQ(lines->GetLineCount(), 2);
+        const ComposedLine line = lines->GetLine(0);
+        EXPECT_EQ(line.glyphs[0].glyph, 0) << "drawn as the character, in the system face";
+        EXPECT_NEAR(line.glyphs[0].advance.Value(), SystemAdvance(U'f'), 1e-6);
+        EXPECT_NE(line.glyphs[0].advance.Value(), 6.0) << "not half an em";
+        const ComposedLine water = lines->GetLine(1);
+        EXPECT_NEAR(water.glyphs[19].advance.Value(), SystemAdvance(U'7'), 1e-6);
+    }
+    // The page names the system face for text drawn as characters, at the places the composer set them.
+    const std::string svg = docs.RenderSvg();
+    std::smatch words;
+    ASSERT_TRUE(std::regex_search(svg, words, std::regex(R"re(<text x="([-\d. ]+)" y="[-\d.]+" font-family="([^"]+)" font-size="12">first version</text>)re")))
+        << svg;
+    EXPECT_NE(words[2].str().find("DejaVu"), std::string::npos) << words[2];
 }
 
 TEST_F(PdfExportTest, AFontChangedWhileTheProgramRunsIsStillSetDrawnAndExportedFromTheBytesItWasReadAs)

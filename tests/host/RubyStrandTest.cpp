@@ -45,6 +45,12 @@ protected:
         styles.SetLocal(story, start, end, "ruby-string", text);
     }
     std::vector<RubyRunInfo> Runs() { return host::driver::RubyRuns(driver, story); }
+    // 中国人人民 on the frame's first line, its baseline at 28: 中 opened by 3 points for the ruby over it.
+    static void ExpectBaseLine(const std::string& svg)
+    {
+        const std::pair<const char*, const char*> base[] = {{"中", "11.5"}, {"国", "25"}, {"人", "37"}, {"人", "49"}, {"民", "61"}};
+        for (const auto& [c, x] : base) EXPECT_TRUE(DrawsOutline(svg, c, std::string("matrix(12 0 0 12 ") + x + " 28)")) << c << "\n" << svg;
+    }
     void SaveAndLoad(const char* name)
     {
         const auto file = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / name;
@@ -249,6 +255,7 @@ namespace {
 
 TEST_F(RubyStrandTest, PictureSetsRubyOfEachCharacterOfAStretchOverItsCharacter)
 {
+    InstallFixedFont();
     ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
     Ruby(0, 1, "zhōng");
     Ruby(1, 2, "guó");
@@ -257,15 +264,17 @@ TEST_F(RubyStrandTest, PictureSetsRubyOfEachCharacterOfAStretchOverItsCharacter)
     // As with a ruby over 中国 in parts: 中 opens by 3 points for "zhōng", "guó" is centred over 国 (from x 25) and
     // "rén" over 人 (from x 37), each 9 points wide.
     const std::string svg = docs.RenderSvg();
-    EXPECT_NE(svg.find("<text x=\"11.5 25 37 49 61\" y=\"28\" font-size=\"12\">"), std::string::npos) << svg;
-    for (const char* part : {"matrix(6 0 0 6 10 16)\">z<", "matrix(6 0 0 6 22 16)\">g<", "matrix(6 0 0 6 26.5 16)\">g<",
-                             "matrix(6 0 0 6 32.5 16)\">ó<", "matrix(6 0 0 6 38.5 16)\">r<", "matrix(6 0 0 6 44.5 16)\">n<"}) {
-        EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+    ExpectBaseLine(svg);
+    for (const auto& [c, matrix] : std::vector<std::pair<const char*, const char*>>{
+             {"z", "matrix(6 0 0 6 10 16)"}, {"g", "matrix(6 0 0 6 22 16)"}, {"g", "matrix(6 0 0 6 26.5 16)"},
+             {"ó", "matrix(6 0 0 6 32.5 16)"}, {"r", "matrix(6 0 0 6 38.5 16)"}, {"n", "matrix(6 0 0 6 44.5 16)"}}) {
+        EXPECT_TRUE(DrawsOutline(svg, c, matrix)) << c << " " << matrix << "\n" << svg;
     }
 }
 
 TEST_F(RubyStrandTest, PictureSetsRubyOverItsRunInRoomAboveTheLine)
 {
+    InstallFixedFont();
     ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
     Ruby(0, 2, std::string("zhōng guó"));
     Ruby(2, 3, std::string("r\0n", 3));  // placeholders are not drawn
@@ -276,13 +285,12 @@ TEST_F(RubyStrandTest, PictureSetsRubyOverItsRunInRoomAboveTheLine)
     // the line's start nor 国, which has ruby, so 中 opens by 3 points (1.5 on each side); "guó" (9 points) is
     // centred over 国 (from x 25), a quarter of a ruby em clear of "zhōng"; "rn" (6 points) centred over 人 (from
     // x 37): a word of letters stays whole. The text after the opened 中 moves on by 3 points.
-    EXPECT_NE(svg.find(">中国人人民</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text x=\"11.5 25 37 49 61\" y=\"28\" font-size=\"12\">"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 10 16)\">z</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 26.5 16)\">g</text>"), std::string::npos);
-    EXPECT_NE(svg.find("transform=\"matrix(6 0 0 6 32.5 16)\">ó</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 40 16)\">r</text>"), std::string::npos);
-    EXPECT_NE(svg.find("<text class=\"ruby\" font-size=\"1\" transform=\"matrix(6 0 0 6 43 16)\">n</text>"), std::string::npos);
+    ExpectBaseLine(svg);
+    EXPECT_TRUE(DrawsOutline(svg, "z", "matrix(6 0 0 6 10 16)")) << svg;
+    EXPECT_TRUE(DrawsOutline(svg, "g", "matrix(6 0 0 6 26.5 16)"));
+    EXPECT_TRUE(DrawsOutline(svg, "ó", "matrix(6 0 0 6 32.5 16)"));
+    EXPECT_TRUE(DrawsOutline(svg, "r", "matrix(6 0 0 6 40 16)"));
+    EXPECT_TRUE(DrawsOutline(svg, "n", "matrix(6 0 0 6 43 16)"));
 }
 
 }  // namespace

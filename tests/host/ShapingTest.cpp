@@ -138,8 +138,8 @@ TEST_F(ShapingTest, TextIsSetAgainWhenTheInstalledFontsChange)
 {
     const UID story = Story(PMRect(10, 10, 290, 100), "1,8");
     EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 4.2, 1e-9);
-    d::SetFontFolder(driver, {});
-    EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 5, 1e-9) << "no font: half an em";
+    InstallFixedFont();
+    EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 5, 1e-9) << "Galley Fixed: half an em";
     d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/text-font");
     EXPECT_NEAR(ComposedLinesOf(db, story)[0].glyphs[1].x.Value(), 4.2, 1e-9);
 }

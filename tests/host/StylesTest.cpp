@@ -350,6 +350,7 @@ TEST_F(StylesTest, PluginAttributesAreStoredInheritedSavedAndRolledBack)
 
 TEST_F(StylesTest, ComposerTakesPointSizeAndHorizontalScale)
 {
+    InstallFixedFont();
     const UID story = NewStory("aaaa");
     const UID big = styles.Create(kParagraphStyle, "Big");
     styles.SetAttribute(big, "point-size", "24");

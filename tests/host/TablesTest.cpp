@@ -13,6 +13,7 @@
 #include "Tables.h"
 #include "document/Document.h"
 #include "document/DocumentsArea.h"
+#include "output/Svg.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
 #include "host/document/ICommandData.h"
@@ -303,6 +304,7 @@ TEST_F(TablesTest, JoiningACellMergesItIntoTheAnchorCell)
 
 TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
 {
+    InstallFixedFont();
     // Rows of one 12 pt line are 22.4 pt high (14.4 and the cell's insets of 4 pt above and below); header and
     // footer rows come in every part.
     const UID a = docs.AddTextFrame(2, PMRect(10, 10, 200, 150), "");
@@ -354,8 +356,8 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
     EXPECT_EQ(frames->GetFrameIndexContaining(ten), 1);
     const std::string svg = docs.RenderSvg();
     EXPECT_NE(svg.find("data-table=\"" + std::to_string(t.Get()) + "\""), std::string::npos);
-    EXPECT_NE(svg.find(">10</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">H</text>"), svg.rfind(">H</text>"));  // the header row drawn in both parts
+    EXPECT_TRUE(DrawsOutline(svg, "1", "matrix(12 0 0 12 " + host::doc::SvgNumber(tenLine.origin.X().Value()) + " " + host::doc::SvgNumber(tenLine.origin.Y().Value()) + ")")) << svg;
+    EXPECT_NE(svg.find("data-char=\"H\""), svg.rfind("data-char=\"H\""));  // the header row drawn in both parts
 }
 
 TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
@@ -421,7 +423,7 @@ TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
     // the column.
     const std::string svg = docs.RenderSvg();
     std::smatch ten;
-    ASSERT_TRUE(std::regex_search(svg, ten, std::regex(R"re(<text x="([^" ]+)" y="([^" ]+)" font-size="12">1</text>\s*<text x="([^" ]+)" y="([^" ]+)" font-size="12">0</text>)re")))
+    ASSERT_TRUE(std::regex_search(svg, ten, std::regex(R"re(<text x="([^" ]+)" y="([^" ]+)"(?: font-family="[^"]+")? font-size="12">1</text>\s*<text x="([^" ]+)" y="([^" ]+)"(?: font-family="[^"]+")? font-size="12">0</text>)re")))
         << svg;
     EXPECT_EQ(ten[1], ten[3]);
     EXPECT_NEAR(std::stod(ten[4]) - std::stod(ten[2]), 6, 1e-3);
@@ -430,6 +432,7 @@ TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
 
 TEST_F(TablesTest, CellTextKeepsTheCellInsetsClearOfTheRules)
 {
+    InstallFixedFont();
     // Columns of 40 pt: a cell's text wraps at 32 pt (5 letters of 6 pt), and a row is as tall as its tallest
     // cell's lines and the insets above and below them; in a vertical story the same holds turned.
     for (const bool vertical : {false, true}) {

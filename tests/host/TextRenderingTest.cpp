@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <regex>
 
@@ -42,14 +43,16 @@ std::vector<Placed> Outlines(const std::string& svg)
     return found;
 }
 
-// Ruby characters, drawn as text where no font is installed: <text class="ruby" font-size="1" transform=...>C</text>.
+// Ruby characters: outlines of the base text's font (<use class="ruby" data-char="C" xlink:href="#ID"
+// transform=...>), or text where it has none (<text class="ruby" font-size="1" transform=...>C</text>).
 std::vector<Placed> Ruby(const std::string& svg)
 {
     std::vector<Placed> found;
-    const std::regex re(R"re(<text class="ruby" font-size="1" transform="matrix\(([-\d.]+) 0 0 ([-\d.]+) ([-\d.]+) ([-\d.]+)\)">([^<]+)</text>)re");
+    const std::regex re(R"re(<use class="ruby" data-char="([^"]+)" xlink:href="#([^"]+)" transform="matrix\(([-\d.]+) 0 0 ([-\d.]+) ([-\d.]+) ([-\d.]+)\)"/>|<text class="ruby"(?: font-family="[^"]*")? font-size="1" transform="matrix\(([-\d.]+) 0 0 ([-\d.]+) ([-\d.]+) ([-\d.]+)\)">([^<]+)</text>)re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        found.push_back({m[5], "", std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+        if (m[1].matched) found.push_back({m[1], m[2], std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])});
+        else found.push_back({m[11], "", std::stod(m[7]), std::stod(m[8]), std::stod(m[9]), std::stod(m[10])});
     }
     return found;
 }
@@ -99,10 +102,11 @@ TEST_F(TextRenderingTest, TextInAnInstalledFontIsDrawnAsItsOutlinesEachDefinedOn
     EXPECT_EQ(uses, 4u);
     EXPECT_NE(svg.find(def), std::string::npos) << svg;
     EXPECT_LT(svg.find("<defs>"), svg.find("<g data-spread"));
-    // What the font lacks, and text in a font that is not installed, stays text in the family named.
-    EXPECT_NE(svg.find("<text x=\"40\" y=\"22\" font-family=\"Galley Serif\" font-size=\"12\">x</text>"), std::string::npos);
-    EXPECT_NE(svg.find("font-family=\"No Such Family\" font-size=\"12\">A一</text>"), std::string::npos);
-    EXPECT_NE(svg.find("font-family=\"Galley Café\" font-size=\"12\">B</text>"), std::string::npos);
+    // What the font lacks, and text in a font that is not installed, stays text in the family named, then the
+    // system font it was set with.
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(<text x="40" y="22" font-family="Galley Serif, [^"]+" font-size="12">x</text>)re"))) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(font-family="No Such Family, [^"]+" font-size="12">A一</text>)re"))) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(font-family="Galley Café, [^"]+" font-size="12">B</text>)re"))) << svg;
 }
 
 TEST_F(TextRenderingTest, OutlinesComeFromTrueTypeCffAndCollectionFonts)
@@ -187,6 +191,7 @@ std::vector<ComposedLine> LinesOf(IDataBase* db, UID story)
 
 TEST_F(TextRenderingTest, RubyKeepsItsSizeOverhangingFreeNeighboursOrOpeningItsBase)
 {
+    InstallFixedFont();
     // 12-point base characters, 6-point ruby whose letters are 3 points wide.
     struct Ruby {
         int32 start, end;
@@ -244,6 +249,7 @@ TEST_F(TextRenderingTest, RubyKeepsItsSizeOverhangingFreeNeighboursOrOpeningItsB
 
 TEST_F(TextRenderingTest, MonoRubyStaysCentredOnItsBaseOverLinesOfMixedRuby)
 {
+    InstallFixedFont();
     // A line of readings of every length, some bases without ruby: each ruby within a quarter of a ruby em of
     // its base's centre (exactly centred where it could not overhang on either side), the rest sound.
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 200), "处处闻啼鸟夜来风雨声花落知多少"));
@@ -270,6 +276,7 @@ TEST_F(TextRenderingTest, MonoRubyStaysCentredOnItsBaseOverLinesOfMixedRuby)
 
 TEST_F(TextRenderingTest, RubyThatOpensItsBaseMovesTheTextAfterItAndBreaksLinesSooner)
 {
+    InstallFixedFont();
     // 中 with a reading of 21 points has no neighbour on the left and 国 on the right to overhang (3 points):
     // it opens by 6 points, so 中国人 no longer fits in 36 points.
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 46, 200), "中国人"));
@@ -289,6 +296,7 @@ TEST_F(TextRenderingTest, RubyThatOpensItsBaseMovesTheTextAfterItAndBreaksLinesS
 
 TEST_F(TextRenderingTest, RubyIsDrawnWhereItIsComposedAtItsOwnSizeInTheRoomOfItsLine)
 {
+    InstallFixedFont();
     // Two lines of four 12-point characters, opened up by their readings to fill most of the 60 points, 4-point
     // ruby on the second line's last word.
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 70, 200), "银行行长中国人民");
@@ -306,8 +314,8 @@ TEST_F(TextRenderingTest, RubyIsDrawnWhereItIsComposedAtItsOwnSizeInTheRoomOfIts
     EXPECT_NEAR(lines[0].origin.Y().Value(), 28, 1e-9);
     EXPECT_NEAR(lines[1].origin.Y().Value(), 48.4, 1e-9);
     EXPECT_EQ(lines[1].ruby.back().size, 4);
-    // Drawn as text (no font installed) under a matrix of the ruby's size both ways, its baseline on the top of
-    // the line's em (under the line above's baseline), where the composer set it.
+    // Drawn under a matrix of the ruby's size both ways, its baseline on the top of the line's em (under the line
+    // above's baseline), where the composer set it.
     const std::string svg = docs.RenderSvg();
     const auto drawn = Ruby(svg);
     std::vector<Placed> expected;
@@ -370,6 +378,7 @@ namespace {
 
 TEST_F(TextRenderingTest, FootnotesStandAtTheFootOfTheirColumnUnderTheirNumbers)
 {
+    InstallFixedFont();
     // Six 12-point characters, half an em each; references after "ab" and after "abcd".
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "abcdef"));
     d::Footnotes notes(driver);
@@ -377,12 +386,12 @@ TEST_F(TextRenderingTest, FootnotesStandAtTheFootOfTheirColumnUnderTheirNumbers)
     notes.Add(story, 5, "y");
     const std::string svg = docs.RenderSvg();
     // Each reference shows its number raised by 0.4 em at 0.6 of the text's size, where its character stands.
-    EXPECT_NE(svg.find("<text font-size=\"1\" transform=\"matrix(7.2 0 0 7.2 22 17.2)\">1</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text font-size=\"1\" transform=\"matrix(7.2 0 0 7.2 40 17.2)\">2</text>"), std::string::npos) << svg;
+    EXPECT_TRUE(DrawsOutline(svg, "1", "matrix(7.2 0 0 7.2 22 17.2)")) << svg;
+    EXPECT_TRUE(DrawsOutline(svg, "2", "matrix(7.2 0 0 7.2 40 17.2)")) << svg;
     // The notes, one line of 14.4 points each, end at the frame's bottom (200), in the order of their
     // references: the number at the column's left, the note after the separator (a tab, half an em).
-    EXPECT_NE(svg.find("<text x=\"10 22\" y=\"183.2\" font-size=\"12\">1x</text>"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("<text x=\"10 22\" y=\"197.6\" font-size=\"12\">2y</text>"), std::string::npos) << svg;
+    EXPECT_TRUE(DrawsOutline(svg, "1", "matrix(12 0 0 12 10 183.2)") && DrawsOutline(svg, "x", "matrix(12 0 0 12 22 183.2)")) << svg;
+    EXPECT_TRUE(DrawsOutline(svg, "2", "matrix(12 0 0 12 10 197.6)") && DrawsOutline(svg, "y", "matrix(12 0 0 12 22 197.6)")) << svg;
 }
 
 TEST_F(TextRenderingTest, ALineFitsOnlyWhenItsFootnotesFitUnderIt)
@@ -396,7 +405,7 @@ TEST_F(TextRenderingTest, ALineFitsOnlyWhenItsFootnotesFitUnderIt)
     EXPECT_EQ(lines->GetLineCount(), 2);
     EXPECT_TRUE(lines->IsOverset());
     const std::string svg = docs.RenderSvg();
-    EXPECT_NE(svg.find("y=\"50.8\" font-size=\"12\">1z</text>"), std::string::npos) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(y="50.8"( font-family="[^"]+")? font-size="12">1z</text>)re"))) << svg;
     EXPECT_EQ(svg.find(">c</text>"), std::string::npos) << svg;
 }
 
@@ -424,7 +433,7 @@ TEST_F(TextRenderingTest, VerticalTextWithoutOutlinesStandsDownItsColumnCharacte
         std::string c;
     };
     std::vector<Drawn> plain;
-    const std::regex at(R"re(<text x="([-\d.]+)" y="([-\d.]+)" font-size="12">([^<]+)</text>)re");
+    const std::regex at(R"re(<text x="([-\d.]+)" y="([-\d.]+)"(?: font-family="[^"]+")? font-size="12">([^<]+)</text>)re");
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), at); it != std::sregex_iterator(); ++it) {
         plain.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
     }
@@ -445,18 +454,29 @@ TEST_F(TextRenderingTest, VerticalTextWithoutOutlinesStandsDownItsColumnCharacte
 
 TEST_F(TextRenderingTest, TextWithoutOutlinesKeepsTheSizeAndScaleOfEachCharacter)
 {
-    // "b" at half width, "c" at 24 points (the line's size); baseline 10 + 24.
+    // "b" at half width, "c" at 24 points (the line's size); baseline 10 + 24; each where the composer set it
+    // (with the advances of the system face the page draws it with).
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 250, 200), "abcd"));
     styles.SetLocal(story, 1, 2, "x-scale", "0.5");
     styles.SetLocal(story, 2, 3, "point-size", "24");
     const std::string svg = docs.RenderSvg();
-    const char* expected[] = {
-        "<text font-size=\"1\" transform=\"matrix(12 0 0 12 10 34)\">a</text>",
-        "<text font-size=\"1\" transform=\"matrix(6 0 0 12 16 34)\">b</text>",
-        "<text font-size=\"1\" transform=\"matrix(12 0 0 12 31 34)\">d</text>",
-        "<text x=\"19\" y=\"34\" font-size=\"24\">c</text>",
+    const auto lines = LinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto x = [&](int32 k) {
+        char written[32];  // as the page writes it
+        std::snprintf(written, sizeof written, "%.3f", GlyphOrigin(lines[0], lines[0].glyphs[k]).X().Value());
+        std::string n = written;
+        while (n.back() == '0') n.pop_back();
+        if (n.back() == '.') n.pop_back();
+        return n;
     };
-    for (const char* e : expected) EXPECT_NE(svg.find(e), std::string::npos) << e << "\n" << svg;
+    const std::string expected[] = {
+        " font-size=\"1\" transform=\"matrix(12 0 0 12 " + x(0) + " 34)\">a</text>",
+        " font-size=\"1\" transform=\"matrix(6 0 0 12 " + x(1) + " 34)\">b</text>",
+        " font-size=\"1\" transform=\"matrix(12 0 0 12 " + x(3) + " 34)\">d</text>",
+        "<text x=\"" + x(2) + "\" y=\"34\"",
+    };
+    for (const std::string& e : expected) EXPECT_NE(svg.find(e), std::string::npos) << e << "\n" << svg;
 }
 
 }  // namespace

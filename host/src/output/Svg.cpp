@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
 #include "fonts/GlyphLookup.h"
+#include "fonts/SystemFonts.h"
 #include "host/base/WideString.h"
 
 namespace host::doc {
@@ -202,17 +204,18 @@ public:
             }
             const bool plain = matrix.A().Value() == size && matrix.D().Value() == size && matrix.B().Value() == 0 && matrix.C().Value() == 0;
             if (line.vertical && plain) {
-                fOut += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(font.family) +
+                fOut += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(Families(font, s.character)) +
                         " font-size=\"" + Num(size) + "\"" + paint + ">" + Character(s.character) + "</text>\n";
                 continue;
             }
             if (!plain) {
-                fOut += indent + "<text" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\"" + paint +
+                fOut += indent + "<text" + FamilyAttribute(Families(font, s.character)) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\"" + paint +
                         ">" + Character(s.character) + "</text>\n";
                 continue;
             }
-            if (font.family != family || paint != fill) flush();
-            family = font.family;
+            const std::string families = Families(font, s.character);
+            if (families != family || paint != fill) flush();
+            family = families;
             fill = paint;
             host::unicode::AppendUTF8(text, s.character);
             positions += (positions.empty() ? "" : " ") + Num(s.at.X().Value());
@@ -233,7 +236,7 @@ public:
                     Transform(r.matrix) + "\"" + paint + "/>\n";
             return;
         }
-        fOut += Indent() + "<text class=\"ruby\"" + FamilyAttribute(font.family) + " font-size=\"1\" transform=\"" + Transform(r.matrix) + "\"" +
+        fOut += Indent() + "<text class=\"ruby\"" + FamilyAttribute(Families(font, r.character)) + " font-size=\"1\" transform=\"" + Transform(r.matrix) + "\"" +
                 paint + ">" + Character(r.character) + "</text>\n";
     }
 
@@ -309,6 +312,22 @@ private:
         return hex == "#000000" ? std::string() : " fill=\"" + hex + "\"";
     }
 
+    // The families of a character drawn as text: the family its attributes name, then the font the composer set it
+    // with (the host's default font where it has the character, else the system font fontconfig gives for it),
+    // which a viewer without the first draws it in.
+    std::string Families(const TextFont& font, char32_t c)
+    {
+        if (!fDefaultFont) fDefaultFont.emplace(fonts::QueryDefaultInstalledFont());
+        std::string set;
+        if (fDefaultFont->get() && fonts::GlyphOfCharacter(fDefaultFont->get(), c)) {
+            set = fonts::FamilyNameOf(fDefaultFont->get());
+        } else if (const fonts::FontFace* system = fonts::SystemFaceFor(c)) {
+            set = system->family;
+        }
+        if (set.empty() || set == font.family) return font.family;
+        return font.family.empty() ? set : font.family + ", " + set;
+    }
+
     static std::string FamilyAttribute(const std::string& family)
     {
         return family.empty() ? std::string() : " font-family=\"" + Escape(family) + "\"";
@@ -319,6 +338,7 @@ private:
     std::vector<Group> fGroups;
     int fDepth = 0;
     SvgGlyphs fGlyphs;
+    std::optional<InterfacePtr<IPMUnknown>> fDefaultFont;  // looked up when first needed
 };
 
 }  // namespace

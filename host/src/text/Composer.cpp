@@ -3,11 +3,12 @@
 //               that every character takes its glyph's advance and the font's kerning, times the point size and
 //               the horizontal scale; in a vertical line CJK is set upright in the font's vertical forms with
 //               their vertical advances (and any character the font has a vertical form of, quotes and dashes
-//               among them), Latin runs turned 90 degrees clockwise. A character the font lacks takes the advance
-//               of the face it is drawn with (the host's default font, else a system font; LineSetting.cpp); where
-//               the host has no font at all or no face has it: one em for East Asian wide and fullwidth
-//               characters, half an em for every other character, times the horizontal scale. A return or forced line break has none; a
-//               page-number marker as much as the characters of the number it shows on the page of its line;
+//               among them), Latin runs turned 90 degrees clockwise. A character the font lacks (or any, while
+//               no font is installed) takes the advance of the face it is drawn with (the host's default font,
+//               else a system font; LineSetting.cpp); where no face has it: one em for East Asian wide and
+//               fullwidth characters, half an em for every other character, times the horizontal scale. A return
+//               or forced line break has none; a page-number marker as much as the characters of the number it
+//               shows on the page of its line;
 //   leading     1.2 × the largest point size on the line, plus the ruby room: the line's height;
 //   ruby room   a line whose characters carry ruby keeps room for it above the text (a vertical line: to its
 //               right), as deep as the largest ruby size on the line (half as deep again beside a vertical line

@@ -65,6 +65,7 @@ void SetUpright(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
             out[k] = {glyph, fonts::GlyphAdvanceOf(font, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
         } else {
             out[k] = {glyph, shaped[k].advance * em, false, -fonts::GlyphAdvanceOf(font, glyph) * em / 2};
+            out[k].down = fonts::GlyphVerticalOriginOf(font, glyph) * m.pointSize;
         }
     }
 }
@@ -100,21 +101,19 @@ void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
     }
 }
 
-// Characters the font lacks, as the page draws them: in the host's default font where it has them, else in the
-// system font chosen for them (SystemFaceFor), with that face's advances; with no font installed, or where no
-// face has them, one em or half an em.
+// Characters the font (if any) lacks, as the page draws them: in the host's default font where it has them, else
+// in the system font chosen for them (SystemFaceFor), with that face's advances; where no face has them, one em or
+// half an em.
 void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
     bool any = false;
     for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
     if (!any) return;
-    // Without installed fonts text keeps the composer's own metrics.
-    const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
-    if (!defaultFont) return;
     // The face a character is drawn with: the default font (first), else a system face (second), else none.
+    const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
     const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
-        if (defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
+        if (defaultFont && defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
         return {nullptr, fonts::SystemFaceFor(c)};
     };
     const double em = m.pointSize * m.horizontalScale;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ChineseToolsFixture.h"
+#include "Fonts.h"
 #include "DocIndex.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ITextModel.h"
@@ -68,8 +69,9 @@ TEST_F(NumberingStylesTest, PageListAndIndexNumbersInChinese)
 TEST_F(NumberingStylesTest, APageNumberMarkerIsAsWideAsTheNumberItShowsInEveryStyle)
 {
     // Folios "第<number>页" on pages 1, 11 and 21 (numbers of one, two and three Chinese numerals): the marker
-    // takes the width of its number at 12 points (a digit half an em, a numeral an em), and 页 follows it, in
-    // the picture too.
+    // takes the width of its number at 12 points (in "Galley Fixed" a digit half an em, a numeral an em), and 页
+    // follows it, in the picture too.
+    d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font");
     for (int i = 0; i < 18; ++i) docs.AddSpread(1);
     const int32 pages[] = {1, 11, 21};
     std::vector<UID> folios;
@@ -99,23 +101,20 @@ TEST_F(NumberingStylesTest, APageNumberMarkerIsAsWideAsTheNumberItShowsInEverySt
             EXPECT_EQ(line.glyphs[1].advance, c.widths[k]);
             EXPECT_EQ(line.glyphs[2].x, 12.0 + c.widths[k]) << "页 after the number";
             EXPECT_EQ(line.width, 24.0 + c.widths[k]);
-            // Drawn as text (no font installed): each numeral at its own place, 页 after the last.
-            std::smatch drawn;
-            ASSERT_TRUE(std::regex_search(svg, drawn, std::regex(std::string(R"re(x="([-\d. ]+)" y="[^"]+" font-size="12">第)re") + c.shown[k] + "页</text>")))
-                << svg;
-            std::istringstream places(drawn[1].str());
-            std::vector<double> xs;
-            for (double x = 0; places >> x;) xs.push_back(x);
-            for (std::size_t i = xs.size(); i-- > 0;) xs[i] -= xs.front();
-            std::vector<double> expected{0};
-            double at = 12;
-            for (char32_t n : host::unicode::DecodeUTF8(c.shown[k])) {
-                expected.push_back(at);
-                at += n < 0x80 ? 6 : 12;
+            // Drawn: each numeral at its own place on the line's baseline, 页 after the last.
+            const std::u32string shown = U"第" + host::unicode::DecodeUTF8(c.shown[k]) + U"页";
+            double at = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                std::string ch;
+                host::unicode::AppendUTF8(ch, shown[i]);
+                std::ostringstream matrix;
+                matrix << "matrix(12 0 0 12 " << (line.origin.X().Value() + at) << " " << line.origin.Y().Value() << ")";
+                std::smatch drawn;
+                EXPECT_TRUE(std::regex_search(svg, drawn, std::regex("data-char=\"" + ch + "\" xlink:href=\"#[^\"]+\" transform=\"" +
+                                                                   std::regex_replace(matrix.str(), std::regex(R"([().])"), R"(\$&)") + "\"")))
+                    << ch << " " << matrix.str() << "\n" << svg;
+                at += i == 0 ? 12 : i + 1 < shown.size() ? (shown[i] < 0x80 ? 6 : 12) : 0;
             }
-            expected.push_back(12 + c.widths[k]);
-            ASSERT_EQ(xs.size(), expected.size());
-            for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-3) << i;
         }
     }
 }

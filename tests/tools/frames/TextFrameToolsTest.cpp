@@ -125,6 +125,7 @@ TEST_F(FrameToolsTest, ClearSpaceOnSelectedCellsClearsTheStoryHoldingTheTable)
 
 TEST_F(FrameToolsTest, FitWidthNarrowsTheFrameAndKeepsEveryLineBreak)
 {
+    InstallFixedFont();
     // 6 points a character: "aaaa bbbb cccc" is 84 wide and fills the first line of a 100-wide frame.
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa bbbb cccc dddd eeee\rxx\nyy");
     const UID picture = docs.AddRectangle(1, PMRect(150, 10, 200, 60));
@@ -228,6 +229,7 @@ protected:
 
 TEST_F(ThreadedStoryTest, SplitGivesEveryFrameItsOwnStory)
 {
+    InstallFixedFont();
     docs.SelectItems({second});
     EXPECT_EQ(Run(&SplitStoryFrames), 0);
     for (UID u : {first, second, third}) EXPECT_FALSE(Exists(u));
@@ -243,6 +245,7 @@ TEST_F(ThreadedStoryTest, SplitGivesEveryFrameItsOwnStory)
 
 TEST_F(FrameToolsTest, SplitKeepsTheTextLeftOversetInTheLastCopy)
 {
+    InstallFixedFont();
     // Two frames of three lines of 15 characters; the second ends inside a paragraph, or at its return.
     const struct {
         const char* name;
@@ -285,6 +288,7 @@ TEST_F(ThreadedStoryTest, CancellingTheSplitUndoesEveryCopy)
 
 TEST_F(ThreadedStoryTest, BreakMovesTheRestIntoANewStory)
 {
+    InstallFixedFont();
     docs.SelectItems({second});
     EXPECT_EQ(Run(&BreakStoryAtFrame), 0);
     EXPECT_EQ(Text(first), std::string(45, 'a') + "\r");
@@ -334,6 +338,7 @@ TEST_F(FrameToolsTest, RemoveEmptyFramesTakesTheStoryOfSelectedCells)
 
 TEST_F(FrameToolsTest, FitOversetGrowsTheLastFrameOfEachOversetStory)
 {
+    InstallFixedFont();
     const UID fits = docs.AddTextFrame(1, PMRect(10, 10, 100, 100), "short");
     const UID over = docs.AddTextFrame(1, PMRect(10, 200, 100, 215), std::string(40, 'x'));
     d::CancelProgressAt(driver, 1, "chuli");

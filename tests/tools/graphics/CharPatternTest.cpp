@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Documents.h"
+#include "Fonts.h"
 #include "Styles.h"
 #include "host/styles/IStyleListData.h"
 #include "host/ui/IPanelControlData.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         driver.LoadAll();
+        d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font");
         db = docs.New("Pattern", 600, 800);
         docs.AddSpread(1);
         // Twelve-point characters half an em wide: the first line's glyph centres lie at x = 103, 109, 115, ...
