@@ -97,9 +97,9 @@ def build(names, cff=False, mac=True, windows=True):
 # "Galley Text": a text font with the metrics shaping reads. Proportional figures and Latin (advance per glyph),
 # the kerning pair A V, full-width CJK, a `vert` feature for ， （ ） and the double quotes “ ” (the single quotes
 # ‘ ’ have none), a vertical presentation form ︑ (U+FE11) for 、 (which has no `vert` entry), no vertical form at
-# all for 「, and a vmtx table (CJK one em down the line). The em dash is proportional (0.89 em); Chinese text
-# (script hani, language ZHS: `locl`) sets it a full em, and two em dashes as one rule two ems long (`ccmp`), each
-# with a vertical form. Zhuyin: ㄓ ㄨ ㄥ and the tone marks ˊ ˇ ˋ ˙, each drawn where it sits across a line.
+# all for 「, and a vmtx table (CJK one em down the line, each glyph's em box 880 units above its baseline). The em
+# dash is proportional (0.89 em); Chinese text (script hani, language ZHS: `locl`) sets it a full em, and two em
+# dashes as one rule two ems long (`ccmp`), each with a vertical form. Zhuyin: ㄓ ㄨ ㄥ and the tone marks ˊ ˇ ˋ ˙, each drawn where it sits across a line.
 # Glyph name -> (code point or None, advance); every glyph is a box inside its advance.
 TEXT_GLYPHS = {
     ".notdef": (None, 500), "space": (0x20, 250), "comma": (0x2C, 300), "period": (0x2E, 300), "percent": (0x25, 900),
@@ -121,7 +121,7 @@ TEXT_BOXES = {
     "quotedblleft": (60, 500, 340, 700), "quotedblright": (60, 500, 340, 700), "quoteleft": (60, 500, 240, 700),
     "quoteright": (60, 500, 240, 700), "quotedblleft.vert": (600, 500, 900, 800), "quotedblright.vert": (100, -100, 400, 200),
     "emdash": (40, 250, 850, 300), "twoemdash": (40, 250, 1740, 300), "emdash.zh": (60, 330, 940, 390),
-    "twoemdash.zh": (60, 330, 1940, 390), "emdash.vert": (470, 20, 530, 980), "twoemdash.vert": (470, -480, 530, 1480),
+    "twoemdash.zh": (60, 330, 1940, 390), "emdash.vert": (470, -100, 530, 860), "twoemdash.vert": (470, -1100, 530, 860),
     "uni02CA": (100, 500, 400, 800), "uni02C7": (100, 500, 400, 800), "uni02CB": (100, 500, 400, 800),
     "uni02D9": (150, 300, 350, 500),
 }
@@ -169,8 +169,9 @@ def build_text_font():
     fb.setupGlyf(glyphs)
     fb.setupHorizontalMetrics({g: (TEXT_GLYPHS[g][1], getattr(glyphs[g], "xMin", 0)) for g in order})
     fb.setupHorizontalHeader(ascent=880, descent=-120)
-    # The two-em dash's vertical form is two ems long.
-    fb.setupVerticalMetrics({g: (2000 if g == "twoemdash.vert" else 1000, 0) for g in order})
+    # The two-em dash's vertical form is two ems long. Every glyph's em box down a vertical line reaches 880 units
+    # above its baseline (its top side bearing over its outline's top), as a CJK font's does.
+    fb.setupVerticalMetrics({g: (2000 if g == "twoemdash.vert" else 1000, 880 - getattr(glyphs[g], "yMax", 0)) for g in order})
     fb.setupVerticalHeader(ascent=500, descent=-500)
     fb.setupNameTable(names("Galley Text", "Regular", "GalleyText-Regular"))
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)

@@ -410,6 +410,29 @@ TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
     EXPECT_NE(words[2].str().find("DejaVu"), std::string::npos) << words[2];
 }
 
+TEST_F(PdfExportTest, AnUprightColumnOfFiveEmsStandsInsideItsFrameFiveEmsHigh)
+{
+    // Five ideographs at 16 points down a frame 80 points high, in "Galley Fixed", whose ideographs reach 0.81 em
+    // above the baseline and 0.07 em below it: each stands in its em box (0.88 em above the baseline), so that the
+    // last one's ink ends 0.8 points above the frame's bottom, where its em box's bottom lies 0.12 em below it.
+    InstallFixedFont();
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(100, 20, 120, 100), "中中中中中"));
+    styles.SetLocal(story, 0, 6, "point-size", "16");
+    InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    const Rendering page(Export("column.pdf"), 1);
+    ASSERT_TRUE(page.Valid());
+    const auto inked = [&](int y) {
+        int dark = 0;
+        for (int x = 106; x < 118; ++x) dark += page.At(x, y).r < 128;  // the em column: 104 to 120
+        return dark;
+    };
+    EXPECT_GT(inked(98), 6) << "the last glyph's ink down to 99.2";
+    EXPECT_EQ(inked(100), 0) << "nothing below the frame";
+    EXPECT_EQ(inked(101), 0) << "nothing below the frame";
+    EXPECT_GT(inked(22), 6) << "the first glyph's ink from 21.1";
+}
+
 TEST_F(PdfExportTest, AFontChangedWhileTheProgramRunsIsStillSetDrawnAndExportedFromTheBytesItWasReadAs)
 {
     const fs::path folder = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "changed-font";

@@ -225,6 +225,46 @@ TEST_F(ShapingTest, VerticalLinesSetCjkUprightInItsVerticalFormsAndLatinTurned)
     EXPECT_EQ(std::regex_search(svg, std::regex(R"(<use data-char="，" xlink:href="#[^"]+" transform="matrix\(10 0 0 10 )")), true);
 }
 
+TEST_F(ShapingTest, UprightGlyphsStandInTheirEmBoxesSoThatAColumnOfFiveEmsFillsAFrameFiveEmsHigh)
+{
+    // Five ideographs at 16 points in a frame 80 points (five ems) high from y = 20: their places are the frame's
+    // five ems, and each glyph's em box is its place. Its baseline lies 0.88 em into the box, where the font's
+    // vertical metrics put the em box's top above the baseline: "Galley Text" by its vertical origins (vmtx),
+    // "Galley Fixed", which has no vertical metrics, by the em box of its OS/2 table.
+    double left = 0;
+    for (const char* folder : {"text-font", "fixed-font"}) {
+        SCOPED_TRACE(folder);
+        d::SetFontFolder(driver, std::string(GALLEY_SOURCE_DIR "/tests/fixtures/") + folder);
+        left += 100;
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(left, 20, left + 40, 100), "中中中中中"));
+        styles.SetLocal(story, 0, 6, "point-size", "16");
+        InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+        ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+        const auto lines = ComposedLinesOf(db, story);
+        ASSERT_EQ(lines.size(), 1u);
+        const ComposedLine& line = lines[0];
+        ASSERT_EQ(line.span, 6) << "the whole column fits";
+        std::vector<double> baselines;
+        for (int32 k = 0; k < 5; ++k) {
+            const ComposedGlyph& g = line.glyphs[k];
+            EXPECT_NEAR((line.origin.Y() + g.x - line.pointSize).Value(), 20 + 16 * k, 1e-9) << "its place";
+            baselines.push_back(GlyphOrigin(line, g).Y().Value());
+            EXPECT_NEAR(baselines.back(), 20 + 16 * k + 14.08, 1e-9) << "its baseline";
+        }
+        // Drawn there, the last glyph's ink inside the frame.
+        const std::string svg = docs.RenderSvg();
+        std::vector<DrawnGlyph> drawn;
+        for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
+            if (g.character == "中" && g.m[4] > left && g.m[4] < left + 40) drawn.push_back(g);
+        }
+        ASSERT_EQ(drawn.size(), 5u) << svg;
+        for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(drawn[k].m[5], baselines[k], 1e-3);
+        const auto ink = InkOf(svg, drawn[4]);
+        EXPECT_LE(ink[3], 100) << "the last glyph's ink stays above the frame's bottom";
+        EXPECT_GE(InkOf(svg, drawn[0])[1], 20);
+    }
+}
+
 TEST_F(ShapingTest, VerticalPinyinRubyRunsTurnedAndZhuyinStaysUpright)
 {
     const UID story = Story(PMRect(10, 10, 100, 290), "中中", true);
@@ -266,6 +306,8 @@ TEST_F(ShapingTest, VerticalZhuyinStandsUprightWithItsToneMarksBesideIt)
         EXPECT_TRUE(g.m[0] == 5 && g.m[1] == 0 && g.m[2] == 0 && g.m[3] == 5) << "upright at the ruby's 5 points";
     }
     EXPECT_EQ(ruby[3].character, "ㄓ") << "the first tone has no mark";
+    // Each symbol stands in its em box, which the font's vertical metrics put 0.88 em above its baseline.
+    const auto EmTop = [](const DrawnGlyph& symbol) { return symbol.m[5] - 0.88 * 5; };
     int marks = 0;
     for (std::size_t k = 0; k < ruby.size(); ++k) {
         const std::string c = ruby[k].character;
@@ -278,17 +320,41 @@ TEST_F(ShapingTest, VerticalZhuyinStandsUprightWithItsToneMarksBesideIt)
             ASSERT_EQ(last.character, "ㄥ");
             EXPECT_NEAR(ruby[k].m[4], last.m[4] + 5, 1e-3);
             EXPECT_GE(ink[0], InkOf(svg, last)[2]);
-            EXPECT_NEAR((ink[1] + ink[3]) / 2, last.m[5] - 2.5, 1e-3);
+            EXPECT_NEAR((ink[1] + ink[3]) / 2, EmTop(last) + 2.5, 1e-3);
         } else if (c == "˙") {
             ++marks;
-            // Above the first symbol, in the middle of the column.
+            // Above the first symbol, in the middle of the column, nearer its own syllable than the one before.
             const DrawnGlyph& first = ruby[k + 1];
+            const DrawnGlyph& before = ruby[k - 2];  // the last symbol of the syllable before (its tone mark between)
             ASSERT_EQ(first.character, "ㄓ");
-            EXPECT_LE(ink[3], first.m[5] - 5);
+            ASSERT_EQ(before.character, "ㄥ");
+            EXPECT_LE(ink[3], EmTop(first));
             EXPECT_NEAR((ink[0] + ink[2]) / 2, first.m[4] + 2.5, 1e-3);
+            EXPECT_LT(InkOf(svg, first)[1] - ink[3], ink[1] - InkOf(svg, before)[3]);
         }
     }
     EXPECT_EQ(marks, 4);
+}
+
+TEST_F(ShapingTest, TheNeutralToneDotKeepsToItsSyllableAcrossALine)
+{
+    // Zhuyin over three 20-point characters at 5 points, with room to spare: the ruby opens up between its
+    // characters, but not between the neutral-tone dot and the symbol after it.
+    const UID story = Story(PMRect(10, 10, 290, 100), "中中中");
+    styles.SetLocal(story, 0, 3, "point-size", "20");
+    AddRubyStrand(story);
+    styles.SetLocal(story, 0, 3, "ruby", "1");
+    styles.SetLocal(story, 0, 3, "ruby-string", "ㄓㄨ ˙ㄓㄨ");
+    styles.SetLocal(story, 0, 3, "ruby-size", "5");
+    const auto lines = ComposedLinesOf(db, story);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& ruby = lines[0].ruby;
+    ASSERT_EQ(ruby.Length(), 5);
+    const auto gap = [&](int32 k) { return (ruby[k + 1].x - ruby[k].x - ruby[k].advance).Value(); };
+    EXPECT_EQ(ruby[2].character, U'˙');
+    EXPECT_GT(gap(0), 1) << "the ruby opens up";
+    EXPECT_NEAR(gap(2), 0, 1e-9) << "the dot stands right before its syllable's first symbol";
+    EXPECT_GT(gap(1), gap(2)) << "nearer its own syllable than the one before";
 }
 
 TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
@@ -335,7 +401,8 @@ TEST_F(ShapingTest, VerticalQuotesAndDashesTakeTheFontsVerticalForms)
     EXPECT_EQ(dashes[0].character, "——") << "one glyph shows both";
     EXPECT_TRUE(dashes[0].m[0] == 10 && dashes[0].m[1] == 0 && dashes[0].m[2] == 0);
     const auto ink = InkOf(svg, dashes[0]);
-    const double top = (line.origin.Y() + line.glyphs[8].x).Value() - 10;  // where the first dash's place begins
+    // Where the first dash's place begins: one em of the line (12 points, its return's size) above the origin plus x.
+    const double top = (line.origin.Y() + line.glyphs[8].x - line.pointSize).Value();
     EXPECT_GE(ink[1], top - 1e-3);
     EXPECT_LE(ink[3], top + 20 + 1e-3);
     EXPECT_GT(ink[3] - ink[1], 19);

@@ -465,9 +465,11 @@ TEST_F(TablesTest, CellTextKeepsTheCellInsetsClearOfTheRules)
                     for (const ComposedGlyph& g : line.glyphs) {
                         if (g.advance.Value() <= 0) continue;
                         // The glyph's em box: a line's em lies one em above the baseline (a vertical line's em
-                        // column one em wide, right of its origin, each character's em above its origin).
+                        // column one em wide, right of its origin, each character's place from one em above the
+                        // origin plus its x).
                         const PMPoint o = GlyphOrigin(line, g);
-                        const PMRect em = vertical ? PMRect(o.X(), o.Y() - 12, o.X() + 12, o.Y() - 12 + g.advance)
+                        const double top = (line.origin.Y() + g.x).Value() - 12;
+                        const PMRect em = vertical ? PMRect(o.X(), top, o.X() + 12, top + g.advance)
                                                    : PMRect(o.X(), o.Y() - 12, o.X() + g.advance, o.Y());
                         const std::string at = std::to_string(row) + "," + std::to_string(col) + " text " + std::to_string(g.textIndex);
                         EXPECT_GE(em.Left().Value(), box.Left().Value() + 4 - 1e-9) << at;

@@ -116,7 +116,8 @@ bool IsWideCharacter(char32_t c);
 // AdvanceOf's where none has it) and its advance along the line. In a vertical line a character is set upright
 // (CJK, and any character the font has a vertical form of) or turned 90 degrees clockwise (Latin, figures, and
 // quotes and brackets the font has no vertical form of); `centre` is how far its drawing origin lies right of the centre of its room across the
-// line (a turned glyph's baseline, an upright glyph's left side).
+// line (a turned glyph's baseline, an upright glyph's left side), and `down` how far below where its place begins
+// an upright glyph's baseline lies, so that it stands in its em box (the font's vertical origin; 0 for others).
 struct SetCharacter {
     uint16 glyph = 0;
     double advance = 0;
@@ -124,6 +125,7 @@ struct SetCharacter {
     double centre = 0;
     bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule): draws nothing
     bool rule = false;    // drawn as one rule over its place and those of the characters joined to it
+    double down = 0;
 };
 // Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
 // takes the font's advance and kerning, or in a vertical line its vertical form.

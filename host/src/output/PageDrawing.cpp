@@ -49,11 +49,12 @@ PMMatrix Placed(const PMMatrix& glyph, PMPoint at, double scale = 1.0)
 PMMatrix Turned(const PMMatrix& m) { return PMMatrix(-m.B(), m.A(), -m.D(), m.C(), m.Tx(), m.Ty()); }
 
 // Where a glyph of a line is drawn from: across a line its origin; down a vertical line `across` right of the
-// line's origin, an upright glyph at its origin's height, a turned one where its place begins.
+// line's origin, an upright glyph at its origin's height (its baseline in its em box), a turned one where its place
+// begins.
 PMPoint DrawnOrigin(const ComposedLine& line, const ComposedGlyph& g)
 {
     if (!line.vertical) return GlyphOrigin(line, g);
-    const PMReal down = g.turned ? line.origin.Y() + g.x - line.pointSize : line.origin.Y() + g.x;
+    const PMReal down = g.turned ? line.origin.Y() + g.x - line.pointSize : GlyphOrigin(line, g).Y();
     return PMPoint(line.origin.X() + g.across, down);
 }
 
@@ -229,7 +230,7 @@ private:
                     const SetCharacter& n = set[k];
                     const PMPoint drawn = !line.vertical || !n.glyph ? place
                                           : n.turned ? PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize)
-                                                     : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y());
+                                                     : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize + n.down);
                     shown.push_back(Character(number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned));
                     place = next(place, n.advance);
                 }
@@ -258,9 +259,8 @@ private:
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
-            // A glyph a font sets for several characters (two dashes) shows them all; upright down a vertical line
-            // it stands in the middle of their places.
-            PMPoint drawn = DrawnOrigin(line, g);
+            // A glyph a font sets for several characters (two dashes) shows them all, over all their places.
+            const PMPoint drawn = DrawnOrigin(line, g);
             std::u32string joined;
             PMReal length;
             for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) {
@@ -271,7 +271,6 @@ private:
                 shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, false));
                 shown.back().rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
             } else {
-                if (line.vertical && !g.turned) drawn = PMPoint(drawn.X(), drawn.Y() + length / 2);
                 shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
             }
             shown.back().joined = std::move(joined);
@@ -291,7 +290,7 @@ private:
             const double room = line.origin.X().Value() + em;
             PMPoint at((line.origin.X() + r.x).Value(), line.origin.Y().Value() - em);
             if (line.vertical && r.turned) at = PMPoint(room + r.across.Value(), (line.origin.Y() + r.x).Value() - em);
-            else if (line.vertical) at = PMPoint(room + r.across.Value(), (line.origin.Y() + r.x + r.advance).Value() - em);
+            else if (line.vertical) at = PMPoint(room + r.across.Value(), (line.origin.Y() + r.x + r.advance - r.rise).Value() - em);
             const TextFont& font = fonts.At(r.textIndex);
             const PMMatrix placed(size, 0, 0, size, at.X(), at.Y());
             fCanvas.Ruby({r.character, &font, at, size / em, r.turned ? Turned(placed) : placed, ColourOf(font, story, r.textIndex), r.glyph});

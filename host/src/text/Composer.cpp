@@ -16,11 +16,14 @@
 //               the line before nor the text under it;
 //   ruby        set along the line at its own size and never condensed (see "Ruby" below): wider than its
 //               base, it overhangs free neighbours or opens up the base, which moves the text after it;
-//   baseline    one em (the largest point size) below the line's top and its ruby room;
+//   baseline    one em (the largest point size) below the line's top and its ruby room; down a vertical line
+//               each upright glyph stands in its em box, its baseline where the font's vertical metrics put it
+//               below where its place begins (0.88 em for a CJK font), and so does upright ruby;
 //   breaks      where the Unicode line-breaking rules allow, with the Chinese strict rules (ICU's line break
 //               iterator, LineBreaks.h): after a space, between ideographs, never before closing punctuation
 //               (，。、！？ and the like, closing brackets and quotes, small kana) nor after an opening bracket or
-//               quote, which move to the next line with their neighbour; a word longer than the column breaks
+//               quote, which move to the next line with their neighbour (after spaces and between ideographs
+//               alone where ICU cannot make its iterator); a word longer than the column breaks
 //               where it overflows; a space that overflows hangs at the line's end;
 //               a return ends its paragraph, a forced line break (U+000A) ends the line;
 //   vertical    a vertical story's lines run down the frame (a line is as long as the frame is high) and follow
@@ -238,7 +241,8 @@ void SpreadRuby(const RubyUnit& unit, bool vertical, double from, double length,
     int openings = 0;
     std::vector<bool> opensBefore(ruby.size(), false);
     for (std::size_t i = 1; i < ruby.size(); ++i) {
-        if (space(ruby[i]) || unit.marks[i].kind == RubyMark::kTone || unit.marks[i - 1].kind == RubyMark::kDot) continue;
+        // The neutral-tone dot keeps to its syllable: no opening after it.
+        if (space(ruby[i]) || unit.marks[i].kind == RubyMark::kTone || ruby[i - 1] == kNeutralDot) continue;
         const char32_t before = ruby[i - 1];
         // Down a vertical line ruby set upright opens up between its characters; turned ruby (pinyin) as across.
         const bool upright = vertical && !(unit.set[i].turned && unit.set[i - 1].turned);
@@ -312,7 +316,9 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
         }
         const double wide = base + opening;
         std::vector<ComposedRuby> set;
+        double start = 1e300;  // where the ruby's first box begins (a zhuyin mark's x is its baseline, inside its box)
         auto place = [&](std::size_t i, double at) {
+            start = std::min(start, at);
             const SetCharacter& c = unit.set[i];
             // A zhuyin mark takes no room: its x is its baseline, so that its outline's middle lies on the middle of
             // the symbol it stands beside (a tone mark) or of its own place (the neutral-tone dot).
@@ -320,18 +326,18 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
             if (mark.kind != RubyMark::kNone) {
                 const double middle = mark.kind == RubyMark::kTone ? at : at + unit.advances[i] / 2;
                 set.push_back({indices[unit.first], unit.text[i], middle + mark.ink * size, 0.0, size, c.glyph, kFalse,
-                               c.glyph ? size / 2 + c.centre : 0.0});
+                               c.glyph ? size / 2 + c.centre : 0.0, 0.0});
                 return;
             }
-            // Turned ruby lies with its baseline across the middle of the ruby's room.
+            // Turned ruby lies with its baseline across the middle of the ruby's room; upright ruby stands in its em box.
             set.push_back({indices[unit.first], unit.text[i], at, unit.advances[i], size, c.glyph, c.turned ? kTrue : kFalse,
-                           c.glyph ? size / 2 + c.centre : 0.0});
+                           c.glyph ? size / 2 + c.centre : 0.0, c.down > 0 ? unit.advances[i] - c.down : 0.0});
         };
         if (excess > 0) SpreadRuby(unit, vertical, b0 - left, unit.width, place);
         else SpreadRuby(unit, vertical, b0, wide, place);
         // Clear of the ruby before: the base moves on, its ruby with it.
-        if (afterRuby && !set.empty() && set.front().x.Value() < lowest) {
-            const double shift = lowest - set.front().x.Value();
+        if (afterRuby && !set.empty() && start < lowest) {
+            const double shift = lowest - start;
             b0 += shift;
             for (ComposedRuby& r : set) r.x += shift;
         }
@@ -597,7 +603,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0});
+            line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0, kFalse, kFalse, 0.0});
             ++i;
             break;
         }
@@ -613,8 +619,9 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
         // Where its drawing origin lies from the centre of the line's em column (made absolute below).
+        // Its rise: as set, how far below where its place begins its baseline lies (made relative below).
         const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre, set.joined ? kTrue : kFalse,
-                                   set.rule ? kTrue : kFalse};
+                                   set.rule ? kTrue : kFalse, set.down};
         const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
@@ -623,7 +630,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
                 line.glyphs.push_back(glyph);
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0});
+                    line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0, kFalse, kFalse, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {
@@ -655,8 +662,12 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     line.width = w;
     line.pointSize = size > 0 ? size : metrics.At(start).pointSize;
     // A vertical line's glyphs across its em column: from its centre, as set, to from its left side; a character
-    // without a glyph stands at the left side.
-    for (ComposedGlyph& g : line.glyphs) g.across = story.vertical && g.glyph ? line.pointSize / 2 + g.across.Value() : 0.0;
+    // without a glyph stands at the left side. An upright glyph's baseline: from where its place begins, as set, to
+    // above the origin plus x.
+    for (ComposedGlyph& g : line.glyphs) {
+        g.across = story.vertical && g.glyph ? line.pointSize / 2 + g.across.Value() : 0.0;
+        g.rise = story.vertical && g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
+    }
     return line;
 }
 

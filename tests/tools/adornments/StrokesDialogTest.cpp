@@ -177,14 +177,15 @@ TEST_F(StrokesDialogTest, InVerticalTextTheStrokeGlyphIsTurnedWithTheText)
     // The size's matrix turned by -90 degrees: x along the line downwards, y to the left.
     EXPECT_EQ(Starting(Draw(frame), "selectfont"), std::vector<std::string>(2, "selectfont kai_strokes_1 0 -20 20 0"));
     // Drawn, the highlight stands upright on its character: the whole character (the glyph 永 maps to) lies
-    // exactly on the text's own glyph, whose em column runs down from the frame's top right (280, 200).
+    // exactly on the text's own glyph, whose em column runs down from the frame's top right (280, 200), its em
+    // box from the top down (the font's em box reaches 0.88 em above the baseline: 200 + 17.6).
     const std::string svg = docs.RenderSvg();
     const std::size_t text = svg.find("<use data-char=\"永\" xlink:href=\"#");
     ASSERT_NE(text, std::string::npos) << svg;
     const std::string id = svg.substr(text + 34, svg.find('"', text + 34) - text - 34);
-    EXPECT_NE(svg.find("<use data-char=\"永\" xlink:href=\"#" + id + "\" transform=\"matrix(20 0 0 20 260 220)\"/>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<use data-char=\"永\" xlink:href=\"#" + id + "\" transform=\"matrix(20 0 0 20 260 217.6)\"/>"), std::string::npos) << svg;
     EXPECT_NE(svg.find("<use data-glyph=\"10\" data-font-family=\"kai_strokes_1\" xlink:href=\"#" + id +
-                       "\" transform=\"matrix(20 0 0 20 260 220)\""),
+                       "\" transform=\"matrix(20 0 0 20 260 217.6)\""),
               std::string::npos)
         << svg;
     // A skew of 10 degrees turns the x axis 10 degrees further (to -100 degrees) and skews the y axis back

@@ -121,10 +121,12 @@ public:
 // host has no font with a glyph for it, and the character is drawn as itself. In a vertical line a `turned`
 // glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
 // begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
-// origin lies (a turned glyph's baseline, an upright glyph's left side). A `joined` character is drawn by the
-// glyph before it, which the font sets for both (two dashes as one rule): it draws nothing itself. A `rule` glyph
-// (dashes the font has no one glyph for) is drawn as one filled rule over its place and those of the characters
-// joined to it.
+// origin lies (a turned glyph's baseline, an upright glyph's left side). An upright glyph stands in its em box as
+// the font's vertical metrics place it: its baseline lies `rise` above the origin plus x (for a CJK font whose em
+// box reaches 0.88 em above the baseline, an em glyph's rise is 0.12 em); 0 for other glyphs. A `joined`
+// character is drawn by the glyph before it, which the font sets for both (two dashes as one rule): it draws
+// nothing itself. A `rule` glyph (dashes the font has no one glyph for) is drawn as one filled rule over its place
+// and those of the characters joined to it.
 struct ComposedGlyph {
     int32 textIndex = 0;
     PMReal x;
@@ -134,6 +136,7 @@ struct ComposedGlyph {
     PMReal across;
     bool16 joined = kFalse;
     bool16 rule = kFalse;
+    PMReal rise;
 };
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
@@ -141,7 +144,8 @@ struct ComposedGlyph {
 // top one em above the origin plus x), its advance at its own size, and that size. Ruby is never scaled: the
 // character is drawn at `size` in both directions. Beside a vertical line a zhuyin tone mark or neutral-tone dot
 // takes no room (advance 0): its x is where its baseline lies, so that its outline's middle is on the middle of
-// the symbol it stands right of (a tone mark) or of its own place above the syllable (the dot).
+// the symbol it stands right of (a tone mark) or of its own place above the syllable (the dot). Set upright beside
+// a vertical line, a ruby glyph stands in its em box: its baseline lies `rise` above where its box ends.
 struct ComposedRuby {
     int32 textIndex = 0;  // the first base character of the ruby it belongs to
     char32_t character = 0;
@@ -153,6 +157,7 @@ struct ComposedRuby {
     uint16 glyph = 0;
     bool16 turned = kFalse;
     PMReal across;
+    PMReal rise;
 };
 
 // A composed line. Coordinates are in the inner coordinates of the frame's spline item.
@@ -169,15 +174,18 @@ struct ComposedLine {
     K2Vector<ComposedGlyph> glyphs;
     // The ruby over the line's characters (a vertical line: to the right of its em column), in text order.
     K2Vector<ComposedRuby> ruby;
-    // A line of a vertical story runs top to bottom: `origin` is its first glyph's origin (one em below the
-    // line's top, at the left side of its em column) and a glyph's x is its distance down the line.
+    // A line of a vertical story runs top to bottom: `origin` lies one em below the line's top, at the left side
+    // of its em column, and a glyph's x is its distance down the line (its place begins one em above the origin
+    // plus x).
     bool16 vertical = kFalse;
 };
 
-// Where a glyph of a composed line has its origin (inner coordinates of the frame).
+// Where a glyph of a composed line has its origin (inner coordinates of the frame): across a line on the baseline;
+// down a vertical line on the left side of its em column, as far down as the origin plus x, less the rise of an
+// upright glyph (its baseline in its em box).
 inline PMPoint GlyphOrigin(const ComposedLine& line, const ComposedGlyph& glyph)
 {
-    return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
+    return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x - glyph.rise) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
 }
 
 // The composed lines of a story (composed on demand), in thread order: the main thread's lines frame by frame,
