@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/GlyphLookup.h"
@@ -317,13 +318,16 @@ private:
     // which a viewer without the first draws it in.
     std::string Families(const TextFont& font, char32_t c)
     {
-        if (!fDefaultFont) fDefaultFont.emplace(fonts::QueryDefaultInstalledFont());
-        std::string set;
-        if (fDefaultFont->get() && fonts::GlyphOfCharacter(fDefaultFont->get(), c)) {
-            set = fonts::FamilyNameOf(fDefaultFont->get());
-        } else if (const fonts::FontFace* system = fonts::SystemFaceFor(c)) {
-            set = system->family;
+        auto [known, added] = fSetFamilies.try_emplace(c);
+        if (added) {
+            if (!fDefaultFont) fDefaultFont.emplace(fonts::QueryDefaultInstalledFont());
+            if (fDefaultFont->get() && fonts::GlyphOfCharacter(fDefaultFont->get(), c)) {
+                known->second = fonts::FamilyNameOf(fDefaultFont->get());
+            } else if (const fonts::FontFace* system = fonts::SystemFaceFor(c)) {
+                known->second = system->family;
+            }
         }
+        const std::string& set = known->second;
         if (set.empty() || set == font.family) return font.family;
         return font.family.empty() ? set : font.family + ", " + set;
     }
@@ -339,6 +343,7 @@ private:
     int fDepth = 0;
     SvgGlyphs fGlyphs;
     std::optional<InterfacePtr<IPMUnknown>> fDefaultFont;  // looked up when first needed
+    std::unordered_map<char32_t, std::string> fSetFamilies;  // per character drawn as text: the family it was set in
 };
 
 }  // namespace
