@@ -59,6 +59,7 @@ struct Known {
     std::optional<PreferredFonts> preferred;
     std::unordered_map<char32_t, std::optional<SystemFontFile>> files;
     std::map<std::pair<std::string, int>, std::optional<FontFace>> faces;
+    std::unordered_map<char32_t, const FontFace*> faceOf;  // per character: its face in `faces` (null: none)
 };
 
 Known& KnownFonts()
@@ -90,18 +91,22 @@ const FontFace* SystemFaceFor(char32_t c)
 {
     Known& known = KnownFonts();
     const std::lock_guard<std::mutex> lock(known.lock);
-    const std::optional<SystemFontFile> file = FileFor(known, c);
-    if (!file) return nullptr;
-    auto it = known.faces.find({file->file.string(), file->index});
-    if (it == known.faces.end()) {
-        std::optional<FontFace> face;
-        FontFileContents read = ReadFontFile(file->file);
-        for (FontFace& f : read.faces) {
-            if (f.indexInFile == file->index) face = std::move(f);
+    if (const auto kept = known.faceOf.find(c); kept != known.faceOf.end()) return kept->second;
+    const FontFace* found = nullptr;
+    if (const std::optional<SystemFontFile> file = FileFor(known, c)) {
+        auto it = known.faces.find({file->file.string(), file->index});
+        if (it == known.faces.end()) {
+            std::optional<FontFace> face;
+            FontFileContents read = ReadFontFile(file->file);
+            for (FontFace& f : read.faces) {
+                if (f.indexInFile == file->index) face = std::move(f);
+            }
+            it = known.faces.emplace(std::make_pair(file->file.string(), file->index), std::move(face)).first;
         }
-        it = known.faces.emplace(std::make_pair(file->file.string(), file->index), std::move(face)).first;
+        if (it->second) found = &*it->second;
     }
-    return it->second ? &*it->second : nullptr;
+    known.faceOf.emplace(c, found);
+    return found;
 }
 
 }  // namespace host::fonts
