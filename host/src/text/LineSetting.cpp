@@ -101,19 +101,34 @@ void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_vie
     }
 }
 
+// The host's default font, looked up when first needed (the installed fonts do not change while text is set).
+class DefaultFont {
+public:
+    const IPMUnknown* Get()
+    {
+        if (!fLooked) fFont.reset(fonts::QueryDefaultInstalledFont());
+        fLooked = true;
+        return fFont.get();
+    }
+
+private:
+    InterfacePtr<IPMUnknown> fFont;
+    bool fLooked = false;
+};
+
 // Characters the font (if any) lacks, as the page draws them: in the host's default font where it has them, else
 // in the system font chosen for them (SystemFaceFor), with that face's advances; where no face has them, one em or
 // half an em.
-void SetInFallbackFaces(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
     bool any = false;
     for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
     if (!any) return;
     // The face a character is drawn with: the default font (first), else a system face (second), else none.
-    const InterfacePtr<IPMUnknown> defaultFont(fonts::QueryDefaultInstalledFont());
+    const IPMUnknown* defaultFont = fallback.Get();
     const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
-        if (defaultFont && defaultFont.get() != font && fonts::GlyphOfCharacter(defaultFont.get(), c)) return {defaultFont.get(), nullptr};
+        if (defaultFont && defaultFont != font && fonts::GlyphOfCharacter(defaultFont, c)) return {defaultFont, nullptr};
         return {nullptr, fonts::SystemFaceFor(c)};
     };
     const double em = m.pointSize * m.horizontalScale;
@@ -166,21 +181,21 @@ void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharact
     }
 }
 
-}  // namespace
-
-std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
+// SetWithFont, with the default font of the characters the font lacks kept by the caller.
+std::vector<SetCharacter> SetWithFonts(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text,
+                                       bool vertical)
 {
     std::vector<SetCharacter> out(text.size());
     if (!vertical) {
-        const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
+        const std::vector<fonts::ShapedCharacter> shaped = font ? fonts::ShapeText(font, text, false) : std::vector<fonts::ShapedCharacter>();
         for (std::size_t k = 0; k < text.size(); ++k) {
-            if (shaped[k].glyph || shaped[k].joined) {
+            if (font && (shaped[k].glyph || shaped[k].joined)) {
                 out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0, shaped[k].joined};
             } else {
                 out[k].advance = AdvanceOf(text[k], m);
             }
         }
-        SetInFallbackFaces(font, m, text, out.data());
+        SetInFallbackFaces(font, fallback, m, text, out.data());
         SetDashesAsRules(m, text, out.data());
         return out;
     }
@@ -199,6 +214,14 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
     }
     SetDashesAsRules(m, text, out.data());
     return out;
+}
+
+}  // namespace
+
+std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
+{
+    DefaultFont fallback;
+    return SetWithFonts(font, fallback, m, text, vertical);
 }
 
 struct LineSetter::State {
@@ -237,7 +260,7 @@ struct LineSetter::State {
             }
         }
         start = index;
-        set = SetWithFont(f, m, chars, story.vertical);
+        set = SetWithFonts(f, defaultFont, m, chars, story.vertical);
     }
 
     // A stretch is shaped at most this long: a word longer than that loses the kerning at its cut.
@@ -248,6 +271,7 @@ struct LineSetter::State {
     TextFonts fonts;
     int32 runStart = 0, runEnd = 0;
     const IPMUnknown* font = nullptr;
+    DefaultFont defaultFont;
     TextMetrics size;
     int32 start = 0;
     std::vector<SetCharacter> set;
@@ -266,7 +290,7 @@ const SetCharacter& LineSetter::At(int32 index)
 std::vector<SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view text)
 {
     const auto [font, m] = fState->FontAt(index);
-    return SetWithFont(font, m, text, fState->story.vertical);
+    return SetWithFonts(font, fState->defaultFont, m, text, fState->story.vertical);
 }
 
 }  // namespace host::doc
