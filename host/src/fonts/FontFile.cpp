@@ -493,7 +493,7 @@ bool HasFontFileExtension(const std::filesystem::path& file)
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc";
 }
 
-FontFileContents ReadFontFile(const std::filesystem::path& file)
+FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<int> onlyFace)
 {
     FontFileContents result;
     std::shared_ptr<const std::string> bytes;
@@ -517,6 +517,7 @@ FontFileContents ReadFontFile(const std::filesystem::path& file)
         const FT_Long count = first.Get()->num_faces;
         if (count <= 0 || count > FT_Long(kMaxFontsInCollection)) throw FormatError{"is a damaged font collection"};
         for (FT_Long i = 0; i < count; ++i) {
+            if (onlyFace && i != *onlyFace) continue;
             OpenFace other;
             if (i > 0 && (error = other.Open(bytes, i)) != 0) throw FormatError{ErrorOfOpening(error, tag)};
             FT_Face face = i == 0 ? first.Get() : other.Get();

@@ -40,7 +40,8 @@ struct FontFileContents {
 
 // Reads every font of the file: its names and its character map. A file that is not a font, is cut short or
 // whose name table is damaged gives no faces and an error; nothing is guessed.
-FontFileContents ReadFontFile(const std::filesystem::path& file);
+// With `onlyFace`, only the font at that place of a collection is read (the others give no faces).
+FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<int> onlyFace = std::nullopt);
 
 // True for the extensions of the files the font manager reads (.ttf, .otf, .ttc, .otc; any case).
 bool HasFontFileExtension(const std::filesystem::path& file);

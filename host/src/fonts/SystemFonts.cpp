@@ -97,7 +97,7 @@ const FontFace* SystemFaceFor(char32_t c)
         auto it = known.faces.find({file->file.string(), file->index});
         if (it == known.faces.end()) {
             std::optional<FontFace> face;
-            FontFileContents read = ReadFontFile(file->file);
+            FontFileContents read = ReadFontFile(file->file, file->index);
             for (FontFace& f : read.faces) {
                 if (f.indexInFile == file->index) face = std::move(f);
             }
