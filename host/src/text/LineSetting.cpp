@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "document/HostCommands.h"
 #include "output/TextDrawing.h"
@@ -116,6 +118,35 @@ private:
     bool fLooked = false;
 };
 
+// A character of the Basic Multilingual Plane in the system face chosen for it (null: none has it) and as that face
+// sets it alone, kept once asked as the system faces are: text in no installed font sets each of its ideographs
+// alone, and a book's thousands of them would otherwise each be looked up and shaped over and over.
+struct AloneInSystemFace {
+    const fonts::FontFace* face = nullptr;
+    double advance = 0;  // at a font size of one unit
+    bool shaped = false;
+    bool known = false;
+};
+
+AloneInSystemFace SetAloneInSystemFace(char32_t c)
+{
+    static std::mutex lock;
+    static std::vector<AloneInSystemFace> kept;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (kept.empty()) kept.resize(0x10000);
+    AloneInSystemFace& alone = kept[c];
+    if (!alone.known) {
+        alone.face = fonts::SystemFaceFor(c);
+        const fonts::ShapedCharacter shaped = alone.face ? fonts::Shape(*alone.face, std::u32string_view(&c, 1), false).front() : fonts::ShapedCharacter{};
+        alone.advance = shaped.advance;
+        alone.shaped = shaped.glyph != 0;
+        alone.known = true;
+    }
+    return alone;
+}
+
+const fonts::FontFace* SystemFaceOf(char32_t c) { return c <= 0xFFFF ? SetAloneInSystemFace(c).face : fonts::SystemFaceFor(c); }
+
 // Characters the font (if any) lacks, as the page draws them: in the host's default font where it has them, else
 // in the system font chosen for them (SystemFaceFor), with that face's advances; where no face has them, one em or
 // half an em.
@@ -129,7 +160,7 @@ void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const Tex
     const IPMUnknown* defaultFont = fallback.Get();
     const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
         if (defaultFont && defaultFont != font && fonts::GlyphOfCharacter(defaultFont, c)) return {defaultFont, nullptr};
-        return {nullptr, fonts::SystemFaceFor(c)};
+        return {nullptr, SystemFaceOf(c)};
     };
     const double em = m.pointSize * m.horizontalScale;
     for (std::size_t k = 0; k < text.size();) {
@@ -141,6 +172,12 @@ void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const Tex
         std::size_t end = k + 1;
         while (end < text.size() && missing(end) && faceOf(text[end]) == face) ++end;
         const std::u32string_view run = text.substr(k, end - k);
+        if (run.size() == 1 && face.second && run[0] <= 0xFFFF) {
+            const AloneInSystemFace alone = SetAloneInSystemFace(run[0]);
+            if (alone.shaped) out[k].advance = alone.advance * em;
+            k = end;
+            continue;
+        }
         const std::vector<fonts::ShapedCharacter> shaped =
             face.first ? fonts::ShapeText(face.first, run, false) : face.second ? fonts::Shape(*face.second, run, false)
                                                                                 : std::vector<fonts::ShapedCharacter>(run.size());
