@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "fonts/GlyphLookup.h"
@@ -214,7 +216,7 @@ public:
                         ">" + Character(s.character) + "</text>\n";
                 continue;
             }
-            const std::string families = Families(font, s.character);
+            const std::string& families = Families(font, s.character);
             if (families != family || paint != fill) flush();
             family = families;
             fill = paint;
@@ -316,20 +318,36 @@ private:
     // The families of a character drawn as text: the family its attributes name, then the font the composer set it
     // with (the host's default font where it has the character, else the system font fontconfig gives for it),
     // which a viewer without the first draws it in.
-    std::string Families(const TextFont& font, char32_t c)
+    const std::string& Families(const TextFont& font, char32_t c)
     {
-        auto [known, added] = fSetFamilies.try_emplace(c);
-        if (added) {
-            if (!fDefaultFont) fDefaultFont.emplace(fonts::QueryDefaultInstalledFont());
-            if (fDefaultFont->get() && fonts::GlyphOfCharacter(fDefaultFont->get(), c)) {
-                known->second = fonts::FamilyNameOf(fDefaultFont->get());
-            } else if (const fonts::FontFace* system = fonts::SystemFaceFor(c)) {
-                known->second = system->family;
-            }
-        }
-        const std::string& set = known->second;
+        const std::string& set = SetFamily(c);
         if (set.empty() || set == font.family) return font.family;
-        return font.family.empty() ? set : font.family + ", " + set;
+        if (font.family.empty()) return set;
+        const auto [both, added] = fBothFamilies.try_emplace({font.family, set});
+        if (added) both->second = font.family + ", " + set;
+        return both->second;
+    }
+
+    // The family of the font a character drawn as text was set in (empty: none), found once per character.
+    const std::string& SetFamily(char32_t c)
+    {
+        if (c <= 0xFFFF && fFamilyOfCharacter.empty()) fFamilyOfCharacter.resize(0x10000);
+        // Its place in fFamilyNames, plus one (0: not found yet).
+        std::uint16_t& known = c <= 0xFFFF ? fFamilyOfCharacter[c] : fFamilyOfOther[c];
+        if (!known) {
+            const std::string family = FindSetFamily(c);
+            const auto it = std::find(fFamilyNames.begin(), fFamilyNames.end(), family);
+            known = static_cast<std::uint16_t>((it == fFamilyNames.end() ? fFamilyNames.size() : std::size_t(it - fFamilyNames.begin())) + 1);
+            if (it == fFamilyNames.end()) fFamilyNames.push_back(family);
+        }
+        return fFamilyNames[known - 1u];
+    }
+    std::string FindSetFamily(char32_t c)
+    {
+        if (!fDefaultFont) fDefaultFont.emplace(fonts::QueryDefaultInstalledFont());
+        if (fDefaultFont->get() && fonts::GlyphOfCharacter(fDefaultFont->get(), c)) return fonts::FamilyNameOf(fDefaultFont->get());
+        const fonts::FontFace* system = fonts::SystemFaceFor(c);
+        return system ? system->family : std::string();
     }
 
     static std::string FamilyAttribute(const std::string& family)
@@ -343,7 +361,10 @@ private:
     int fDepth = 0;
     SvgGlyphs fGlyphs;
     std::optional<InterfacePtr<IPMUnknown>> fDefaultFont;  // looked up when first needed
-    std::unordered_map<char32_t, std::string> fSetFamilies;  // per character drawn as text: the family it was set in
+    std::vector<std::uint16_t> fFamilyOfCharacter;  // per character of the Basic Multilingual Plane drawn as text
+    std::map<char32_t, std::uint16_t> fFamilyOfOther;  // per other character drawn as text
+    std::deque<std::string> fFamilyNames;
+    std::map<std::pair<std::string, std::string>, std::string> fBothFamilies;  // the family named, then the one set in
 };
 
 }  // namespace
