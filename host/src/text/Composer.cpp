@@ -603,7 +603,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0, kFalse, kFalse, 0.0});
+            line.glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
             ++i;
             break;
         }
@@ -620,7 +620,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         }
         // Where its drawing origin lies from the centre of the line's em column (made absolute below).
         // Its rise: as set, how far below where its place begins its baseline lies (made relative below).
-        const ComposedGlyph glyph{i, x, advance, set.glyph, set.turned ? kTrue : kFalse, set.centre, set.joined ? kTrue : kFalse,
+        const ComposedGlyph glyph{i, set.glyph, set.turned ? kTrue : kFalse, x, advance, set.centre, set.joined ? kTrue : kFalse,
                                    set.rule ? kTrue : kFalse, set.down};
         const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
@@ -630,7 +630,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
                 line.glyphs.push_back(glyph);
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    line.glyphs.push_back({i, x, 0.0, 0, kFalse, 0.0, kFalse, kFalse, 0.0});
+                    line.glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {

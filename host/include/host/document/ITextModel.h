@@ -129,15 +129,16 @@ public:
 // and those of the characters joined to it.
 struct ComposedGlyph {
     int32 textIndex = 0;
-    PMReal x;
-    PMReal advance;
     uint16 glyph = 0;
     bool16 turned = kFalse;
+    PMReal x;
+    PMReal advance;
     PMReal across;
     bool16 joined = kFalse;
     bool16 rule = kFalse;
     PMReal rise;
 };
+static_assert(sizeof(ComposedGlyph) <= 48, "a book holds a composed glyph per character: keep it small");
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
 // glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
