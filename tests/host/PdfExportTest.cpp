@@ -410,6 +410,28 @@ TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
     EXPECT_NE(words[2].str().find("DejaVu"), std::string::npos) << words[2];
 }
 
+TEST_F(PdfExportTest, WithNoFontFolderAVerticalLineSetsItsCharactersInTheSystemFaces)
+{
+    // Latin lies turned with the advances of the system face it is drawn in; an ideograph stands upright in the
+    // em of the system's CJK face, in the middle of the column.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(100, 20, 140, 200), "中ab"));
+    InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    const ComposedLine line = lines->GetLine(0);
+    EXPECT_FALSE(line.glyphs[0].turned);
+    EXPECT_NEAR(line.glyphs[0].advance.Value(), 12, 1e-9);
+    EXPECT_NEAR(line.glyphs[0].across.Value(), 0, 1e-6) << "an em wide, across the whole column";
+    EXPECT_NEAR(line.glyphs[0].rise.Value(), 0.12 * 12, 1e-6) << "its em box 0.88 em above its baseline";
+    for (int32 k : {1, 2}) {
+        EXPECT_TRUE(line.glyphs[k].turned) << k;
+        EXPECT_EQ(line.glyphs[k].glyph, 0) << "drawn as the character, in the system face";
+    }
+    EXPECT_NEAR(line.glyphs[2].advance.Value(), SystemAdvance(U'b'), 1e-6);
+    EXPECT_NE(line.glyphs[2].advance.Value(), 6.0) << "not half an em";
+}
+
 TEST_F(PdfExportTest, AnUprightColumnOfFiveEmsStandsInsideItsFrameFiveEmsHigh)
 {
     // Five ideographs at 16 points down a frame 80 points high, in "Galley Fixed", whose ideographs reach 0.81 em

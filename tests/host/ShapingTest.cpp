@@ -230,11 +230,12 @@ TEST_F(ShapingTest, UprightGlyphsStandInTheirEmBoxesSoThatAColumnOfFiveEmsFillsA
     // Five ideographs at 16 points in a frame 80 points (five ems) high from y = 20: their places are the frame's
     // five ems, and each glyph's em box is its place. Its baseline lies 0.88 em into the box, where the font's
     // vertical metrics put the em box's top above the baseline: "Galley Text" by its vertical origins (vmtx),
-    // "Galley Fixed", which has no vertical metrics, by the em box of its OS/2 table.
+    // "Galley Fixed", which has no vertical metrics, by the em box of its OS/2 table; with no font folder, the
+    // system's CJK font (VORG), which draws them as text.
     double left = 0;
-    for (const char* folder : {"text-font", "fixed-font"}) {
-        SCOPED_TRACE(folder);
-        d::SetFontFolder(driver, std::string(GALLEY_SOURCE_DIR "/tests/fixtures/") + folder);
+    for (const char* folder : {"text-font", "fixed-font", ""}) {
+        SCOPED_TRACE(*folder ? folder : "no font folder");
+        d::SetFontFolder(driver, *folder ? std::string(GALLEY_SOURCE_DIR "/tests/fixtures/") + folder : std::string());
         left += 100;
         const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(left, 20, left + 40, 100), "中中中中中"));
         styles.SetLocal(story, 0, 6, "point-size", "16");
@@ -253,6 +254,12 @@ TEST_F(ShapingTest, UprightGlyphsStandInTheirEmBoxesSoThatAColumnOfFiveEmsFillsA
         }
         // Drawn there, the last glyph's ink inside the frame.
         const std::string svg = docs.RenderSvg();
+        if (!*folder) {
+            for (double y : baselines) {
+                EXPECT_TRUE(std::regex_search(svg, std::regex("<text x=\"[-\\d.]+\" y=\"" + std::to_string(y).substr(0, 5) + "\"[^>]*>中</text>"))) << y << svg;
+            }
+            continue;
+        }
         std::vector<DrawnGlyph> drawn;
         for (const DrawnGlyph& g : DrawnGlyphs(svg)) {
             if (g.character == "中" && g.m[4] > left && g.m[4] < left + 40) drawn.push_back(g);

@@ -362,6 +362,7 @@ TEST_F(TablesTest, PartsRepeatHeaderAndFooterRowsAcrossThreadedFrames)
 
 TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
 {
+    InstallFixedFont();
     // Two frames 140 and 215 pt wide on the first page and the pasteboard left of it (whose coordinates are the
     // pasteboard's), the table's rows 22.4 pt across the lines (a line and the cell's insets): the first frame
     // takes the header, four body rows and the footer (134.4 pt), the second the header, rows 5 to 10 and the
@@ -423,7 +424,7 @@ TEST_F(TablesTest, VerticalStoriesTurnTheirTablesRowsLeftwardsColumnsDown)
     // the column.
     const std::string svg = docs.RenderSvg();
     std::smatch ten;
-    ASSERT_TRUE(std::regex_search(svg, ten, std::regex(R"re(<text x="([^" ]+)" y="([^" ]+)"(?: font-family="[^"]+")? font-size="12">1</text>\s*<text x="([^" ]+)" y="([^" ]+)"(?: font-family="[^"]+")? font-size="12">0</text>)re")))
+    ASSERT_TRUE(std::regex_search(svg, ten, std::regex(R"re(<use data-char="1" xlink:href="#[^"]+" transform="matrix\(0 12 -12 0 ([-\d.]+) ([-\d.]+)\)"/>\s*<use data-char="0" xlink:href="#[^"]+" transform="matrix\(0 12 -12 0 ([-\d.]+) ([-\d.]+)\)"/>)re")))
         << svg;
     EXPECT_EQ(ten[1], ten[3]);
     EXPECT_NEAR(std::stod(ten[4]) - std::stod(ten[2]), 6, 1e-3);

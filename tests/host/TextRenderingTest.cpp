@@ -341,14 +341,15 @@ TEST_F(TextRenderingTest, RubyIsDrawnWhereItIsComposedAtItsOwnSizeInTheRoomOfIts
 
 TEST_F(TextRenderingTest, VerticalRubyStandsRightOfItsColumnClearOfTheColumnBefore)
 {
+    InstallFixedFont();
     const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 200), "中国\r人民");
     const UID story = docs.StoryOf(frame);
     InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     AddRubyStrand(story);
-    // Upright down the column each ruby character takes a full ruby em: "ab" over 人 as long as its base, "cd"
+    // Upright down the column each zhuyin symbol takes a full ruby em: "ㄅㄆ" over 人 as long as its base, "ㄇㄈ"
     // over 民 as well, so 民 moves down by the gap between the readings.
-    SetRuby(story, 3, 5, "ab cd");
+    SetRuby(story, 3, 5, "ㄅㄆ ㄇㄈ");
     const auto lines = LinesOf(db, story);
     ASSERT_EQ(lines.size(), 2u);
     ExpectSoundRuby(lines[1]);
@@ -360,14 +361,15 @@ TEST_F(TextRenderingTest, VerticalRubyStandsRightOfItsColumnClearOfTheColumnBefo
     EXPECT_NEAR(spans[1].left, 13.5, 1e-9);
     // The first column (no ruby) takes 14.4 points from the right edge 200; the second keeps 6 more for the
     // ruby on its right: its em column from 185.6 - 6 - 12 = 167.6, its ruby's from 179.6 to 185.6, each ruby
-    // character's em box from its place down (the line's top is one em above its origin, at 10).
+    // character's em box from its place down (the line's top is one em above its origin, at 10), its baseline 0.88
+    // of the ruby's em into it (the font's em box).
     EXPECT_NEAR(lines[1].origin.X().Value(), 167.6, 1e-9);
     const auto drawn = Ruby(docs.RenderSvg());
     ASSERT_EQ(drawn.size(), 4u);
-    const double bottoms[] = {16, 22, 29.5, 35.5};
+    const double tops[] = {10, 16, 23.5, 29.5};
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_NEAR(drawn[i].x, 179.6, 1e-3);
-        EXPECT_NEAR(drawn[i].y, bottoms[i], 1e-3) << drawn[i].character;
+        EXPECT_NEAR(drawn[i].y, tops[i] + 0.88 * 6, 1e-3) << drawn[i].character;
         EXPECT_EQ(drawn[i].a, 6);
     }
 }
@@ -412,7 +414,8 @@ TEST_F(TextRenderingTest, ALineFitsOnlyWhenItsFootnotesFitUnderIt)
 TEST_F(TextRenderingTest, VerticalTextWithoutOutlinesStandsDownItsColumnCharacterByCharacter)
 {
     // No font installed: every character is a text element of its own at its glyph's origin (one x, one y, or
-    // its glyph matrix), list numbers too, so that no viewer sets the column as a row.
+    // its glyph matrix: Latin lies turned, set with the system face it is drawn in), list numbers too, so that
+    // no viewer sets the column as a row.
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 200, 200), "中国ab\r一二"));
     InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
@@ -441,7 +444,8 @@ TEST_F(TextRenderingTest, VerticalTextWithoutOutlinesStandsDownItsColumnCharacte
     for (const ComposedLine& line : LinesOf(db, story)) {
         for (const ComposedGlyph& g : line.glyphs) {
             const char32_t ch = chars[static_cast<std::size_t>(g.textIndex)];
-            if (ch == U'\r' || ch == U'b') continue;
+            EXPECT_EQ(g.turned != 0, ch == U'a' || ch == U'b') << "Latin turned, the rest upright";
+            if (ch == U'\r' || g.turned) continue;  // turned, Latin is drawn under its glyph matrix
             std::string utf8;
             host::unicode::AppendUTF8(utf8, ch);
             const PMPoint o = GlyphOrigin(line, g);

@@ -228,7 +228,7 @@ private:
                 PMPoint place = at;
                 for (std::size_t k = 0; k < number.size(); ++k) {
                     const SetCharacter& n = set[k];
-                    const PMPoint drawn = !line.vertical || !n.glyph ? place
+                    const PMPoint drawn = !line.vertical || !(n.glyph || n.turned || n.down > 0) ? place
                                           : n.turned ? PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize)
                                                      : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize + n.down);
                     shown.push_back(Character(number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned));

@@ -331,7 +331,7 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
             }
             // Turned ruby lies with its baseline across the middle of the ruby's room; upright ruby stands in its em box.
             set.push_back({indices[unit.first], unit.text[i], at, unit.advances[i], size, c.glyph, c.turned ? kTrue : kFalse,
-                           c.glyph ? size / 2 + c.centre : 0.0, c.down > 0 ? unit.advances[i] - c.down : 0.0});
+                           c.glyph || c.turned || c.down > 0 ? size / 2 + c.centre : 0.0, c.down > 0 ? unit.advances[i] - c.down : 0.0});
         };
         if (excess > 0) SpreadRuby(unit, vertical, b0 - left, unit.width, place);
         else SpreadRuby(unit, vertical, b0, wide, place);
@@ -521,13 +521,13 @@ private:
         const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
         run->mono = typeValue != 0 && static_cast<int32>(run->parts.size()) == run->end - run->start;
         // Ruby characters are set in the base text's font at the ruby's size (down a vertical line zhuyin upright,
-        // pinyin turned); where the font lacks one, across a line with the composer's advance, down a vertical line
-        // upright in a full em of the ruby.
+        // pinyin turned); where the font lacks one, in the face it is drawn with; where no face has it, across a
+        // line with the composer's advance, down a vertical line upright in a full em of the ruby.
         const IPMUnknown* font = fFonts.At(run->start).font.get();
         auto setOf = [&](std::u32string_view text) {
             std::vector<SetCharacter> set = SetWithFont(font, TextMetrics{run->size, 1.0}, text, fStory.vertical);
             for (SetCharacter& c : set) {
-                if (fStory.vertical && !c.glyph) c.advance = run->size;
+                if (fStory.vertical && !c.glyph && !c.turned && c.down <= 0) c.advance = run->size;
             }
             return set;
         };
@@ -562,7 +562,7 @@ private:
             SetCharacter& c = set[i];
             const bool tone = IsToneMark(part[i]), dot = part[i] == kNeutralDot;
             if (!tone && !dot) {
-                if (!c.glyph) c.advance = size;
+                if (!c.glyph && c.down <= 0) c.advance = size;
                 continue;
             }
             // A mark stands upright in its glyph across the line.
@@ -665,7 +665,8 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     // without a glyph stands at the left side. An upright glyph's baseline: from where its place begins, as set, to
     // above the origin plus x.
     for (ComposedGlyph& g : line.glyphs) {
-        g.across = story.vertical && g.glyph ? line.pointSize / 2 + g.across.Value() : 0.0;
+        const bool faced = g.glyph || g.turned || g.rise > 0.0;  // set from a face (a character drawn from a fallback face has no glyph)
+        g.across = story.vertical && faced ? line.pointSize / 2 + g.across.Value() : 0.0;
         g.rise = story.vertical && g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
     }
     return line;

@@ -188,6 +188,75 @@ void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const Tex
     }
 }
 
+// A face characters the font lacks are drawn with, down a vertical line: the host's default font or a system face.
+struct FallbackFace {
+    const IPMUnknown* font = nullptr;
+    const fonts::FontFace* face = nullptr;
+
+    std::vector<fonts::ShapedCharacter> Shape(std::u32string_view text, bool vertical) const
+    {
+        return font ? fonts::ShapeText(font, text, vertical) : fonts::Shape(*face, text, vertical);
+    }
+    double Advance(uint16 glyph) const { return font ? fonts::GlyphAdvanceOf(font, glyph) : fonts::GlyphAdvance(*face, glyph); }
+    double VerticalOrigin(uint16 glyph) const
+    {
+        return font ? fonts::GlyphVerticalOriginOf(font, glyph) : fonts::VerticalOrigin(*face, glyph);
+    }
+    std::pair<double, double> AscenderAndDescender() const
+    {
+        return font ? fonts::AscenderAndDescenderOf(font) : fonts::AscenderAndDescender(*face);
+    }
+};
+
+// Characters the font (if any) lacks down a vertical line, as the page draws them: from the face that has them
+// (the host's default font, else the system face chosen for them; the page draws the character itself from it),
+// upright with that face's vertical advance in its em box, or turned (what stands turned in a font without a
+// vertical form of it) with its advance across; where no face has them, one em or half an em, upright.
+void SetDownInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+{
+    const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
+    const IPMUnknown* defaultFont = nullptr;
+    bool looked = false;
+    const double em = m.pointSize * m.horizontalScale;
+    for (std::size_t k = 0; k < text.size();) {
+        if (!missing(k)) {
+            ++k;
+            continue;
+        }
+        if (!looked) defaultFont = fallback.Get(), looked = true;
+        const auto faceOf = [&](char32_t c) {
+            if (defaultFont && defaultFont != font && fonts::GlyphOfCharacter(defaultFont, c)) return FallbackFace{defaultFont, nullptr};
+            return FallbackFace{nullptr, SystemFaceOf(c)};
+        };
+        const auto turned = [&](char32_t c) { return Orientation(c) == U_VO_ROTATED || Orientation(c) == U_VO_TRANSFORMED_ROTATED; };
+        const FallbackFace face = faceOf(text[k]);
+        std::size_t end = k + 1;
+        while (end < text.size() && missing(end) && turned(text[end]) == turned(text[k])) {
+            const FallbackFace next = faceOf(text[end]);
+            if (next.font != face.font || next.face != face.face) break;
+            ++end;
+        }
+        if (!face.font && !face.face) {
+            k = end;
+            continue;
+        }
+        const std::u32string_view run = text.substr(k, end - k);
+        const bool across = turned(text[k]);
+        const std::vector<fonts::ShapedCharacter> shaped = face.Shape(run, !across);
+        const auto [ascender, descender] = face.AscenderAndDescender();
+        for (std::size_t j = 0; j < run.size(); ++j) {
+            const fonts::ShapedCharacter& c = shaped[j];
+            if (!c.glyph) continue;
+            SetCharacter& set = out[k + j];
+            set.advance = c.advance * em;
+            set.turned = across;
+            set.centre = across ? -(ascender + descender) / 2 * m.pointSize : -face.Advance(c.glyph) * em / 2;
+            set.down = across ? 0 : face.VerticalOrigin(c.glyph) * m.pointSize;
+        }
+        k = end;
+    }
+}
+
 // Dashes in Chinese text: two or more em dashes in a row, and the two- and three-em dashes, are each a full em
 // (two, three) and together one unbroken rule. Where the font sets them so (one glyph as long as their places)
 // its glyph stays; else the first carries a `rule` the page draws over all their places and the others are
@@ -238,6 +307,7 @@ std::vector<SetCharacter> SetWithFonts(const IPMUnknown* font, DefaultFont& fall
     }
     if (!font) {
         for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
+        SetDownInFallbackFaces(font, fallback, m, text, out.data());
         SetDashesAsRules(m, text, out.data());
         return out;
     }
@@ -249,6 +319,7 @@ std::vector<SetCharacter> SetWithFonts(const IPMUnknown* font, DefaultFont& fall
         (turned ? SetRotated : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
         k = end;
     }
+    SetDownInFallbackFaces(font, fallback, m, text, out.data());
     SetDashesAsRules(m, text, out.data());
     return out;
 }

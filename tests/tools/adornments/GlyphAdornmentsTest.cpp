@@ -143,12 +143,12 @@ TEST_F(GlyphAdornmentsTest, AFontThatIsNotInstalledDrawsNothingAndRestoresThePor
 
 TEST_F(GlyphAdornmentsTest, VerticalTextSwapsTheOffsetsAndTurnsTheGlyphs)
 {
-    const UID frame = Frame("ab");
+    const UID frame = Frame("AA");
     InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
     ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
     Decorate(true, {{0x09, "2"}, {0x0A, "3"}});
     // Lines run down from the frame's right edge (220): the first glyph cell's origin is one em left of it
-    // and one em below the top (20); the next character is half an em lower.
+    // and one em below the top (20); the next character, turned, is the font's A (half an em) lower.
     const auto calls = Draw(frame);
     for (const char* call : {"show 211 34 glyph 2", "show 211 40 glyph 2", "selectfont Galley Serif 0 -12 12 0"}) {
         EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call << " in\n" << ::testing::PrintToString(calls);
