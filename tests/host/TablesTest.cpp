@@ -20,6 +20,7 @@
 #include "host/document/ITable.h"
 #include "host/document/ITextFrame.h"
 #include "host/document/IGeometry.h"
+#include "host/document/IHierarchy.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
@@ -560,6 +561,91 @@ TEST_F(TablesTest, CopiedAndMovedTextTakesItsTablesAlong)
     EXPECT_EQ(joined[0], t);
     EXPECT_EQ(tables.Grid(joined[1]), (std::vector<std::string>{"m"}));
     EXPECT_EQ(tables.AnchorIndex(joined[1]), 4);
+}
+
+// A table made with its cells' texts holds them in cell order, with the attributes of the character its anchor
+// goes before; texts that are not one a cell or that a story cannot hold make no table and change nothing.
+TEST_F(TablesTest, ATableMadeWithItsTextsHoldsThemInCellOrder)
+{
+    styles.SetLocal(story, 1, 2, "point-size", "18");
+    host::doc::Document* doc = host::doc::AsDocument(db);
+    const std::string before = docs.Dump();
+    struct Refused {
+        const char* name;
+        std::vector<std::u32string> texts;
+    };
+    const std::vector<Refused> refused = {
+        {"one text too few", {U"1", U"2", U"3", U"4", U"5"}},
+        {"a table anchor", {U"1", U"2", U"\x16", U"4", U"5", U"6"}},
+        {"a lone surrogate", {U"1", U"2", U"3", std::u32string(1, char32_t(0xD800)), U"5", U"6"}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(doc->NewTable(story, 1, 3, 2, 12.0, 40.0, r.texts).IsValid());
+        EXPECT_EQ(docs.Dump(), before);
+    }
+    const UID t = doc->NewTable(story, 1, 3, 2, 12.0, 40.0, {U"r1", U"", U"\u6C49\u5B57", U"x\ry", U"", U"6"});
+    ASSERT_TRUE(t.IsValid());
+    EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"r1|", "\xE6\xB1\x89\xE5\xAD\x97|x\ry", "|6"}));
+    EXPECT_EQ(docs.Text(story), "a\x16" "b\rr1\r\r\u6C49\u5B57\rx\ry\r\r6\r");
+    for (const auto& [row, col] : std::vector<std::pair<int32, int32>>{{0, 0}, {1, 1}, {2, 0}}) {
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+        const int32 start = tables.CellTextStart(t, row, col);
+        EXPECT_EQ(styles.Effective(story, start, "point-size"), "18");
+    }
+    EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+}
+
+// Text holding two tables, moved or copied into a story between two tables of its own: the tables come among
+// the others in anchor order with their cells' texts and attributes; a move takes the item anchored in a cell
+// along, a copy makes new tables and anchors nothing; both stories stay sound for a reload, and the command is
+// undone exactly.
+TEST_F(TablesTest, MovedAndCopiedTablesKeepTheirCellsAmongTheTargetsTables)
+{
+    const UID s = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 400, 290, 590), "p\rq\rr"));
+    const UID second = tables.InsertGrid(s, 2, {"c|d"});
+    const UID first = tables.InsertGrid(s, 0, {"a|b", "e|f"});
+    styles.SetLocal(s, tables.CellTextStart(first, 0, 1), tables.CellTextStart(first, 0, 1) + 1, "point-size", "18");
+    InterfacePtr<ITextModel> source = Face<ITextModel>(s);
+    const WideString object(std::u32string(1, U'\uFFFC'));
+    ASSERT_EQ(source->Insert(tables.CellTextStart(first, 1, 0), &object, 0), kSuccess);
+    const UID box = docs.AddRectangle(1, PMRect(0, 0, 10, 10));
+    const UID wrapper = docs.Anchor(s, tables.CellTextStart(first, 1, 0), box);
+    const UID after = tables.InsertGrid(story, 2, {"z"});
+    const UID ahead = tables.InsertGrid(story, 0, {"y"});
+    ASSERT_EQ(docs.Text(story).substr(0, 5), "\x16" "ab\x16\r");
+    host::doc::Document* doc = host::doc::AsDocument(db);
+    const auto sound = [&] { return host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson() == doc->ToJson(); };
+
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "move");
+        const std::string before = docs.Dump();
+        const RangeData range{0, 4, 0}, target{2, 2, 0};  // both tables and the paragraph between, before "b"
+        Utils<ITextUtils> text;
+        InterfacePtr<ICommand> cmd(copy ? text->MakeCopyRangeCmd(Ref(s), Ref(story), range, target, kTrue)
+                                        : text->MakeMoveRangeCmd(Ref(s), Ref(story), range, target, kTrue));
+        ASSERT_EQ(CmdUtils::ProcessCommand(cmd.get()), kSuccess);
+        EXPECT_EQ(docs.Text(story).substr(0, 9), "\x16" "a\x16p\r\x16" "b\x16\r");
+        const std::vector<UID> made = tables.TablesOf(story);
+        ASSERT_EQ(made.size(), 4u);
+        EXPECT_EQ(made[0], ahead);
+        EXPECT_EQ(made[3], after);
+        EXPECT_EQ(made[1] != first && made[2] != second, copy);
+        EXPECT_EQ(tables.Grid(made[0]), (std::vector<std::string>{"y"}));
+        EXPECT_EQ(tables.Grid(made[1]), (std::vector<std::string>{"a|b", "\xEF\xBF\xBC" "e|f"}));
+        EXPECT_EQ(tables.Grid(made[2]), (std::vector<std::string>{"c|d"}));
+        EXPECT_EQ(tables.Grid(made[3]), (std::vector<std::string>{"z"}));
+        EXPECT_EQ(styles.Effective(story, tables.CellTextStart(made[1], 0, 1), "point-size"), "18");
+        EXPECT_NE(styles.Effective(story, tables.CellTextStart(made[1], 0, 0), "point-size"), "18");
+        InterfacePtr<IHierarchy> anchored(Ref(wrapper), UseDefaultIID());
+        ASSERT_TRUE(anchored);
+        EXPECT_EQ(anchored->GetParentUID(), copy ? s : story);
+        EXPECT_EQ(tables.TablesOf(s).size(), copy ? 2u : 0u);
+        EXPECT_EQ(docs.Text(s).substr(0, 5), copy ? std::string("\x16p\r\x16q") : std::string("q\rr\r"));
+        EXPECT_TRUE(sound());
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    }
 }
 
 // Three tables, a footnote after them and an item anchored in a cell of the last table: an edit of the middle

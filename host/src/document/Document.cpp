@@ -1429,9 +1429,7 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
     return true;
 }
 
-namespace {
-bool IsStorableCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
-}  // namespace
+bool Document::IsStorableCodePoint(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& text)
 {
@@ -1561,10 +1559,10 @@ ErrorCode Document::JoinStories(UID to, UID from)
     const Record copy = *Get(from);
     std::u32string text;
     std::map<uint32, RunList> runs;
-    std::vector<TableTexts> tables;
+    TableCells tables;
     std::vector<UID> anchors;
     ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
-    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    InsertMainText(to, at, text, runs, anchors, tables);
     PlaceFootnotes(to, at, std::move(footnotes));
     for (UID mc : copy.frames) {
         Edit(mc).story = to;
@@ -1602,16 +1600,14 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<UID> anchors;
-    std::vector<TableTexts> tables;
+    TableCells tables;
     FootnoteCarry footnotes = TakeFootnotes(from, start, end, false);
     a = Get(from);
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
     // The source loses the text and the tables' cells; the tables and the anchored items move.
     const int32 firstTable = AnchorsBefore(*a, start);
     std::vector<UID> moved = anchors;
-    for (const TableTexts& t : tables) {
-        for (const CellText& cell : t.cells) moved.insert(moved.end(), cell.anchors.begin(), cell.anchors.end());
-    }
+    moved.insert(moved.end(), tables.anchors.begin(), tables.anchors.end());
     {
         Record& s = Edit(from);
         MarkersErase(s.notes, s.text, start, end - start, kFootnoteMarker);
@@ -1620,8 +1616,8 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
         for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
         s.children.Erase(moved);
     }
-    ReplaceTableTexts(from, firstTable, static_cast<int32>(tables.size()), {});
-    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    ReplaceTableCells(from, firstTable, static_cast<int32>(tables.tables.size()), {});
+    InsertMainText(to, at, text, runs, anchors, tables);
     PlaceFootnotes(to, at, std::move(footnotes));
     for (UID item : moved) {
         if (!item.IsValid()) continue;

@@ -291,6 +291,8 @@ public:
     int32 MainLength(const Record& story) const;
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
+    // What a story's text may hold: a Unicode scalar value.
+    static bool IsStorableCodePoint(char32_t c);
     ErrorCode DeleteText(UID story, int32 at, int32 count);
     ErrorCode ApplyStyle(UID story, int32 at, int32 count, UID style, ClassID strand, bool clearOverrides);
     // Changes the runs of a story's strand over [at, at + count) (see RunsTransform); the strand is made when
@@ -352,9 +354,11 @@ public:
         UID table;
         std::vector<CellText> cells;
     };
-    // A new table of empty cells anchored at `at` (main thread, before the final return); kInvalidUID for bad
-    // sizes or positions, and nothing changes.
-    UID NewTable(UID story, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth);
+    // A new table anchored at `at` (main thread, before the final return), its cells empty or, with `texts`,
+    // holding one text each in cell order (row by row; without the cell's closing return), which takes the
+    // attributes of the cell's return: those of the character the anchor goes before. kInvalidUID for bad sizes
+    // or positions, for texts that are not one a cell or that InsertText would refuse, and nothing changes.
+    UID NewTable(UID story, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::vector<std::u32string> texts = {});
     // The anchor's text index; -1 when the table is not in its story.
     int32 TableAnchorIndex(UID table) const;
     // Start and length of each cell's text, in cell order; empty for no table.
@@ -464,13 +468,27 @@ private:
     // The story's tables [first, first + count) give way to `tables`, with their cell threads (the story's table
     // list follows); the other tables' threads and the footnotes' stay as they are.
     void ReplaceTableTexts(UID story, int32 first, int32 count, const std::vector<TableTexts>& tables);
+    // The cells of some tables of a story as they lie after its main thread, taken or put in whole: the tables in
+    // order, their cells' threads (each owned by its table), the cells' text, each strand's runs over that text,
+    // and the item anchored on each U+FFFC of the text (kInvalidUID: none). What moves or copies tables reads
+    // and writes their cells at once, not one cell at a time.
+    struct TableCells {
+        std::vector<UID> tables;
+        std::vector<Thread> threads;
+        std::u32string text;
+        std::map<uint32, RunList> runs;
+        std::vector<UID> anchors;
+    };
+    TableCells ReadTableCells(const Record& story, int32 first, int32 count) const;
+    // As ReplaceTableTexts; a strand of the story that `cells` lacks gives its text plain runs.
+    void ReplaceTableCells(UID story, int32 first, int32 count, const TableCells& cells);
     // Inserts main-thread text with its runs at `at` (0 .. main length) and the tables anchored in it.
     void InsertMainText(UID story, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
-                        const std::vector<UID>& anchors, std::vector<TableTexts> tables);
-    // Main text [start, end) of a story with its runs, its anchored items and the texts of the tables anchored
+                        const std::vector<UID>& anchors, const TableCells& tables);
+    // Main text [start, end) of a story with its runs, its anchored items and the cells of the tables anchored
     // there.
     void ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
-                         std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const;
+                         std::map<uint32, RunList>* runs, std::vector<UID>* anchors, TableCells* tables) const;
     int32 AnchorsBefore(const Record& story, int32 index) const;
     void RemoveTableRecords(const std::vector<UID>& tables);
 

@@ -2,6 +2,7 @@
 // cells, and the interfaces the plug-ins reach them through.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_set>
 
 #include "DocImpl.h"
@@ -66,6 +67,65 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, 
 
 void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const std::vector<TableTexts>& tables)
 {
+    // The cells gathered left to right: their text, threads and each of the story's strands' runs.
+    const StrandMap& strands = Get(storyUID)->strands;
+    TableCells cells;
+    std::size_t cellCount = 0, textLength = 0;
+    for (const TableTexts& t : tables) {
+        cellCount += t.cells.size();
+        for (const CellText& cell : t.cells) textLength += cell.text.size();
+    }
+    cells.text.reserve(textLength);
+    cells.threads.reserve(cellCount);
+    cells.tables.reserve(tables.size());
+    const auto runs = std::make_unique<RunsBuilder[]>(strands.size());
+    for (const TableTexts& t : tables) {
+        cells.tables.push_back(t.table);
+        for (const CellText& cell : t.cells) {
+            const auto n = static_cast<int32>(cell.text.size());
+            cells.text += cell.text;
+            std::size_t k = 0;
+            for (const auto& strand : strands) {
+                auto it = cell.runs.find(strand.first);
+                if (it != cell.runs.end()) runs[k].AppendRange(it->second, 0, static_cast<int32>(it->second.Measure().length));
+                else runs[k].Append(Run{n, {}, {}}, n);
+                ++k;
+            }
+            cells.threads.push_back(Thread{t.table, n});
+            cells.anchors.insert(cells.anchors.end(), cell.anchors.begin(), cell.anchors.end());
+        }
+    }
+    std::size_t k = 0;
+    for (const auto& strand : strands) cells.runs.emplace(strand.first, runs[k++].Finish());
+    ReplaceTableCells(storyUID, first, count, cells);
+}
+
+Document::TableCells Document::ReadTableCells(const Record& story, int32 first, int32 count) const
+{
+    TableCells cells;
+    if (count <= 0) return cells;
+    std::size_t from = 0, to = 0;
+    TableThreads(story, first, count, &from, &to);
+    const int32 main = MainLength(story);
+    const int32 start = main + story.threads.StartOf(from);
+    const int32 length = story.threads.StartOf(to) - story.threads.StartOf(from);
+    const auto lastTable = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
+    for (auto i = static_cast<std::size_t>(first); i < lastTable;) {
+        const ChildList::Span span = story.tables.SpanAt(i);
+        const std::size_t end = std::min(lastTable, span.start + span.size);
+        cells.tables.insert(cells.tables.end(), span.items + (i - span.start), span.items + (end - span.start));
+        i = end;
+    }
+    cells.threads.reserve(to - from);
+    story.threads.ForEachChunk(from, to, [&](const Thread* t, std::size_t n) { cells.threads.insert(cells.threads.end(), t, t + n); });
+    cells.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    for (const auto& [cls, runs] : story.strands) cells.runs.emplace(cls, RunsSlice(runs, start, length));
+    cells.anchors = AnchorsOf(story, start, start + length);
+    return cells;
+}
+
+void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const TableCells& cells)
+{
     Record& r = Edit(storyUID);
     std::size_t from = 0, to = 0;
     TableThreads(r, first, count, &from, &to);
@@ -73,57 +133,51 @@ void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const s
     const int32 start = main + r.threads.StartOf(from);
     const int32 length = r.threads.StartOf(to) - r.threads.StartOf(from);
     // The texts of the tables that go, with their runs and marker entries (the objects stay).
-    MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
-    MarkersErase(r.anchors, r.text, start, length, kAnchorMarker);
-    r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
-    r.threads.Erase(from, to - from);
-    r.tables.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(count), nullptr, 0);
+    if (length > 0) {
+        MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
+        MarkersErase(r.anchors, r.text, start, length, kAnchorMarker);
+        r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
+    }
+    if (to > from) r.threads.Erase(from, to - from);
+    if (count > 0) r.tables.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(count), nullptr, 0);
 
-    // The texts of the tables that come, in their place.
-    std::u32string text;
-    std::map<uint32, RunList> runs;
-    std::vector<UID> anchors;
-    std::vector<Thread> threads;
-    std::vector<UID> owners;
-    for (const TableTexts& t : tables) {
-        owners.push_back(t.table);
-        for (const CellText& cell : t.cells) {
-            const auto n = static_cast<int32>(cell.text.size());
-            text += cell.text;
-            for (const auto& strand : r.strands) {
-                auto it = cell.runs.find(strand.first);
-                RunsAppend(runs[strand.first], it != cell.runs.end() ? it->second : RunList{Run{n, {}, {}}});
-            }
-            threads.push_back(Thread{t.table, n});
-            anchors.insert(anchors.end(), cell.anchors.begin(), cell.anchors.end());
+    // The cells of the tables that come, in their place.
+    const auto n = static_cast<int32>(cells.text.size());
+    if (n > 0) {
+        // A footnote reference in a cell names no footnote.
+        MarkersInsert(r.notes, r.text, start, cells.text, kFootnoteMarker);
+        const auto marked = static_cast<std::size_t>(MarkerCount(cells.text, 0, n, kAnchorMarker));
+        if (cells.anchors.size() == marked) {
+            MarkersInsertEntries(r.anchors, r.text, start, cells.anchors, kAnchorMarker);
+        } else {
+            std::vector<UID> anchors = cells.anchors;
+            anchors.resize(marked, kInvalidUID);
+            MarkersInsertEntries(r.anchors, r.text, start, anchors, kAnchorMarker);
+        }
+        r.text.insert(static_cast<std::size_t>(start), cells.text);
+        for (auto& [cls, list] : r.strands) {
+            const auto it = cells.runs.find(cls);
+            RunsInsertRuns(list, start, it != cells.runs.end() ? it->second : RunList{Run{n, {}, {}}});
         }
     }
-    // A footnote reference in a cell names no footnote.
-    MarkersInsert(r.notes, r.text, start, text, kFootnoteMarker);
-    anchors.resize(static_cast<std::size_t>(MarkerCount(text, 0, static_cast<int32>(text.size()), kAnchorMarker)), kInvalidUID);
-    MarkersInsertEntries(r.anchors, r.text, start, anchors, kAnchorMarker);
-    r.text.insert(static_cast<std::size_t>(start), text);
-    for (auto& [cls, list] : r.strands) {
-        if (!text.empty()) RunsInsertRuns(list, start, runs[cls]);
-    }
-    r.threads.Insert(from, threads.data(), threads.size());
-    r.tables.Replace(static_cast<std::size_t>(first), 0, owners.data(), owners.size());
+    r.threads.Insert(from, cells.threads.data(), cells.threads.size());
+    r.tables.Replace(static_cast<std::size_t>(first), 0, cells.tables.data(), cells.tables.size());
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
-                               std::map<uint32, RunList>* runs, std::vector<UID>* anchors, std::vector<TableTexts>* tables) const
+                               std::map<uint32, RunList>* runs, std::vector<UID>* anchors, TableCells* tables) const
 {
     *text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     *anchors = AnchorsOf(story, start, end);
     for (const auto& [cls, list] : story.strands) (*runs)[cls] = RunsSlice(list, start, end - start);
     const int32 first = AnchorsBefore(story, start);
     const int32 count = AnchorsBefore(story, end) - first;
-    *tables = ReadTableTexts(story, first, count);
+    *tables = ReadTableCells(story, first, count);
 }
 
 void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
-                              const std::vector<UID>& anchors, std::vector<TableTexts> tables)
+                              const std::vector<UID>& anchors, const TableCells& tables)
 {
     const int32 k = AnchorsBefore(*Get(storyUID), at);
     {
@@ -143,8 +197,8 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
             if (count > 0) RunsInsertRuns(list, at, it != runs.end() ? it->second : RunList{Run{count, {}, {}}});
         }
     }
-    for (TableTexts& t : tables) Edit(t.table).story = storyUID;
-    ReplaceTableTexts(storyUID, k, 0, tables);
+    for (UID t : tables.tables) Edit(t).story = storyUID;
+    ReplaceTableCells(storyUID, k, 0, tables);
 }
 
 void Document::RemoveTableRecords(const std::vector<UID>& tables)
@@ -155,32 +209,48 @@ void Document::RemoveTableRecords(const std::vector<UID>& tables)
     }
 }
 
-UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth)
+UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::vector<std::u32string> texts)
 {
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story || rows < 1 || cols < 1 || at < 0 || at >= MainLength(*story)) return kInvalidUID;
     if (std::int64_t{rows} * cols > kMaxTableCells) return kInvalidUID;
     if (!kTableTrackRange.Contains(rowHeight) || !kTableTrackRange.Contains(colWidth)) return kInvalidUID;
+    if (!texts.empty() && texts.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) return kInvalidUID;
+    for (const std::u32string& text : texts) {
+        if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint) || text.find(char32_t(kTextChar_Table)) != std::u32string::npos) {
+            return kInvalidUID;
+        }
+    }
     const UID table = NewRecord(Kind::Table, kTableModelBoss);
     Record& t = Edit(table);
     t.story = storyUID;
     t.EditExtra().table.rowHeights.assign(static_cast<std::size_t>(rows), rowHeight);
     t.EditExtra().table.rowAttributes.assign(static_cast<std::size_t>(rows), {});
     t.EditExtra().table.columnWidths.assign(static_cast<std::size_t>(cols), colWidth);
-    // Cells take the attributes of the character the anchor goes before.
-    TableTexts texts{table, {}};
+    // Cells take the attributes of the character the anchor goes before: their texts, returns and all, are one
+    // run of each strand.
     std::map<uint32, RunList> anchorRuns;
-    for (const auto& [cls, list] : story->strands) {
-        RunList one = RunsSlice(list, at, 1);
-        anchorRuns[cls] = one;
-    }
+    for (const auto& [cls, list] : story->strands) anchorRuns.emplace(cls, RunsSlice(list, at, 1));
+    TableData& data = t.EditExtra().table;
+    const auto cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    data.cells.reserve(cellCount);
+    TableCells cells;
+    cells.tables = {table};
+    cells.threads.reserve(cellCount);
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) {
-            t.EditExtra().table.cells.push_back(TableCell{r, c, 1, 1, {}, false});
-            texts.cells.push_back(CellText{U"\r", anchorRuns, {}});
+            data.cells.push_back(TableCell{r, c, 1, 1, {}, false});
+            const std::size_t i = cells.threads.size();
+            if (!texts.empty()) cells.text += texts[i];
+            cells.text.push_back(U'\r');
+            cells.threads.push_back(Thread{table, static_cast<int32>(texts.empty() ? 1 : texts[i].size() + 1)});
         }
     }
-    InsertMainText(storyUID, at, std::u32string(1, char32_t(kTextChar_Table)), anchorRuns, {}, {std::move(texts)});
+    for (const auto& [cls, one] : anchorRuns) {
+        const Run like = one.empty() ? Run{} : one[0];
+        cells.runs.emplace(cls, RunList{Run{static_cast<int32>(cells.text.size()), like.style, like.overrides}});
+    }
+    InsertMainText(storyUID, at, std::u32string(1, char32_t(kTextChar_Table)), anchorRuns, {}, cells);
     return table;
 }
 
@@ -189,9 +259,8 @@ int32 Document::TableAnchorIndex(UID table) const
     const Record* t = Get(table);
     const Record* story = t ? Get(t->story) : nullptr;
     if (!story) return -1;
-    auto it = std::find(story->tables.begin(), story->tables.end(), table);
-    if (it == story->tables.end()) return -1;
-    int32 k = static_cast<int32>(it - story->tables.begin());
+    const int32 k = TableOrder(*story, table);
+    if (k < 0) return -1;
     const std::size_t at = story->text.Nth(kTableMarker, static_cast<std::size_t>(k));
     return at != StoryText::npos && static_cast<int32>(at) < MainLength(*story) ? static_cast<int32>(at) : -1;
 }
@@ -308,21 +377,24 @@ ErrorCode Document::CopyMainRange(UID from, int32 start, int32 end, UID to, int3
     std::u32string text;
     std::map<uint32, RunList> runs;
     std::vector<UID> anchors;
-    std::vector<TableTexts> tables;
+    TableCells tables;
     ExtractMainText(*a, start, end, &text, &runs, &anchors, &tables);
     FootnoteCarry footnotes = TakeFootnotes(from, start, end, true);
     // A copy anchors nothing.
     std::fill(anchors.begin(), anchors.end(), kInvalidUID);
-    for (TableTexts& t : tables) {
-        const Record source = *Get(t.table);
+    std::fill(tables.anchors.begin(), tables.anchors.end(), kInvalidUID);
+    // Each table is copied; its cells' threads are the copy's (they come table by table, in table order).
+    std::size_t thread = 0;
+    for (UID& t : tables.tables) {
+        const Record source = *Get(t);
         const UID copy = NewRecord(Kind::Table, kTableModelBoss);
         Record& r = Edit(copy);
         r.EditExtra().table = source.Extra().table;
         if (!source.Data().keyed.empty()) r.EditData().keyed = source.Data().keyed;
-        t.table = copy;
-        for (CellText& cell : t.cells) std::fill(cell.anchors.begin(), cell.anchors.end(), kInvalidUID);
+        for (; thread < tables.threads.size() && tables.threads[thread].owner == t; ++thread) tables.threads[thread].owner = copy;
+        t = copy;
     }
-    InsertMainText(to, at, text, runs, anchors, std::move(tables));
+    InsertMainText(to, at, text, runs, anchors, tables);
     PlaceFootnotes(to, at, std::move(footnotes));
     return kSuccess;
 }
