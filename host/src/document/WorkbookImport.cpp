@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "DocumentsArea.h"
@@ -79,20 +80,24 @@ public:
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
 
-    // Inflates and parses the entry; false (with `problem`) when it cannot be read, is not well-formed,
-    // inflates past the budget or a handler stopped it.
-    bool Run(zip_t* archive, const std::string& name, std::uint64_t& budget)
+    // Inflates and parses entry `index` (named `name`); false (with `problem`) when it cannot be read, is not
+    // well-formed, inflates past the budget or a handler stopped it.
+    bool Run(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget)
     {
-        zip_file_t* f = zip_fopen(archive, name.c_str(), 0);
+        zip_file_t* f = zip_fopen_index(archive, index, 0);
         if (!f) return Fail(name + " cannot be unpacked");
-        std::vector<char> buffer;
-        std::size_t fed = 0;
+        // Each piece is parsed before the next is read: the buffer is written before it is read, never cleared.
+        std::unique_ptr<char[]> buffer;
+        std::size_t size = 0, fed = 0;
         for (;;) {
             // Expat scans a token the last piece left unfinished again with the next piece: each piece is at
             // least as large as all before it, so that a token of any length is scanned a bounded number of
             // times in all and the parse stays linear in the part's size.
-            buffer.resize(std::max<std::size_t>(64 * 1024, fed));
-            const zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
+            if (const std::size_t want = std::max<std::size_t>(64 * 1024, fed); want > size) {
+                buffer = std::make_unique_for_overwrite<char[]>(want);
+                size = want;
+            }
+            const zip_int64_t n = zip_fread(f, buffer.get(), size);
             if (n < 0) {
                 Fail(name + " cannot be unpacked");
                 break;
@@ -103,7 +108,7 @@ public:
             }
             budget -= static_cast<std::uint64_t>(n);
             fed += static_cast<std::size_t>(n);
-            if (!Parse(name, buffer.data(), static_cast<std::size_t>(n), n == 0)) break;
+            if (!Parse(name, buffer.get(), static_cast<std::size_t>(n), n == 0)) break;
             if (n == 0) break;
         }
         zip_fclose(f);
@@ -335,7 +340,7 @@ private:
 // The relationship id of the first sheet of each name in the workbook part (sheets/sheet of its root).
 class SheetIds final : public XmlStream {
 public:
-    std::map<std::string, std::string> ids;
+    std::unordered_map<std::string, std::string> ids;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -360,7 +365,7 @@ private:
 // The target of the last relationship of each id in the relationships part (Relationship of its root).
 class RelationshipTargets final : public XmlStream {
 public:
-    std::map<std::string, std::string> targets;
+    std::unordered_map<std::string, std::string> targets;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -419,16 +424,15 @@ public:
             return false;
         }
         const std::string part = target.front() == '/' ? target.substr(1) : "xl/" + target;
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(fArchive, part.c_str(), 0, &st) != 0) {
+        const zip_int64_t index = zip_name_locate(fArchive, part.c_str(), 0);
+        if (index < 0) {
             problem = "the archive has no " + part;
             return false;
         }
         if (!ReadSharedStrings(problem)) return false;
         std::uint64_t budget = fBudget;
         SheetCells sheet(fShared);
-        if (!sheet.Run(fArchive, part, budget)) {
+        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(index), part, budget)) {
             problem = sheet.problem;
             return false;
         }
@@ -495,12 +499,10 @@ private:
     {
         if (!fSharedRead) {
             fSharedRead = true;
-            zip_stat_t st;
-            zip_stat_init(&st);
+            const std::string name = "xl/sharedStrings.xml";
+            const zip_int64_t index = zip_name_locate(fArchive, name.c_str(), 0);
             SharedStrings shared;
-            if (zip_stat(fArchive, "xl/sharedStrings.xml", 0, &st) == 0 && !shared.Run(fArchive, "xl/sharedStrings.xml", fBudget)) {
-                fSharedProblem = shared.problem;
-            }
+            if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget)) fSharedProblem = shared.problem;
             fShared = std::move(shared.strings);
         }
         if (fSharedProblem.empty()) return true;
@@ -513,7 +515,7 @@ private:
     std::string fBytes;  // what the archive reads; outlives it
     zip_t* fArchive = nullptr;
     std::uint64_t fBudget = 0;  // what may still be inflated for one sheet
-    std::map<std::string, std::string> fSheetIds, fTargets;
+    std::unordered_map<std::string, std::string> fSheetIds, fTargets;  // looked up once a sheet: hashed
     bool fSharedRead = false;
     std::vector<std::string> fShared;
     std::string fSharedProblem;
@@ -595,14 +597,13 @@ public:
             doc->Edit(frameUID).children.push_back(mc);
             doc->Edit(s).frames.push_back(mc);
             const double width = std::max(3.0, doc->InnerBounds(frameUID).Width().Value() / cols);
-            const UID table = doc->NewTable(s, 0, rows, cols, 12.0, width);
-            if (!table.IsValid()) return kFailure;
-            for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-                const int32 i = doc->Get(table)->Extra().table.CellAt(it->first.first, it->first.second);
-                int32 at = 0;
-                if (i < 0 || !doc->CellSpan(table, static_cast<std::size_t>(i), &at, nullptr)) return kFailure;
-                if (doc->InsertText(s, at, host::unicode::DecodeUTF8(it->second)) != kSuccess) return kFailure;
+            // The table is made with its cells' texts: one edit of the story, not one a cell.
+            std::vector<std::u32string> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+            for (const auto& [at, text] : cells) {
+                texts[static_cast<std::size_t>(at.first) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(at.second)] =
+                    host::unicode::DecodeUTF8(text);
             }
+            if (!doc->NewTable(s, 0, rows, cols, 12.0, width, std::move(texts)).IsValid()) return kFailure;
             made = s;
             return kSuccess;
         });
