@@ -138,17 +138,14 @@ int32 AppendStoryText(const UIDRef& source, const UIDRef& target)
 {
     InterfacePtr<ITextModel> from(source, UseDefaultIID());
     InterfacePtr<ITextModel> to(target, UseDefaultIID());
-    InterfacePtr<ITextModelCmds> toCmds(target, UseDefaultIID());
-    InterfacePtr<ITextModelCmds> fromCmds(source, UseDefaultIID());
-    if (!from || !to || !toCmds || !fromCmds) return 1;
+    Utils<ITextUtils> text;
+    if (!from || !to || !text) return 1;
     const int32 length = from->GetPrimaryStoryThreadSpan() - 1;  // all but the final return
     if (length <= 0) return 0;
-    InterfacePtr<ICommand> copy(toCmds->CopyTextCmd(source, 0, length, to->GetPrimaryStoryThreadSpan() - 1));
-    if (!copy) return 1;
-    const ErrorCode copied = CmdUtils::ProcessCommand(copy.get());
-    if (copied != kSuccess) return copied;
-    InterfacePtr<ICommand> remove(fromCmds->DeleteCmd(0, length));
-    return remove ? CmdUtils::ProcessCommand(remove.get()) : 1;
+    // Moved in one command: the tables go over with their cells as they are, nothing is copied and deleted again.
+    const int32 end = to->GetPrimaryStoryThreadSpan() - 1;
+    InterfacePtr<ICommand> move(text->MakeMoveRangeCmd(source, target, RangeData{0, length, 0}, RangeData{end, end, 0}, kTrue));
+    return move ? CmdUtils::ProcessCommand(move.get()) : 1;
 }
 
 int32 ImportExcelSheets(ExcelImportState& state)
@@ -181,13 +178,16 @@ int32 ImportExcelSheets(ExcelImportState& state)
         ShowInformationAlert(message);
         return 1;
     };
-    const auto importSheet = [&](const WideString& path, const WideString& sheet) -> int32 {
+    const WideString cr(std::u32string(1, U'\r'));
+    const auto importSheet = [&](const WideString& path, const IDFile& file, const WideString& sheet) -> int32 {
         if (SetExcelImportSheet(ToPM(sheet)) != 0) return failed(path, sheet, "the sheet name was not taken");
         UIDRef imported;
-        if (ImportFileIntoFrame(ToFile(path), temporary, &imported) != 0) return 1;  // the host said why
+        if (ImportFileIntoFrame(file, temporary, &imported) != 0) return 1;  // the host said why
         if (moved > 0) {
-            const WideString cr(std::u32string(1, U'\r'));
-            if (story->Insert(story->GetPrimaryStoryThreadSpan() - 1, &cr) != kSuccess) return failed(path, sheet, "the text cannot be added");
+            // The return that parts this table from the one before goes in front of it in the imported story and
+            // moves with it: the frame's story, which grows with every table, takes one edit a sheet.
+            InterfacePtr<ITextModel> text(imported, UseDefaultIID());
+            if (!text || text->Insert(0, &cr) != kSuccess) return failed(path, sheet, "the text cannot be added");
         }
         if (AppendStoryText(imported, target) != 0) return failed(path, sheet, "the table cannot be moved into the frame");
         ++moved;
@@ -199,8 +199,9 @@ int32 ImportExcelSheets(ExcelImportState& state)
         for (std::size_t u = 0; u < state.sheetFiles.size(); ++u) {
             bar.SetPosition(static_cast<int32>(u));
             if (bar.WasCancelled()) return 1;
+            const IDFile file = ToFile(state.sheetFiles[u]);
             for (const WideString& sheet : state.sheetLists[u]) {
-                if (importSheet(state.sheetFiles[u], sheet) != 0) return 1;
+                if (importSheet(state.sheetFiles[u], file, sheet) != 0) return 1;
             }
         }
     } else if (!state.sheetsListed) {
@@ -210,7 +211,8 @@ int32 ImportExcelSheets(ExcelImportState& state)
         for (const IDFile& f : files) state.excelFiles.push_back(SysFileToWideString(f));
         for (auto it = state.excelFiles.rbegin(); it != state.excelFiles.rend(); ++it) {
             K2Vector<WideString> names;
-            if (!ListExcelSheets(ToFile(*it), names)) {
+            const IDFile file = ToFile(*it);
+            if (!ListExcelSheets(file, names)) {
                 PMString message = ToPM(*it);
                 message.Append(std::string_view(" File error, whether to continue to run the program"));
                 const int16 answer = CAlert::WarningAlertWithDontShowAgain(message, kExcelImportAlertID, 1, 2, PMString("Warning"),
@@ -219,7 +221,7 @@ int32 ImportExcelSheets(ExcelImportState& state)
                 continue;
             }
             for (const WideString& sheet : names) {
-                if (importSheet(*it, sheet) != 0) return 1;
+                if (importSheet(*it, file, sheet) != 0) return 1;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -159,15 +160,19 @@ public:
     {
         zip_file_t* entry = zip_fopen_index(archive, index, 0);
         if (!entry) return false;
-        std::vector<char> buffer;
-        std::size_t fed = 0;
+        // Each piece is parsed before the next is read: the buffer is written before it is read, never cleared.
+        std::unique_ptr<char[]> buffer;
+        std::size_t size = 0, fed = 0;
         bool good = true, parsing = true;
         while (!fDone) {
             // Expat scans a token the last piece left unfinished again with the next piece: each piece is at
             // least as large as all before it, so that a token of any length (a comment of the whole part) is
             // scanned a bounded number of times in all and the parse stays linear in the part's size.
-            buffer.resize(std::max<std::size_t>(kFirstPiece, fed));
-            const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+            if (const std::size_t want = std::max<std::size_t>(kFirstPiece, fed); want > size) {
+                buffer = std::make_unique_for_overwrite<char[]>(want);
+                size = want;
+            }
+            const zip_int64_t n = zip_fread(entry, buffer.get(), size);
             if (n < 0 || static_cast<std::uint64_t>(n) > budget) {
                 good = false;
                 break;
@@ -176,7 +181,7 @@ public:
             fed += static_cast<std::size_t>(n);
             // After a syntax error the rest is still inflated (within the budget), so that a damaged entry is
             // told from a malformed part.
-            if (parsing && !Parse(buffer.data(), static_cast<std::size_t>(n), n == 0) && !fDone) {
+            if (parsing && !Parse(buffer.get(), static_cast<std::size_t>(n), n == 0) && !fDone) {
                 parsing = false;
                 fFound = false;
             }
