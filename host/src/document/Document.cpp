@@ -1277,15 +1277,34 @@ UID Document::NewItem(ClassID cls, UID parent, PathList paths, const PMMatrix& m
     return item;
 }
 
-UID Document::NewStory()
+namespace {
+// What a new story holds: its final return, in plain runs of characters and of paragraphs.
+void MakeBlankStory(Record& r)
 {
-    const UID story = NewRecord(Kind::Story, kTextStoryBoss);
-    Record& r = Edit(story);
     r.text = U"\r";
     r.strands[kCharAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
     r.strands[kParaAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
+}
+}  // namespace
+
+UID Document::NewStory()
+{
+    const UID story = NewRecord(Kind::Story, kTextStoryBoss);
+    MakeBlankStory(Edit(story));
     Edit(fRoot).EditExtra().stories.push_back(story);
     return story;
+}
+
+bool Document::IsBlankStory(UID story, UID frameItem) const
+{
+    const Record* r = Get(story);
+    if (!r || r->kind != Kind::Story || r->frames.size() != 1 || r->frames.front() != frameItem) return false;
+    Record blank;
+    blank.kind = Kind::Story;
+    blank.cls = kTextStoryBoss;
+    MakeBlankStory(blank);
+    blank.frames = {frameItem};
+    return SameContent(*r, blank);
 }
 
 UID Document::NewTextFrame(UID parent, const PMRect& bounds, int32 columns, double gutter, UID story)

@@ -288,6 +288,8 @@ public:
 
     // ---- Text ----
     UID NewStory();
+    // Whether `story` holds just what NewStory gives a new story and is shown by the frame item `frameItem` alone.
+    bool IsBlankStory(UID story, UID frameItem) const;
     int32 MainLength(const Record& story) const;
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);

@@ -550,6 +550,27 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::p
     return held->ReadSheet(sheetName, cells, problem);
 }
 
+// A place's frame item in `frame` showing `story`.
+void MakeFrameItem(Record& item, UID frame, UID story)
+{
+    item.parent = frame;
+    item.story = story;
+}
+
+// The story of the frame item that `frame` holds alone, when the item is as a place makes it and the story blank;
+// kInvalidUID otherwise.
+UID BlankStoryOf(const Document& doc, UID frame)
+{
+    const Record* f = doc.Get(frame);
+    const Record* item = f && f->children.size() == 1 ? doc.Get(f->children.front()) : nullptr;
+    if (!item) return kInvalidUID;
+    Record made;
+    made.kind = Kind::PageItem;
+    made.cls = kMultiColumnItemBoss;
+    MakeFrameItem(made, frame, item->story);
+    return SameContent(*item, made) && doc.IsBlankStory(item->story, f->children.front()) ? item->story : kInvalidUID;
+}
+
 class WorkbookImportUtilsImpl final : public CPMUnknown<IWorkbookImportUtils> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -587,15 +608,18 @@ public:
         const UID frameUID = frame.GetUID();
         UID made;
         const ErrorCode result = ProcessHostCommand(kPlaceWorkbookCmdBoss, "Place", [&](ICommand&) -> ErrorCode {
-            // What the frame held is replaced.
-            doc->DeleteItems(doc->Get(frameUID)->children.ToVector());
-            const UID s = doc->NewStory();
-            const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
-            Record& m = doc->Edit(mc);
-            m.parent = frameUID;
-            m.story = s;
-            doc->Edit(frameUID).children.push_back(mc);
-            doc->Edit(s).frames.push_back(mc);
+            // What the frame held is replaced: by a new story, or by the blank story of the frame item it holds
+            // alone when both are as a place makes them (as the last place into the frame leaves them once the
+            // table is moved out), which the table goes into as it would into a new one.
+            UID s = BlankStoryOf(*doc, frameUID);
+            if (!s.IsValid()) {
+                doc->DeleteItems(doc->Get(frameUID)->children.ToVector());
+                s = doc->NewStory();
+                const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
+                MakeFrameItem(doc->Edit(mc), frameUID, s);
+                doc->Edit(frameUID).children.push_back(mc);
+                doc->Edit(s).frames.push_back(mc);
+            }
             const double width = std::max(3.0, doc->InnerBounds(frameUID).Width().Value() / cols);
             // The table is made with its cells' texts: one edit of the story, not one a cell.
             std::vector<std::u32string> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));

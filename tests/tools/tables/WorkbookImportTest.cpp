@@ -12,6 +12,7 @@
 #include "common/CommandSequence.h"
 #include "common/HostScripting.h"
 #include "host/core/InterfacePtr.h"
+#include "host/document/ITextModel.h"
 #include "host/document/IWorkbookImport.h"
 #include "host/document/Utils.h"
 #include "tests/host/DocumentFixture.h"
@@ -287,6 +288,51 @@ TEST_F(WorkbookImportTest, TheHostPlacesTheNamedSheetAsATable)
     EXPECT_NE(RunScript(PMString("myengine"), ScriptData(PMString("app.excelImportPreferences.sheetName =\"x\"; app.quit();")),
                         arguments, result),
               0);
+}
+
+// A frame whose story was emptied of its table (as the import leaves its temporary frame) takes the next sheet in
+// that story; a story that is empty but not as a new one (a point size on its return, a second frame) is
+// replaced, so that the table never takes what the old story held.
+TEST_F(WorkbookImportTest, PlacingIntoAnEmptiedFrameGivesWhatPlacingIntoANewOneGives)
+{
+    d::Tables tables(driver);
+    Utils<IWorkbookImportUtils> import;
+    ASSERT_EQ(SetExcelImportSheet(PMString("Gamma")), 0);
+    const auto place = [&]() {
+        UIDRef made;
+        EXPECT_EQ(import->ImportWorkbook(Fixture("three_sheets.xlsx"), Ref(rect), &made), kSuccess);
+        return made.GetUID();
+    };
+    const auto empty = [&](UID s) {
+        InterfacePtr<ITextModel> text(Ref(s), UseDefaultIID());
+        ASSERT_EQ(text->Delete(0, text->GetPrimaryStoryThreadSpan() - 1), kSuccess);
+    };
+    const UID placed = place();
+    const std::vector<std::string> grid = tables.Grid(tables.TablesOf(placed)[0]);
+    const std::string fresh = styles.Effective(placed, tables.CellTextStart(tables.TablesOf(placed)[0], 0, 0), "point-size");
+    empty(placed);
+    EXPECT_EQ(place(), placed);
+    EXPECT_EQ(tables.Grid(tables.TablesOf(placed)[0]), grid);
+
+    struct Case {
+        const char* name;
+        std::function<void(UID story)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"a point size on its return", [&](UID s) { styles.SetLocal(s, 0, 1, "point-size", "18"); }},
+        {"a second frame", [&](UID) { docs.Link(rect, docs.AddTextFrame(2, PMRect(10, 10, 100, 100), "")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UID old = place();
+        empty(old);
+        c.spoil(old);
+        const UID made = place();
+        EXPECT_NE(made, old);
+        const UID table = tables.TablesOf(made).at(0);
+        EXPECT_EQ(tables.Grid(table), grid);
+        EXPECT_EQ(styles.Effective(made, tables.CellTextStart(table, 0, 0), "point-size"), fresh);
+    }
 }
 
 TEST_F(WorkbookImportTest, TheHostImportsAroundACommentAsLargeAsTheSheetAndADamagedUnusedEntry)
