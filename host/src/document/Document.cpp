@@ -1299,10 +1299,14 @@ bool Document::IsBlankStory(UID story, UID frameItem) const
 {
     const Record* r = Get(story);
     if (!r || r->kind != Kind::Story || r->frames.size() != 1 || r->frames.front() != frameItem) return false;
-    Record blank;
-    blank.kind = Kind::Story;
-    blank.cls = kTextStoryBoss;
-    MakeBlankStory(blank);
+    // A blank story made once, shown by the frame item asked about.
+    static thread_local Record blank = [] {
+        Record made;
+        made.kind = Kind::Story;
+        made.cls = kTextStoryBoss;
+        MakeBlankStory(made);
+        return made;
+    }();
     blank.frames = {frameItem};
     return SameContent(*r, blank);
 }

@@ -70,13 +70,18 @@ bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, st
 // Receives the elements and text of a part as it is inflated; Stop() ends the parse with `problem` set.
 class XmlStream {
 public:
-    XmlStream() : fParser(XML_ParserCreate(nullptr))
+    // A parser of its own, or `reused` made ready for a new document (when it can be: else one of its own).
+    explicit XmlStream(XML_Parser reused = nullptr)
+        : fParser(reused && XML_ParserReset(reused, nullptr) ? reused : XML_ParserCreate(nullptr)), fOwned(fParser != reused)
     {
         XML_SetUserData(fParser, this);
         XML_SetElementHandler(fParser, &XmlStream::OnStart, &XmlStream::OnEnd);
         XML_SetCharacterDataHandler(fParser, &XmlStream::OnText);
     }
-    virtual ~XmlStream() { XML_ParserFree(fParser); }
+    virtual ~XmlStream()
+    {
+        if (fOwned) XML_ParserFree(fParser);
+    }
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
 
@@ -164,6 +169,7 @@ private:
     }
 
     XML_Parser fParser;
+    bool fOwned;
     int fDepth = 0;
 };
 
@@ -260,7 +266,7 @@ int32 ColumnOf(const char* ref, int32* row)
 // The cells of a worksheet part: sheetData/row/c of its root, each as text.
 class SheetCells final : public XmlStream {
 public:
-    explicit SheetCells(const std::vector<std::string>& shared) : fShared(shared) {}
+    SheetCells(const std::vector<std::string>& shared, XML_Parser reused) : XmlStream(reused), fShared(shared) {}
     std::map<std::pair<int32, int32>, std::string> cells;
 
 private:
@@ -387,6 +393,7 @@ public:
     HeldWorkbook& operator=(const HeldWorkbook&) = delete;
     ~HeldWorkbook()
     {
+        if (fSheetParser) XML_ParserFree(fSheetParser);
         if (fArchive) zip_discard(fArchive);
     }
 
@@ -411,28 +418,22 @@ public:
     // The sheet's cells as text by (row, column); false with `problem` when the sheet cannot be read.
     bool ReadSheet(const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells, std::string& problem)
     {
-        const auto id = fSheetIds.find(sheetName);
-        if (id == fSheetIds.end()) {
+        const auto found = fParts.find(sheetName);
+        if (found == fParts.end()) {
             problem = "the workbook has no sheet \"" + sheetName + "\"";
             return false;
         }
-        const auto found = fTargets.find(id->second);
-        const std::string target = found == fTargets.end() ? std::string() : found->second;
-        // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
-        if (target.empty() || target.find("..") != std::string::npos) {
-            problem = "the sheet's part is not named within the archive";
-            return false;
-        }
-        const std::string part = target.front() == '/' ? target.substr(1) : "xl/" + target;
-        const zip_int64_t index = zip_name_locate(fArchive, part.c_str(), 0);
-        if (index < 0) {
-            problem = "the archive has no " + part;
+        const SheetPart& part = found->second;
+        if (!part.problem.empty()) {
+            problem = part.problem;
             return false;
         }
         if (!ReadSharedStrings(problem)) return false;
         std::uint64_t budget = fBudget;
-        SheetCells sheet(fShared);
-        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(index), part, budget)) {
+        // One parser for every sheet, made ready for each.
+        if (!fSheetParser) fSheetParser = XML_ParserCreate(nullptr);
+        SheetCells sheet(fShared, fSheetParser);
+        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part.index), part.name, budget)) {
             problem = sheet.problem;
             return false;
         }
@@ -489,8 +490,22 @@ private:
             problem = relationships.problem;
             return false;
         }
-        fSheetIds = std::move(sheets.ids);
-        fTargets = std::move(relationships.targets);
+        // Each sheet's part, found once for all the sheets a run imports: its entry, or why it cannot be read.
+        // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
+        fParts.reserve(sheets.ids.size());
+        for (const auto& [sheet, id] : sheets.ids) {
+            SheetPart part;
+            const auto found = relationships.targets.find(id);
+            const std::string target = found == relationships.targets.end() ? std::string() : found->second;
+            if (target.empty() || target.find("..") != std::string::npos) {
+                part.problem = "the sheet's part is not named within the archive";
+            } else {
+                part.name = target.front() == '/' ? target.substr(1) : "xl/" + target;
+                part.index = zip_name_locate(fArchive, part.name.c_str(), 0);
+                if (part.index < 0) part.problem = "the archive has no " + part.name;
+            }
+            fParts.emplace(sheet, std::move(part));
+        }
         return true;
     }
 
@@ -515,7 +530,13 @@ private:
     std::string fBytes;  // what the archive reads; outlives it
     zip_t* fArchive = nullptr;
     std::uint64_t fBudget = 0;  // what may still be inflated for one sheet
-    std::unordered_map<std::string, std::string> fSheetIds, fTargets;  // looked up once a sheet: hashed
+    struct SheetPart {
+        std::string name;
+        zip_int64_t index = -1;
+        std::string problem;
+    };
+    std::unordered_map<std::string, SheetPart> fParts;  // by sheet name
+    XML_Parser fSheetParser = nullptr;
     bool fSharedRead = false;
     std::vector<std::string> fShared;
     std::string fSharedProblem;
