@@ -1,13 +1,19 @@
 #pragma once
-// Attribute values as the document stores them: one string per value, tagged with its type, so that a
-// value reads back exactly and a dump shows it plainly:
+// Attribute values as the document holds them: one value of the type its attribute class's value interface
+// tells, carried as it is from a command to the runs, the styles and the composer. They take a text form only
+// in document files and dumps, tagged with the type, so that a value reads back exactly and a dump shows it
+// plainly:
 //   "i:12"      a 16-bit flag or integer (IAttrBoolValue)
 //   "r:10.5"    a real, shortest form that reads back to the same double (IAttrRealValue)
 //   "s:text"    a string, UTF-8 (IAttrStringValue)
 //   "u:42"      a UID of the document (IAttrUIDValue)
-// An attribute class's type is told by the value interface its boss answers.
+#include <bit>
+#include <compare>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "host/base/PMReal.h"
 #include "host/base/WideString.h"
@@ -18,7 +24,72 @@ class AttributeBossList;
 
 namespace host::styles {
 
-enum class AttrType { kNone, kInt16, kReal, kString, kUID };
+enum class AttrType : uint8 { kNone, kInt16, kReal, kString, kUID };
+
+// One attribute value. Flags and integers are one type, as the value interface that holds them is one (a flag is
+// an integer that is 0 or not). A string is UTF-16 as the value interface holds it, in place up to seven units (a
+// reading of one character is no longer); a lone surrogate half is held as U+FFFD, as its text form writes it.
+// Two values are equal when they have one type and the same value, reals bit for bit (0 and -0 are two values, as
+// their text forms are); the order is the type's, then the value's (reals by their bits), for keys.
+class AttrValue {
+public:
+    AttrValue() = default;  // the integer 0
+    static AttrValue Int16(int16 value) { return AttrValue(Held(std::in_place_index<0>, value)); }
+    static AttrValue Real(double value) { return AttrValue(Held(std::in_place_index<1>, value)); }
+    static AttrValue String(WideString value);
+    static AttrValue Uid(UID value) { return AttrValue(Held(std::in_place_index<3>, value)); }
+
+    AttrType Type() const { return static_cast<AttrType>(fValue.index() + 1); }
+    // The value when it is of that type.
+    std::optional<int16> AsInt16() const
+    {
+        const int16* v = std::get_if<0>(&fValue);
+        return v ? std::optional<int16>(*v) : std::nullopt;
+    }
+    std::optional<double> AsReal() const
+    {
+        const double* v = std::get_if<1>(&fValue);
+        return v ? std::optional<double>(*v) : std::nullopt;
+    }
+    const WideString* AsString() const { return std::get_if<2>(&fValue); }
+    std::optional<UID> AsUID() const
+    {
+        const UID* v = std::get_if<3>(&fValue);
+        return v ? std::optional<UID>(*v) : std::nullopt;
+    }
+
+    // Makes this value `units` (a string), keeping the room it has: a list read again and again reuses it.
+    void AssignString(std::u16string_view units);
+
+    friend bool operator==(const AttrValue& a, const AttrValue& b)
+    {
+        if (a.fValue.index() != b.fValue.index()) return false;
+        switch (a.fValue.index()) {
+        case 0: return *std::get_if<0>(&a.fValue) == *std::get_if<0>(&b.fValue);
+        case 1: return Bits(*std::get_if<1>(&a.fValue)) == Bits(*std::get_if<1>(&b.fValue));
+        case 2: return std::get_if<2>(&a.fValue)->UTF16() == std::get_if<2>(&b.fValue)->UTF16();
+        default: return *std::get_if<3>(&a.fValue) == *std::get_if<3>(&b.fValue);
+        }
+    }
+    friend std::strong_ordering operator<=>(const AttrValue& a, const AttrValue& b);
+    uint64 Hash() const;
+    // Appends the value as bytes that tell it from every other value (its type, then its contents).
+    void AppendKey(std::string& key) const;
+
+private:
+    using Held = std::variant<int16, double, WideString, UID>;
+    explicit AttrValue(Held value) : fValue(std::move(value)) {}
+    static uint64 Bits(double value) { return std::bit_cast<uint64>(value); }
+    Held fValue;
+};
+
+// Attribute class → value: a style's own values, a run's local overrides, the values effective at an index.
+using AttrValues = std::map<uint32, AttrValue>;
+
+// The text form of values, for document files, dumps and messages; decoding gives nullopt for text that is not a
+// value of any type.
+std::string EncodeValue(const AttrValue& value);
+std::optional<AttrValue> DecodeValue(std::string_view encoded);
 
 // The type of an attribute class (kNone: not an attribute class known to the object model).
 AttrType AttributeType(ClassID attrClass);
@@ -39,12 +110,20 @@ std::optional<UID> DecodeUID(const std::string& encoded);
 bool IsValueOfType(const std::string& encoded, AttrType type);
 // True when the text is a value of some type.
 bool IsWellFormedValue(const std::string& encoded);
-
 // The encoded value of an attribute object (its class's value interface read); nullopt for an object that
 // is no attribute.
 std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute);
 // The encoded value of entry n of an attribute list; nullopt when it holds no value of its class.
 std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n);
+IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);
+std::string DescribeValue(const std::string& encoded);
+std::optional<std::string> ParseValue(ClassID attrClass, const std::string& text);
+
+// The value an attribute object holds (its class's value interface read); nullopt for an object that is no
+// attribute.
+std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute);
+// The value held by entry n of an attribute list; nullopt when it holds no value of its class.
+std::optional<AttrValue> ValueOfListEntry(const AttributeBossList& list, int32 n);
 // Entry n of an attribute list: its class, type and value object (as its class's value interface, without a
 // reference of its own: the list's keeps it while the list's stamp stays).
 struct ListEntryValue {
@@ -54,13 +133,13 @@ struct ListEntryValue {
 };
 // False when the entry holds no value of its class.
 bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out);
+// The value a list entry's value object holds, read into `out` (its room reused where it is of the same type).
+void ReadEntryValue(const ListEntryValue& entry, AttrValue& out);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
-IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);
+IPMUnknown* MakeAttributeObject(ClassID attrClass, const AttrValue& value, PMIID iid);
 // The value for people: 12, 10.5, "text", UID 42.
-std::string DescribeValue(const std::string& encoded);
-// A value typed by a person (a number, or text for string attributes; UIDs as numbers), for the class.
-std::optional<std::string> ParseValue(ClassID attrClass, const std::string& text);
+std::string DescribeValue(const AttrValue& value);
 
 // Names of the host's attributes for people and scenarios ("point-size", "ruby-string", ...); any other
 // attribute class is written as a number ("0x2E4D4C"). nullopt for a name that is neither.

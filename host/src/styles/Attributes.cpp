@@ -188,6 +188,120 @@ AttrKind AttributeKind(ClassID attrClass)
 
 }  // namespace
 
+// ---- Values ----
+
+namespace {
+bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool IsLeading(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsTrailing(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The units with every lone surrogate half made U+FFFD; untouched (and false) when they hold none.
+bool MendSurrogates(std::u16string& units)
+{
+    bool mended = false;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (!IsSurrogate(units[i])) continue;
+        if (IsLeading(units[i]) && i + 1 < units.size() && IsTrailing(units[i + 1])) {
+            ++i;
+            continue;
+        }
+        units[i] = u'\uFFFD';
+        mended = true;
+    }
+    return mended;
+}
+bool HasSurrogate(std::u16string_view units)
+{
+    return std::any_of(units.begin(), units.end(), IsSurrogate);
+}
+}  // namespace
+
+AttrValue AttrValue::String(WideString value)
+{
+    if (HasSurrogate(value.UTF16())) {
+        std::u16string units = value.UTF16();
+        if (MendSurrogates(units)) value = WideString(std::move(units));
+    }
+    return AttrValue(Held(std::in_place_index<2>, std::move(value)));
+}
+
+void AttrValue::AssignString(std::u16string_view units)
+{
+    if (WideString* held = std::get_if<2>(&fValue); held && !HasSurrogate(units)) {
+        held->SetUTF16(units);
+        return;
+    }
+    *this = String(WideString(std::u16string(units)));
+}
+
+std::strong_ordering operator<=>(const AttrValue& a, const AttrValue& b)
+{
+    if (a.fValue.index() != b.fValue.index()) return a.fValue.index() <=> b.fValue.index();
+    switch (a.fValue.index()) {
+    case 0: return *std::get_if<0>(&a.fValue) <=> *std::get_if<0>(&b.fValue);
+    case 1: return AttrValue::Bits(*std::get_if<1>(&a.fValue)) <=> AttrValue::Bits(*std::get_if<1>(&b.fValue));
+    case 2: return std::get_if<2>(&a.fValue)->UTF16() <=> std::get_if<2>(&b.fValue)->UTF16();
+    default: return std::get_if<3>(&a.fValue)->Get() <=> std::get_if<3>(&b.fValue)->Get();
+    }
+}
+
+uint64 AttrValue::Hash() const
+{
+    uint64 h = 0;
+    switch (fValue.index()) {
+    case 0: h = static_cast<uint16>(*std::get_if<0>(&fValue)); break;
+    case 1: h = Bits(*std::get_if<1>(&fValue)); break;
+    case 2: h = std::hash<std::u16string_view>()(std::get_if<2>(&fValue)->UTF16()); break;
+    default: h = std::get_if<3>(&fValue)->Get(); break;
+    }
+    h = (h ^ (uint64{fValue.index()} << 61)) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+void AttrValue::AppendKey(std::string& key) const
+{
+    const auto bytes = [&](const void* from, std::size_t n) { key.append(static_cast<const char*>(from), n); };
+    key.push_back(static_cast<char>(fValue.index()));
+    switch (fValue.index()) {
+    case 0: bytes(std::get_if<0>(&fValue), sizeof(int16)); break;
+    case 1: {
+        const uint64 bits = Bits(*std::get_if<1>(&fValue));
+        bytes(&bits, sizeof bits);
+        break;
+    }
+    case 2: {
+        const std::u16string& units = std::get_if<2>(&fValue)->UTF16();
+        const auto n = static_cast<uint32>(units.size());
+        bytes(&n, sizeof n);
+        bytes(units.data(), units.size() * sizeof(char16_t));
+        break;
+    }
+    default: {
+        const uint32 uid = std::get_if<3>(&fValue)->Get();
+        bytes(&uid, sizeof uid);
+        break;
+    }
+    }
+}
+
+std::string EncodeValue(const AttrValue& value)
+{
+    if (auto v = value.AsInt16()) return EncodeInt16(*v);
+    if (auto v = value.AsReal()) return EncodeReal(*v);
+    if (auto v = value.AsUID()) return EncodeUID(*v);
+    return EncodeString(*value.AsString());
+}
+
+std::optional<AttrValue> DecodeValue(std::string_view text)
+{
+    const std::string encoded(text);
+    if (auto v = DecodeInt16(encoded)) return AttrValue::Int16(*v);
+    if (auto v = DecodeReal(encoded)) return AttrValue::Real(*v);
+    if (auto v = DecodeUID(encoded)) return AttrValue::Uid(*v);
+    if (auto v = DecodeString(encoded)) return AttrValue::String(std::move(*v));
+    return std::nullopt;
+}
+
 AttrType AttributeType(ClassID attrClass) { return AttributeKind(attrClass).type; }
 
 PMIID ValueInterface(ClassID attrClass) { return AttributeKind(attrClass).valueInterface; }
@@ -274,6 +388,68 @@ std::optional<std::string> EncodeValue(AttrType type, const IPMUnknown* value)
     return std::nullopt;
 }
 }  // namespace
+
+void ReadEntryValue(const ListEntryValue& entry, AttrValue& out)
+{
+    switch (entry.type) {
+    case AttrType::kInt16: out = AttrValue::Int16(static_cast<const IAttrBoolValue*>(entry.value)->Get()); break;
+    case AttrType::kReal: out = AttrValue::Real(static_cast<const IAttrRealValue*>(entry.value)->Get().Value()); break;
+    case AttrType::kString: out.AssignString(static_cast<const IAttrStringValue*>(entry.value)->Get().UTF16()); break;
+    case AttrType::kUID: out = AttrValue::Uid(static_cast<const IAttrUIDValue*>(entry.value)->Get()); break;
+    case AttrType::kNone: break;
+    }
+}
+
+namespace {
+// The value read through `value`, the value interface of an attribute of the type.
+std::optional<AttrValue> ValueThrough(AttrType type, const IPMUnknown* value)
+{
+    if (!value || type == AttrType::kNone) return std::nullopt;
+    AttrValue out;
+    ReadEntryValue({kInvalidClass, type, value}, out);
+    return out;
+}
+}  // namespace
+
+std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute)
+{
+    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
+    if (!attr) return std::nullopt;
+    const AttrKind kind = AttributeKind(attr->GetAttributeClass());
+    if (kind.type == AttrType::kNone) return std::nullopt;
+    return ValueThrough(kind.type, InterfacePtr<IPMUnknown>(attribute, kind.valueInterface).get());
+}
+
+std::optional<AttrValue> ValueOfListEntry(const AttributeBossList& list, int32 n)
+{
+    const AttrKind kind = AttributeKind(list.GetClassIDN(n));
+    if (kind.type == AttrType::kNone) return std::nullopt;
+    return ValueThrough(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
+}
+
+IPMUnknown* MakeAttributeObject(ClassID attrClass, const AttrValue& value, PMIID iid)
+{
+    const AttrKind kind = AttributeKind(attrClass);
+    if (kind.type == AttrType::kNone || value.Type() != kind.type) return nullptr;
+    InterfacePtr<IPMUnknown> object(CreateObject(attrClass, IID_ITEXTATTRIBUTE));
+    if (!object) return nullptr;
+    switch (kind.type) {
+    case AttrType::kInt16: InterfacePtr<IAttrBoolValue>(object.get(), UseDefaultIID())->Set(*value.AsInt16()); break;
+    case AttrType::kReal: InterfacePtr<IAttrRealValue>(object.get(), UseDefaultIID())->Set(*value.AsReal()); break;
+    case AttrType::kString: InterfacePtr<IAttrStringValue>(object.get(), kind.valueInterface)->Set(*value.AsString()); break;
+    case AttrType::kUID: InterfacePtr<IAttrUIDValue>(object.get(), UseDefaultIID())->Set(*value.AsUID()); break;
+    case AttrType::kNone: return nullptr;
+    }
+    return object->QueryInterface(iid);
+}
+
+std::string DescribeValue(const AttrValue& value)
+{
+    if (auto v = value.AsInt16()) return std::to_string(*v);
+    if (value.AsReal()) return EncodeValue(value).substr(2);
+    if (auto v = value.AsUID()) return "UID " + std::to_string(v->Get());
+    return "\"" + value.AsString()->GetUTF8String() + "\"";
+}
 
 std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute)
 {
