@@ -118,6 +118,16 @@ BENCHMARK(BM_RecordPools)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations
 
 // ---- Override sets ----
 
+}  // namespace
+
+// Boost.Flyweight hashes the sets with boost::hash, which takes a value's hash from here.
+template <>
+struct boost::hash<host::styles::AttrValue> {
+    std::size_t operator()(const host::styles::AttrValue& value) const { return value.Hash(); }
+};
+
+namespace {
+
 using host::doc::OverrideMap;
 using host::doc::Overrides;
 using host::doc::Run;
@@ -129,8 +139,8 @@ std::vector<OverrideMap> DistinctSets(std::size_t n)
 {
     std::vector<OverrideMap> sets(n);
     for (std::size_t i = 0; i < n; ++i) {
-        sets[i][0x7F0720] = "r:" + std::to_string(6 + double(i) / 64);
-        if (i % 2) sets[i][0x7F0721] = "r:" + std::to_string(1 + double(i % 97) / 100);
+        sets[i][0x7F0720] = host::styles::AttrValue::Real(6 + double(i) / 64);
+        if (i % 2) sets[i][0x7F0721] = host::styles::AttrValue::Real(1 + double(i % 97) / 100);
     }
     return sets;
 }

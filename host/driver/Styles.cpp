@@ -36,7 +36,7 @@ ClassID Attribute(const std::string& name)
     return *cls;
 }
 
-std::string Value(ClassID cls, const std::string& text)
+host::styles::AttrValue Value(ClassID cls, const std::string& text)
 {
     auto value = host::styles::ParseValue(cls, text == "yes" ? "1" : text == "no" ? "0" : text);
     if (!value) throw HostDocError("\"" + text + "\" is no value of " + host::styles::AttributeName(cls));
@@ -87,8 +87,8 @@ void Styles::SetBasedOn(UID style, UID basedOn)
 void Styles::SetAttribute(UID style, const std::string& attribute, const std::string& value)
 {
     const ClassID cls = Attribute(attribute);
-    const std::string encoded = Value(cls, value);
-    Change(kEditStyleCmdBoss, "Edit Style", [&](Document& d) { return host::styles::SetStyleAttribute(d, style, cls, encoded); });
+    const auto typed = Value(cls, value);
+    Change(kEditStyleCmdBoss, "Edit Style", [&](Document& d) { return host::styles::SetStyleAttribute(d, style, cls, typed); });
 }
 
 void Styles::RemoveAttribute(UID style, const std::string& attribute)
@@ -116,10 +116,10 @@ void Styles::Apply(UID story, int32 start, int32 end, UID style, bool clearOverr
 void Styles::SetLocal(UID story, int32 start, int32 end, const std::string& attribute, const std::string& value, bool paragraph)
 {
     const ClassID cls = Attribute(attribute);
-    const std::string encoded = Value(cls, value);
+    const auto typed = Value(cls, value);
     Change(kApplyTextAttrCmdBoss, "Apply Attributes", [&](Document& d) {
         if (end < start) return Status::Error("the range ends before it starts");
-        return host::styles::ApplyOverrides(d, story, start, end - start, StrandFor(paragraph), {{cls.Get(), encoded}});
+        return host::styles::ApplyOverrides(d, story, start, end - start, StrandFor(paragraph), {{cls.Get(), typed}});
     });
 }
 

@@ -119,6 +119,12 @@ TEST_F(HostileInputTest, DamagedCountsAndLengthsAreRefusedByNameWithoutOverflow)
                                                        {{"length", kMax}, {"style", 0}, {"overrides", json::object()}}});
          },
          "does not cover the text"},
+        {"a run's override that is no attribute value",
+         [](json& f) {
+             json& story = *ObjectOfKind(f, "story");
+             story["strands"]["0x423E"] = json::array({{{"length", 1}, {"style", 0}, {"overrides", {{"0x1", "twelve"}}}}});
+         },
+         "\"overrides\".0x1 is \"twelve\", which is no value"},
         {"a length beyond int32", [](json& f) { (*ObjectOfKind(f, "story"))["threads"][0]["length"] = 4294967296ll; },
          "is not a whole number from"},
         {"a UID written as a huge real", [](json& f) { (*ObjectOfKind(f, "story"))["frames"][0] = 1e300; },

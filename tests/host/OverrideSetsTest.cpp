@@ -32,6 +32,9 @@ using host::doc::Overrides;
 using DocRun = host::doc::Run;
 using host::doc::RunList;
 
+// A value of the tests of sets alone: the text given, as a string value.
+host::styles::AttrValue V(std::string_view text) { return host::styles::AttrValue::String(WideString(text)); }
+
 class OverrideSetsTest : public DocumentFixture {
 protected:
     void SetUp() override
@@ -133,9 +136,9 @@ TEST_F(OverrideSetsTest, EveryOtherHolderOfRunsKeepsItsSets)
     EXPECT_EQ(kept.overrides.Map(), (OverrideMap{{kTextAttrPointSizeBoss.Get(), *host::styles::ParseValue(kTextAttrPointSizeBoss, "22.5")}}));
 
     // A buffer of runs outside every document.
-    RunList buffer{DocRun{3, UID(), Overrides::Intern({{901, "buffered"}})}};
+    RunList buffer{DocRun{3, UID(), Overrides::Intern({{901, V("buffered")}})}};
     Overrides::Collect();
-    EXPECT_EQ(buffer[0].overrides.Map(), (OverrideMap{{901, "buffered"}}));
+    EXPECT_EQ(buffer[0].overrides.Map(), (OverrideMap{{901, V("buffered")}}));
 
     // A command made now and processed after a collection: its values are kept for it.
     InterfacePtr<IAttrRealValue> size(CreateObject2<IAttrRealValue>(kTextAttrPointSizeBoss));
@@ -178,7 +181,7 @@ TEST_F(OverrideSetsTest, ACommandKeepsItsValuesWhileLaterListsTurnTheListMemoOve
 
 TEST_F(OverrideSetsTest, MergesNamingADroppedSetAreForgotten)
 {
-    const OverrideMap a{{1, "a"}}, b{{2, "b"}}, both{{1, "a"}, {2, "b"}};
+    const OverrideMap a{{1, V("a")}}, b{{2, V("b")}}, both{{1, V("a")}, {2, V("b")}};
     const std::size_t before = Live();
     KeptOverrides keptA(Overrides::Intern(a)), keptB(Overrides::Intern(b));
     {
@@ -197,7 +200,7 @@ TEST_F(OverrideSetsTest, MergesNamingADroppedSetAreForgotten)
 
 TEST_F(OverrideSetsTest, AMovedHoldKeepsItsSetUntilItsLastOwnerGoes)
 {
-    const OverrideMap a{{1, "moved"}};
+    const OverrideMap a{{1, V("moved")}};
     const std::size_t before = Live();
     std::optional<KeptOverrides> moved;
     {
@@ -217,8 +220,8 @@ TEST_F(OverrideSetsTest, AMovedHoldKeepsItsSetUntilItsLastOwnerGoes)
 
 TEST_F(OverrideSetsTest, HandlesOfDroppedSetsGoToNewSetsWithoutTouchingKeptOnes)
 {
-    const OverrideMap a{{1, "kept"}}, b{{2, "dropped"}}, ab{{1, "kept"}, {2, "dropped"}};
-    const OverrideMap c1{{2, "new one"}}, c2{{3, "new two"}};
+    const OverrideMap a{{1, V("kept")}}, b{{2, V("dropped")}}, ab{{1, V("kept")}, {2, V("dropped")}};
+    const OverrideMap c1{{2, V("new one")}}, c2{{3, V("new two")}};
     Overrides::Collect();
     KeptOverrides keptA(Overrides::Intern(a));
     // A set and its merge with the kept one, held by nothing past the collection.
@@ -234,8 +237,8 @@ TEST_F(OverrideSetsTest, HandlesOfDroppedSetsGoToNewSetsWithoutTouchingKeptOnes)
     EXPECT_EQ(second.Map(), c2);
     EXPECT_EQ(Overrides::Intern(c1), first);
     // The merge remembered for the old set under the reused handle is not given for the new one.
-    EXPECT_EQ(Overrides::Merged(keptA.Get(), first).Map(), (OverrideMap{{1, "kept"}, {2, "new one"}}));
-    EXPECT_EQ(Overrides::Merged(keptA.Get(), second).Map(), (OverrideMap{{1, "kept"}, {3, "new two"}}));
+    EXPECT_EQ(Overrides::Merged(keptA.Get(), first).Map(), (OverrideMap{{1, V("kept")}, {2, V("new one")}}));
+    EXPECT_EQ(Overrides::Merged(keptA.Get(), second).Map(), (OverrideMap{{1, V("kept")}, {3, V("new two")}}));
     // The kept set is untouched and still found by its values.
     EXPECT_EQ(keptA.Get().Map(), a);
     EXPECT_EQ(Overrides::Intern(a), keptA.Get());
@@ -250,7 +253,7 @@ TEST_F(OverrideSetsTest, AHandleGivenToAnotherSetIsAskedAgainWhetherTheValuesCov
     namespace styles = host::styles;
     host::doc::Document& doc = *host::doc::AsDocument(db);
     const uint32 size = kTextAttrPointSizeBoss.Get(), xScale = kTextAttrXScaleBoss.Get(), yScale = kTextAttrYScaleBoss.Get();
-    const KeptOverrides values(Overrides::Intern({{size, styles::EncodeReal(12)}, {xScale, styles::EncodeReal(1.5)}}));
+    const KeptOverrides values(Overrides::Intern({{size, styles::AttrValue::Real(12)}, {xScale, styles::AttrValue::Real(1.5)}}));
     styles::CheckedValues checked;
     checked.inPlace = 2;
     checked.few[0] = size;
@@ -261,7 +264,7 @@ TEST_F(OverrideSetsTest, AHandleGivenToAnotherSetIsAskedAgainWhetherTheValuesCov
     };
 
     Overrides::Collect();
-    const OverrideMap sized{{size, styles::EncodeReal(10)}};
+    const OverrideMap sized{{size, styles::AttrValue::Real(10)}};
     apply(0, 8, sized);
     const uint32 handle = own(0).Id();
     ASSERT_TRUE(styles::ApplyOverrides(doc, story, 0, 1, kCharAttrStrandBoss, values.Get(), &checked).ok());
@@ -270,11 +273,11 @@ TEST_F(OverrideSetsTest, AHandleGivenToAnotherSetIsAskedAgainWhetherTheValuesCov
     // No run holds the sized set any more: the next set made takes its handle.
     ASSERT_TRUE(styles::ClearOverrides(doc, story, 0, 8, kCharAttrStrandBoss, {}).ok());
     Overrides::Collect();
-    const OverrideMap scaled{{yScale, styles::EncodeReal(2)}};
+    const OverrideMap scaled{{yScale, styles::AttrValue::Real(2)}};
     apply(0, 8, scaled);
     ASSERT_EQ(own(0).Id(), handle);
     ASSERT_TRUE(styles::ApplyOverrides(doc, story, 1, 1, kCharAttrStrandBoss, values.Get(), &checked).ok());
-    EXPECT_EQ(own(1).Map(), (OverrideMap{{size, styles::EncodeReal(12)}, {xScale, styles::EncodeReal(1.5)}, {yScale, styles::EncodeReal(2)}}));
+    EXPECT_EQ(own(1).Map(), (OverrideMap{{size, styles::AttrValue::Real(12)}, {xScale, styles::AttrValue::Real(1.5)}, {yScale, styles::AttrValue::Real(2)}}));
     EXPECT_EQ(own(2).Map(), scaled);
 }
 
@@ -285,7 +288,7 @@ TEST_F(OverrideSetsTest, ARunListIsReadOnAnotherThreadWhileSetsAreMade)
     std::vector<OverrideMap> values;
     RunList runs;
     for (uint32 i = 0; i < 300; ++i) {
-        values.push_back({{7, "read " + std::to_string(i)}});
+        values.push_back({{7, V("read " + std::to_string(i))}});
         runs.push_back(DocRun{1, UID(), Overrides::Intern(values.back())});
     }
     std::atomic<bool> stop{false};
@@ -297,12 +300,12 @@ TEST_F(OverrideSetsTest, ARunListIsReadOnAnotherThreadWhileSetsAreMade)
         } while (!stop.load());
     });
     std::vector<KeptOverrides> made;
-    for (uint32 i = 0; i < 20000; ++i) made.emplace_back(Overrides::Intern({{8, "made " + std::to_string(i)}}));
+    for (uint32 i = 0; i < 20000; ++i) made.emplace_back(Overrides::Intern({{8, V("made " + std::to_string(i))}}));
     stop = true;
     reader.join();
     EXPECT_GT(passes, 0u);
     EXPECT_EQ(wrong, 0u);
-    for (uint32 i = 0; i < made.size(); i += 997) EXPECT_EQ(made[i].Get().Map(), (OverrideMap{{8, "made " + std::to_string(i)}}));
+    for (uint32 i = 0; i < made.size(); i += 997) EXPECT_EQ(made[i].Get().Map(), (OverrideMap{{8, V("made " + std::to_string(i))}}));
 }
 
 TEST_F(OverrideSetsTest, TheTableStaysBoundedWhileEditsMakeNewSets)

@@ -17,6 +17,10 @@
 namespace host::doc {
 namespace {
 
+// Values of the run and record tests: the text given, as a string value; and back.
+styles::AttrValue V(std::string_view text) { return styles::AttrValue::String(WideString(text)); }
+std::string Text(const styles::AttrValue& v) { return v.AsString() ? v.AsString()->GetUTF8String() : std::string(); }
+
 // Counts the elements and the sum of their values, and how many are zero.
 struct SumMeasure {
     int64_t sum = 0;
@@ -542,13 +546,13 @@ TEST(RecordPartTest, WritingThroughACopyLeavesTheKeptRecordAlone)
 {
     Record style;
     style.kind = Kind::Style;
-    style.EditExtra().attributes[7] = "kept";
+    style.EditExtra().attributes[7] = V("kept");
     style.EditExtra().basedOn = UID(3);
     const Record kept = style;
-    style.EditExtra().attributes[7] = "changed";
-    style.EditExtra().attributes[8] = "added";
-    EXPECT_EQ(kept.Extra().attributes, (std::map<uint32, std::string>{{7, "kept"}}));
-    EXPECT_EQ(style.Extra().attributes.at(7), "changed");
+    style.EditExtra().attributes[7] = V("changed");
+    style.EditExtra().attributes[8] = V("added");
+    EXPECT_EQ(kept.Extra().attributes, (styles::AttrValues{{7, V("kept")}}));
+    EXPECT_EQ(style.Extra().attributes.at(7), V("changed"));
     EXPECT_EQ(style.Extra().basedOn, UID(3));
 
     // A record that was never given one reads the defaults, and writing to a copy gives only the copy one.
@@ -633,14 +637,14 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
     const int32 n = 3000;
     RunList runs{host::doc::Run{n, UID(1), {}}};
     for (int32 i = 0; i < n; ++i) {
-        RunsModify(runs, i, 1, [&](RunAttrs& a) { a.overrides[7] = std::to_string(i % 2 == 0 ? i : i - 1); });
+        RunsModify(runs, i, 1, [&](RunAttrs& a) { a.overrides[7] = V(std::to_string(i % 2 == 0 ? i : i - 1)); });
     }
     ASSERT_EQ(runs.size(), static_cast<std::size_t>(n / 2));
     EXPECT_TRUE(runs.CheckInvariants());
     EXPECT_EQ(runs.Measure().length, n);
     EXPECT_EQ(runs[10].length, 2);
-    EXPECT_EQ(runs[10].overrides.Map(), (OverrideMap{{7, "20"}}));
-    EXPECT_EQ(runs[10].overrides, Overrides::Intern(OverrideMap{{7, "20"}}));
+    EXPECT_EQ(runs[10].overrides.Map(), (OverrideMap{{7, V("20")}}));
+    EXPECT_EQ(runs[10].overrides, Overrides::Intern(OverrideMap{{7, V("20")}}));
     EXPECT_FALSE(runs[10].overrides == runs[11].overrides);
     // Clearing the override makes the whole list one run again.
     RunsModify(runs, 0, n, [](RunAttrs& a) { a.overrides.clear(); });
@@ -648,14 +652,19 @@ TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
     EXPECT_TRUE(Overrides::Intern({}).empty());
 
     // Sets that differ only in how their bytes split into classes and values stay apart.
-    const std::vector<OverrideMap> distinct = {{{1, "ab"}}, {{1, "a"}, {2, "b"}}, {{1, std::string("\0\0\0\0", 4)}}, {{1, ""}, {0, ""}}};
+    const std::vector<OverrideMap> distinct = {{{1, V("ab")}},
+                                               {{1, V("a")}, {2, V("b")}},
+                                               {{1, V(std::string("\0\0\0\0", 4))}},
+                                               {{1, V("")}, {0, V("")}},
+                                               {{1, styles::AttrValue::Int16(1)}},
+                                               {{1, styles::AttrValue::Uid(UID(1))}}};
     for (const OverrideMap& map : distinct) EXPECT_EQ(Overrides::Intern(map).Map(), map);
     // A set put over another: the union with the values put winning, the very set that the union interns.
-    const Overrides base = Overrides::Intern({{7, "a"}, {8, "b"}});
-    const Overrides put = Overrides::Intern({{8, "c"}, {9, "d"}});
+    const Overrides base = Overrides::Intern({{7, V("a")}, {8, V("b")}});
+    const Overrides put = Overrides::Intern({{8, V("c")}, {9, V("d")}});
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(Overrides::Merged(base, put), Overrides::Intern({{7, "a"}, {8, "c"}, {9, "d"}}));
-        EXPECT_EQ(Overrides::Merged(put, base), Overrides::Intern({{7, "a"}, {8, "b"}, {9, "d"}}));
+        EXPECT_EQ(Overrides::Merged(base, put), Overrides::Intern({{7, V("a")}, {8, V("c")}, {9, V("d")}}));
+        EXPECT_EQ(Overrides::Merged(put, base), Overrides::Intern({{7, V("a")}, {8, V("b")}, {9, V("d")}}));
     }
     EXPECT_EQ(Overrides::Merged({}, put), put);
     EXPECT_EQ(Overrides::Merged(base, {}), base);
@@ -668,11 +677,11 @@ TEST(RunListTest, ManyOverrideSetsKeepTheirHandles)
     const std::string longHead(60, 'x');
     std::vector<OverrideMap> maps;
     for (int i = 0; i < 3000; ++i) {
-        maps.push_back({{1, "i:1"}, {2, (i % 2 ? longHead : std::string()) + "s:" + std::to_string(i)}});
+        maps.push_back({{1, styles::AttrValue::Int16(1)}, {2, V((i % 2 ? longHead : std::string()) + std::to_string(i))}});
     }
     std::vector<Overrides> handles;
     for (const OverrideMap& map : maps) handles.push_back(Overrides::Intern(map));
-    const Overrides base = Overrides::Intern({{1, "i:0"}, {3, "r:12"}});
+    const Overrides base = Overrides::Intern({{1, styles::AttrValue::Int16(0)}, {3, styles::AttrValue::Real(12)}});
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < maps.size(); ++i) {
             const Overrides again = Overrides::Intern(maps[i]);
@@ -682,7 +691,7 @@ TEST(RunListTest, ManyOverrideSetsKeepTheirHandles)
                 ASSERT_FALSE(again == handles[i - 1]) << i;
             }
             OverrideMap both = maps[i];
-            both[3] = "r:12";
+            both[3] = styles::AttrValue::Real(12);
             ASSERT_EQ(Overrides::Merged(base, again), Overrides::Intern(both)) << i;
             ASSERT_EQ(Overrides::Merged(base, again).Map(), both) << i;
         }
@@ -720,9 +729,9 @@ TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
         } else if (step % 2 == 0) {
             RunsModify(runs, at, count, [&](RunAttrs& a) {
                 a.style = UID(styleOf(a.style.Get()));
-                std::string& v = a.overrides[3];
-                v = valueOf(v);
+                const std::string v = valueOf(Text(a.overrides[3]));
                 if (v == "0") a.overrides.erase(3);
+                else a.overrides[3] = V(v);
             });
             for (int32 i = at; i < std::min(at + count, n); ++i) {
                 Entry& e = model[static_cast<std::size_t>(i)];
@@ -732,7 +741,7 @@ TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
             }
         } else {
             const std::string put = std::to_string(k % 3);
-            const Overrides set = Overrides::Intern({{5, put}});
+            const Overrides set = Overrides::Intern({{5, V(put)}});
             RunsTransform(runs, at, count, [&](const host::doc::Run& r) { return host::doc::Run{0, r.style, Overrides::Merged(r.overrides, set)}; });
             for (int32 i = at; i < std::min(at + count, n); ++i) model[static_cast<std::size_t>(i)].put = put;
         }
@@ -744,7 +753,7 @@ TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
         const host::doc::Run* previous = nullptr;
         auto valueAt = [](const host::doc::Run& r, uint32 cls) {
             const auto found = r.overrides.find(cls);
-            return found == r.overrides.end() ? std::string() : found->second;
+            return found == r.overrides.end() ? std::string() : Text(found->second);
         };
         for (const host::doc::Run& r : runs) {
             ASSERT_GT(r.length, 0);

@@ -74,7 +74,7 @@ uint64_t persistent_detail::TakeLeafVersions(uint64_t n)
     return first + n <= kLeafVersions ? first : 0;
 }
 
-// The interned sets, numbered by their handles, found by a flat key (class, value length, value bytes per
+// The interned sets, numbered by their handles, found by a flat key (class, value type, value bytes per
 // entry), so that looking one up compares one block of bytes instead of walking two maps; the key of a query is
 // written into one buffer that is reused. Both look-up tables are open-addressed arrays holding the hash beside
 // the entry: a probe reads one slot, and a set's key is read only when the hashes agree (a chained table reads a
@@ -148,9 +148,8 @@ struct OverrideSets {
     {
         key.clear();
         for (const auto& [cls, value] : map) {
-            const uint32 head[2] = {cls, static_cast<uint32>(value.size())};
-            key.append(reinterpret_cast<const char*>(head), sizeof head);
-            key.append(value);
+            key.append(reinterpret_cast<const char*>(&cls), sizeof cls);
+            value.AppendKey(key);
         }
     }
     static std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }

@@ -841,7 +841,7 @@ protected:
         Record& s = doc->Edit(storyUID);
         RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
         if (runs.empty()) runs.push_back(Run{total, {}, {}});
-        RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = "i:1"; });
+        RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = styles::AttrValue::Int16(1); });
         std::lock_guard lock(gReferences.mutex);
         gReferences.Added(*doc, storyUID, story, entry.Get(), start, end);
         fItems = UIDList(UIDRef(doc, entry));

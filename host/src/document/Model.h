@@ -19,6 +19,7 @@
 #include "host/base/PoolMemory.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
+#include "styles/AttrValue.h"
 #include "ChildList.h"
 #include "Persistent.h"
 #include "StoryText.h"
@@ -40,14 +41,14 @@ struct Path {
 };
 using PathList = std::vector<Path, pool::Allocator<Path>>;
 
-// Local overrides of a run (attribute class → encoded value). Every set is stored once (interned): runs hold
+// Local overrides of a run (attribute class → value). Every set is stored once (interned): runs hold
 // a handle (a 32-bit number of the set in the table of sets, 0 for none), equal sets have the same handle, and
 // comparing two sets compares the handles. The handle of a dropped set is given to a set made later.
 // A set stays while a run of any live run list holds it (a document's, a kept state's, a buffer's, a waiting
 // command's) or a `KeptOverrides` does. The others are dropped by `Collect`, which the command processor runs
 // only when no command is being processed: a plain handle outside the run lists (a local, a run held on its
 // own) is good until then, and one kept past it must be a KeptOverrides.
-using OverrideMap = std::map<uint32, std::string>;
+using OverrideMap = styles::AttrValues;
 struct OverrideSets;
 class Overrides {
 public:
@@ -466,10 +467,10 @@ struct RecordPart {
     std::vector<uint8> data;
 
     // Styles (paragraph, character, table, cell, object; told apart by class) and style groups: a style's
-    // based-on style (none for a root style) and its own attribute values (attribute class → encoded value);
-    // an object style's attribute categories. A group's children are styles and groups, in order.
+    // based-on style (none for a root style) and its own attribute values (attribute class → value); an object
+    // style's attribute categories. A group's children are styles and groups, in order.
     UID basedOn;
-    std::map<uint32, std::string> attributes;
+    styles::AttrValues attributes;
     std::vector<int32> categories;
     // Document: per kind of style the root group and the root style (indexed by style kind); the swatch
     // list (swatches and colour groups, in order).

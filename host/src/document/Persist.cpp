@@ -84,7 +84,7 @@ json RunsJson(const RunList& runs)
     json a = json::array();
     for (const Run& r : runs) {
         json overrides = json::object();
-        for (const auto& [cls, value] : r.overrides) overrides[HexID(cls)] = value;
+        for (const auto& [cls, value] : r.overrides) overrides[HexID(cls)] = styles::EncodeValue(value);
         json run = json::object();
         run["length"] = r.length;
         run["style"] = r.style.Get();
@@ -177,7 +177,7 @@ json Document::ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame
     if (r->Extra().basedOn.IsValid()) o["basedOn"] = r->Extra().basedOn.Get();
     if (!r->Extra().attributes.empty()) {
         json attributes = json::object();
-        for (const auto& [cls, value] : r->Extra().attributes) attributes[HexID(cls)] = value;
+        for (const auto& [cls, value] : r->Extra().attributes) attributes[HexID(cls)] = styles::EncodeValue(value);
         o["attributes"] = std::move(attributes);
     }
     if (!r->Extra().categories.empty()) o["categories"] = r->Extra().categories;
@@ -403,7 +403,7 @@ void Document::WriteFile(std::ostream& stream)
                     for (const auto& [key, value] : run.overrides) {
                         if (!firstOverride) out << ',';
                         firstOverride = false;
-                        out << '"' << HexID(key) << "\":" << Dumped(json(value), where + ": a run of strand " + HexID(cls));
+                        out << '"' << HexID(key) << "\":" << Dumped(json(styles::EncodeValue(value)), where + ": a run of strand " + HexID(cls));
                     }
                     out << '}';
                 }

@@ -194,6 +194,14 @@ public:
         if (!v.is_string()) Fail(field, "is not a string");
         return v.get<std::string>();
     }
+    // An attribute value in its text form ("i:12", "r:10.5", "s:text", "u:42").
+    styles::AttrValue ValueOf(const json& v, const std::string& field) const
+    {
+        const std::string text = TextOf(v, field);
+        auto value = styles::DecodeValue(text);
+        if (!value) Fail(field, "is " + json(text).dump() + ", which is no value");
+        return std::move(*value);
+    }
     const json& ArrayOf(const json& v, const std::string& field) const
     {
         if (!v.is_array()) Fail(field, "is not a list");
@@ -344,7 +352,7 @@ Run ReadRun(const json& v, const std::string& where)
     const Fields f(v, where);
     OverrideMap overrides;
     if (const json* o = f.Object("overrides")) {
-        for (const auto& [k, value] : o->items()) overrides[ReadHexKey(k)] = f.TextOf(value, "\"overrides\"." + k);
+        for (const auto& [k, value] : o->items()) overrides[ReadHexKey(k)] = f.ValueOf(value, "\"overrides\"." + k);
     }
     return Run{f.Int("length", 0), f.Uid("style"), Overrides::Intern(overrides)};
 }
@@ -643,7 +651,7 @@ private:
         if (const json* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
         if (const json* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->items()) x.attributes[ReadHexKey(key)] = f.TextOf(value, "\"attributes\"." + key);
+            for (const auto& [key, value] : attributes->items()) x.attributes[ReadHexKey(key)] = f.ValueOf(value, "\"attributes\"." + key);
         }
         if (const json* categories = f.Array("categories")) {
             for (std::size_t i = 0; i < categories->size(); ++i) {

@@ -137,11 +137,11 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID storyUID)
     return out;
 }
 
-RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values)
+RubyEffect RubyEffectOf(const OverrideMap& values)
 {
     if (std::none_of(values.begin(), values.end(), [](const auto& v) { return IsRubyClass(v.first); })) return RubyEffect::kNone;
     auto flag = values.find(kTextAttrRubyFlagBoss.Get());
-    const bool off = flag != values.end() && styles::DecodeInt16(flag->second).value_or(1) == 0;
+    const bool off = flag != values.end() && flag->second.AsInt16().value_or(1) == 0;
     return off ? RubyEffect::kOff : RubyEffect::kGroup;
 }
 

@@ -21,7 +21,7 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID story);
 // What local values set on the character strand do to the ruby strand: nothing (no ruby class among them),
 // start a ruby of their own (a group), or end ruby (the ruby flag 0).
 enum class RubyEffect : uint8 { kNone, kGroup, kOff };
-RubyEffect RubyEffectOf(const std::map<uint32, std::string>& values);
+RubyEffect RubyEffectOf(const OverrideMap& values);
 
 // What setting local values (of `effect`) over [at, at + count) of a story's character strand does to its ruby
 // strand: an edit of the ruby strand made beside the character strand's (Document::EditRuns), made from the

@@ -106,18 +106,8 @@ std::optional<int16> DecodeInt16(const std::string& encoded);
 std::optional<double> DecodeReal(const std::string& encoded);
 std::optional<WideString> DecodeString(const std::string& encoded);
 std::optional<UID> DecodeUID(const std::string& encoded);
-// True when the text is a value of the type.
-bool IsValueOfType(const std::string& encoded, AttrType type);
-// True when the text is a value of some type.
-bool IsWellFormedValue(const std::string& encoded);
-// The encoded value of an attribute object (its class's value interface read); nullopt for an object that
-// is no attribute.
-std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute);
-// The encoded value of entry n of an attribute list; nullopt when it holds no value of its class.
-std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n);
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);
 std::string DescribeValue(const std::string& encoded);
-std::optional<std::string> ParseValue(ClassID attrClass, const std::string& text);
 
 // The value an attribute object holds (its class's value interface read); nullopt for an object that is no
 // attribute.
@@ -140,6 +130,8 @@ void ReadEntryValue(const ListEntryValue& entry, AttrValue& out);
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const AttrValue& value, PMIID iid);
 // The value for people: 12, 10.5, "text", UID 42.
 std::string DescribeValue(const AttrValue& value);
+// A value typed by a person (a number, or text for string attributes; UIDs as numbers), for the class.
+std::optional<AttrValue> ParseValue(ClassID attrClass, const std::string& text);
 
 // Names of the host's attributes for people and scenarios ("point-size", "ruby-string", ...); any other
 // attribute class is written as a number ("0x2E4D4C"). nullopt for a name that is neither.

@@ -353,42 +353,6 @@ std::optional<UID> DecodeUID(const std::string& encoded)
     return value ? std::optional<UID>(UID(*value)) : std::nullopt;
 }
 
-bool IsValueOfType(const std::string& encoded, AttrType type)
-{
-    switch (type) {
-    case AttrType::kInt16: return DecodeInt16(encoded).has_value();
-    case AttrType::kReal: return DecodeReal(encoded).has_value();
-    case AttrType::kString: return Body(encoded, 's').has_value();  // any body decodes
-    case AttrType::kUID: return DecodeUID(encoded).has_value();
-    case AttrType::kNone: break;
-    }
-    return false;
-}
-
-bool IsWellFormedValue(const std::string& encoded)
-{
-    for (AttrType t : {AttrType::kInt16, AttrType::kReal, AttrType::kString, AttrType::kUID}) {
-        if (IsValueOfType(encoded, t)) return true;
-    }
-    return false;
-}
-
-namespace {
-// The encoded value read through `value`, the value interface of an attribute of the type.
-std::optional<std::string> EncodeValue(AttrType type, const IPMUnknown* value)
-{
-    if (!value) return std::nullopt;
-    switch (type) {
-    case AttrType::kInt16: return EncodeInt16(static_cast<const IAttrBoolValue*>(value)->Get());
-    case AttrType::kReal: return EncodeReal(static_cast<const IAttrRealValue*>(value)->Get().Value());
-    case AttrType::kString: return EncodeString(static_cast<const IAttrStringValue*>(value)->Get());
-    case AttrType::kUID: return EncodeUID(static_cast<const IAttrUIDValue*>(value)->Get());
-    case AttrType::kNone: break;
-    }
-    return std::nullopt;
-}
-}  // namespace
-
 void ReadEntryValue(const ListEntryValue& entry, AttrValue& out)
 {
     switch (entry.type) {
@@ -451,22 +415,6 @@ std::string DescribeValue(const AttrValue& value)
     return "\"" + value.AsString()->GetUTF8String() + "\"";
 }
 
-std::optional<std::string> EncodeAttributeObject(const IPMUnknown* attribute)
-{
-    InterfacePtr<ITextAttribute> attr(attribute, UseDefaultIID());
-    if (!attr) return std::nullopt;
-    const AttrKind kind = AttributeKind(attr->GetAttributeClass());
-    if (kind.type == AttrType::kNone) return std::nullopt;
-    return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(attribute, kind.valueInterface).get());
-}
-
-std::optional<std::string> EncodeListEntry(const AttributeBossList& list, int32 n)
-{
-    const AttrKind kind = AttributeKind(list.GetClassIDN(n));
-    if (kind.type == AttrType::kNone) return std::nullopt;
-    return EncodeValue(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
-}
-
 bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out)
 {
     const ClassID cls = list.GetClassIDN(n);
@@ -480,49 +428,28 @@ bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& ou
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
 {
-    const AttrKind kind = AttributeKind(attrClass);
-    const AttrType type = kind.type;
-    if (!IsValueOfType(encoded, type)) return nullptr;
-    InterfacePtr<IPMUnknown> object(CreateObject(attrClass, IID_ITEXTATTRIBUTE));
-    if (!object) return nullptr;
-    switch (type) {
-    case AttrType::kInt16: InterfacePtr<IAttrBoolValue>(object.get(), UseDefaultIID())->Set(*DecodeInt16(encoded)); break;
-    case AttrType::kReal: InterfacePtr<IAttrRealValue>(object.get(), UseDefaultIID())->Set(*DecodeReal(encoded)); break;
-    case AttrType::kString:
-        InterfacePtr<IAttrStringValue>(object.get(), kind.valueInterface)->Set(*DecodeString(encoded));
-        break;
-    case AttrType::kUID: InterfacePtr<IAttrUIDValue>(object.get(), UseDefaultIID())->Set(*DecodeUID(encoded)); break;
-    case AttrType::kNone: return nullptr;
-    }
-    return object->QueryInterface(iid);
+    const auto value = DecodeValue(encoded);
+    return value ? MakeAttributeObject(attrClass, *value, iid) : nullptr;
 }
 
 std::string DescribeValue(const std::string& encoded)
 {
-    if (auto v = DecodeInt16(encoded)) return std::to_string(*v);
-    if (auto v = DecodeReal(encoded)) return encoded.substr(2);
-    if (auto v = DecodeUID(encoded)) return "UID " + std::to_string(v->Get());
-    if (DecodeString(encoded)) {
-        std::string quoted = "\"";
-        quoted.append(encoded, 2, std::string::npos);
-        quoted.push_back('"');
-        return quoted;
-    }
-    return encoded;
+    const auto value = DecodeValue(encoded);
+    return value ? DescribeValue(*value) : encoded;
 }
 
-std::optional<std::string> ParseValue(ClassID attrClass, const std::string& text)
+std::optional<AttrValue> ParseValue(ClassID attrClass, const std::string& text)
 {
     switch (AttributeType(attrClass)) {
     case AttrType::kInt16:
-        if (auto v = ParseNumber<int16>(text)) return EncodeInt16(*v);
+        if (auto v = ParseNumber<int16>(text)) return AttrValue::Int16(*v);
         break;
     case AttrType::kReal:
-        if (auto v = ParseNumber<double>(text); v && std::isfinite(*v)) return EncodeReal(*v);
+        if (auto v = ParseNumber<double>(text); v && std::isfinite(*v)) return AttrValue::Real(*v);
         break;
-    case AttrType::kString: return EncodeString(WideString(std::string_view(text)));
+    case AttrType::kString: return AttrValue::String(WideString(std::string_view(text)));
     case AttrType::kUID:
-        if (auto v = ParseNumber<uint32>(text)) return EncodeUID(UID(*v));
+        if (auto v = ParseNumber<uint32>(text)) return AttrValue::Uid(UID(*v));
         break;
     case AttrType::kNone: break;
     }

@@ -12,6 +12,7 @@
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "document/RubyStrand.h"
+#include "styles/AttrValue.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/ITextAttributes.h"
 
@@ -61,10 +62,10 @@ Status CreateStyle(Document& doc, StyleKind kind, const std::string& name, UID b
 Status CreateGroup(Document& doc, StyleKind kind, const std::string& name, UID parent, UID* made);
 Status SetBasedOn(Document& doc, UID style, UID basedOn);
 // The attribute lists of styles, and the document's own list (its workspace's, which no text inherits from).
-Status SetStyleAttribute(Document& doc, UID style, ClassID attrClass, const std::string& encoded);
+Status SetStyleAttribute(Document& doc, UID style, ClassID attrClass, const AttrValue& value);
 Status RemoveStyleAttribute(Document& doc, UID style, ClassID attrClass);
 // A value's class and type; and for UID values that the UID names an object of the document.
-Status CheckValue(const Document& doc, ClassID attrClass, const std::string& encoded);
+Status CheckValue(const Document& doc, ClassID attrClass, const AttrValue& value);
 
 // Values along the chains: nullopt where nothing sets the class.
 std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attrClass);
@@ -82,8 +83,7 @@ UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 inde
 
 // Local overrides over [at, at + count) of a strand (the paragraph strand takes whole paragraphs). Clearing
 // takes the listed classes out of the runs' overrides (all of them when `classes` is empty).
-Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand,
-                      const std::map<uint32, std::string>& values);
+Status ApplyOverrides(Document& doc, UID story, int32 at, int32 count, ClassID strand, const AttrValues& values);
 // What a command learnt of its values when it was made: they passed CheckValue and name no object (so that
 // they are good in any document), and what they do to the ruby strand.
 // The classes they set are kept by whoever made the command; up to kInPlace of them are held here as well, so

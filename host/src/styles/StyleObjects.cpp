@@ -57,13 +57,12 @@ public:
     {
         if (!Rec() || !attribute) return kInvalidParameterError;
         const ClassID cls = attribute->GetAttributeClass();
-        const auto value = EncodeAttributeObject(attribute);
+        const auto value = ValueOfAttributeObject(attribute);
         if (!value) return kInvalidParameterError;
         Document* doc = Doc();
         const UID style = Self();
-        const std::string encoded = *value;
-        return doc::ProcessHostCommand(kEditStyleCmdBoss, "Edit Style", [=](ICommand&) {
-            return SetStyleAttribute(*doc, style, cls, encoded).code;
+        return doc::ProcessHostCommand(kEditStyleCmdBoss, "Edit Style", [=, value = *value](ICommand&) {
+            return SetStyleAttribute(*doc, style, cls, value).code;
         });
     }
     ErrorCode RemoveAttribute(ClassID attrClass) override
@@ -705,7 +704,7 @@ private:
         doc::OverrideMap values;
         bool checked = true;
         for (int32 n = 0; n < list.CountBosses(); ++n) {
-            auto value = EncodeListEntry(list, n);
+            auto value = ValueOfListEntry(list, n);
             if (!value) return nullptr;
             const ClassID cls = list.GetClassIDN(n);
             checked = checked && AttributeType(cls) != AttrType::kUID && CheckValue(doc, cls, *value).ok();

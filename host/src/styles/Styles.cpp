@@ -36,22 +36,33 @@ const RunList* Strand(const Record& story, ClassID strand)
     return it == story.strands.end() ? nullptr : &it->second;
 }
 
+// The value a style's chain gives (null where no style of it sets the class).
+const AttrValue* ChainValue(const Document& doc, UID style, ClassID attr)
+{
+    int steps = 0;
+    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
+        auto it = r->Extra().attributes.find(attr.Get());
+        if (it != r->Extra().attributes.end()) return &it->second;
+    }
+    return nullptr;
+}
+
 // The value a run pair gives: character overrides, character style chain, paragraph overrides, paragraph
 // style chain (the root paragraph style at its end).
-std::optional<std::string> Resolve(const Document& doc, const Run* para, const Run* chars, ClassID attr)
+const AttrValue* Resolve(const Document& doc, const Run* para, const Run* chars, ClassID attr)
 {
     if (chars) {
         auto o = chars->overrides.find(attr.Get());
-        if (o != chars->overrides.end()) return o->second;
+        if (o != chars->overrides.end()) return &o->second;
         const UID style = chars->style.IsValid() ? chars->style : RootStyle(doc, kCharacterStyle);
-        if (auto v = StyleValue(doc, style, attr)) return v;
+        if (const AttrValue* v = ChainValue(doc, style, attr)) return v;
     }
     if (para) {
         auto o = para->overrides.find(attr.Get());
-        if (o != para->overrides.end()) return o->second;
+        if (o != para->overrides.end()) return &o->second;
     }
     const UID style = para && para->style.IsValid() ? para->style : RootStyle(doc, kParagraphStyle);
-    return StyleValue(doc, style, attr);
+    return ChainValue(doc, style, attr);
 }
 
 bool ValidName(const std::string& name)
@@ -65,9 +76,9 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 std::string ClassText(ClassID cls);
 
 // Ranges a host attribute's value must lie in, from the document's one table of limits.
-Status CheckHostRange(ClassID attr, const std::string& encoded)
+Status CheckHostRange(ClassID attr, const AttrValue& value)
 {
-    auto real = DecodeReal(encoded);
+    auto real = value.AsReal();
     if (!real) return {};
     struct Limit {
         ClassID cls;
@@ -176,14 +187,14 @@ void InitWorkspace(Document& doc)
     }
     // The host's text defaults.
     auto& defaults = doc.Edit(roots[Index(kParagraphStyle)]).EditExtra().attributes;
-    defaults[kTextAttrPointSizeBoss.Get()] = EncodeReal(doc::kDefaultPointSize);
-    defaults[kTextAttrXScaleBoss.Get()] = EncodeReal(1.0);
-    defaults[kTextAttrYScaleBoss.Get()] = EncodeReal(1.0);
-    defaults[kTextAttrSkewBoss.Get()] = EncodeReal(0.0);
-    defaults[kTextAttrVerticalBoss.Get()] = EncodeInt16(0);
-    defaults[kTextAttrRubyFlagBoss.Get()] = EncodeInt16(0);
-    defaults[kTextAttrRubyStringBoss.Get()] = EncodeString(WideString());
-    defaults[kTextAttrFontStyleBoss.Get()] = EncodeString(WideString("Regular"));
+    defaults[kTextAttrPointSizeBoss.Get()] = AttrValue::Real(doc::kDefaultPointSize);
+    defaults[kTextAttrXScaleBoss.Get()] = AttrValue::Real(1.0);
+    defaults[kTextAttrYScaleBoss.Get()] = AttrValue::Real(1.0);
+    defaults[kTextAttrSkewBoss.Get()] = AttrValue::Real(0.0);
+    defaults[kTextAttrVerticalBoss.Get()] = AttrValue::Int16(0);
+    defaults[kTextAttrRubyFlagBoss.Get()] = AttrValue::Int16(0);
+    defaults[kTextAttrRubyStringBoss.Get()] = AttrValue::String(WideString());
+    defaults[kTextAttrFontStyleBoss.Get()] = AttrValue::String(WideString("Regular"));
     Record& d = doc.Edit(root);
     d.EditExtra().styleGroups = groups;
     d.EditExtra().rootStyles = roots;
@@ -353,18 +364,15 @@ Status SetBasedOn(Document& doc, UID style, UID basedOn)
     return {};
 }
 
-Status CheckValue(const Document& doc, ClassID attr, const std::string& encoded)
+Status CheckValue(const Document& doc, ClassID attr, const AttrValue& value)
 {
     const AttrType type = AttributeType(attr);
     if (type == AttrType::kNone) return Status::Error("class " + ClassText(attr) + " is no text attribute");
-    if (!IsValueOfType(encoded, type)) return Status::Error("\"" + encoded + "\" is no value of attribute " + ClassText(attr));
-    if (type == AttrType::kUID) {
-        const UID uid = *DecodeUID(encoded);
-        if (uid.IsValid() && !doc.Get(uid)) {
-            return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid.Get()) + ", which does not exist");
-        }
+    if (value.Type() != type) return Status::Error("\"" + EncodeValue(value) + "\" is no value of attribute " + ClassText(attr));
+    if (const auto uid = value.AsUID(); uid && uid->IsValid() && !doc.Get(*uid)) {
+        return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid->Get()) + ", which does not exist");
     }
-    return CheckHostRange(attr, encoded);
+    return CheckHostRange(attr, value);
 }
 
 namespace {
@@ -372,14 +380,14 @@ namespace {
 bool HoldsAttributeList(const Record* r) { return r && (r->kind == Kind::Style || r->kind == Kind::Document); }
 }  // namespace
 
-Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const std::string& encoded)
+Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const AttrValue& value)
 {
     const Record* r = doc.Get(style);
     if (!HoldsAttributeList(r)) return Status::Error("object " + std::to_string(style.Get()) + " is no style");
-    Status check = CheckValue(doc, attr, encoded);
+    Status check = CheckValue(doc, attr, value);
     if (!check.ok()) return check;
     auto it = r->Extra().attributes.find(attr.Get());
-    if (it == r->Extra().attributes.end() || it->second != encoded) doc.Edit(style).EditExtra().attributes[attr.Get()] = encoded;
+    if (it == r->Extra().attributes.end() || it->second != value) doc.Edit(style).EditExtra().attributes[attr.Get()] = value;
     return {};
 }
 
@@ -395,12 +403,8 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 
 std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attr)
 {
-    int steps = 0;
-    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
-        auto it = r->Extra().attributes.find(attr.Get());
-        if (it != r->Extra().attributes.end()) return it->second;
-    }
-    return std::nullopt;
+    const AttrValue* value = ChainValue(doc, style, attr);
+    return value ? std::optional<std::string>(EncodeValue(*value)) : std::nullopt;
 }
 
 std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
@@ -419,7 +423,8 @@ std::optional<std::string> TextValue(const Document& doc, const Record& story, i
     const Run* paraRun = para ? RunAt(*para, index, &paraStart) : nullptr;
     const Run* charRun = chars ? RunAt(*chars, index, &charStart) : nullptr;
     *from = std::max({0, paraRun ? paraStart : 0, charRun ? charStart : 0});
-    return Resolve(doc, paraRun, charRun, attr);
+    const AttrValue* value = Resolve(doc, paraRun, charRun, attr);
+    return value ? std::optional<std::string>(EncodeValue(*value)) : std::nullopt;
 }
 
 std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index)
@@ -442,8 +447,8 @@ std::map<uint32, std::string> TextValues(const Document& doc, const Record& stor
     *until = std::min({length, para ? paraStart + para->length : length, chars ? charStart + chars->length : length});
     *until = std::max(*until, index + 1);
     // From the most specific source to the least; a class keeps the first value found, as in Resolve.
-    auto take = [&](const std::map<uint32, std::string>& from) {
-        for (const auto& [cls, value] : from) values.emplace(cls, value);
+    auto take = [&](const AttrValues& from) {
+        for (const auto& [cls, value] : from) values.emplace(cls, EncodeValue(value));
     };
     auto takeChain = [&](UID style) {
         int steps = 0;
@@ -527,8 +532,7 @@ Status CheckTextRange(const Document& doc, UID storyUID, int32 at, int32 count, 
 }
 }  // namespace
 
-Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand,
-                      const std::map<uint32, std::string>& values)
+Status ApplyOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassID strand, const AttrValues& values)
 {
     return ApplyOverrides(doc, storyUID, at, count, strand, doc::Overrides::Intern(values));
 }
@@ -674,7 +678,7 @@ Status CreateTint(Document& doc, UID base, double percent, UID* made)
     if (const std::string refusal = host::doc::kTintRange.Refusal(percent); !refusal.empty()) {
         return Status::Error("\"tint\" " + refusal);
     }
-    const std::string name = b->name + " " + EncodeReal(percent).substr(2) + "%";
+    const std::string name = b->name + " " + DescribeValue(AttrValue::Real(percent)) + "%";
     if (FindSwatch(doc, name).IsValid()) return Status::Error("there is already a swatch named " + Quoted(name));
     const UID uid = doc.NewRecord(Kind::Swatch, kSwatchBoss);
     Record& r = doc.Edit(uid);
@@ -753,12 +757,12 @@ Status ApplyObjectStyle(Document& doc, const UIDList& items, UID style, const st
                            : category == kObjectStyleStroke ? kGraphicAttrStrokeSwatchBoss
                            : category == kObjectStyleStrokeWeight ? kGraphicAttrStrokeWeightBoss
                                                                    : kInvalidClass;
-            auto value = attr.IsValid() ? StyleValue(doc, style, attr) : std::nullopt;
+            const AttrValue* value = attr.IsValid() ? ChainValue(doc, style, attr) : nullptr;
             if (!value) continue;
             Record& r = doc.Edit(item);
-            if (category == kObjectStyleFill) r.fill = SwatchHex(doc, *DecodeUID(*value));
-            if (category == kObjectStyleStroke) r.stroke = SwatchHex(doc, *DecodeUID(*value));
-            if (category == kObjectStyleStrokeWeight) r.strokeWeight = *DecodeReal(*value);
+            if (category == kObjectStyleFill) r.fill = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
+            if (category == kObjectStyleStroke) r.stroke = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
+            if (category == kObjectStyleStrokeWeight) r.strokeWeight = value->AsReal().value_or(0.0);
         }
     }
     return {};
@@ -770,7 +774,7 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
 {
     const std::string where = "object " + std::to_string(uid.Get());
     auto fail = [&](const std::string& what) { throw HostDocError(where + ": " + what); };
-    auto checkValues = [&](const std::map<uint32, std::string>& values) {
+    auto checkValues = [&](const AttrValues& values) {
         for (const auto& [cls, value] : values) {
             const Status s = CheckValue(doc, ClassID(cls), value);
             if (!s.ok()) fail(s.message);
@@ -892,8 +896,8 @@ doc::TextMetrics MetricsCursor::At(int32 index)
         const Run* p = para && fPara.run < para->size() ? &(*para)[fPara.run] : nullptr;
         const Run* c = chars && fChar.run < chars->size() ? &(*chars)[fChar.run] : nullptr;
         fMetrics = doc::TextMetrics{};
-        if (auto v = Resolve(fDoc, p, c, kTextAttrPointSizeBoss)) fMetrics.pointSize = DecodeReal(*v).value_or(fMetrics.pointSize);
-        if (auto v = Resolve(fDoc, p, c, kTextAttrXScaleBoss)) fMetrics.horizontalScale = DecodeReal(*v).value_or(1.0);
+        if (const AttrValue* v = Resolve(fDoc, p, c, kTextAttrPointSizeBoss)) fMetrics.pointSize = v->AsReal().value_or(fMetrics.pointSize);
+        if (const AttrValue* v = Resolve(fDoc, p, c, kTextAttrXScaleBoss)) fMetrics.horizontalScale = v->AsReal().value_or(1.0);
         fValid = true;
     }
     return fMetrics;
