@@ -18,7 +18,7 @@ std::vector<RubyRunInfo> RubyRuns(Driver&, UID story)
         RubyRunInfo info{run.start, run.end, run.hasRuby, {}};
         if (run.hasRuby) {
             const auto value = host::styles::TextValue(*doc, *r, run.start, kTextAttrRubyStringBoss);
-            const auto text = value ? host::styles::DecodeString(*value) : std::nullopt;
+            const auto text = value ? value->AsString() : nullptr;
             if (text) info.rubyText = text->GetUTF8String();
         }
         out.push_back(std::move(info));

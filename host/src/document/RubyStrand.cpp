@@ -27,13 +27,14 @@ bool IsRubyClass(uint32 cls) { return cls == kTextAttrRubyFlagBoss.Get() || cls 
 bool RubyOn(const Document& doc, const Record& story, int32 index)
 {
     const auto value = styles::TextValue(doc, story, index, kTextAttrRubyFlagBoss);
-    const auto flag = value ? styles::DecodeInt16(*value) : std::nullopt;
+    const auto flag = value ? value->AsInt16() : std::nullopt;
     return flag && *flag != 0;
 }
 
-std::string RubyText(const Document& doc, const Record& story, int32 index)
+std::optional<styles::AttrValue> RubyText(const Document& doc, const Record& story, int32 index)
 {
-    return styles::TextValue(doc, story, index, kTextAttrRubyStringBoss).value_or("");
+    const styles::AttrValue* value = styles::TextValue(doc, story, index, kTextAttrRubyStringBoss);
+    return value ? std::optional<styles::AttrValue>(*value) : std::nullopt;
 }
 
 uint32 NextGroup(const RunList& runs) { return runs.Measure().topStyle + 1; }
@@ -264,14 +265,14 @@ protected:
         std::vector<Run> runs;
         uint32 group = 0;
         bool lastOn = false;
-        std::string lastText;
+        std::optional<styles::AttrValue> lastText;
         const auto total = static_cast<int32>(story->text.size());
         std::vector<int32> cuts = Boundaries(*story);
         if (cuts.back() < total) cuts.push_back(total);
         for (std::size_t k = 0; k + 1 < cuts.size() && cuts[k] < total; ++k) {
             const int32 start = cuts[k];
             const bool on = RubyOn(*doc, *story, start);
-            std::string text = on ? RubyText(*doc, *story, start) : std::string();
+            std::optional<styles::AttrValue> text = on ? RubyText(*doc, *story, start) : std::nullopt;
             if (runs.empty() || on != lastOn || text != lastText) {
                 runs.push_back(Run{0, on ? UID(++group) : kInvalidUID, {}});
             }

@@ -107,10 +107,10 @@ private:
     void Use(const Document& doc, const Record& story, int32 index)
     {
         const auto familyValue = host::styles::TextValue(doc, story, index, kTextAttrFontFamilyBoss);
-        const auto family = familyValue ? host::styles::DecodeUID(*familyValue) : std::nullopt;
+        const auto family = familyValue ? familyValue->AsUID() : std::nullopt;
         if (!family || !family->IsValid()) return;
         const auto styleValue = host::styles::TextValue(doc, story, index, kTextAttrFontStyleBoss);
-        const auto styleText = styleValue ? host::styles::DecodeString(*styleValue) : std::nullopt;
+        const auto styleText = styleValue ? styleValue->AsString() : nullptr;
         const std::string style = styleText && !styleText->IsEmpty() ? styleText->GetUTF8String() : "Regular";
 
         auto it = std::find_if(fFamilies.begin(), fFamilies.end(), [&](const auto& f) { return f.first == *family; });

@@ -181,7 +181,7 @@ private:
     {
         const auto values = styles::TextValues(fDoc, story, index);
         const auto swatch = values.find(kGraphicAttrFillSwatchBoss.Get());
-        const auto uid = swatch == values.end() ? std::nullopt : styles::DecodeUID(swatch->second);
+        const auto uid = swatch == values.end() ? std::nullopt : swatch->second.AsUID();
         if (!uid || !fDoc.Get(*uid)) return Colour{};
         if (styles::SwatchHex(fDoc, *uid) == "none") return std::nullopt;
         Colour c;

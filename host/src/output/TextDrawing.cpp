@@ -60,24 +60,24 @@ HOST_IMPLEMENTATION(StringValueData, kStringValueDataImpl);
 // ---- Draw styles ----
 
 // The family and style that text with these attribute values names (an empty family when it names none).
-std::pair<std::string, std::string> NamedFamilyAndStyle(const Document& doc, const std::map<uint32, std::string>& values)
+std::pair<std::string, std::string> NamedFamilyAndStyle(const Document& doc, const styles::AttrValues& values)
 {
     std::string family, style = "Regular";
     if (auto it = values.find(kTextAttrFontFamilyBoss.Get()); it != values.end()) {
-        if (auto uid = styles::DecodeUID(it->second)) {
+        if (auto uid = it->second.AsUID()) {
             if (const Record* r = doc.Get(*uid)) family = r->name;
         }
     }
     if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
-        if (auto name = styles::DecodeString(it->second)) style = name->GetUTF8String();
+        if (auto name = it->second.AsString()) style = name->GetUTF8String();
     }
     return {family, style};
 }
 
-double RealValue(const std::map<uint32, std::string>& values, ClassID cls, double fallback)
+double RealValue(const styles::AttrValues& values, ClassID cls, double fallback)
 {
     auto it = values.find(cls.Get());
-    return it == values.end() ? fallback : styles::DecodeReal(it->second).value_or(fallback);
+    return it == values.end() ? fallback : it->second.AsReal().value_or(fallback);
 }
 
 PMMatrix GlyphMatrixOf(double pointSize, double xScale, double yScale, double skew)
@@ -92,7 +92,7 @@ public:
     using CPMUnknown::CPMUnknown;
 
     // Takes the drawing values from the text's attribute values.
-    void Take(const Document& doc, const std::map<uint32, std::string>& values)
+    void Take(const Document& doc, const styles::AttrValues& values)
     {
         fPointSize = RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize);
         fXScale = RealValue(values, kTextAttrXScaleBoss, 1.0);
@@ -157,7 +157,7 @@ HOST_IMPLEMENTATION(DrawingStyleImpl, kDrawingStyleImpl);
 
 // A draw style for the text of a story with these attribute values: the reports of the attributes that have
 // one are told, in ascending order of attribute class, with the story's text model as the composer.
-IDrawingStyle* MakeDrawingStyle(const Document& doc, UID story, const std::map<uint32, std::string>& values)
+IDrawingStyle* MakeDrawingStyle(const Document& doc, UID story, const styles::AttrValues& values)
 {
     auto* style = CreateObject2<IDrawingStyle>(kDrawingStyleBoss);
     if (!style) return nullptr;
@@ -244,7 +244,7 @@ LineView::LineView(const Document& doc, const ComposedLine& line, DrawStyles& st
 {
     const Record* s = doc.Get(fStory);
     if (!s) return;
-    std::map<uint32, std::string> current;
+    styles::AttrValues current;
     int32 from = 0, until = 0;  // where `current` holds
     for (std::size_t i = 0; i < fLine.glyphs.size(); ++i) {
         const ComposedGlyph& g = fLine.glyphs[i];
@@ -340,7 +340,7 @@ IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
 DrawStyles::DrawStyles(const Document& doc, UID story) : fDoc(doc), fStory(story) {}
 DrawStyles::~DrawStyles() = default;
 
-IDrawingStyle* DrawStyles::Of(const std::map<uint32, std::string>& values)
+IDrawingStyle* DrawStyles::Of(const styles::AttrValues& values)
 {
     auto known = fKnown.find(values);
     if (known == fKnown.end()) known = fKnown.emplace(values, InterfacePtr<IPMUnknown>(MakeDrawingStyle(fDoc, fStory, values))).first;

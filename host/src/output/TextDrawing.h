@@ -34,7 +34,7 @@ public:
 private:
     const Document& fDoc;
     const Record& fStory;
-    std::map<std::map<uint32, std::string>, TextFont> fKnown;
+    std::map<styles::AttrValues, TextFont> fKnown;
     const TextFont* fLast = nullptr;
     int32 fFrom = 0, fUntil = 0;  // where fLast holds
 };
@@ -48,12 +48,12 @@ public:
     DrawStyles& operator=(const DrawStyles&) = delete;
     UID Story() const { return fStory; }
     // The draw style of the values (one reference); null when none can be made.
-    IDrawingStyle* Of(const std::map<uint32, std::string>& values);
+    IDrawingStyle* Of(const styles::AttrValues& values);
 
 private:
     const Document& fDoc;
     UID fStory;
-    std::map<std::map<uint32, std::string>, InterfacePtr<IPMUnknown>> fKnown;
+    std::map<styles::AttrValues, InterfacePtr<IPMUnknown>> fKnown;
 };
 
 // Lets the text adornments of every run of a line of the story of `styles` draw: into `behind` those whose

@@ -96,19 +96,6 @@ AttrType AttributeType(ClassID attrClass);
 // The value interface an attribute class answers for its type.
 PMIID ValueInterface(ClassID attrClass);
 
-std::string EncodeInt16(int16 value);
-std::string EncodeReal(double value);
-std::string EncodeString(const WideString& value);
-std::string EncodeUID(UID value);
-
-// Decoding: nullopt when the text is not a value of that type.
-std::optional<int16> DecodeInt16(const std::string& encoded);
-std::optional<double> DecodeReal(const std::string& encoded);
-std::optional<WideString> DecodeString(const std::string& encoded);
-std::optional<UID> DecodeUID(const std::string& encoded);
-IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid);
-std::string DescribeValue(const std::string& encoded);
-
 // The value an attribute object holds (its class's value interface read); nullopt for an object that is no
 // attribute.
 std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute);

@@ -1,5 +1,5 @@
 // Attribute objects: the value implementations, ITextAttribute, the attribute classes of the host, the
-// attribute list, and the encoding of values in documents.
+// attribute list; attribute values and their text form in documents.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -101,12 +101,6 @@ std::optional<T> ParseNumber(std::string_view text)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
-}
-
-std::optional<std::string_view> Body(const std::string& encoded, char tag)
-{
-    if (encoded.size() < 2 || encoded[0] != tag || encoded[1] != ':') return std::nullopt;
-    return std::string_view(encoded).substr(2);
 }
 
 }  // namespace
@@ -286,72 +280,41 @@ void AttrValue::AppendKey(std::string& key) const
 
 std::string EncodeValue(const AttrValue& value)
 {
-    if (auto v = value.AsInt16()) return EncodeInt16(*v);
-    if (auto v = value.AsReal()) return EncodeReal(*v);
-    if (auto v = value.AsUID()) return EncodeUID(*v);
-    return EncodeString(*value.AsString());
+    if (auto v = value.AsInt16()) return "i:" + std::to_string(*v);
+    if (auto v = value.AsReal()) {
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *v);
+        return "r:" + std::string(buffer, ec == std::errc() ? end : buffer);
+    }
+    if (auto v = value.AsUID()) return "u:" + std::to_string(v->Get());
+    std::string out = "s:";
+    host::unicode::AppendUTF8(out, value.AsString()->UTF16());
+    return out;
 }
 
-std::optional<AttrValue> DecodeValue(std::string_view text)
+std::optional<AttrValue> DecodeValue(std::string_view encoded)
 {
-    const std::string encoded(text);
-    if (auto v = DecodeInt16(encoded)) return AttrValue::Int16(*v);
-    if (auto v = DecodeReal(encoded)) return AttrValue::Real(*v);
-    if (auto v = DecodeUID(encoded)) return AttrValue::Uid(*v);
-    if (auto v = DecodeString(encoded)) return AttrValue::String(std::move(*v));
+    if (encoded.size() < 2 || encoded[1] != ':') return std::nullopt;
+    const std::string_view body = encoded.substr(2);
+    switch (encoded[0]) {
+    case 'i':
+        if (auto v = ParseNumber<int16>(body)) return AttrValue::Int16(*v);
+        break;
+    case 'r':
+        if (auto v = ParseNumber<double>(body); v && std::isfinite(*v)) return AttrValue::Real(*v);
+        break;
+    case 's': return AttrValue::String(WideString(body));
+    case 'u':
+        if (auto v = ParseNumber<uint32>(body)) return AttrValue::Uid(UID(*v));
+        break;
+    default: break;
+    }
     return std::nullopt;
 }
 
 AttrType AttributeType(ClassID attrClass) { return AttributeKind(attrClass).type; }
 
 PMIID ValueInterface(ClassID attrClass) { return AttributeKind(attrClass).valueInterface; }
-
-std::string EncodeInt16(int16 value) { return "i:" + std::to_string(value); }
-
-std::string EncodeReal(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return "r:" + std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
-std::string EncodeString(const WideString& value)
-{
-    std::string out = "s:";
-    host::unicode::AppendUTF8(out, value.UTF16());
-    return out;
-}
-
-std::string EncodeUID(UID value) { return "u:" + std::to_string(value.Get()); }
-
-std::optional<int16> DecodeInt16(const std::string& encoded)
-{
-    auto body = Body(encoded, 'i');
-    return body ? ParseNumber<int16>(*body) : std::nullopt;
-}
-
-std::optional<double> DecodeReal(const std::string& encoded)
-{
-    auto body = Body(encoded, 'r');
-    if (!body) return std::nullopt;
-    auto value = ParseNumber<double>(*body);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
-std::optional<WideString> DecodeString(const std::string& encoded)
-{
-    auto body = Body(encoded, 's');
-    return body ? std::optional<WideString>(WideString(*body)) : std::nullopt;
-}
-
-std::optional<UID> DecodeUID(const std::string& encoded)
-{
-    auto body = Body(encoded, 'u');
-    if (!body) return std::nullopt;
-    auto value = ParseNumber<uint32>(*body);
-    return value ? std::optional<UID>(UID(*value)) : std::nullopt;
-}
 
 void ReadEntryValue(const ListEntryValue& entry, AttrValue& out)
 {
@@ -426,34 +389,13 @@ bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& ou
     return true;
 }
 
-IPMUnknown* MakeAttributeObject(ClassID attrClass, const std::string& encoded, PMIID iid)
-{
-    const auto value = DecodeValue(encoded);
-    return value ? MakeAttributeObject(attrClass, *value, iid) : nullptr;
-}
-
-std::string DescribeValue(const std::string& encoded)
-{
-    const auto value = DecodeValue(encoded);
-    return value ? DescribeValue(*value) : encoded;
-}
-
 std::optional<AttrValue> ParseValue(ClassID attrClass, const std::string& text)
 {
-    switch (AttributeType(attrClass)) {
-    case AttrType::kInt16:
-        if (auto v = ParseNumber<int16>(text)) return AttrValue::Int16(*v);
-        break;
-    case AttrType::kReal:
-        if (auto v = ParseNumber<double>(text); v && std::isfinite(*v)) return AttrValue::Real(*v);
-        break;
-    case AttrType::kString: return AttrValue::String(WideString(std::string_view(text)));
-    case AttrType::kUID:
-        if (auto v = ParseNumber<uint32>(text)) return AttrValue::Uid(UID(*v));
-        break;
-    case AttrType::kNone: break;
-    }
-    return std::nullopt;
+    // What a person types is the value's text form without its tag.
+    static constexpr char kTags[] = {'\0', 'i', 'r', 's', 'u'};
+    const AttrType type = AttributeType(attrClass);
+    if (type == AttrType::kNone) return std::nullopt;
+    return DecodeValue(std::string{kTags[static_cast<std::size_t>(type)], ':'} + text);
 }
 
 namespace {

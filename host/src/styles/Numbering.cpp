@@ -116,7 +116,7 @@ std::string NumberingOf(const doc::Document& doc, const doc::Record& story, int3
 {
     int32 begins = index;
     const auto value = TextValue(doc, story, index, kTextAttrListNumberingBoss, from ? from : &begins);
-    const auto text = value ? DecodeString(*value) : std::nullopt;
+    const auto text = value ? value->AsString() : nullptr;
     return text ? text->GetUTF8String() : std::string();
 }
 

@@ -67,17 +67,18 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attrClass);
 // A value's class and type; and for UID values that the UID names an object of the document.
 Status CheckValue(const Document& doc, ClassID attrClass, const AttrValue& value);
 
-// Values along the chains: nullopt where nothing sets the class.
-std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attrClass);
-std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass);
+// Values along the chains: null where nothing sets the class. The value is the one the style or the run holds:
+// read it before the document changes.
+const AttrValue* StyleValue(const Document& doc, UID style, ClassID attrClass);
+const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass);
 // The same, with where the pair of attribute runs at `index` begins in `*from`: every index from there to
 // `index` has the same value.
-std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass, int32* from);
+const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attrClass, int32* from);
 // Every class with a value at an index, with the value that wins there (empty outside the text).
-std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index);
+AttrValues TextValues(const Document& doc, const Record& story, int32 index);
 // The same, with where the pair of attribute runs at `index` ends in `*until` (exclusive): every index from
 // `index` to there has the same values (`index` + 1 outside the text).
-std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index, int32* until);
+AttrValues TextValues(const Document& doc, const Record& story, int32 index, int32* until);
 // The style of a strand at an index (the root style where the run has none); kInvalidUID outside.
 UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index);
 

@@ -401,41 +401,36 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 
 // ---- Values ----
 
-std::optional<std::string> StyleValue(const Document& doc, UID style, ClassID attr)
-{
-    const AttrValue* value = ChainValue(doc, style, attr);
-    return value ? std::optional<std::string>(EncodeValue(*value)) : std::nullopt;
-}
+const AttrValue* StyleValue(const Document& doc, UID style, ClassID attr) { return ChainValue(doc, style, attr); }
 
-std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
+const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
 {
     int32 from = 0;
     return TextValue(doc, story, index, attr, &from);
 }
 
-std::optional<std::string> TextValue(const Document& doc, const Record& story, int32 index, ClassID attr, int32* from)
+const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attr, int32* from)
 {
     *from = index;
-    if (index < 0 || index >= static_cast<int32>(story.text.size())) return std::nullopt;
+    if (index < 0 || index >= static_cast<int32>(story.text.size())) return nullptr;
     const RunList* para = Strand(story, kParaAttrStrandBoss);
     const RunList* chars = Strand(story, kCharAttrStrandBoss);
     int32 paraStart = 0, charStart = 0;
     const Run* paraRun = para ? RunAt(*para, index, &paraStart) : nullptr;
     const Run* charRun = chars ? RunAt(*chars, index, &charStart) : nullptr;
     *from = std::max({0, paraRun ? paraStart : 0, charRun ? charStart : 0});
-    const AttrValue* value = Resolve(doc, paraRun, charRun, attr);
-    return value ? std::optional<std::string>(EncodeValue(*value)) : std::nullopt;
+    return Resolve(doc, paraRun, charRun, attr);
 }
 
-std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index)
+AttrValues TextValues(const Document& doc, const Record& story, int32 index)
 {
     int32 until = 0;
     return TextValues(doc, story, index, &until);
 }
 
-std::map<uint32, std::string> TextValues(const Document& doc, const Record& story, int32 index, int32* until)
+AttrValues TextValues(const Document& doc, const Record& story, int32 index, int32* until)
 {
-    std::map<uint32, std::string> values;
+    AttrValues values;
     const auto length = static_cast<int32>(story.text.size());
     *until = index + 1;
     if (index < 0 || index >= length) return values;
@@ -448,7 +443,7 @@ std::map<uint32, std::string> TextValues(const Document& doc, const Record& stor
     *until = std::max(*until, index + 1);
     // From the most specific source to the least; a class keeps the first value found, as in Resolve.
     auto take = [&](const AttrValues& from) {
-        for (const auto& [cls, value] : from) values.emplace(cls, EncodeValue(value));
+        for (const auto& [cls, value] : from) values.emplace(cls, value);
     };
     auto takeChain = [&](UID style) {
         int steps = 0;

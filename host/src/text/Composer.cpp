@@ -130,13 +130,13 @@ PMMatrix InlinePlacement(const Document& doc, UID inlineObject, const ComposedLi
 double RubySizeAt(const Document& doc, const Record& story, int32 index)
 {
     const auto flag = styles::TextValue(doc, story, index, kTextAttrRubyFlagBoss);
-    if (!flag || styles::DecodeInt16(*flag).value_or(0) == 0) return 0;
+    if (!flag || flag->AsInt16().value_or(0) == 0) return 0;
     const auto text = styles::TextValue(doc, story, index, kTextAttrRubyStringBoss);
-    const auto ruby = text ? styles::DecodeString(*text) : std::nullopt;
+    const auto ruby = text ? text->AsString() : nullptr;
     const std::u32string chars = ruby ? ruby->GetUTF32() : std::u32string();
     if (std::none_of(chars.begin(), chars.end(), [](char32_t c) { return c > 0x20 && c != U'\u3000'; })) return 0;
     const auto size = styles::TextValue(doc, story, index, kTextAttrRubySizeBoss);
-    if (const auto points = size ? styles::DecodeReal(*size) : std::nullopt; points && *points > 0) return *points;
+    if (const auto points = size ? size->AsReal() : std::nullopt; points && *points > 0) return *points;
     return MetricsAt(doc, story, index).pointSize / 2;
 }
 
@@ -152,7 +152,7 @@ constexpr double kToneMarkRoom = 0.5;
 bool HasToneMark(const Document& doc, const Record& story, int32 index)
 {
     const auto text = styles::TextValue(doc, story, index, kTextAttrRubyStringBoss);
-    const auto ruby = text ? styles::DecodeString(*text) : std::nullopt;
+    const auto ruby = text ? text->AsString() : nullptr;
     const std::u32string chars = ruby ? ruby->GetUTF32() : std::u32string();
     return std::any_of(chars.begin(), chars.end(), IsToneMark);
 }
@@ -510,7 +510,7 @@ private:
         std::tie(run->start, run->end) = RubyRunAround(fDoc, fStory, index);
         run->size = RubySizeAt(fDoc, fStory, run->start);
         const auto value = styles::TextValue(fDoc, fStory, run->start, kTextAttrRubyStringBoss);
-        const auto decoded = value ? styles::DecodeString(*value) : std::nullopt;
+        const auto decoded = value ? value->AsString() : nullptr;
         run->parts.emplace_back();
         for (char32_t c : decoded ? decoded->GetUTF32() : std::u32string()) {
             if (c == U' ' || c == U'\u3000') run->parts.emplace_back();
@@ -518,7 +518,7 @@ private:
         }
         if (run->parts.size() > 1 && run->parts.back().empty()) run->parts.pop_back();  // a closing space
         const auto type = styles::TextValue(fDoc, fStory, run->start, kTextAttrRubyTypeBoss);
-        const int16 typeValue = type ? styles::DecodeInt16(*type).value_or(0) : -1;
+        const int16 typeValue = type ? type->AsInt16().value_or(0) : -1;
         run->mono = typeValue != 0 && static_cast<int32>(run->parts.size()) == run->end - run->start;
         // Ruby characters are set in the base text's font at the ruby's size (down a vertical line zhuyin upright,
         // pinyin turned); where the font lacks one, in the face it is drawn with; where no face has it, across a
