@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "host/styles/ITextAttributes.h"
 #include "host/styles/StyleIDs.h"
 #include "styles/AttrValue.h"
+#include "styles/KnownLists.h"
 #include "styles/StyleModel.h"
 
 namespace {
@@ -492,6 +494,69 @@ TEST_F(OverrideSetsTest, OneListSetToTextsAlikeButForTheirLastUnitOrLengthApplie
         host::unicode::AppendUTF8(expected, textAt(k));
         expected += "\"";
         EXPECT_EQ(styles.Effective(text, static_cast<int32>(k), "ruby-string"), expected) << k;
+    }
+}
+
+// With one hash for every list, every list lies in one probe sequence of the memo of lists, and only the
+// comparison of their entries tells them apart: lists alike but for one class, one value, a string's last unit or
+// length, a real's last bit or one entry more must each find their own values.
+TEST_F(OverrideSetsTest, TheMemoOfListsTellsListsApartByTheirEntriesAlone)
+{
+    using host::styles::AttrValue;
+    host::styles::KnownLists known([](std::string_view) -> uint64 { return 0x5EED; });
+    const host::doc::Document& doc = *host::doc::AsDocument(db);
+    const uint32 flag = kTextAttrRubyFlagBoss.Get(), reading = kTextAttrRubyStringBoss.Get(), size = kTextAttrPointSizeBoss.Get();
+    const uint32 xScale = kTextAttrXScaleBoss.Get(), yScale = kTextAttrYScaleBoss.Get(), fill = kGraphicAttrFillSwatchBoss.Get();
+    const auto s = [](const char* text) { return AttrValue::String(WideString(text)); };
+    const double past1 = std::nextafter(1.0, 2.0);
+    struct Case {
+        std::function<void(AttributeBossList&)> fill;
+        OverrideMap values;
+    };
+    const std::vector<Case> cases = {
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng"); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 0); AddString(l, kTextAttrRubyStringBoss, "zhōng"); },
+         {{flag, AttrValue::Int16(0)}, {reading, s("zhōng")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōnh"); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōnh")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōn"); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōn")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng "); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng ")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); }, {{flag, AttrValue::Int16(1)}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng"); AddReal(l, kTextAttrPointSizeBoss, 12); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng")}, {size, AttrValue::Real(12)}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng"); AddReal(l, kTextAttrPointSizeBoss, 13); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng")}, {size, AttrValue::Real(13)}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mín"); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng huá rén mín")}}},
+        {[](auto& l) { AddShort(l, kTextAttrRubyFlagBoss, 1); AddString(l, kTextAttrRubyStringBoss, "zhōng huá rén mīn"); },
+         {{flag, AttrValue::Int16(1)}, {reading, s("zhōng huá rén mīn")}}},
+        {[](auto& l) { AddReal(l, kTextAttrXScaleBoss, 1); }, {{xScale, AttrValue::Real(1)}}},
+        {[&](auto& l) { AddReal(l, kTextAttrXScaleBoss, past1); }, {{xScale, AttrValue::Real(past1)}}},
+        {[](auto& l) { AddReal(l, kTextAttrYScaleBoss, 1); }, {{yScale, AttrValue::Real(1)}}},
+        {[](auto& l) { AddUID(l, kGraphicAttrFillSwatchBoss, UID(1)); }, {{fill, AttrValue::Uid(UID(1))}}},
+        {[](auto& l) { AddUID(l, kGraphicAttrFillSwatchBoss, UID(2)); }, {{fill, AttrValue::Uid(UID(2))}}},
+    };
+    // Twice over: the second round finds each list met in the first, past all the others in the sequence.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            AttributeBossList list;
+            cases[k].fill(list);
+            const host::styles::KnownList values = known.Of(doc, list);
+            ASSERT_TRUE(values.holder) << k;
+            EXPECT_EQ(values.set.Map(), cases[k].values) << "case " << k << ", round " << round;
+        }
+    }
+
+    // One list whose string is set anew between commands, as a tool setting character after character does.
+    AttributeBossList list;
+    AddShort(list, kTextAttrRubyFlagBoss, 1);
+    IAttrStringValue* text = AddString(list, kTextAttrRubyStringBoss, "");
+    for (const char* r : {"a", "ab", "abc", "abd", "ab", "a", "abd"}) {
+        text->Set(WideString(r));
+        EXPECT_EQ(known.Of(doc, list).set.Map(), (OverrideMap{{flag, AttrValue::Int16(1)}, {reading, s(r)}})) << r;
     }
 }
 

@@ -73,13 +73,61 @@ public:
     }
     friend std::strong_ordering operator<=>(const AttrValue& a, const AttrValue& b);
     uint64 Hash() const;
-    // Appends the value as bytes that tell it from every other value (its type, then its contents).
-    void AppendKey(std::string& key) const;
+    // The value's key: bytes that tell it from every other value (its type, then its contents), given to
+    // `put(const void* bytes, std::size_t count)` piece by piece; the same for a value of each type held elsewhere
+    // (by an attribute object).
+    template <class Put>
+    void PutKey(Put&& put) const
+    {
+        switch (fValue.index()) {
+        case 0: PutInt16Key(put, *std::get_if<0>(&fValue)); break;
+        case 1: PutRealKey(put, *std::get_if<1>(&fValue)); break;
+        case 2: PutStringKey(put, std::get_if<2>(&fValue)->UTF16()); break;
+        default: PutUIDKey(put, *std::get_if<3>(&fValue)); break;
+        }
+    }
+    template <class Put>
+    static void PutInt16Key(Put&& put, int16 value)
+    {
+        PutTag(put, 0);
+        put(&value, sizeof value);
+    }
+    template <class Put>
+    static void PutRealKey(Put&& put, double value)
+    {
+        PutTag(put, 1);
+        const uint64 bits = Bits(value);
+        put(&bits, sizeof bits);
+    }
+    template <class Put>
+    static void PutStringKey(Put&& put, std::u16string_view units)
+    {
+        PutTag(put, 2);
+        const auto count = static_cast<uint32>(units.size());
+        put(&count, sizeof count);
+        put(units.data(), units.size() * sizeof(char16_t));
+    }
+    template <class Put>
+    static void PutUIDKey(Put&& put, UID value)
+    {
+        PutTag(put, 3);
+        const uint32 uid = value.Get();
+        put(&uid, sizeof uid);
+    }
+    void AppendKey(std::string& key) const
+    {
+        PutKey([&](const void* bytes, std::size_t count) { key.append(static_cast<const char*>(bytes), count); });
+    }
 
 private:
     using Held = std::variant<int16, double, WideString, UID>;
     explicit AttrValue(Held value) : fValue(std::move(value)) {}
     static uint64 Bits(double value) { return std::bit_cast<uint64>(value); }
+    template <class Put>
+    static void PutTag(Put&& put, uint8 tag)
+    {
+        put(&tag, sizeof tag);
+    }
     Held fValue;
 };
 

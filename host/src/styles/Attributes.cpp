@@ -252,32 +252,6 @@ uint64 AttrValue::Hash() const
     return h ^ (h >> 31);
 }
 
-void AttrValue::AppendKey(std::string& key) const
-{
-    const auto bytes = [&](const void* from, std::size_t n) { key.append(static_cast<const char*>(from), n); };
-    key.push_back(static_cast<char>(fValue.index()));
-    switch (fValue.index()) {
-    case 0: bytes(std::get_if<0>(&fValue), sizeof(int16)); break;
-    case 1: {
-        const uint64 bits = Bits(*std::get_if<1>(&fValue));
-        bytes(&bits, sizeof bits);
-        break;
-    }
-    case 2: {
-        const std::u16string& units = std::get_if<2>(&fValue)->UTF16();
-        const auto n = static_cast<uint32>(units.size());
-        bytes(&n, sizeof n);
-        bytes(units.data(), units.size() * sizeof(char16_t));
-        break;
-    }
-    default: {
-        const uint32 uid = std::get_if<3>(&fValue)->Get();
-        bytes(&uid, sizeof uid);
-        break;
-    }
-    }
-}
-
 std::string EncodeValue(const AttrValue& value)
 {
     if (auto v = value.AsInt16()) return "i:" + std::to_string(*v);
