@@ -89,15 +89,4 @@ TEST(AttrValueTest, ValuesOfOtherTypesOrOtherBitsAreOtherValues)
     }
 }
 
-TEST(AttrValueTest, AStringAssignedInPlaceIsTheStringMadeAnew)
-{
-    AttrValue v = AttrValue::Int16(3);
-    v.AssignString(u"p\u012Bn");
-    EXPECT_EQ(v, AttrValue::String("p\xC4\xABn"));
-    v.AssignString(u"\xDBFF");
-    EXPECT_EQ(v, Text(u"\uFFFD"));
-    v.AssignString(u"\U0001F600");  // a pair stays a pair
-    EXPECT_EQ(EncodeValue(v), "s:\xF0\x9F\x98\x80");
-}
-
 }  // namespace

@@ -58,9 +58,6 @@ public:
         return v ? std::optional<UID>(*v) : std::nullopt;
     }
 
-    // Makes this value `units` (a string), keeping the room it has: a list read again and again reuses it.
-    void AssignString(std::u16string_view units);
-
     friend bool operator==(const AttrValue& a, const AttrValue& b)
     {
         if (a.fValue.index() != b.fValue.index()) return false;
@@ -147,8 +144,6 @@ PMIID ValueInterface(ClassID attrClass);
 // The value an attribute object holds (its class's value interface read); nullopt for an object that is no
 // attribute.
 std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute);
-// The value held by entry n of an attribute list; nullopt when it holds no value of its class.
-std::optional<AttrValue> ValueOfListEntry(const AttributeBossList& list, int32 n);
 // Entry n of an attribute list: its class, type and value object (as its class's value interface, without a
 // reference of its own: the list's keeps it while the list's stamp stays).
 struct ListEntryValue {
@@ -158,8 +153,8 @@ struct ListEntryValue {
 };
 // False when the entry holds no value of its class.
 bool ListEntryValueOf(const AttributeBossList& list, int32 n, ListEntryValue& out);
-// The value a list entry's value object holds, read into `out` (its room reused where it is of the same type).
-void ReadEntryValue(const ListEntryValue& entry, AttrValue& out);
+// The value an entry's value object holds (the entry holds one: ListEntryValueOf said so).
+AttrValue EntryValue(const ListEntryValue& entry);
 // A new attribute object of the class holding the value (one reference, as `iid`); null when the class is
 // no attribute or the value is not of its type.
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const AttrValue& value, PMIID iid);

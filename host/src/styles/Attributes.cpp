@@ -219,15 +219,6 @@ AttrValue AttrValue::String(WideString value)
     return AttrValue(Held(std::in_place_index<2>, std::move(value)));
 }
 
-void AttrValue::AssignString(std::u16string_view units)
-{
-    if (WideString* held = std::get_if<2>(&fValue); held && !HasSurrogate(units)) {
-        held->SetUTF16(units);
-        return;
-    }
-    *this = String(WideString(std::u16string(units)));
-}
-
 std::strong_ordering operator<=>(const AttrValue& a, const AttrValue& b)
 {
     if (a.fValue.index() != b.fValue.index()) return a.fValue.index() <=> b.fValue.index();
@@ -290,27 +281,17 @@ AttrType AttributeType(ClassID attrClass) { return AttributeKind(attrClass).type
 
 PMIID ValueInterface(ClassID attrClass) { return AttributeKind(attrClass).valueInterface; }
 
-void ReadEntryValue(const ListEntryValue& entry, AttrValue& out)
+AttrValue EntryValue(const ListEntryValue& entry)
 {
     switch (entry.type) {
-    case AttrType::kInt16: out = AttrValue::Int16(static_cast<const IAttrBoolValue*>(entry.value)->Get()); break;
-    case AttrType::kReal: out = AttrValue::Real(static_cast<const IAttrRealValue*>(entry.value)->Get().Value()); break;
-    case AttrType::kString: out.AssignString(static_cast<const IAttrStringValue*>(entry.value)->Get().UTF16()); break;
-    case AttrType::kUID: out = AttrValue::Uid(static_cast<const IAttrUIDValue*>(entry.value)->Get()); break;
+    case AttrType::kInt16: return AttrValue::Int16(static_cast<const IAttrBoolValue*>(entry.value)->Get());
+    case AttrType::kReal: return AttrValue::Real(static_cast<const IAttrRealValue*>(entry.value)->Get().Value());
+    case AttrType::kString: return AttrValue::String(static_cast<const IAttrStringValue*>(entry.value)->Get());
+    case AttrType::kUID: return AttrValue::Uid(static_cast<const IAttrUIDValue*>(entry.value)->Get());
     case AttrType::kNone: break;
     }
+    return AttrValue();
 }
-
-namespace {
-// The value read through `value`, the value interface of an attribute of the type.
-std::optional<AttrValue> ValueThrough(AttrType type, const IPMUnknown* value)
-{
-    if (!value || type == AttrType::kNone) return std::nullopt;
-    AttrValue out;
-    ReadEntryValue({kInvalidClass, type, value}, out);
-    return out;
-}
-}  // namespace
 
 std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute)
 {
@@ -318,14 +299,9 @@ std::optional<AttrValue> ValueOfAttributeObject(const IPMUnknown* attribute)
     if (!attr) return std::nullopt;
     const AttrKind kind = AttributeKind(attr->GetAttributeClass());
     if (kind.type == AttrType::kNone) return std::nullopt;
-    return ValueThrough(kind.type, InterfacePtr<IPMUnknown>(attribute, kind.valueInterface).get());
-}
-
-std::optional<AttrValue> ValueOfListEntry(const AttributeBossList& list, int32 n)
-{
-    const AttrKind kind = AttributeKind(list.GetClassIDN(n));
-    if (kind.type == AttrType::kNone) return std::nullopt;
-    return ValueThrough(kind.type, InterfacePtr<IPMUnknown>(list.QueryBossN(n, kind.valueInterface)).get());
+    const InterfacePtr<IPMUnknown> value(attribute, kind.valueInterface);
+    if (!value) return std::nullopt;
+    return EntryValue({kInvalidClass, kind.type, value.get()});
 }
 
 IPMUnknown* MakeAttributeObject(ClassID attrClass, const AttrValue& value, PMIID iid)

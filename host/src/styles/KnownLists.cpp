@@ -57,8 +57,7 @@ std::shared_ptr<const KnownLists::Values> KnownLists::Made(const Document& doc, 
     doc::OverrideMap values;
     bool checked = true;
     for (const ListEntryValue& entry : entries) {
-        AttrValue value;
-        ReadEntryValue(entry, value);
+        AttrValue value = EntryValue(entry);
         checked = checked && value.Type() != AttrType::kUID && CheckValue(doc, entry.cls, value).ok();
         values[entry.cls.Get()] = std::move(value);
     }
