@@ -163,8 +163,8 @@ IDrawingStyle* MakeDrawingStyle(const Document& doc, UID story, const styles::At
     if (!style) return nullptr;
     static_cast<DrawingStyleImpl*>(style)->Take(doc, values);
     InterfacePtr<IPMUnknown> composer(doc.Instantiate(story, IID_ITEXTMODEL));
-    for (const auto& [cls, encoded] : values) {
-        InterfacePtr<IAttrReport> report(static_cast<IAttrReport*>(styles::MakeAttributeObject(ClassID(cls), encoded, IID_IATTRREPORT)));
+    for (const auto& [cls, value] : values) {
+        InterfacePtr<IAttrReport> report(static_cast<IAttrReport*>(styles::MakeAttributeObject(ClassID(cls), value, IID_IATTRREPORT)));
         if (report) report->TellDrawStyle(composer.get(), style);
     }
     return style;
