@@ -36,17 +36,6 @@ const RunList* Strand(const Record& story, ClassID strand)
     return it == story.strands.end() ? nullptr : &it->second;
 }
 
-// The value a style's chain gives (null where no style of it sets the class).
-const AttrValue* ChainValue(const Document& doc, UID style, ClassID attr)
-{
-    int steps = 0;
-    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
-        auto it = r->Extra().attributes.find(attr.Get());
-        if (it != r->Extra().attributes.end()) return &it->second;
-    }
-    return nullptr;
-}
-
 // The value a run pair gives: character overrides, character style chain, paragraph overrides, paragraph
 // style chain (the root paragraph style at its end).
 const AttrValue* Resolve(const Document& doc, const Run* para, const Run* chars, ClassID attr)
@@ -55,14 +44,14 @@ const AttrValue* Resolve(const Document& doc, const Run* para, const Run* chars,
         auto o = chars->overrides.find(attr.Get());
         if (o != chars->overrides.end()) return &o->second;
         const UID style = chars->style.IsValid() ? chars->style : RootStyle(doc, kCharacterStyle);
-        if (const AttrValue* v = ChainValue(doc, style, attr)) return v;
+        if (const AttrValue* v = StyleValue(doc, style, attr)) return v;
     }
     if (para) {
         auto o = para->overrides.find(attr.Get());
         if (o != para->overrides.end()) return &o->second;
     }
     const UID style = para && para->style.IsValid() ? para->style : RootStyle(doc, kParagraphStyle);
-    return ChainValue(doc, style, attr);
+    return StyleValue(doc, style, attr);
 }
 
 bool ValidName(const std::string& name)
@@ -401,7 +390,15 @@ Status RemoveStyleAttribute(Document& doc, UID style, ClassID attr)
 
 // ---- Values ----
 
-const AttrValue* StyleValue(const Document& doc, UID style, ClassID attr) { return ChainValue(doc, style, attr); }
+const AttrValue* StyleValue(const Document& doc, UID style, ClassID attr)
+{
+    int steps = 0;
+    for (const Record* r = doc.Get(style); r && r->kind == Kind::Style && steps < kChainLimit; r = doc.Get(r->Extra().basedOn), ++steps) {
+        auto it = r->Extra().attributes.find(attr.Get());
+        if (it != r->Extra().attributes.end()) return &it->second;
+    }
+    return nullptr;
+}
 
 const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attr)
 {
@@ -752,7 +749,7 @@ Status ApplyObjectStyle(Document& doc, const UIDList& items, UID style, const st
                            : category == kObjectStyleStroke ? kGraphicAttrStrokeSwatchBoss
                            : category == kObjectStyleStrokeWeight ? kGraphicAttrStrokeWeightBoss
                                                                    : kInvalidClass;
-            const AttrValue* value = attr.IsValid() ? ChainValue(doc, style, attr) : nullptr;
+            const AttrValue* value = attr.IsValid() ? StyleValue(doc, style, attr) : nullptr;
             if (!value) continue;
             Record& r = doc.Edit(item);
             if (category == kObjectStyleFill) r.fill = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
