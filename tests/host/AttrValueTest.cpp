@@ -19,7 +19,7 @@ AttrValue Text(std::u16string units) { return AttrValue::String(WideString(std::
 std::string Key(const AttrValue& v)
 {
     std::string key;
-    v.AppendKey(key);
+    v.AppendKey(key, 7);
     return key;
 }
 

@@ -503,7 +503,7 @@ TEST_F(OverrideSetsTest, OneListSetToTextsAlikeButForTheirLastUnitOrLengthApplie
 TEST_F(OverrideSetsTest, TheMemoOfListsTellsListsApartByTheirEntriesAlone)
 {
     using host::styles::AttrValue;
-    host::styles::KnownLists known([](std::string_view) -> uint64 { return 0x5EED; });
+    host::styles::KnownLists known([](const uint64*, std::size_t) -> uint64 { return 0x5EED; });
     const host::doc::Document& doc = *host::doc::AsDocument(db);
     const uint32 flag = kTextAttrRubyFlagBoss.Get(), reading = kTextAttrRubyStringBoss.Get(), size = kTextAttrPointSizeBoss.Get();
     const uint32 xScale = kTextAttrXScaleBoss.Get(), yScale = kTextAttrYScaleBoss.Get(), fill = kGraphicAttrFillSwatchBoss.Get();

@@ -74,7 +74,7 @@ uint64_t persistent_detail::TakeLeafVersions(uint64_t n)
     return first + n <= kLeafVersions ? first : 0;
 }
 
-// The interned sets, numbered by their handles, found by a flat key (class, value type, value bytes per
+// The interned sets, numbered by their handles, found by a flat key (the words of AttrValue::PutKey per
 // entry), so that looking one up compares one block of bytes instead of walking two maps; the key of a query is
 // written into one buffer that is reused. Both look-up tables are open-addressed arrays holding the hash beside
 // the entry: a probe reads one slot, and a set's key is read only when the hashes agree (a chained table reads a
@@ -147,10 +147,7 @@ struct OverrideSets {
     static void KeyOf(const OverrideMap& map, std::string& key)
     {
         key.clear();
-        for (const auto& [cls, value] : map) {
-            key.append(reinterpret_cast<const char*>(&cls), sizeof cls);
-            value.AppendKey(key);
-        }
+        for (const auto& [cls, value] : map) value.AppendKey(key, cls);
     }
     static std::uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
     static std::uint64_t HashOf(uint32 a, uint32 b)

@@ -7,8 +7,10 @@
 //   "r:10.5"    a real, shortest form that reads back to the same double (IAttrRealValue)
 //   "s:text"    a string, UTF-8 (IAttrStringValue)
 //   "u:42"      a UID of the document (IAttrUIDValue)
+#include <algorithm>
 #include <bit>
 #include <compare>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,61 +72,77 @@ public:
     }
     friend std::strong_ordering operator<=>(const AttrValue& a, const AttrValue& b);
     uint64 Hash() const;
-    // The value's key: bytes that tell it from every other value (its type, then its contents), given to
-    // `put(const void* bytes, std::size_t count)` piece by piece; the same for a value of each type held elsewhere
-    // (by an attribute object).
+    // The key of an entry of class `cls` holding this value, as words given to `put(uint64)`: the class, the type
+    // and a 16-bit integer or a string's length in the first word; then a real's bits or a UID in a word, or a
+    // string's units four to a word, the last padded with zeros (a string of 2^24 units or more gives its length in
+    // a word of its own). The words of two entries are the same when their classes and values are. The same for
+    // a value of each type held elsewhere (by an attribute object).
     template <class Put>
-    void PutKey(Put&& put) const
+    void PutKey(Put&& put, uint32 cls) const
     {
         switch (fValue.index()) {
-        case 0: PutInt16Key(put, *std::get_if<0>(&fValue)); break;
-        case 1: PutRealKey(put, *std::get_if<1>(&fValue)); break;
-        case 2: PutStringKey(put, std::get_if<2>(&fValue)->UTF16()); break;
-        default: PutUIDKey(put, *std::get_if<3>(&fValue)); break;
+        case 0: PutInt16Key(put, cls, *std::get_if<0>(&fValue)); break;
+        case 1: PutRealKey(put, cls, *std::get_if<1>(&fValue)); break;
+        case 2: PutStringKey(put, cls, std::get_if<2>(&fValue)->UTF16()); break;
+        default: PutUIDKey(put, cls, *std::get_if<3>(&fValue)); break;
         }
     }
     template <class Put>
-    static void PutInt16Key(Put&& put, int16 value)
+    static void PutInt16Key(Put&& put, uint32 cls, int16 value)
     {
-        PutTag(put, 0);
-        put(&value, sizeof value);
+        put(Head(cls, AttrType::kInt16) | uint64{static_cast<uint16>(value)} << 40);
     }
     template <class Put>
-    static void PutRealKey(Put&& put, double value)
+    static void PutRealKey(Put&& put, uint32 cls, double value)
     {
-        PutTag(put, 1);
-        const uint64 bits = Bits(value);
-        put(&bits, sizeof bits);
+        put(Head(cls, AttrType::kReal));
+        put(Bits(value));
     }
     template <class Put>
-    static void PutStringKey(Put&& put, std::u16string_view units)
+    static void PutStringKey(Put&& put, uint32 cls, std::u16string_view units)
     {
-        PutTag(put, 2);
-        const auto count = static_cast<uint32>(units.size());
-        put(&count, sizeof count);
-        put(units.data(), units.size() * sizeof(char16_t));
+        constexpr uint64 kLong = 0xffffff;
+        const std::size_t n = units.size();
+        put(Head(cls, AttrType::kString) | std::min<uint64>(n, kLong) << 40);
+        if (n >= kLong) put(n);
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64 word;
+            std::memcpy(&word, units.data() + i, sizeof word);
+            put(word);
+        }
+        // The last units in pieces of a fixed size (no call to copy them).
+        uint32 pair;
+        switch (n - i) {
+        case 1: put(units[i]); break;
+        case 2:
+            std::memcpy(&pair, units.data() + i, sizeof pair);
+            put(pair);
+            break;
+        case 3:
+            std::memcpy(&pair, units.data() + i, sizeof pair);
+            put(pair | uint64{units[i + 2]} << 32);
+            break;
+        default: break;
+        }
     }
     template <class Put>
-    static void PutUIDKey(Put&& put, UID value)
+    static void PutUIDKey(Put&& put, uint32 cls, UID value)
     {
-        PutTag(put, 3);
-        const uint32 uid = value.Get();
-        put(&uid, sizeof uid);
+        put(Head(cls, AttrType::kUID));
+        put(value.Get());
     }
-    void AppendKey(std::string& key) const
+    // The same as bytes, appended to `key`.
+    void AppendKey(std::string& key, uint32 cls) const
     {
-        PutKey([&](const void* bytes, std::size_t count) { key.append(static_cast<const char*>(bytes), count); });
+        PutKey([&](uint64 word) { key.append(reinterpret_cast<const char*>(&word), sizeof word); }, cls);
     }
 
 private:
     using Held = std::variant<int16, double, WideString, UID>;
     explicit AttrValue(Held value) : fValue(std::move(value)) {}
     static uint64 Bits(double value) { return std::bit_cast<uint64>(value); }
-    template <class Put>
-    static void PutTag(Put&& put, uint8 tag)
-    {
-        put(&tag, sizeof tag);
-    }
+    static uint64 Head(uint32 cls, AttrType type) { return cls | uint64{static_cast<uint8>(type)} << 32; }
     Held fValue;
 };
 

@@ -7,18 +7,21 @@
 
 namespace host::styles {
 
-[[gnu::always_inline]] inline bool KnownLists::Slot::Holds(uint64 h, std::string_view key) const
+[[gnu::always_inline]] inline bool KnownLists::Slot::Holds(uint64 h, const uint64* words, std::size_t count) const
 {
-    if (hash != static_cast<uint32>(h >> 32) || size != std::min(key.size(), kLongKey)) return false;
-    if (key.size() <= kInPlace) return std::memcmp(head, key.data(), key.size()) == 0;
-    return values->key == key;
+    if (hash != static_cast<uint32>(h >> 32) || size != std::min(count, kLongKey)) return false;
+    if (count > kInPlace) return std::equal(words, words + count, values->key.begin(), values->key.end());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (head[i] != words[i]) return false;
+    }
+    return true;
 }
 
 void KnownLists::Slot::Take(uint64 h, const Values& v)
 {
     hash = static_cast<uint32>(h >> 32);
     size = static_cast<uint16>(std::min(v.key.size(), kLongKey));
-    std::memcpy(head, v.key.data(), std::min(v.key.size(), kInPlace));
+    std::copy(v.key.begin(), v.key.begin() + static_cast<std::ptrdiff_t>(std::min(v.key.size(), kInPlace)), head);
     ruby = v.checked ? static_cast<uint8>(v.ruby) : kUnchecked;
     inPlace = CheckedValues::kElsewhere;
     if (v.classes.size() <= CheckedValues::kInPlace) {
@@ -46,23 +49,52 @@ void KnownLists::Slot::Take(uint64 h, const Values& v)
 [[gnu::always_inline]] inline KnownLists::Slot& KnownLists::Find(std::vector<Slot>& table, uint64 hash)
 {
     std::size_t at = hash & (kSlots - 1);
-    const std::string_view key(fKey.data(), fKeySize);
-    while (table[at].values && !table[at].Holds(hash, key)) at = (at + 1) & (kSlots - 1);
+    while (table[at].values && !table[at].Holds(hash, fKey.data(), fKeySize)) at = (at + 1) & (kSlots - 1);
     return table[at];
 }
 
-std::shared_ptr<const KnownLists::Values> KnownLists::Made(const Document& doc, const std::vector<ListEntryValue>& entries,
-                                                         std::string_view key)
+[[gnu::always_inline]] inline uint64 KnownLists::WriteKey()
+{
+    // Written and hashed in locals: the words written could alias the members, and the values' interfaces are
+    // called between them.
+    uint64* at = fKey.data();
+    uint64* end = at + fKey.size();
+    uint64 hash = kHashSeed;
+    const auto put = [&](uint64 word) {
+        if (at == end) [[unlikely]] {
+            const auto used = static_cast<std::size_t>(at - fKey.data());
+            fKey.resize(2 * fKey.size());
+            at = fKey.data() + used;
+            end = fKey.data() + fKey.size();
+        }
+        *at++ = word;
+        hash = HashWord(hash, word);
+    };
+    for (const ListEntryValue& entry : fEntries) {
+        const uint32 cls = entry.cls.Get();
+        switch (entry.type) {
+        case AttrType::kInt16: AttrValue::PutInt16Key(put, cls, static_cast<const IAttrBoolValue*>(entry.value)->Get()); break;
+        case AttrType::kReal: AttrValue::PutRealKey(put, cls, static_cast<const IAttrRealValue*>(entry.value)->Get().Value()); break;
+        case AttrType::kString: AttrValue::PutStringKey(put, cls, static_cast<const IAttrStringValue*>(entry.value)->Get().UTF16()); break;
+        case AttrType::kUID: AttrValue::PutUIDKey(put, cls, static_cast<const IAttrUIDValue*>(entry.value)->Get()); break;
+        case AttrType::kNone: break;
+        }
+    }
+    fKeySize = static_cast<std::size_t>(at - fKey.data());
+    return HashEnd(hash, fKeySize);
+}
+
+std::shared_ptr<const KnownLists::Values> KnownLists::Made(const Document& doc) const
 {
     doc::OverrideMap values;
     bool checked = true;
-    for (const ListEntryValue& entry : entries) {
+    for (const ListEntryValue& entry : fEntries) {
         AttrValue value = EntryValue(entry);
         checked = checked && value.Type() != AttrType::kUID && CheckValue(doc, entry.cls, value).ok();
         values[entry.cls.Get()] = std::move(value);
     }
     auto made = std::make_shared<Values>();
-    made->key = key;
+    made->key.assign(fKey.begin(), fKey.begin() + static_cast<std::ptrdiff_t>(fKeySize));
     made->checked = checked;
     if (checked) {
         made->ruby = doc::RubyEffectOf(values);
@@ -70,27 +102,6 @@ std::shared_ptr<const KnownLists::Values> KnownLists::Made(const Document& doc, 
     }
     made->set = doc::KeptOverrides(doc::Overrides::Intern(values));
     return made;
-}
-
-[[gnu::always_inline]] inline void KnownLists::WriteKey()
-{
-    fKeySize = 0;
-    const auto put = [this](const void* bytes, std::size_t count) {
-        if (fKeySize + count > fKey.size()) [[unlikely]] fKey.resize(2 * (fKeySize + count));
-        std::memcpy(fKey.data() + fKeySize, bytes, count);
-        fKeySize += count;
-    };
-    for (const ListEntryValue& entry : fEntries) {
-        const uint32 cls = entry.cls.Get();
-        put(&cls, sizeof cls);
-        switch (entry.type) {
-        case AttrType::kInt16: AttrValue::PutInt16Key(put, static_cast<const IAttrBoolValue*>(entry.value)->Get()); break;
-        case AttrType::kReal: AttrValue::PutRealKey(put, static_cast<const IAttrRealValue*>(entry.value)->Get().Value()); break;
-        case AttrType::kString: AttrValue::PutStringKey(put, static_cast<const IAttrStringValue*>(entry.value)->Get().UTF16()); break;
-        case AttrType::kUID: AttrValue::PutUIDKey(put, static_cast<const IAttrUIDValue*>(entry.value)->Get()); break;
-        case AttrType::kNone: break;
-        }
-    }
 }
 
 KnownList KnownLists::Of(const Document& doc, const AttributeBossList& list)
@@ -107,14 +118,13 @@ KnownList KnownLists::Of(const Document& doc, const AttributeBossList& list)
         fList = &list;
         fListStamp = list.Stamp();
     }
-    WriteKey();
-    const std::string_view key(fKey.data(), fKeySize);
-    const uint64 hash = fHash ? fHash(key) : HashOf(key);
+    uint64 hash = WriteKey();
+    if (fHash) hash = fHash(fKey.data(), fKeySize);
     Slot* slot = &Find(fRecent, hash);
     if (slot->values) return slot->Known(fRecentGeneration);
     std::shared_ptr<const Values> values;
     if (const Slot& older = Find(fOlder, hash); older.values) values = older.values->shared_from_this();
-    if (!values) values = Made(doc, fEntries, key);
+    if (!values) values = Made(doc);
     if (fCount + 1 > kSlots / 2) {
         fOlder.swap(fRecent);
         fOlderGeneration = std::move(fRecentGeneration);

@@ -2,14 +2,11 @@
 // The values of the attribute lists met lately, for the commands made from them: tools make one command per
 // character from lists that hold the same few values again and again, and interning, checking and telling the
 // ruby effect of each list's values would cost more than the edit. A list is known by its key, written straight
-// from its objects: per entry, its class and its value's key (AttrValue::PutKey), in the list's order; two lists
-// have the same key when they hold the same values of the same classes in the same order.
+// from its objects: the words of AttrValue::PutKey for each entry, in the list's order. Two lists have the same key
+// when they hold the same values of the same classes in the same order.
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "AttrValue.h"
@@ -32,28 +29,13 @@ struct KnownList {
 // probe sequence by its key alone.
 class KnownLists {
 public:
-    // The hash of a key: its low bits choose the slot, its high half is compared before the key.
-    using Hash = uint64 (*)(std::string_view key);
-    static uint64 HashOf(std::string_view key)
+    // The hash of a key of `count` words: its low bits choose the slot, its high half is compared before the key.
+    using Hash = uint64 (*)(const uint64* words, std::size_t count);
+    static uint64 HashOf(const uint64* words, std::size_t count)
     {
-        uint64 h = 0x9E3779B97F4A7C15ull ^ key.size();
-        const auto mix = [&h](uint64 word) {
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        };
-        std::size_t at = 0;
-        for (; at + sizeof(uint64) <= key.size(); at += sizeof(uint64)) {
-            uint64 word;
-            std::memcpy(&word, key.data() + at, sizeof word);
-            mix(word);
-        }
-        if (at < key.size()) {
-            uint64 word = 0;
-            std::memcpy(&word, key.data() + at, key.size() - at);
-            mix(word);
-        }
-        h *= 0x94D049BB133111EBull;
-        return h ^ (h >> 32);
+        uint64 h = kHashSeed;
+        for (const uint64* w = words; w != words + count; ++w) h = HashWord(h, *w);
+        return HashEnd(h, count);
     }
 
     // Lists are found by HashOf unless a test gives a hash of its own.
@@ -65,9 +47,21 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 4096;  // a power of two
+    // HashOf in steps, word by word as the key is written.
+    static constexpr uint64 kHashSeed = 0x9E3779B97F4A7C15ull;
+    static uint64 HashWord(uint64 h, uint64 word)
+    {
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 31);
+    }
+    static uint64 HashEnd(uint64 h, std::size_t count)
+    {
+        h = (h ^ count) * 0x94D049BB133111EBull;
+        return h ^ (h >> 32);
+    }
     // A list's values as an interned set, with what was learnt of them.
     struct Values : std::enable_shared_from_this<Values> {
-        std::string key;
+        std::vector<uint64> key;
         doc::KeptOverrides set;
         bool checked = false;
         doc::RubyEffect ruby = doc::RubyEffect::kNone;
@@ -83,17 +77,17 @@ private:
     // eight units) is compared in the slot itself, a longer one in its values.
     struct Slot {
         static constexpr uint8 kUnchecked = 0xff;
-        static constexpr std::size_t kInPlace = 36;
+        static constexpr std::size_t kInPlace = 4;
         static constexpr std::size_t kLongKey = 0xffff;
         uint32 hash = 0;  // the hash's high half
-        uint16 size = 0;  // of the key, up to kLongKey
+        uint16 size = 0;  // of the key in words, up to kLongKey
         uint8 ruby = kUnchecked;  // the values' RubyEffect, or kUnchecked
         uint8 inPlace = CheckedValues::kElsewhere;
         uint32 few[CheckedValues::kInPlace] = {};
         const Values* values = nullptr;  // null: free; kept by the table's generation
         doc::Overrides set;
-        char head[kInPlace];  // the key's bytes, as many as fit
-        bool Holds(uint64 h, std::string_view key) const;
+        uint64 head[kInPlace];  // the key, when it fits
+        bool Holds(uint64 h, const uint64* words, std::size_t count) const;
         void Take(uint64 h, const Values& v);
         KnownList Known(const std::shared_ptr<Generation>& generation) const;
     };
@@ -101,15 +95,16 @@ private:
 
     // The slot holding the key, or the free slot where it goes.
     Slot& Find(std::vector<Slot>& table, uint64 hash);
-    static std::shared_ptr<const Values> Made(const Document& doc, const std::vector<ListEntryValue>& entries, std::string_view key);
-    // Writes the key of the entries in place of the one held.
-    void WriteKey();
+    // Writes the key of the entries in place of the one held; its hash by HashOf.
+    uint64 WriteKey();
+    std::shared_ptr<const Values> Made(const Document& doc) const;
 
     Hash fHash;
     const AttributeBossList* fList = nullptr;  // met last; compared, never read unless its stamp is the one kept
     uint64 fListStamp = 0;
     std::vector<ListEntryValue> fEntries;  // of the list met last
-    std::string fKey = std::string(64, '\0');  // of the values read last in its first fKeySize bytes (the room is kept)
+    // The key of the values read last, in its first fKeySize words (their room is kept from one key to the next).
+    std::vector<uint64> fKey = std::vector<uint64>(16);
     std::size_t fKeySize = 0;
     std::vector<Slot> fRecent = std::vector<Slot>(kSlots), fOlder = std::vector<Slot>(kSlots);
     std::shared_ptr<Generation> fRecentGeneration, fOlderGeneration;
