@@ -31,14 +31,7 @@ class KnownLists {
 public:
     // The hash of a key of `count` words: its low bits choose the slot, its high half is compared before the key.
     using Hash = uint64 (*)(const uint64* words, std::size_t count);
-    static uint64 HashOf(const uint64* words, std::size_t count)
-    {
-        uint64 h = kHashSeed;
-        for (const uint64* w = words; w != words + count; ++w) h = HashWord(h, *w);
-        return HashEnd(h, count);
-    }
-
-    // Lists are found by HashOf unless a test gives a hash of its own.
+    // Keys are hashed word by word as they are written, unless a test gives a hash of its own.
     explicit KnownLists(Hash hash = nullptr) : fHash(hash) {}
     KnownLists(const KnownLists&) = delete;
     KnownLists& operator=(const KnownLists&) = delete;
@@ -47,7 +40,7 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 4096;  // a power of two
-    // HashOf in steps, word by word as the key is written.
+    // The hash of a key, in steps: from the seed, each word, then the count.
     static constexpr uint64 kHashSeed = 0x9E3779B97F4A7C15ull;
     static uint64 HashWord(uint64 h, uint64 word)
     {
@@ -95,7 +88,7 @@ private:
 
     // The slot holding the key, or the free slot where it goes.
     Slot& Find(std::vector<Slot>& table, uint64 hash);
-    // Writes the key of the entries in place of the one held; its hash by HashOf.
+    // Writes the key of the entries in place of the one held; its hash.
     uint64 WriteKey();
     std::shared_ptr<const Values> Made(const Document& doc) const;
 
