@@ -69,6 +69,28 @@ TEST(WideString, WritesUtf8OfEveryWidth)
     }
 }
 
+TEST(WideString, ReadsUtf8OfEveryWidthAsTheCodePointsItDecodesTo)
+{
+    // Well-formed text of each width is read straight into units; the rest as DecodeUTF8 reads it (U+FFFD for each
+    // bad sequence): both must give the units of the code points DecodeUTF8 gives.
+    const std::string texts[] = {
+        "zhu\xC4\x81ng",
+        "\xE4\xB8\x80\xE3\x84\xA7\xEF\xBF\xBF",
+        "a\xF0\x9F\x98\x80" "b\xF4\x8F\xBF\xBF",
+        std::string("\0\xDF\xBF\xE0\xA0\x80", 6),
+        "\xC3\xA9t\xC3\xA9 \xE5\xA4\x8F",
+        "bad \xC0\xAF",          // overlong
+        "\xED\xA0\x80x",        // an encoded surrogate half
+        "cut \xE4\xB8",          // a sequence cut short
+        "\xF5\x80\x80\x80",    // past U+10FFFF
+        "\x80lone",               // a stray continuation byte
+    };
+    for (const std::string& text : texts) {
+        const std::u32string points = host::unicode::DecodeUTF8(text);
+        EXPECT_EQ(WideString(std::string_view(text)).UTF16(), WideString(std::u32string_view(points)).UTF16()) << text;
+    }
+}
+
 TEST(WideString, ConstructsFromWideAndUtf8Text)
 {
     EXPECT_EQ(WideString(L"y\u012B").UTF16(), u"y\u012B");

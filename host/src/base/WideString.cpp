@@ -219,6 +219,36 @@ WideString::WideString(std::string_view utf8)
         fUnits.assign(utf8.begin(), utf8.end());
         return;
     }
+    // Well-formed text (as text from a file or a person is) is decoded straight into units, each sequence checked as
+    // it is read; at the first that is not well formed, the whole text is read again as DecodeUTF8 reads it.
+    fUnits.reserve(utf8.size());
+    const std::size_t n = utf8.size();
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])); };
+    const auto follows = [&](std::size_t i) { return i < n && (byte(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < n;) {
+        const std::uint32_t b0 = byte(i);
+        std::uint32_t cp = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+            i += 1;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF && follows(i + 1)) {
+            cp = (b0 & 0x1F) << 6 | (byte(i + 1) & 0x3F);
+            i += 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF && follows(i + 1) && follows(i + 2)) {
+            cp = (b0 & 0x0F) << 12 | (byte(i + 1) & 0x3F) << 6 | (byte(i + 2) & 0x3F);
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) break;  // overlong, or a surrogate half
+            i += 3;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4 && follows(i + 1) && follows(i + 2) && follows(i + 3)) {
+            cp = (b0 & 0x07) << 18 | (byte(i + 1) & 0x3F) << 12 | (byte(i + 2) & 0x3F) << 6 | (byte(i + 3) & 0x3F);
+            if (cp < 0x10000 || cp > 0x10FFFF) break;  // overlong, or past U+10FFFF
+            i += 4;
+        } else {
+            break;
+        }
+        host::unicode::AppendUTF16(fUnits, cp);
+        if (i == n) return;
+    }
+    fUnits.clear();
     for (char32_t cp : host::unicode::DecodeUTF8(utf8)) host::unicode::AppendUTF16(fUnits, cp);
 }
 
