@@ -390,6 +390,7 @@ void Document::WriteFile(std::ostream& stream)
             if (!firstStrand) out << ',';
             firstStrand = false;
             out << '"' << HexID(cls) << "\":[";
+            const std::string strandWhere = where + ": a run of strand " + HexID(cls);
             bool firstRun = true;
             for (const Run& run : runs) {
                 if (!firstRun) out << ',';
@@ -403,7 +404,7 @@ void Document::WriteFile(std::ostream& stream)
                     for (const auto& [key, value] : run.overrides) {
                         if (!firstOverride) out << ',';
                         firstOverride = false;
-                        out << '"' << HexID(key) << "\":" << Dumped(json(styles::EncodeValue(value)), where + ": a run of strand " + HexID(cls));
+                        out << '"' << HexID(key) << "\":" << Dumped(json(styles::EncodeValue(value)), strandWhere);
                     }
                     out << '}';
                 }

@@ -194,12 +194,14 @@ public:
         if (!v.is_string()) Fail(field, "is not a string");
         return v.get<std::string>();
     }
-    // An attribute value in its text form ("i:12", "r:10.5", "s:text", "u:42").
-    styles::AttrValue ValueOf(const json& v, const std::string& field) const
+    // An attribute value in its text form ("i:12", "r:10.5", "s:text", "u:42"), the entry `key` of the object
+    // `list` (the field is named only when it is refused).
+    styles::AttrValue ValueOf(const json& v, const char* list, const std::string& key) const
     {
-        const std::string text = TextOf(v, field);
+        if (!v.is_string()) Fail(Quoted(list) + "." + key, "is not a string");
+        const std::string& text = v.get_ref<const std::string&>();
         auto value = styles::DecodeValue(text);
-        if (!value) Fail(field, "is " + json(text).dump() + ", which is no value");
+        if (!value) Fail(Quoted(list) + "." + key, "is " + json(text).dump() + ", which is no value");
         return std::move(*value);
     }
     const json& ArrayOf(const json& v, const std::string& field) const
@@ -352,7 +354,7 @@ Run ReadRun(const json& v, const std::string& where)
     const Fields f(v, where);
     OverrideMap overrides;
     if (const json* o = f.Object("overrides")) {
-        for (const auto& [k, value] : o->items()) overrides[ReadHexKey(k)] = f.ValueOf(value, "\"overrides\"." + k);
+        for (const auto& [k, value] : o->items()) overrides.insert_or_assign(ReadHexKey(k), f.ValueOf(value, "overrides", k));
     }
     return Run{f.Int("length", 0), f.Uid("style"), Overrides::Intern(overrides)};
 }
@@ -651,7 +653,7 @@ private:
         if (const json* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
         if (const json* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->items()) x.attributes[ReadHexKey(key)] = f.ValueOf(value, "\"attributes\"." + key);
+            for (const auto& [key, value] : attributes->items()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
         }
         if (const json* categories = f.Array("categories")) {
             for (std::size_t i = 0; i < categories->size(); ++i) {

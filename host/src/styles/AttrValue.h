@@ -39,6 +39,8 @@ public:
     static AttrValue Int16(int16 value) { return AttrValue(Held(std::in_place_index<0>, value)); }
     static AttrValue Real(double value) { return AttrValue(Held(std::in_place_index<1>, value)); }
     static AttrValue String(WideString value);
+    // The string of UTF-8 text (which decodes to no lone surrogate half).
+    static AttrValue StringOfUTF8(std::string_view utf8) { return AttrValue(Held(std::in_place_index<2>, WideString(utf8))); }
     static AttrValue Uid(UID value) { return AttrValue(Held(std::in_place_index<3>, value)); }
 
     AttrType Type() const { return static_cast<AttrType>(fValue.index() + 1); }

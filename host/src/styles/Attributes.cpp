@@ -245,16 +245,27 @@ uint64 AttrValue::Hash() const
 
 std::string EncodeValue(const AttrValue& value)
 {
-    if (auto v = value.AsInt16()) return "i:" + std::to_string(*v);
-    if (auto v = value.AsReal()) {
-        char buffer[64];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *v);
-        return "r:" + std::string(buffer, ec == std::errc() ? end : buffer);
+    if (const WideString* text = value.AsString()) {
+        std::string out = "s:";
+        host::unicode::AppendUTF8(out, text->UTF16());
+        return out;
     }
-    if (auto v = value.AsUID()) return "u:" + std::to_string(v->Get());
-    std::string out = "s:";
-    host::unicode::AppendUTF8(out, value.AsString()->UTF16());
-    return out;
+    // A number: its tag and its shortest form, written in place.
+    char buffer[64];
+    char* end = buffer + 2;
+    std::to_chars_result written{};
+    if (auto v = value.AsInt16()) {
+        buffer[0] = 'i';
+        written = std::to_chars(end, buffer + sizeof buffer, *v);
+    } else if (auto r = value.AsReal()) {
+        buffer[0] = 'r';
+        written = std::to_chars(end, buffer + sizeof buffer, *r);
+    } else {
+        buffer[0] = 'u';
+        written = std::to_chars(end, buffer + sizeof buffer, value.AsUID()->Get());
+    }
+    buffer[1] = ':';
+    return std::string(buffer, written.ec == std::errc() ? written.ptr : end);
 }
 
 std::optional<AttrValue> DecodeValue(std::string_view encoded)
@@ -268,7 +279,7 @@ std::optional<AttrValue> DecodeValue(std::string_view encoded)
     case 'r':
         if (auto v = ParseNumber<double>(body); v && std::isfinite(*v)) return AttrValue::Real(*v);
         break;
-    case 's': return AttrValue::String(WideString(body));
+    case 's': return AttrValue::StringOfUTF8(body);
     case 'u':
         if (auto v = ParseNumber<uint32>(body)) return AttrValue::Uid(UID(*v));
         break;
