@@ -27,7 +27,9 @@ PostScript name). The set covers:
   - "Galley Café": Macintosh name records only (Mac Roman text);
   - "Galley Text" (tests/fixtures/text-font): the metrics the composer's shaping reads (see TEXT_GLYPHS);
   - "Galley Fixed" (tests/fixtures/fixed-font): one em for every East Asian wide or fullwidth character, half an
-    em for the others, for the tests whose positions are worked out in ems (see build_fixed_font).
+    em for the others, for the tests whose positions are worked out in ems (see build_fixed_font);
+  - "Galley Extra" (tests/fixtures/system-font): three ideographs beyond the Basic Multilingual Plane that no other
+    font here has, for the tests that make it the one system font (see EXTRA_GLYPHS).
 """
 import os
 import sys
@@ -220,6 +222,32 @@ def build_fixed_font():
     fb.setupHorizontalMetrics({g: (advances[g], getattr(glyphs[g], "xMin", 0)) for g in order})
     fb.setupHorizontalHeader(ascent=880, descent=-120)
     fb.setupNameTable(names("Galley Fixed", "Regular", "GalleyFixed-Regular"))
+    fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
+    return fb.font
+
+
+# "Galley Extra": U+20000..U+20002 (CJK Extension B) with advances of 0.7, 0.8 and 0.9 em, each a box.
+EXTRA_GLYPHS = {".notdef": (None, 500), "space": (0x20, 250), "u20000": (0x20000, 700), "u20001": (0x20001, 800),
+                "u20002": (0x20002, 900)}
+
+
+def build_extra_font():
+    order = list(EXTRA_GLYPHS)
+    fb = FontBuilder(UPM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: g for g, (cp, _) in EXTRA_GLYPHS.items() if cp is not None})
+    glyphs = {}
+    for g in order:
+        pen = TTGlyphPen(None)
+        if g != "space":
+            advance = EXTRA_GLYPHS[g][1]
+            pen.moveTo((40, -70)); pen.lineTo((40, 810)); pen.lineTo((advance - 40, 810)); pen.lineTo((advance - 40, -70)); pen.closePath()
+        glyphs[g] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (EXTRA_GLYPHS[g][1], getattr(glyphs[g], "xMin", 0)) for g in order})
+    fb.setupHorizontalHeader(ascent=880, descent=-120)
+    fb.setupNameTable(names("Galley Extra", "Regular", "GalleyExtra-Regular"))
     fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
     fb.setupPost()
     return fb.font
@@ -432,6 +460,8 @@ def main():
     build_text_font().save(os.path.join(out, "..", "text-font", "GalleyText-Regular.ttf"))
     os.makedirs(os.path.join(out, "..", "fixed-font"), exist_ok=True)
     build_fixed_font().save(os.path.join(out, "..", "fixed-font", "GalleyFixed-Regular.ttf"))
+    os.makedirs(os.path.join(out, "..", "system-font"), exist_ok=True)
+    build_extra_font().save(os.path.join(out, "..", "system-font", "GalleyExtra-Regular.ttf"))
 
 
 if __name__ == "__main__":

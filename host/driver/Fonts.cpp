@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "fonts/DocumentFonts.h"
 #include "fonts/FontArea.h"
+#include "fonts/SystemFonts.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,8 @@ void SetFontSubstitute(Driver& driver, const std::string& missing, const std::st
 {
     Area(driver).SetSubstitute(missing, family);
 }
+
+void SetSystemFontConfiguration(Driver&, const std::filesystem::path& file) { host::fonts::SetSystemFontConfiguration(file); }
 
 std::vector<InstalledFont> InstalledFonts(Driver& driver)
 {

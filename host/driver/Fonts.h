@@ -17,6 +17,11 @@ std::filesystem::path FontFolder(Driver& driver);
 // that family (an empty `family` ends it). Throws when `family` is not installed, changing nothing.
 void SetFontSubstitute(Driver& driver, const std::string& missing, const std::string& family);
 
+// Chooses the system fonts (those that set and draw what no installed font has) by the fontconfig configuration
+// file `file`, such as one that names a folder of known fonts; an empty path goes back to the system's own.
+// Throws when the file cannot be read as a configuration, changing nothing.
+void SetSystemFontConfiguration(Driver& driver, const std::filesystem::path& file);
+
 struct InstalledFont {
     std::string family, style, postScriptName;
     std::filesystem::path file;

@@ -2,9 +2,11 @@
 // back out of it (pdftotext), fonts are embedded subsets with a Unicode map (pdffonts), and pages show their
 // colours and pictures (pixels of pdftoppm's rendering).
 #include <cairo.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -138,6 +141,11 @@ protected:
         fs::remove(file);
         exporter->ExportToFile(IDFile(file), document.get(), nullptr, PMString("Adobe PDF"), 2);
         return file;
+    }
+    static std::string Bytes(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     static std::string PageText(const fs::path& pdf, int page)
     {
@@ -502,6 +510,63 @@ TEST_F(PdfExportTest, AFontChangedWhileTheProgramRunsIsStillSetDrawnAndExportedF
         EXPECT_NE(PageText(pdf, 1).find(change.text), std::string::npos) << PageText(pdf, 1);
         const std::string fonts = RunCommand("pdffonts " + Quoted(pdf)).first;
         EXPECT_NE(fonts.find("GalleyText-Regular"), std::string::npos) << fonts;
+    }
+}
+
+TEST_F(PdfExportTest, ASystemFaceIsDrawnFromTheBytesTheComposerReadNeverFromItsFileAgain)
+{
+    // The system fonts are those of a scratch folder: one font, which has the ideographs 𠀀 𠀁 𠀂 (0.7, 0.8 and 0.9
+    // em wide) that no installed font has. They lie beyond the Basic Multilingual Plane, where no face chosen for a
+    // character before this configuration is remembered.
+    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "system-fonts";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "fonts");
+    const fs::path fallback = scratch / "fonts" / "GalleyExtra-Regular.ttf";
+    fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra-Regular.ttf", fallback);
+    std::ofstream(scratch / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (scratch / "fonts").string()
+                                          << "</dir><cachedir>" << (scratch / "cache").string() << "</cachedir></fontconfig>\n";
+    host::driver::SetSystemFontConfiguration(driver, scratch / "fonts.conf");
+    struct SystemFontsAgain {
+        host::driver::Driver& driver;
+        ~SystemFontsAgain() { host::driver::SetSystemFontConfiguration(driver, {}); }
+    } again{driver};
+
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一𠀀𠀁𠀂二"));
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    // Set with the system face's advances at 12 points (the fixed metrics would give each an em).
+    const double width = lines->GetLine(0).width.Value();
+    EXPECT_NEAR(width, 12 + 12 * (0.7 + 0.8 + 0.9) + 12, 1e-9);
+    const fs::path first = Export("system-face.pdf");
+    EXPECT_NE(PageText(first, 1).find("一𠀀𠀁𠀂二"), std::string::npos) << PageText(first, 1);
+    EXPECT_NE(RunCommand("pdffonts " + Quoted(first)).first.find("GalleyExtra-Regular"), std::string::npos);
+    const std::string drawn = Bytes(first);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"replaced by a font without those ideographs", [&] {
+             fs::remove(fallback);
+             fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/fonts/GalleyCafe-Regular.ttf", fallback);
+         }},
+        {"replaced by a named pipe", [&] { fs::remove(fallback); ASSERT_EQ(::mkfifo(fallback.c_str(), 0600), 0); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        // Exported as before, byte for byte; an export that waits on the pipe is let go by a writer after a while.
+        auto exported = std::async(std::launch::async, [&] { return Export("system-face-changed.pdf"); });
+        if (exported.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the export opened the font file again and waits on it";
+            const int writer = ::open(fallback.c_str(), O_RDWR | O_NONBLOCK);
+            exported.wait();
+            if (writer >= 0) ::close(writer);
+        }
+        EXPECT_TRUE(Bytes(exported.get()) == drawn);
+        EXPECT_EQ(lines->GetLine(0).width.Value(), width);
     }
 }
 

@@ -40,6 +40,8 @@ std::atomic<std::uint64_t> gInstalledFontsChanges{1};
 
 std::uint64_t InstalledFontsChange() { return gInstalledFontsChanges.load(); }
 
+void CountInstalledFontsChange() { ++gInstalledFontsChanges; }
+
 namespace {
 
 // Why an entry of the font folder that is no regular file is passed over; empty for a regular file.

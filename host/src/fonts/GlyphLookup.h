@@ -16,6 +16,8 @@ namespace host::fonts {
 // A count that changes whenever the installed fonts or the font substitutions change: what was set with the
 // fonts before is set again.
 std::uint64_t InstalledFontsChange();
+// Counts a change of the fonts text is set with that is not the font folder's (the system fonts' configuration).
+void CountInstalledFontsChange();
 // The installed font (one reference); null when the family and style are not installed.
 IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& style);
 // The font of text that names none (one reference); null when no font is installed.

@@ -2,27 +2,40 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
+#include "GlyphLookup.h"
+#include "core/ObjectModel.h"
+
 namespace host::fonts {
 namespace {
+
+struct SystemFontFile {
+    std::string file;
+    int index = 0;  // the face's place in the file
+    bool operator<(const SystemFontFile& o) const { return std::tie(file, index) < std::tie(o.file, o.index); }
+};
 
 // The system's fonts in fontconfig's order of preference, each with the characters it adds over those before it
 // (sorted once: matching every character afresh scores every font again, which costs more than setting the text).
 class PreferredFonts {
 public:
-    PreferredFonts()
+    // `config`: null for fontconfig's current configuration.
+    explicit PreferredFonts(FcConfig* config)
     {
         FcPattern* pattern = FcPatternCreate();
         if (!pattern) return;
-        if (FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
             FcDefaultSubstitute(pattern);
             FcResult result = FcResultNoMatch;
-            fSet = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+            fSet = FcFontSort(config, pattern, FcTrue, nullptr, &result);
         }
         FcPatternDestroy(pattern);
     }
@@ -56,10 +69,13 @@ private:
 
 struct Known {
     std::mutex lock;
+    FcConfig* config = nullptr;  // null: fontconfig's own
     std::optional<PreferredFonts> preferred;
     std::unordered_map<char32_t, std::optional<SystemFontFile>> files;
-    std::map<std::pair<std::string, int>, std::optional<FontFace>> faces;
+    std::map<SystemFontFile, std::optional<FontFace>> faces;
     std::unordered_map<char32_t, const FontFace*> faceOf;  // per character: its face in `faces` (null: none)
+    // Faces read under a configuration since replaced: kept, since whoever was handed one may still hold it.
+    std::list<std::map<SystemFontFile, std::optional<FontFace>>> replaced;
 };
 
 Known& KnownFonts()
@@ -72,20 +88,13 @@ std::optional<SystemFontFile> FileFor(Known& known, char32_t c)
 {
     auto it = known.files.find(c);
     if (it == known.files.end()) {
-        if (!known.preferred) known.preferred.emplace();
+        if (!known.preferred) known.preferred.emplace(known.config);
         it = known.files.emplace(c, known.preferred->For(c)).first;
     }
     return it->second;
 }
 
 }  // namespace
-
-std::optional<SystemFontFile> SystemFontFileFor(char32_t c)
-{
-    Known& known = KnownFonts();
-    const std::lock_guard<std::mutex> lock(known.lock);
-    return FileFor(known, c);
-}
 
 const FontFace* SystemFaceFor(char32_t c)
 {
@@ -94,19 +103,44 @@ const FontFace* SystemFaceFor(char32_t c)
     if (const auto kept = known.faceOf.find(c); kept != known.faceOf.end()) return kept->second;
     const FontFace* found = nullptr;
     if (const std::optional<SystemFontFile> file = FileFor(known, c)) {
-        auto it = known.faces.find({file->file.string(), file->index});
+        auto it = known.faces.find(*file);
         if (it == known.faces.end()) {
             std::optional<FontFace> face;
             FontFileContents read = ReadFontFile(file->file, file->index);
             for (FontFace& f : read.faces) {
                 if (f.indexInFile == file->index) face = std::move(f);
             }
-            it = known.faces.emplace(std::make_pair(file->file.string(), file->index), std::move(face)).first;
+            it = known.faces.emplace(*file, std::move(face)).first;
         }
         if (it->second) found = &*it->second;
     }
     known.faceOf.emplace(c, found);
     return found;
+}
+
+void SetSystemFontConfiguration(const std::filesystem::path& file)
+{
+    FcConfig* config = nullptr;
+    if (!file.empty()) {
+        config = FcConfigCreate();
+        if (!config || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+            !FcConfigBuildFonts(config)) {
+            if (config) FcConfigDestroy(config);
+            throw HostError("font configuration " + file.string() + " cannot be read");
+        }
+    }
+    {
+        Known& known = KnownFonts();
+        const std::lock_guard<std::mutex> lock(known.lock);
+        known.preferred.reset();
+        if (known.config) FcConfigDestroy(known.config);
+        known.config = config;
+        known.files.clear();
+        known.faceOf.clear();
+        known.replaced.push_back(std::move(known.faces));
+        known.faces.clear();
+    }
+    CountInstalledFontsChange();
 }
 
 }  // namespace host::fonts

@@ -68,7 +68,7 @@ FT_Library FaceLibrary()
 
 const cairo_user_data_key_t kFaceKey{};
 
-// A FreeType face handed to cairo and the bytes it reads (null for a face over a file).
+// A FreeType face handed to cairo and the bytes it reads.
 struct HeldFace {
     FT_Face face = nullptr;
     std::shared_ptr<const std::string> bytes;
@@ -92,7 +92,9 @@ public:
         for (auto& [key, face] : fFaces) {
             if (face) cairo_font_face_destroy(face);
         }
-        for (const SystemFace& face : fSystemFaces) cairo_font_face_destroy(face.cairo);
+        for (auto& [face, cairo] : fSystemFaces) {
+            if (cairo) cairo_font_face_destroy(cairo);
+        }
     }
 
     // The face of an installed font; null when the host has no file for it or the file cannot be opened. The
@@ -127,44 +129,30 @@ public:
         return known->second;
     }
 
-    // A character no installed font has, in the system font the composer set it with (fontconfig's best match
-    // for that character); null when no system font has it.
-    cairo_font_face_t* SystemFaceOf(char32_t c, unsigned long* glyph)
+    // A character no installed font has, in the system face the composer set it with (fontconfig's best match for
+    // that character, read once into the bytes it was measured from), and its glyph there; null when no system
+    // font has it. Kept per character.
+    cairo_font_face_t* SystemFaceOf(char32_t c, uint16* glyph)
     {
-        const std::optional<fonts::SystemFontFile> file = fonts::SystemFontFileFor(c);
-        if (!file) return nullptr;
-        const std::string path = file->file.string();
-        auto face = std::find_if(fSystemFaces.begin(), fSystemFaces.end(), [&](const SystemFace& f) { return f.file == path && f.index == file->index; });
-        if (face == fSystemFaces.end()) {
-            FT_Face ft = nullptr;
-            cairo_font_face_t* made = Open(path, file->index, &ft);
-            if (!made) return nullptr;
-            face = fSystemFaces.insert(fSystemFaces.end(), {path, file->index, ft, made});
-        }
-        *glyph = FT_Get_Char_Index(face->ft, c);
-        return *glyph ? face->cairo : nullptr;
+        auto [known, made] = fSystemGlyphs.try_emplace(c, nullptr, uint16(0));
+        if (made) known->second = SystemGlyph(c);
+        *glyph = known->second.second;
+        return known->second.first;
     }
 
 private:
-    struct SystemFace {
-        std::string file;
-        int index = 0;
-        FT_Face ft = nullptr;
-        cairo_font_face_t* cairo = nullptr;
-    };
-
-    // A cairo face over a FreeType face of a system font's file (the FreeType face in `*ft` when asked).
-    static cairo_font_face_t* Open(const std::filesystem::path& file, int index, FT_Face* ft)
+    std::pair<cairo_font_face_t*, uint16> SystemGlyph(char32_t c)
     {
-        auto held = std::make_unique<HeldFace>();
-        {
-            const std::lock_guard<std::mutex> lock(FaceLock());
-            if (!FaceLibrary() || FT_New_Face(FaceLibrary(), file.c_str(), index, &held->face) != 0) return nullptr;
-        }
-        if (ft) *ft = held->face;
-        return Wrap(std::move(held));
+        const fonts::FontFace* face = fonts::SystemFaceFor(c);
+        if (!face || !face->bytes || !face->characters) return {nullptr, 0};
+        const auto glyph = face->characters->find(c);
+        if (glyph == face->characters->end() || glyph->second == 0) return {nullptr, 0};
+        auto [open, made] = fSystemFaces.try_emplace(face, nullptr);
+        if (made) open->second = Open(face->bytes, face->indexInFile);
+        return {open->second, open->second ? glyph->second : uint16(0)};
     }
-    // A cairo face over a FreeType face of the bytes an installed font was read into; the face holds them.
+
+    // A cairo face over a FreeType face of the bytes a font file was read into; the face holds them.
     static cairo_font_face_t* Open(std::shared_ptr<const std::string> bytes, int index)
     {
         auto held = std::make_unique<HeldFace>();
@@ -202,7 +190,8 @@ private:
     std::unordered_map<const cairo_font_face_t*, std::unordered_map<char32_t, uint16>> fGlyphsOfFace;
     const cairo_font_face_t* fGlyphFace = nullptr;
     std::unordered_map<char32_t, uint16>* fGlyphs = nullptr;
-    std::vector<SystemFace> fSystemFaces;
+    std::map<const fonts::FontFace*, cairo_font_face_t*> fSystemFaces;
+    std::unordered_map<char32_t, std::pair<cairo_font_face_t*, uint16>> fSystemGlyphs;
 };
 
 // The opacity of glyphs kept in the file for their text only (under a drawn rule): too faint to see, yet more
@@ -517,7 +506,7 @@ private:
         if (drawn.font && tryFont(drawn.font->font.get())) return;
         if (!fDefaultFont) fDefaultFont.reset(fonts::QueryDefaultInstalledFont());
         if (tryFont(fDefaultFont.get())) return;
-        unsigned long glyph = 0;
+        uint16 glyph = 0;
         if (cairo_font_face_t* face = fFonts.SystemFaceOf(drawn.character, &glyph)) {
             fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
         }
