@@ -75,6 +75,7 @@ for case in $("$python" -c 'import sys; sys.path.insert(0, "bench"); import grow
 done
 run book_scale.py "$python" bench/book_scale.py --build "$build" --repeats 1
 run ruby_scenario.py "$python" bench/ruby_scenario.py --build "$build" --chars 1000 --runs 1
+run font_folder.py "$python" bench/font_folder.py --build "$build" --collections 1 --runs 1 --scratch "$build/font-collections"
 run pool_peers.py "$python" bench/pool_peers.py --build "$build" --smallest --repeats 1 --rounds 1 --cpu -1 --peers malloc,pmr
 run settings_reads.py "$python" bench/settings_reads.py --build "$build" --smallest --runs 1
 for bench in "${benches[@]}"; do

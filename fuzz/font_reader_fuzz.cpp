@@ -10,10 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const host::fonts::FontFileContents contents = host::fonts::ReadFontFile(path);
     // A file gives faces or an error, never both.
     if (!contents.faces.empty() && !contents.error.empty()) __builtin_trap();
+    // Each face's character map, read from the bytes when first asked.
     for (const auto& face : contents.faces) {
-        if (face.characters) {
-            for (const auto& [c, glyph] : *face.characters) (void)glyph;
-        }
+        for (const auto& [c, glyph] : *host::fonts::CharactersOf(face)) (void)glyph;
     }
     return 0;
 }

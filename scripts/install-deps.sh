@@ -26,6 +26,7 @@ packages=(
                                           # input-method tables and vocabulary: frequencies, same generator
   qrencode                                # the donation dialog's codes, read by their generator only
   librsvg2-bin                            # rsvg-convert: the PNG pages of the demo gallery
+  fontconfig                              # fc-scan: what the font-folder benchmark is measured beside
   qpdf                                    # checks the structure of exported PDF files (tests only)
   poppler-utils                           # pdftotext, pdffonts, pdftoppm: text, fonts and pixels of exported PDF (tests only)
 )

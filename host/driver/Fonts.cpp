@@ -16,6 +16,8 @@ void SetFontFolder(Driver& driver, const std::filesystem::path& folder) { Area(d
 
 std::filesystem::path FontFolder(Driver& driver) { return Area(driver).Folder(); }
 
+void SetFontFolderLimits(Driver& driver, std::size_t faces, std::uint64_t bytes) { Area(driver).SetLimits({faces, bytes}); }
+
 void SetFontSubstitute(Driver& driver, const std::string& missing, const std::string& family)
 {
     Area(driver).SetSubstitute(missing, family);

@@ -1,5 +1,7 @@
 #pragma once
 // Driver API of the host's fonts: which folder the font manager reads, and what it found there.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,10 @@ namespace host::driver {
 // the folder does not exist, leaving the fonts as they were.
 void SetFontFolder(Driver& driver, const std::filesystem::path& folder);
 std::filesystem::path FontFolder(Driver& driver);
+// What the folders installed from now on install at most: fonts (a collection counts each of its fonts) and bytes
+// of font files; the file that would pass a limit and every font file after it are skipped, each named among the
+// problems. The host's own limits are 65,536 fonts and 4 GiB.
+void SetFontFolderLimits(Driver& driver, std::size_t faces, std::uint64_t bytes);
 // Shows the installed family `family` wherever text or drawing names `missing` while the host has no font of
 // that family (an empty `family` ends it). Throws when `family` is not installed, changing nothing.
 void SetFontSubstitute(Driver& driver, const std::string& missing, const std::string& family);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -243,6 +244,61 @@ TEST(FontManager, NamesEveryEntryItPassesOverThatIsNoFileAndNeverOpensIt)
                                         (at / "c-zero.otf").string() + ": is a link to a device, not a file",
                                         (at / "d-folder.ttc").string() + ": is a folder, not a file",
                                         (at / "e-gone.ttf").string() + ": cannot be read: No such file or directory"}));
+}
+
+TEST(FontManager, InstallsAFolderWithinItsLimitsAndNamesEveryFileItSkips)
+{
+    // The fixtures in the order of their paths: Café 876 bytes, Mono 1,104, Sans (a collection of two fonts) 1,724,
+    // Serif Bold 1,112, ... 14 fonts in 13 files; then a second Café, which installs no font. A file whose size
+    // would pass the limit of bytes is not read.
+    TempFolder folder("font-folder-limits");
+    std::vector<fs::path> files;
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::directory_iterator(kFixtures)) {
+        fs::copy_file(entry.path(), folder.Path() / entry.path().filename());
+        files.push_back(folder.Path() / entry.path().filename());
+        total += fs::file_size(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 13u);
+    ASSERT_EQ(fs::file_size(files[0]) + fs::file_size(files[1]) + fs::file_size(files[2]), 876u + 1104u + 1724u);
+    fs::create_directories(folder.Path() / "zz");
+    fs::copy_file(kFixtures / "GalleyCafe-Regular.ttf", folder.Path() / "zz" / "GalleyCafe-Regular.ttf");
+    const std::string again = (folder.Path() / "zz" / "GalleyCafe-Regular.ttf").string() +
+                              ": Galley Café Regular is installed already from " + files[0].string();
+
+    const auto pastBytes = [](std::uint64_t bytes) { return "is past the font folder's limit of " + std::to_string(bytes) + " bytes of font files"; };
+    const struct {
+        std::size_t faces;
+        std::uint64_t bytes;
+        std::size_t installed;  // fonts; the files from `files[installedFiles]` on are skipped with `reason`
+        std::size_t installedFiles;
+        std::string reason;
+    } cases[] = {
+        // The limit of fonts met exactly; the second Café is read (its size is within the limit of bytes).
+        {14, total + 876, 14, 13, ""},
+        {100, total, 14, 13, pastBytes(total)},  // the limit of bytes met exactly: the second Café is not read
+        {4, 1ull << 30, 4, 3, "is past the font folder's limit of 4 fonts"},  // Serif Bold would be the fifth
+        {3, 1ull << 30, 2, 2, "is past the font folder's limit of 3 fonts"},  // a collection is installed whole or not at all
+        {100, 876 + 1104 + 1724, 4, 3, pastBytes(3704)},
+        {100, 876 + 1104 + 1723, 2, 2, pastBytes(3703)},
+        {0, 1ull << 30, 0, 0, "is past the font folder's limit of 0 fonts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.faces) + " fonts, " + std::to_string(c.bytes) + " bytes");
+        Driver driver;
+        host::driver::SetFontFolderLimits(driver, c.faces, c.bytes);
+        host::driver::SetFontFolder(driver, folder.Path());
+        const auto fonts = host::driver::InstalledFonts(driver);
+        EXPECT_EQ(fonts.size(), c.installed);
+        for (const auto& font : fonts) {
+            EXPECT_LT(std::find(files.begin(), files.end(), font.file) - files.begin(), std::ptrdiff_t(c.installedFiles)) << font.file;
+        }
+        std::vector<std::string> expected;
+        for (std::size_t i = c.installedFiles; i < files.size(); ++i) expected.push_back(files[i].string() + ": " + c.reason);
+        expected.push_back(c.reason.empty() ? again : (folder.Path() / "zz" / "GalleyCafe-Regular.ttf").string() + ": " + c.reason);
+        EXPECT_EQ(host::driver::FontProblems(driver), expected);
+    }
 }
 
 TEST(FontManager, RefusesAMissingFolderAndKeepsTheFontsItHad)

@@ -222,15 +222,6 @@ FontFace ReadFace(FT_Face face)
     result.postScriptName = name(6);
     result.fullName = name(4);
     if (result.family.empty()) throw FormatError{"has no family name"};
-
-    std::map<char32_t, std::uint16_t> characters;
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
-            if (c <= 0x10FFFF && glyph <= 0xFFFF) characters.emplace(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
-        }
-    }
-    result.characters = std::make_shared<const std::map<char32_t, std::uint16_t>>(std::move(characters));
     return result;
 }
 
@@ -310,6 +301,24 @@ public:
     {
         const Glyph g = Load(glyph);
         return {g.bottom, g.top};
+    }
+
+    // The Unicode character map, read when first asked.
+    const std::shared_ptr<const CharacterMap>& Characters()
+    {
+        std::call_once(fCharactersRead, [this] {
+            CharacterMap characters;
+            const std::lock_guard<std::mutex> lock(FreeTypeLock());
+            FT_Face face = Face();
+            if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+                FT_UInt glyph = 0;
+                for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+                    if (c <= 0x10FFFF && glyph <= 0xFFFF) characters.emplace(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+                }
+            }
+            fCharacters = std::make_shared<const CharacterMap>(std::move(characters));
+        });
+        return fCharacters;
     }
 
     std::vector<ShapedCharacter> Shape(std::u32string_view text, bool vertical)
@@ -446,12 +455,18 @@ private:
         double advance = 0;
         double bottom = 0, top = 0;  // the outline's reach below and above the baseline
     };
+    // The FreeType face over the bytes, opened when first asked; null when it cannot be. With FreeTypeLock held.
+    FT_Face Face()
+    {
+        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fBytes, fIndex) != 0;
+        return fFace.Get();
+    }
+
     Glyph Load(std::uint16_t glyph)
     {
         const std::lock_guard<std::mutex> lock(FreeTypeLock());
         if (auto known = fGlyphs.find(glyph); known != fGlyphs.end()) return known->second;
-        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fBytes, fIndex) != 0;
-        FT_Face face = fFace.Get();
+        FT_Face face = Face();
         Glyph loaded;
         if (face && glyph < face->num_glyphs &&
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
@@ -478,6 +493,8 @@ private:
     OpenFace fFace;
     bool fFailed = false;
     std::map<std::uint16_t, Glyph> fGlyphs;
+    std::once_flag fCharactersRead;
+    std::shared_ptr<const CharacterMap> fCharacters;
     std::mutex fShapingLock;
     hb_font_t* fHbFont = nullptr;
     bool fHbFailed = false;
@@ -534,6 +551,19 @@ FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<i
         result.error = e.what;
     }
     return result;
+}
+
+std::shared_ptr<const CharacterMap> CharactersOf(const FontFace& face)
+{
+    return face.glyphs ? face.glyphs->Characters() : std::make_shared<const CharacterMap>();
+}
+
+std::uint16_t NominalGlyph(const FontFace& face, char32_t c)
+{
+    if (!face.glyphs) return 0;
+    const CharacterMap& characters = *face.glyphs->Characters();
+    const auto it = characters.find(c);
+    return it == characters.end() ? 0 : it->second;
 }
 
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)

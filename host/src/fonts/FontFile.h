@@ -22,29 +22,36 @@ struct FontFace {
     std::string style;           // typographic style (name 17), else the style (name 2); "Regular" if absent
     std::string postScriptName;  // name 6; may be empty
     std::string fullName;        // name 4; may be empty
-    // The Unicode character map (character to glyph ID), shared by the copies of the face; empty without a
-    // Unicode character map.
-    std::shared_ptr<const std::map<char32_t, std::uint16_t>> characters;
     std::filesystem::path file;
     int indexInFile = 0;         // position of the font in a collection, 0 otherwise
     // The whole file as it was read, shared by every face of the file and their copies.
     std::shared_ptr<const std::string> bytes;
-    // Where the face's outlines come from, opened when first asked; shared by the copies of the face.
+    // Where the face's character map, outlines and shapings come from, each read from `bytes` when first asked
+    // (a face that is never used costs its names alone); shared by the copies of the face.
     std::shared_ptr<GlyphSource> glyphs;
 };
+
+using CharacterMap = std::map<char32_t, std::uint16_t>;
 
 struct FontFileContents {
     std::vector<FontFace> faces;
     std::string error;  // why the file could not be read; empty on success
 };
 
-// Reads every font of the file: its names and its character map. A file that is not a font, is cut short or
-// whose name table is damaged gives no faces and an error; nothing is guessed.
+// Reads every font of the file: its names (its character map, outlines and shapings are read from the file's
+// bytes when first asked). A file that is not a font, is cut short or whose name table is damaged gives no faces
+// and an error; nothing is guessed.
 // With `onlyFace`, only the font at that place of a collection is read (the others give no faces).
 FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<int> onlyFace = std::nullopt);
 
 // True for the extensions of the files the font manager reads (.ttf, .otf, .ttc, .otc; any case).
 bool HasFontFileExtension(const std::filesystem::path& file);
+
+// The face's Unicode character map (character to glyph ID), read when first asked and shared by the copies of
+// the face; empty without a Unicode character map or when the face's bytes cannot be read.
+std::shared_ptr<const CharacterMap> CharactersOf(const FontFace& face);
+// The glyph the face's character map gives the character; 0 when it has none.
+std::uint16_t NominalGlyph(const FontFace& face, char32_t c);
 
 // A glyph's outline as SVG path data at a font size of one unit: x to the right and y down from the glyph's
 // origin on the baseline. An empty string for a glyph that draws nothing (a space); nullopt when the face has

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <system_error>
 #include <tuple>
 
@@ -61,6 +63,14 @@ std::string NotAFontFile(const std::filesystem::file_status& status, bool link)
     return std::string("is ") + (link ? "a link to " : "") + kind + ", not a file";
 }
 
+// "4 GiB", "16 MiB", "1000 bytes".
+std::string AmountOfBytes(std::uint64_t bytes)
+{
+    if (bytes != 0 && bytes % (1ull << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes != 0 && bytes % (1ull << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 void FontArea::SetFolder(const std::filesystem::path& folder)
@@ -85,53 +95,90 @@ void FontArea::SetFolder(const std::filesystem::path& folder)
         }
         if (ec) throw HostError("font folder " + folder.string() + " cannot be read: " + ec.message());
         std::sort(files.begin(), files.end());
+        // The family and style of every face installed, with its place in `faces`.
+        std::map<std::pair<std::string, std::string>, std::size_t> installed;
+        std::uint64_t bytes = 0;
+        std::string limit;  // once a file would pass a limit: why it and the font files after it are skipped
+        const std::string facesLimit = "is past the font folder's limit of " + std::to_string(fLimits.faces) + " fonts";
+        const std::string bytesLimit = "is past the font folder's limit of " + AmountOfBytes(fLimits.bytes) + " of font files";
         for (const auto& [file, passedOver] : files) {
-            FontFileContents contents = passedOver.empty() ? ReadFontFile(file) : FontFileContents{{}, passedOver};
+            if (!passedOver.empty() || !limit.empty()) {
+                problems.push_back(file.string() + ": " + (passedOver.empty() ? limit : passedOver));
+                continue;
+            }
+            std::error_code sizeError;
+            const std::uint64_t size = std::filesystem::file_size(file, sizeError);
+            if (!sizeError && size > fLimits.bytes - std::min(bytes, fLimits.bytes)) {
+                limit = bytesLimit;
+                problems.push_back(file.string() + ": " + limit);
+                continue;
+            }
+            FontFileContents contents = ReadFontFile(file);
             if (!contents.error.empty()) {
                 problems.push_back(file.string() + ": " + contents.error);
                 continue;
             }
+            // The faces of the file that are new, and those whose family and style are installed already.
+            std::vector<std::string> again;
+            std::vector<FontFace*> fresh;
+            std::set<std::pair<std::string, std::string>> inFile;
             for (auto& face : contents.faces) {
-                auto same = std::find_if(faces.begin(), faces.end(), [&](const FontFace& f) {
-                    return f.family == face.family && f.style == face.style;
-                });
-                if (same != faces.end()) {
-                    problems.push_back(file.string() + ": " + face.family + " " + face.style + " is installed already from " +
-                                       same->file.string());
-                    continue;
+                auto key = std::make_pair(face.family, face.style);
+                if (const auto same = installed.find(key); same != installed.end()) {
+                    again.push_back(file.string() + ": " + face.family + " " + face.style + " is installed already from " +
+                                    faces[same->second].file.string());
+                } else if (!inFile.insert(std::move(key)).second) {
+                    again.push_back(file.string() + ": " + face.family + " " + face.style + " is installed already from " + file.string());
+                } else {
+                    fresh.push_back(&face);
                 }
-                faces.push_back(std::move(face));
+            }
+            const std::uint64_t held = contents.faces.front().bytes ? contents.faces.front().bytes->size() : 0;
+            if (fresh.size() > fLimits.faces - faces.size() || (!fresh.empty() && held > fLimits.bytes - bytes)) {
+                limit = fresh.size() > fLimits.faces - faces.size() ? facesLimit : bytesLimit;
+                problems.push_back(file.string() + ": " + limit);
+                continue;
+            }
+            problems.insert(problems.end(), again.begin(), again.end());
+            if (!fresh.empty()) bytes += held;
+            for (FontFace* face : fresh) {
+                installed.emplace(std::make_pair(face->family, face->style), faces.size());
+                faces.push_back(std::move(*face));
             }
         }
         std::stable_sort(faces.begin(), faces.end(), [](const FontFace& a, const FontFace& b) {
             return std::tie(a.family, a.style) < std::tie(b.family, b.style);
         });
     }
+    std::vector<std::string> families;
+    for (const auto& face : faces) {
+        if (families.empty() || families.back() != face.family) families.push_back(face.family);
+    }
+    std::vector<std::uint32_t> byPostScriptName(faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) byPostScriptName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(byPostScriptName.begin(), byPostScriptName.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return faces[a].postScriptName < faces[b].postScriptName; });
     fFolder = folder;
     fFaces = std::move(faces);
+    fFamilies = std::move(families);
+    fByPostScriptName = std::move(byPostScriptName);
     fProblems = std::move(problems);
     ++gInstalledFontsChanges;
 }
 
-std::vector<std::string> FontArea::Families() const
+bool FontArea::HasFamily(const std::string& family) const
 {
-    std::vector<std::string> families;
-    for (const auto& face : fFaces) {
-        if (families.empty() || families.back() != face.family) families.push_back(face.family);
-    }
-    return families;
+    return std::binary_search(fFamilies.begin(), fFamilies.end(), family);
 }
 
 const FontFace* FontArea::Find(const std::string& family, const std::string& style) const
 {
-    for (const auto& face : fFaces) {
-        if (face.family == family && face.style == style) return &face;
-    }
+    const auto at = std::lower_bound(fFaces.begin(), fFaces.end(), std::tie(family, style), [](const FontFace& f, const auto& key) {
+        return std::tie(f.family, f.style) < key;
+    });
+    if (at != fFaces.end() && at->family == family && at->style == style) return &*at;
     const auto substitute = fSubstitutes.find(family);
-    if (substitute == fSubstitutes.end() ||
-        std::any_of(fFaces.begin(), fFaces.end(), [&](const FontFace& f) { return f.family == family; })) {
-        return nullptr;
-    }
+    if (substitute == fSubstitutes.end() || HasFamily(family)) return nullptr;
     const FontFace* found = Find(substitute->second, style);
     return found ? found : Find(substitute->second, "Regular");
 }
@@ -143,9 +190,7 @@ void FontArea::SetSubstitute(const std::string& missing, const std::string& fami
         if (fSubstitutes.erase(missing)) ++gInstalledFontsChanges;
         return;
     }
-    if (!std::any_of(fFaces.begin(), fFaces.end(), [&](const FontFace& f) { return f.family == family; })) {
-        throw HostError("font family " + family + " is not installed");
-    }
+    if (!HasFamily(family)) throw HostError("font family " + family + " is not installed");
     fSubstitutes[missing] = family;
     ++gInstalledFontsChanges;
 }
@@ -153,10 +198,9 @@ void FontArea::SetSubstitute(const std::string& missing, const std::string& fami
 const FontFace* FontArea::FindPostScriptName(const std::string& postScriptName) const
 {
     if (postScriptName.empty()) return nullptr;
-    for (const auto& face : fFaces) {
-        if (face.postScriptName == postScriptName) return &face;
-    }
-    return nullptr;
+    const auto at = std::lower_bound(fByPostScriptName.begin(), fByPostScriptName.end(), postScriptName,
+                                     [&](std::uint32_t i, const std::string& name) { return fFaces[i].postScriptName < name; });
+    return at != fByPostScriptName.end() && fFaces[*at].postScriptName == postScriptName ? &fFaces[*at] : nullptr;
 }
 
 namespace {
@@ -202,17 +246,12 @@ const FontFace* FaceOf(const IPMUnknown* font)
     return instance ? Fonts().FindPostScriptName(instance->GetPostScriptName().GetUTF8String()) : nullptr;
 }
 
-uint16 GlyphIn(const FontFace* face, char32_t c)
-{
-    if (!face || !face->characters) return 0;
-    auto it = face->characters->find(c);
-    return it == face->characters->end() ? 0 : it->second;
-}
+uint16 GlyphIn(const FontFace* face, char32_t c) { return face ? NominalGlyph(*face, c) : 0; }
 
 char32_t CharacterIn(const FontFace* face, uint16 glyph)
 {
-    if (!face || !face->characters || glyph == 0) return 0;
-    for (const auto& [c, g] : *face->characters) {
+    if (!face || glyph == 0) return 0;
+    for (const auto& [c, g] : *CharactersOf(*face)) {
         if (g == glyph) return c;
     }
     return 0;
@@ -252,18 +291,11 @@ public:
     int32 GetNumFamilies() const override { return static_cast<int32>(Fonts().Families().size()); }
     PMString GetFamilyName(int32 index) const override
     {
-        const auto families = Fonts().Families();
+        const auto& families = Fonts().Families();
         if (index < 0 || static_cast<std::size_t>(index) >= families.size()) return PMString();
         return PMString(families[static_cast<std::size_t>(index)]);
     }
-    bool16 HasFamily(const PMString& family) const override
-    {
-        const auto& faces = Fonts().Faces();
-        return std::any_of(faces.begin(), faces.end(),
-                           [&](const FontFace& f) { return f.family == family.GetUTF8String(); })
-                   ? kTrue
-                   : kFalse;
-    }
+    bool16 HasFamily(const PMString& family) const override { return Fonts().HasFamily(family.GetUTF8String()) ? kTrue : kFalse; }
     K2Vector<PMString> GetStyleNames(const PMString& family) const override
     {
         K2Vector<PMString> styles;
@@ -283,13 +315,11 @@ public:
     }
     IPMFont* QueryDefaultFont() const override
     {
-        const auto families = Fonts().Families();
-        if (families.empty()) return nullptr;
-        if (const FontFace* regular = Fonts().Find(families.front(), "Regular")) return MakeFont(regular);
-        for (const auto& face : Fonts().Faces()) {
-            if (face.family == families.front()) return MakeFont(&face);
-        }
-        return nullptr;
+        const auto& faces = Fonts().Faces();
+        if (faces.empty()) return nullptr;
+        // The first family's Regular, else its first style.
+        const FontFace* regular = Fonts().Find(faces.front().family, "Regular");
+        return MakeFont(regular ? regular : &faces.front());
     }
     IPMFont* QueryFontByPostScriptName(const PMString& postScriptName) const override
     {
@@ -333,7 +363,7 @@ std::string FamilyNameOf(const IPMUnknown* font)
 std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font)
 {
     const FontFace* face = FaceOf(font);
-    return face ? face->characters : nullptr;
+    return face ? CharactersOf(*face) : nullptr;
 }
 
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(FaceOf(font), c); }

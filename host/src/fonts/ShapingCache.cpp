@@ -5,10 +5,9 @@
 
 namespace host::fonts {
 
-ShapingCache::ShapingCache(std::size_t capacity, Policy policy) : fCapacity(capacity), fPolicy(policy)
-{
-    fIndex.reserve(capacity);
-}
+// Nothing is reserved: a face holds what it has shaped, so that the faces of a large font folder that are never
+// used cost nothing here.
+ShapingCache::ShapingCache(std::size_t capacity, Policy policy) : fCapacity(capacity), fPolicy(policy) {}
 
 const std::vector<ShapedCharacter>* ShapingCache::Find(std::u32string_view text, bool vertical)
 {

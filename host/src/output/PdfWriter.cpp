@@ -144,12 +144,11 @@ private:
     std::pair<cairo_font_face_t*, uint16> SystemGlyph(char32_t c)
     {
         const fonts::FontFace* face = fonts::SystemFaceFor(c);
-        if (!face || !face->bytes || !face->characters) return {nullptr, 0};
-        const auto glyph = face->characters->find(c);
-        if (glyph == face->characters->end() || glyph->second == 0) return {nullptr, 0};
+        const uint16 glyph = face && face->bytes ? fonts::NominalGlyph(*face, c) : 0;
+        if (!glyph) return {nullptr, 0};
         auto [open, made] = fSystemFaces.try_emplace(face, nullptr);
         if (made) open->second = Open(face->bytes, face->indexInFile);
-        return {open->second, open->second ? glyph->second : uint16(0)};
+        return {open->second, open->second ? glyph : uint16(0)};
     }
 
     // A cairo face over a FreeType face of the bytes a font file was read into; the face holds them.
