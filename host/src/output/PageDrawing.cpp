@@ -194,18 +194,28 @@ private:
     // font stands for one set of attribute values.
     std::optional<Colour> ColourOf(const TextFont& font, const Record& story, int32 index)
     {
+        if (&font == fLastColourFont) return fLastColour;
         const auto [known, made] = fColours.try_emplace(&font);
         if (made) known->second = TextColour(story, index);
-        return known->second;
+        fLastColourFont = &font;
+        return fLastColour = known->second;
     }
 
-    // The character `c` drawn with the attributes of the text at `index`, as the composer set it.
-    DrawnCharacter Character(char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at, double scale = 1.0,
-                             uint16 glyph = 0, bool turned = false)
+    // The character `c` drawn with the attributes of the text at `index`, as the composer set it, added to `shown`.
+    DrawnCharacter& Character(std::vector<DrawnCharacter>& shown, char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at,
+                              double scale = 1.0, uint16 glyph = 0, bool turned = false)
     {
         const TextFont& font = fonts.At(index);
         const PMMatrix placed = Placed(font.matrix, at, scale);
-        return {c, &font, at, scale, turned ? Turned(placed) : placed, ColourOf(font, story, index), glyph};
+        DrawnCharacter& d = shown.emplace_back();
+        d.character = c;
+        d.font = &font;
+        d.at = at;
+        d.scale = scale;
+        d.matrix = turned ? Turned(placed) : placed;
+        d.colour = ColourOf(font, story, index);
+        d.glyph = glyph;
+        return d;
     }
 
     // What a line shows: its characters with a page-number marker's number and a footnote's number in their
@@ -215,6 +225,7 @@ private:
     {
         const int32 mainLength = fDoc.MainLength(story);
         std::vector<DrawnCharacter> shown;
+        shown.reserve(static_cast<std::size_t>(line.glyphs.Length()));
         for (int32 k = 0; k < line.glyphs.Length(); ++k) {
             const ComposedGlyph& g = line.glyphs[k];
             const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
@@ -231,7 +242,7 @@ private:
                     const PMPoint drawn = !line.vertical || !(n.glyph || n.turned || n.down > 0) ? place
                                           : n.turned ? PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize)
                                                      : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize + n.down);
-                    shown.push_back(Character(number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned));
+                    Character(shown, number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned);
                     place = next(place, n.advance);
                 }
                 continue;
@@ -249,31 +260,24 @@ private:
                 const std::vector<SetCharacter> set =
                     line.vertical ? std::vector<SetCharacter>(number.size()) : SetWithFont(fonts.At(g.textIndex).font.get(), metrics, number, false);
                 for (std::size_t k = 0; k < number.size(); ++k) {
-                    shown.push_back(Character(number[k], story, g.textIndex, fonts, place, scale, set[k].glyph));
+                    Character(shown, number[k], story, g.textIndex, fonts, place, scale, set[k].glyph);
                     place = next(place, line.vertical ? AdvanceOf(number[k], metrics) : set[k].advance);
                 }
                 continue;
             }
             if (ch == U'\r' || ch == U'\n' || ch < 0x20 || g.joined) continue;
-            if (const UID object = InlineObjectAt(fDoc, story, g.textIndex); object.IsValid()) {
+            if (const UID object = ch == kAnchorMarker ? InlineObjectAt(fDoc, story, g.textIndex) : kInvalidUID; object.IsValid()) {
                 inlines.push_back({object, InlinePlacement(fDoc, object, line, g).Concat(m)});
                 continue;
             }
             // A glyph a font sets for several characters (two dashes) shows them all, over all their places.
             const PMPoint drawn = DrawnOrigin(line, g);
-            std::u32string joined;
+            int32 end = k + 1;
             PMReal length;
-            for (int32 j = k + 1; j < line.glyphs.Length() && line.glyphs[j].joined; ++j) {
-                joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
-                length += line.glyphs[j].advance;
-            }
-            if (g.rule) {
-                shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, false));
-                shown.back().rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
-            } else {
-                shown.push_back(Character(ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, g.turned != 0));
-            }
-            shown.back().joined = std::move(joined);
+            for (; end < line.glyphs.Length() && line.glyphs[end].joined; ++end) length += line.glyphs[end].advance;
+            DrawnCharacter& d = Character(shown, ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, !g.rule && g.turned);
+            for (int32 j = k + 1; j < end; ++j) d.joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
+            if (g.rule) d.rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
         }
         return shown;
     }
@@ -329,6 +333,7 @@ private:
         TextFonts fonts(fDoc, *story);
         DrawStyles drawStyles(fDoc, frame->story);
         fColours.clear();  // kept per font of `fonts`
+        fLastColourFont = nullptr;
         const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
         std::vector<PlacedInline> inlines;
         fCanvas.Begin("data-frame=\"" + std::to_string(mc.Get()) + "\"", &m, true, "xml:space=\"preserve\"");
@@ -442,6 +447,8 @@ private:
     const Document& fDoc;
     PageCanvas& fCanvas;
     std::unordered_map<const TextFont*, std::optional<Colour>> fColours;
+    const TextFont* fLastColourFont = nullptr;  // the font asked for last, and its colour
+    std::optional<Colour> fLastColour;
 };
 
 }  // namespace

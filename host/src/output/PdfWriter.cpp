@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -206,17 +207,20 @@ public:
     GlyphRun& operator=(const GlyphRun&) = delete;
     ~GlyphRun() { Flush(); }
 
-    // A glyph at (x, y) of user space; `text` is what it shows (empty for a glyph that stands for no character).
+    // A glyph at (x, y) of user space that shows `first` and then `more` (no character: 0 and none, for a glyph that
+    // stands for no character).
     void Add(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, const Colour& colour, unsigned long glyph, double x, double y,
-             const std::string& text)
+             char32_t first, std::u32string_view more = {})
     {
         if (face != fFace || !SameMatrix(fontMatrix) || !SameColour(colour, fColour)) Flush();
         fFace = face;
         fMatrix = fontMatrix;
         fColour = colour;
         fGlyphs.push_back({glyph, x, y});
-        fText += text;
-        fClusters.push_back({static_cast<int>(text.size()), 1});
+        const std::size_t before = fTextLength;
+        if (first) Put(first);
+        for (char32_t c : more) Put(c);
+        fClusters.push_back({static_cast<int>(fTextLength - before), 1});
     }
 
     // The opacity of the glyphs added from now on.
@@ -235,17 +239,24 @@ public:
         // A glyph that stands for no character cannot make a cluster of its own: such runs go without text.
         const bool mapped = std::all_of(fClusters.begin(), fClusters.end(), [](const cairo_text_cluster_t& c) { return c.num_bytes > 0; });
         if (mapped) {
-            cairo_show_text_glyphs(fCairo, fText.c_str(), static_cast<int>(fText.size()), fGlyphs.data(), static_cast<int>(fGlyphs.size()),
+            cairo_show_text_glyphs(fCairo, fText.data(), static_cast<int>(fTextLength), fGlyphs.data(), static_cast<int>(fGlyphs.size()),
                                    fClusters.data(), static_cast<int>(fClusters.size()), cairo_text_cluster_flags_t(0));
         } else {
             cairo_show_glyphs(fCairo, fGlyphs.data(), static_cast<int>(fGlyphs.size()));
         }
         fGlyphs.clear();
-        fText.clear();
+        fTextLength = 0;
         fClusters.clear();
     }
 
 private:
+    // Appends a character's UTF-8 to the text.
+    void Put(char32_t c)
+    {
+        if (fText.size() - fTextLength < 4) fText.resize(2 * fText.size() + 64);
+        fTextLength += unicode::PutUTF8(c, fText.data() + fTextLength);
+    }
+
     bool SameMatrix(const cairo_matrix_t& m) const
     {
         return m.xx == fMatrix.xx && m.yx == fMatrix.yx && m.xy == fMatrix.xy && m.yy == fMatrix.yy;
@@ -257,7 +268,8 @@ private:
     Colour fColour;
     double fAlpha = 1;
     std::vector<cairo_glyph_t> fGlyphs;
-    std::string fText;
+    std::string fText;            // the glyphs' text in its first fTextLength bytes (room kept between runs)
+    std::size_t fTextLength = 0;
     std::vector<cairo_text_cluster_t> fClusters;
 };
 
@@ -434,9 +446,7 @@ private:
         cairo_font_face_t* face = font ? fFonts.Of(font) : nullptr;
         if (!face) return;
         const char32_t c = fonts::CharacterOfGlyph(font, g);
-        std::string text;
-        if (c >= 0x20) unicode::AppendUTF8(text, c);
-        fRun.Add(face, CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0)), colour, g, m.Tx().Value(), m.Ty().Value(), text);
+        fRun.Add(face, CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0)), colour, g, m.Tx().Value(), m.Ty().Value(), c >= 0x20 ? c : 0);
     }
 
     void AddPaths(const PathList& paths, const PMMatrix& m)
@@ -489,17 +499,14 @@ private:
             cairo_fill(fCairo);
             return;
         }
-        const cairo_matrix_t fontMatrix = CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0));
+        const cairo_matrix_t fontMatrix{m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), 0, 0};
         const double x = m.Tx().Value(), y = m.Ty().Value();
-        std::string text;
-        unicode::AppendUTF8(text, drawn.character);
-        for (char32_t c : drawn.joined) unicode::AppendUTF8(text, c);
         auto tryFont = [&](const IPMUnknown* f) {
             const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
             cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;
             const uint16 glyph = !face ? 0 : composed ? drawn.glyph : fFonts.GlyphOf(face, f, drawn.character);
             if (!glyph) return false;
-            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
+            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, drawn.character, drawn.joined);
             return true;
         };
         if (drawn.font && tryFont(drawn.font->font.get())) return;
@@ -507,7 +514,7 @@ private:
         if (tryFont(fDefaultFont.get())) return;
         uint16 glyph = 0;
         if (cairo_font_face_t* face = fFonts.SystemFaceOf(drawn.character, &glyph)) {
-            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, text);
+            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, drawn.character, drawn.joined);
         }
     }
 

@@ -312,9 +312,8 @@ const bool gTextDrawingClasses = [] {
 
 }  // namespace
 
-const TextFont& TextFonts::At(int32 index)
+const TextFont& TextFonts::Find(int32 index)
 {
-    if (fLast && index >= fFrom && index < fUntil) return *fLast;
     int32 until = 0;
     auto values = styles::TextValues(fDoc, fStory, index, &until);
     fFrom = index;
@@ -349,8 +348,33 @@ IDrawingStyle* DrawStyles::Of(const styles::AttrValues& values)
     return style;
 }
 
+bool DrawStyles::Adorned(int32 from, int32 to)
+{
+    const Record* s = fDoc.Get(fStory);
+    if (!s) return false;
+    for (int32 i = from; i < to;) {
+        if (i >= fPlainFrom && i < fPlainUntil) {
+            i = fPlainUntil;
+            continue;
+        }
+        int32 until = i + 1;
+        const InterfacePtr<IDrawingStyle> style(Of(styles::TextValues(fDoc, *s, i, &until)));
+        if (style && style->GetTextAdornmentCount() > 0) return true;
+        if (i != fPlainUntil) fPlainFrom = i;
+        fPlainUntil = i = std::max(until, i + 1);
+    }
+    return false;
+}
+
 void DrawLineAdornments(const Document& doc, const ComposedLine& line, IGraphicsPort* behind, IGraphicsPort* over, DrawStyles& styles)
 {
+    if (line.glyphs.empty()) return;
+    int32 first = line.glyphs[0].textIndex, last = first;
+    for (const ComposedGlyph& g : line.glyphs) {
+        first = std::min(first, g.textIndex);
+        last = std::max(last, g.textIndex);
+    }
+    if (!styles.Adorned(first, last + 1)) return;
     LineView view(doc, line, styles);
     const auto& runs = view.Runs();
     if (std::none_of(runs.begin(), runs.end(), [](const auto& run) {

@@ -29,9 +29,11 @@ struct TextFont {
 class TextFonts {
 public:
     TextFonts(const Document& doc, const Record& story) : fDoc(doc), fStory(story) {}
-    const TextFont& At(int32 index);
+    const TextFont& At(int32 index) { return fLast && index >= fFrom && index < fUntil ? *fLast : Find(index); }
 
 private:
+    const TextFont& Find(int32 index);
+
     const Document& fDoc;
     const Record& fStory;
     std::map<styles::AttrValues, TextFont> fKnown;
@@ -49,11 +51,15 @@ public:
     UID Story() const { return fStory; }
     // The draw style of the values (one reference); null when none can be made.
     IDrawingStyle* Of(const styles::AttrValues& values);
+    // Whether text of [from, to) of the story has a text adornment. The run of text found without one last is
+    // kept, so that the lines of a long run each cost a comparison.
+    bool Adorned(int32 from, int32 to);
 
 private:
     const Document& fDoc;
     UID fStory;
     std::map<styles::AttrValues, InterfacePtr<IPMUnknown>> fKnown;
+    int32 fPlainFrom = 0, fPlainUntil = 0;  // text known to have no adornment
 };
 
 // Lets the text adornments of every run of a line of the story of `styles` draw: into `behind` those whose

@@ -122,6 +122,32 @@ std::string EncodeUTF8(std::u32string_view codePoints);
 // The offset of the first byte that does not belong to well-formed UTF-8 (what DecodeUTF8 would turn into
 // U+FFFD); npos for valid text.
 std::size_t InvalidUTF8At(std::string_view bytes);
+// Writes the code point's UTF-8 bytes (1 to 4; U+FFFD for a surrogate or a value above U+10FFFF) at `out` and
+// returns how many.
+inline std::size_t PutUTF8(std::uint32_t cp, char* out)
+{
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
 void AppendUTF8(std::string& out, std::uint32_t codePoint);
 // The UTF-16 text, read as WideString reads it, in UTF-8 (a lone surrogate as U+FFFD).
 void AppendUTF8(std::string& out, std::u16string_view units);
