@@ -218,13 +218,14 @@ private:
         return d;
     }
 
-    // What a line shows: its characters with a page-number marker's number and a footnote's number in their
-    // places; the inline objects on it go to `inlines`.
-    std::vector<DrawnCharacter> ShownOf(const Record& story, const ComposedLine& line, const PMMatrix& m, const std::map<int32, std::string>& numbers,
-                                        TextFonts& fonts, std::vector<PlacedInline>& inlines)
+    // What a line shows, in `shown` (emptied first, its room kept from line to line): its characters with a
+    // page-number marker's number and a footnote's number in their places; the inline objects on it go to
+    // `inlines`.
+    void ShownOf(const Record& story, const ComposedLine& line, const PMMatrix& m, const std::map<int32, std::string>& numbers, TextFonts& fonts,
+                 std::vector<PlacedInline>& inlines, std::vector<DrawnCharacter>& shown)
     {
         const int32 mainLength = fDoc.MainLength(story);
-        std::vector<DrawnCharacter> shown;
+        shown.clear();
         shown.reserve(static_cast<std::size_t>(line.glyphs.Length()));
         for (int32 k = 0; k < line.glyphs.Length(); ++k) {
             const ComposedGlyph& g = line.glyphs[k];
@@ -279,7 +280,6 @@ private:
             for (int32 j = k + 1; j < end; ++j) d.joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
             if (g.rule) d.rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
         }
-        return shown;
     }
 
     // The ruby the composer set on a line, in the room it keeps above the line (in a vertical line: to the right
@@ -336,6 +336,7 @@ private:
         fLastColourFont = nullptr;
         const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
         std::vector<PlacedInline> inlines;
+        std::vector<DrawnCharacter> shown;
         fCanvas.Begin("data-frame=\"" + std::to_string(mc.Get()) + "\"", &m, true, "xml:space=\"preserve\"");
         const auto [first, last] = MainLinesOf(c, mc);
         for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines}) {
@@ -352,7 +353,7 @@ private:
                 }
                 DrawLineAdornments(fDoc, line, &behind, &over, drawStyles);
                 if (!behind.Ops().empty()) fCanvas.Recorded(behind);
-                const std::vector<DrawnCharacter> shown = ShownOf(*story, line, m, numbers, fonts, inlines);
+                ShownOf(*story, line, m, numbers, fonts, inlines, shown);
                 ListNumber(*story, line);
                 RubyOf(*story, line, fonts);
                 fCanvas.Line(shown, line);
@@ -398,6 +399,7 @@ private:
                 std::vector<PlacedInline>& inlines, TextFonts& fonts)
     {
         std::optional<bool> pageNumbers;  // whether the story holds a page-number marker, once a part is found
+        std::vector<DrawnCharacter> shown;
         for (const ComposedTablePart& part : c.tableParts) {
             if (part.frame != mc) continue;
             if (!pageNumbers) pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
@@ -435,7 +437,8 @@ private:
                     for (ComposedLine& line : SetCellBoxText(fDoc, story, start, end, box, story.vertical, *pageNumbers ? &page : nullptr)) {
                         line.frame = mc;
                         RubyOf(story, line, fonts);
-                        fCanvas.Line(ShownOf(story, line, m, numbers, fonts, inlines), line);
+                        ShownOf(story, line, m, numbers, fonts, inlines, shown);
+                        fCanvas.Line(shown, line);
                     }
                 }
                 along += part.rows[k].second;

@@ -212,10 +212,12 @@ public:
     void Add(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, const Colour& colour, unsigned long glyph, double x, double y,
              char32_t first, std::u32string_view more = {})
     {
-        if (face != fFace || !SameMatrix(fontMatrix) || !SameColour(colour, fColour)) Flush();
-        fFace = face;
-        fMatrix = fontMatrix;
-        fColour = colour;
+        if (face != fFace || !SameMatrix(fontMatrix) || !SameColour(colour, fColour)) {
+            Flush();
+            fFace = face;
+            fMatrix = fontMatrix;
+            fColour = colour;
+        }
         fGlyphs.push_back({glyph, x, y});
         const std::size_t before = fTextLength;
         if (first) Put(first);
