@@ -207,15 +207,7 @@ private:
     {
         const TextFont& font = fonts.At(index);
         const PMMatrix placed = Placed(font.matrix, at, scale);
-        DrawnCharacter& d = shown.emplace_back();
-        d.character = c;
-        d.font = &font;
-        d.at = at;
-        d.scale = scale;
-        d.matrix = turned ? Turned(placed) : placed;
-        d.colour = ColourOf(font, story, index);
-        d.glyph = glyph;
-        return d;
+        return shown.emplace_back(c, &font, at, scale, turned ? Turned(placed) : placed, ColourOf(font, story, index), glyph);
     }
 
     // What a line shows, in `shown` (emptied first, its room kept from line to line): its characters with a

@@ -18,6 +18,13 @@ namespace host::doc {
 // (nullopt: its swatch paints nothing) and the font's glyph the composer set it with (0: the glyph the font's
 // character map gives the character).
 struct DrawnCharacter {
+    DrawnCharacter() = default;
+    DrawnCharacter(char32_t c, const TextFont* f, PMPoint where, double size, const PMMatrix& placed, std::optional<RecordedPainter::Colour> paint,
+                   uint16 glyphID = 0)
+        : character(c), font(f), at(where), scale(size), matrix(placed), colour(paint), glyph(glyphID)
+    {
+    }
+
     char32_t character = 0;
     const TextFont* font = nullptr;
     PMPoint at;

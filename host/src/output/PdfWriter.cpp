@@ -207,18 +207,12 @@ public:
     GlyphRun& operator=(const GlyphRun&) = delete;
     ~GlyphRun() { Flush(); }
 
-    // A glyph at (x, y) of user space that shows `first` and then `more` (no character: 0 and none, for a glyph that
-    // stands for no character).
-    void Add(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, const Colour& colour, unsigned long glyph, double x, double y,
-             char32_t first, std::u32string_view more = {})
+    // A glyph placed by `m` (its font size of one unit, at its origin in user space) that shows `first` and then
+    // `more` (no character: 0 and none, for a glyph that stands for no character).
+    void Add(cairo_font_face_t* face, const PMMatrix& m, const Colour& colour, unsigned long glyph, char32_t first, std::u32string_view more = {})
     {
-        if (face != fFace || !SameMatrix(fontMatrix) || !SameColour(colour, fColour)) {
-            Flush();
-            fFace = face;
-            fMatrix = fontMatrix;
-            fColour = colour;
-        }
-        fGlyphs.push_back({glyph, x, y});
+        if (face != fFace || !SameMatrix(m) || !SameColour(colour, fColour)) Start(face, m, colour);
+        fGlyphs.push_back({glyph, m.Tx().Value(), m.Ty().Value()});
         const std::size_t before = fTextLength;
         if (first) Put(first);
         for (char32_t c : more) Put(c);
@@ -252,6 +246,15 @@ public:
     }
 
 private:
+    // Shows the glyphs held and starts a run of the face, size and colour.
+    void Start(cairo_font_face_t* face, const PMMatrix& m, const Colour& colour)
+    {
+        Flush();
+        fFace = face;
+        cairo_matrix_init(&fMatrix, m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), 0, 0);
+        fColour = colour;
+    }
+
     // Appends a character's UTF-8 to the text.
     void Put(char32_t c)
     {
@@ -259,9 +262,9 @@ private:
         fTextLength += unicode::PutUTF8(c, fText.data() + fTextLength);
     }
 
-    bool SameMatrix(const cairo_matrix_t& m) const
+    bool SameMatrix(const PMMatrix& m) const
     {
-        return m.xx == fMatrix.xx && m.yx == fMatrix.yx && m.xy == fMatrix.xy && m.yy == fMatrix.yy;
+        return m.A().Value() == fMatrix.xx && m.B().Value() == fMatrix.yx && m.C().Value() == fMatrix.xy && m.D().Value() == fMatrix.yy;
     }
 
     cairo_t* fCairo;
@@ -448,7 +451,7 @@ private:
         cairo_font_face_t* face = font ? fFonts.Of(font) : nullptr;
         if (!face) return;
         const char32_t c = fonts::CharacterOfGlyph(font, g);
-        fRun.Add(face, CairoMatrix(PMMatrix(m.A(), m.B(), m.C(), m.D(), 0, 0)), colour, g, m.Tx().Value(), m.Ty().Value(), c >= 0x20 ? c : 0);
+        fRun.Add(face, m, colour, g, c >= 0x20 ? c : 0);
     }
 
     void AddPaths(const PathList& paths, const PMMatrix& m)
@@ -501,22 +504,24 @@ private:
             cairo_fill(fCairo);
             return;
         }
-        const cairo_matrix_t fontMatrix{m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), 0, 0};
-        const double x = m.Tx().Value(), y = m.Ty().Value();
-        auto tryFont = [&](const IPMUnknown* f) {
-            const bool composed = drawn.glyph && drawn.font && f == drawn.font->font.get();
-            cairo_font_face_t* face = f ? fFonts.Of(f) : nullptr;
-            const uint16 glyph = !face ? 0 : composed ? drawn.glyph : fFonts.GlyphOf(face, f, drawn.character);
-            if (!glyph) return false;
-            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, drawn.character, drawn.joined);
-            return true;
+        // As the composer set it: its glyph in the font its attributes name.
+        const IPMUnknown* named = drawn.font ? drawn.font->font.get() : nullptr;
+        cairo_font_face_t* face = named ? fFonts.Of(named) : nullptr;
+        if (face && drawn.glyph) {
+            fRun.Add(face, m, *drawn.colour, drawn.glyph, drawn.character, drawn.joined);
+            return;
+        }
+        auto tryFont = [&](const IPMUnknown* f, cairo_font_face_t* face) {
+            const uint16 glyph = face ? fFonts.GlyphOf(face, f, drawn.character) : 0;
+            if (glyph) fRun.Add(face, m, *drawn.colour, glyph, drawn.character, drawn.joined);
+            return glyph != 0;
         };
-        if (drawn.font && tryFont(drawn.font->font.get())) return;
+        if (tryFont(named, face)) return;
         if (!fDefaultFont) fDefaultFont.reset(fonts::QueryDefaultInstalledFont());
-        if (tryFont(fDefaultFont.get())) return;
+        if (fDefaultFont && tryFont(fDefaultFont.get(), fFonts.Of(fDefaultFont.get()))) return;
         uint16 glyph = 0;
-        if (cairo_font_face_t* face = fFonts.SystemFaceOf(drawn.character, &glyph)) {
-            fRun.Add(face, fontMatrix, *drawn.colour, glyph, x, y, drawn.character, drawn.joined);
+        if (cairo_font_face_t* system = fFonts.SystemFaceOf(drawn.character, &glyph)) {
+            fRun.Add(system, m, *drawn.colour, glyph, drawn.character, drawn.joined);
         }
     }
 
