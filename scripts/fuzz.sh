@@ -45,6 +45,8 @@ else
 fi
 artifacts=$build/fuzz-artifacts/
 mkdir -p "$artifacts"
+# Leaks the project cannot free, inside system libraries, are listed once for every sanitized run.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 seed=${FUZZ_SEED:-$(date +%s)}
 echo "fuzz: seed $seed (FUZZ_SEED=$seed repeats this run)"
 failed=0
@@ -78,7 +80,7 @@ if [ $coverage = 0 ]; then
       tail -40 "$build/fuzz-$name.log"
       failed=1
     else
-      echo "fuzz $name: $(tail -1 "$build/fuzz-$name.log")"
+      echo "fuzz $name: $(grep '^fuzz: .* inputs ran in' "$build/fuzz-$name.log" | tail -1)"
     fi
   done
   exit $failed
