@@ -144,7 +144,7 @@ def main():
     host = Path(args.build) / "bin" / "galleyhost"
     if not host.exists():
         raise SystemExit(f"{host} is missing: cmake --preset bench && cmake --build --preset bench")
-    scratch = Path(args.scratch)
+    scratch = Path(args.scratch).resolve()  # the scenario, in a folder of its own, names it
     folders = make_folders(scratch, sizes)
     rows = []
     with tempfile.TemporaryDirectory(prefix="font-folder-") as tmp:
