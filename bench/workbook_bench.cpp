@@ -7,9 +7,9 @@
 //                   one graphic frame), one after another.
 //   Import/n        the toolbox's import of every listed sheet into the selected text frame (ImportExcelSheets in
 //                   its command sequence): the host's placing plus moving each table into the frame's story.
-//   Raw/n           the peer: the file read once, the archive opened over it with libzip, xl/workbook.xml and
-//                   the shared strings parsed with expat, then every sheet's part inflated and parsed, its cells
-//                   counted.
+//   Raw/n           the peer: the file read once, the archive opened over it with libzip, the workbook part, its
+//                   relationships and the shared strings parsed with expat, then every sheet's part inflated and
+//                   parsed, its cells decoded to text as the import decodes them.
 //
 // Run the sides alternating: build/bench/bin/workbook_bench --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -20,6 +20,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Documents.h"
@@ -152,29 +155,97 @@ void Import(benchmark::State& state)
 }
 BENCHMARK(Import)->Apply(Sizes);
 
-// The peer: what reading every sheet takes with the libraries alone.
-struct Counter {
-    int elements = 0;
-    std::vector<std::string> names;
+// The peer: what reading every sheet takes with the libraries alone, doing what the import needs of them and no
+// more: the sheets' names and their relationship ids from the workbook part, the ids' targets from its
+// relationships, the shared strings' texts, then each sheet's part found by its target, inflated and parsed, and
+// each of its cells decoded (its reference to a row and column, its value to text, a shared string's index to
+// that string) into a list of cells. One parser serves every part, made ready for each.
+struct Cell {
+    int row = 0, col = 0;
+    std::string text;
 };
-void CountStart(void* data, const XML_Char* name, const XML_Char** attributes)
+struct Reader {
+    std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
+    std::unordered_map<std::string, std::string> targets;    // relationship id, part name
+    std::vector<std::string> shared;
+    std::vector<Cell> cells;
+    enum class Part { kWorkbook, kRelationships, kShared, kSheet } part = Part::kWorkbook;
+    bool inText = false, inValue = false, sharedCell = false;
+    std::string value;
+};
+const char* AttributeOf(const XML_Char** attributes, std::string_view name)
 {
-    auto* counter = static_cast<Counter*>(data);
-    ++counter->elements;
-    if (std::string_view(name) != "sheet") return;
     for (const XML_Char** a = attributes; *a; a += 2) {
-        if (std::string_view(a[0]) == "name") counter->names.emplace_back(a[1]);
+        if (name == a[0]) return a[1];
+    }
+    return nullptr;
+}
+void ReadStart(void* data, const XML_Char* element, const XML_Char** attributes)
+{
+    auto* reader = static_cast<Reader*>(data);
+    const std::string_view name(element);
+    switch (reader->part) {
+    case Reader::Part::kWorkbook:
+        if (name == "sheet") {
+            const char *sheet = AttributeOf(attributes, "name"), *id = AttributeOf(attributes, "r:id");
+            if (sheet && id) reader->sheets.emplace_back(sheet, id);
+        }
+        break;
+    case Reader::Part::kRelationships:
+        if (name == "Relationship") {
+            const char *id = AttributeOf(attributes, "Id"), *target = AttributeOf(attributes, "Target");
+            if (id && target) reader->targets[id] = std::string("xl/") + target;
+        }
+        break;
+    case Reader::Part::kShared:
+        if (name == "si") reader->shared.emplace_back();
+        reader->inText = name == "t";
+        break;
+    case Reader::Part::kSheet:
+        if (name == "c") {
+            Cell cell;
+            const char* ref = AttributeOf(attributes, "r");
+            for (; ref && *ref >= 'A' && *ref <= 'Z'; ++ref) cell.col = cell.col * 26 + (*ref - 'A' + 1);
+            for (; ref && *ref >= '0' && *ref <= '9'; ++ref) cell.row = cell.row * 10 + (*ref - '0');
+            --cell.col, --cell.row;
+            const char* type = AttributeOf(attributes, "t");
+            reader->sharedCell = type && std::string_view(type) == "s";
+            reader->cells.push_back(std::move(cell));
+            reader->value.clear();
+        }
+        reader->inValue = name == "v";
+        break;
     }
 }
-void CountEnd(void*, const XML_Char*) {}
+void ReadEnd(void* data, const XML_Char* element)
+{
+    auto* reader = static_cast<Reader*>(data);
+    reader->inText = reader->inValue = false;
+    if (reader->part != Reader::Part::kSheet || std::string_view(element) != "c") return;
+    std::string& text = reader->cells.back().text;
+    if (!reader->sharedCell) {
+        text = std::move(reader->value);
+        return;
+    }
+    const std::size_t k = std::strtoul(reader->value.c_str(), nullptr, 10);
+    if (k < reader->shared.size()) text = reader->shared[k];
+}
+void ReadText(void* data, const XML_Char* text, int length)
+{
+    auto* reader = static_cast<Reader*>(data);
+    if (reader->inText && !reader->shared.empty()) reader->shared.back().append(text, static_cast<std::size_t>(length));
+    if (reader->inValue) reader->value.append(text, static_cast<std::size_t>(length));
+}
 
-bool ParseEntry(zip_t* archive, const std::string& name, Counter& counter)
+bool ParseEntry(zip_t* archive, XML_Parser parser, const std::string& name, Reader& reader, Reader::Part part)
 {
     zip_file_t* entry = zip_fopen(archive, name.c_str(), 0);
     if (!entry) return false;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &counter);
-    XML_SetElementHandler(parser, CountStart, CountEnd);
+    XML_ParserReset(parser, nullptr);
+    XML_SetUserData(parser, &reader);
+    XML_SetElementHandler(parser, ReadStart, ReadEnd);
+    XML_SetCharacterDataHandler(parser, ReadText);
+    reader.part = part;
     char buffer[64 * 1024];
     bool good = true;
     for (;;) {
@@ -182,7 +253,6 @@ bool ParseEntry(zip_t* archive, const std::string& name, Counter& counter)
         if (got < 0 || XML_Parse(parser, buffer, static_cast<int>(got), got == 0) == XML_STATUS_ERROR) good = false;
         if (got <= 0 || !good) break;
     }
-    XML_ParserFree(parser);
     zip_fclose(entry);
     return good;
 }
@@ -191,6 +261,7 @@ void Raw(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const fs::path file = WriteWorkbook(n);
+    std::size_t cells = 0;
     for (auto _ : state) {
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -198,11 +269,24 @@ void Raw(benchmark::State& state)
         zip_error_init(&error);
         zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
         zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        Counter sheets, cells;
-        bool good = archive && ParseEntry(archive, "xl/workbook.xml", sheets) && ParseEntry(archive, "xl/sharedStrings.xml", cells);
-        for (int i = 1; good && i <= n; ++i) good = ParseEntry(archive, "xl/worksheets/sheet" + std::to_string(i) + ".xml", cells);
-        if (!good || static_cast<int>(sheets.names.size()) != n) state.SkipWithError("the workbook was not read");
-        benchmark::DoNotOptimize(cells.elements);
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        Reader reader;
+        bool good = archive && ParseEntry(archive, parser, "xl/workbook.xml", reader, Reader::Part::kWorkbook) &&
+                    ParseEntry(archive, parser, "xl/_rels/workbook.xml.rels", reader, Reader::Part::kRelationships) &&
+                    ParseEntry(archive, parser, "xl/sharedStrings.xml", reader, Reader::Part::kShared);
+        cells = 0;
+        for (const auto& [name, id] : reader.sheets) {
+            const auto target = reader.targets.find(id);
+            reader.cells.clear();
+            good = good && target != reader.targets.end() && ParseEntry(archive, parser, target->second, reader, Reader::Part::kSheet);
+            if (!good) break;
+            cells += reader.cells.size();
+            benchmark::DoNotOptimize(reader.cells.data());
+        }
+        if (!good || static_cast<int>(reader.sheets.size()) != n || cells != static_cast<std::size_t>(6 * n)) {
+            state.SkipWithError("the workbook was not read");
+        }
+        XML_ParserFree(parser);
         if (archive) zip_discard(archive);
         zip_error_fini(&error);
     }
