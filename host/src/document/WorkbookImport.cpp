@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -70,10 +70,13 @@ bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, st
 // Receives the elements and text of a part as it is inflated; Stop() ends the parse with `problem` set.
 class XmlStream {
 public:
-    // A parser of its own, or `reused` made ready for a new document (when it can be: else one of its own).
-    explicit XmlStream(XML_Parser reused = nullptr)
+    // A parser of its own, or `reused` made ready for a new document (when it can be: else one of its own). Its
+    // hash tables are salted with `salt`, drawn once for the workbook, so that a part cannot be written to make
+    // its names collide and no part asks the system for randomness of its own.
+    explicit XmlStream(unsigned long salt, XML_Parser reused = nullptr)
         : fParser(reused && XML_ParserReset(reused, nullptr) ? reused : XML_ParserCreate(nullptr)), fOwned(fParser != reused)
     {
+        XML_SetHashSalt(fParser, salt);
         XML_SetUserData(fParser, this);
         XML_SetElementHandler(fParser, &XmlStream::OnStart, &XmlStream::OnEnd);
         XML_SetCharacterDataHandler(fParser, &XmlStream::OnText);
@@ -202,6 +205,7 @@ private:
 
 class SharedStrings final : public XmlStream {
 public:
+    using XmlStream::XmlStream;
     std::vector<std::string> strings;
 
 private:
@@ -263,11 +267,18 @@ int32 ColumnOf(const char* ref, int32* row)
     return col - 1;
 }
 
-// The cells of a worksheet part: sheetData/row/c of its root, each as text.
+// A cell read from a sheet: its row and column, its value as text.
+struct SheetCell {
+    int32 row = 0, col = 0;
+    std::string text;
+};
+
+// The cells of a worksheet part: sheetData/row/c of its root, each as text, in the order the part gives them (of
+// two cells at one place the later counts).
 class SheetCells final : public XmlStream {
 public:
-    SheetCells(const std::vector<std::string>& shared, XML_Parser reused) : XmlStream(reused), fShared(shared) {}
-    std::map<std::pair<int32, int32>, std::string> cells;
+    SheetCells(const std::vector<std::string>& shared, unsigned long salt, XML_Parser reused) : XmlStream(salt, reused), fShared(shared) {}
+    std::vector<SheetCell> cells;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -332,7 +343,7 @@ private:
         } else {
             text = fValue;  // a number, or an inline string's text
         }
-        cells[{fRow, fCol}] = std::move(text);
+        cells.push_back(SheetCell{fRow, fCol, std::move(text)});
         if (cells.size() > kMaxImportCells) Fail("the sheet has more than " + std::to_string(kMaxImportCells) + " cells");
     }
 
@@ -346,6 +357,7 @@ private:
 // The relationship id of the first sheet of each name in the workbook part (sheets/sheet of its root).
 class SheetIds final : public XmlStream {
 public:
+    using XmlStream::XmlStream;
     std::unordered_map<std::string, std::string> ids;
 
 private:
@@ -371,6 +383,7 @@ private:
 // The target of the last relationship of each id in the relationships part (Relationship of its root).
 class RelationshipTargets final : public XmlStream {
 public:
+    using XmlStream::XmlStream;
     std::unordered_map<std::string, std::string> targets;
 
 private:
@@ -384,6 +397,15 @@ private:
     void End(std::string_view) override {}
     void Text(std::string_view) override {}
 };
+
+// A salt for a workbook's parsers, never 0 (which would have the parser draw one of its own).
+unsigned long Salt()
+{
+    std::random_device device;
+    unsigned long salt = 0;
+    while (salt == 0) salt = (static_cast<unsigned long>(device()) << 32) ^ device();
+    return salt;
+}
 
 // A workbook read for import: the file's bytes, the archive over them, and what every sheet needs, read once.
 class HeldWorkbook {
@@ -415,8 +437,8 @@ public:
                now.st_ctim.tv_nsec == fIdentity.st_ctim.tv_nsec;
     }
 
-    // The sheet's cells as text by (row, column); false with `problem` when the sheet cannot be read.
-    bool ReadSheet(const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells, std::string& problem)
+    // The sheet's cells; false with `problem` when the sheet cannot be read.
+    bool ReadSheet(const std::string& sheetName, std::vector<SheetCell>& cells, std::string& problem)
     {
         const auto found = fParts.find(sheetName);
         if (found == fParts.end()) {
@@ -432,7 +454,7 @@ public:
         std::uint64_t budget = fBudget;
         // One parser for every sheet, made ready for each.
         if (!fSheetParser) fSheetParser = XML_ParserCreate(nullptr);
-        SheetCells sheet(fShared, fSheetParser);
+        SheetCells sheet(fShared, fSalt, fSheetParser);
         if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part.index), part.name, budget)) {
             problem = sheet.problem;
             return false;
@@ -480,12 +502,12 @@ private:
             if (problem.empty()) problem = "not a workbook (no xl/workbook.xml or its relationships)";
             return false;
         }
-        SheetIds sheets;
+        SheetIds sheets(fSalt);
         if (!sheets.RunHeld("xl/workbook.xml", workbookXml)) {
             problem = sheets.problem;
             return false;
         }
-        RelationshipTargets relationships;
+        RelationshipTargets relationships(fSalt);
         if (!relationships.RunHeld("xl/_rels/workbook.xml.rels", relsXml)) {
             problem = relationships.problem;
             return false;
@@ -516,7 +538,7 @@ private:
             fSharedRead = true;
             const std::string name = "xl/sharedStrings.xml";
             const zip_int64_t index = zip_name_locate(fArchive, name.c_str(), 0);
-            SharedStrings shared;
+            SharedStrings shared(fSalt);
             if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget)) fSharedProblem = shared.problem;
             fShared = std::move(shared.strings);
         }
@@ -537,6 +559,7 @@ private:
     };
     std::unordered_map<std::string, SheetPart> fParts;  // by sheet name
     XML_Parser fSheetParser = nullptr;
+    unsigned long fSalt = Salt();
     bool fSharedRead = false;
     std::vector<std::string> fShared;
     std::string fSharedProblem;
@@ -555,9 +578,8 @@ ImportPreferencesArea* Preferences()
     return app ? &app->Area<ImportPreferencesArea>() : nullptr;
 }
 
-// The sheet's cells as text by (row, column); false with `problem` when the workbook or the sheet cannot be read.
-bool ReadSheet(const IDFile& file, const std::string& sheetName, std::map<std::pair<int32, int32>, std::string>& cells,
-               std::string& problem)
+// The sheet's cells; false with `problem` when the workbook or the sheet cannot be read.
+bool ReadSheet(const IDFile& file, const std::string& sheetName, std::vector<SheetCell>& cells, std::string& problem)
 {
     const std::filesystem::path& path = file.GetPath();
     ImportPreferencesArea* area = Preferences();
@@ -606,7 +628,7 @@ public:
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
         const Record* r = doc->Get(frame.GetUID());
         if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
-        std::map<std::pair<int32, int32>, std::string> cells;
+        std::vector<SheetCell> cells;
         std::string problem;
         const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
         if (!ReadSheet(file, sheetName, cells, problem) || cells.empty()) {
@@ -616,9 +638,9 @@ public:
             return kInvalidParameterError;
         }
         int32 rows = 0, cols = 0;
-        for (const auto& [at, text] : cells) {
-            rows = std::max(rows, at.first + 1);
-            cols = std::max(cols, at.second + 1);
+        for (const SheetCell& cell : cells) {
+            rows = std::max(rows, cell.row + 1);
+            cols = std::max(cols, cell.col + 1);
         }
         if (static_cast<std::int64_t>(rows) * cols > static_cast<std::int64_t>(kMaxImportCells)) {
             CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " +
@@ -644,9 +666,9 @@ public:
             const double width = std::max(3.0, doc->InnerBounds(frameUID).Width().Value() / cols);
             // The table is made with its cells' texts: one edit of the story, not one a cell.
             std::vector<std::u32string> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-            for (const auto& [at, text] : cells) {
-                texts[static_cast<std::size_t>(at.first) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(at.second)] =
-                    host::unicode::DecodeUTF8(text);
+            for (const SheetCell& cell : cells) {
+                texts[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cell.col)] =
+                    host::unicode::DecodeUTF8(cell.text);
             }
             if (!doc->NewTable(s, 0, rows, cols, 12.0, width, std::move(texts)).IsValid()) return kFailure;
             made = s;

@@ -364,6 +364,22 @@ TEST_F(WorkbookImportTest, TheHostReadsRichSharedStringsInlineStringsAndBooleans
     EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"plain|rich|in&line", "TRUE|3.5|"}));
 }
 
+// Cells take the places their references name, in whatever order the sheet gives them; of two cells at one place
+// the later one counts.
+TEST_F(WorkbookImportTest, CellsTakeThePlacesTheirReferencesNameAndTheLaterOfTwoCounts)
+{
+    const IDFile file = OneSheetWorkbook("unordered.xlsx", "<si><t>first</t></si><si><t>second</t></si>",
+                                         "<row r=\"3\"><c r=\"B3\"><v>6</v></c></row>"
+                                         "<row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                         "<row r=\"2\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"A2\"><v>4</v></c></row>");
+    ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
+    Utils<IWorkbookImportUtils> import;
+    UIDRef made;
+    ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+    d::Tables tables(driver);
+    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"second||3", "4||", "|6|"}));
+}
+
 TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
 {
     ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
