@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "host/base/WideString.h"
+#include "fonts/CharacterTable.h"
 #include "fonts/ShapingCache.h"
 #include "host/files/UserFile.h"
 
@@ -299,7 +300,7 @@ public:
     double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
     std::pair<double, double> Ink(std::uint16_t glyph)
     {
-        const Glyph g = Load(glyph);
+        const Glyph& g = Load(glyph);
         return {g.bottom, g.top};
     }
 
@@ -321,28 +322,16 @@ public:
         return fCharacters;
     }
 
-    std::vector<ShapedCharacter> Shape(std::u32string_view text, bool vertical)
+    void Shape(std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped)
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
-        if (const auto* known = fShaped.Find(text, vertical)) return *known;
-        std::vector<ShapedCharacter> shaped(text.size());
+        if (const auto* known = fShaped.Find(text, vertical)) {
+            shaped.assign(known->begin(), known->end());
+            return;
+        }
+        shaped.assign(text.size(), ShapedCharacter{});
         if (hb_font_t* font = HbFont()) {
-            hb_buffer_t* buffer = hb_buffer_create();
-            hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
-                                static_cast<int>(text.size()));
-            hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
-            hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-            // Chinese text, so that the font's forms for Chinese apply (a full-em dash, its two-em dash); text of
-            // no script of its own (punctuation, dashes) counts as Han.
-            hb_buffer_set_language(buffer, hb_language_from_string("zh-Hans", -1));
-            hb_buffer_guess_segment_properties(buffer);
-            const hb_script_t script = hb_buffer_get_script(buffer);
-            if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
-                hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
-            }
-            // One glyph per character: the composer places characters, so ligatures are not formed.
-            static const hb_feature_t kFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
-            hb_shape(font, buffer, kFeatures, 2);
+            hb_buffer_t* buffer = ShapeInBuffer(font, text, vertical);
             unsigned int count = 0;
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -363,18 +352,41 @@ public:
                     }
                 } else {
                     for (std::size_t c = first; c < next && c < text.size(); ++c) {
-                        hb_codepoint_t glyph = 0;
-                        if (!hb_font_get_nominal_glyph(font, text[c], &glyph)) continue;
-                        shaped[c].glyph = static_cast<std::uint16_t>(glyph);
-                        shaped[c].advance = (vertical ? -hb_font_get_glyph_v_advance(font, glyph) : hb_font_get_glyph_h_advance(font, glyph)) * unit;
+                        Alone alone;
+                        if (NominalUnits(font, text[c], vertical, alone)) shaped[c] = {alone.glyph, alone.advance * unit};
                     }
                 }
                 g = end;
             }
-            hb_buffer_destroy(buffer);
         }
         fShaped.Keep(text, vertical, shaped);
-        return shaped;
+    }
+
+    // What shaping the character alone gives, kept per character: read without the lock once kept.
+    ShapedCharacter ShapeAlone(char32_t c, bool vertical)
+    {
+        if (const std::uint64_t known = (vertical ? fAloneDown : fAloneAcross).Find(c)) return Unpacked(known);
+        return ShapeAloneAndKeep(c, vertical);
+    }
+
+    // Shapes the character alone and keeps what it gives.
+    [[gnu::noinline]] ShapedCharacter ShapeAloneAndKeep(char32_t c, bool vertical)
+    {
+        CharacterTable& kept = vertical ? fAloneDown : fAloneAcross;
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        Alone alone;
+        if (hb_font_t* font = HbFont()) {
+            hb_buffer_t* buffer = ShapeInBuffer(font, std::u32string_view(&c, 1), vertical);
+            unsigned int count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+            // One glyph: its own; several: as Shape sets a cluster of several glyphs.
+            if (count == 1) alone = {static_cast<std::uint16_t>(info[0].codepoint), vertical ? -pos[0].y_advance : pos[0].x_advance};
+            else if (count > 1) NominalUnits(font, c, vertical, alone);
+        }
+        const std::uint64_t packed = Packed(alone);
+        if (fShaped.Keeps()) kept.Keep(c, packed);
+        return Unpacked(packed);
     }
 
     double VerticalOrigin(std::uint16_t glyph)
@@ -404,6 +416,69 @@ public:
     std::pair<double, double> AscenderAndDescender()
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
+        if (!fAscenderAndDescender) fAscenderAndDescender = ReadAscenderAndDescender();
+        return *fAscenderAndDescender;
+    }
+
+    ~GlyphSource()
+    {
+        if (fBuffer) hb_buffer_destroy(fBuffer);
+        if (fHbFont) hb_font_destroy(fHbFont);
+    }
+
+private:
+    // A character's glyph and advance in font units.
+    struct Alone {
+        std::uint16_t glyph = 0;
+        hb_position_t advance = 0;
+    };
+    // Kept: the top bit set, the glyph and the advance below it.
+    static std::uint64_t Packed(const Alone& a)
+    {
+        return (std::uint64_t(1) << 63) | (std::uint64_t(a.glyph) << 32) | static_cast<std::uint32_t>(a.advance);
+    }
+    ShapedCharacter Unpacked(std::uint64_t packed) const
+    {
+        const auto advance = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
+        return {static_cast<std::uint16_t>(packed >> 32), advance * fUnit, false};
+    }
+
+    // The character's glyph in the character map and that glyph's advance; false when the map has no glyph for it.
+    static bool NominalUnits(hb_font_t* font, char32_t c, bool vertical, Alone& out)
+    {
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(font, c, &glyph)) return false;
+        out = {static_cast<std::uint16_t>(glyph), vertical ? -hb_font_get_glyph_v_advance(font, glyph) : hb_font_get_glyph_h_advance(font, glyph)};
+        return true;
+    }
+
+    // Shapes the text in the face's buffer (kept from one shaping to the next) and returns it. With fShapingLock held.
+    hb_buffer_t* ShapeInBuffer(hb_font_t* font, std::u32string_view text, bool vertical)
+    {
+        if (!fBuffer) fBuffer = hb_buffer_create();
+        hb_buffer_t* buffer = fBuffer;
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                            static_cast<int>(text.size()));
+        hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
+        hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        // Chinese text, so that the font's forms for Chinese apply (a full-em dash, its two-em dash); text of
+        // no script of its own (punctuation, dashes) counts as Han.
+        hb_buffer_set_language(buffer, hb_language_from_string("zh-Hans", -1));
+        hb_buffer_guess_segment_properties(buffer);
+        const hb_script_t script = hb_buffer_get_script(buffer);
+        if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
+            hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
+        }
+        // One glyph per character: the composer places characters, so ligatures are not formed.
+        static const hb_feature_t kFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
+        hb_shape(font, buffer, kFeatures, 2);
+        return buffer;
+    }
+
+    // With fShapingLock held.
+    std::pair<double, double> ReadAscenderAndDescender()
+    {
         hb_font_t* font = HbFont();
         if (!font) return {0.88, -0.12};
         // The typographic ascender and descender of the OS/2 table (a CJK font's em box), else the font's extents.
@@ -423,12 +498,6 @@ public:
         return box;
     }
 
-    ~GlyphSource()
-    {
-        if (fHbFont) hb_font_destroy(fHbFont);
-    }
-
-private:
     // The face for shaping, over the same bytes as FreeType's (the blob holds them too), made when first asked.
     hb_font_t* HbFont()
     {
@@ -443,6 +512,7 @@ private:
         hb_face_t* face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
         hb_blob_destroy(blob);
         fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
+        fUnit = 1.0 / fUnitsPerEm;
         fHbFont = hb_font_create(face);
         hb_face_destroy(face);
         hb_font_set_scale(fHbFont, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
@@ -462,7 +532,8 @@ private:
         return fFace.Get();
     }
 
-    Glyph Load(std::uint16_t glyph)
+    // Loaded once: the glyphs kept are never changed nor dropped, so that what is returned stays valid.
+    const Glyph& Load(std::uint16_t glyph)
     {
         const std::lock_guard<std::mutex> lock(FreeTypeLock());
         if (auto known = fGlyphs.find(glyph); known != fGlyphs.end()) return known->second;
@@ -484,8 +555,7 @@ private:
                 }
             }
         }
-        fGlyphs.emplace(glyph, loaded);
-        return loaded;
+        return fGlyphs.emplace(glyph, std::move(loaded)).first->second;
     }
 
     std::shared_ptr<const std::string> fBytes;
@@ -499,8 +569,12 @@ private:
     hb_font_t* fHbFont = nullptr;
     bool fHbFailed = false;
     unsigned int fUnitsPerEm = 1000;
+    double fUnit = 1.0 / 1000;  // one font unit at a font size of one unit
     std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
+    hb_buffer_t* fBuffer = nullptr;
+    std::optional<std::pair<double, double>> fAscenderAndDescender;
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
+    CharacterTable fAloneAcross, fAloneDown;  // per character: its shaping alone, Packed
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)
@@ -581,8 +655,20 @@ std::pair<double, double> GlyphInkHeight(const FontFace& face, std::uint16_t gly
 
 std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical)
 {
-    if (!face.glyphs) return std::vector<ShapedCharacter>(text.size());
-    return face.glyphs->Shape(text, vertical);
+    std::vector<ShapedCharacter> shaped;
+    Shape(face, text, vertical, shaped);
+    return shaped;
+}
+
+void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped)
+{
+    if (face.glyphs) face.glyphs->Shape(text, vertical, shaped);
+    else shaped.assign(text.size(), ShapedCharacter{});
+}
+
+ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical)
+{
+    return face.glyphs ? face.glyphs->ShapeAlone(c, vertical) : ShapedCharacter{};
 }
 
 double VerticalOrigin(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->VerticalOrigin(glyph) : 0.88; }

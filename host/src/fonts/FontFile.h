@@ -77,6 +77,12 @@ struct ShapedCharacter {
 // with `vertical`, down a vertical line (its vertical forms and vertical advances). One entry per character of
 // `text`; the shaping of a text is kept. All zero when the face's file can no longer be read.
 std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical);
+// The same into `shaped`, whose room is kept: shaping a kept text allocates nothing.
+void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped);
+// The character shaped alone (as Shape shapes a text of that one character), kept per character once shaped
+// whatever the face's kept texts are (unless the face keeps no shapings at all): a Chinese text sets each
+// ideograph alone, and its thousands of them are looked up in a table rather than shaped over and over.
+ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical);
 // Where a glyph set upright down a vertical line has its em box: how far the box's top lies above the glyph's
 // baseline, at a font size of one unit (its vertical origin: the face's VORG, else its vmtx top side bearing over
 // the outline; without either, the top of the face's ideographic em box, from BASE, else OS/2).

@@ -366,6 +366,8 @@ std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IP
     return face ? CharactersOf(*face) : nullptr;
 }
 
+const FontFace* FaceOfFont(const IPMUnknown* font) { return font ? FaceOf(font) : nullptr; }
+
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(FaceOf(font), c); }
 
 char32_t CharacterOfGlyph(const IPMUnknown* font, uint16 glyph) { return CharacterIn(FaceOf(font), glyph); }

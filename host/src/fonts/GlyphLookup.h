@@ -26,6 +26,8 @@ std::string PostScriptNameOf(const IPMUnknown* font);
 std::string FamilyNameOf(const IPMUnknown* font);
 // The character map of an installed font (or font instance): null for anything else.
 std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font);
+// The face of an installed font (or font instance): null for anything else. Valid while the font is.
+const FontFace* FaceOfFont(const IPMUnknown* font);
 // The glyph the font's character map gives for the character; 0 when it has none.
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c);
 // The character the font's character map gives the glyph (the lowest one when several); 0 when none.

@@ -29,6 +29,8 @@ public:
     // Keeps the shaping of a text not kept yet, as the one used last, making room when full.
     void Keep(std::u32string_view text, bool vertical, std::vector<ShapedCharacter> shaped);
 
+    // Whether it keeps anything at all (its policy keeps texts and it has room for one).
+    bool Keeps() const { return fPolicy != Policy::None && fCapacity > 0; }
     std::size_t Size() const { return fUse.size(); }
     std::size_t Capacity() const { return fCapacity; }
 

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "CharacterTable.h"
 #include "GlyphLookup.h"
 #include "core/ObjectModel.h"
 
@@ -73,7 +75,9 @@ struct Known {
     std::optional<PreferredFonts> preferred;
     std::unordered_map<char32_t, std::optional<SystemFontFile>> files;
     std::map<SystemFontFile, std::optional<FontFace>> faces;
-    std::unordered_map<char32_t, const FontFace*> faceOf;  // per character: its face in `faces` (null: none)
+    // Per character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone: none), read
+    // without the lock.
+    CharacterTable faceOf;
     // Faces read under a configuration since replaced: kept, since whoever was handed one may still hold it.
     std::list<std::map<SystemFontFile, std::optional<FontFace>>> replaced;
 };
@@ -94,13 +98,13 @@ std::optional<SystemFontFile> FileFor(Known& known, char32_t c)
     return it->second;
 }
 
-}  // namespace
+const FontFace* FaceOfWord(std::uint64_t word) { return reinterpret_cast<const FontFace*>(static_cast<std::uintptr_t>(word & ~std::uint64_t(1))); }
 
-const FontFace* SystemFaceFor(char32_t c)
+// The face chosen for a character not looked up yet, kept for it.
+[[gnu::noinline]] const FontFace* LookUpSystemFace(Known& known, char32_t c)
 {
-    Known& known = KnownFonts();
     const std::lock_guard<std::mutex> lock(known.lock);
-    if (const auto kept = known.faceOf.find(c); kept != known.faceOf.end()) return kept->second;
+    if (const std::uint64_t kept = known.faceOf.Find(c)) return FaceOfWord(kept);
     const FontFace* found = nullptr;
     if (const std::optional<SystemFontFile> file = FileFor(known, c)) {
         auto it = known.faces.find(*file);
@@ -114,8 +118,18 @@ const FontFace* SystemFaceFor(char32_t c)
         }
         if (it->second) found = &*it->second;
     }
-    known.faceOf.emplace(c, found);
+    static_assert(alignof(FontFace) > 1);
+    known.faceOf.Keep(c, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(found)) | 1);
     return found;
+}
+
+}  // namespace
+
+const FontFace* SystemFaceFor(char32_t c)
+{
+    Known& known = KnownFonts();
+    if (const std::uint64_t kept = known.faceOf.Find(c)) return FaceOfWord(kept);
+    return LookUpSystemFace(known, c);
 }
 
 void SetSystemFontConfiguration(const std::filesystem::path& file)
@@ -136,7 +150,7 @@ void SetSystemFontConfiguration(const std::filesystem::path& file)
         if (known.config) FcConfigDestroy(known.config);
         known.config = config;
         known.files.clear();
-        known.faceOf.clear();
+        known.faceOf.Clear();
         known.replaced.push_back(std::move(known.faces));
         known.faces.clear();
     }

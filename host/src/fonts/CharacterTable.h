@@ -1,0 +1,82 @@
+#pragma once
+// A word kept per character, for every character Unicode has, read without a lock: what is learnt of a character
+// once (its shaping alone, the face chosen for it) and then asked for every time the character is set.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace host::fonts {
+
+// Pages of characters are made as their first character is kept, under a directory made when the first one is:
+// a table that keeps nothing costs one pointer. Keep is called under its owner's lock; Find may be called at any
+// time, and sees either nothing or a word kept whole. Clear forgets every word; the room they took is given back
+// only with the table, since a Find under way may still be reading it.
+class CharacterTable {
+public:
+    CharacterTable() = default;
+    CharacterTable(const CharacterTable&) = delete;
+    CharacterTable& operator=(const CharacterTable&) = delete;
+    ~CharacterTable()
+    {
+        Free(fDirectory.load(std::memory_order_acquire));
+        while (Directory* retired = fRetired) {
+            fRetired = retired->retired;
+            Free(retired);
+        }
+    }
+
+    // The word kept for the character; 0 when none is.
+    std::uint64_t Find(char32_t c) const
+    {
+        if (c > kLast) return 0;
+        const Directory* directory = fDirectory.load(std::memory_order_acquire);
+        const std::atomic<std::uint64_t>* page = directory ? directory->pages[c >> kPageBits].load(std::memory_order_acquire) : nullptr;
+        return page ? page[c & kPageMask].load(std::memory_order_relaxed) : 0;
+    }
+    // Keeps a word (not 0) for the character, in place of any kept before.
+    void Keep(char32_t c, std::uint64_t word)
+    {
+        if (c > kLast) return;
+        Directory* directory = fDirectory.load(std::memory_order_acquire);
+        if (!directory) {
+            directory = new Directory;
+            fDirectory.store(directory, std::memory_order_release);
+        }
+        std::atomic<std::uint64_t>* page = directory->pages[c >> kPageBits].load(std::memory_order_acquire);
+        if (!page) {
+            page = new std::atomic<std::uint64_t>[kPageSize]();
+            directory->pages[c >> kPageBits].store(page, std::memory_order_release);
+        }
+        page[c & kPageMask].store(word, std::memory_order_relaxed);
+    }
+
+    // Forgets every word kept. Called under its owner's lock, as Keep is.
+    void Clear()
+    {
+        if (Directory* directory = fDirectory.exchange(nullptr, std::memory_order_acq_rel)) {
+            directory->retired = fRetired;
+            fRetired = directory;
+        }
+    }
+
+private:
+    static constexpr char32_t kLast = 0x10FFFF;
+    static constexpr unsigned kPageBits = 10;
+    static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+    static constexpr char32_t kPageMask = kPageSize - 1;
+    struct Directory {
+        std::array<std::atomic<std::atomic<std::uint64_t>*>, (kLast >> kPageBits) + 1> pages{};
+        Directory* retired = nullptr;  // the one cleared before it
+    };
+    static void Free(Directory* directory)
+    {
+        if (!directory) return;
+        for (auto& page : directory->pages) delete[] page.load(std::memory_order_relaxed);
+        delete directory;
+    }
+    std::atomic<Directory*> fDirectory{nullptr};
+    Directory* fRetired = nullptr;  // those cleared, the last first
+};
+
+}  // namespace host::fonts
