@@ -2,9 +2,10 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "document/StoryText.h"
 
@@ -39,26 +40,28 @@ bool MayStartLine(char32_t c)
     return lb == U_LB_IDEOGRAPHIC || lb == U_LB_OPEN_PUNCTUATION || IsQuote(c, U_INITIAL_PUNCTUATION);
 }
 
-// Where a line may end with no line break iterator: after a space (before what follows it) and between two
-// ideographs (the ideographic space among them).
-void BreakAtSpacesAndIdeographs(const std::u32string& text, std::vector<bool>& breaks)
-{
-    for (std::size_t k = 1; k < text.size(); ++k) {
-        const int32_t before = LineBreakClass(text[k - 1]), after = LineBreakClass(text[k]);
-        const bool afterSpace = before == U_LB_SPACE && after != U_LB_SPACE;
-        if (afterSpace || (before == U_LB_IDEOGRAPHIC && after == U_LB_IDEOGRAPHIC)) breaks[k] = true;
-    }
-}
-
 }  // namespace
 
 icu::BreakIterator* LineBreaks::MakeStrictChineseIterator(UErrorCode& status)
 {
-    return icu::BreakIterator::createLineInstance(icu::Locale("zh@lb=strict"), status);
+    // Made once and cloned for each story set: making it afresh looks up the locale's rules each time.
+    struct Prototype {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> iterator{icu::BreakIterator::createLineInstance(icu::Locale("zh@lb=strict"), status)};
+    };
+    static const Prototype prototype;
+    if (U_FAILURE(status)) return nullptr;
+    if (U_FAILURE(prototype.status) || !prototype.iterator) {
+        status = U_FAILURE(prototype.status) ? prototype.status : U_MISSING_RESOURCE_ERROR;
+        return nullptr;
+    }
+    icu::BreakIterator* made = prototype.iterator->clone();
+    if (!made) status = U_MEMORY_ALLOCATION_ERROR;
+    return made;
 }
 
 LineBreaks::LineBreaks(const StoryText& text, IteratorMaker makeIterator) : fText(text), fMakeIterator(makeIterator) {}
-LineBreaks::~LineBreaks() = default;
+LineBreaks::~LineBreaks() { utext_close(&fUText); }
 
 // The break iterator reads a stretch of the paragraph at a time: from a few characters before the first place
 // asked about (the rules look back across spaces and quotes) up to this many after it. Breaks are trusted from
@@ -66,26 +69,63 @@ LineBreaks::~LineBreaks() = default;
 constexpr int32 kStretch = 4096;
 constexpr int32 kContext = 16;
 
-bool LineBreaks::Before(int32 index, int32 end)
-{
-    if (index < fTrusted || index >= fTrustedEnd || end != fBound) Find(index, end);
-    const auto at = static_cast<std::size_t>(index - fStart);
-    return at < fBreaks.size() && fBreaks[at];
-}
-
 void LineBreaks::Find(int32 index, int32 end)
 {
-    const std::size_t before = index > 0 ? fText.FindBefore(U'\r', static_cast<std::size_t>(index)) : StoryText::npos;
-    const int32 paragraph = before == StoryText::npos ? 0 : static_cast<int32>(before) + 1;
-    const std::size_t ret = fText.find(U'\r', static_cast<std::size_t>(index));
-    const int32 paragraphEnd = std::max(index + 1, std::min(end, ret == StoryText::npos ? static_cast<int32>(fText.size()) : static_cast<int32>(ret) + 1));
+    // The stretch: from the paragraph's start, or kContext characters before `index` when the paragraph starts
+    // further back, up to its return (or `end`) but no more than kStretch characters from `index`. Both are found
+    // by reading the characters around `index`, so that a stretch costs the characters it holds.
+    int32 paragraph = index - kContext - 1;  // known to lie before the stretch unless a return is met
+    for (int32 k = index - 1; k >= std::max(0, index - kContext - 1); --k) {
+        if (fText[static_cast<std::size_t>(k)] == U'\r') {
+            paragraph = k + 1;
+            break;
+        }
+    }
+    if (index <= kContext) paragraph = std::max(paragraph, 0);
     fBound = end;
     fStart = std::max(paragraph, index - kContext);
     fTrusted = fStart == paragraph ? paragraph : index;
-    fEnd = std::min(paragraphEnd, index + kStretch);
-    fTrustedEnd = fEnd == paragraphEnd ? fEnd : fEnd - kContext;
-    const std::u32string text = fText.substr(static_cast<std::size_t>(fStart), static_cast<std::size_t>(fEnd - fStart));
-    fBreaks.assign(text.size(), false);
+    const int32 limit = std::max(index + 1, std::min({end, static_cast<int32>(fText.size()), index + kStretch}));
+    // Read up to the paragraph's end within the limit: as UTF-16 for the iterator, the character of each unit
+    // kept only once a character takes other than one unit (two, or none for what is no code point).
+    fUnits.clear();
+    fCharacterOfUnit.clear();
+    fQuotes.clear();
+    bool mapped = false;
+    int32 character = fStart;
+    int32 paragraphEnd = -1;  // the paragraph's end when it lies within the limit
+    fText.Tree().ForEachChunkWhile(static_cast<std::size_t>(fStart), static_cast<std::size_t>(limit),
+                                   [&](const char32_t* chars, std::size_t count, std::size_t) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const char32_t c = chars[k];
+            if (c > 0xFFFF && !mapped) {
+                mapped = true;
+                for (int32 u = 0; u < static_cast<int32>(fUnits.size()); ++u) fCharacterOfUnit.push_back(u);
+            }
+            if (c <= 0xFFFF) {
+                fUnits.push_back(static_cast<UChar>(c));
+                if (mapped) fCharacterOfUnit.push_back(character - fStart);
+            } else if (c <= 0x10FFFF) {
+                fUnits.push_back(U16_LEAD(c));
+                fUnits.push_back(U16_TRAIL(c));
+                fCharacterOfUnit.push_back(character - fStart);
+                fCharacterOfUnit.push_back(character - fStart);
+            }
+            const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+            if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character);
+            ++character;
+            if (c == U'\r' && character > index) {
+                paragraphEnd = character;
+                return false;
+            }
+        }
+        return true;
+    });
+    // Without its return within the limit, the paragraph ends at the limit when that is `end` or the text's end.
+    if (paragraphEnd < 0 && limit >= std::min(end, static_cast<int32>(fText.size()))) paragraphEnd = limit;
+    fEnd = paragraphEnd >= 0 ? paragraphEnd : limit;
+    fTrustedEnd = paragraphEnd >= 0 ? fEnd : fEnd - kContext;
+    fBreaks.assign(static_cast<std::size_t>(character - fStart), 0);
     if (!fIterator && !fNoIterator) {
         UErrorCode status = U_ZERO_ERROR;
         fIterator.reset(fMakeIterator(status));
@@ -93,26 +133,49 @@ void LineBreaks::Find(int32 index, int32 end)
         fNoIterator = !fIterator;
     }
     if (!fIterator) {
-        BreakAtSpacesAndIdeographs(text, fBreaks);
+        BreakAtSpacesAndIdeographs();
         return;
     }
-    icu::UnicodeString units;
-    std::vector<int32> indexOfUnit;  // the character of each UTF-16 unit
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        units.append(static_cast<UChar32>(text[k]));
-        indexOfUnit.resize(static_cast<std::size_t>(units.length()), static_cast<int32>(k));
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUChars(&fUText, fUnits.data(), static_cast<int64_t>(fUnits.size()), &status);
+    if (U_SUCCESS(status)) fIterator->setText(&fUText, status);
+    if (U_FAILURE(status)) {
+        BreakAtSpacesAndIdeographs();
+        return;
     }
-    fIterator->setText(units);
-    for (int32_t b = fIterator->next(); b != icu::BreakIterator::DONE && b < units.length(); b = fIterator->next()) {
-        fBreaks[static_cast<std::size_t>(indexOfUnit[static_cast<std::size_t>(b)])] = true;
+    const auto units = static_cast<int32_t>(fUnits.size());
+    for (int32_t b = fIterator->next(); b != icu::BreakIterator::DONE && b < units; b = fIterator->next()) {
+        fBreaks[static_cast<std::size_t>(mapped ? fCharacterOfUnit[static_cast<std::size_t>(b)] : b)] = 1;
     }
-    // Quotation marks between East Asian characters open and close like brackets (as the rules' later versions
-    // have it): a line may end before an opening quote and after a closing one, but never on an opening mark nor
-    // before a closing one.
-    for (std::size_t k = 1; k + 1 < text.size(); ++k) {
-        if (!IsEastAsian(text[k - 1]) || !IsEastAsian(text[k + 1])) continue;
-        if (IsQuote(text[k], U_INITIAL_PUNCTUATION) && MayEndLine(text[k - 1])) fBreaks[k] = true;
-        if (IsQuote(text[k], U_FINAL_PUNCTUATION) && MayStartLine(text[k + 1])) fBreaks[k + 1] = true;
+    OpenAndCloseQuotes();
+}
+
+// Quotation marks between East Asian characters open and close like brackets (as the rules' later versions have
+// it): a line may end before an opening quote and after a closing one, but never on an opening mark nor before a
+// closing one.
+void LineBreaks::OpenAndCloseQuotes()
+{
+    const auto read = fStart + static_cast<int32>(fBreaks.size());
+    for (const int32 k : fQuotes) {
+        if (k <= fStart || k + 1 >= read) continue;
+        const char32_t c = fText[static_cast<std::size_t>(k)];
+        const char32_t previous = fText[static_cast<std::size_t>(k - 1)], next = fText[static_cast<std::size_t>(k + 1)];
+        if (!IsEastAsian(previous) || !IsEastAsian(next)) continue;
+        const auto at = static_cast<std::size_t>(k - fStart);
+        if (IsQuote(c, U_INITIAL_PUNCTUATION) && MayEndLine(previous)) fBreaks[at] = 1;
+        if (IsQuote(c, U_FINAL_PUNCTUATION) && MayStartLine(next)) fBreaks[at + 1] = 1;
+    }
+}
+
+// Where a line may end with no line break iterator: after a space (before what follows it) and between two
+// ideographs (the ideographic space among them).
+void LineBreaks::BreakAtSpacesAndIdeographs()
+{
+    const auto read = fStart + static_cast<int32>(fBreaks.size());
+    for (int32 k = fStart + 1; k < read; ++k) {
+        const int32_t before = LineBreakClass(fText[static_cast<std::size_t>(k - 1)]), after = LineBreakClass(fText[static_cast<std::size_t>(k)]);
+        const bool afterSpace = before == U_LB_SPACE && after != U_LB_SPACE;
+        if (afterSpace || (before == U_LB_IDEOGRAPHIC && after == U_LB_IDEOGRAPHIC)) fBreaks[static_cast<std::size_t>(k - fStart)] = 1;
     }
 }
 

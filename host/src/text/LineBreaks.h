@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <unicode/utext.h>
 #include <unicode/utypes.h>
 #include <unicode/uversion.h>
 
@@ -21,7 +22,8 @@ class StoryText;
 
 // The break opportunities of a story's text, found for a stretch of a paragraph (up to its return) when a line
 // of it first asks, so that the lines of a paragraph share the break iterator's passes and an edit costs no
-// more than the stretch it is in.
+// more than the stretch it is in. The iterator and the room the stretches are read into are kept from one
+// stretch to the next: once they are as large as the longest stretch, finding breaks allocates nothing.
 class LineBreaks {
 public:
     // What makes the line break iterator (ICU's for Chinese with the strict rules); null, or a failure in
@@ -36,10 +38,17 @@ public:
 
     // Whether a line may end before the character at `index`; `end` bounds the paragraph (a table anchor, the end
     // of a cell's text).
-    bool Before(int32 index, int32 end);
+    bool Before(int32 index, int32 end)
+    {
+        if (index < fTrusted || index >= fTrustedEnd || end != fBound) Find(index, end);
+        const auto at = static_cast<std::size_t>(index - fStart);
+        return at < fBreaks.size() && fBreaks[at];
+    }
 
 private:
     void Find(int32 index, int32 end);
+    void BreakAtSpacesAndIdeographs();
+    void OpenAndCloseQuotes();
 
     const StoryText& fText;
     IteratorMaker fMakeIterator;
@@ -48,7 +57,11 @@ private:
     int32 fStart = 0, fEnd = -1;           // the stretch of the paragraph read
     int32 fTrusted = 0, fTrustedEnd = -1;  // where its breaks hold
     int32 fBound = -1;                     // the `end` it was read for
-    std::vector<bool> fBreaks;             // per character of the stretch: a break before it
+    std::vector<char> fBreaks;             // per character of the stretch: a break before it
+    std::vector<UChar> fUnits;             // the stretch as UTF-16, which the iterator reads
+    std::vector<int32> fCharacterOfUnit;   // per unit, its character in the stretch (kept only when some take two)
+    std::vector<int32> fQuotes;            // where the stretch has opening and closing punctuation
+    UText fUText = UTEXT_INITIALIZER;      // over fUnits
 };
 
 }  // namespace host::doc
