@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -133,18 +134,29 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
 
 // Sets the characters of a story for the lines broken from it: a stretch of text in one font and size (up to a
 // space, a control character, a change between wide and other characters) is shaped once, when its first
-// character is asked for.
+// character is asked for; a wide character (an ideograph) is a stretch of its own. One setter serves all the lines
+// of a story, keeping its room from one stretch to the next.
 class LineSetter {
 public:
     LineSetter(const Document& doc, const Record& story);
     ~LineSetter();
-    const SetCharacter& At(int32 index);
-    // `text` set in the font and size of the story's text at `index` (a page number in place of its marker).
-    std::vector<SetCharacter> SetAt(int32 index, std::u32string_view text);
+    // Valid until the next call.
+    const SetCharacter& At(int32 index)
+    {
+        if (index < fStart || index >= fEnd) SetFrom(index);
+        return fSet[index - fStart];
+    }
+    // `text` set in the font and size of the story's text at `index` (a page number in place of its marker); valid
+    // until the next SetAt.
+    std::span<const SetCharacter> SetAt(int32 index, std::u32string_view text);
 
 private:
+    void SetFrom(int32 index);
+
     struct State;
     std::unique_ptr<State> fState;
+    int32 fStart = 0, fEnd = 0;          // the stretch set last
+    const SetCharacter* fSet = nullptr;  // its characters as set
 };
 
 // One line broken from text[start, end) for a column of `width`.
@@ -155,12 +167,23 @@ struct BrokenLine {
     K2Vector<ComposedGlyph> glyphs;  // their places along the line, opened up where ruby needs room
     K2Vector<ComposedRuby> ruby;
 };
-// A page-number marker is as wide as `pageNumber`, the number it shows where the line is set (half an em
-// where that is not known). `breaks` keeps the break opportunities of the story's paragraphs from line to line
-// (null: found for this line's paragraph alone).
-class LineBreaks;
-BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width,
-                     const std::u32string* pageNumber = nullptr, LineBreaks* breaks = nullptr);
+// Breaks the lines of a story one after another, keeping from line to line what setting them reads and the room
+// it works in (the break opportunities of its paragraphs, the characters as set, the ruby, the text's size), so
+// that once its room is as large as its longest line, a line allocates nothing but its own glyphs.
+class LineBreaker {
+public:
+    LineBreaker(const Document& doc, const Record& story);
+    ~LineBreaker();
+    LineBreaker(const LineBreaker&) = delete;
+    LineBreaker& operator=(const LineBreaker&) = delete;
+    // One line broken from text[start, end) for a column of `width`. A page-number marker is as wide as
+    // `pageNumber`, the number it shows where the line is set (half an em where that is not known).
+    BrokenLine Break(int32 start, int32 end, double width, const std::u32string* pageNumber = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
 inline double LeadingOf(double pointSize) { return 1.2 * pointSize; }
 // The point size of the ruby the character at `index` carries (its ruby flag is on and its ruby string holds
 // text): the "ruby-size" attribute, else half the character's point size; 0 for a character without ruby.

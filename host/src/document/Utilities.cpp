@@ -6,7 +6,6 @@
 
 #include "DocumentsArea.h"
 #include "HostCommands.h"
-#include "text/LineBreaks.h"
 #include "host/core/CreateObject.h"
 #include "host/core/K2Memory.h"
 #include "host/document/IDocument.h"
@@ -464,9 +463,9 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     const int32 n = std::max<int32>(1, m->columns);
     const double width = (b.Width().Value() - (n - 1) * m->gutter) / n;
     double height = 0;
-    LineBreaks breaks(story->text);
+    LineBreaker breaker(doc, *story);
     for (int32 pos = start; pos < end;) {
-        const BrokenLine line = BreakLine(doc, *story, pos, end, width, nullptr, &breaks);
+        const BrokenLine line = breaker.Break(pos, end, width);
         if (line.span <= 0) break;
         height += LeadingOf(line.pointSize) + RubyRoom(doc, *story, pos, line.span);
         pos += line.span;
@@ -486,9 +485,9 @@ double NeededTextWidth(const Document& doc, UID frame, UID mc)
     const int32 end = last ? doc.MainLength(*story) : start + span;
     const double length = doc.InnerBounds(frame).Height().Value();
     double width = 0;
-    LineBreaks breaks(story->text);
+    LineBreaker breaker(doc, *story);
     for (int32 pos = start; pos < end;) {
-        const BrokenLine line = BreakLine(doc, *story, pos, end, length, nullptr, &breaks);
+        const BrokenLine line = breaker.Break(pos, end, length);
         if (line.span <= 0) break;
         width += LeadingOf(line.pointSize) + RubyRoom(doc, *story, pos, line.span);
         pos += line.span;

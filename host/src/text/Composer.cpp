@@ -64,6 +64,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -91,10 +93,27 @@ TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index)
     return styles::MetricsCursor(doc, story).At(index);
 }
 
-bool IsWideCharacter(char32_t c)
+namespace {
+bool IsWideByIcu(char32_t c)
 {
     const int32_t width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
     return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+}
+}  // namespace
+
+bool IsWideCharacter(char32_t c)
+{
+    // The composer asks for every character it sets: what ICU says of a character of the Basic Multilingual Plane
+    // is kept, two bits a character (known, wide).
+    static std::array<std::atomic<std::uint8_t>, 0x10000 / 4> kept{};
+    if (c > 0xFFFF) return IsWideByIcu(c);
+    std::atomic<std::uint8_t>& cell = kept[c >> 2];
+    const unsigned shift = (c & 3) * 2;
+    const unsigned bits = static_cast<unsigned>(cell.load(std::memory_order_relaxed)) >> shift;
+    if (bits & 1) return (bits & 2) != 0;
+    const bool wide = IsWideByIcu(c);
+    cell.fetch_or(static_cast<std::uint8_t>((wide ? 3u : 1u) << shift), std::memory_order_relaxed);
+    return wide;
 }
 
 double AdvanceOf(char32_t c, const TextMetrics& m)
@@ -374,55 +393,87 @@ std::pair<int32, int32> RubyRunAround(const Document& doc, const Record& story, 
     return {start, end};
 }
 
-// Sets the ruby of the lines broken from a story: finds the ruby runs of its characters and lays out the
-// glyphs of a line with their ruby.
+// Sets the ruby of the lines broken from a story, one line after another: finds the ruby runs of its characters
+// and lays out the glyphs of a line with their ruby.
 class RubySetter {
 public:
-    RubySetter(const Document& doc, const Record& story, int32 lineStart)
-        : fDoc(doc), fStory(story), fLineStart(lineStart)
+    RubySetter(const Document& doc, const Record& story) : fDoc(doc), fStory(story)
     {
         const auto strand = story.strands.find(kRubyStrandBoss.Get());
         fStrand = strand == story.strands.end() ? nullptr : &strand->second;
     }
     bool Active() const { return fStrand != nullptr; }
 
-    // Where the line's text ends when the glyphs so far are followed by the character at `index`.
+    // Starts the line that begins at `lineStart`.
+    void StartLine(int32 lineStart)
+    {
+        fLineStart = lineStart;
+        fKnown.clear();
+        fRuns.clear();
+        fIn.Clear();
+    }
+
+    // Where the line's text ends when the glyphs so far are followed by the character at `index` (whose own
+    // start along the line, without ruby, is `natural`).
     double EndWith(const K2Vector<ComposedGlyph>& glyphs, int32 index, double advance, double natural)
     {
-        Input in = InputOf(glyphs);
-        in.advances.push_back(advance);
-        in.indices.push_back(index);
-        in.runs.push_back(RunOf(index));
-        if (std::all_of(in.runs.begin(), in.runs.end(), [](const RubyRun* r) { return r == nullptr; })) return natural + advance;
+        Input& in = Follow(glyphs);
+        in.Add(advance, index, RunOf(index));
+        if (in.withRuby == 0) return natural + advance;
         return LayOut(in).end;
     }
 
     // Places the line's glyphs along it with their ruby; returns the ruby.
     K2Vector<ComposedRuby> Set(K2Vector<ComposedGlyph>& glyphs)
     {
-        Input in = InputOf(glyphs);
-        if (std::all_of(in.runs.begin(), in.runs.end(), [](const RubyRun* r) { return r == nullptr; })) return {};
+        fIn.Clear();
+        Input& in = Follow(glyphs);
+        if (in.withRuby == 0) return {};
         LaidRuby laid = LayOut(in);
         for (std::size_t g = 0; g < laid.x.size(); ++g) glyphs[g].x = laid.x[g];
         return std::move(laid.ruby);
     }
 
 private:
+    // The glyphs of the line as ruby sees them, kept from one character of the line to the next.
     struct Input {
         std::vector<double> advances;
         std::vector<int32> indices;
         std::vector<const RubyRun*> runs;
+        std::size_t withRuby = 0;  // the runs that are not null
+
+        std::size_t Size() const { return advances.size(); }
+        void Add(double advance, int32 index, const RubyRun* run)
+        {
+            advances.push_back(advance);
+            indices.push_back(index);
+            runs.push_back(run);
+            if (run) ++withRuby;
+        }
+        void Clear()
+        {
+            advances.clear();
+            indices.clear();
+            runs.clear();
+            withRuby = 0;
+        }
     };
 
-    Input InputOf(const K2Vector<ComposedGlyph>& glyphs)
+    // The input of the line's glyphs: those added since it was last followed are added to it (the line's glyphs
+    // only grow while it is broken), and a character tried after them and not taken is dropped.
+    Input& Follow(const K2Vector<ComposedGlyph>& glyphs)
     {
-        Input in;
-        for (const ComposedGlyph& g : glyphs) {
-            in.advances.push_back(g.advance.Value());
-            in.indices.push_back(g.textIndex);
-            in.runs.push_back(RunOf(g.textIndex));
+        if (fIn.Size() > glyphs.size()) {
+            const std::size_t n = glyphs.size();
+            for (std::size_t g = n; g < fIn.Size(); ++g) {
+                if (fIn.runs[g]) --fIn.withRuby;
+            }
+            fIn.advances.resize(n);
+            fIn.indices.resize(n);
+            fIn.runs.resize(n);
         }
-        return in;
+        for (std::size_t g = fIn.Size(); g < glyphs.size(); ++g) fIn.Add(glyphs[g].advance.Value(), glyphs[g].textIndex, RunOf(glyphs[g].textIndex));
+        return fIn;
     }
 
     LaidRuby LayOut(const Input& in) const
@@ -577,25 +628,45 @@ private:
 
     const Document& fDoc;
     const Record& fStory;
-    int32 fLineStart;
+    int32 fLineStart = 0;
     const RunList* fStrand = nullptr;
     TextFonts fFonts{fDoc, fStory};
     std::vector<std::unique_ptr<RubyRun>> fRuns;
     std::vector<std::pair<bool, const RubyRun*>> fKnown;  // per character from the line's start: looked up, its run
+    Input fIn;
 };
 
 }  // namespace
 
-BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int32 end, double width, const std::u32string* pageNumber,
-                     LineBreaks* breaks)
+struct LineBreaker::State {
+    State(const Document& d, const Record& s) : doc(d), story(s), breaks(s.text), metrics(d, s), setter(d, s), ruby(d, s) {}
+
+    const Document& doc;
+    const Record& story;
+    LineBreaks breaks;
+    styles::MetricsCursor metrics;
+    LineSetter setter;
+    RubySetter ruby;
+    K2Vector<ComposedGlyph> glyphs;  // the line being broken
+};
+
+LineBreaker::LineBreaker(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
+LineBreaker::~LineBreaker() = default;
+
+BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u32string* pageNumber)
 {
-    std::optional<LineBreaks> own;
-    if (!breaks) breaks = &own.emplace(story.text);
+    State& s = *fState;
+    const Document& doc = s.doc;
+    const Record& story = s.story;
+    LineBreaks* const breaks = &s.breaks;
+    styles::MetricsCursor& metrics = s.metrics;
+    LineSetter& setter = s.setter;
+    RubySetter& ruby = s.ruby;
+    if (ruby.Active()) ruby.StartLine(start);
+    K2Vector<ComposedGlyph>& glyphs = s.glyphs;
+    glyphs.clear();
     BrokenLine line;
-    styles::MetricsCursor metrics(doc, story);
     const StoryText& text = story.text;
-    RubySetter ruby(doc, story, start);
-    LineSetter setter(doc, story);
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
@@ -603,7 +674,7 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            line.glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
             ++i;
             break;
         }
@@ -622,53 +693,57 @@ BrokenLine BreakLine(const Document& doc, const Record& story, int32 start, int3
         // Its rise: as set, how far below where its place begins its baseline lies (made relative below).
         const ComposedGlyph glyph{i, set.glyph, set.turned ? kTrue : kFalse, x, advance, set.centre, set.joined ? kTrue : kFalse,
                                    set.rule ? kTrue : kFalse, set.down};
-        const double reach = ruby.Active() ? ruby.EndWith(line.glyphs, i, advance, x) : x + advance;
+        const double reach = ruby.Active() ? ruby.EndWith(glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
                 // it ends this line, not a line of its own.
-                line.glyphs.push_back(glyph);
+                glyphs.push_back(glyph);
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    line.glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {
-                while (!line.glyphs.empty() && line.glyphs.back().textIndex >= lastBreak) line.glyphs.pop_back();
+                while (!glyphs.empty() && glyphs.back().textIndex >= lastBreak) glyphs.pop_back();
                 i = lastBreak;
             }
             break;
         }
-        line.glyphs.push_back(glyph);
+        glyphs.push_back(glyph);
         x += advance;
         ++i;
         if (i < end && breaks->Before(i, end)) lastBreak = i;
     }
     line.span = i - start;
-    if (ruby.Active()) line.ruby = ruby.Set(line.glyphs);
+    if (ruby.Active()) line.ruby = ruby.Set(glyphs);
     // Width: what draws, without trailing spaces and the closing return or break.
     double w = 0;
-    double size = 0;
-    bool trailing = true;
-    for (auto it = line.glyphs.rbegin(); it != line.glyphs.rend(); ++it) {
+    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
         const char32_t c = text[static_cast<std::size_t>(it->textIndex)];
-        size = std::max(size, metrics.At(it->textIndex).pointSize);
-        if (trailing && (IsSpace(c) || c == U'\r' || c == U'\n')) continue;
-        if (trailing) {
-            w = (it->x + it->advance).Value();
-            trailing = false;
-        }
+        if (IsSpace(c) || c == U'\r' || c == U'\n') continue;
+        w = (it->x + it->advance).Value();
+        break;
+    }
+    // The largest point size of the line's characters (one glyph each), run by run of their attributes.
+    double size = 0;
+    for (int32 k = start; k < i;) {
+        size = std::max(size, metrics.At(k).pointSize);
+        k = std::max(metrics.RunsEnd(), k + 1);
     }
     line.width = w;
     line.pointSize = size > 0 ? size : metrics.At(start).pointSize;
     // A vertical line's glyphs across its em column: from its centre, as set, to from its left side; a character
     // without a glyph stands at the left side. An upright glyph's baseline: from where its place begins, as set, to
-    // above the origin plus x.
-    for (ComposedGlyph& g : line.glyphs) {
-        const bool faced = g.glyph || g.turned || g.rise > 0.0;  // set from a face (a character drawn from a fallback face has no glyph)
-        g.across = story.vertical && faced ? line.pointSize / 2 + g.across.Value() : 0.0;
-        g.rise = story.vertical && g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
+    // above the origin plus x. (Across a line, characters are set with neither.)
+    if (story.vertical) {
+        for (ComposedGlyph& g : glyphs) {
+            const bool faced = g.glyph || g.turned || g.rise > 0.0;  // set from a face (a character drawn from a fallback face has no glyph)
+            g.across = faced ? line.pointSize / 2 + g.across.Value() : 0.0;
+            g.rise = g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
+        }
     }
+    line.glyphs.assign(glyphs.begin(), glyphs.end());
     return line;
 }
 
@@ -912,7 +987,7 @@ public:
             }
             if (reuse.old && pos >= reuse.changeEnd && TakeRest(reuse, at, pos)) break;
             const Slot& slot = fSlots[at.frame];
-            BrokenLine bl = BreakLine(fDoc, fStory, pos, tables.RunEnd(pos), slot.columnWidth, PageNumber(at), &fBreaks);
+            BrokenLine bl = fLines.Break(pos, tables.RunEnd(pos), slot.columnWidth, PageNumber(at));
             const double room = RubyRoom(fDoc, fStory, pos, bl.span);
             const double h = LeadingOf(bl.pointSize) + room;
             const double notes = NotesDepth(pos, pos + bl.span, fVertical ? slot.bounds.Height().Value() : slot.columnWidth);
@@ -1145,7 +1220,7 @@ private:
     std::u32string fPage;
     std::vector<Slot> fSlots;
     std::vector<Reference> fRefs;
-    LineBreaks fBreaks{fText};
+    LineBreaker fLines{fDoc, fStory};
 };
 
 // ---- What a composition was made from ----
@@ -1401,10 +1476,10 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
                                       double top, double width, const std::u32string* pageNumber)
 {
     std::vector<ComposedLine> lines;
-    LineBreaks breaks(story.text);
+    LineBreaker breaker(doc, story);
     int32 pos = start;
     while (pos < end) {
-        BrokenLine bl = BreakLine(doc, story, pos, end, width, pageNumber, &breaks);
+        BrokenLine bl = breaker.Break(pos, end, width, pageNumber);
         if (bl.span <= 0) break;
         const double room = RubyRoom(doc, story, pos, bl.span);
         ComposedLine line;

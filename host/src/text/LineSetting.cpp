@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -42,41 +42,65 @@ int32_t Orientation(char32_t c) { return u_getIntPropertyValue(static_cast<UChar
 // Characters set alone: what has no glyph (returns, breaks, markers of objects, notes and page numbers).
 bool SetAlone(char32_t c) { return c < 0x20 || c == kAnchorMarker; }
 
+// What setting text reuses from one stretch to the next: the room its shapings are read into, so that setting a
+// story allocates nothing per character or line once the room is as large as its longest stretch.
+struct ShapingRoom {
+    std::vector<fonts::ShapedCharacter> shaped;         // SetUpright's, SetTurned's and the fallback faces'
+    std::vector<fonts::ShapedCharacter> down, across;  // SetRotated's
+    std::vector<char> upright;                         // SetRotated's
+};
+
+// The text shaped with the face (all zero for none) into `into`: a character alone from the face's table of
+// characters shaped alone, a longer text in one call.
+const std::vector<fonts::ShapedCharacter>& ShapeRun(const fonts::FontFace* face, std::u32string_view text, bool vertical,
+                                                    std::vector<fonts::ShapedCharacter>& into)
+{
+    if (!face) {
+        into.assign(text.size(), fonts::ShapedCharacter{});
+    } else if (text.size() == 1) {
+        into.resize(1);
+        into[0] = fonts::ShapeAlone(*face, text[0], vertical);
+    } else {
+        fonts::Shape(*face, text, vertical, into);
+    }
+    return into;
+}
+
 // A vertical line's stretch of upright characters (CJK, their punctuation and brackets), set with the font's
 // vertical forms: its `vert` substitutions, else the presentation forms the font has; brackets and the like that
 // have neither are turned.
-void SetUpright(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetUpright(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
-    const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, true);
+    const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, true, room.shaped);
     const double em = m.pointSize * m.horizontalScale;
-    const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
+    const auto [ascender, descender] = face ? fonts::AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char32_t c = text[k];
-        const uint16 plain = fonts::GlyphOfCharacter(font, c);
+        const uint16 plain = face ? fonts::NominalGlyph(*face, c) : 0;
         uint16 glyph = shaped[k].glyph;
         const int32_t orientation = Orientation(c);
         const bool transformed = orientation == U_VO_TRANSFORMED_UPRIGHT || orientation == U_VO_TRANSFORMED_ROTATED;
-        if (transformed && glyph == plain) {
-            if (const uint16 form = fonts::GlyphOfCharacter(font, VerticalFormOf(c))) glyph = form;
+        if (transformed && glyph == plain && face) {
+            if (const uint16 form = fonts::NominalGlyph(*face, VerticalFormOf(c))) glyph = form;
         }
         if (shaped[k].joined) {
             out[k] = {0, shaped[k].advance * em, false, 0, true};
         } else if (!glyph) {
             out[k] = {0, AdvanceOf(c, m), false, 0};
         } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain) {
-            out[k] = {glyph, fonts::GlyphAdvanceOf(font, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
+            out[k] = {glyph, fonts::GlyphAdvance(*face, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
         } else {
-            out[k] = {glyph, shaped[k].advance * em, false, -fonts::GlyphAdvanceOf(font, glyph) * em / 2};
-            out[k].down = fonts::GlyphVerticalOriginOf(font, glyph) * m.pointSize;
+            out[k] = {glyph, shaped[k].advance * em, false, -fonts::GlyphAdvance(*face, glyph) * em / 2};
+            out[k].down = fonts::VerticalOrigin(*face, glyph) * m.pointSize;
         }
     }
 }
 
 // A vertical line's stretch of turned characters (Latin, figures): shaped across, with the font's kerning.
-void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetTurned(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
-    const std::vector<fonts::ShapedCharacter> shaped = fonts::ShapeText(font, text, false);
-    const auto [ascender, descender] = fonts::AscenderAndDescenderOf(font);
+    const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, false, room.shaped);
+    const auto [ascender, descender] = face ? fonts::AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (shaped[k].joined) out[k] = {0, shaped[k].advance * m.pointSize * m.horizontalScale, true, 0, true};
         else if (!shaped[k].glyph) out[k] = {0, AdvanceOf(text[k], m), false, 0};
@@ -86,101 +110,74 @@ void SetTurned(const IPMUnknown* font, const TextMetrics& m, std::u32string_view
 
 // A vertical line's stretch of characters that lie turned unless the font has a vertical form of them (quotes,
 // dashes, Latin): those its `vert` substitutions give a form of stand upright in it, the others are turned.
-void SetRotated(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetRotated(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
     // A vertical form: a glyph down the line other than the one across it.
-    const std::vector<fonts::ShapedCharacter> down = fonts::ShapeText(font, text, true);
-    const std::vector<fonts::ShapedCharacter> across = fonts::ShapeText(font, text, false);
-    std::vector<bool> upright(text.size(), false);
+    const std::vector<fonts::ShapedCharacter>& down = ShapeRun(face, text, true, room.down);
+    const std::vector<fonts::ShapedCharacter>& across = ShapeRun(face, text, false, room.across);
+    std::vector<char>& upright = room.upright;
+    upright.assign(text.size(), 0);
     for (std::size_t k = 0; k < text.size(); ++k) {
         upright[k] = down[k].joined ? k > 0 && upright[k - 1] : down[k].glyph && down[k].glyph != across[k].glyph;
     }
     for (std::size_t k = 0; k < text.size();) {
         std::size_t end = k + 1;
         while (end < text.size() && upright[end] == upright[k]) ++end;
-        (upright[k] ? SetUpright : SetTurned)(font, m, text.substr(k, end - k), out + k);
+        (upright[k] ? SetUpright : SetTurned)(face, m, text.substr(k, end - k), out + k, room);
         k = end;
     }
 }
 
-// The host's default font, looked up when first needed (the installed fonts do not change while text is set).
+// The host's default font, looked up when first needed (the installed fonts do not change while text is set), and
+// its face.
 class DefaultFont {
 public:
-    const IPMUnknown* Get()
+    const fonts::FontFace* Face()
     {
-        if (!fLooked) fFont.reset(fonts::QueryDefaultInstalledFont());
-        fLooked = true;
-        return fFont.get();
+        if (!fLooked) {
+            fFont.reset(fonts::QueryDefaultInstalledFont());
+            fFace = fonts::FaceOfFont(fFont.get());
+            fLooked = true;
+        }
+        return fFace;
     }
 
 private:
     InterfacePtr<IPMUnknown> fFont;
+    const fonts::FontFace* fFace = nullptr;
     bool fLooked = false;
 };
 
-// A character of the Basic Multilingual Plane in the system face chosen for it (null: none has it) and as that face
-// sets it alone, kept once asked as the system faces are: text in no installed font sets each of its ideographs
-// alone, and a book's thousands of them would otherwise each be looked up and shaped over and over.
-struct AloneInSystemFace {
-    const fonts::FontFace* face = nullptr;
-    double advance = 0;  // at a font size of one unit
-    bool shaped = false;
-    bool known = false;
-};
-
-AloneInSystemFace SetAloneInSystemFace(char32_t c)
+// The face a character the font lacks is drawn with: the host's default font where it has the character (and is
+// another face than the font's), else the system face chosen for it (SystemFaceFor); null where none has it.
+const fonts::FontFace* FallbackFaceOf(const fonts::FontFace* face, const fonts::FontFace* defaultFace, char32_t c)
 {
-    static std::mutex lock;
-    static std::vector<AloneInSystemFace> kept;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (kept.empty()) kept.resize(0x10000);
-    AloneInSystemFace& alone = kept[c];
-    if (!alone.known) {
-        alone.face = fonts::SystemFaceFor(c);
-        const fonts::ShapedCharacter shaped = alone.face ? fonts::Shape(*alone.face, std::u32string_view(&c, 1), false).front() : fonts::ShapedCharacter{};
-        alone.advance = shaped.advance;
-        alone.shaped = shaped.glyph != 0;
-        alone.known = true;
-    }
-    return alone;
+    if (defaultFace && defaultFace != face && fonts::NominalGlyph(*defaultFace, c)) return defaultFace;
+    return fonts::SystemFaceFor(c);
 }
-
-const fonts::FontFace* SystemFaceOf(char32_t c) { return c <= 0xFFFF ? SetAloneInSystemFace(c).face : fonts::SystemFaceFor(c); }
 
 // Characters the font (if any) lacks, as the page draws them: in the host's default font where it has them, else
 // in the system font chosen for them (SystemFaceFor), with that face's advances; where no face has them, one em or
 // half an em.
-void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetInFallbackFaces(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out,
+                        ShapingRoom& room)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
     bool any = false;
     for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
     if (!any) return;
-    // The face a character is drawn with: the default font (first), else a system face (second), else none.
-    const IPMUnknown* defaultFont = fallback.Get();
-    const auto faceOf = [&](char32_t c) -> std::pair<const IPMUnknown*, const fonts::FontFace*> {
-        if (defaultFont && defaultFont != font && fonts::GlyphOfCharacter(defaultFont, c)) return {defaultFont, nullptr};
-        return {nullptr, SystemFaceOf(c)};
-    };
+    const fonts::FontFace* defaultFace = fallback.Face();
     const double em = m.pointSize * m.horizontalScale;
     for (std::size_t k = 0; k < text.size();) {
         if (!missing(k)) {
             ++k;
             continue;
         }
-        const auto face = faceOf(text[k]);
+        const fonts::FontFace* drawn = FallbackFaceOf(face, defaultFace, text[k]);
         std::size_t end = k + 1;
-        while (end < text.size() && missing(end) && faceOf(text[end]) == face) ++end;
+        while (end < text.size() && missing(end) && FallbackFaceOf(face, defaultFace, text[end]) == drawn) ++end;
         const std::u32string_view run = text.substr(k, end - k);
-        if (run.size() == 1 && face.second && run[0] <= 0xFFFF) {
-            const AloneInSystemFace alone = SetAloneInSystemFace(run[0]);
-            if (alone.shaped) out[k].advance = alone.advance * em;
-            k = end;
-            continue;
-        }
-        const std::vector<fonts::ShapedCharacter> shaped =
-            face.first ? fonts::ShapeText(face.first, run, false) : face.second ? fonts::Shape(*face.second, run, false)
-                                                                                : std::vector<fonts::ShapedCharacter>(run.size());
+        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(drawn, run, false, room.shaped);
         for (std::size_t j = 0; j < run.size(); ++j) {
             if (shaped[j].glyph || shaped[j].joined) out[k + j].advance = shaped[j].advance * em;
         }
@@ -188,70 +185,45 @@ void SetInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const Tex
     }
 }
 
-// A face characters the font lacks are drawn with, down a vertical line: the host's default font or a system face.
-struct FallbackFace {
-    const IPMUnknown* font = nullptr;
-    const fonts::FontFace* face = nullptr;
-
-    std::vector<fonts::ShapedCharacter> Shape(std::u32string_view text, bool vertical) const
-    {
-        return font ? fonts::ShapeText(font, text, vertical) : fonts::Shape(*face, text, vertical);
-    }
-    double Advance(uint16 glyph) const { return font ? fonts::GlyphAdvanceOf(font, glyph) : fonts::GlyphAdvance(*face, glyph); }
-    double VerticalOrigin(uint16 glyph) const
-    {
-        return font ? fonts::GlyphVerticalOriginOf(font, glyph) : fonts::VerticalOrigin(*face, glyph);
-    }
-    std::pair<double, double> AscenderAndDescender() const
-    {
-        return font ? fonts::AscenderAndDescenderOf(font) : fonts::AscenderAndDescender(*face);
-    }
-};
-
 // Characters the font (if any) lacks down a vertical line, as the page draws them: from the face that has them
 // (the host's default font, else the system face chosen for them; the page draws the character itself from it),
 // upright with that face's vertical advance in its em box, or turned (what stands turned in a font without a
 // vertical form of it) with its advance across; where no face has them, one em or half an em, upright.
-void SetDownInFallbackFaces(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out)
+void SetDownInFallbackFaces(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text,
+                            SetCharacter* out, ShapingRoom& room)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
-    const IPMUnknown* defaultFont = nullptr;
+    const fonts::FontFace* defaultFace = nullptr;
     bool looked = false;
     const double em = m.pointSize * m.horizontalScale;
+    const auto turned = [&](char32_t c) { return Orientation(c) == U_VO_ROTATED || Orientation(c) == U_VO_TRANSFORMED_ROTATED; };
     for (std::size_t k = 0; k < text.size();) {
         if (!missing(k)) {
             ++k;
             continue;
         }
-        if (!looked) defaultFont = fallback.Get(), looked = true;
-        const auto faceOf = [&](char32_t c) {
-            if (defaultFont && defaultFont != font && fonts::GlyphOfCharacter(defaultFont, c)) return FallbackFace{defaultFont, nullptr};
-            return FallbackFace{nullptr, SystemFaceOf(c)};
-        };
-        const auto turned = [&](char32_t c) { return Orientation(c) == U_VO_ROTATED || Orientation(c) == U_VO_TRANSFORMED_ROTATED; };
-        const FallbackFace face = faceOf(text[k]);
+        if (!looked) defaultFace = fallback.Face(), looked = true;
+        const fonts::FontFace* drawn = FallbackFaceOf(face, defaultFace, text[k]);
         std::size_t end = k + 1;
-        while (end < text.size() && missing(end) && turned(text[end]) == turned(text[k])) {
-            const FallbackFace next = faceOf(text[end]);
-            if (next.font != face.font || next.face != face.face) break;
+        while (end < text.size() && missing(end) && turned(text[end]) == turned(text[k]) && FallbackFaceOf(face, defaultFace, text[end]) == drawn) {
             ++end;
         }
-        if (!face.font && !face.face) {
+        if (!drawn) {
             k = end;
             continue;
         }
         const std::u32string_view run = text.substr(k, end - k);
         const bool across = turned(text[k]);
-        const std::vector<fonts::ShapedCharacter> shaped = face.Shape(run, !across);
-        const auto [ascender, descender] = face.AscenderAndDescender();
+        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(drawn, run, !across, room.shaped);
+        const auto [ascender, descender] = fonts::AscenderAndDescender(*drawn);
         for (std::size_t j = 0; j < run.size(); ++j) {
             const fonts::ShapedCharacter& c = shaped[j];
             if (!c.glyph) continue;
             SetCharacter& set = out[k + j];
             set.advance = c.advance * em;
             set.turned = across;
-            set.centre = across ? -(ascender + descender) / 2 * m.pointSize : -face.Advance(c.glyph) * em / 2;
-            set.down = across ? 0 : face.VerticalOrigin(c.glyph) * m.pointSize;
+            set.centre = across ? -(ascender + descender) / 2 * m.pointSize : -fonts::GlyphAdvance(*drawn, c.glyph) * em / 2;
+            set.down = across ? 0 : fonts::VerticalOrigin(*drawn, c.glyph) * m.pointSize;
         }
         k = end;
     }
@@ -287,41 +259,68 @@ void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharact
     }
 }
 
-// SetWithFont, with the default font of the characters the font lacks kept by the caller.
-std::vector<SetCharacter> SetWithFonts(const IPMUnknown* font, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text,
-                                       bool vertical)
+// A character set alone across a line (an ideograph, most often), as SetWithFace sets a text of that one
+// character, with no room of its own: its shaping alone in the font, else in the face it is drawn with. `wide`:
+// whether it is wide (IsWideCharacter).
+inline SetCharacter SetAloneAcross(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, char32_t c, bool wide)
 {
-    std::vector<SetCharacter> out(text.size());
+    const double em = m.pointSize * m.horizontalScale;
+    SetCharacter set;
+    if (face) {
+        const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*face, c, false);
+        if (shaped.glyph) set = {shaped.glyph, shaped.advance * em, false, 0};
+    }
+    if (!set.glyph) {
+        set.advance = c == U'\r' || c == U'\n' ? 0.0 : wide ? em : em / 2;
+        if (!SetAlone(c)) {
+            if (const fonts::FontFace* drawn = FallbackFaceOf(face, fallback.Face(), c)) {
+                const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*drawn, c, false);
+                if (shaped.glyph) set.advance = shaped.advance * em;
+            }
+        }
+    }
+    // A two- or three-em dash alone is a rule unless the font's glyph is as long.
+    if (const double ems = DashEms(c); ems > 1 && !(set.glyph && std::abs(set.advance - ems * em) < 1e-6 * em)) {
+        set = {set.glyph, ems * em, false, 0, false, true};
+    }
+    return set;
+}
+
+// SetWithFont into `out` (its room kept), with the face of the font (null: none), the default font of the
+// characters the font lacks and the room of the shapings kept by the caller.
+void SetWithFace(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, bool vertical,
+                 ShapingRoom& room, std::vector<SetCharacter>& out)
+{
+    out.assign(text.size(), SetCharacter{});
     if (!vertical) {
-        const std::vector<fonts::ShapedCharacter> shaped = font ? fonts::ShapeText(font, text, false) : std::vector<fonts::ShapedCharacter>();
+        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, false, room.shaped);
         for (std::size_t k = 0; k < text.size(); ++k) {
-            if (font && (shaped[k].glyph || shaped[k].joined)) {
+            if (face && (shaped[k].glyph || shaped[k].joined)) {
                 out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0, shaped[k].joined};
             } else {
                 out[k].advance = AdvanceOf(text[k], m);
             }
         }
-        SetInFallbackFaces(font, fallback, m, text, out.data());
+        SetInFallbackFaces(face, fallback, m, text, out.data(), room);
         SetDashesAsRules(m, text, out.data());
-        return out;
+        return;
     }
-    if (!font) {
+    if (!face) {
         for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
-        SetDownInFallbackFaces(font, fallback, m, text, out.data());
+        SetDownInFallbackFaces(face, fallback, m, text, out.data(), room);
         SetDashesAsRules(m, text, out.data());
-        return out;
+        return;
     }
     // Down a vertical line: stretches of upright and of turned characters, each shaped its way.
     for (std::size_t k = 0; k < text.size();) {
         const bool turned = Orientation(text[k]) == U_VO_ROTATED;
         std::size_t end = k + 1;
         while (end < text.size() && (Orientation(text[end]) == U_VO_ROTATED) == turned) ++end;
-        (turned ? SetRotated : SetUpright)(font, m, text.substr(k, end - k), out.data() + k);
+        (turned ? SetRotated : SetUpright)(face, m, text.substr(k, end - k), out.data() + k, room);
         k = end;
     }
-    SetDownInFallbackFaces(font, fallback, m, text, out.data());
+    SetDownInFallbackFaces(face, fallback, m, text, out.data(), room);
     SetDashesAsRules(m, text, out.data());
-    return out;
 }
 
 }  // namespace
@@ -329,76 +328,120 @@ std::vector<SetCharacter> SetWithFonts(const IPMUnknown* font, DefaultFont& fall
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
 {
     DefaultFont fallback;
-    return SetWithFonts(font, fallback, m, text, vertical);
+    ShapingRoom room;
+    std::vector<SetCharacter> out;
+    SetWithFace(fonts::FaceOfFont(font), fallback, m, text, vertical, room, out);
+    return out;
 }
 
 struct LineSetter::State {
     State(const Document& doc, const Record& s) : story(s), metrics(doc, s), fonts(doc, s) {}
 
     // The font and size of the text at `index`, kept while the text's runs stay the same.
-    std::pair<const IPMUnknown*, TextMetrics> FontAt(int32 index)
+    void FontAt(int32 index)
     {
-        if (index < runStart || index >= runEnd) {
-            size = metrics.At(index);
-            runStart = index;
-            runEnd = std::max(metrics.RunsEnd(), index + 1);
-            font = fonts.At(index).font.get();
-        }
-        return {font, size};
+        if (index >= runStart && index < runEnd) return;
+        size = metrics.At(index);
+        runStart = index;
+        runEnd = std::max(metrics.RunsEnd(), index + 1);
+        font = fonts.At(index).font.get();
+        face = fonts::FaceOfFont(font);
     }
 
-    // Shapes the stretch that starts at `index`.
-    void SetFrom(int32 index)
+    // Sets the stretch that starts at `index`: a character alone (a wide one, a space, one set alone), else up to
+    // a space, a character set alone, a wide character or a change of font or size. Across a line, the characters
+    // set alone that follow one in the same font and size are set with it, each alone, up to kAloneAhead of them.
+    // Returns how many characters were set.
+    int32 SetFrom(int32 index)
+    {
+        FontAt(index);
+        const StoryText& text = story.text;
+        const char32_t first = text[static_cast<std::size_t>(index)];
+        const bool wide = IsWideCharacter(first);
+        const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
+        if (!alone || story.vertical) return SetStretch(index, first, alone);
+        const IPMUnknown* const runFont = font;
+        const TextMetrics m = size;
+        const fonts::FontFace* const runFace = face;
+        const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
+        set.clear();
+        set.push_back(SetAloneAcross(runFace, defaultFont, m, first, wide));
+        int32 end = index + 1;
+        for (; end < last; ++end) {
+            const char32_t c = text[static_cast<std::size_t>(end)];
+            const bool wideToo = IsWideCharacter(c);
+            if (!(wideToo || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
+            FontAt(end);
+            if (font != runFont || size.pointSize != m.pointSize || size.horizontalScale != m.horizontalScale) break;
+            set.push_back(SetAloneAcross(runFace, defaultFont, m, c, wideToo));
+        }
+        return end - index;
+    }
+
+    [[gnu::noinline]] int32 SetStretch(int32 index, char32_t first, bool alone)
     {
         const StoryText& text = story.text;
         const auto length = static_cast<int32>(text.size());
-        const auto [f, m] = FontAt(index);
-        std::u32string chars(1, text[static_cast<std::size_t>(index)]);
+        const IPMUnknown* const stretchFont = font;
+        const TextMetrics m = size;
+        const fonts::FontFace* const stretchFace = face;
+        chars.assign(1, first);
         int32 end = index + 1;
-        if (!SetAlone(chars[0]) && chars[0] != U' ' && chars[0] != U'\u3000') {
+        if (!alone) {
             while (end < length && end - index < kLongest) {
                 const char32_t c = text[static_cast<std::size_t>(end)];
-                const char32_t before = chars.back();
-                if (SetAlone(c) || IsWideCharacter(c) || IsWideCharacter(before)) break;
-                const auto [nextFont, nextSize] = FontAt(end);
-                if (nextFont != f || nextSize.pointSize != m.pointSize || nextSize.horizontalScale != m.horizontalScale) break;
+                if (SetAlone(c) || IsWideCharacter(c)) break;
+                FontAt(end);
+                if (font != stretchFont || size.pointSize != m.pointSize || size.horizontalScale != m.horizontalScale) break;
                 chars.push_back(c);
                 ++end;
                 if (c == U' ') break;
             }
         }
-        start = index;
-        set = SetWithFonts(f, defaultFont, m, chars, story.vertical);
+        if (end == index + 1 && !story.vertical) {
+            set.assign(1, SetAloneAcross(stretchFace, defaultFont, m, first, IsWideCharacter(first)));
+            return 1;
+        }
+        SetWithFace(stretchFace, defaultFont, m, chars, story.vertical, room, set);
+        return end - index;
     }
 
     // A stretch is shaped at most this long: a word longer than that loses the kerning at its cut.
     static constexpr int32 kLongest = 256;
+    // Characters set alone one after another are set this many at a time (a line of them, about).
+    static constexpr int32 kAloneAhead = 64;
 
     const Record& story;
     styles::MetricsCursor metrics;
     TextFonts fonts;
     int32 runStart = 0, runEnd = 0;
     const IPMUnknown* font = nullptr;
+    const fonts::FontFace* face = nullptr;
     DefaultFont defaultFont;
     TextMetrics size;
-    int32 start = 0;
-    std::vector<SetCharacter> set;
+    ShapingRoom room;
+    std::u32string chars;             // the stretch set last
+    std::vector<SetCharacter> set;    // its characters as set
+    std::vector<SetCharacter> setAt;  // SetAt's
 };
 
 LineSetter::LineSetter(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
 LineSetter::~LineSetter() = default;
 
-const SetCharacter& LineSetter::At(int32 index)
+void LineSetter::SetFrom(int32 index)
 {
-    State& s = *fState;
-    if (index < s.start || index >= s.start + static_cast<int32>(s.set.size())) s.SetFrom(index);
-    return s.set[static_cast<std::size_t>(index - s.start)];
+    const int32 length = fState->SetFrom(index);
+    fStart = index;
+    fEnd = index + length;
+    fSet = fState->set.data();
 }
 
-std::vector<SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view text)
+std::span<const SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view text)
 {
-    const auto [font, m] = fState->FontAt(index);
-    return SetWithFonts(font, fState->defaultFont, m, text, fState->story.vertical);
+    State& s = *fState;
+    s.FontAt(index);
+    SetWithFace(s.face, s.defaultFont, s.size, text, s.story.vertical, s.room, s.setAt);
+    return s.setAt;
 }
 
 }  // namespace host::doc
