@@ -6,6 +6,9 @@
 //                    one frame, composed from scratch (the host's own metrics: no font is installed).
 //   IcuBreaks/n      the same text's break opportunities from icu::BreakIterator ("zh@lb=strict"), paragraph by
 //                    paragraph, as UTF-16.
+//   ComposeParagraph/n, IcuParagraph/n   the same at 10,000, 100,000 and 1,000,000 characters in one paragraph
+//                    (the prose without its returns), in a frame as tall as its lines: a paragraph costs what
+//                    its characters do however long it is.
 // Registered size by size, the two alternating.
 #include <benchmark/benchmark.h>
 #include <unicode/brkiter.h>
@@ -64,7 +67,64 @@ void BM_IcuBreaks(benchmark::State& state)
     state.counters["ns/char"] = bench::NanosecondsPer(n);
 }
 
-const bool gRegistered = bench::RegisterAlternating("BM_ComposeProse", BM_ComposeProse, "BM_IcuBreaks", BM_IcuBreaks);
+// The prose as one paragraph of n characters.
+std::u32string OneParagraph(int n)
+{
+    std::u32string text = Prose(n);
+    for (char32_t& c : text) {
+        if (c == U'\r') c = U'茶';
+    }
+    return text;
+}
+
+void BM_ComposeParagraph(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    host::driver::Driver driver;
+    host::driver::Documents docs{driver};
+    IDataBase* db = docs.New("Prose", 600, 800);
+    docs.AddSpread(1);
+    // 50 characters a line of 600 points at 12 points, a line 14.4 points apart.
+    const double height = (n / 50 + 10) * 14.4;
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(0, 0, 600, height), host::unicode::EncodeUTF8(OneParagraph(n))));
+    const host::doc::Document& doc = *host::doc::AsDocument(db);
+    bool overset = false;
+    for (auto _ : state) {
+        const host::doc::Composition composed = doc.ComposeAfresh(story);
+        overset = composed.overset;
+        benchmark::DoNotOptimize(composed.lines.size());
+    }
+    if (overset) state.SkipWithError("the paragraph did not fit its frame");
+    state.counters["ns/char"] = bench::NanosecondsPer(n);
+}
+
+void BM_IcuParagraph(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::u32string text = OneParagraph(n);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createLineInstance(icu::Locale("zh@lb=strict"), status));
+    if (U_FAILURE(status)) state.SkipWithError("no line break iterator");
+    for (auto _ : state) {
+        icu::UnicodeString units;
+        for (char32_t c : text) units.append(static_cast<UChar32>(c));
+        breaks->setText(units);
+        std::size_t count = 0;
+        for (int32_t b = breaks->first(); b != icu::BreakIterator::DONE; b = breaks->next()) ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["ns/char"] = bench::NanosecondsPer(n);
+}
+
+const bool gRegistered = [] {
+    bench::RegisterAlternating("BM_ComposeProse", BM_ComposeProse, "BM_IcuBreaks", BM_IcuBreaks);
+    for (int n : {10'000, 100'000, 1'000'000}) {
+        for (auto* b : {benchmark::RegisterBenchmark("BM_ComposeParagraph", BM_ComposeParagraph), benchmark::RegisterBenchmark("BM_IcuParagraph", BM_IcuParagraph)}) {
+            b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Min)->Arg(n);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 

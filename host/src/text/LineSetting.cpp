@@ -357,25 +357,78 @@ struct LineSetter::State {
         FontAt(index);
         const StoryText& text = story.text;
         const char32_t first = text[static_cast<std::size_t>(index)];
-        const bool wide = IsWideCharacter(first);
-        const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
-        if (!alone || story.vertical) return SetStretch(index, first, alone);
+        const Kept* kept = nullptr;
+        if (!story.vertical) kept = KeptAlone(first);
+        if (!kept) {
+            const bool wide = IsWideCharacter(first);
+            const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
+            if (!alone || story.vertical) return SetStretch(index, first, alone);
+            kept = KeepAlone(first, wide);
+        }
         const IPMUnknown* const runFont = font;
         const TextMetrics m = size;
-        const fonts::FontFace* const runFace = face;
         const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
         set.clear();
-        set.push_back(SetAloneAcross(runFace, defaultFont, m, first, wide));
+        set.push_back(kept->Set());
         int32 end = index + 1;
         for (; end < last; ++end) {
             const char32_t c = text[static_cast<std::size_t>(end)];
-            const bool wideToo = IsWideCharacter(c);
-            if (!(wideToo || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
             FontAt(end);
             if (font != runFont || size.pointSize != m.pointSize || size.horizontalScale != m.horizontalScale) break;
-            set.push_back(SetAloneAcross(runFace, defaultFont, m, c, wideToo));
+            kept = KeptAlone(c);
+            if (!kept) {
+                const bool wide = IsWideCharacter(c);
+                if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
+                kept = KeepAlone(c, wide);
+            }
+            set.push_back(kept->Set());
         }
         return end - index;
+    }
+
+    // Characters set alone across a line, as set in the font and size of the text at the place last asked about
+    // (FontAt), kept by character: text sets the same characters over and over.
+    struct Kept {
+        char32_t c = 0;
+        std::uint16_t context = 0;  // 0: none kept
+        uint16 glyph = 0;
+        bool rule = false;
+        double advance = 0;
+        SetCharacter Set() const { return {glyph, advance, false, 0, false, rule}; }
+    };
+    const Kept* KeptAlone(char32_t c)
+    {
+        if (face != keptFace || size.pointSize != keptSize.pointSize || size.horizontalScale != keptSize.horizontalScale) EnterContext();
+        const Kept& k = kept[c % kept.size()];
+        return k.c == c && k.context == context ? &k : nullptr;
+    }
+    // Sets a character alone (one that is) and keeps it; `wide`: whether it is.
+    const Kept* KeepAlone(char32_t c, bool wide)
+    {
+        const SetCharacter set = SetAloneAcross(face, defaultFont, size, c, wide);
+        Kept& k = kept[c % kept.size()];
+        k = {c, context, set.glyph, set.rule, set.advance};
+        return &k;
+    }
+    // The font and size asked about last become the kept characters' context: one of the last few kept, else a
+    // new one (all forgotten when they run out).
+    void EnterContext()
+    {
+        keptFace = face;
+        keptSize = size;
+        for (std::size_t k = 0; k < contexts.size(); ++k) {
+            const auto& [f, m] = contexts[k];
+            if (f == face && m.pointSize == size.pointSize && m.horizontalScale == size.horizontalScale) {
+                context = static_cast<std::uint16_t>(k + 1);
+                return;
+            }
+        }
+        if (contexts.size() == kContexts) {
+            contexts.clear();
+            kept.fill(Kept{});
+        }
+        contexts.emplace_back(face, size);
+        context = static_cast<std::uint16_t>(contexts.size());
     }
 
     [[gnu::noinline]] int32 SetStretch(int32 index, char32_t first, bool alone)
@@ -410,6 +463,8 @@ struct LineSetter::State {
     static constexpr int32 kLongest = 256;
     // Characters set alone one after another are set this many at a time (a line of them, about).
     static constexpr int32 kAloneAhead = 64;
+    // Fonts and sizes whose characters set alone are kept at once.
+    static constexpr std::size_t kContexts = 16;
 
     const Record& story;
     styles::MetricsCursor metrics;
@@ -423,6 +478,11 @@ struct LineSetter::State {
     std::u32string chars;             // the stretch set last
     std::vector<SetCharacter> set;    // its characters as set
     std::vector<SetCharacter> setAt;  // SetAt's
+    std::array<Kept, 512> kept{};     // characters set alone, by character
+    std::vector<std::pair<const fonts::FontFace*, TextMetrics>> contexts;  // the fonts and sizes of kept characters
+    const fonts::FontFace* keptFace = nullptr;
+    TextMetrics keptSize{0, 0};
+    std::uint16_t context = 0;  // that of keptFace and keptSize
 };
 
 LineSetter::LineSetter(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
