@@ -1,0 +1,122 @@
+// Composing allocates what the composition holds (each line's glyphs, the list of lines) and nothing per
+// character or per line besides, once the faces and the composer's room are warm: a story twice as long makes
+// as many more allocations as it has more lines, give or take the composition's lists growing once more. The
+// program counts the allocations made through operator new while a composition is made.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "DocumentFixture.h"
+#include "document/Document.h"
+#include "document/DocumentsArea.h"
+#include "host/document/IVerticalStory.h"
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<std::size_t> gAllocations{0};
+
+void* Allocate(std::size_t size, std::size_t alignment = 0)
+{
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                                                     : std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+// Seen by the libraries too (the sized and aligned forms are not declared by <new> in every mode, and the program
+// is built with hidden visibility), so that what they allocate is counted and freed here alike.
+#define GALLEY_REPLACED [[gnu::visibility("default")]]
+GALLEY_REPLACED void* operator new(std::size_t size) { return Allocate(size); }
+GALLEY_REPLACED void* operator new[](std::size_t size) { return Allocate(size); }
+GALLEY_REPLACED void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
+GALLEY_REPLACED void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
+GALLEY_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+GALLEY_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+GALLEY_REPLACED void operator delete(void* p) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+GALLEY_REPLACED void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// Chinese prose with its punctuation and quotes, a Latin word and figures now and then, in paragraphs.
+std::string Prose(int characters)
+{
+    static const std::u32string kWords = U"中国是茶的故乡，人们种茶、饮茶已有三千多年。他说：“好茶来自高山。” Tea 1984 ";
+    std::u32string text;
+    for (int i = 0; i < characters; ++i) text.push_back(i % 300 == 299 ? U'\r' : kWords[static_cast<std::size_t>(i) % kWords.size()]);
+    return host::unicode::EncodeUTF8(text);
+}
+
+class ComposerAllocationTest : public DocumentFixture {
+protected:
+    struct Counted {
+        std::size_t allocations = 0;
+        std::size_t lines = 0;
+    };
+    // The allocations of composing a frame of `characters` afresh, after composing it once.
+    Counted Compose(int characters, bool vertical)
+    {
+        // Lines 200 points long, a frame deep enough for them all.
+        const PMRect bounds = vertical ? PMRect(0, 0, 60000, 200) : PMRect(0, 0, 200, 60000);
+        const UID story = docs.StoryOf(docs.AddTextFrame(1, bounds, Prose(characters)));
+        if (vertical) {
+            InterfacePtr<IVerticalStory> v(Ref(story), UseDefaultIID());
+            EXPECT_EQ(v->SetVertical(kTrue), kSuccess);
+        }
+        const host::doc::Document& doc = *host::doc::AsDocument(db);
+        EXPECT_FALSE(doc.ComposeAfresh(story).overset);
+        gAllocations = 0;
+        gCounting = true;
+        const host::doc::Composition composed = doc.ComposeAfresh(story);
+        gCounting = false;
+        return {gAllocations.load(), composed.lines.size()};
+    }
+    void ExpectNonePerCharacterOrLine(bool vertical)
+    {
+        const Counted small = Compose(3000, vertical), large = Compose(6000, vertical);
+        ASSERT_GT(small.lines, 50u);
+        ASSERT_GT(large.lines, small.lines + 50);
+        // One allocation a line for its glyphs, and a few more as the lists of lines and the composer's room grow.
+        const auto beyondLines = [](const Counted& c) { return static_cast<long>(c.allocations) - static_cast<long>(c.lines); };
+        EXPECT_GE(beyondLines(small), 0) << "every line holds its glyphs";
+        EXPECT_LE(beyondLines(large) - beyondLines(small), 16)
+            << "small: " << small.allocations << " allocations for " << small.lines << " lines; large: " << large.allocations << " for "
+            << large.lines;
+    }
+};
+
+TEST_F(ComposerAllocationTest, InTheFacesOfTheSystemAcrossAndDown)
+{
+    // No font folder: every character is set in the system face chosen for it.
+    ExpectNonePerCharacterOrLine(false);
+    ExpectNonePerCharacterOrLine(true);
+}
+
+TEST_F(ComposerAllocationTest, InAnInstalledFontAcrossAndDown)
+{
+    InstallFixedFont();
+    ExpectNonePerCharacterOrLine(false);
+    ExpectNonePerCharacterOrLine(true);
+}
+
+}  // namespace
