@@ -318,14 +318,21 @@ const TextFont& TextFonts::Find(int32 index)
     auto values = styles::TextValues(fDoc, fStory, index, &until);
     fFrom = index;
     fUntil = until;
-    auto known = fKnown.find(values);
-    if (known != fKnown.end()) return *(fLast = &known->second);
+    if (fKeep == Keep::PerAttributes) {
+        if (auto known = fKnown.find(values); known != fKnown.end()) return *(fLast = &known->second);
+    }
+    auto [family, style] = NamedFamilyAndStyle(fDoc, values);
+    FontKey key{std::move(family), std::move(style),
+                {RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
+                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0)}};
+    if (fKeep == Keep::PerFont) {
+        if (auto known = fByFont.find(key); known != fByFont.end()) return *(fLast = &known->second);
+    }
     TextFont font;
-    const auto [family, style] = NamedFamilyAndStyle(fDoc, values);
-    font.font.reset(family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(family, style));
-    font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : family;
-    font.matrix = GlyphMatrixOf(RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
-                                RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0));
+    font.font.reset(key.family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(key.family, key.style));
+    font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : key.family;
+    font.matrix = GlyphMatrixOf(key.sizes[0], key.sizes[1], key.sizes[2], key.sizes[3]);
+    if (fKeep == Keep::PerFont) return *(fLast = &fByFont.emplace(std::move(key), std::move(font)).first->second);
     return *(fLast = &fKnown.emplace(std::move(values), std::move(font)).first->second);
 }
 

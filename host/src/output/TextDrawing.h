@@ -1,6 +1,8 @@
 #pragma once
 // Drawing composed text: the draw style of text (attribute reports told), the runs of a composed line, and
 // the pass that lets text adornments draw before and after a line's text.
+#include <array>
+#include <compare>
 #include <map>
 #include <string>
 
@@ -28,15 +30,27 @@ struct TextFont {
 };
 class TextFonts {
 public:
-    TextFonts(const Document& doc, const Record& story) : fDoc(doc), fStory(story) {}
+    // What one TextFont stands for: a set of attribute values (whoever tells runs apart by their TextFont, as the
+    // page does their colours), or only the font and sizes they name (the composer, which asks for the font alone
+    // of every run of a story whose runs may all differ, as ruby over every character makes them).
+    enum class Keep { PerAttributes, PerFont };
+    TextFonts(const Document& doc, const Record& story, Keep keep = Keep::PerAttributes) : fDoc(doc), fStory(story), fKeep(keep) {}
     const TextFont& At(int32 index) { return fLast && index >= fFrom && index < fUntil ? *fLast : Find(index); }
 
 private:
     const TextFont& Find(int32 index);
 
+    // The family and style named, the point size, horizontal and vertical scales and skew.
+    struct FontKey {
+        std::string family, style;
+        std::array<double, 4> sizes;
+        auto operator<=>(const FontKey&) const = default;
+    };
     const Document& fDoc;
     const Record& fStory;
+    Keep fKeep;
     std::map<styles::AttrValues, TextFont> fKnown;
+    std::map<FontKey, TextFont> fByFont;
     const TextFont* fLast = nullptr;
     int32 fFrom = 0, fUntil = 0;  // where fLast holds
 };

@@ -630,7 +630,7 @@ private:
     const Record& fStory;
     int32 fLineStart = 0;
     const RunList* fStrand = nullptr;
-    TextFonts fFonts{fDoc, fStory};
+    TextFonts fFonts{fDoc, fStory, TextFonts::Keep::PerFont};
     std::vector<std::unique_ptr<RubyRun>> fRuns;
     std::vector<std::pair<bool, const RubyRun*>> fKnown;  // per character from the line's start: looked up, its run
     Input fIn;

@@ -335,7 +335,7 @@ std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics&
 }
 
 struct LineSetter::State {
-    State(const Document& doc, const Record& s) : story(s), metrics(doc, s), fonts(doc, s) {}
+    State(const Document& doc, const Record& s) : story(s), metrics(doc, s), fonts(doc, s, TextFonts::Keep::PerFont) {}
 
     // The font and size of the text at `index`, kept while the text's runs stay the same.
     void FontAt(int32 index)
