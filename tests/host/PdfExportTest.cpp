@@ -570,4 +570,40 @@ TEST_F(PdfExportTest, ASystemFaceIsDrawnFromTheBytesTheComposerReadNeverFromItsF
     }
 }
 
+TEST_F(PdfExportTest, TextIsSetAgainInTheSystemFacesOfEachNewConfiguration)
+{
+    // '%' is in no installed font: it is set in the system face chosen for it, 0.9 em wide in the text font's
+    // folder, half an em in the fixed font's. Each configuration sets it its own way, as often as it comes back.
+    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "system-fonts-again";
+    fs::remove_all(scratch);
+    const auto configuration = [&](const char* name, const fs::path& font) {
+        fs::create_directories(scratch / name);
+        fs::copy_file(font, scratch / name / font.filename());
+        const fs::path conf = scratch / (std::string(name) + ".conf");
+        std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (scratch / name).string() << "</dir><cachedir>"
+                            << (scratch / "cache").string() << "</cachedir></fontconfig>\n";
+        return conf;
+    };
+    const fs::path text = configuration("text", GALLEY_SOURCE_DIR "/tests/fixtures/text-font/GalleyText-Regular.ttf");
+    const fs::path fixed = configuration("fixed", GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font/GalleyFixed-Regular.ttf");
+    struct SystemFontsAgain {
+        host::driver::Driver& driver;
+        ~SystemFontsAgain() { host::driver::SetSystemFontConfiguration(driver, {}); }
+    } again{driver};
+
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一%二"));
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    const std::vector<std::pair<fs::path, double>> steps = {{text, 10.8}, {fixed, 6}, {text, 10.8}, {fixed, 6}};
+    for (const auto& [conf, advance] : steps) {
+        SCOPED_TRACE(conf.filename().string());
+        host::driver::SetSystemFontConfiguration(driver, conf);
+        ASSERT_EQ(lines->GetLineCount(), 1);
+        const ComposedLine line = lines->GetLine(0);
+        ASSERT_GE(line.glyphs.size(), 3u);
+        EXPECT_NEAR(line.glyphs[1].advance.Value(), advance, 1e-9);
+        EXPECT_NEAR(line.width.Value(), 12 + advance + 12, 1e-9);
+    }
+}
+
 }  // namespace
