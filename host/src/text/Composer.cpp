@@ -689,16 +689,28 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             advance = 0;
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
-        // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-        // Its rise: as set, how far below where its place begins its baseline lies (made relative below).
-        const ComposedGlyph glyph{i, set.glyph, set.turned ? kTrue : kFalse, x, advance, set.centre, set.joined ? kTrue : kFalse,
-                                   set.rule ? kTrue : kFalse, set.down};
+        // Written in place: a glyph made aside and copied in is read back before its fields are all stored.
+        const auto add = [&glyphs, i, x, advance, glyph = set.glyph, turned = set.turned, centre = set.centre, joined = set.joined,
+                          rule = set.rule, down = set.down] {
+            ComposedGlyph& g = glyphs.emplace_back();
+            g.textIndex = i;
+            g.glyph = glyph;
+            g.turned = turned ? kTrue : kFalse;
+            g.x = x;
+            g.advance = advance;
+            // Where its drawing origin lies from the centre of the line's em column (made absolute below).
+            g.across = centre;
+            g.joined = joined ? kTrue : kFalse;
+            g.rule = rule ? kTrue : kFalse;
+            // As set, how far below where its place begins its baseline lies (made relative below).
+            g.rise = down;
+        };
         const double reach = ruby.Active() ? ruby.EndWith(glyphs, i, advance, x) : x + advance;
         if (reach > width + 1e-9 && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
                 // it ends this line, not a line of its own.
-                glyphs.push_back(glyph);
+                add();
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
                     glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
@@ -710,7 +722,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             }
             break;
         }
-        glyphs.push_back(glyph);
+        add();
         x += advance;
         ++i;
         if (i < end && breaks->Before(i, end)) lastBreak = i;

@@ -23,6 +23,10 @@ bool IsQuote(char32_t c, UCharCategory category)
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK) == U_LB_QUOTATION && u_charType(static_cast<UChar32>(c)) == category;
 }
 
+// False for what is surely no initial or final punctuation (ASCII, the CJK ideographs: most of a Chinese
+// text), so that ICU is asked about the other characters only.
+bool MayBeQuote(char32_t c) { return c >= 0x80 && !(c >= 0x3400 && c <= 0x9FFF); }
+
 int32_t LineBreakClass(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK); }
 
 // What may end a line before an opening quote: an ideograph or a closing mark.
@@ -111,8 +115,10 @@ void LineBreaks::Find(int32 index, int32 end)
                 fCharacterOfUnit.push_back(character - fStart);
                 fCharacterOfUnit.push_back(character - fStart);
             }
-            const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
-            if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character);
+            if (MayBeQuote(c)) {
+                const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+                if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character);
+            }
             ++character;
             if (c == U'\r' && character > index) {
                 paragraphEnd = character;
