@@ -513,6 +513,20 @@ TEST_F(PdfExportTest, AFontChangedWhileTheProgramRunsIsStillSetDrawnAndExportedF
     }
 }
 
+// A fontconfig configuration file `conf` whose fonts are those of `folder` (its cache beside them).
+fs::path FontConfigurationOf(const fs::path& folder, const fs::path& conf)
+{
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder.string() << "</dir><cachedir>"
+                        << (folder.parent_path() / "cache").string() << "</cachedir></fontconfig>\n";
+    return conf;
+}
+
+// Gives the system fonts their own configuration again when it goes.
+struct SystemFontsAgain {
+    host::driver::Driver& driver;
+    ~SystemFontsAgain() { host::driver::SetSystemFontConfiguration(driver, {}); }
+};
+
 TEST_F(PdfExportTest, ASystemFaceIsDrawnFromTheBytesTheComposerReadNeverFromItsFileAgain)
 {
     // The system fonts are those of a scratch folder: one font, which has the ideographs 𠀀 𠀁 𠀂 (0.7, 0.8 and 0.9
@@ -523,13 +537,8 @@ TEST_F(PdfExportTest, ASystemFaceIsDrawnFromTheBytesTheComposerReadNeverFromItsF
     fs::create_directories(scratch / "fonts");
     const fs::path fallback = scratch / "fonts" / "GalleyExtra-Regular.ttf";
     fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra-Regular.ttf", fallback);
-    std::ofstream(scratch / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (scratch / "fonts").string()
-                                          << "</dir><cachedir>" << (scratch / "cache").string() << "</cachedir></fontconfig>\n";
-    host::driver::SetSystemFontConfiguration(driver, scratch / "fonts.conf");
-    struct SystemFontsAgain {
-        host::driver::Driver& driver;
-        ~SystemFontsAgain() { host::driver::SetSystemFontConfiguration(driver, {}); }
-    } again{driver};
+    host::driver::SetSystemFontConfiguration(driver, FontConfigurationOf(scratch / "fonts", scratch / "fonts.conf"));
+    const SystemFontsAgain again{driver};
 
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一𠀀𠀁𠀂二"));
@@ -579,17 +588,11 @@ TEST_F(PdfExportTest, TextIsSetAgainInTheSystemFacesOfEachNewConfiguration)
     const auto configuration = [&](const char* name, const fs::path& font) {
         fs::create_directories(scratch / name);
         fs::copy_file(font, scratch / name / font.filename());
-        const fs::path conf = scratch / (std::string(name) + ".conf");
-        std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (scratch / name).string() << "</dir><cachedir>"
-                            << (scratch / "cache").string() << "</cachedir></fontconfig>\n";
-        return conf;
+        return FontConfigurationOf(scratch / name, scratch / (std::string(name) + ".conf"));
     };
     const fs::path text = configuration("text", GALLEY_SOURCE_DIR "/tests/fixtures/text-font/GalleyText-Regular.ttf");
     const fs::path fixed = configuration("fixed", GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font/GalleyFixed-Regular.ttf");
-    struct SystemFontsAgain {
-        host::driver::Driver& driver;
-        ~SystemFontsAgain() { host::driver::SetSystemFontConfiguration(driver, {}); }
-    } again{driver};
+    const SystemFontsAgain again{driver};
 
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
     const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一%二"));
