@@ -10,7 +10,8 @@ namespace host::fonts {
 
 // Pages of characters are made as their first character is kept, under a directory made when the first one is:
 // a table that keeps nothing costs one pointer. Keep is called under its owner's lock; Find may be called at any
-// time, and sees either nothing or a word kept whole. Clear forgets every word; the room they took is given back
+// time, and sees either nothing or a word kept whole, with all that was written before it was kept (a word may
+// point at what its owner made for it). Clear forgets every word; the room they took is given back
 // only with the table, since a Find under way may still be reading it.
 class CharacterTable {
 public:
@@ -32,7 +33,7 @@ public:
         if (c > kLast) return 0;
         const Directory* directory = fDirectory.load(std::memory_order_acquire);
         const std::atomic<std::uint64_t>* page = directory ? directory->pages[c >> kPageBits].load(std::memory_order_acquire) : nullptr;
-        return page ? page[c & kPageMask].load(std::memory_order_relaxed) : 0;
+        return page ? page[c & kPageMask].load(std::memory_order_acquire) : 0;
     }
     // Keeps a word (not 0) for the character, in place of any kept before.
     void Keep(char32_t c, std::uint64_t word)
@@ -48,7 +49,7 @@ public:
             page = new std::atomic<std::uint64_t>[kPageSize]();
             directory->pages[c >> kPageBits].store(page, std::memory_order_release);
         }
-        page[c & kPageMask].store(word, std::memory_order_relaxed);
+        page[c & kPageMask].store(word, std::memory_order_release);
     }
 
     // Forgets every word kept. Called under its owner's lock, as Keep is.
