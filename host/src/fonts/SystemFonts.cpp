@@ -11,6 +11,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CharacterTable.h"
 #include "GlyphLookup.h"
@@ -40,6 +41,17 @@ public:
             fSet = FcFontSort(config, pattern, FcTrue, nullptr, &result);
         }
         FcPatternDestroy(pattern);
+        // Each font's characters and file, taken out of its pattern once rather than for every character.
+        for (int i = 0; fSet && i < fSet->nfont; ++i) {
+            FcPattern* font = fSet->fonts[i];
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch) continue;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+            int index = 0;
+            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+            fFonts.push_back({has, SystemFontFile{reinterpret_cast<const char*>(file), index}});
+        }
     }
     ~PreferredFonts()
     {
@@ -48,32 +60,28 @@ public:
     PreferredFonts(const PreferredFonts&) = delete;
     PreferredFonts& operator=(const PreferredFonts&) = delete;
 
-    // The most preferred font that has the character.
-    std::optional<SystemFontFile> For(char32_t c) const
+    // The file of the most preferred font that has the character; null when none has it.
+    const SystemFontFile* For(char32_t c) const
     {
-        if (!fSet) return std::nullopt;
-        for (int i = 0; i < fSet->nfont; ++i) {
-            FcPattern* font = fSet->fonts[i];
-            FcCharSet* has = nullptr;
-            FcChar8* file = nullptr;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c)) continue;
-            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-            int index = 0;
-            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-            return SystemFontFile{reinterpret_cast<const char*>(file), index};
+        for (const Font& font : fFonts) {
+            if (FcCharSetHasChar(font.has, c)) return &font.file;
         }
-        return std::nullopt;
+        return nullptr;
     }
 
 private:
+    struct Font {
+        FcCharSet* has;  // held by the font's pattern in fSet
+        SystemFontFile file;
+    };
     FcFontSet* fSet = nullptr;
+    std::vector<Font> fFonts;
 };
 
 struct Known {
     std::mutex lock;
     FcConfig* config = nullptr;  // null: fontconfig's own
     std::optional<PreferredFonts> preferred;
-    std::unordered_map<char32_t, std::optional<SystemFontFile>> files;
     std::map<SystemFontFile, std::optional<FontFace>> faces;
     // Per character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone: none), read
     // without the lock.
@@ -88,14 +96,11 @@ Known& KnownFonts()
     return known;
 }
 
-std::optional<SystemFontFile> FileFor(Known& known, char32_t c)
+// The file of the system font chosen for the character; null when none has it.
+const SystemFontFile* FileFor(Known& known, char32_t c)
 {
-    auto it = known.files.find(c);
-    if (it == known.files.end()) {
-        if (!known.preferred) known.preferred.emplace(known.config);
-        it = known.files.emplace(c, known.preferred->For(c)).first;
-    }
-    return it->second;
+    if (!known.preferred) known.preferred.emplace(known.config);
+    return known.preferred->For(c);
 }
 
 const FontFace* FaceOfWord(std::uint64_t word) { return reinterpret_cast<const FontFace*>(static_cast<std::uintptr_t>(word & ~std::uint64_t(1))); }
@@ -106,7 +111,7 @@ const FontFace* FaceOfWord(std::uint64_t word) { return reinterpret_cast<const F
     const std::lock_guard<std::mutex> lock(known.lock);
     if (const std::uint64_t kept = known.faceOf.Find(c)) return FaceOfWord(kept);
     const FontFace* found = nullptr;
-    if (const std::optional<SystemFontFile> file = FileFor(known, c)) {
+    if (const SystemFontFile* file = FileFor(known, c)) {
         auto it = known.faces.find(*file);
         if (it == known.faces.end()) {
             std::optional<FontFace> face;
@@ -149,7 +154,6 @@ void SetSystemFontConfiguration(const std::filesystem::path& file)
         known.preferred.reset();
         if (known.config) FcConfigDestroy(known.config);
         known.config = config;
-        known.files.clear();
         known.faceOf.Clear();
         known.replaced.push_back(std::move(known.faces));
         known.faces.clear();
