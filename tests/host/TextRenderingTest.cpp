@@ -19,6 +19,7 @@
 #include "host/document/IVerticalStory.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
+#include "output/Svg.h"
 
 namespace {
 
@@ -568,6 +569,19 @@ TEST_F(TextRenderingTest, TextIsFilledInTheSwatchAndTintItsAttributesName)
         {"一", "#000000"},  // no swatch named: black
     };
     EXPECT_EQ(Fills(svg), expected) << svg;
+}
+
+// Numbers and colours as the page writes them: three decimals at most as printf's "%.3f" rounds them (a tie to the
+// even digit), no trailing zeros, every digit of a number however large; colours clamped to 0..1.
+TEST(SvgValues, NumbersAndColoursAreWrittenAsTheyRound)
+{
+    const std::pair<double, const char*> numbers[] = {
+        {0, "0"}, {12, "12"}, {-12.5, "-12.5"}, {0.0625, "0.062"}, {0.1875, "0.188"}, {2.0005, "2.001"},
+        {1e-7, "0"}, {-3e-7, "0"}, {123.4564, "123.456"}, {99.9996, "100"}, {1e40, "10000000000000000303786028427003666890752"},
+    };
+    for (const auto& [value, text] : numbers) EXPECT_EQ(host::doc::SvgNumber(value), text) << value;
+    EXPECT_EQ(host::doc::SvgColour(0, 0.5, 0), "#008000");
+    EXPECT_EQ(host::doc::SvgColour(2, -1, 0.75), "#FF00BF");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "host/document/RecordingGraphicsPort.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,14 +18,31 @@
 
 namespace host::doc {
 
-std::string SvgNumber(double v)
+namespace {
+
+// SvgNumber, appended to `out`: the number with three decimals as printf's "%.3f" writes it (to_chars gives the
+// same digits without the locale and the formatting of a string), trailing zeros dropped.
+void AppendSvgNumber(std::string& out, double v)
 {
     if (std::fabs(v) < 5e-7) v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    std::string s(buffer);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+    char buffer[400];  // a double's every digit: 309 before the point at most
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
+    if (error != std::errc()) return;
+    const char* first = buffer;
+    const char* last = end;
+    if (std::find(first, last, '.') != last) {
+        while (last > first && last[-1] == '0') --last;
+        if (last > first && last[-1] == '.') --last;
+    }
+    out.append(first, last);
+}
+
+}  // namespace
+
+std::string SvgNumber(double v)
+{
+    std::string s;
+    AppendSvgNumber(s, v);
     return s;
 }
 
@@ -46,10 +63,15 @@ std::string SvgEscape(const std::string& text)
 
 std::string SvgColour(double r, double g, double b)
 {
-    auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", channel(r), channel(g), channel(b));
-    return buffer;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(7, '#');
+    std::size_t at = 1;
+    for (const double v : {r, g, b}) {
+        const unsigned channel = std::min(static_cast<unsigned>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)), 255u);
+        out[at++] = kHex[channel >> 4];
+        out[at++] = kHex[channel & 0xF];
+    }
+    return out;
 }
 
 namespace {
@@ -177,11 +199,12 @@ public:
     void Line(const std::vector<DrawnCharacter>& shown, const ComposedLine& line) override
     {
         const std::string indent = Indent();
-        std::string text, positions, family, fill;
+        std::string text, positions, fill;
+        const std::string* family = nullptr;
         const double size = line.pointSize.Value();
         auto flush = [&] {
             if (text.empty()) return;
-            fOut += indent + "<text x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"" + FamilyAttribute(family) +
+            fOut += indent + "<text x=\"" + positions + "\" y=\"" + Num(line.origin.Y().Value()) + "\"" + FamilyAttribute(*family) +
                     " font-size=\"" + Num(size) + "\"" + fill + ">" + Escape(text) + "</text>\n";
             text.clear();
             positions.clear();
@@ -189,18 +212,21 @@ public:
         for (const DrawnCharacter& s : shown) {
             const TextFont& font = *s.font;
             const PMMatrix& matrix = s.matrix;
-            const std::string paint = FillAttribute(s);
-            std::string shows = Character(s.character);
-            for (char32_t c : s.joined) shows += Character(c);
+            const std::string& paint = FillOf(s);
+            const auto shows = [&s] {
+                std::string chars = Character(s.character);
+                for (char32_t c : s.joined) chars += Character(c);
+                return chars;
+            };
             if (const std::optional<PMRect>& r = s.rule) {
-                fOut += indent + "<rect data-char=\"" + shows + "\" x=\"" + Num(r->Left().Value()) + "\" y=\"" + Num(r->Top().Value()) +
+                fOut += indent + "<rect data-char=\"" + shows() + "\" x=\"" + Num(r->Left().Value()) + "\" y=\"" + Num(r->Top().Value()) +
                         "\" width=\"" + Num(r->Width().Value()) + "\" height=\"" + Num(r->Height().Value()) + "\"" + paint + "/>\n";
                 continue;
             }
             const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
             if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
                 if (!id->empty()) {
-                    fOut += indent + "<use data-char=\"" + shows + "\" xlink:href=\"#" + *id + "\" transform=\"" +
+                    fOut += indent + "<use data-char=\"" + shows() + "\" xlink:href=\"#" + *id + "\" transform=\"" +
                             Transform(matrix) + "\"" + paint + "/>\n";
                 }
                 continue;
@@ -217,11 +243,12 @@ public:
                 continue;
             }
             const std::string& families = Families(font, s.character);
-            if (families != family || paint != fill) flush();
-            family = families;
-            fill = paint;
+            if (!family || families != *family || paint != fill) flush();
+            family = &families;
+            if (text.empty()) fill = paint;
             host::unicode::AppendUTF8(text, s.character);
-            positions += (positions.empty() ? "" : " ") + Num(s.at.X().Value());
+            if (!positions.empty()) positions.push_back(' ');
+            AppendSvgNumber(positions, s.at.X().Value());
         }
         flush();
     }
@@ -315,6 +342,18 @@ private:
         return hex == "#000000" ? std::string() : " fill=\"" + hex + "\"";
     }
 
+    // FillAttribute, kept for the colour asked last: the characters of a line mostly share one.
+    const std::string& FillOf(const DrawnCharacter& c)
+    {
+        const auto same = [](const RecordedPainter::Colour& a, const RecordedPainter::Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+        if (!fFillKnown || fFillColour.has_value() != c.colour.has_value() || (c.colour && !same(*fFillColour, *c.colour))) {
+            fFill = FillAttribute(c);
+            fFillColour = c.colour;
+            fFillKnown = true;
+        }
+        return fFill;
+    }
+
     // The families of a character drawn as text: the family its attributes name, then the font the composer set it
     // with (the host's default font where it has the character, else the system font fontconfig gives for it),
     // which a viewer without the first draws it in.
@@ -361,6 +400,9 @@ private:
     int fDepth = 0;
     SvgGlyphs fGlyphs;
     std::optional<InterfacePtr<IPMUnknown>> fDefaultFont;  // looked up when first needed
+    bool fFillKnown = false;
+    std::optional<RecordedPainter::Colour> fFillColour;  // the colour fFill was made for (none: no colour)
+    std::string fFill;
     std::vector<std::uint16_t> fFamilyOfCharacter;  // per character of the Basic Multilingual Plane drawn as text
     std::map<char32_t, std::uint16_t> fFamilyOfOther;  // per other character drawn as text
     std::deque<std::string> fFamilyNames;
