@@ -29,7 +29,8 @@ PostScript name). The set covers:
   - "Galley Fixed" (tests/fixtures/fixed-font): one em for every East Asian wide or fullwidth character, half an
     em for the others, for the tests whose positions are worked out in ems (see build_fixed_font);
   - "Galley Extra" (tests/fixtures/system-font): three ideographs beyond the Basic Multilingual Plane that no other
-    font here has, for the tests that make it the one system font (see EXTRA_GLYPHS).
+    font here has, for the tests that make it the one system font (see EXTRA_GLYPHS); GalleyExtra.ttc holds it
+    as the second font of a collection, after a Galley Sans Regular.
 """
 import os
 import sys
@@ -462,6 +463,11 @@ def main():
     build_fixed_font().save(os.path.join(out, "..", "fixed-font", "GalleyFixed-Regular.ttf"))
     os.makedirs(os.path.join(out, "..", "system-font"), exist_ok=True)
     build_extra_font().save(os.path.join(out, "..", "system-font", "GalleyExtra-Regular.ttf"))
+    # The same as the second font of a collection, after a Galley Sans Regular: a system font chosen from a
+    # collection at a place other than the first.
+    extra = TTCollection()
+    extra.fonts = [build(names("Galley Sans", "Regular", "GalleySans-Regular")), build_extra_font()]
+    extra.save(os.path.join(out, "..", "system-font", "GalleyExtra.ttc"))
 
 
 if __name__ == "__main__":

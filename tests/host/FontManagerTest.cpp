@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <tuple>
 
 #include "Driver.h"
 #include "Fonts.h"
+#include "fonts/FontFile.h"
 #include "host/core/InterfacePtr.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
@@ -314,6 +317,71 @@ TEST(FontManager, RefusesAMissingFolderAndKeepsTheFontsItHad)
     InterfacePtr<IFontMgr> manager(driver.Session(), UseDefaultIID());
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->GetNumFamilies(), 0);
+}
+
+// A font of a collection read alone (as the system fonts read the one they choose) holds its own tables and none
+// of the other fonts' (here: their name tables), and is the font the whole collection gives: the same names,
+// characters, outlines and shapings. A file of one font, a place past the collection's fonts and a collection
+// whose font directory runs past the end of the file are read whole, as every font file is, with the same verdict.
+TEST(FontFile, AFontOfACollectionIsReadAloneFromItsOwnTables)
+{
+    namespace f = host::fonts;
+    const fs::path file = kFixtures / "GalleySans.ttc";
+    const f::FontFileContents whole = f::ReadFontFile(file);
+    ASSERT_EQ(whole.faces.size(), 2u) << whole.error;
+    const std::string names[] = {"GalleySans-Regular", "GalleySans-Bold"};
+    for (int place = 0; place < 2; ++place) {
+        SCOPED_TRACE(place);
+        const f::FontFileContents alone = f::ReadFontFile(file, place);
+        ASSERT_EQ(alone.faces.size(), 1u) << alone.error;
+        const f::FontFace& a = alone.faces[0];
+        const f::FontFace& w = whole.faces[static_cast<std::size_t>(place)];
+        EXPECT_EQ(std::tie(a.family, a.style, a.postScriptName, a.fullName), std::tie(w.family, w.style, w.postScriptName, w.fullName));
+        EXPECT_EQ(a.postScriptName, names[place]);
+        EXPECT_EQ(std::tie(a.file, a.indexInFile, a.indexInBytes), std::make_tuple(file, place, 0));
+        EXPECT_EQ(w.indexInBytes, place);
+        EXPECT_EQ(w.bytes->size(), fs::file_size(file));
+        EXPECT_LT(a.bytes->size(), w.bytes->size());
+        EXPECT_NE(a.bytes->find(names[place]), std::string::npos);
+        EXPECT_EQ(a.bytes->find(names[1 - place]), std::string::npos) << "the other font's names are read too";
+
+        ASSERT_EQ(*f::CharactersOf(a), *f::CharactersOf(w));
+        ASSERT_FALSE(f::CharactersOf(a)->empty());
+        for (const auto& [c, glyph] : *f::CharactersOf(w)) {
+            EXPECT_EQ(f::GlyphPath(a, glyph), f::GlyphPath(w, glyph)) << std::uint32_t(c);
+            EXPECT_EQ(f::GlyphAdvance(a, glyph), f::GlyphAdvance(w, glyph)) << std::uint32_t(c);
+        }
+        for (const bool vertical : {false, true}) {
+            const auto got = f::Shape(a, U"A\u4E00\u4E8C A", vertical), expected = f::Shape(w, U"A\u4E00\u4E8C A", vertical);
+            ASSERT_EQ(got.size(), expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(std::tie(got[i].glyph, got[i].advance), std::tie(expected[i].glyph, expected[i].advance)) << i;
+                EXPECT_NE(got[i].glyph, 0) << i;
+            }
+        }
+    }
+
+    const fs::path single = kFixtures / "GalleySerif-Regular.ttf";
+    const f::FontFileContents one = f::ReadFontFile(single, 0);
+    ASSERT_EQ(one.faces.size(), 1u) << one.error;
+    EXPECT_EQ(one.faces[0].bytes->size(), fs::file_size(single));
+    const f::FontFileContents past = f::ReadFontFile(file, 2);
+    EXPECT_TRUE(past.faces.empty());
+    EXPECT_EQ(past.error, "");
+
+    TempFolder folder("font-file-alone");
+    auto cut = ReadBytes(file);
+    const auto u32 = [&cut](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(cut[at])) << 24) | (std::uint32_t(std::uint8_t(cut[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(cut[at + 2])) << 8) | std::uint8_t(cut[at + 3]);
+    };
+    const std::size_t second = u32(16);  // the second font's offset table
+    for (int b = 0; b < 4; ++b) cut[second + 12 + 12 + b] = char(0x7F);  // its first table's length: far past the end
+    WriteBytes(folder.Path() / "cut.ttc", cut);
+    const f::FontFileContents damaged = f::ReadFontFile(folder.Path() / "cut.ttc", 1);
+    EXPECT_TRUE(damaged.faces.empty());
+    EXPECT_EQ(damaged.error, "is cut short");
+    EXPECT_EQ(f::ReadFontFile(folder.Path() / "cut.ttc").error, damaged.error);
 }
 
 }  // namespace

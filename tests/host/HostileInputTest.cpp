@@ -312,9 +312,11 @@ TEST_F(HostileInputTest, DevicesPipesFoldersAndOversizedFilesAreRefusedBeforeThe
         if (what != "a file over the cap") {
             EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(file)), nullptr);
         }
-        const host::fonts::FontFileContents font = host::fonts::ReadFontFile(file);
-        EXPECT_TRUE(font.faces.empty());
-        EXPECT_NE(font.error.find(what == "a file over the cap" ? "larger than 256 MiB" : "not a file"), std::string::npos) << font.error;
+        for (const std::optional<int> onlyFace : {std::optional<int>(), std::optional<int>(1)}) {
+            const host::fonts::FontFileContents font = host::fonts::ReadFontFile(file, onlyFace);
+            EXPECT_TRUE(font.faces.empty());
+            EXPECT_NE(font.error.find(what == "a file over the cap" ? "larger than 256 MiB" : "not a file"), std::string::npos) << font.error;
+        }
         try {
             driver.SetSessionFile(file);
             ADD_FAILURE() << "taken as a session file";

@@ -609,4 +609,28 @@ TEST_F(PdfExportTest, TextIsSetAgainInTheSystemFacesOfEachNewConfiguration)
     }
 }
 
+TEST_F(PdfExportTest, ASystemFaceChosenFromACollectionIsReadAloneAndDrawnFromThoseBytes)
+{
+    // The one system font file is a collection whose second font (after a Galley Sans Regular) has the ideographs
+    // 𠀀 𠀁 𠀂 (0.7, 0.8 and 0.9 em wide) that no installed font has: that font's tables are read alone, and the
+    // page draws it from them.
+    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "system-collection";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "fonts");
+    fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra.ttc", scratch / "fonts" / "GalleyExtra.ttc");
+    host::driver::SetSystemFontConfiguration(driver, FontConfigurationOf(scratch / "fonts", scratch / "fonts.conf"));
+    const SystemFontsAgain again{driver};
+
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "一𠀀𠀁𠀂二"));
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    EXPECT_NEAR(lines->GetLine(0).width.Value(), 12 + 12 * (0.7 + 0.8 + 0.9) + 12, 1e-9);
+    const fs::path pdf = Export("system-collection.pdf");
+    EXPECT_NE(PageText(pdf, 1).find("一𠀀𠀁𠀂二"), std::string::npos) << PageText(pdf, 1);
+    const std::string fonts = RunCommand("pdffonts " + Quoted(pdf)).first;
+    EXPECT_NE(fonts.find("GalleyExtra-Regular"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("GalleySans-Regular"), std::string::npos) << fonts;
+}
+
 }  // namespace

@@ -70,6 +70,12 @@ void UserFile::Seek(std::uint64_t position)
 std::string ReadUserFile(const std::filesystem::path& file, std::uint64_t maxBytes)
 {
     UserFile in(file, maxBytes);
+    return ReadUserFile(in, maxBytes);
+}
+
+std::string ReadUserFile(UserFile& in, std::uint64_t maxBytes)
+{
+    in.Seek(0);
     std::string bytes(static_cast<std::size_t>(in.Size()), '\0');
     bytes.resize(in.Read(bytes.data(), bytes.size()));
     if (bytes.size() == in.Size()) {

@@ -584,12 +584,78 @@ bool HasFontFileExtension(const std::filesystem::path& file)
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otc";
 }
 
+namespace {
+
+// The font at `index` of the collection open in `in`, read alone as a font file of its own: its table directory
+// with the tables it names after it, each read from the collection once. Nullopt (nothing kept of what was read)
+// where `in` holds no collection, its header or the font's directory does not hold together, or the font's tables
+// are not fewer bytes than the file: the whole file is read then, and checked as every font file is.
+std::optional<std::string> ReadFaceAlone(host::files::UserFile& in, int index)
+{
+    const std::uint64_t size = in.Size();
+    const auto read = [&in](std::uint64_t at, std::size_t count, char* into) {
+        in.Seek(at);
+        return in.Read(into, count) == count;
+    };
+    const auto u16 = [](const char* b) { return static_cast<std::uint16_t>((std::uint8_t(b[0]) << 8) | std::uint8_t(b[1])); };
+    const auto u32 = [&u16](const char* b) { return (std::uint32_t(u16(b)) << 16) | u16(b + 2); };
+    char header[12];
+    if (index < 0 || size < sizeof header || !read(0, sizeof header, header) || u32(header) != kCollectionTag) return std::nullopt;
+    const std::uint32_t fonts = u32(header + 8);
+    if (std::uint32_t(index) >= fonts || fonts > kMaxFontsInCollection || 12 + 4 * std::uint64_t(fonts) > size) return std::nullopt;
+    char offset[4];
+    if (!read(12 + 4 * std::uint64_t(index), sizeof offset, offset)) return std::nullopt;
+    const std::uint64_t start = u32(offset);
+    char font[12];
+    if (start + sizeof font > size || !read(start, sizeof font, font)) return std::nullopt;
+    const std::uint16_t tables = u16(font + 4);
+    const std::uint64_t directorySize = 12 + 16 * std::uint64_t(tables);
+    if (start + directorySize > size) return std::nullopt;
+    std::string directory(directorySize - 12, '\0');
+    if (!read(start + 12, directory.size(), directory.data())) return std::nullopt;
+    // Each table where it lies in the file and where it goes, at a four-byte boundary after those before it.
+    struct Table {
+        std::uint64_t from, length, to;
+    };
+    std::vector<Table> placed(tables);
+    std::uint64_t total = directorySize;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const char* entry = directory.data() + 16 * i;
+        placed[i] = {u32(entry + 8), u32(entry + 12), total};
+        if (placed[i].from > size || placed[i].length > size - placed[i].from) return std::nullopt;
+        total += (placed[i].length + 3) & ~std::uint64_t(3);
+        if (total >= size) return std::nullopt;
+    }
+    std::string alone(static_cast<std::size_t>(total), '\0');
+    std::copy(font, font + sizeof font, alone.begin());
+    for (std::size_t i = 0; i < tables; ++i) {
+        char* entry = alone.data() + 12 + 16 * i;
+        std::copy_n(directory.data() + 16 * i, 8, entry);  // tag and checksum
+        for (int b = 0; b < 4; ++b) entry[8 + b] = static_cast<char>(placed[i].to >> (24 - 8 * b));
+        std::copy_n(directory.data() + 16 * i + 12, 4, entry + 12);  // length
+    }
+    // Read in the order the tables lie in the file.
+    std::vector<std::size_t> order(tables);
+    for (std::size_t i = 0; i < tables; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&placed](std::size_t a, std::size_t b) { return placed[a].from < placed[b].from; });
+    for (const std::size_t i : order) {
+        if (!read(placed[i].from, static_cast<std::size_t>(placed[i].length), alone.data() + placed[i].to)) return std::nullopt;
+    }
+    return alone;
+}
+
+}  // namespace
+
 FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<int> onlyFace)
 {
     FontFileContents result;
     std::shared_ptr<const std::string> bytes;
+    bool alone = false;  // the bytes hold the font asked for alone
     try {
-        bytes = std::make_shared<const std::string>(host::files::ReadUserFile(file, host::files::kMaxFontFileBytes));
+        host::files::UserFile in(file, host::files::kMaxFontFileBytes);
+        std::optional<std::string> face = onlyFace ? ReadFaceAlone(in, *onlyFace) : std::nullopt;
+        alone = face.has_value();
+        bytes = std::make_shared<const std::string>(alone ? std::move(*face) : host::files::ReadUserFile(in, host::files::kMaxFontFileBytes));
     } catch (const host::files::ReadError& e) {
         result.error = std::string("cannot be read: ") + e.what();
         return result;
@@ -608,14 +674,16 @@ FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<i
         const FT_Long count = first.Get()->num_faces;
         if (count <= 0 || count > FT_Long(kMaxFontsInCollection)) throw FormatError{"is a damaged font collection"};
         for (FT_Long i = 0; i < count; ++i) {
-            if (onlyFace && i != *onlyFace) continue;
+            const int place = alone ? *onlyFace : static_cast<int>(i);  // in the file
+            if (onlyFace && place != *onlyFace) continue;
             OpenFace other;
             if (i > 0 && (error = other.Open(bytes, i)) != 0) throw FormatError{ErrorOfOpening(error, tag)};
             FT_Face face = i == 0 ? first.Get() : other.Get();
             CheckTableDirectory(face, collection, static_cast<int>(i), static_cast<FT_ULong>(size));
             FontFace read = ReadFace(face);
             read.file = file;
-            read.indexInFile = static_cast<int>(i);
+            read.indexInFile = place;
+            read.indexInBytes = static_cast<int>(i);
             read.bytes = bytes;
             read.glyphs = std::make_shared<GlyphSource>(bytes, static_cast<int>(i));
             result.faces.push_back(std::move(read));

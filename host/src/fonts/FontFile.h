@@ -24,8 +24,10 @@ struct FontFace {
     std::string fullName;        // name 4; may be empty
     std::filesystem::path file;
     int indexInFile = 0;         // position of the font in a collection, 0 otherwise
-    // The whole file as it was read, shared by every face of the file and their copies.
+    // The file as it was read, shared by every face of the file and their copies: the whole file, or where only
+    // one font of a collection was asked for, that font's tables alone as a font file of their own.
     std::shared_ptr<const std::string> bytes;
+    int indexInBytes = 0;        // position of the font in `bytes`: indexInFile, or 0 for a font read alone
     // Where the face's character map, outlines and shapings come from, each read from `bytes` when first asked
     // (a face that is never used costs its names alone); shared by the copies of the face.
     std::shared_ptr<GlyphSource> glyphs;
@@ -41,7 +43,9 @@ struct FontFileContents {
 // Reads every font of the file: its names (its character map, outlines and shapings are read from the file's
 // bytes when first asked). A file that is not a font, is cut short or whose name table is damaged gives no faces
 // and an error; nothing is guessed.
-// With `onlyFace`, only the font at that place of a collection is read (the others give no faces).
+// With `onlyFace`, only the font at that place of a collection is read (the others give no faces), and of the
+// file only its tables where they are fewer bytes than the file: the fonts of a collection share some tables and
+// keep others each to itself.
 FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<int> onlyFace = std::nullopt);
 
 // True for the extensions of the files the font manager reads (.ttf, .otf, .ttc, .otc; any case).

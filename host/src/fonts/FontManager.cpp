@@ -423,11 +423,11 @@ bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexI
     return true;
 }
 
-std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInFile)
+std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInBytes)
 {
     const FontFace* face = FaceOf(font);
     if (!face || !face->bytes) return nullptr;
-    if (indexInFile) *indexInFile = face->indexInFile;
+    if (indexInBytes) *indexInBytes = face->indexInBytes;
     return face->bytes;
 }
 

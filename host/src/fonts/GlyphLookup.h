@@ -52,6 +52,6 @@ std::string FontKeyOf(const IPMUnknown* font);
 bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile);
 // The bytes of the installed font's file as they were read when it was installed, and its place in them; null
 // for no font. Whoever draws with the font reads these, never the file again.
-std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInFile);
+std::shared_ptr<const std::string> FontBytesOf(const IPMUnknown* font, int* indexInBytes);
 
 }  // namespace host::fonts

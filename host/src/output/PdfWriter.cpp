@@ -148,7 +148,7 @@ private:
         const uint16 glyph = face && face->bytes ? fonts::NominalGlyph(*face, c) : 0;
         if (!glyph) return {nullptr, 0};
         auto [open, made] = fSystemFaces.try_emplace(face, nullptr);
-        if (made) open->second = Open(face->bytes, face->indexInFile);
+        if (made) open->second = Open(face->bytes, face->indexInBytes);
         return {open->second, open->second ? glyph : uint16(0)};
     }
 

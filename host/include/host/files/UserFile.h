@@ -46,6 +46,8 @@ private:
 
 // The whole file, at most `maxBytes` of it (a file grown past the cap while read is refused too).
 std::string ReadUserFile(const std::filesystem::path& file, std::uint64_t maxBytes);
+// The same of a file opened with that cap, read from its start whatever was read of it before.
+std::string ReadUserFile(UserFile& in, std::uint64_t maxBytes);
 
 // "larger than 64 MiB": the reason a file over `maxBytes` is refused.
 std::string LargerThan(std::uint64_t maxBytes);
