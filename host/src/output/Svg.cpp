@@ -311,11 +311,15 @@ public:
             DrawSpread(fDoc, s, *this);
             End();
         }
-        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"" + Num(all.Left().Value()) + " " + Num(all.Top().Value()) + " " +
-               Num(all.Width().Value()) + " " + Num(all.Height().Value()) + "\" width=\"" + Num(all.Width().Value()) +
-               "\" height=\"" + Num(all.Height().Value()) + "\">\n  <rect x=\"" + Num(all.Left().Value()) + "\" y=\"" +
-               Num(all.Top().Value()) + "\" width=\"" + Num(all.Width().Value()) + "\" height=\"" + Num(all.Height().Value()) +
-               "\" fill=\"#E8E8E8\"/>\n" + fGlyphs.Defs("  ") + fOut + "</svg>\n";
+        // The head goes in front of the elements in the room they already take: the page is held once, not copied
+        // into a string of head and elements and again into one with the closing tag.
+        fOut.insert(0, "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"" + Num(all.Left().Value()) + " " +
+                           Num(all.Top().Value()) + " " + Num(all.Width().Value()) + " " + Num(all.Height().Value()) + "\" width=\"" +
+                           Num(all.Width().Value()) + "\" height=\"" + Num(all.Height().Value()) + "\">\n  <rect x=\"" + Num(all.Left().Value()) +
+                           "\" y=\"" + Num(all.Top().Value()) + "\" width=\"" + Num(all.Width().Value()) + "\" height=\"" +
+                           Num(all.Height().Value()) + "\" fill=\"#E8E8E8\"/>\n" + fGlyphs.Defs("  "));
+        fOut += "</svg>\n";
+        return std::move(fOut);
     }
 
 private:
