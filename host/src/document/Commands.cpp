@@ -468,6 +468,9 @@ Sequence* CommandProcessor::Begin(bool abortable)
     seq->fBeginGenerations = GenerationsAll();
     fSequences.push_back(std::move(seq));
     fOpen.push_back(fSequences.back().get());
+    // The sequence's beginning and marks hold what undo and roll back put back: a command inside it keeps its state
+    // only to be put back should it fail.
+    journalEdits = true;
     return fOpen.back();
 }
 
@@ -517,6 +520,7 @@ void CommandProcessor::Close(Sequence* s, bool record)
         (*inner)->fBeginModified.clear();
     }
     fOpen.erase(it, fOpen.end());
+    journalEdits = !fOpen.empty();
 }
 
 void CommandProcessor::Abort(ICommandSequence* seq)

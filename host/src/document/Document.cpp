@@ -19,6 +19,7 @@
 
 #include "DocumentsArea.h"
 #include "RunsEdit.h"
+#include "StoryEdit.h"
 #include "core/Application.h"
 #include "styles/StyleModel.h"
 #include "host/base/IPMStream.h"
@@ -779,15 +780,30 @@ UID Document::NewRecord(Kind kind, ClassID cls, UID parent)
 
 UID Document::AddRecord(std::shared_ptr<Record> record)
 {
-    WillChange();
-    const UID uid(fNextUID++);
+    Arming();
+    const UID uid(fNextUID);
+    // Inside an open sequence the record made is journaled: the command has no state to take for it.
+    const bool journal = Journals();
+    if (journal) fJournal.emplace_back(uid, Journaled::Made).replaced.at = fState.records.size();
+    else WillChange();
+    ++fNextUID;
+    try {
+        PlaceRecord(uid, std::move(record));
+    } catch (...) {
+        if (journal) fJournal.pop_back();
+        throw;
+    }
+    Touch();
+    NoteChange(uid);
+    return uid;
+}
+
+void Document::PlaceRecord(UID uid, std::shared_ptr<Record> record)
+{
     // UIDs are never reused: a new one is past the end (appending copies nothing a kept state shares).
     if (fState.records.size() < uid.Get()) fState.records.resize(uid.Get());
     if (fState.records.size() == uid.Get()) fState.records.push_back(std::move(record));
     else fState.records.Slot(uid.Get()) = std::move(record);
-    Touch();
-    NoteChange(uid);
-    return uid;
 }
 
 void Document::Remove(UID uid)
@@ -814,7 +830,7 @@ void Document::TakeCapture()
     std::size_t end = fJournal.size();
     std::size_t from = end;
     for (BeforeCapture* c = fCapture; c && !c->state; c = c->outer) {
-        for (std::size_t i = end; i > c->journal; --i) UndoRunEdit(state, fJournal[i - 1]);
+        for (std::size_t i = end; i > c->journal; --i) UndoEdit(state, fJournal[i - 1]);
         end = std::min(end, c->journal);
         from = end;
         c->state = state;
@@ -824,20 +840,57 @@ void Document::TakeCapture()
     TrimJournal(from);
 }
 
-void Document::UndoRunEdit(State& state, const JournalEntry& entry)
+namespace {
+
+// The items an entry kept, as they were.
+template <class T>
+std::vector<T> KeptAs(const KeptRuns& kept, std::size_t n)
 {
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::vector<T> items(n);
+    if (!items.empty()) std::memcpy(static_cast<void*>(items.data()), kept.data(), items.size() * sizeof(T));
+    return items;
+}
+
+}  // namespace
+
+void Document::UndoEdit(State& state, const JournalEntry& entry)
+{
+    const RunsReplaced& r = entry.replaced;
+    if (entry.kind == Journaled::Made) {
+        state.records.Truncate(r.at);
+        return;
+    }
     auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
-    RunList& runs = slot->strands[entry.strand];
-    const RunsReplaced& r = entry.replaced;
-    runs.Replace(r.at, r.count, r.old.data(), r.old.size());
+    Record& story = *slot;
+    switch (entry.kind) {
+    case Journaled::Runs: story.strands[entry.strand].Replace(r.at, r.count, r.old.data(), r.old.size()); break;
+    case Journaled::Text: {
+        const std::vector<char32_t> chars = KeptAs<char32_t>(r.old, entry.kept);
+        story.text.replace(r.at, r.count, std::u32string_view(chars.data(), chars.size()));
+        break;
+    }
+    case Journaled::Notes:
+    case Journaled::Anchors: {
+        const std::vector<UID> entries = KeptAs<UID>(r.old, entry.kept);
+        (entry.kind == Journaled::Notes ? story.notes : story.anchors).Replace(r.at, r.count, entries.data(), entries.size());
+        break;
+    }
+    case Journaled::Threads: {
+        const std::vector<Thread> threads = KeptAs<Thread>(r.old, entry.kept);
+        story.threads.Replace(r.at, r.count, threads.data(), threads.size());
+        break;
+    }
+    case Journaled::Made: break;
+    }
 }
 
 State Document::TakeBefore(BeforeCapture& capture) const
 {
     if (capture.state) return std::move(*capture.state);
     State state = fState;
-    for (std::size_t i = fJournal.size(); i > capture.journal; --i) UndoRunEdit(state, fJournal[i - 1]);
+    for (std::size_t i = fJournal.size(); i > capture.journal; --i) UndoEdit(state, fJournal[i - 1]);
     state.changeMark = fChangeEpoch;
     return state;
 }
@@ -850,7 +903,7 @@ void Document::RollBack(BeforeCapture& capture)
     }
     if (fJournal.size() > capture.journal) {
         for (std::size_t i = fJournal.size(); i > capture.journal; --i) {
-            UndoRunEdit(fState, fJournal[i - 1]);
+            UndoEdit(fState, fJournal[i - 1]);
             NoteChange(fJournal[i - 1].story);
         }
         TrimJournal(capture.journal);
@@ -1464,16 +1517,16 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     if (text.empty()) return kSuccess;
     const auto count = static_cast<int32>(text.size());
     const int32 mainLength = MainLength(*story);
-    Record& r = Edit(storyUID);
+    StoryEdit r = EditStory(storyUID);
     // The entries of the markers inserted go after those before `at`, counted once for both lists (text without
     // markers, as typed, needs no count).
     const char32_t listed[] = {kFootnoteMarker, kAnchorMarker};
     const bool markers = text.find_first_of(listed, 0, std::size(listed)) != std::u32string::npos;
-    const TextMeasure before = markers ? r.text.CountsBefore(static_cast<std::size_t>(at)) : TextMeasure{};
-    MarkersInsert(r.notes, r.text, before, text, kFootnoteMarker);
-    MarkersInsert(r.anchors, r.text, before, text, kAnchorMarker);
-    r.text.insert(static_cast<std::size_t>(at), text);
-    for (auto& [cls, runs] : r.strands) {
+    const TextMeasure before = markers ? r.Story().text.CountsBefore(static_cast<std::size_t>(at)) : TextMeasure{};
+    r.InsertMarkersOf(kFootnoteMarker, before, text);
+    r.InsertMarkersOf(kAnchorMarker, before, text);
+    r.InsertText(static_cast<std::size_t>(at), text);
+    r.EditStrands(at, at, [&](uint32 cls, RunList& runs) {
         // Page references of the index start where they are anchored: text put in front of the story's
         // first character stays outside a reference that starts there.
         if (at == 0 && cls == kIndexReferenceStrandBoss.Get()) {
@@ -1481,8 +1534,8 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
         } else {
             RunsInsert(runs, at, count);
         }
-    }
-    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), count);  // a thread after the main one grows
+    });
+    if (start >= mainLength) r.GrowThread(r.Story().threads.At(start - mainLength), count);  // a thread after the main one grows
     return kSuccess;
 }
 
@@ -1535,13 +1588,14 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             return kSuccess;
         }
     }
-    Record& r = Edit(storyUID);
-    MarkersErase(r.notes, r.text, span, kFootnoteMarker);
-    const std::vector<UID> anchored = AnchorsErase(r, span);
-    r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
-    for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
-    if (start >= mainLength) r.threads.Grow(r.threads.At(start - mainLength), -count);
-    // An anchored item goes with its character.
+    StoryEdit r = EditStory(storyUID);
+    r.EraseMarkers(kFootnoteMarker, span);
+    std::vector<UID> anchored = r.EraseMarkers(kAnchorMarker, span);
+    std::erase(anchored, kInvalidUID);
+    r.EraseText(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    r.EditStrands(at, at + count, [&](uint32, RunList& runs) { RunsDelete(runs, at, count); });
+    if (start >= mainLength) r.GrowThread(r.Story().threads.At(start - mainLength), -count);
+    // An anchored item goes with its character (the story's edit is over: deleting it takes the state).
     for (UID item : anchored) {
         if (Get(item)) DeleteItem(item);
     }

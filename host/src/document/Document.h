@@ -88,6 +88,10 @@ class CaptureArming {
 public:
     // The innermost command being processed (0: none).
     uint64 innermost = 0;
+    // Whether the states before the commands being processed serve only to put a command back should it fail: inside
+    // an open sequence, whose beginning and marks hold the states that undo and roll back to. A story such a command
+    // edits before it takes its state is edited in place, each edit journaled (see Document::EditStory).
+    bool journalEdits = false;
     // Arms the document's captures of the commands being processed that have none of it yet.
     virtual void Arm(Document& doc) = 0;
 
@@ -143,13 +147,14 @@ public:
     // change (record made, changed or removed, selection, restore) inside the command: a command that changes
     // nothing copies nothing. Commands run commands: the capture of the command around it is taken with it.
     // Run edits (`TransformRuns`) take no state: they write what they replaced into the document's journal
-    // and change the runs in place, so that a command of many small run edits copies no tree path per edit.
-    // Until a capture takes its state, the state before its command is the state now with the journal's
-    // entries since its start put back, newest first.
+    // and change the runs in place, so that a command of many small run edits copies no tree path per edit. So do
+    // the edits of a story through EditStory, and the records made, while the command's state serves only to put
+    // it back (inside an open sequence). Until a capture takes its state, the state before its command is the
+    // state now with the journal's entries since its start put back, newest first.
     // A capture is armed by the document's first change inside its command, through the arming the document was
     // given (a document with none takes no state).
     struct BeforeCapture {
-        std::optional<State> state;  // none until the document changes other than by run edits
+        std::optional<State> state;  // none until the document changes other than by journaled edits
         BeforeCapture* outer = nullptr;
         std::size_t journal = 0;  // where the command's journal entries start
         uint64 frame = 0;         // the command's (see CaptureArming::innermost)
@@ -291,6 +296,14 @@ public:
     // Whether `story` holds just what NewStory gives a new story and is shown by the frame item `frameItem` alone.
     bool IsBlankStory(UID story, UID frameItem) const;
     int32 MainLength(const Record& story) const;
+    // A story's lists (its text, runs, marker lists and threads) being edited; see EditStory.
+    class StoryEdit;
+    // The story to edit, through its lists. While the command being processed serves only to be put back should it
+    // fail (see CaptureArming::journalEdits) and has taken no state, the story is edited in place and each edit
+    // writes what it replaced into the journal: a command of a few small edits copies no path of the story's trees
+    // and no record. Otherwise it is edited as Edit edits it. Good until the document changes other than through
+    // it. The UID must be a live story.
+    StoryEdit EditStory(UID uid);
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
     // What a story's text may hold: a Unicode scalar value.
@@ -440,15 +453,25 @@ private:
         if (fArming && fArming->innermost != fArmedFrame) fArming->Arm(*this);
     }
     void TakeCapture();
-    // What a run edit replaced, kept until the commands that may have to put it back are over.
+    // Whether an edit now is journaled instead of taking the state of the command being processed (captures armed).
+    bool Journals() const { return fArming && fArming->journalEdits && fCapture && !fCapture->state; }
+    // What an edit made in place replaced, kept until the commands that may have to put it back are over: in a list
+    // of a story (the runs of strand `strand`, its text, its marker lists, its threads), the items [at, at + count)
+    // of the list now stand where the old ones stood (`replaced.old`: the runs, or the bytes of the `kept` other
+    // items); or the record made under UID `story` when the records held `at` slots.
+    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Made };
     struct JournalEntry {
         // Made as it is filled: a value-initialised entry would be zeroed whole first, once per run edit.
         JournalEntry(UID s, uint32 st) : story(s), strand(st) {}
+        JournalEntry(UID s, Journaled k) : story(s), kind(k) {}
         UID story;
         uint32 strand = 0;
+        Journaled kind = Journaled::Runs;
+        uint32 kept = 0;
         RunsReplaced replaced;
     };
-    static void UndoRunEdit(State& state, const JournalEntry& entry);
+    // Puts back in `state` what the entry's edit replaced.
+    static void UndoEdit(State& state, const JournalEntry& entry);
     void TrimJournal(std::size_t size)
     {
         if (fJournal.size() > size) fJournal.erase(fJournal.begin() + static_cast<std::ptrdiff_t>(size), fJournal.end());
@@ -456,6 +479,7 @@ private:
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
     // Stores a new record under the next UID.
     UID AddRecord(std::shared_ptr<Record> record);
+    void PlaceRecord(UID uid, std::shared_ptr<Record> record);
     void NoteChange(UID uid);
     void LogRecordChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
@@ -520,7 +544,7 @@ private:
     CaptureArming* fArming = nullptr;
     uint64 fArmedFrame = 0;  // fCapture's command
     uint64 fOpened = 0;
-    std::vector<JournalEntry> fJournal;  // run edits of the commands being processed whose captures took no state
+    std::vector<JournalEntry> fJournal;  // edits of the commands being processed whose captures took no state
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

@@ -6,6 +6,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "StoryEdit.h"
 #include "core/Application.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ICommand.h"
@@ -164,35 +165,35 @@ TextPiece CopyPiece(const Record& story, int32 start, int32 end)
 
 // Takes [at, at + count) out of the text, its runs and marker entries (the objects stay); `span` the counts of the
 // range.
-void ErasePiece(Record& story, int32 at, int32 count, const MarkerSpan& span)
+void ErasePiece(Document::StoryEdit& story, int32 at, int32 count, const MarkerSpan& span)
 {
-    MarkersErase(story.notes, story.text, span, kFootnoteMarker);
-    MarkersErase(story.anchors, story.text, span, kAnchorMarker);
-    story.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
-    for (auto& [cls, list] : story.strands) RunsDelete(list, at, count);
+    story.EraseMarkers(kFootnoteMarker, span);
+    story.EraseMarkers(kAnchorMarker, span);
+    story.EraseText(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+    story.EditStrands(at, at + count, [&](uint32, RunList& list) { RunsDelete(list, at, count); });
 }
 
 // Puts the piece at `at`. Strands the piece has no runs for take the attributes of the character before.
-void InsertPiece(Record& story, int32 at, const TextPiece& piece)
+void InsertPiece(Document::StoryEdit& story, int32 at, const TextPiece& piece)
 {
     const auto count = static_cast<int32>(piece.text.size());
     if (!piece.notes.empty() || !piece.anchors.empty()) {
-        const TextMeasure before = story.text.CountsBefore(static_cast<std::size_t>(at));
-        MarkersInsertEntries(story.notes, story.text, before, piece.notes, kFootnoteMarker);
-        MarkersInsertEntries(story.anchors, story.text, before, piece.anchors, kAnchorMarker);
+        const TextMeasure before = story.Story().text.CountsBefore(static_cast<std::size_t>(at));
+        story.InsertMarkers(kFootnoteMarker, before, piece.notes);
+        story.InsertMarkers(kAnchorMarker, before, piece.anchors);
     } else {
-        EnsureMarkers(story.notes, story.text, kFootnoteMarker);
-        EnsureMarkers(story.anchors, story.text, kAnchorMarker);
+        story.EnsureMarkers(kFootnoteMarker);
+        story.EnsureMarkers(kAnchorMarker);
     }
-    story.text.insert(static_cast<std::size_t>(at), piece.text);
-    for (auto& [cls, list] : story.strands) {
+    story.InsertText(static_cast<std::size_t>(at), piece.text);
+    story.EditStrands(at, at, [&](uint32 cls, RunList& list) {
         auto it = piece.runs.find(cls);
         if (it != piece.runs.end()) {
             RunsInsertRuns(list, at, it->second);
         } else {
             RunsInsert(list, at, count);
         }
-    }
+    });
 }
 
 // The index in `threads` of the thread that starts at `start`; -1 for the main thread.
@@ -255,25 +256,27 @@ int32 ReferenceEntryOf(const Document& doc, const Record& story, UID footnote)
 }
 
 // Takes the thread of a footnote out of the story and hands it back.
-TextPiece DetachThread(const Document& doc, Record& story, UID footnote)
+TextPiece DetachThread(const Document& doc, Document::StoryEdit&& edit, UID footnote)
 {
+    const Record& story = edit.Story();
     const int32 index = FootnoteThreadOf(story, footnote);
     if (index < 0) return {};
     const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
     const int32 length = story.threads[static_cast<std::size_t>(index)].length;
     const MarkerSpan span = MarkerSpan::Of(story.text, start, start + length);
     TextPiece piece = CopyPiece(story, start, start + length, span);
-    ErasePiece(story, start, length, span);
-    story.threads.Erase(static_cast<std::size_t>(index), 1);
+    ErasePiece(edit, start, length, span);
+    edit.EraseThread(static_cast<std::size_t>(index));
     return piece;
 }
 
 // Gives a footnote whose reference stands in the story's main text its thread. Footnote threads follow the
 // table cells' threads, in the order of their references: after the thread of the nearest footnote before
 // it, else first after the cells.
-void AttachThread(const Document& doc, Record& story, UID footnote, const TextPiece& piece)
+void AttachThread(const Document& doc, Document::StoryEdit&& edit, UID footnote, const TextPiece& piece)
 {
-    EnsureMarkers(story.notes, story.text, kFootnoteMarker);
+    edit.EnsureMarkers(kFootnoteMarker);
+    const Record& story = edit.Story();
     std::size_t index = FootnoteThreadsStart(story);
     const int32 at = ReferenceEntryOf(doc, story, footnote);
     for (std::size_t k = at < 0 ? story.notes.size() : static_cast<std::size_t>(at); k-- > 0;) {
@@ -284,13 +287,13 @@ void AttachThread(const Document& doc, Record& story, UID footnote, const TextPi
             break;
         }
     }
-    InsertPiece(story, ThreadStart(doc, story, index), piece);
-    story.threads.Insert(index, Thread{footnote, static_cast<int32>(piece.text.size())});
+    InsertPiece(edit, ThreadStart(doc, story, index), piece);
+    edit.InsertThread(index, Thread{footnote, static_cast<int32>(piece.text.size())});
 }
 
-void GrowThread(Record& story, int32 index, int32 delta)
+void GrowThread(Document::StoryEdit& story, int32 index, int32 delta)
 {
-    if (index >= 0) story.threads.Grow(static_cast<std::size_t>(index), delta);
+    if (index >= 0) story.GrowThread(static_cast<std::size_t>(index), delta);
 }
 
 // Expands the codes of a footnote separator.
@@ -346,15 +349,15 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
 
     const UID note = NewRecord(Kind::Footnote, kFootnoteBoss, storyUID);
-    Record& r = Edit(storyUID);
-    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    r.notes.Set(static_cast<std::size_t>(span.before.notes), note);
+    StoryEdit r = EditStory(storyUID);
+    r.EnsureMarkers(kFootnoteMarker);
+    r.SetMarker(kFootnoteMarker, static_cast<std::size_t>(span.before.notes), note);
     TextPiece thread;
     thread.text = std::u32string(1, kFootnoteMarker) + FootnoteSeparatorText() + U"\r";
     thread.notes.assign(1, kInvalidUID);
     thread.anchors.assign(static_cast<std::size_t>(MarkerCount(thread.text, 0, static_cast<int32>(thread.text.size()), kAnchorMarker)),
                           kInvalidUID);
-    AttachThread(*this, r, note, thread);
+    AttachThread(*this, std::move(r), note, thread);
     if (footnote) *footnote = note;
     return kSuccess;
 }
@@ -362,7 +365,7 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
 void Document::DeleteFootnote(UID storyUID, UID footnote)
 {
     TextPiece thread;
-    if (Get(storyUID)) thread = DetachThread(*this, Edit(storyUID), footnote);
+    if (Get(storyUID)) thread = DetachThread(*this, EditStory(storyUID), footnote);
     Remove(footnote);
     // Objects anchored in the note go with it.
     for (UID item : thread.anchors) {
@@ -446,6 +449,7 @@ void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID t
     for (UID item : anchors) {
         if (item.IsValid() && doc.Get(item)) moving.push_back(item);
     }
+    if (moving.empty()) return;
     doc.Edit(from).children.Erase(moving);
     for (UID item : moving) {
         doc.Edit(item).parent = to;
@@ -471,7 +475,7 @@ FootnoteCarry Document::TakeFootnotes(UID story, std::vector<UID> entries, bool 
     for (UID note : carried.entries) {
         int32 s = 0, e = 0;
         if (!note.IsValid() || !FootnoteThread(note, &s, &e)) continue;
-        carried.threads.emplace_back(note, copy ? CopyPiece(*Get(story), s, e) : DetachThread(*this, Edit(story), note));
+        carried.threads.emplace_back(note, copy ? CopyPiece(*Get(story), s, e) : DetachThread(*this, EditStory(story), note));
     }
     return carried;
 }
@@ -491,10 +495,10 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
             MoveInlines(*this, piece.anchors, carried.source, story);
         }
     }
-    Record& r = Edit(story);
-    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    const auto first = static_cast<std::size_t>(MarkerCount(r.text, 0, at, kFootnoteMarker));
-    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.notes.size(); ++i) {
+    StoryEdit r = EditStory(story);
+    r.EnsureMarkers(kFootnoteMarker);
+    const auto first = static_cast<std::size_t>(MarkerCount(r.Story().text, 0, at, kFootnoteMarker));
+    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.Story().notes.size(); ++i) {
         UID entry = carried.entries[i];
         if (carried.copy) {
             const auto it = copies.find(entry);
@@ -502,9 +506,9 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
         } else if (!IsFootnote(entry)) {
             entry = kInvalidUID;
         }
-        r.notes.Set(first + i, entry);
+        r.SetMarker(kFootnoteMarker, first + i, entry);
     }
-    for (const auto& [note, piece] : carried.threads) AttachThread(*this, Edit(story), note, piece);
+    for (const auto& [note, piece] : carried.threads) AttachThread(*this, EditStory(story), note, piece);
 }
 
 ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32 at, bool keepSource)
@@ -549,10 +553,10 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     FootnoteCarry carried = TakeFootnotes(from, piece.notes, keepSource);
     int32 target = at;
     if (!keepSource) {
-        Record& src = Edit(from);
+        StoryEdit src = EditStory(from);
         // The threads taken out lay after the main thread, so after a range of it: its counts are as they were.
         const bool countsChanged = !carried.threads.empty() && sourceOwner.IsValid();
-        ErasePiece(src, start, count, countsChanged ? MarkerSpan::Of(src.text, start, end) : span);
+        ErasePiece(src, start, count, countsChanged ? MarkerSpan::Of(src.Story().text, start, end) : span);
         GrowThread(src, sourceThread, -count);
         if (from == to && at >= end) target -= count;
         MoveInlines(*this, piece.anchors, from, to);
@@ -560,7 +564,7 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
         for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, to) : kInvalidUID;
     }
     std::fill(piece.notes.begin(), piece.notes.end(), kInvalidUID);
-    Record& dst = Edit(to);
+    StoryEdit dst = EditStory(to);
     InsertPiece(dst, target, piece);
     GrowThread(dst, destThread, count);
     PlaceFootnotes(to, target, std::move(carried));
@@ -592,7 +596,7 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
     r.notes.Replace(0, std::min(noteCopies.size(), r.notes.size()), noteCopies.data(), std::min(noteCopies.size(), r.notes.size()));
     r.anchors.Replace(0, std::min(anchorCopies.size(), r.anchors.size()), anchorCopies.data(),
                       std::min(anchorCopies.size(), r.anchors.size()));
-    for (const auto& [note, piece] : threads) AttachThread(dst, dst.Edit(dstStory), note, piece);
+    for (const auto& [note, piece] : threads) AttachThread(dst, dst.EditStory(dstStory), note, piece);
 }
 
 // ---- Interfaces ----

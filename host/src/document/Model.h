@@ -4,11 +4,13 @@
 // while a copy still shares it.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -192,24 +194,22 @@ void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverri
 void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with);
 // Changes the runs covering [at, at + count) (split at both ends first, merged again after).
 void RunsModify(RunList& runs, int32 at, int32 count, const std::function<void(RunAttrs&)>& change);
-// What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood
-// (equal lists again by putting `old` back over them).
-// Runs kept as they were: the few an edit replaces (three, mostly) held in place and copied one by one, more on
-// the heap.
-class KeptRuns {
+// Items kept as they were: the few an edit replaces held in place and copied one by one, more on the heap.
+template <class T, std::size_t kInPlace>
+class KeptItems {
 public:
-    KeptRuns() {}
-    KeptRuns(const KeptRuns& other) { assign(other.data(), other.data() + other.size()); }
-    KeptRuns(KeptRuns&& other) noexcept : fSize(other.fSize), fMore(std::move(other.fMore))
+    KeptItems() {}
+    KeptItems(const KeptItems& other) { assign(other.data(), other.data() + other.size()); }
+    KeptItems(KeptItems&& other) noexcept : fSize(other.fSize), fMore(std::move(other.fMore))
     {
         if (fSize <= kInPlace) persistent_detail::CopyElements(fPlace, other.fPlace, fSize);
     }
-    KeptRuns& operator=(const KeptRuns& other)
+    KeptItems& operator=(const KeptItems& other)
     {
         if (this != &other) assign(other.data(), other.data() + other.size());
         return *this;
     }
-    void assign(const Run* from, const Run* to)
+    void assign(const T* from, const T* to)
     {
         const auto n = static_cast<std::size_t>(to - from);
         fSize = n;
@@ -219,17 +219,33 @@ public:
             fMore.assign(from, to);
         }
     }
-    const Run* data() const { return fSize <= kInPlace ? fPlace : fMore.data(); }
+    // Keeps the bytes of other trivially copyable items in the room of whole elements of this one's.
+    void AssignBytes(const void* from, std::size_t bytes)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const std::size_t n = (bytes + sizeof(T) - 1) / sizeof(T);
+        fSize = n;
+        T* to = fPlace;
+        if (n > kInPlace) {
+            fMore.resize(n);
+            to = fMore.data();
+        }
+        if (bytes > 0) std::memcpy(static_cast<void*>(to), from, bytes);
+    }
+    const T* data() const { return fSize <= kInPlace ? fPlace : fMore.data(); }
     std::size_t size() const { return fSize; }
 
 private:
-    static constexpr std::size_t kInPlace = 3;
     union {
-        Run fPlace[kInPlace];  // uninitialised: written before it is read
+        T fPlace[kInPlace];  // uninitialised: written before it is read
     };
     std::size_t fSize = 0;
-    std::vector<Run> fMore;
+    std::vector<T> fMore;
 };
+// The runs an edit replaced (three, mostly).
+using KeptRuns = KeptItems<Run, 3>;
+// What an edit of a run list replaced: the runs [at, at + count) of the list after it stand where `old` stood
+// (equal lists again by putting `old` back over them).
 struct RunsReplaced {
     std::size_t at = 0;
     std::size_t count = 0;

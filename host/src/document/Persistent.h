@@ -1668,6 +1668,14 @@ public:
     {
         while (fSize < n) push_back(T{});
     }
+    // Shrinks to n elements (the last ones given back); never grows.
+    void Truncate(std::size_t n)
+    {
+        while (fSize > n) {
+            Slot(fSize - 1) = T{};
+            --fSize;
+        }
+    }
     // Vectors sharing their root are the same.
     bool SharesWith(const PersistentVector& other) const { return fRoot == other.fRoot && fSize == other.fSize; }
     // Calls f(i) for every index whose elements differ (by ==; past a vector's end: T{}), in order. Subtrees
