@@ -125,12 +125,13 @@ protected:
             });
         };
         bool innerKept = true;
+        bool madeNote = false;
         ICommandSequence* seq = nested ? CmdUtils::BeginCommandSequence() : nullptr;
         const std::string before = docs.Dump();
         const ErrorCode result = host::doc::ProcessHostCommand(kCommandBoss, "Composite", [&](ICommand&) {
             for (int32 k = 1 + static_cast<int32>(rng() % 6); k > 0; --k) {
                 int32 at = 0, count = 0;
-                switch (rng() % (nested ? 6 : 3)) {
+                switch (rng() % (nested ? (notesInComposites ? 7 : 6) : 3)) {
                 case 0:
                     toggle();
                     break;
@@ -149,6 +150,9 @@ protected:
                 case 4:
                     range(&at, &count);
                     Process(commands->InsertCmd(std::min(at, Length() - 1), WideString(std::u32string(U"音"))));
+                    break;
+                case 6:
+                    madeNote = MarkedTextToFootnote(doc, storyUID, rng) || madeNote;
                     break;
                 default: {
                     const std::string atInner = docs.Dump();
@@ -170,16 +174,36 @@ protected:
         EXPECT_EQ(result, fail ? kFailure : kSuccess);
         if (fail) {
             EXPECT_EQ(docs.Dump(), before) << "a composite command that failed left a trace";
+            notesRolledBack += madeNote ? 1 : 0;
         }
         if (seq) CmdUtils::EndCommandSequence(seq);
         return result == kSuccess;
     }
 
+    // What turning marked text into a footnote does, inside the command around it: a reference typed into the
+    // main text, its footnote made, the characters after it moved to the note's end, one of them deleted there.
+    bool MarkedTextToFootnote(host::doc::Document& doc, UID storyUID, std::mt19937& rng)
+    {
+        const int32 at = static_cast<int32>(rng() % static_cast<uint32>(doc.MainLength(*doc.Get(storyUID))));
+        UID note;
+        if (doc.InsertText(storyUID, at, U"\u0004") != kSuccess || doc.CreateFootnote(storyUID, at, &note) != kSuccess) return false;
+        const int32 mainEnd = doc.MainLength(*doc.Get(storyUID)) - 1;  // the main text's closing return stays
+        const int32 end = std::min(mainEnd, at + 2 + static_cast<int32>(rng() % 3));
+        int32 start = 0, stop = 0;
+        if (!doc.FootnoteThread(note, &start, &stop)) return false;
+        // A range holding another reference stays where it is (the call refuses it and changes nothing).
+        if (end > at + 1) doc.TransferText(storyUID, at + 1, end, storyUID, stop - 1, false);
+        if (doc.FootnoteThread(note, &start, &stop) && stop - 1 > start + 2) doc.DeleteText(storyUID, stop - 2, 1);
+        return true;
+    }
+
     void Run(uint32 seed);
 
+    bool notesInComposites = false;
     bool withComposites = false;
     bool withMarkers = false;
     int32 footnotesMade = 0;
+    int32 notesRolledBack = 0;  // failed composite commands that had made a footnote
     UID frame;
     UID emphasis;
     InterfacePtr<ITextModel> story;
@@ -201,6 +225,15 @@ TEST_F(RollbackRandomTest, CommandsOfRunEditsAndOtherEditsRollBackExactly)
 {
     withComposites = true;
     Run(20261216);
+}
+
+// The same with footnotes made inside those commands, which edit the story in place inside a sequence: what a
+// failed one did to the text, the marker lists, the threads and the records is put back.
+TEST_F(RollbackRandomTest, CommandsMakingFootnotesInsideSequencesRollBackExactly)
+{
+    withComposites = true;
+    notesInComposites = true;
+    Run(20261217);
 }
 
 void RollbackRandomTest::Run(uint32 seed)
@@ -286,6 +319,9 @@ void RollbackRandomTest::Run(uint32 seed)
     EXPECT_GT(undos, 0);
     if (withMarkers) {
         EXPECT_GT(footnotesMade, 0);
+    }
+    if (notesInComposites) {
+        EXPECT_GT(notesRolledBack, 0);
     }
 }
 

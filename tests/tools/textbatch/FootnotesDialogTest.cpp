@@ -89,6 +89,23 @@ TEST_F(FootnotesDialogTest, ConvertKeepsTheDialogOpenAndOKClosesIt)
     EXPECT_EQ(Windows().size(), 1u);
 }
 
+TEST_F(FootnotesDialogTest, AConversionIsUndoneAndRedoneExactly)
+{
+    const UID story = Story(1, "one##first%%two##second%%three##third%%.");
+    const std::string before = docs.Dump();
+    Open();
+    Click(kFootnotesRunWidgetID);
+    Click(kCancelButtonWidgetID);
+    ASSERT_EQ(Notes(story), (std::vector<std::string>{"first", "second", "third"}));
+    const std::string after = docs.Dump();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), after);
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), before);
+}
+
 TEST_F(FootnotesDialogTest, MarkersAreTheTextTheUserTyped)
 {
     for (const auto& [open, close] : {std::pair{"(", ")"}, std::pair{"[", "]"}}) {
