@@ -868,6 +868,11 @@ void ExpectSameText(const StoryText& text, const std::u32string& ref, std::mt199
         if (TextMeasure::Counts(c)) {
             EXPECT_EQ(before.Count(c), count);
         }
+        // The counts before a position and of a range after it, short (mostly in one leaf) or longer.
+        const std::size_t j = std::min(ref.size(), i + static_cast<std::size_t>(probe % 2 ? rng() % 8 : rng() % 700));
+        const auto [upTo, inside] = text.CountsBeforeAndIn(i, j);
+        EXPECT_EQ(upTo, TextMeasure::Sum(ref.data(), i));
+        EXPECT_EQ(inside, TextMeasure::Sum(ref.data() + i, j - i)) << i << ".." << j;
         const std::size_t k = rng() % 8;
         std::size_t nth = std::u32string::npos;
         for (std::size_t at = ref.find(c), seen = 0; at != std::u32string::npos; at = ref.find(c, at + 1), ++seen) {

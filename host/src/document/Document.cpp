@@ -732,7 +732,8 @@ Document::~Document()
 {
     Application* app = Application::Current();
     if (!app) return;
-    for (auto& [uid, boss] : fBosses) {
+    for (Boss* boss : fBosses) {
+        if (!boss) continue;
         if (boss->GetRefCount() == 0) {
             app->Model().DestroyBoss(boss);
             continue;
@@ -977,9 +978,8 @@ void Document::ReloadPersistent()
     Application* app = Application::Current();
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {
-        auto found = fBosses.find(raw);
-        if (found == fBosses.end()) continue;
-        Boss* boss = found->second;
+        Boss* boss = raw < fBosses.size() ? fBosses[raw] : nullptr;
+        if (!boss) continue;
         const Record* record = Get(UID(raw));
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
             ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
@@ -1024,9 +1024,8 @@ void Document::FlushPersistent()
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {
         const UID uid(raw);
-        auto found = fBosses.find(raw);
-        if (found == fBosses.end() || !Get(uid)) continue;
-        Boss* boss = found->second;
+        Boss* boss = raw < fBosses.size() ? fBosses[raw] : nullptr;
+        if (!boss || !Get(uid)) continue;
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
             ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
             if (!rw) return;
@@ -1073,8 +1072,8 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
 
 Boss* Document::BossFor(UID uid) const
 {
-    auto it = fBosses.find(uid.Get());
-    if (it != fBosses.end()) return it->second;
+    const std::size_t i = uid.Get();
+    if (i < fBosses.size() && fBosses[i]) return fBosses[i];
     const Record* record = Get(uid);
     Application* app = Application::Current();
     if (!record || !app) return nullptr;
@@ -1082,7 +1081,8 @@ Boss* Document::BossFor(UID uid) const
     if (!boss) return nullptr;
     boss->SetKeptByHost(true);
     boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
-    fBosses.emplace(uid.Get(), boss);
+    if (i >= fBosses.size()) fBosses.resize(i + 1, nullptr);
+    fBosses[i] = boss;
     return boss;
 }
 

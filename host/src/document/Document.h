@@ -525,7 +525,9 @@ private:
     uint32 fNextUID = 1;
     uint64 fGeneration = 1;
     bool fModified = false;
-    mutable std::unordered_map<uint32, Boss*> fBosses;
+    // The bosses made for the document's objects, by UID: UIDs are dense and never reused, so a boss is found by
+    // its index (a document of many objects, such as the footnotes of a long story, hashes none of them).
+    mutable std::vector<Boss*> fBosses;
     // The bosses that made persistent implementation objects (the only ones with state to write back).
     std::set<uint32> fPersistentBosses;
     static constexpr std::size_t kChangeLogLimit = 1 << 16;

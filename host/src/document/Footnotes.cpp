@@ -67,10 +67,8 @@ MarkerSpan MarkerSpan::Of(const StoryText& text, int32 start, int32 end)
     const auto total = static_cast<int32>(text.size());
     start = std::clamp(start, 0, total);
     end = std::clamp(end, start, total);
-    MarkerSpan span;
-    span.before = text.CountsBefore(static_cast<std::size_t>(start));
-    if (end > start) span.inside = text.CountsBefore(static_cast<std::size_t>(end)) - span.before;
-    return span;
+    const auto [before, inside] = text.CountsBeforeAndIn(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+    return MarkerSpan{before, inside};
 }
 
 void MarkersInsert(MarkerList& list, const StoryText& text, int32 at, const std::u32string& inserted, char32_t marker)

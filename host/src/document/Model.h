@@ -400,6 +400,17 @@ struct ThreadMeasure {
         if (b.count == 0) return a;
         return {a.length + b.length, a.count + b.count, a.groups + b.groups - (a.last == b.first ? 1 : 0), a.first, b.last};
     }
+    // A span's measure once its part `removed` became `added`, when only lengths changed (the same threads and
+    // owners, as a thread grows or shrinks); none otherwise (the groups depend on the neighbours).
+    static std::optional<ThreadMeasure> Replaced(ThreadMeasure total, const ThreadMeasure& removed, const ThreadMeasure& added)
+    {
+        if (removed.count != added.count || removed.groups != added.groups || removed.first != added.first ||
+            removed.last != added.last) {
+            return std::nullopt;
+        }
+        total.length += added.length - removed.length;
+        return total;
+    }
 };
 
 // A story's threads after the main one, in order; the start of a thread, the thread at a text offset and the

@@ -699,6 +699,38 @@ public:
         }
         return m + SumOf(leaf->Items(), i);
     }
+    // The measures of elements [0, i) and [i, j) (i <= j <= size()): in one way down when both ends lie in one
+    // leaf, as the ends of a short range mostly do.
+    std::pair<M, M> PrefixAndSpan(std::size_t i, std::size_t j) const
+        requires requires(const M& a) { a - a; }
+    {
+        const Node* node = fRoot.get();
+        if (!node || i >= j || j > size()) {
+            const M before = Prefix(i);
+            return {before, i >= j ? M{} : Prefix(j) - before};
+        }
+        M m{};
+        std::size_t a = i, b = j;
+        while (!node->leaf) {
+            const auto* in = static_cast<const Inner*>(node);
+            std::size_t c = 0;
+            while (c + 1 < in->n && a >= in->counts[c]) {
+                a -= in->counts[c];
+                b -= in->counts[c];
+                m = m + in->measures[c];
+                ++c;
+            }
+            if (b > in->counts[c]) {  // the range runs into the next child
+                const M before = Prefix(i);
+                return {before, Prefix(j) - before};
+            }
+            node = in->child[c].get();
+        }
+        const auto* leaf = static_cast<const Leaf*>(node);
+        const M inside = SumOf(leaf->Items() + a, b - a);
+        if (2 * a > leaf->n) return {m + (leaf->measure - SumOf(leaf->Items() + a, leaf->n - a)), inside};
+        return {m + SumOf(leaf->Items(), a), inside};
+    }
 
     // The first element at which `key` of the measure prefix passes k (the element holding unit k of that
     // measure), with the measure of the elements before it; size() when the total does not pass k.

@@ -164,12 +164,10 @@ void Document::StoryEdit::EraseThread(std::size_t i)
 
 void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 {
-    if (fJournal) {
-        const Thread old = fStory->threads[i];
-        Journal(Journaled::Threads, i, 1, &old, 1);
-    }
+    const Thread old = fStory->threads[i];
+    if (fJournal) Journal(Journaled::Threads, i, 1, &old, 1);
     try {
-        fStory->threads.Grow(i, delta);
+        fStory->threads.Set(i, Thread{old.owner, old.length + delta});
     } catch (...) {
         if (fJournal) fDoc.fJournal.pop_back();
         throw;

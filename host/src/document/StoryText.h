@@ -125,6 +125,8 @@ public:
     // The counted characters of [0, i), and of the whole text.
     TextMeasure CountsBefore(std::size_t i) const { return fSeq.Prefix(i); }
     TextMeasure Counts() const { return fSeq.Measure(); }
+    // The counted characters of [0, from) and of [from, to) (from <= to <= size()).
+    std::pair<TextMeasure, TextMeasure> CountsBeforeAndIn(std::size_t from, std::size_t to) const { return fSeq.PrefixAndSpan(from, to); }
     // How many times `c` occurs in [from, to): O(log n) for the counted characters.
     std::size_t Count(char32_t c, std::size_t from = 0, std::size_t to = npos) const;
     // The position of occurrence k (from 0) of `c`, or npos.
