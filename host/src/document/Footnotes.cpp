@@ -2,6 +2,7 @@
 // footnote model, the thread, footnote and owned-item interfaces, the footnote options and utilities and the
 // create-footnote command.
 #include <algorithm>
+#include <optional>
 
 #include "DocImpl.h"
 #include "DocumentsArea.h"
@@ -270,13 +271,14 @@ TextPiece DetachThread(const Document& doc, Document::StoryEdit&& edit, UID foot
 
 // Gives a footnote whose reference stands in the story's main text its thread. Footnote threads follow the
 // table cells' threads, in the order of their references: after the thread of the nearest footnote before
-// it, else first after the cells.
-void AttachThread(const Document& doc, Document::StoryEdit&& edit, UID footnote, const TextPiece& piece)
+// it, else first after the cells. `entry`: the note entry of its reference where the caller knows it.
+void AttachThread(const Document& doc, Document::StoryEdit&& edit, UID footnote, const TextPiece& piece,
+                  std::optional<int32> entry = std::nullopt)
 {
     edit.EnsureMarkers(kFootnoteMarker);
     const Record& story = edit.Story();
     std::size_t index = FootnoteThreadsStart(story);
-    const int32 at = ReferenceEntryOf(doc, story, footnote);
+    const int32 at = entry ? *entry : ReferenceEntryOf(doc, story, footnote);
     for (std::size_t k = at < 0 ? story.notes.size() : static_cast<std::size_t>(at); k-- > 0;) {
         const UID note = story.notes[k];
         const int32 t = note.IsValid() ? ThreadOf(story, note, index) : -1;
@@ -355,7 +357,7 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     thread.notes.assign(1, kInvalidUID);
     thread.anchors.assign(static_cast<std::size_t>(MarkerCount(thread.text, 0, static_cast<int32>(thread.text.size()), kAnchorMarker)),
                           kInvalidUID);
-    AttachThread(*this, std::move(r), note, thread);
+    AttachThread(*this, std::move(r), note, thread, span.before.notes);
     if (footnote) *footnote = note;
     return kSuccess;
 }
