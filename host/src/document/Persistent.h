@@ -173,7 +173,10 @@ uint64_t TakeLeafVersions(uint64_t n);
 inline uint64_t NewLeafVersion()
 {
     constexpr uint64_t kBatch = 4096;
-    thread_local uint64_t next = 0, end = 0;
+    // Read at every write of a text leaf: the initial-exec model makes each read one load from the thread's own
+    // block, where the library's default model calls the dynamic linker for it (16 bytes of the static block
+    // kept for libraries, also in one loaded later).
+    [[gnu::tls_model("initial-exec")]] thread_local uint64_t next = 0, end = 0;
     if (next == end) {
         next = TakeLeafVersions(kBatch);
         end = next == 0 ? 0 : next + kBatch;
@@ -249,8 +252,9 @@ private:
         const T* Items() const { return fItems; }
         const auto& LineageOf() const { return fLineage; }
         // Replaces elements [pos, pos + erase) by data[0, n), which lies outside this leaf; the elements after
-        // them move when the length changes. The count and measure are the caller's to set.
-        [[gnu::always_inline]] void Write(std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+        // them move when the length changes. The count and measure are the caller's to set. `unseen`: the leaf is
+        // new and held by its writer alone (a builder's open leaf), so no copy can name its version and it keeps it.
+        [[gnu::always_inline]] void Write(std::size_t pos, std::size_t erase, const T* data, std::size_t n, bool unseen = false)
         {
             const std::size_t tail = this->n - pos - erase;
             if (n != erase && tail > 0) {
@@ -259,7 +263,7 @@ private:
             persistent_detail::CopyElements(fItems + pos, data, n);
             this->n = static_cast<uint16_t>(this->n - erase + n);
             if constexpr (kLineage) {
-                fLineage.version = persistent_detail::NewLeafVersion();
+                if (!unseen) fLineage.version = persistent_detail::NewLeafVersion();
                 if (n != erase) {
                     fLineage.origin = 0;
                 } else if (n > 0) {
@@ -1049,14 +1053,14 @@ public:
         void Append(const T* data, std::size_t n)
         {
             if (fOpen && n < kLeafMax - fOpen->n) {  // the common short piece: into the open leaf, which stays open
-                static_cast<Leaf*>(fOpen.get())->Write(fOpen->n, 0, data, n);
+                static_cast<Leaf*>(fOpen.get())->Write(fOpen->n, 0, data, n, /*unseen=*/true);
                 return;
             }
             while (n > 0) {
                 if (!fOpen) fOpen = Ref(NewLeaf());
                 auto* leaf = static_cast<Leaf*>(fOpen.get());
                 const std::size_t take = std::min<std::size_t>(n, kLeafMax - leaf->n);
-                leaf->Write(leaf->n, 0, data, take);
+                leaf->Write(leaf->n, 0, data, take, /*unseen=*/true);
                 data += take;
                 n -= take;
                 if (leaf->n == kLeafMax) Close();
