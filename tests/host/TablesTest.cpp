@@ -13,6 +13,7 @@
 #include "Tables.h"
 #include "document/Document.h"
 #include "document/DocumentsArea.h"
+#include "document/HostCommands.h"
 #include "output/Svg.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -645,6 +646,62 @@ TEST_F(TablesTest, MovedAndCopiedTablesKeepTheirCellsAmongTheTargetsTables)
         EXPECT_TRUE(sound());
         ASSERT_TRUE(docs.Undo());
         EXPECT_EQ(docs.Dump(), before);
+    }
+}
+
+// Inside a sequence a command's story edits are made in place: one that makes a table in a story and moves text
+// with that table and another (with an item anchored in a cell, or not) into a second story puts back the text,
+// tables, threads and records exactly when it fails, whether the command took the document's state after those
+// edits (the anchored item's move) or not; one that succeeds is undone and redone exactly with its sequence.
+TEST_F(TablesTest, TablesMadeAndMovedInsideASequenceRollBackAndUndoExactly)
+{
+    host::doc::Document* doc = host::doc::AsDocument(db);
+    struct Case {
+        const char* name;
+        bool anchored;
+        bool fail;
+    };
+    for (const Case& c : {Case{"fails", false, true}, Case{"fails, the anchored item moved", true, true},
+                          Case{"succeeds", false, false}, Case{"succeeds, the anchored item moved", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const UID s = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 400, 290, 590), "p\rq\rr"));
+        const UID kept = tables.InsertGrid(s, 2, {"c|d"});
+        if (c.anchored) {
+            InterfacePtr<ITextModel> source = Face<ITextModel>(s);
+            const WideString object(std::u32string(1, U'\uFFFC'));
+            ASSERT_EQ(source->Insert(tables.CellTextStart(kept, 0, 1), &object, 0), kSuccess);
+            docs.Anchor(s, tables.CellTextStart(kept, 0, 1), docs.AddRectangle(1, PMRect(0, 0, 10, 10)));
+        }
+        const std::string before = docs.Dump();
+        ICommandSequence* seq = CmdUtils::BeginCommandSequence();
+        UID made;
+        const ErrorCode result = host::doc::ProcessHostCommand(kCommandBoss, "Make and move", [&](ICommand&) {
+            made = doc->NewTable(s, 0, 2, 2, 12.0, 40.0, {U"1", U"2", U"3", U"4"});
+            if (!made.IsValid()) return kFailure;
+            // The new table, the paragraph after it and the table of the story, before "b".
+            if (doc->TransferText(s, 0, 5, story, 1, false) != kSuccess) return kFailure;
+            return c.fail ? kFailure : kSuccess;
+        });
+        CmdUtils::EndCommandSequence(seq);
+        if (c.fail) {
+            EXPECT_EQ(result, kFailure);
+            EXPECT_EQ(docs.Dump(), before);
+            continue;
+        }
+        ASSERT_EQ(result, kSuccess);
+        const std::vector<UID> moved = tables.TablesOf(story);
+        ASSERT_EQ(moved.size(), 2u);
+        EXPECT_EQ(moved[0], made);
+        EXPECT_EQ(moved[1], kept);
+        EXPECT_EQ(tables.Grid(made), (std::vector<std::string>{"1|2", "3|4"}));
+        EXPECT_TRUE(tables.TablesOf(s).empty());
+        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        const std::string after = docs.Dump();
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+        ASSERT_TRUE(docs.Redo());
+        EXPECT_EQ(docs.Dump(), after);
+        ASSERT_TRUE(docs.Undo());
     }
 }
 

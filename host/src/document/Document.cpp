@@ -862,6 +862,10 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
         state.records.Truncate(r.at);
         return;
     }
+    if (entry.kind == Journaled::Record) {
+        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = entry.record;
+        return;
+    }
     auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
     Record& story = *slot;
@@ -883,7 +887,13 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
         story.threads.Replace(r.at, r.count, threads.data(), threads.size());
         break;
     }
-    case Journaled::Made: break;
+    case Journaled::Tables: {
+        const std::vector<UID> tables = KeptAs<UID>(r.old, entry.kept);
+        story.tables.Replace(r.at, r.count, tables.data(), tables.size());
+        break;
+    }
+    case Journaled::Made:
+    case Journaled::Record: break;
     }
 }
 
@@ -1682,13 +1692,14 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     std::vector<UID> moved = anchors;
     moved.insert(moved.end(), tables.anchors.begin(), tables.anchors.end());
     {
-        Record& s = Edit(from);
-        MarkersErase(s.notes, s.text, start, end - start, kFootnoteMarker);
-        AnchorsErase(s, start, end - start);
-        s.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        for (auto& [cls, list] : s.strands) RunsDelete(list, start, end - start);
-        s.children.Erase(moved);
+        StoryEdit s = EditStory(from);
+        const MarkerSpan span = MarkerSpan::Of(s.Story().text, start, end);
+        s.EraseMarkers(kFootnoteMarker, span);
+        s.EraseMarkers(kAnchorMarker, span);
+        s.EraseText(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        s.EditStrands(start, end, [&](uint32, RunList& list) { RunsDelete(list, start, end - start); });
     }
+    if (std::any_of(moved.begin(), moved.end(), [](UID item) { return item.IsValid(); })) EditCopy(from).children.Erase(moved);
     ReplaceTableCells(from, firstTable, static_cast<int32>(tables.tables.size()), {});
     InsertMainText(to, at, text, runs, anchors, tables);
     PlaceFootnotes(to, at, std::move(footnotes));

@@ -304,6 +304,10 @@ public:
     // and no record. Otherwise it is edited as Edit edits it. Good until the document changes other than through
     // it. The UID must be a live story.
     StoryEdit EditStory(UID uid);
+    // A record to change whole, as Edit gives it, but inside an open sequence (as EditStory) without taking the
+    // state: the record as it was goes into the journal and a copy takes its place. For a record a command changes
+    // once (each call copies it); the UID must be live.
+    Record& EditCopy(UID uid);
     // Edits validate first and change nothing on error.
     ErrorCode InsertText(UID story, int32 at, const std::u32string& text);
     // What a story's text may hold: a Unicode scalar value.
@@ -458,8 +462,9 @@ private:
     // What an edit made in place replaced, kept until the commands that may have to put it back are over: in a list
     // of a story (the runs of strand `strand`, its text, its marker lists, its threads), the items [at, at + count)
     // of the list now stand where the old ones stood (`replaced.old`: the runs, or the bytes of the `kept` other
-    // items); or the record made under UID `story` when the records held `at` slots.
-    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Made };
+    // items); or the record made under UID `story` when the records held `at` slots; or the record `story` as it
+    // was (`record`) before a copy took its place.
+    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Tables, Made, Record };
     struct JournalEntry {
         // Made as it is filled: a value-initialised entry would be zeroed whole first, once per run edit.
         JournalEntry(UID s, uint32 st) : story(s), strand(st) {}
@@ -469,6 +474,7 @@ private:
         Journaled kind = Journaled::Runs;
         uint32 kept = 0;
         RunsReplaced replaced;
+        std::shared_ptr<Record> record;
     };
     // Puts back in `state` what the entry's edit replaced.
     static void UndoEdit(State& state, const JournalEntry& entry);

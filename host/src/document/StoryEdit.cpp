@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <type_traits>
+#include <utility>
 
 namespace host::doc {
 
@@ -17,6 +18,19 @@ Document::StoryEdit Document::EditStory(UID uid)
     Touch();
     NoteChange(uid);
     return StoryEdit(*this, uid, *slot, true);
+}
+
+Record& Document::EditCopy(UID uid)
+{
+    if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");
+    Arming();
+    if (!Journals()) return Edit(uid);
+    auto& slot = fState.records.Slot(static_cast<std::size_t>(uid.Get()));
+    std::shared_ptr<Record> copy = MakeRecord(*slot);
+    fJournal.emplace_back(uid, Journaled::Record).record = std::exchange(slot, std::move(copy));
+    Touch();
+    NoteChange(uid);
+    return *slot;
 }
 
 template <class T>
@@ -168,6 +182,45 @@ void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
     if (fJournal) Journal(Journaled::Threads, i, 1, &old, 1);
     try {
         fStory->threads.Set(i, Thread{old.owner, old.length + delta});
+    } catch (...) {
+        if (fJournal) fDoc.fJournal.pop_back();
+        throw;
+    }
+}
+
+void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n)
+{
+    if (erase == 0 && n == 0) return;
+    if (fJournal) {
+        std::vector<Thread> old;
+        old.reserve(erase);
+        fStory->threads.ForEachChunk(at, at + erase, [&](const Thread* p, std::size_t k) { old.insert(old.end(), p, p + k); });
+        Journal(Journaled::Threads, at, n, old.data(), old.size());
+    }
+    try {
+        fStory->threads.Replace(at, erase, threads, n);
+    } catch (...) {
+        if (fJournal) fDoc.fJournal.pop_back();
+        throw;
+    }
+}
+
+void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
+{
+    if (erase == 0 && n == 0) return;
+    if (fJournal) {
+        std::vector<UID> old;
+        old.reserve(erase);
+        for (std::size_t i = at; i < at + erase;) {
+            const ChildList::Span span = fStory->tables.SpanAt(i);
+            const std::size_t end = std::min(at + erase, span.start + span.size);
+            old.insert(old.end(), span.items + (i - span.start), span.items + (end - span.start));
+            i = end;
+        }
+        Journal(Journaled::Tables, at, n, old.data(), old.size());
+    }
+    try {
+        fStory->tables.Replace(at, erase, tables, n);
     } catch (...) {
         if (fJournal) fDoc.fJournal.pop_back();
         throw;

@@ -35,6 +35,12 @@ public:
     void InsertThread(std::size_t i, const Thread& thread);
     void EraseThread(std::size_t i);
     void GrowThread(std::size_t i, int32 delta);
+    // Threads [at, at + erase) give way to threads[0, n).
+    void ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n);
+
+    // ---- Tables (the story's table order) ----
+    // Tables [at, at + erase) give way to tables[0, n).
+    void ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n);
 
     // ---- Runs ----
     // Calls edit(cls, runs) for every strand (in class order), which changes the runs around the characters

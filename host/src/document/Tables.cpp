@@ -9,6 +9,7 @@
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "Limits.h"
+#include "StoryEdit.h"
 #include "core/Application.h"
 #include "host/document/ITable.h"
 #include "host/document/Utils.h"
@@ -126,43 +127,43 @@ Document::TableCells Document::ReadTableCells(const Record& story, int32 first, 
 
 void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const TableCells& cells)
 {
-    Record& r = Edit(storyUID);
+    StoryEdit r = EditStory(storyUID);
     std::size_t from = 0, to = 0;
-    TableThreads(r, first, count, &from, &to);
-    const int32 main = MainLength(r);
-    const int32 start = main + r.threads.StartOf(from);
-    const int32 length = r.threads.StartOf(to) - r.threads.StartOf(from);
+    TableThreads(r.Story(), first, count, &from, &to);
+    const int32 main = MainLength(r.Story());
+    const int32 start = main + r.Story().threads.StartOf(from);
+    const int32 length = r.Story().threads.StartOf(to) - r.Story().threads.StartOf(from);
     // The texts of the tables that go, with their runs and marker entries (the objects stay).
     if (length > 0) {
-        MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
-        MarkersErase(r.anchors, r.text, start, length, kAnchorMarker);
-        r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-        for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
+        const MarkerSpan span = MarkerSpan::Of(r.Story().text, start, start + length);
+        r.EraseMarkers(kFootnoteMarker, span);
+        r.EraseMarkers(kAnchorMarker, span);
+        r.EraseText(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        r.EditStrands(start, start + length, [&](uint32, RunList& runs) { RunsDelete(runs, start, length); });
     }
-    if (to > from) r.threads.Erase(from, to - from);
-    if (count > 0) r.tables.Replace(static_cast<std::size_t>(first), static_cast<std::size_t>(count), nullptr, 0);
 
     // The cells of the tables that come, in their place.
     const auto n = static_cast<int32>(cells.text.size());
     if (n > 0) {
+        const TextMeasure before = r.Story().text.CountsBefore(static_cast<std::size_t>(start));
         // A footnote reference in a cell names no footnote.
-        MarkersInsert(r.notes, r.text, start, cells.text, kFootnoteMarker);
+        r.InsertMarkersOf(kFootnoteMarker, before, cells.text);
         const auto marked = static_cast<std::size_t>(MarkerCount(cells.text, 0, n, kAnchorMarker));
         if (cells.anchors.size() == marked) {
-            MarkersInsertEntries(r.anchors, r.text, start, cells.anchors, kAnchorMarker);
+            r.InsertMarkers(kAnchorMarker, before, cells.anchors);
         } else {
             std::vector<UID> anchors = cells.anchors;
             anchors.resize(marked, kInvalidUID);
-            MarkersInsertEntries(r.anchors, r.text, start, anchors, kAnchorMarker);
+            r.InsertMarkers(kAnchorMarker, before, anchors);
         }
-        r.text.insert(static_cast<std::size_t>(start), cells.text);
-        for (auto& [cls, list] : r.strands) {
+        r.InsertText(static_cast<std::size_t>(start), cells.text);
+        r.EditStrands(start, start, [&](uint32 cls, RunList& list) {
             const auto it = cells.runs.find(cls);
             RunsInsertRuns(list, start, it != cells.runs.end() ? it->second : RunList{Run{n, {}, {}}});
-        }
+        });
     }
-    r.threads.Insert(from, cells.threads.data(), cells.threads.size());
-    r.tables.Replace(static_cast<std::size_t>(first), 0, cells.tables.data(), cells.tables.size());
+    r.ReplaceThreads(from, to - from, cells.threads.data(), cells.threads.size());
+    r.ReplaceTables(static_cast<std::size_t>(first), static_cast<std::size_t>(count), cells.tables.data(), cells.tables.size());
 }
 
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
@@ -179,25 +180,35 @@ void Document::ExtractMainText(const Record& story, int32 start, int32 end, std:
 void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text, const std::map<uint32, RunList>& runs,
                               const std::vector<UID>& anchors, const TableCells& tables)
 {
-    const int32 k = AnchorsBefore(*Get(storyUID), at);
-    {
+    const Record* story = Get(storyUID);
+    const int32 k = AnchorsBefore(*story, at);
+    // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
+    const auto total = static_cast<int32>(story->text.size());
+    if (std::any_of(runs.begin(), runs.end(), [&](const auto& piece) { return !story->strands.count(piece.first); })) {
         Record& r = Edit(storyUID);
-        // The anchored items of the text go in among those of the main thread.
-        MarkersInsertEntries(r.anchors, r.text, at, anchors, kAnchorMarker);
-        const auto count = static_cast<int32>(text.size());
-        const auto total = static_cast<int32>(r.text.size());
-        // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
         for (const auto& [cls, piece] : runs) {
             if (!r.strands.count(cls)) r.strands[cls] = RunList{Run{total, {}, {}}};
         }
-        MarkersInsert(r.notes, r.text, at, text, kFootnoteMarker);  // the callers name the footnotes
-        r.text.insert(static_cast<std::size_t>(at), text);
-        for (auto& [cls, list] : r.strands) {
-            auto it = runs.find(cls);
-            if (count > 0) RunsInsertRuns(list, at, it != runs.end() ? it->second : RunList{Run{count, {}, {}}});
+    }
+    {
+        StoryEdit r = EditStory(storyUID);
+        // The anchored items of the text go in among those of the main thread.
+        const TextMeasure before = r.Story().text.CountsBefore(static_cast<std::size_t>(std::clamp(at, 0, total)));
+        r.InsertMarkers(kAnchorMarker, before, anchors);
+        r.InsertMarkersOf(kFootnoteMarker, before, text);  // the callers name the footnotes
+        r.InsertText(static_cast<std::size_t>(at), text);
+        const auto count = static_cast<int32>(text.size());
+        if (count > 0) {
+            r.EditStrands(at, at, [&](uint32 cls, RunList& list) {
+                auto it = runs.find(cls);
+                RunsInsertRuns(list, at, it != runs.end() ? it->second : RunList{Run{count, {}, {}}});
+            });
         }
     }
-    for (UID t : tables.tables) Edit(t).story = storyUID;
+    // A table made for this story names it already.
+    for (UID t : tables.tables) {
+        if (Get(t)->story != storyUID) EditCopy(t).story = storyUID;
+    }
     ReplaceTableCells(storyUID, k, 0, tables);
 }
 
@@ -221,8 +232,12 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
             return kInvalidUID;
         }
     }
-    const UID table = NewRecord(Kind::Table, kTableModelBoss);
-    Record& t = Edit(table);
+    // The table's record is made whole before it is stored: storing a record made complete takes no state of the
+    // document, where editing one just stored would.
+    const std::shared_ptr<Record> made = MakeRecord();
+    Record& t = *made;
+    t.kind = Kind::Table;
+    t.cls = kTableModelBoss;
     t.story = storyUID;
     t.EditExtra().table.rowHeights.assign(static_cast<std::size_t>(rows), rowHeight);
     t.EditExtra().table.rowAttributes.assign(static_cast<std::size_t>(rows), {});
@@ -234,12 +249,15 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     TableData& data = t.EditExtra().table;
     const auto cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     data.cells.reserve(cellCount);
+    for (int32 r = 0; r < rows; ++r) {
+        for (int32 c = 0; c < cols; ++c) data.cells.push_back(TableCell{r, c, 1, 1, {}, false});
+    }
+    const UID table = AddRecord(made);
     TableCells cells;
     cells.tables = {table};
     cells.threads.reserve(cellCount);
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) {
-            data.cells.push_back(TableCell{r, c, 1, 1, {}, false});
             const std::size_t i = cells.threads.size();
             if (!texts.empty()) cells.text += texts[i];
             cells.text.push_back(U'\r');
