@@ -26,6 +26,7 @@
 #include "Graphics.h"
 #include "Tables.h"
 #include "document/Document.h"
+#include "host/base/WideString.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
@@ -33,6 +34,7 @@
 #include "host/place/Place.h"
 #include "host/plugin/IK2ServiceProvider.h"
 #include "host/ui/SelectableDialog.h"
+#include "output/PageDrawing.h"
 
 namespace {
 
@@ -634,3 +636,106 @@ TEST_F(PdfExportTest, ASystemFaceChosenFromACollectionIsReadAloneAndDrawnFromTho
 }
 
 }  // namespace
+
+// What a page canvas is asked to draw, one line of text an operation (each character with its font, place and
+// colour).
+class DrawingLog final : public host::doc::PageCanvas {
+public:
+    bool DrawsGuides() const override { return false; }
+    void Begin(const std::string& tag, const PMMatrix* transform, bool, const std::string&) override
+    {
+        fLog.push_back("begin " + tag + (transform ? " " + Text(*transform) : std::string()));
+    }
+    void End() override { fLog.push_back("end"); }
+    void Shape(const std::string& tag, const host::doc::PathList&, const PMMatrix& m, const std::string& fill, const std::string& stroke,
+               double) override
+    {
+        fLog.push_back("shape " + tag + " " + Text(m) + " " + fill + " " + stroke);
+    }
+    void Rule(const std::string& tag, const PMRect& box, const std::string&, double) override
+    {
+        fLog.push_back("rule " + tag + " " + std::to_string(box.Left().Value()) + " " + std::to_string(box.Top().Value()));
+    }
+    void Picture(const std::vector<uint8>&, const PMMatrix& m, const PMRect&) override { fLog.push_back("picture " + Text(m)); }
+    void Recorded(const RecordingGraphicsPort& port) override { fLog.push_back("recorded " + std::to_string(port.Ops().size())); }
+    void Line(const std::vector<host::doc::DrawnCharacter>& characters, const ComposedLine&) override
+    {
+        for (const host::doc::DrawnCharacter& c : characters) fLog.push_back("char " + Text(c));
+    }
+    void Ruby(const host::doc::DrawnCharacter& c) override { fLog.push_back("ruby " + Text(c)); }
+    void ListNumber(const std::string& text, const std::vector<host::doc::DrawnCharacter>&, const ComposedLine&) override
+    {
+        fLog.push_back("list " + text);
+    }
+    const std::vector<std::string>& Log() const { return fLog; }
+
+private:
+    static std::string Text(const PMMatrix& m)
+    {
+        std::string out;
+        for (const PMReal& v : {m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty()}) out += std::to_string(v.Value()) + " ";
+        return out;
+    }
+    static std::string Text(const host::doc::DrawnCharacter& c)
+    {
+        std::string out = std::to_string(uint32(c.character)) + " " + (c.font ? c.font->family : std::string("-")) + " " + Text(c.matrix) +
+                          std::to_string(c.glyph);
+        if (!c.colour) return out + " none";
+        return out + " " + std::to_string(c.colour->r) + "," + std::to_string(c.colour->g) + "," + std::to_string(c.colour->b);
+    }
+    std::vector<std::string> fLog;
+};
+
+// Spreads drawn one after another by one drawer (as the exports draw a book) show what each drawn alone shows:
+// two stories threaded over the pages keep their own fonts, colours and footnote numbers from page to page.
+TEST_F(PdfExportTest, SpreadsDrawnInTurnShowWhatEachDrawnAloneShows)
+{
+    host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
+    const std::string serif = std::to_string(host::driver::AddDocumentFontFamily(driver, "Galley Serif").Get());
+    const std::string text = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    UID stories[2];
+    for (int s = 0; s < 2; ++s) {
+        const double top = 20 + 200 * s;
+        UID previous;
+        for (int32 page = 1; page <= 3; ++page) {
+            const UID frame = docs.AddTextFrame(page, PMRect(20, top, 140, top + 60), page == 1 ? text : std::string());
+            if (page == 1) stories[s] = docs.StoryOf(frame);
+            else docs.Link(previous, frame);
+            previous = frame;
+        }
+    }
+    const int32 length = static_cast<int32>(host::unicode::DecodeUTF8(text).size());
+    // The first story in the fixture font and red, the second in the default font and blue; each with two notes
+    // of its own, one on each of its first two pages.
+    styles.SetLocal(stories[0], 0, length, "font-family", serif);
+    styles.SetLocal(stories[0], 0, length, "point-size", "20");
+    styles.SetLocal(stories[0], 0, length, "fill-swatch", std::to_string(styles.CreateSwatch("Red", "rgb", {1, 0, 0}).Get()));
+    styles.SetLocal(stories[1], 0, length, "point-size", "16");
+    styles.SetLocal(stories[1], 0, length, "fill-swatch", std::to_string(styles.CreateSwatch("Blue", "rgb", {0, 0, 1}).Get()));
+    for (const UID story : stories) {
+        host::driver::Footnotes(driver).Add(story, 2, "Note");
+        host::driver::Footnotes(driver).Add(story, length - 2, "Later");
+    }
+
+    const host::doc::Document& doc = *host::doc::AsDocument(db);
+    const std::vector<UID>& spreads = doc.Root().Extra().spreads;
+    ASSERT_EQ(spreads.size(), 2u);
+    DrawingLog inTurn;
+    host::doc::SpreadDrawer drawer(doc, inTurn);
+    std::vector<std::string> alone, second;
+    // The second spread twice, as an export draws a spread for each of its pages.
+    for (const UID spread : {spreads[0], spreads[1], spreads[1]}) {
+        DrawingLog log;
+        host::doc::DrawSpread(doc, spread, log);
+        alone.insert(alone.end(), log.Log().begin(), log.Log().end());
+        if (spread == spreads[1]) second = log.Log();
+        drawer.Draw(spread);
+    }
+    EXPECT_EQ(inTurn.Log(), alone);
+    // The second spread shows both stories' text, each in its own colour.
+    auto inColour = [&](const char* rgb) {
+        return std::count_if(second.begin(), second.end(), [&](const std::string& op) { return op.rfind("char ", 0) == 0 && op.find(rgb) != std::string::npos; });
+    };
+    EXPECT_GT(inColour(" 1.000000,0.000000,0.000000"), 5);
+    EXPECT_GT(inColour(" 0.000000,0.000000,1.000000"), 5);
+}

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "document/HostCommands.h"
@@ -81,7 +82,9 @@ PMRect DashRule(const ComposedLine& line, const ComposedGlyph& g, PMReal length,
     return PMRect(left, middle - weight / 2, left + length, middle + weight / 2);
 }
 
-class Layout {
+}  // namespace
+
+class SpreadDrawer::Layout {
 public:
     Layout(const Document& doc, PageCanvas& canvas) : fDoc(doc), fCanvas(canvas) {}
 
@@ -195,7 +198,7 @@ private:
     std::optional<Colour> ColourOf(const TextFont& font, const Record& story, int32 index)
     {
         if (&font == fLastColourFont) return fLastColour;
-        const auto [known, made] = fColours.try_emplace(&font);
+        const auto [known, made] = fColours->try_emplace(&font);
         if (made) known->second = TextColour(story, index);
         fLastColourFont = &font;
         return fLastColour = known->second;
@@ -322,13 +325,14 @@ private:
         const Record* story = frame ? fDoc.Get(frame->story) : nullptr;
         if (!story) return;
         const Composition& c = fDoc.Compose(frame->story);
-        TextFonts fonts(fDoc, *story);
-        DrawStyles drawStyles(fDoc, frame->story);
-        fColours.clear();  // kept per font of `fonts`
+        StoryDrawing& kept = StoryOf(frame->story, *story);
+        TextFonts& fonts = kept.fonts;
+        DrawStyles& drawStyles = kept.styles;
+        fColours = &kept.colours;
         fLastColourFont = nullptr;
-        const std::map<int32, std::string> numbers = FootnoteNumbers(frame->story);
+        const std::map<int32, std::string>& numbers = kept.numbers;
         std::vector<PlacedInline> inlines;
-        std::vector<DrawnCharacter> shown;
+        std::vector<DrawnCharacter>& shown = fShown;
         fCanvas.Begin("data-frame=\"" + std::to_string(mc.Get()) + "\"", &m, true, "xml:space=\"preserve\"");
         const auto [first, last] = MainLinesOf(c, mc);
         for (const std::vector<ComposedLine>* list : {&c.lines, &c.noteLines}) {
@@ -439,15 +443,39 @@ private:
         }
     }
 
+    // What the text of a story needs wherever it is drawn, found once for all its frames: its fonts, draw
+    // styles, the colours of its fonts and the numbers of its footnotes.
+    struct StoryDrawing {
+        StoryDrawing(const Document& doc, UID uid, const Record& story, std::map<int32, std::string> notes)
+            : fonts(doc, story), styles(doc, uid), numbers(std::move(notes))
+        {
+        }
+        TextFonts fonts;
+        DrawStyles styles;
+        std::map<int32, std::string> numbers;
+        std::unordered_map<const TextFont*, std::optional<Colour>> colours;  // per font of `fonts`
+    };
+
+    StoryDrawing& StoryOf(UID uid, const Record& story)
+    {
+        std::unique_ptr<StoryDrawing>& kept = fStories[uid];
+        if (!kept) kept = std::make_unique<StoryDrawing>(fDoc, uid, story, FootnoteNumbers(uid));
+        return *kept;
+    }
+
     const Document& fDoc;
     PageCanvas& fCanvas;
-    std::unordered_map<const TextFont*, std::optional<Colour>> fColours;
+    std::map<UID, std::unique_ptr<StoryDrawing>> fStories;
+    std::unordered_map<const TextFont*, std::optional<Colour>>* fColours = nullptr;  // those of the story drawn
     const TextFont* fLastColourFont = nullptr;  // the font asked for last, and its colour
     std::optional<Colour> fLastColour;
+    std::vector<DrawnCharacter> fShown;  // what a line shows, its room kept from line to line
 };
 
-}  // namespace
+SpreadDrawer::SpreadDrawer(const Document& doc, PageCanvas& canvas) : fLayout(std::make_unique<Layout>(doc, canvas)) {}
+SpreadDrawer::~SpreadDrawer() = default;
+void SpreadDrawer::Draw(UID spread) { fLayout->Spread(spread); }
 
-void DrawSpread(const Document& doc, UID spread, PageCanvas& canvas) { Layout(doc, canvas).Spread(spread); }
+void DrawSpread(const Document& doc, UID spread, PageCanvas& canvas) { SpreadDrawer(doc, canvas).Draw(spread); }
 
 }  // namespace host::doc

@@ -2,6 +2,7 @@
 // The content of a spread laid out once as drawing operations, which every output form renders: paths with their
 // fill and stroke, pictures, what adornments draw, and the characters of composed text (the lines of frames and
 // table cells, ruby, page numbers, footnote and list numbers) each with its font, placement and colour.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,22 @@ public:
 // The page items of a spread's visible layers, in painting order, with the text of their frames and the items
 // anchored in it (after the text of their frame, and not at all when their character is overset).
 void DrawSpread(const Document& doc, UID spread, PageCanvas& canvas);
+
+// Draws spreads of one document in turn as DrawSpread does, keeping what the text of each story needs (its fonts,
+// draw styles, text colours and footnote numbers) from one spread to the next, so that a book costs that once and
+// not once a page. The document must not change while it draws.
+class SpreadDrawer {
+public:
+    SpreadDrawer(const Document& doc, PageCanvas& canvas);
+    ~SpreadDrawer();
+    SpreadDrawer(const SpreadDrawer&) = delete;
+    SpreadDrawer& operator=(const SpreadDrawer&) = delete;
+    void Draw(UID spread);
+
+private:
+    class Layout;
+    std::unique_ptr<Layout> fLayout;
+};
 
 // The bytes of a graphic item, embedded or read from its link; empty when neither is there.
 std::vector<uint8> GraphicBytes(const Record& r);

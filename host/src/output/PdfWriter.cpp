@@ -549,6 +549,7 @@ std::optional<std::string> WritePdf(const Document& doc)
     cairo_t* cr = cairo_create(surface);
     {
         CairoCanvas canvas(cr);
+        SpreadDrawer drawer(doc, canvas);
         for (UID spread : doc.Root().Extra().spreads) {
             for (UID page : doc.Get(spread)->Extra().pages) {
                 const PMRect pb = doc.PasteboardBounds(page);
@@ -557,7 +558,7 @@ std::optional<std::string> WritePdf(const Document& doc)
                 cairo_translate(cr, -pb.Left().Value(), -pb.Top().Value());
                 cairo_rectangle(cr, pb.Left().Value(), pb.Top().Value(), pb.Width().Value(), pb.Height().Value());
                 cairo_clip(cr);
-                DrawSpread(doc, spread, canvas);
+                drawer.Draw(spread);
                 canvas.Flush();
                 cairo_restore(cr);
                 cairo_show_page(cr);

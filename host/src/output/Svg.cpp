@@ -299,6 +299,7 @@ public:
         if (!any) all = PMRect(0, 0, root.Extra().pageSize.Width(), root.Extra().pageSize.Height());
         all.Inset(-kSpreadGap, -kSpreadGap);
         fDepth = 1;
+        SpreadDrawer drawer(fDoc, *this);
         for (UID s : root.Extra().spreads) {
             const Record* spread = fDoc.Get(s);
             Begin("data-spread=\"" + std::to_string(s.Get()) + "\"", nullptr, false, {});
@@ -308,7 +309,7 @@ public:
                         Num(b.Top().Value()) + "\" width=\"" + Num(b.Width().Value()) + "\" height=\"" + Num(b.Height().Value()) +
                         "\" fill=\"#FFFFFF\" stroke=\"#999999\" stroke-width=\"0.5\"/>\n";
             }
-            DrawSpread(fDoc, s, *this);
+            drawer.Draw(s);
             End();
         }
         // The head goes in front of the elements in the room they already take: the page is held once, not copied
