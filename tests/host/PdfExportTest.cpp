@@ -407,7 +407,9 @@ TEST_F(PdfExportTest, TextNoInstalledFontHasIsSetInTheSystemFaceItIsDrawnWith)
         ASSERT_EQ(lines->GetLineCount(), 2);
         const ComposedLine line = lines->GetLine(0);
         EXPECT_EQ(line.glyphs[0].glyph, 0) << "drawn as the character, in the system face";
-        EXPECT_NEAR(line.glyphs[0].advance.Value(), SystemAdvance(U'f'), 1e-6);
+        const double f = SystemAdvance(U'f');
+        ASSERT_GT(f, 0) << "a system font with f";
+        EXPECT_NEAR(line.glyphs[0].advance.Value(), f, 1e-6);
         EXPECT_NE(line.glyphs[0].advance.Value(), 6.0) << "not half an em";
         const ComposedLine water = lines->GetLine(1);
         EXPECT_NEAR(water.glyphs[19].advance.Value(), SystemAdvance(U'7'), 1e-6);
@@ -523,6 +525,18 @@ fs::path FontConfigurationOf(const fs::path& folder, const fs::path& conf)
     return conf;
 }
 
+// The system fonts become a copy of `font` alone, in a scratch folder `name` made afresh; returns the copy.
+fs::path SystemFontsOfOnly(host::driver::Driver& driver, const char* name, const fs::path& font)
+{
+    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / name;
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "fonts");
+    const fs::path copy = scratch / "fonts" / font.filename();
+    fs::copy_file(font, copy);
+    host::driver::SetSystemFontConfiguration(driver, FontConfigurationOf(scratch / "fonts", scratch / "fonts.conf"));
+    return copy;
+}
+
 // Gives the system fonts their own configuration again when it goes.
 struct SystemFontsAgain {
     host::driver::Driver& driver;
@@ -534,12 +548,7 @@ TEST_F(PdfExportTest, ASystemFaceIsDrawnFromTheBytesTheComposerReadNeverFromItsF
     // The system fonts are those of a scratch folder: one font, which has the ideographs 𠀀 𠀁 𠀂 (0.7, 0.8 and 0.9
     // em wide) that no installed font has. They lie beyond the Basic Multilingual Plane, where no face chosen for a
     // character before this configuration is remembered.
-    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "system-fonts";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch / "fonts");
-    const fs::path fallback = scratch / "fonts" / "GalleyExtra-Regular.ttf";
-    fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra-Regular.ttf", fallback);
-    host::driver::SetSystemFontConfiguration(driver, FontConfigurationOf(scratch / "fonts", scratch / "fonts.conf"));
+    const fs::path fallback = SystemFontsOfOnly(driver, "system-fonts", GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra-Regular.ttf");
     const SystemFontsAgain again{driver};
 
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
@@ -616,11 +625,7 @@ TEST_F(PdfExportTest, ASystemFaceChosenFromACollectionIsReadAloneAndDrawnFromTho
     // The one system font file is a collection whose second font (after a Galley Sans Regular) has the ideographs
     // 𠀀 𠀁 𠀂 (0.7, 0.8 and 0.9 em wide) that no installed font has: that font's tables are read alone, and the
     // page draws it from them.
-    const fs::path scratch = fs::path(GALLEY_TEST_OUTPUT_DIR) / "pdf-export" / "system-collection";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch / "fonts");
-    fs::copy_file(GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra.ttc", scratch / "fonts" / "GalleyExtra.ttc");
-    host::driver::SetSystemFontConfiguration(driver, FontConfigurationOf(scratch / "fonts", scratch / "fonts.conf"));
+    SystemFontsOfOnly(driver, "system-collection", GALLEY_SOURCE_DIR "/tests/fixtures/system-font/GalleyExtra.ttc");
     const SystemFontsAgain again{driver};
 
     host::driver::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fonts");
