@@ -13,6 +13,7 @@
 #include "FindChange.h"
 #include "Tables.h"
 #include "document/Document.h"
+#include "core/Application.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
 #include "host/document/ICommand.h"
@@ -98,6 +99,60 @@ TEST_F(FootnotesTest, CreatingAFootnoteGivesItAThreadAfterTheMainText)
     EXPECT_TRUE(InterfacePtr<ITextStoryThreadDict>(Ref(inNote->GetDictUID()), UseDefaultIID()));
     EXPECT_FALSE(InterfacePtr<IFootnoteContainer>(Ref(inNote->GetDictUID()), UseDefaultIID()));
     EXPECT_FALSE(model->QueryStoryThread(99));
+}
+
+// A footnote's boss holds nothing of its own: it goes with its last reference and the next look-up makes one that
+// answers for the footnote as it stands then (after edits, undo and redo); one held across them answers the same.
+// The story's boss, which holds state, stays for the document's life.
+TEST_F(FootnotesTest, AFootnoteBossGoesWithItsLastReferenceAndAnotherAnswersTheSame)
+{
+    const auto live = [&](UID uid) {
+        int32 n = 0;
+        for (const host::Boss* boss : host::Application::Current()->Model().LiveBosses()) {
+            n += boss->GetDataBase() == db && boss->GetUID() == uid;
+        }
+        return n;
+    };
+    const auto range = [&](UID note) {
+        InterfacePtr<ITextStoryThread> thread(Ref(note), UseDefaultIID());
+        InterfacePtr<IFootnote> footnote(Ref(note), UseDefaultIID());
+        return std::vector<int32>{thread->GetTextStart(), thread->GetTextEnd(), footnote->GetReferenceIndex()};
+    };
+    UID first, second;
+    ASSERT_EQ(Create(2, &first), kSuccess);
+    ASSERT_EQ(Create(5, &second), kSuccess);
+    EXPECT_EQ(range(first), (std::vector<int32>{9, 12, 2}));
+    EXPECT_EQ(range(second), (std::vector<int32>{12, 15, 5}));
+    EXPECT_EQ(live(first) + live(second), 0) << "no footnote boss is left once unreferenced";
+
+    InterfacePtr<IFootnote> held(Ref(second), UseDefaultIID());
+    const WideString more("xy");
+    ASSERT_EQ(model->Insert(0, &more), kSuccess);
+    EXPECT_EQ(range(first), (std::vector<int32>{11, 14, 4}));
+    EXPECT_EQ(held->GetReferenceIndex(), 7);
+    InterfacePtr<IFootnote> again(Ref(second), UseDefaultIID());
+    EXPECT_EQ(again.get(), held.get()) << "a boss still referenced is the one looked up";
+    again.reset();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(range(first), (std::vector<int32>{9, 12, 2}));
+    EXPECT_EQ(held->GetReferenceIndex(), 5);
+    ASSERT_EQ(model->Delete(5, 1), kSuccess);
+    EXPECT_EQ(held->GetReferenceIndex(), -1) << "its footnote deleted";
+    EXPECT_FALSE(InterfacePtr<IFootnote>(Ref(second), UseDefaultIID()));
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(held->GetReferenceIndex(), 5);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(held->GetReferenceIndex(), -1);
+    held.reset();
+    EXPECT_EQ(live(second), 0);
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(range(second), (std::vector<int32>{12, 15, 5}));
+
+    ITextModel* const storyModel = model.get();
+    model.reset();
+    EXPECT_EQ(live(story), 1) << "the story's boss holds state and stays";
+    model = InterfacePtr<ITextModel>(Ref(story), UseDefaultIID());
+    EXPECT_EQ(model.get(), storyModel);
 }
 
 TEST_F(FootnotesTest, TheCommandRefusesWhatIsNoFreeReference)

@@ -404,6 +404,71 @@ TEST(ObjectModel, RecycledObjectsWaitWithTheirBossAndStartAsNew)
     EXPECT_EQ(K2Memory::LiveAllocations(), before);
 }
 
+// Implementations marked as holding no state: a class all of whose implementations are marked is told apart from
+// one with any other (a persistent or unknown implementation cannot be marked), and a boss the host does not keep
+// tells whoever stands behind it that it goes, once, with its last reference.
+TEST(ObjectModel, BossesOfClassesThatHoldNoStateAreToldApartAndGoWithTheirLastReference)
+{
+    struct Persistence final : host::BossPersistence {
+        void PersistentObjectMade(const host::Boss&, ImplementationID, IPMUnknown*, ReadWriteImplementationProc) override {}
+        void UnreferencedBossGoes(host::Boss& boss) override { gone.push_back(boss.GetUID()); }
+        std::vector<UID> gone;
+    };
+    gPartLog.clear();
+    const std::size_t before = K2Memory::LiveAllocations();
+    {
+        host::ObjectModel model;
+        const PluginID plugin(0x7a00);
+        const ClassID views(0x7a10), mixed(0x7a11);
+        const PMIID first(0x7a21), second(0x7a22);
+        model.RegisterImplementation(plugin, PartRecord<1>());
+        model.RegisterImplementation(plugin, PartRecord<2>());
+        model.RegisterImplementation(plugin, PartRecord<3>());
+        InterfaceFactoryRecord persistent = PartRecord<6>();
+        persistent.fReadWrite = [](IPMUnknown*, IPMStream*, ImplementationID) {};
+        model.RegisterImplementation(plugin, persistent);
+        model.AddResources({plugin, "parts",
+                            {{views, kInvalidClass, "views", {{first, ImplementationID(0x7301)}, {second, ImplementationID(0x7302)}}},
+                             {mixed, kInvalidClass, "mixed", {{first, ImplementationID(0x7301)}, {second, ImplementationID(0x7303)}}}}});
+        model.SetHoldsNoState(ImplementationID(0x7301));
+        model.SetHoldsNoState(ImplementationID(0x7302));
+        EXPECT_THROW(model.SetHoldsNoState(ImplementationID(0x7306)), host::HostError);
+        EXPECT_THROW(model.SetHoldsNoState(ImplementationID(0x7399)), host::HostError);
+
+        Persistence persistence;
+        host::Boss* view = model.NewBoss(views);
+        host::Boss* other = model.NewBoss(mixed);
+        ASSERT_TRUE(view && other);
+        EXPECT_TRUE(model.HoldsNoState(*view));
+        EXPECT_FALSE(model.HoldsNoState(*other)) << "one implementation of the class may hold state";
+        view->SetPersistentRef(nullptr, UID(7), &persistence);
+        IPMUnknown* a = view->QueryInterface(first);
+        IPMUnknown* b = view->QueryInterface(second);
+        ASSERT_TRUE(a && b);
+        a->Release();
+        EXPECT_TRUE(persistence.gone.empty()) << "one reference is left";
+        b->Release();
+        EXPECT_EQ(persistence.gone, std::vector<UID>{UID(7)});
+        EXPECT_EQ(gPartLog, (std::vector<int>{1, 2, -2, -1}));
+
+        // A kept boss never goes with its references, nor does the persistence hear of it.
+        other->SetKeptByHost(true);
+        other->SetPersistentRef(nullptr, UID(8), &persistence);
+        other->QueryInterface(first)->Release();
+        EXPECT_EQ(persistence.gone, std::vector<UID>{UID(7)});
+        EXPECT_EQ(model.LiveBosses().size(), 1u);
+        model.DestroyBoss(other);
+
+        // Marks stay when the classes change; a class that gains an unmarked implementation is no longer one.
+        model.RegisterImplementation(plugin, PartRecord<4>());
+        model.AddResources({PluginID(0x7b00), "more", {}, {{views, {{PMIID(0x7a23), ImplementationID(0x7304)}}}}});
+        host::Boss* grown = model.NewBoss(views);
+        EXPECT_FALSE(model.HoldsNoState(*grown));
+        model.DestroyBoss(grown);
+    }
+    EXPECT_EQ(K2Memory::LiveAllocations(), before);
+}
+
 // The in-place ways of a class of one recycled interface: the last reference, released through the object, puts the
 // object back by the caller's own recycling and the boss waits as a spare; the next boss of the class is taken with
 // its object as it is. Every other case goes the usual way.

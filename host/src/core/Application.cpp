@@ -31,6 +31,13 @@ std::vector<std::pair<ImplementationID, RecycleImplementationProc>>& HostRecycle
     return recyclers;
 }
 
+// The host implementations whose objects hold no state of their own.
+std::vector<ImplementationID>& HostNoStateImplementations()
+{
+    static std::vector<ImplementationID> ids;
+    return ids;
+}
+
 std::vector<rsrc::ClassDef>& HostClasses()
 {
     static std::vector<rsrc::ClassDef> classes;
@@ -115,6 +122,7 @@ HostRegistrar::HostRegistrar(InterfaceFactoryRecord* record, ImplementationID id
 
 void RegisterHostImplementation(InterfaceFactoryRecord* record) { HostRecords().push_back(record); }
 HostRecycler::HostRecycler(ImplementationID id, RecycleImplementationProc recycle) { HostRecyclers().emplace_back(id, recycle); }
+HostNoStateMark::HostNoStateMark(ImplementationID id) { HostNoStateImplementations().push_back(id); }
 void AddHostClass(rsrc::ClassDef def) { HostClasses().push_back(std::move(def)); }
 void AddHostAddIn(rsrc::AddInDef def) { HostAddIns().push_back(std::move(def)); }
 
@@ -148,6 +156,7 @@ void Application::Start()
 {
     for (InterfaceFactoryRecord* record : HostRecords()) fModel.RegisterImplementation(kHostPluginID, *record);
     for (const auto& [id, recycle] : HostRecyclers()) fModel.SetRecycler(id, recycle);
+    for (ImplementationID id : HostNoStateImplementations()) fModel.SetHoldsNoState(id);
     rsrc::ResourceTable table{kHostPluginID, "host", HostClasses(), HostAddIns()};
     fModel.AddResources(table);
     fSessionBoss = fModel.NewBoss(kSessionBoss);

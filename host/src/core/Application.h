@@ -146,6 +146,10 @@ struct HostRecycler {
     HostRecycler(ImplementationID id, RecycleImplementationProc recycle);
 };
 
+struct HostNoStateMark {
+    explicit HostNoStateMark(ImplementationID id);
+};
+
 }  // namespace host
 
 // Registers a host implementation class (inside the host library only).
@@ -164,6 +168,13 @@ struct HostRecycler {
         &HOST_PP_CAT(gHost##Class##Record, __LINE__), (ImplID), &host::factory::CreateImplementation<Class>,     \
         &host::factory::DestroyImplementation<Class>, &host::factory::ImplementationSize<Class>, nullptr,         \
         &host::factory::ConstructImplementation<Class>, &host::factory::DestructImplementation<Class>)
+
+// The same for a class whose objects hold nothing of their own (no member, no cache): every call reads or writes
+// the record of the document object their boss stands for. A document boss all of whose implementations are
+// such goes with its last reference (ObjectModel::SetHoldsNoState).
+#define HOST_NO_STATE_IMPLEMENTATION(Class, ImplID)                                                            \
+    HOST_IMPLEMENTATION(Class, ImplID);                                                                         \
+    static const host::HostNoStateMark HOST_PP_CAT(gHost##Class##NoState, __LINE__)((ImplID))
 
 // The same for a class whose objects outlive their boss: `void Recycle()` puts an object back into the state its
 // constructor gives when the boss is disposed, and the next boss of the class takes it as it is (commands made once

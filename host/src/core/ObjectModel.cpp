@@ -106,7 +106,11 @@ void Boss::ReleaseLast() const
         std::abort();
     }
     // A boss being disposed may be released by the objects it destroys; it goes once, where the disposal began.
-    if (--fRefCount == 0 && !fKept && !fDisposing) fModel.Dispose(const_cast<Boss*>(this));
+    if (--fRefCount == 0 && !fKept && !fDisposing) {
+        Boss* self = const_cast<Boss*>(this);
+        if (fPersistence) fPersistence->UnreferencedBossGoes(*self);
+        fModel.Dispose(self);
+    }
 }
 
 // ---- ObjectModel ----
@@ -199,6 +203,15 @@ void ObjectModel::SetRecycler(ImplementationID impl, RecycleImplementationProc r
     ForgetTables();  // the classes' tables name it
 }
 
+void ObjectModel::SetHoldsNoState(ImplementationID impl)
+{
+    auto it = fRecords.find(impl);
+    if (it == fRecords.end()) throw HostError("implementation " + HexID(impl.Get()) + " is not registered");
+    if (it->second.callbacks.fReadWrite) throw HostError("implementation " + HexID(impl.Get()) + " is persistent");
+    it->second.holdsNoState = true;
+    ForgetTables();  // the classes' tables name it
+}
+
 bool ObjectModel::IsKindOf(ClassID cls, ClassID base) const
 {
     for (int depth = 0; cls.IsValid() && depth < 64; ++depth) {
@@ -272,11 +285,13 @@ BossClass* ObjectModel::LookUpTable(ClassID cls) const
         BossClass table;
         table.bindings = ResolveBindings(cls);
         table.slots.reserve(table.bindings.size());
+        table.holdsNoState = !table.bindings.empty();
         for (const auto& b : table.bindings) {
             auto record = fRecords.find(b.implementation);
             const bool known = record != fRecords.end();
             table.slots.push_back({b.interfaceID, b.implementation, known ? &record->second.callbacks : nullptr,
                                    known ? record->second.recycle : nullptr});
+            table.holdsNoState = table.holdsNoState && known && record->second.holdsNoState;
         }
         it = fTables.emplace(cls, std::move(table)).first;
     }

@@ -45,6 +45,9 @@ public:
         (void)interfaceID;
         PersistentObjectMade(boss, impl, object, readWrite);
     }
+    // A boss the host does not keep lost its last reference and goes now: whoever looked it up by its place
+    // forgets it (the next look-up makes another).
+    virtual void UnreferencedBossGoes(Boss& boss) { (void)boss; }
 
 protected:
     ~BossPersistence() = default;
@@ -154,6 +157,9 @@ private:
 struct BossClass {
     std::vector<rsrc::InterfaceBinding> bindings;
     std::vector<Boss::Slot> slots;
+    // Every implementation of the class holds no state of its own (SetHoldsNoState): a boss of it is worth no
+    // more than the place it stands for, and one made again for that place answers as the last did.
+    bool holdsNoState = false;
     Boss* spares = nullptr;  // linked through fNextLive
     std::uint32_t spareCount = 0;
 };
@@ -174,6 +180,13 @@ public:
     // Objects of a registered implementation without persistent state are recycled from then on: a disposed boss
     // keeps them, put back into their new state, for the next boss of its class (HostError for any other).
     void SetRecycler(ImplementationID impl, RecycleImplementationProc recycle);
+    // Objects of a registered implementation hold no state of their own: all they answer is read from, and all
+    // they change written to, what their boss stands for (a document object's record). A persistent
+    // implementation is refused (HostError).
+    void SetHoldsNoState(ImplementationID impl);
+    // Whether every object a boss may make holds no state of its own (see SetHoldsNoState), so that the boss
+    // may go with its last reference.
+    bool HoldsNoState(const Boss& boss) const { return boss.fTablesEpoch == fTablesEpoch && boss.fTable->holdsNoState; }
     // Adds a plug-in's classes and add-ins; every implementation they name must be registered and no class or
     // interface may be declared twice. On error nothing of the table is added (HostError).
     void AddResources(const rsrc::ResourceTable& table);
@@ -285,6 +298,7 @@ private:
         PluginID plugin;
         InterfaceFactoryRecord callbacks;
         RecycleImplementationProc recycle = nullptr;
+        bool holdsNoState = false;
     };
     struct ClassEntry {
         PluginID plugin;

@@ -1089,11 +1089,20 @@ Boss* Document::BossFor(UID uid) const
     if (!record || !app) return nullptr;
     Boss* boss = app->Model().NewBoss(record->cls);
     if (!boss) return nullptr;
-    boss->SetKeptByHost(true);
+    // A boss whose objects hold no state goes with its last reference (UnreferencedBossGoes): the next look-up
+    // makes another that answers the same. Any other is kept for the document's life.
+    boss->SetKeptByHost(!app->Model().HoldsNoState(*boss));
     boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
     if (i >= fBosses.size()) fBosses.resize(i + 1, nullptr);
     fBosses[i] = boss;
     return boss;
+}
+
+void Document::UnreferencedBossGoes(Boss& boss)
+{
+    const std::size_t i = boss.GetUID().Get();
+    if (i < fBosses.size() && fBosses[i] == &boss) fBosses[i] = nullptr;
+    boss.SetPersistentRef(nullptr, kInvalidUID, nullptr);
 }
 
 IPMUnknown* Document::Instantiate(UID uid, PMIID interfaceID) const

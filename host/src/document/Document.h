@@ -444,6 +444,7 @@ private:
     ErrorCode MoveMainRange(UID from, int32 start, int32 end, UID to, int32 at);
     void PersistentObjectMade(const Boss& boss, ImplementationID impl, IPMUnknown* object,
                               ReadWriteImplementationProc readWrite) override;
+    void UnreferencedBossGoes(Boss& boss) override;
     void Touch() { ++fGeneration; }
     // Called before the state changes: the commands being processed arm their captures of the document, and an
     // armed capture takes the state as it is.

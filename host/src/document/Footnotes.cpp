@@ -632,7 +632,7 @@ private:
         return {s, e};
     }
 };
-HOST_IMPLEMENTATION(FootnoteThreadImpl, kFootnoteThreadImpl);
+HOST_NO_STATE_IMPLEMENTATION(FootnoteThreadImpl, kFootnoteThreadImpl);
 
 class StoryThreadDictImpl final : public DocImpl<ITextStoryThreadDict> {
 public:
@@ -644,7 +644,7 @@ public:
         return UIDRef(Doc(), r->kind == Kind::Story ? Self() : r->parent);
     }
 };
-HOST_IMPLEMENTATION(StoryThreadDictImpl, kStoryThreadDictImpl);
+HOST_NO_STATE_IMPLEMENTATION(StoryThreadDictImpl, kStoryThreadDictImpl);
 
 class FootnoteContainerImpl final : public DocImpl<IFootnoteContainer> {
 public:
@@ -665,7 +665,7 @@ public:
     int32 GetReferenceIndex() const override { return Rec() ? Doc()->FootnoteReference(Self()) : -1; }
     UIDRef GetStoryRef() const override { return Rec() ? UIDRef(Doc(), Rec()->parent) : UIDRef(); }
 };
-HOST_IMPLEMENTATION(FootnoteImpl, kFootnoteImpl);
+HOST_NO_STATE_IMPLEMENTATION(FootnoteImpl, kFootnoteImpl);
 
 // The owned items of [start, start + length) of a story, in text order.
 OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, int32 length)
