@@ -34,6 +34,7 @@ constexpr const char* kNoFootnoteText = "The text of a footnote cannot be read."
 constexpr const char* kFootnoteWithoutNote = "A footnote holds no note after its number and separator.";
 constexpr const char* kNoFrameCopy = "The frame for the converted text cannot be made.";
 constexpr const char* kNoAnchor = "A new frame cannot be anchored in the text.";
+constexpr const char* kMarkersStay = "The markers cannot be taken out of the converted text.";
 
 // Why the run failed: the first reason stated since the last clearing; a cancel states none.
 struct RunFailure {
@@ -120,7 +121,7 @@ int32 DeleteMarkers(ITextModel* model, const TextRangeRecord& marked, const Wide
     const int32 openLength = open.CharCount(), closeLength = close.CharCount();
     const bool failed = (closeLength > 0 && model->Delete(marked.end - closeLength, closeLength) != kSuccess) ||
                         (openLength > 0 && model->Delete(marked.start, openLength) != kSuccess);
-    return failed ? FootnoteRunFailed("The markers cannot be taken out of the converted text.") : 0;
+    return failed ? FootnoteRunFailed(kMarkersStay) : 0;
 }
 
 // The marked ranges of a range or (null range) of the whole story, the last first.
@@ -237,7 +238,7 @@ int32 InsertFootnoteWithText(const WideString& text, int32 index, ITextModel* st
     return InsertText(story, thread->GetTextEnd() - 1, text) == kSuccess ? 0 : FootnoteRunFailed(kTextRefused);
 }
 
-int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd)
+int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd, int32 lead, int32 trail)
 {
     Utils<ITextUtils> utils;
     if (!utils) return FootnoteRunFailed(kNoTextUtilities);
@@ -255,12 +256,21 @@ int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, 
     if (CreateFootnote(story, s, &footnote) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
     InterfacePtr<ITextStoryThread> thread(footnote, UseDefaultIID());
     if (!thread) return FootnoteRunFailed(kFootnoteRefused);
-    const TextRangeRecord source(s < -1 ? 0 : s + 1, std::max(range.end + 1, s + 1));
+    // The range now stands after the reference: all of it but its first `lead` and last `trail` characters moves
+    // into the note, and those, then side by side, go in one deletion.
+    lead = std::clamp<int32>(lead, 0, range.Length());
+    trail = std::clamp<int32>(trail, 0, range.Length() - lead);
+    const int32 from = s < -1 ? 0 : s + 1 + lead;
+    const TextRangeRecord source(from, std::max(range.end + 1 - trail, from));
     const int32 end = thread->GetTextEnd();
     const TextRangeRecord destination(end < 1 ? 0 : end - 1, end < 1 ? 0 : end - 1);
     const UIDRef ref = story->GetStoryRef();
-    const int32 err = ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue);
-    if (err != kSuccess) return FootnoteRunFailed(kTextRefused);
+    if (source.Length() > 0 && ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue) != kSuccess) {
+        return FootnoteRunFailed(kTextRefused);
+    }
+    if (lead + trail > 0 && story->Delete(s + 1, lead + trail) != kSuccess) {
+        return FootnoteRunFailed(kMarkersStay);
+    }
     if (footnoteEnd) *footnoteEnd = thread->GetTextEnd();
     return 0;
 }
@@ -291,10 +301,10 @@ int32 MarkedRangesToFootnotes(const UIDRef& story, const TextRangeRecord& range,
         bar.SetPosition(i);
         if (bar.WasCancelled()) return FootnoteRunCancelled();
         const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
-        int32 end = 0;
-        if (MoveRangeIntoNewFootnote(model.get(), hit, &end) != kSuccess) return 1;
-        // The note ends with the hit's text, just before the thread's closing return.
-        if (!keep && DeleteMarkers(model.get(), TextRangeRecord(end - 1 - hit.Length(), end - 1), open, close) != 0) return 1;
+        // Only the text between the markers goes into the note unless they are kept: the markers, left side by
+        // side after the reference, go in one deletion.
+        const int32 lead = keep ? 0 : open.CharCount(), trail = keep ? 0 : close.CharCount();
+        if (MoveRangeIntoNewFootnote(model.get(), hit, nullptr, lead, trail) != kSuccess) return 1;
     }
     return 0;
 }

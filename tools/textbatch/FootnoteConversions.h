@@ -68,9 +68,10 @@ int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate,
 bool16 CanHoldFootnoteAt(ITextModel* story, int32 index);
 // A footnote at the index whose note is the text.
 int32 InsertFootnoteWithText(const WideString& text, int32 index, ITextModel* story);
-// A footnote at the range's start whose note is the range's text (moved there); `footnoteEnd` gets the end
-// of the footnote's thread afterwards.
-int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd);
+// A footnote at the range's start whose note is the range's text (moved there) but for its first `lead` and last
+// `trail` characters, which are deleted; `footnoteEnd` gets the end of the footnote's thread afterwards.
+int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, int32* footnoteEnd, int32 lead = 0,
+                               int32 trail = 0);
 // The copy-text command of the text utilities, with the destination story as its item list; 1 when no
 // command is made.
 int32 ProcessCommandOnItem(ITextUtils* utilities, const UIDRef& source, const UIDRef& destination,
