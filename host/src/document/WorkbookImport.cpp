@@ -42,6 +42,8 @@ constexpr std::uint64_t kMaxInflated = 512ull << 20;
 constexpr std::size_t kMaxSharedStrings = 1u << 20;
 constexpr std::uint64_t kMaxSharedText = 64ull << 20;
 constexpr std::size_t kMaxImportCells = 100000;
+// The inflating buffer kept from one part to the next at most.
+constexpr std::size_t kKeptBuffer = 256u << 10;
 
 // An entry held whole: at most kMaxHeldPart, exactly as many bytes as its record says; false when missing.
 bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, std::string& content, std::string& problem)
@@ -88,24 +90,33 @@ public:
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;
 
-    // Inflates and parses entry `index` (named `name`); false (with `problem`) when it cannot be read, is not
-    // well-formed, inflates past the budget or a handler stopped it.
-    bool Run(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget)
+    // Where inflated pieces are parsed from: kept by the caller for the parts it reads one after another, so that
+    // each part does not take and give back a block of its own (the heap would hand its top back and fault it in
+    // again for every sheet); one grown past kKeptBuffer by a large part goes when that part is read. Written
+    // before it is read, never cleared.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+
+    // Inflates and parses entry `index` (named `name`) through `buffer`; false (with `problem`) when it cannot be
+    // read, is not well-formed, inflates past the budget or a handler stopped it.
+    bool Run(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget, Buffer& buffer)
     {
         zip_file_t* f = zip_fopen_index(archive, index, 0);
         if (!f) return Fail(name + " cannot be unpacked");
-        // Each piece is parsed before the next is read: the buffer is written before it is read, never cleared.
-        std::unique_ptr<char[]> buffer;
-        std::size_t size = 0, fed = 0;
+        // Each piece is parsed before the next is read.
+        std::size_t fed = 0;
         for (;;) {
             // Expat scans a token the last piece left unfinished again with the next piece: each piece is at
             // least as large as all before it, so that a token of any length is scanned a bounded number of
             // times in all and the parse stays linear in the part's size.
-            if (const std::size_t want = std::max<std::size_t>(64 * 1024, fed); want > size) {
-                buffer = std::make_unique_for_overwrite<char[]>(want);
-                size = want;
+            const std::size_t want = std::max<std::size_t>(64 * 1024, fed);
+            if (want > buffer.size) {
+                buffer.bytes = std::make_unique_for_overwrite<char[]>(want);
+                buffer.size = want;
             }
-            const zip_int64_t n = zip_fread(f, buffer.get(), size);
+            const zip_int64_t n = zip_fread(f, buffer.bytes.get(), buffer.size);
             if (n < 0) {
                 Fail(name + " cannot be unpacked");
                 break;
@@ -116,10 +127,11 @@ public:
             }
             budget -= static_cast<std::uint64_t>(n);
             fed += static_cast<std::size_t>(n);
-            if (!Parse(name, buffer.get(), static_cast<std::size_t>(n), n == 0)) break;
+            if (!Parse(name, buffer.bytes.get(), static_cast<std::size_t>(n), n == 0)) break;
             if (n == 0) break;
         }
         zip_fclose(f);
+        if (buffer.size > kKeptBuffer) buffer = Buffer{};
         return problem.empty();
     }
 
@@ -455,7 +467,7 @@ public:
         // One parser for every sheet, made ready for each.
         if (!fSheetParser) fSheetParser = XML_ParserCreate(nullptr);
         SheetCells sheet(fShared, fSalt, fSheetParser);
-        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part.index), part.name, budget)) {
+        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part.index), part.name, budget, fBuffer)) {
             problem = sheet.problem;
             return false;
         }
@@ -539,7 +551,7 @@ private:
             const std::string name = "xl/sharedStrings.xml";
             const zip_int64_t index = zip_name_locate(fArchive, name.c_str(), 0);
             SharedStrings shared(fSalt);
-            if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget)) fSharedProblem = shared.problem;
+            if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget, fBuffer)) fSharedProblem = shared.problem;
             fShared = std::move(shared.strings);
         }
         if (fSharedProblem.empty()) return true;
@@ -559,6 +571,7 @@ private:
     };
     std::unordered_map<std::string, SheetPart> fParts;  // by sheet name
     XML_Parser fSheetParser = nullptr;
+    XmlStream::Buffer fBuffer;  // every part is inflated into it in turn
     unsigned long fSalt = Salt();
     bool fSharedRead = false;
     std::vector<std::string> fShared;
