@@ -123,6 +123,35 @@ TEST(PoolMemoryTest, BlocksThatWentUnusedServeObjectsOfAnotherSizeUntilTrimmed)
     EXPECT_LE(pool::HeldBytes(), before);
 }
 
+TEST(PoolMemoryTest, ATrimCarriesTheWholeBlocksItIsAskedToOnceAndTheyServeTheNextObjects)
+{
+    pool::Trim();
+    const std::size_t inUse = pool::InUseBytes();
+    constexpr std::size_t kCarried = 3 * kBlock;
+    // More blocks than are carried went unused: all but the carried go back.
+    for (void* p : FilledObjects()) pool::Release(p, kSize);
+    pool::Trim(kCarried);
+    EXPECT_EQ(pool::InUseBytes(), inUse);
+    EXPECT_EQ(pool::HeldBytes(), inUse + kCarried);
+
+    // Objects of another size take the carried blocks before any is mapped afresh, and keep their bytes.
+    constexpr std::size_t kOther = 3008;
+    std::vector<unsigned char*> other;
+    while (pool::InUseBytes() < inUse + kCarried) {
+        other.push_back(static_cast<unsigned char*>(pool::Allocate(kOther)));
+        std::memset(other.back(), static_cast<int>(other.size() % 251), kOther);
+    }
+    EXPECT_EQ(pool::HeldBytes(), inUse + kCarried);
+    for (std::size_t n = 0; n < other.size(); ++n) ASSERT_EQ(other[n][kOther - 1], (n + 1) % 251) << n;
+    for (void* p : other) pool::Release(p, kOther);
+
+    // Used since, they are carried through the next trim; carried through one and not taken, they go back.
+    pool::Trim(kCarried);
+    EXPECT_EQ(pool::HeldBytes(), inUse + kCarried);
+    pool::Trim(kCarried);
+    EXPECT_EQ(pool::HeldBytes(), inUse);
+}
+
 TEST(PoolMemoryTest, ArraysOfARecordHoldTheirElementsAndRefuseSizesThatOverflow)
 {
     pool::Allocator<PMPathPoint> points;

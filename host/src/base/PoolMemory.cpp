@@ -36,11 +36,12 @@ struct Region {
     std::size_t rawBytes;
 };
 
-// A kept region, linked through a head at its start.
+// A kept region, linked through a head at its start; `carried` once a trim kept it.
 struct Kept {
     Region region;
     Kept* older;
     Kept* newer;
+    bool carried = false;
 };
 
 // Plain data with constant initialisation, so that memory given back during the program's exit still finds it.
@@ -513,7 +514,7 @@ void ResetPeakInUseBytes()
     gPeakInUse = gInUse;
 }
 
-void Trim() noexcept
+void Trim(std::size_t carried) noexcept
 {
     LetGoOfCurrentBlocks();
     {
@@ -527,16 +528,28 @@ void Trim() noexcept
             }
         }
     }
-    Kept* all;
+    Kept* gone = nullptr;  // linked through `older`
     {
         const std::lock_guard<std::mutex> hold(gRegionLock);
-        all = gNewest;
-        gOldest = gNewest = nullptr;
-        gKept = 0;
+        // The whole blocks kept last, that no trim carried yet, stay (up to `carried` bytes); the rest goes.
+        std::size_t kept = 0;
+        for (Kept* k = gNewest; k;) {
+            Kept* const older = k->older;
+            const bool stays = !k->carried && k->region.bytes == kBlock && Trimmed(k->region) && kept + kBlock <= carried;
+            if (stays) {
+                k->carried = true;
+                kept += kBlock;
+            } else {
+                Unlink(k);
+                k->older = gone;
+                gone = k;
+            }
+            k = older;
+        }
     }
-    while (all) {
-        const Region r = all->region;
-        all = all->older;
+    while (gone) {
+        const Region r = gone->region;
+        gone = gone->older;
         Unmap(r);
     }
 }

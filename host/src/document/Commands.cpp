@@ -1192,10 +1192,10 @@ void DocumentsArea::Close(Document* doc)
     const Document* before = fFront;
     if (fFront == doc) fFront = fFrontOrder.empty() ? nullptr : fFrontOrder.back();
     owned.reset();
-    // Its override sets go with it (those its runs alone used), then its memory goes back, not kept for
-    // records to come.
+    // Its override sets go with it (those its runs alone used), then its memory goes back, but for a few blocks
+    // carried for the next document (given back at the next close if none took them).
     if (!fClosing) fCommands.CollectOverrideSets();
-    pool::Trim();
+    pool::Trim(pool::kCarriedAcrossClose);
     TellDocumentList(kCloseDocumentMessage);
     FrontChanged(before);
 }

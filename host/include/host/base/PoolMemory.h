@@ -8,7 +8,8 @@
 //   so that a small document holds no more than it touches;
 // - a region given back is kept for the next one of its size (up to kKeptBytes over all sizes, the oldest going
 //   back to the system first), so that the memory of what went (a tiling undone and dropped) serves the next
-//   without being cleared by the system again; Trim gives back everything kept (closing a document does).
+//   without being cleared by the system again; Trim gives back everything kept but what it is asked to carry
+//   (closing a document carries a few blocks for the next, once).
 // Two ways of cutting objects from the regions:
 // - Allocate: objects of up to kLargestPooled bytes by size, one size to a 2 MiB block, a freed object's room
 //   serving the next of its size; a block none of whose objects is in use stays with its size while it is the
@@ -87,9 +88,15 @@ std::size_t HeldBytes();
 // The most that InUseBytes has been since the last ResetPeakInUseBytes (or the start).
 std::size_t PeakInUseBytes();
 void ResetPeakInUseBytes();
-// Lets go of the calling thread's current blocks and gives back everything kept (under AddressSanitizer, after
-// emptying the quarantine).
-void Trim() noexcept;
+// Lets go of the calling thread's current blocks and gives back what is kept (under AddressSanitizer, after
+// emptying the quarantine): everything, or all but `carried` bytes of the whole blocks (2 MiB) kept last, which
+// serve the next blocks taken as they are, prepared already. A block carried so through one trim goes back at the
+// next if nothing took it in between, so that what a trim carries is held idle once at most.
+void Trim(std::size_t carried = 0) noexcept;
+// What closing a document carries through its trim: about the blocks a document of a few thousand tables takes
+// afresh, which the next document would otherwise have the system clear and fault in again (less than the heap
+// keeps of its top at its largest trim threshold).
+inline constexpr std::size_t kCarriedAcrossClose = std::size_t(32) << 20;
 
 // An allocator of objects by size (std::allocate_shared, containers of records).
 template <class T>
