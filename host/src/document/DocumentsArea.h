@@ -136,6 +136,9 @@ public:
     std::vector<std::string> SequenceLog() const { return {fLog.begin(), fLog.end()}; }
     void ClearSequenceLog() { fLog.clear(); }
     int32 OpenSequences() const { return static_cast<int32>(fOpen.size()); }
+    // The outermost sequence open now, null when none is: the same object for as long as it stays open, and
+    // never the one of another sequence (every sequence begun is kept).
+    const void* OutermostOpenSequence() const { return fOpen.empty() ? nullptr : fOpen.front(); }
     void ForgetDocument(const Document* doc);
     // While a new or opened document is being set up (its responders run), what is done to it makes no undo
     // step and no line of the sequence log: the document starts with what it was given.

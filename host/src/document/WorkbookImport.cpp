@@ -439,15 +439,22 @@ public:
         return held;
     }
 
-    // The file `path` names now (followed as opening follows it) is the one this was read from, unchanged.
-    bool IsStill(const std::filesystem::path& path) const
+    // The file `path` names now (followed as opening follows it) is the one this was read from, unchanged; taken
+    // as such without looking again while `sequence` (an outermost command sequence open) is the one it was last
+    // found so in.
+    bool IsStill(const std::filesystem::path& path, const void* sequence)
     {
+        if (path != fPath) return false;
+        if (sequence && sequence == fCheckedIn) return true;
         struct stat now;
-        return path == fPath && ::stat(path.c_str(), &now) == 0 && now.st_dev == fIdentity.st_dev && now.st_ino == fIdentity.st_ino &&
-               now.st_size == fIdentity.st_size && now.st_mtim.tv_sec == fIdentity.st_mtim.tv_sec &&
-               now.st_mtim.tv_nsec == fIdentity.st_mtim.tv_nsec && now.st_ctim.tv_sec == fIdentity.st_ctim.tv_sec &&
-               now.st_ctim.tv_nsec == fIdentity.st_ctim.tv_nsec;
+        const bool same = ::stat(path.c_str(), &now) == 0 && now.st_dev == fIdentity.st_dev && now.st_ino == fIdentity.st_ino &&
+                          now.st_size == fIdentity.st_size && now.st_mtim.tv_sec == fIdentity.st_mtim.tv_sec &&
+                          now.st_mtim.tv_nsec == fIdentity.st_mtim.tv_nsec && now.st_ctim.tv_sec == fIdentity.st_ctim.tv_sec &&
+                          now.st_ctim.tv_nsec == fIdentity.st_ctim.tv_nsec;
+        if (same) CheckedIn(sequence);
+        return same;
     }
+    void CheckedIn(const void* sequence) { fCheckedIn = sequence; }
 
     // The sheet's cells; false with `problem` when the sheet cannot be read.
     bool ReadSheet(const std::string& sheetName, std::vector<SheetCell>& cells, std::string& problem)
@@ -561,6 +568,7 @@ private:
 
     std::filesystem::path fPath;
     struct stat fIdentity {};
+    const void* fCheckedIn = nullptr;  // the outermost sequence the file was last found unchanged in
     std::string fBytes;  // what the archive reads; outlives it
     zip_t* fArchive = nullptr;
     std::uint64_t fBudget = 0;  // what may still be inflated for one sheet
@@ -598,10 +606,14 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::vector<She
     ImportPreferencesArea* area = Preferences();
     std::unique_ptr<HeldWorkbook> local;
     std::unique_ptr<HeldWorkbook>& held = area ? area->workbook : local;
-    if (!held || !held->IsStill(path)) {
+    // Inside one outermost command sequence (an import of many sheets) the file is examined once: its sheets
+    // come from the one version of it read then.
+    const void* sequence = DocumentsArea::Get().Commands().OutermostOpenSequence();
+    if (!held || !held->IsStill(path, sequence)) {
         held.reset();  // the one held goes before another is read
         held = HeldWorkbook::Open(path, problem);
         if (!held) return false;
+        held->CheckedIn(sequence);
     }
     return held->ReadSheet(sheetName, cells, problem);
 }

@@ -445,6 +445,26 @@ TEST_F(WorkbookImportTest, AWorkbookChangedBetweenImportsIsReadAgainAndNeverThro
     OneSheetWorkbook("changing.xlsx", "", cell("22"));
     ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
     EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"22"}));
+    // Inside one command sequence (an import of many sheets) the file is examined once: the sheets all come from
+    // the version read then, though it changes meanwhile; the next sequence reads it again.
+    const auto placed = [&] {
+        EXPECT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+        return made.IsValid() ? tables.Grid(tables.TablesOf(made.GetUID()).at(0)) : std::vector<std::string>();
+    };
+    for (const char* next : {"333", "4444"}) {
+        SCOPED_TRACE(next);
+        std::vector<std::vector<std::string>> grids;
+        RunInCommandSequence(
+            [&] {
+                OneSheetWorkbook("changing.xlsx", "", cell(next));
+                grids.push_back(placed());
+                OneSheetWorkbook("changing.xlsx", "", cell("5"));
+                grids.push_back(placed());
+                return 0;
+            },
+            PMString("Import"));
+        EXPECT_EQ(grids, (std::vector<std::vector<std::string>>{{next}, {next}}));
+    }
     // Cut short in place, then replaced by a pipe and by a link to a device: refused by what they are now.
     const std::filesystem::path path = file.GetPath();
     const std::vector<std::pair<std::function<void()>, std::string>> changes = {
