@@ -1,6 +1,7 @@
 // Alerts, progress bars, choosers, scripting, the locale, actions and menus, idle tasks.
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
@@ -274,7 +275,7 @@ public:
         if (script.GetPMString(source) != kSuccess) {
             record.answer = "error: the script has no text";
             errorString = PMString(record.answer);
-            Area().scripts.push_back(record);
+            Area().scripts.push_back(std::move(record));
             return kFailure;
         }
         record.text = source.GetUTF8String();
@@ -300,8 +301,9 @@ public:
             record.answer = "error: " + error;
             errorString = PMString(error);
         }
-        area.scripts.push_back(record);
-        return record.result;
+        const ErrorCode outcome = record.result;
+        area.scripts.push_back(std::move(record));
+        return outcome;
     }
 };
 HOST_IMPLEMENTATION(ScriptUtilsImpl, kScriptUtilsImpl);
