@@ -447,6 +447,20 @@ private:
             done += take;
         }
     }
+    // A root over data[0, n): a list that fits in one leaf (most a story's edits make) is that leaf alone.
+    static Ref Made(const T* data, std::size_t n)
+    {
+        if (n == 0) return Ref();
+        if (n <= kLeafMax) {
+            Leaf* leaf = NewLeaf();
+            leaf->Write(0, 0, data, n);
+            leaf->Sum();
+            return Ref(leaf);
+        }
+        std::vector<Ref> leaves;
+        MakeLeaves(data, n, leaves);
+        return Build(std::move(leaves));
+    }
     // A root over nodes of equal height.
     static Ref Build(std::vector<Ref> level)
     {
@@ -603,12 +617,7 @@ public:
     PersistentSeq() = default;
     PersistentSeq(std::initializer_list<T> items) : PersistentSeq(items.begin(), items.size()) {}
     explicit PersistentSeq(const std::vector<T>& items) : PersistentSeq(items.data(), items.size()) {}
-    PersistentSeq(const T* data, std::size_t n)
-    {
-        std::vector<Ref> leaves;
-        MakeLeaves(data, n, leaves);
-        fRoot = Build(std::move(leaves));
-    }
+    PersistentSeq(const T* data, std::size_t n) { fRoot = Made(data, n); }
     template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
     PersistentSeq(It first, It last)
     {
@@ -940,9 +949,11 @@ public:
         assert(at + erase <= size());
         if (erase == 0 && n == 0) return;
         if (!fRoot) {
-            std::vector<Ref> leaves;
-            MakeLeaves(data, n, leaves);
-            fRoot = Build(std::move(leaves));
+            fRoot = Made(data, n);
+            return;
+        }
+        if (n == 0 && erase == size()) {
+            fRoot = Ref();  // all of it goes: nothing to walk or to copy
             return;
         }
         if (FastReplace(at, erase, data, n)) return;
