@@ -383,7 +383,8 @@ namespace {
 using runs_detail::PushMerged;
 using runs_detail::RunLength;
 
-void Collect(const RunList& runs, std::size_t from, std::size_t to, std::vector<Run>& out)
+template <class Runs>
+void Collect(const RunList& runs, std::size_t from, std::size_t to, Runs& out)
 {
     runs.ForEachChunk(from, to, [&](const Run* r, std::size_t n) {
         for (std::size_t k = 0; k < n; ++k) PushMerged(out, r[k]);
@@ -405,17 +406,87 @@ std::size_t SplitAt(RunList& runs, int32 at)
     return i + 1;
 }
 
-// Rewrites runs [from, to) as `with`, merged with the neighbours on either side where they are alike.
-void RewriteRange(RunList& runs, std::size_t from, std::size_t to, const std::vector<Run>& with)
+// Rewrites runs [from, to) as with[0, n), merged with the neighbours on either side where they are alike.
+void RewriteRange(RunList& runs, std::size_t from, std::size_t to, const Run* with, std::size_t n)
 {
     const std::size_t lo = from > 0 ? from - 1 : 0;
     const std::size_t hi = std::min(runs.size(), to + 1);
-    std::vector<Run> merged;
-    merged.reserve(with.size() + 2);
+    runs_detail::RunBuffer merged(n + 2);
     Collect(runs, lo, from, merged);
-    for (const Run& r : with) PushMerged(merged, r);
+    for (std::size_t k = 0; k < n; ++k) PushMerged(merged, with[k]);
     Collect(runs, to, hi, merged);
     runs.Replace(lo, hi - lo, merged.data(), merged.size());
+}
+
+bool Alike(const Run& a, const Run& b) { return a.style == b.style && a.overrides == b.overrides; }
+
+// Run k of the list, read from the leaf of `place` when it lies there.
+const Run& RunNear(const RunList& runs, const RunList::Place& place, std::size_t k)
+{
+    const RunList::Chunk& leaf = place.leaf;
+    return leaf.items && k >= leaf.start && k < leaf.start + leaf.size ? leaf.items[k - leaf.start] : runs[k];
+}
+
+// Run k (found with `place` on the list as it is) takes `length`.
+void Relength(RunList& runs, const RunList::Place& place, std::size_t k, int32 length)
+{
+    Run changed = RunNear(runs, place, k);
+    changed.length = length;
+    if (!runs.ReplaceInLeaf(place, k, 1, &changed, 1)) runs.Replace(k, 1, &changed, 1);
+}
+
+// `with` inserted at `at` where it joins exactly one run alike (the one `at` lies inside, or the one ending or
+// starting at `at`): that run grows, as splitting there and joining alike neighbours would leave it. False (the
+// list left as it is) otherwise.
+bool InsertAlike(RunList& runs, int32 at, const Run& with)
+{
+    if (runs.empty() || with.length <= 0 || at < 0) return false;
+    const auto total = static_cast<int32>(runs.Measure().length);
+    RunList::Place place;
+    if (at >= total) {
+        // At the end: the last run takes it when alike.
+        const std::size_t last = runs.FindKey(total - 1, RunLength, &place);
+        const Run& r = RunNear(runs, place, last);
+        if (!Alike(r, with)) return false;
+        Relength(runs, place, last, r.length + with.length);
+        return true;
+    }
+    const std::size_t i = runs.FindKey(std::max(at, 0), RunLength, &place);
+    const Run& r = RunNear(runs, place, i);
+    if (at > static_cast<int32>(place.before) || i == 0) {
+        // Inside run i (its two parts join it again), or in front of the first run.
+        if (!Alike(r, with)) return false;
+        Relength(runs, place, i, r.length + with.length);
+        return true;
+    }
+    // Between runs i - 1 and i: the one alike takes it (with both alike they would join, with neither it stays a
+    // run of its own: the general way does those).
+    const Run& before = RunNear(runs, place, i - 1);
+    const bool joinsBefore = Alike(before, with), joinsAfter = Alike(r, with);
+    if (joinsBefore == joinsAfter) return false;
+    if (joinsAfter) Relength(runs, place, i, r.length + with.length);
+    else Relength(runs, place, i - 1, before.length + with.length);
+    return true;
+}
+
+// [at, at + count) erased from within one run that keeps some of its text, where the runs it would then meet
+// are not alike it: that run shrinks, as splitting and joining would leave it. False (the list left as it is)
+// otherwise.
+bool EraseWithinRun(RunList& runs, int32 at, int32 count)
+{
+    if (runs.empty() || at < 0) return false;
+    RunList::Place place;
+    const std::size_t i = runs.FindKey(at, RunLength, &place);
+    if (i == runs.size()) return false;
+    const Run& r = RunNear(runs, place, i);
+    const auto start = static_cast<int32>(place.before);
+    const int32 end = start + r.length;
+    if (at + count > end || count >= r.length) return false;
+    // Erased from its start, its rest meets the run before; up to its end, the run after.
+    if (at == start && i > 0 && Alike(RunNear(runs, place, i - 1), r)) return false;
+    if (at + count == end && i + 1 < runs.size() && Alike(RunNear(runs, place, i + 1), r)) return false;
+    Relength(runs, place, i, r.length - count);
+    return true;
 }
 
 }  // namespace
@@ -457,10 +528,10 @@ void RunsInsert(RunList& runs, int32 at, int32 count)
 
 void RunsDelete(RunList& runs, int32 at, int32 count)
 {
-    if (count <= 0) return;
+    if (count <= 0 || EraseWithinRun(runs, at, count)) return;
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = SplitAt(runs, at + count);
-    RewriteRange(runs, first, last, {});
+    RewriteRange(runs, first, last, nullptr, 0);
 }
 
 void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with)
@@ -469,7 +540,7 @@ void RunsReplaceRange(RunList& runs, int32 at, int32 count, const Run& with)
     const Run put = TakenFrom(with, with.length, runs.Measure().topStyle + 1);
     const std::size_t first = SplitAt(runs, at);
     const std::size_t last = count > 0 ? SplitAt(runs, at + count) : first;
-    RewriteRange(runs, first, last, put.length > 0 ? std::vector<Run>{put} : std::vector<Run>{});
+    RewriteRange(runs, first, last, &put, put.length > 0 ? 1 : 0);
 }
 
 void RunsApply(RunList& runs, int32 at, int32 count, UID style, bool clearOverrides)
@@ -496,10 +567,11 @@ bool RunsTransform(RunList& runs, int32 at, int32 count, FunctionRef<Run(const R
 
 void RunsInsertRuns(RunList& runs, int32 at, const RunList& inserted)
 {
+    if (inserted.size() == 1 && InsertAlike(runs, at, inserted[0])) return;
     const std::size_t i = SplitAt(runs, at);
-    std::vector<Run> with;
+    runs_detail::RunBuffer with(inserted.size());
     Collect(inserted, 0, inserted.size(), with);
-    RewriteRange(runs, i, i, with);
+    RewriteRange(runs, i, i, with.data(), with.size());
 }
 
 void RunsBuilder::Hold(const Run& run, int32 length)
@@ -588,7 +660,19 @@ uint64 RubyGroupAt(const RunList& runs, int32 at)
 
 RunList RunsSlice(const RunList& runs, int32 at, int32 count)
 {
-    std::vector<Run> sub;
+    if (count > 0 && at >= 0) {
+        // Within one run (a table's cells, a word): a piece of that run.
+        RunList::Place place;
+        const std::size_t i = runs.FindKey(at, RunLength, &place);
+        if (i < runs.size()) {
+            Run piece = RunNear(runs, place, i);
+            if (at + count <= static_cast<int32>(place.before) + piece.length) {
+                piece.length = count;
+                return RunList(&piece, 1);
+            }
+        }
+    }
+    runs_detail::RunBuffer sub(0);
     const int32 end = at + count;
     int32 pos = 0;
     const std::size_t first = RunIndexAt(runs, std::max(at, 0), &pos);
@@ -605,14 +689,14 @@ RunList RunsSlice(const RunList& runs, int32 at, int32 count)
             pos += r[k].length;
         }
     });
-    return RunList(sub);
+    return RunList(sub.begin(), sub.size());
 }
 
 void RunsAppend(RunList& runs, const RunList& tail)
 {
-    std::vector<Run> with;
+    runs_detail::RunBuffer with(tail.size());
     Collect(tail, 0, tail.size(), with);
-    RewriteRange(runs, runs.size(), runs.size(), with);
+    RewriteRange(runs, runs.size(), runs.size(), with.data(), with.size());
 }
 
 int32 TableData::CellAt(int32 row, int32 col) const

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "RunsEdit.h"
+
 namespace host::doc {
 
 Document::StoryEdit Document::EditStory(UID uid)
@@ -235,18 +237,34 @@ Document::StoryEdit::Window Document::StoryEdit::BeginRunsEdit(uint32 cls, const
     const std::size_t size = runs.size();
     const int32 lo = std::clamp(from - 2, 0, total);
     const int32 hi = std::clamp(to + 2, lo, total);
-    std::size_t first = lo >= total ? size : RunIndexAt(runs, lo);
-    std::size_t last = hi >= total ? size : RunIndexAt(runs, hi) + 1;
+    // One descent finds the run of `lo` and its leaf; the run of `hi` is looked for from there in that leaf.
+    RunList::Place place;
+    std::size_t first = lo >= total ? size : runs.FindKey(lo, runs_detail::RunLength, &place);
+    const RunList::Chunk& leaf = place.leaf;
+    const std::size_t leafEnd = leaf.start + leaf.size;
+    std::size_t last = size;
+    if (hi < total) {
+        std::size_t k = first;
+        for (int32 end = static_cast<int32>(place.before); k < leafEnd;) {
+            end += leaf.items[k - leaf.start].length;
+            if (hi < end) break;
+            ++k;
+        }
+        last = (first < size && k < leafEnd ? k : RunIndexAt(runs, hi)) + 1;
+    }
     first = first > 0 ? first - 1 : 0;
     last = std::min(size, last + 1);
     first = std::min(first, last);
     JournalEntry& entry = fDoc.fJournal.emplace_back(fUid, cls);
     entry.replaced.at = first;
     entry.replaced.count = last - first;
-    std::vector<Run> old;
-    old.reserve(last - first);
-    runs.ForEachChunk(first, last, [&](const Run* p, std::size_t n) { old.insert(old.end(), p, p + n); });
-    entry.replaced.old.assign(old.data(), old.data() + old.size());
+    if (leaf.items && first >= leaf.start && last <= leafEnd) {
+        entry.replaced.old.assign(leaf.items + (first - leaf.start), leaf.items + (last - leaf.start));
+    } else {
+        runs_detail::RunBuffer old(last - first);
+        runs.ForEachChunk(first, last, [&](const Run* p, std::size_t n) { old.append(p, n); });
+        entry.replaced.old.assign(old.begin(), old.end());
+    }
 #ifndef NDEBUG
     return Window{fDoc.fJournal.size() - 1, size, last - first, runs};
 #else
