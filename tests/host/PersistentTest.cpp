@@ -630,6 +630,58 @@ TEST(RunListTest, EditsSplitChangeAndMergeOnlyWhatBecameAlike)
     EXPECT_EQ(start, 14);
 }
 
+TEST(RunListTest, EditsWithinOneRunLeaveWhatSplittingAndJoiningWould)
+{
+    // Inserts of one run, erases inside one run and slices of one run: the run alike takes the change where
+    // exactly one is alike; lists whose neighbours are alike themselves (as a list read whole may be) join them.
+    using Pairs = std::vector<std::pair<int32, uint32>>;
+    auto pairs = [](const RunList& runs) {
+        Pairs out;
+        for (const host::doc::Run& r : runs) out.emplace_back(r.length, r.style.Get());
+        return out;
+    };
+    const Pairs plain = {{10, 1}, {4, 2}, {6, 3}};
+    const Pairs twice = {{10, 1}, {4, 1}, {6, 3}};
+    struct Case {
+        const char* name;
+        Pairs start;
+        std::function<void(RunList&)> edit;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"insert alike inside a run", plain, [](RunList& r) { RunsInsertRuns(r, 5, Runs({{3, 1}})); }, {{13, 1}, {4, 2}, {6, 3}}},
+        {"insert unlike inside a run", plain, [](RunList& r) { RunsInsertRuns(r, 5, Runs({{3, 4}})); },
+         {{5, 1}, {3, 4}, {5, 1}, {4, 2}, {6, 3}}},
+        {"insert alike the run before", plain, [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 1}})); }, {{12, 1}, {4, 2}, {6, 3}}},
+        {"insert alike the run after", plain, [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 2}})); }, {{10, 1}, {6, 2}, {6, 3}}},
+        {"insert alike neither", plain, [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 4}})); }, {{10, 1}, {2, 4}, {4, 2}, {6, 3}}},
+        {"insert alike both joins them", twice, [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 1}})); }, {{16, 1}, {6, 3}}},
+        {"insert at 0 alike the first", plain, [](RunList& r) { RunsInsertRuns(r, 0, Runs({{2, 1}})); }, {{12, 1}, {4, 2}, {6, 3}}},
+        {"insert at the end alike the last", plain, [](RunList& r) { RunsInsertRuns(r, 20, Runs({{2, 3}})); }, {{10, 1}, {4, 2}, {8, 3}}},
+        {"insert at the end unlike the last", plain, [](RunList& r) { RunsInsertRuns(r, 20, Runs({{2, 1}})); },
+         {{10, 1}, {4, 2}, {6, 3}, {2, 1}}},
+        {"erase inside a run", plain, [](RunList& r) { RunsDelete(r, 2, 5); }, {{5, 1}, {4, 2}, {6, 3}}},
+        {"erase the start of a run", plain, [](RunList& r) { RunsDelete(r, 10, 3); }, {{10, 1}, {1, 2}, {6, 3}}},
+        {"erase the end of a run", plain, [](RunList& r) { RunsDelete(r, 16, 4); }, {{10, 1}, {4, 2}, {2, 3}}},
+        {"erase the start of a run alike the one before", twice, [](RunList& r) { RunsDelete(r, 10, 3); }, {{11, 1}, {6, 3}}},
+        {"erase the end of a run alike the one after", twice, [](RunList& r) { RunsDelete(r, 8, 2); }, {{12, 1}, {6, 3}}},
+        {"erase a whole run", plain, [](RunList& r) { RunsDelete(r, 10, 4); }, {{10, 1}, {6, 3}}},
+    };
+    for (const Case& c : cases) {
+        RunList runs = Runs(c.start);
+        const RunList before = runs;
+        c.edit(runs);
+        EXPECT_EQ(pairs(runs), c.expected) << c.name;
+        EXPECT_TRUE(runs.CheckInvariants()) << c.name;
+        EXPECT_EQ(pairs(before), c.start) << c.name << ": the kept copy changed";
+    }
+    const RunList runs = Runs(plain);
+    EXPECT_EQ(pairs(RunsSlice(runs, 11, 2)), (Pairs{{2, 2}}));
+    EXPECT_EQ(pairs(RunsSlice(runs, 10, 4)), (Pairs{{4, 2}}));
+    EXPECT_EQ(pairs(RunsSlice(runs, 12, 4)), (Pairs{{2, 2}, {2, 3}}));
+    EXPECT_TRUE(RunsSlice(runs, 12, 0).empty());
+}
+
 TEST(RunListTest, OverrideSetsAreSharedAndPerCharacterEditsStayLocal)
 {
     // One override per character over a long run: each character becomes a run of its own, the neighbours
