@@ -358,6 +358,40 @@ TEST(PersistentSeqTest, BuilderMatchesAVectorAndKeepsLeavesFilled)
     for (std::size_t k = 0; k < sources.size(); ++k) ExpectSame(sources[k], refs[k]);
 }
 
+TEST(PersistentSeqTest, AppendsAtTheEndLeaveFullLeavesBehindAndCopiesAlone)
+{
+    // Pieces of up to a quarter leaf appended one after another (a story's cells, table by table), with copies
+    // kept along the way: the leaves left behind stay about as full as the appends made them, where halving the
+    // last leaf on every overflow left them half empty.
+    constexpr std::size_t kLeaf = Seq::kLeafMax;
+    std::mt19937 rng(11);
+    Seq seq;
+    std::vector<uint32_t> ref;
+    std::vector<std::pair<Seq, std::vector<uint32_t>>> kept;
+    while (ref.size() < 60 * kLeaf) {
+        std::vector<uint32_t> piece(1 + rng() % (kLeaf / 4));
+        for (auto& v : piece) v = rng() % 100;
+        seq.Insert(seq.size(), piece.data(), piece.size());
+        ref.insert(ref.end(), piece.begin(), piece.end());
+        if (rng() % 50 == 0) kept.emplace_back(seq, ref);
+    }
+    ExpectSame(seq, ref);
+    const auto leaves = Leaves(seq);
+    const auto full = std::count_if(leaves.begin(), leaves.end() - 1, [&](const auto& leaf) { return leaf.second >= kLeaf * 3 / 4; });
+    EXPECT_GE(full * 10, static_cast<std::ptrdiff_t>(leaves.size() - 1) * 8) << full << " of " << leaves.size() << " leaves";
+    for (const auto& [copy, was] : kept) ExpectSame(copy, was);
+    // Appending an element at a time, and into a copy, all the same.
+    Seq one;
+    std::vector<uint32_t> ones;
+    for (uint32_t v = 0; v < 5 * kLeaf; ++v) {
+        one.push_back(v);
+        ones.push_back(v);
+        if (v == 3 * kLeaf) kept.emplace_back(one, ones);
+    }
+    ExpectSame(one, ones);
+    ExpectSame(kept.back().first, kept.back().second);
+}
+
 TEST(PersistentSeqTest, BuilderSharesTheLeavesARangeTakesWhole)
 {
     // A long sequence with a few elements changed: all but the leaves at the seams are the old ones.

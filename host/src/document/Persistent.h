@@ -1424,6 +1424,7 @@ private:
         uint8_t way[kMaxDepth];
         std::size_t depth = 0;
         const Node* node = fRoot.get();
+        const Inner* parent = nullptr;
         std::size_t pos = at;
         while (!node->leaf) {
             if (depth == kMaxDepth) return false;
@@ -1431,10 +1432,19 @@ private:
             std::size_t c = 0;
             while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
             way[depth++] = static_cast<uint8_t>(c);
+            parent = in;
             node = in->child[c].get();
         }
         const std::size_t size = node->n - erase + n;
-        if (pos + erase > node->n || size == 0 || size > kLeafMax) return false;
+        if (pos + erase > node->n || size == 0) return false;
+        if (size > kLeafMax) {
+            // Appended to a last leaf that overflows: the leaf stays as full as it is and the new elements start
+            // the next one in its parent (when that has room), so that a list growing at its end fills its leaves
+            // instead of halving the last one every few appends.
+            if (erase != 0 || at != this->size() || !parent || parent->n >= kFan || n > kLeafMax) return false;
+            EditSplitting(fRoot, way, depth, pos, 0, data, n);
+            return true;
+        }
         if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
         EditLeaf(fRoot, way, pos, erase, data, n);
         return true;
