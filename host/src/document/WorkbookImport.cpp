@@ -715,7 +715,7 @@ const bool gWorkbookImport = [] {
 
 bool ParseExcelSheetNameScript(const std::string& script, std::string* name)
 {
-    static const std::string kPrefix = "app.excelImportPreferences.sheetName";
+    static constexpr std::string_view kPrefix = "app.excelImportPreferences.sheetName";
     if (script.rfind(kPrefix, 0) != 0) return false;
     std::size_t i = kPrefix.size();
     while (i < script.size() && script[i] == ' ') ++i;
@@ -724,42 +724,51 @@ bool ParseExcelSheetNameScript(const std::string& script, std::string* name)
     while (i < script.size() && script[i] == ' ') ++i;
     if (i >= script.size() || script[i] != '"') return false;
     ++i;
-    std::u32string decoded;
-    const std::u32string text = host::unicode::DecodeUTF8(script.substr(i));
+    // The rest is read as UTF-8 byte by byte (only ASCII bytes mean anything to it, and the bytes of other
+    // characters are copied as they are); malformed bytes are each read as U+FFFD.
+    std::string repaired;
+    std::string_view text = std::string_view(script).substr(i);
+    if (host::unicode::InvalidUTF8At(text) != std::string_view::npos) {
+        repaired = host::unicode::EncodeUTF8(host::unicode::DecodeUTF8(text));
+        text = repaired;
+    }
+    std::string decoded;
+    decoded.reserve(text.size());
     std::size_t k = 0;
     bool closed = false;
     for (; k < text.size(); ++k) {
-        const char32_t c = text[k];
-        if (c == U'"') {
+        const char c = text[k];
+        if (c == '"') {
             closed = true;
             ++k;
             break;
         }
-        if (c == U'\n' || c == U'\r') return false;
-        if (c != U'\\') {
+        if (c == '\n' || c == '\r') return false;
+        if (c != '\\') {
             decoded.push_back(c);
             continue;
         }
         if (++k >= text.size()) return false;
         switch (text[k]) {
-        case U'"': decoded.push_back(U'"'); break;
-        case U'\\': decoded.push_back(U'\\'); break;
-        case U'n': decoded.push_back(U'\n'); break;
-        case U'r': decoded.push_back(U'\r'); break;
-        case U't': decoded.push_back(U'\t'); break;
-        case U'u': {
+        case '"': decoded.push_back('"'); break;
+        case '\\': decoded.push_back('\\'); break;
+        case 'n': decoded.push_back('\n'); break;
+        case 'r': decoded.push_back('\r'); break;
+        case 't': decoded.push_back('\t'); break;
+        case 'u': {
             if (k + 4 >= text.size()) return false;
             char32_t v = 0;
             for (int n = 1; n <= 4; ++n) {
-                const char32_t h = text[k + static_cast<std::size_t>(n)];
+                const char h = text[k + static_cast<std::size_t>(n)];
                 v <<= 4;
-                if (h >= U'0' && h <= U'9') v |= h - U'0';
-                else if (h >= U'a' && h <= U'f') v |= h - U'a' + 10;
-                else if (h >= U'A' && h <= U'F') v |= h - U'A' + 10;
+                if (h >= '0' && h <= '9') v |= static_cast<char32_t>(h - '0');
+                else if (h >= 'a' && h <= 'f') v |= static_cast<char32_t>(h - 'a' + 10);
+                else if (h >= 'A' && h <= 'F') v |= static_cast<char32_t>(h - 'A' + 10);
                 else return false;
             }
             if (v >= 0xD800 && v <= 0xDFFF) return false;
-            decoded.push_back(v);
+            char bytes[4];
+            decoded.append(bytes, host::unicode::PutUTF8(v, bytes));
             k += 4;
             break;
         }
@@ -767,12 +776,12 @@ bool ParseExcelSheetNameScript(const std::string& script, std::string* name)
         }
     }
     if (!closed) return false;
-    while (k < text.size() && text[k] == U' ') ++k;
-    if (k >= text.size() || text[k] != U';') return false;
+    while (k < text.size() && text[k] == ' ') ++k;
+    if (k >= text.size() || text[k] != ';') return false;
     ++k;
-    while (k < text.size() && text[k] == U' ') ++k;
+    while (k < text.size() && text[k] == ' ') ++k;
     if (k != text.size()) return false;
-    if (name) *name = host::unicode::EncodeUTF8(decoded);
+    if (name) *name = std::move(decoded);
     return true;
 }
 

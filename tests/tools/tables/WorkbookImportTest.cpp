@@ -290,6 +290,40 @@ TEST_F(WorkbookImportTest, TheHostPlacesTheNamedSheetAsATable)
               0);
 }
 
+TEST_F(WorkbookImportTest, TheSheetNameScriptIsReadAsItsStringSaysOrRefused)
+{
+    // The name the host takes from each script; nullptr: the script is refused and the name stays as it was.
+    struct Case {
+        std::string script;
+        const char* name;
+    };
+    const std::string set = "app.excelImportPreferences.sheetName";
+    const std::vector<Case> cases = {
+        {set + " = \"\u4e2d\u6587 \\u4E2D\";", "\u4e2d\u6587 \u4e2d"},
+        {set + "=\"tab\\tquote\\\"slash\\\\\" ; ", "tab\tquote\"slash\\"},
+        {set + " =\"\\u0041\xe6\x96\x87\";", "A\xe6\x96\x87"},
+        {set + " =\"bad\xff\xc3\";", "bad\xef\xbf\xbd\xef\xbf\xbd"},  // malformed bytes read as U+FFFD
+        {set + " =\"x\";y", nullptr},
+        {set + " =\"open;", nullptr},
+        {set + " =\"\\uD800\";", nullptr},
+        {set + " =\"\\u12\";", nullptr},
+        {set + " =\"\\q\";", nullptr},
+        {set + " =\"two\nlines\";", nullptr},
+        {set + " \"x\";", nullptr},
+    };
+    Utils<IWorkbookImportUtils> import;
+    ASSERT_TRUE(import);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(SetExcelImportSheet(PMString("before")), 0);
+        ScriptListData arguments;
+        ScriptData result;
+        const int32 error = RunScript(PMString("myengine"), ScriptData(PMString(c.script)), arguments, result);
+        EXPECT_EQ(error == 0, c.name != nullptr);
+        EXPECT_EQ(import->GetExcelImportSheetName().GetUTF8String(), c.name ? c.name : "before");
+    }
+}
+
 // A frame whose story was emptied of its table (as the import leaves its temporary frame) takes the next sheet in
 // that story; a story that is empty but not as a new one (a point size on its return, a second frame) is
 // replaced, so that the table never takes what the old story held.
