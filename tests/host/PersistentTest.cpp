@@ -643,6 +643,8 @@ TEST(RunListTest, EditsSplitChangeAndMergeOnlyWhatBecameAlike)
         {"delete inside keeps the rest", [](RunList& r) { RunsDelete(r, 1, 10); }, {{1, 1}, {3, 2}, {6, 3}}},
         {"insert grows the run before the point", [](RunList& r) { RunsInsert(r, 10, 5); }, {{15, 1}, {4, 2}, {6, 3}}},
         {"insert at 0 grows the first run", [](RunList& r) { RunsInsert(r, 0, 2); }, {{12, 1}, {4, 2}, {6, 3}}},
+        {"insert at the end grows the last run", [](RunList& r) { RunsInsert(r, 20, 3); }, {{10, 1}, {4, 2}, {9, 3}}},
+        {"insert past a run's end grows that run", [](RunList& r) { RunsInsert(r, 14, 1); }, {{10, 1}, {5, 2}, {6, 3}}},
         {"inserted runs merge at both ends", [](RunList& r) { RunsInsertRuns(r, 10, Runs({{2, 1}, {1, 5}, {3, 2}})); },
          {{12, 1}, {1, 5}, {7, 2}, {6, 3}}},
         {"append merges the seam", [](RunList& r) { RunsAppend(r, Runs({{2, 3}, {2, 4}})); }, {{10, 1}, {4, 2}, {8, 3}, {2, 4}}},

@@ -512,12 +512,14 @@ void RunsInsert(RunList& runs, int32 at, int32 count)
         runs.push_back(Run{count, {}, {}});
         return;
     }
-    // The run of the character before the insertion point takes the text; at 0, the run of the first one.
+    // The run of the character before the insertion point takes the text; at 0, the run of the first one. One
+    // descent finds it and its leaf, where it grows.
     const int32 before = at > 0 ? at - 1 : 0;
-    std::size_t i = RunIndexAt(runs, before);
-    if (i == runs.size()) i = runs.size() - 1;
-    const bool stretch = IsOneCharGroups(runs[i]);
-    runs.Update(i, [&](Run& r) { r.length += count; });
+    RunList::Place place;
+    const std::size_t i = runs.FindKey(std::min<int64>(before, static_cast<int64>(runs.Measure().length) - 1), RunLength, &place);
+    const Run& grown = RunNear(runs, place, i);
+    const bool stretch = IsOneCharGroups(grown);
+    Relength(runs, place, i, grown.length + count);
     // In a stretch of one-character groups of the ruby strand, the text joins the group of that character: the
     // two become a group of their own.
     if (stretch && before < static_cast<int32>(runs.Measure().length)) {
