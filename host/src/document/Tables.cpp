@@ -256,6 +256,9 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     TableCells cells;
     cells.tables = {table};
     cells.threads.reserve(cellCount);
+    std::size_t textLength = cellCount;  // a return closes each cell
+    for (const std::u32string& text : texts) textLength += text.size();
+    cells.text.reserve(textLength);
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) {
             const std::size_t i = cells.threads.size();
