@@ -865,6 +865,17 @@ UID Document::NewRecord(Kind kind, ClassID cls, UID parent)
     return AddRecord(std::move(record));
 }
 
+UID Document::NewFootnoteRecord(UID story)
+{
+    if (!fFootnoteRecord || fFootnoteRecord->parent != story) {
+        fFootnoteRecord = MakeRecord();
+        fFootnoteRecord->kind = Kind::Footnote;
+        fFootnoteRecord->cls = kFootnoteBoss;
+        fFootnoteRecord->parent = story;
+    }
+    return AddRecord(fFootnoteRecord);
+}
+
 UID Document::AddRecord(std::shared_ptr<Record> record)
 {
     Arming();

@@ -128,6 +128,9 @@ public:
     Record& Edit(UID uid);
     // A new record under `parent` (none: kInvalidUID), made whole before it is stored.
     UID NewRecord(Kind kind, ClassID cls, UID parent = kInvalidUID);
+    // A new footnote of `story`. A footnote's record holds its kind, class and story alone: the footnotes of a
+    // story share one (a shared record is copied before it is changed), so that a note costs its UID's slot.
+    UID NewFootnoteRecord(UID story);
     void Remove(UID uid);
     uint32 NextUID() const { return fNextUID; }
     uint64 Generation() const { return fGeneration; }
@@ -530,6 +533,7 @@ private:
     State fState;
     UID fRoot;
     uint32 fNextUID = 1;
+    std::shared_ptr<Record> fFootnoteRecord;  // the record of the footnotes made last
     uint64 fGeneration = 1;
     bool fModified = false;
     // The bosses made for the document's objects, by UID: UIDs are dense and never reused, so a boss is found by

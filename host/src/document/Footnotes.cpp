@@ -348,7 +348,7 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     const std::vector<UID> here = MarkersOf(story->notes, span, kFootnoteMarker);
     if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
 
-    const UID note = NewRecord(Kind::Footnote, kFootnoteBoss, storyUID);
+    const UID note = NewFootnoteRecord(storyUID);
     StoryEdit r = EditStory(storyUID);
     r.EnsureMarkers(kFootnoteMarker);
     r.SetMarker(kFootnoteMarker, static_cast<std::size_t>(span.before.notes), note);
@@ -486,7 +486,7 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
     std::map<UID, UID> copies;
     for (auto& [note, piece] : carried.threads) {
         if (carried.copy) {
-            const UID made = NewRecord(Kind::Footnote, kFootnoteBoss, story);
+            const UID made = NewFootnoteRecord(story);
             copies[note] = made;
             note = made;
             for (UID& item : piece.anchors) item = item.IsValid() && IsPageItem(item) ? CopyInline(*this, item, *this, story) : kInvalidUID;
@@ -584,7 +584,7 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
         if (!notes[i].IsValid() || !src.FootnoteThread(notes[i], &s, &e)) continue;
         TextPiece thread = CopyPiece(*src.Get(srcStory), s, e);
         for (UID& entry : thread.anchors) entry = entry.IsValid() ? CopyInline(src, entry, dst, dstStory) : kInvalidUID;
-        noteCopies[i] = dst.NewRecord(Kind::Footnote, kFootnoteBoss, dstStory);
+        noteCopies[i] = dst.NewFootnoteRecord(dstStory);
         threads.emplace_back(noteCopies[i], std::move(thread));
     }
     for (std::size_t i = 0; i < anchors.size(); ++i) {
