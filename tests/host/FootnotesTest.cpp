@@ -211,23 +211,34 @@ TEST_F(FootnotesTest, MovingRangesWithinAStoryAndBetweenStories)
     EXPECT_EQ(footnotes.Of(other)[1].footnote, moved);
 }
 
-// Footnotes made in one story are alike but for their UIDs: a change to one of them (its story, when its reference
-// moves to another) is its own, whatever they share, and undo gives each back as it was.
+// Footnotes of one story are alike but for their UIDs, as made and as read from a file: a change to one of them
+// (its story, when its reference moves to another) is its own, whatever they share, and undo gives it back.
 TEST_F(FootnotesTest, AFootnoteThatMovesLeavesItsNeighboursInTheirStory)
 {
     UID first, second;
     ASSERT_EQ(Create(2, &first), kSuccess);
     ASSERT_EQ(Create(5, &second), kSuccess);
     const UID other = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 250, 250, 390), "z"));
-    const std::string before = docs.Dump();
-    ASSERT_EQ(Transfer(false, story, {5, 6, 0}, other, 0), kSuccess);
-    EXPECT_EQ(Notes(story), std::vector<std::string>{"2:"});
-    EXPECT_EQ(Notes(other), std::vector<std::string>{"0:"});
-    EXPECT_EQ(InterfacePtr<IFootnote>(Ref(first), UseDefaultIID())->GetReferenceIndex(), 2);
-    EXPECT_EQ(InterfacePtr<IFootnote>(Ref(second), UseDefaultIID())->GetReferenceIndex(), 0);
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
-    EXPECT_EQ(Notes(story), (std::vector<std::string>{"2:", "5:"}));
+    const auto moveSecond = [&] {
+        const std::string before = docs.Dump();
+        ASSERT_EQ(Transfer(false, story, {5, 6, 0}, other, 0), kSuccess);
+        EXPECT_EQ(Notes(story), std::vector<std::string>{"2:"});
+        EXPECT_EQ(Notes(other), std::vector<std::string>{"0:"});
+        EXPECT_EQ(InterfacePtr<IFootnote>(Ref(first), UseDefaultIID())->GetReferenceIndex(), 2);
+        EXPECT_EQ(InterfacePtr<IFootnote>(Ref(second), UseDefaultIID())->GetReferenceIndex(), 0);
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+    };
+    {
+        SCOPED_TRACE("as made");
+        moveSecond();
+    }
+    const fs::path file = fs::path(GALLEY_TEST_OUTPUT_DIR) / "two-footnotes.doc";
+    fs::create_directories(file.parent_path());
+    docs.Save(file);
+    db = docs.Load(file);
+    SCOPED_TRACE("as read");
+    moveSecond();
 }
 
 TEST_F(FootnotesTest, MovesThatBreakTheRulesChangeNothing)

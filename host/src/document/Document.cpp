@@ -865,7 +865,7 @@ UID Document::NewRecord(Kind kind, ClassID cls, UID parent)
     return AddRecord(std::move(record));
 }
 
-UID Document::NewFootnoteRecord(UID story)
+std::shared_ptr<Record> Document::FootnoteRecord(UID story)
 {
     if (!fFootnoteRecord || fFootnoteRecord->parent != story) {
         fFootnoteRecord = MakeRecord();
@@ -873,8 +873,10 @@ UID Document::NewFootnoteRecord(UID story)
         fFootnoteRecord->cls = kFootnoteBoss;
         fFootnoteRecord->parent = story;
     }
-    return AddRecord(fFootnoteRecord);
+    return fFootnoteRecord;
 }
+
+UID Document::NewFootnoteRecord(UID story) { return AddRecord(FootnoteRecord(story)); }
 
 UID Document::AddRecord(std::shared_ptr<Record> record)
 {

@@ -131,6 +131,8 @@ public:
     // A new footnote of `story`. A footnote's record holds its kind, class and story alone: the footnotes of a
     // story share one (a shared record is copied before it is changed), so that a note costs its UID's slot.
     UID NewFootnoteRecord(UID story);
+    // The record footnotes of `story` share (made when the footnotes made or read last are another story's).
+    std::shared_ptr<Record> FootnoteRecord(UID story);
     void Remove(UID uid);
     uint32 NextUID() const { return fNextUID; }
     uint64 Generation() const { return fGeneration; }

@@ -599,6 +599,11 @@ private:
         ReadExtra(f, *r);
         // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
         if (r->kind == Kind::Topic) r->EditExtra().topicKey = TopicOrderKey(r->name, r->Extra().sortText);
+        // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
+        if (r->kind == Kind::Footnote && r->cls == kFootnoteBoss) {
+            std::shared_ptr<Record> shared = fDoc->FootnoteRecord(r->parent);
+            if (*shared == *r) r = std::move(shared);
+        }
         fDoc->fState.records.Slot(raw) = std::move(r);
     }
 
