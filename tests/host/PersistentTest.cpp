@@ -423,6 +423,42 @@ TEST(PersistentSeqTest, BuilderSharesTheLeavesARangeTakesWhole)
     ExpectSame(source, ref);
 }
 
+// Elements put in one after another, each beside the one before, leave nearly full leaves behind them in either
+// direction: typed from left to right, or each put in front of the last (notes made from a story's end back put
+// each thread before the last one made), from the start or after elements that stay, one or a few at a time.
+TEST(PersistentSeqTest, EditsInARowLeaveFullLeavesBehindInEitherDirection)
+{
+    constexpr std::size_t kLeaf = Seq::kLeafMax;
+    const struct {
+        const char* name;
+        std::size_t before;  // elements in front of the place, left as they are
+        bool forward;        // each after the last put in, else each in front of it
+        std::size_t each;
+    } cases[] = {
+        {"left to right", 0, true, 1},
+        {"left to right after others", 3 * kLeaf + 5, true, 3},
+        {"right to left", 0, false, 1},
+        {"right to left after others", 3 * kLeaf + 5, false, 1},
+        {"right to left, a few at a time", 3 * kLeaf + 5, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> ref(c.before, 1);
+        Seq seq(ref);
+        std::size_t at = c.before;
+        for (uint32_t i = 0; ref.size() < c.before + 60 * kLeaf; ++i) {
+            const std::vector<uint32_t> items(c.each, i % 7 + 2);
+            seq.Insert(at, items.data(), items.size());
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
+            if (c.forward) at += c.each;
+        }
+        ExpectSame(seq, ref);
+        // The leaves (but one or two at the ends of the run) hold three quarters of a leaf or more on average.
+        const std::size_t leaves = Leaves(seq).size();
+        EXPECT_LE(leaves * kLeaf * 3 / 4, ref.size() + 2 * kLeaf) << leaves << " leaves for " << ref.size() << " elements";
+    }
+}
+
 TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
 {
     // Ids repeat (1..60), so that finding and erasing by value, one or many at a time, meet duplicates; the list

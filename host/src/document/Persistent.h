@@ -506,7 +506,13 @@ private:
             all.insert(all.end(), leaf->Items(), leaf->Items() + at);
             all.insert(all.end(), data, data + n);
             all.insert(all.end(), leaf->Items() + at + erase, leaf->Items() + leaf->n);
-            MakeLeaves(all.data(), all.size(), out);
+            if (size > 2 * kLeafMax) {
+                MakeLeaves(all.data(), all.size(), out);
+                return;
+            }
+            const std::size_t cut = SplitPoint(at, n, size);
+            MakeLeaves(all.data(), cut, out);
+            MakeLeaves(all.data() + cut, size - cut, out);
             return;
         }
         auto* inner = static_cast<Inner*>(Mutable(ref));
@@ -1536,6 +1542,20 @@ private:
                 });
             }
         }
+    }
+
+    // Where a leaf of `total` elements (more than a leaf holds, at most two leaves' worth) splits after an edit
+    // wrote `n` elements at `pos`. The elements on the side of the edit that edits in a row leave behind stay
+    // together: those before it in the left leaf when it lies in the leaf's second half (edits made from left to
+    // right: typing), those after it in the right leaf otherwise (edits made from right to left: notes made from
+    // a story's end back, each thread put before the last). Either way that leaf holds at least half of them all
+    // and the other a quarter of a leaf or more (a smaller one would be joined again with its neighbour), so
+    // that edits in a row leave leaves three quarters full behind them instead of half-empty ones.
+    static std::size_t SplitPoint(std::size_t pos, std::size_t n, std::size_t total)
+    {
+        constexpr std::size_t kLeast = kLeafMax / 4;
+        if (pos >= total / 2) return std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeast));
+        return std::clamp(pos + n, std::max(total - kLeafMax, kLeast), total / 2);
     }
 
     // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two
