@@ -1293,6 +1293,46 @@ TEST(StoryTextTest, BuiltFromPiecesCountsItsMarkers)
     }
 }
 
+TEST(ThreadListTest, GroupStartsAndTheirOffsetsMatchAScanOfTheThreads)
+{
+    // Groups of one to twenty threads (a table's cells), owners coming back after others, lengths from 1 to 40,
+    // edited at random places: each group's first thread and its offset, found in one descent, are the scan's,
+    // and a group past the last gives the end of the list and the length of all the threads.
+    std::mt19937 rng(11);
+    ThreadList list;
+    std::vector<Thread> ref;
+    auto check = [&] {
+        std::vector<std::pair<std::size_t, int32>> starts;  // each group's first thread and its offset
+        int32 offset = 0;
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            if (i == 0 || ref[i].owner != ref[i - 1].owner) starts.emplace_back(i, offset);
+            offset += ref[i].length;
+        }
+        ASSERT_EQ(list.Groups(), static_cast<int32>(starts.size()));
+        for (int32 g = 0; g <= list.Groups() + 1; ++g) {
+            const bool past = g >= static_cast<int32>(starts.size());
+            int32 start = -1;
+            const std::size_t i = list.GroupStart(g, &start);
+            EXPECT_EQ(i, past ? ref.size() : starts[static_cast<std::size_t>(g)].first) << g;
+            EXPECT_EQ(start, past ? offset : starts[static_cast<std::size_t>(g)].second) << g;
+            EXPECT_EQ(list.GroupStart(g), i) << g;
+        }
+    };
+    check();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Thread> group(1 + rng() % 20, Thread{UID(1 + rng() % 7), 0});
+        for (Thread& t : group) t.length = static_cast<int32>(1 + rng() % 40);
+        const std::size_t at = rng() % (ref.size() + 1);
+        const std::size_t erase = round % 3 == 2 ? std::min<std::size_t>(rng() % 30, ref.size() - at) : 0;
+        list.Replace(at, erase, group.data(), group.size());
+        ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
+        ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), group.begin(), group.end());
+        if (round % 25 == 0) check();
+    }
+    ASSERT_GT(ref.size(), 1000u);  // deep enough for inner nodes on the way down
+    check();
+}
+
 TEST(MarkerListTest, EntriesFollowTheMarkersOfTheText)
 {
     const UID one(1), two(2), three(3);

@@ -497,8 +497,10 @@ private:
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     // The position of a table in its story's table order; -1 when it is not there.
     int32 TableOrder(const Record& story, UID table) const;
-    // Threads [*from, *to) of the story: the cells of its tables [first, first + count).
-    void TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to) const;
+    // Threads [*from, *to) of the story: the cells of its tables [first, first + count); when asked, their text
+    // [*start, *start + *length) too.
+    void TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to, int32* start = nullptr,
+                      int32* length = nullptr) const;
     // The story of a table with the table's cell threads [*from, *to); null when the table is not in a story.
     const Record* CellThreads(UID table, std::size_t* from, std::size_t* to) const;
     // The cell texts of the story's tables [first, first + count).

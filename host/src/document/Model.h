@@ -433,7 +433,15 @@ public:
         return i;
     }
     // The first thread of group g (0-based); size() when there are not that many groups.
-    std::size_t GroupStart(int32 g) const { return FindSum(g, [](const ThreadMeasure& m) { return int64_t{m.groups}; }); }
+    std::size_t GroupStart(int32 g) const { return GroupStart(g, nullptr); }
+    // The same, with that thread's offset from the end of the main thread (its StartOf) from the same descent.
+    std::size_t GroupStart(int32 g, int32* start) const
+    {
+        ThreadMeasure before;
+        const std::size_t i = FindSum(g, [](const ThreadMeasure& m) { return int64_t{m.groups}; }, &before);
+        if (start) *start = static_cast<int32>(before.length);
+        return i;
+    }
     void Grow(std::size_t i, int32 delta)
     {
         Update(i, [delta](Thread& t) { t.length += delta; });

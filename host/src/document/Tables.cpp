@@ -31,11 +31,17 @@ int32 Document::TableOrder(const Record& story, UID table) const
     return it == story.tables.end() ? -1 : static_cast<int32>(it - story.tables.begin());
 }
 
-void Document::TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to) const
+void Document::TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to, int32* start,
+                            int32* length) const
 {
-    // The cells' threads come first, one group of threads per table in the story's table order.
-    *from = story.threads.GroupStart(first);
-    *to = story.threads.GroupStart(first + count);
+    // The cells' threads come first, one group of threads per table in the story's table order. No tables: one
+    // descent finds where their threads would start.
+    int32 begin = 0, end = 0;
+    *from = story.threads.GroupStart(first, &begin);
+    *to = count > 0 ? story.threads.GroupStart(first + count, &end) : *from;
+    if (count <= 0) end = begin;
+    if (start) *start = MainLength(story) + begin;
+    if (length) *length = end - begin;
 }
 
 std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, int32 first, int32 count) const
@@ -43,12 +49,11 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, 
     std::vector<TableTexts> out;
     if (count <= 0) return out;
     std::size_t from = 0, to = 0;
-    TableThreads(story, first, count, &from, &to);
-    const int32 main = MainLength(story);
-    const int32 start = main + story.threads.StartOf(from);
+    int32 start = 0, length = 0;
+    TableThreads(story, first, count, &from, &to, &start, &length);
     int32 pos = start;
     // The anchor entries of the cells, taken in order as the cells' U+FFFC come.
-    const std::vector<UID> anchors = AnchorsOf(story, start, main + story.threads.StartOf(to));
+    const std::vector<UID> anchors = AnchorsOf(story, start, start + length);
     std::size_t nextAnchor = 0;
     story.threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
         for (const Thread* t = threads; t != threads + n; ++t) {
@@ -106,10 +111,8 @@ Document::TableCells Document::ReadTableCells(const Record& story, int32 first, 
     TableCells cells;
     if (count <= 0) return cells;
     std::size_t from = 0, to = 0;
-    TableThreads(story, first, count, &from, &to);
-    const int32 main = MainLength(story);
-    const int32 start = main + story.threads.StartOf(from);
-    const int32 length = story.threads.StartOf(to) - story.threads.StartOf(from);
+    int32 start = 0, length = 0;
+    TableThreads(story, first, count, &from, &to, &start, &length);
     const auto lastTable = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
     for (auto i = static_cast<std::size_t>(first); i < lastTable;) {
         const ChildList::Span span = story.tables.SpanAt(i);
@@ -129,10 +132,8 @@ void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const T
 {
     StoryEdit r = EditStory(storyUID);
     std::size_t from = 0, to = 0;
-    TableThreads(r.Story(), first, count, &from, &to);
-    const int32 main = MainLength(r.Story());
-    const int32 start = main + r.Story().threads.StartOf(from);
-    const int32 length = r.Story().threads.StartOf(to) - r.Story().threads.StartOf(from);
+    int32 start = 0, length = 0;
+    TableThreads(r.Story(), first, count, &from, &to, &start, &length);
     // The texts of the tables that go, with their runs and marker entries (the objects stay).
     if (length > 0) {
         const MarkerSpan span = MarkerSpan::Of(r.Story().text, start, start + length);
@@ -181,9 +182,13 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
                               const std::vector<UID>& anchors, const TableCells& tables)
 {
     const Record* story = Get(storyUID);
-    const int32 k = AnchorsBefore(*story, at);
-    // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
     const auto total = static_cast<int32>(story->text.size());
+    // What precedes the insertion point, measured once: the tables before it and the markers the text's entries
+    // go after (the strands made below leave the text as it is).
+    const int32 clamped = std::clamp(at, 0, total);
+    const TextMeasure before = story->text.CountsBefore(static_cast<std::size_t>(clamped));
+    const int32 k = clamped <= MainLength(*story) ? before.Count(kTableMarker) : AnchorsBefore(*story, at);
+    // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
     if (std::any_of(runs.begin(), runs.end(), [&](const auto& piece) { return !story->strands.count(piece.first); })) {
         Record& r = Edit(storyUID);
         for (const auto& [cls, piece] : runs) {
@@ -193,7 +198,6 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
     {
         StoryEdit r = EditStory(storyUID);
         // The anchored items of the text go in among those of the main thread.
-        const TextMeasure before = r.Story().text.CountsBefore(static_cast<std::size_t>(std::clamp(at, 0, total)));
         r.InsertMarkers(kAnchorMarker, before, anchors);
         r.InsertMarkersOf(kFootnoteMarker, before, text);  // the callers name the footnotes
         r.InsertText(static_cast<std::size_t>(at), text);
