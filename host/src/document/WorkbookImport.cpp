@@ -366,11 +366,11 @@ private:
     std::string fType, fValue;
 };
 
-// The relationship id of the first sheet of each name in the workbook part (sheets/sheet of its root).
+// The name and relationship id of each sheet of the workbook part (sheets/sheet of its root), in its order.
 class SheetIds final : public XmlStream {
 public:
     using XmlStream::XmlStream;
-    std::unordered_map<std::string, std::string> ids;
+    std::vector<std::pair<std::string, std::string>> ids;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -380,7 +380,7 @@ private:
         } else if (Depth() == 3 && fInSheets && name == "sheet") {
             const char* sheet = Attribute(attributes, "name");
             const char* rid = Attribute(attributes, "r:id");
-            if (sheet && rid) ids.emplace(sheet, rid);
+            if (sheet && rid) ids.emplace_back(sheet, rid);
         }
     }
     void End(std::string_view) override
@@ -532,9 +532,11 @@ private:
             return false;
         }
         // Each sheet's part, found once for all the sheets a run imports: its entry, or why it cannot be read.
-        // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive.
+        // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive. Of
+        // two sheets of one name the first counts.
         fParts.reserve(sheets.ids.size());
         for (const auto& [sheet, id] : sheets.ids) {
+            if (fParts.contains(sheet)) continue;
             SheetPart part;
             const auto found = relationships.targets.find(id);
             const std::string target = found == relationships.targets.end() ? std::string() : found->second;

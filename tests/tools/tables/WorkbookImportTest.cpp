@@ -414,6 +414,28 @@ TEST_F(WorkbookImportTest, CellsTakeThePlacesTheirReferencesNameAndTheLaterOfTwo
     EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"second||3", "4||", "|6|"}));
 }
 
+TEST_F(WorkbookImportTest, OfTwoSheetsOfOneNameTheFirstIsPlaced)
+{
+    const IDFile file = MakeWorkbook(
+        "same_names.xlsx",
+        {{"docProps/app.xml", kExcelApp},
+         {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                             "<sheet name=\"S\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"T\" sheetId=\"3\" r:id=\"rId2\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                                        "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"},
+         {"xl/worksheets/sheet2.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>2</v></c></row></sheetData></worksheet>"}});
+    Utils<IWorkbookImportUtils> import;
+    d::Tables tables(driver);
+    for (const auto& [sheet, grid] : std::vector<std::pair<std::string, std::string>>{{"S", "1"}, {"T", "2"}}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_EQ(SetExcelImportSheet(PMString(sheet)), 0);
+        UIDRef made;
+        ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
+        EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{grid}));
+    }
+}
+
 TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
 {
     ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
