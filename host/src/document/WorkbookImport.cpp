@@ -634,9 +634,13 @@ UID BlankStoryOf(const Document& doc, UID frame)
     const Record* f = doc.Get(frame);
     const Record* item = f && f->children.size() == 1 ? doc.Get(f->children.front()) : nullptr;
     if (!item) return kInvalidUID;
-    Record made;
-    made.kind = Kind::PageItem;
-    made.cls = kMultiColumnItemBoss;
+    // The item a place makes, made once and pointed at this frame and story.
+    static thread_local Record made = [] {
+        Record r;
+        r.kind = Kind::PageItem;
+        r.cls = kMultiColumnItemBoss;
+        return r;
+    }();
     MakeFrameItem(made, frame, item->story);
     return SameContent(*item, made) && doc.IsBlankStory(item->story, f->children.front()) ? item->story : kInvalidUID;
 }
