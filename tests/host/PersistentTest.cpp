@@ -654,14 +654,17 @@ RunList Runs(const std::vector<std::pair<int32, uint32>>& runs)
     return RunList(list);
 }
 
+// A run list as (length, style) pairs.
+using Pairs = std::vector<std::pair<int32, uint32>>;
+Pairs RunPairs(const RunList& runs)
+{
+    Pairs out;
+    for (const host::doc::Run& r : runs) out.emplace_back(r.length, r.style.Get());
+    return out;
+}
+
 TEST(RunListTest, EditsSplitChangeAndMergeOnlyWhatBecameAlike)
 {
-    using Pairs = std::vector<std::pair<int32, uint32>>;
-    auto pairs = [](const RunList& runs) {
-        Pairs out;
-        for (const host::doc::Run& r : runs) out.emplace_back(r.length, r.style.Get());
-        return out;
-    };
     struct Case {
         const char* name;
         std::function<void(RunList&)> edit;
@@ -689,12 +692,12 @@ TEST(RunListTest, EditsSplitChangeAndMergeOnlyWhatBecameAlike)
         RunList runs = Runs({{10, 1}, {4, 2}, {6, 3}});
         const RunList before = runs;
         c.edit(runs);
-        EXPECT_EQ(pairs(runs), c.expected) << c.name;
+        EXPECT_EQ(RunPairs(runs), c.expected) << c.name;
         EXPECT_TRUE(runs.CheckInvariants()) << c.name;
-        EXPECT_EQ(pairs(before), (Pairs{{10, 1}, {4, 2}, {6, 3}})) << c.name << ": the kept copy changed";
+        EXPECT_EQ(RunPairs(before), (Pairs{{10, 1}, {4, 2}, {6, 3}})) << c.name << ": the kept copy changed";
     }
     const RunList runs = Runs({{10, 1}, {4, 2}, {6, 3}});
-    EXPECT_EQ(pairs(RunsSlice(runs, 8, 9)), (Pairs{{2, 1}, {4, 2}, {3, 3}}));
+    EXPECT_EQ(RunPairs(RunsSlice(runs, 8, 9)), (Pairs{{2, 1}, {4, 2}, {3, 3}}));
     EXPECT_EQ(RunsStyleAt(runs, 13), UID(2));
     EXPECT_EQ(RunsStyleAt(runs, 20), kInvalidUID);
     int32 start = -1;
@@ -706,12 +709,6 @@ TEST(RunListTest, EditsWithinOneRunLeaveWhatSplittingAndJoiningWould)
 {
     // Inserts of one run, erases inside one run and slices of one run: the run alike takes the change where
     // exactly one is alike; lists whose neighbours are alike themselves (as a list read whole may be) join them.
-    using Pairs = std::vector<std::pair<int32, uint32>>;
-    auto pairs = [](const RunList& runs) {
-        Pairs out;
-        for (const host::doc::Run& r : runs) out.emplace_back(r.length, r.style.Get());
-        return out;
-    };
     const Pairs plain = {{10, 1}, {4, 2}, {6, 3}};
     const Pairs twice = {{10, 1}, {4, 1}, {6, 3}};
     struct Case {
@@ -743,14 +740,14 @@ TEST(RunListTest, EditsWithinOneRunLeaveWhatSplittingAndJoiningWould)
         RunList runs = Runs(c.start);
         const RunList before = runs;
         c.edit(runs);
-        EXPECT_EQ(pairs(runs), c.expected) << c.name;
+        EXPECT_EQ(RunPairs(runs), c.expected) << c.name;
         EXPECT_TRUE(runs.CheckInvariants()) << c.name;
-        EXPECT_EQ(pairs(before), c.start) << c.name << ": the kept copy changed";
+        EXPECT_EQ(RunPairs(before), c.start) << c.name << ": the kept copy changed";
     }
     const RunList runs = Runs(plain);
-    EXPECT_EQ(pairs(RunsSlice(runs, 11, 2)), (Pairs{{2, 2}}));
-    EXPECT_EQ(pairs(RunsSlice(runs, 10, 4)), (Pairs{{4, 2}}));
-    EXPECT_EQ(pairs(RunsSlice(runs, 12, 4)), (Pairs{{2, 2}, {2, 3}}));
+    EXPECT_EQ(RunPairs(RunsSlice(runs, 11, 2)), (Pairs{{2, 2}}));
+    EXPECT_EQ(RunPairs(RunsSlice(runs, 10, 4)), (Pairs{{4, 2}}));
+    EXPECT_EQ(RunPairs(RunsSlice(runs, 12, 4)), (Pairs{{2, 2}, {2, 3}}));
     EXPECT_TRUE(RunsSlice(runs, 12, 0).empty());
 }
 
