@@ -781,4 +781,27 @@ TEST_F(DamagedDocumentTest, BoundsOfADamagedGroupEndAndCountEachChildOnce)
     EXPECT_EQ(doc.InnerBounds(inner).Width(), bounds.Width());
 }
 
+// A frame item measures as its frame; one that is its own frame, or whose frame is another frame item, measures as
+// nothing and the walk ends.
+TEST_F(DamagedDocumentTest, AFrameItemMeasuresAsItsFrameAndADamagedOneEnds)
+{
+    host::doc::Document& doc = host::driver::FrontDocument();
+    docs.AddSpread(1);  // a spread placed below the first on the pasteboard
+    const UID frame = docs.AddTextFrame(2, PMRect(10, 20, 110, 70), "a");
+    const UID item = doc.Get(frame)->children.front();
+    ASSERT_EQ(doc.Get(item)->cls, kMultiColumnItemBoss);
+    EXPECT_EQ(doc.InnerBounds(item), PMRect(10, 20, 110, 70));
+    const PMRect onPasteboard = doc.InnerToPasteboard(frame).TransformRect(PMRect(10, 20, 110, 70));
+    ASSERT_NE(onPasteboard, PMRect(10, 20, 110, 70));
+    EXPECT_EQ(doc.PasteboardBounds(item), onPasteboard);
+
+    const UID other = docs.AddTextFrame(2, PMRect(0, 0, 30, 30), "b");
+    const UID otherItem = doc.Get(other)->children.front();
+    doc.Edit(otherItem).parent = item;
+    doc.Edit(item).parent = otherItem;
+    EXPECT_EQ(doc.InnerBounds(item), PMRect());
+    doc.Edit(item).parent = item;
+    EXPECT_EQ(doc.InnerBounds(item), PMRect());
+}
+
 }  // namespace

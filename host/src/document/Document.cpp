@@ -1370,8 +1370,37 @@ PMRect Document::InnerBounds(UID uid) const { return BoundsUnder(uid, PMMatrix()
 
 PMRect Document::BoundsUnder(UID uid, const PMMatrix& m) const
 {
+    // A page, a spread or an item with paths is measured without descending (as a frame, or the frame a frame item
+    // stands for, is): no set of what was measured is needed for it.
+    const Record* r = Get(uid);
+    PMRect out;
+    if (r && LeafBounds(*r, m, out)) return out;
+    const Record* frame = r && r->cls == kMultiColumnItemBoss && r->parent != uid ? Get(r->parent) : nullptr;
+    if (frame && LeafBounds(*frame, m, out)) return out;
     std::unordered_set<uint32> seen;
     return BoundsUnder(uid, m, seen);
+}
+
+bool Document::LeafBounds(const Record& r, const PMMatrix& m, PMRect& out) const
+{
+    bool any = false;
+    switch (r.kind) {
+    case Kind::Page: out = m.TransformRect(r.bounds); return true;
+    case Kind::Spread:
+    case Kind::MasterSpread:
+        for (UID page : r.Extra().pages) {
+            const Record* p = Get(page);
+            if (!p) continue;
+            const PMRect b = m.TransformRect(p->bounds);
+            out = any ? out.Union(b) : b;
+            any = true;
+        }
+        return true;
+    default: break;
+    }
+    if (r.cls == kMultiColumnItemBoss || r.paths.empty()) return false;
+    for (const Path& p : r.paths) PathBounds(p, m, out, any);
+    return true;
 }
 
 // Each object is measured at most once, so that a child listed twice or a group that contains itself, which only
@@ -1381,26 +1410,9 @@ PMRect Document::BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint
     const Record* r = Get(uid);
     if (!r || !seen.insert(uid.Get()).second) return {};
     PMRect out;
-    bool any = false;
-    switch (r->kind) {
-    case Kind::Page: return m.TransformRect(r->bounds);
-    case Kind::Spread:
-    case Kind::MasterSpread:
-        for (UID page : r->Extra().pages) {
-            const Record* p = Get(page);
-            if (!p) continue;
-            const PMRect b = m.TransformRect(p->bounds);
-            out = any ? out.Union(b) : b;
-            any = true;
-        }
-        return out;
-    default: break;
-    }
+    if (LeafBounds(*r, m, out)) return out;
     if (r->cls == kMultiColumnItemBoss) return BoundsUnder(r->parent, m, seen);
-    if (!r->paths.empty()) {
-        for (const Path& p : r->paths) PathBounds(p, m, out, any);
-        return out;
-    }
+    bool any = false;
     for (UID child : r->children) {
         const Record* c = Get(child);
         if (!c || c->cls == kMultiColumnItemBoss || seen.contains(child.Get())) continue;

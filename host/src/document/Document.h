@@ -436,6 +436,9 @@ private:
     nlohmann::json ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame, bool withStrands) const;
     nlohmann::json SelectionJson() const;
     PMRect BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint32>& seen) const;
+    // The bounds of a page, a spread or an item with paths (not a frame item) into `out`; false for any other,
+    // which is measured by its children.
+    bool LeafBounds(const Record& r, const PMMatrix& m, PMRect& out) const;
     void DeleteFootnote(UID story, UID footnote);
     // The footnotes of main text [start, end): copied, or taken out of the story with their threads.
     FootnoteCarry TakeFootnotes(UID story, int32 start, int32 end, bool copy);
