@@ -585,6 +585,25 @@ TEST_F(TablesTest, ATableMadeWithItsTextsHoldsThemInCellOrder)
         EXPECT_FALSE(doc->NewTable(story, 1, 3, 2, 12.0, 40.0, r.texts).IsValid());
         EXPECT_EQ(docs.Dump(), before);
     }
+    // Given joined, each cell's length reaches its closing return and the lengths cover the text exactly.
+    struct RefusedJoined {
+        const char* name;
+        std::u32string text;
+        std::vector<int32> lengths;
+    };
+    const std::vector<RefusedJoined> refusedJoined = {
+        {"one length too few", U"1\r2\r3\r4\r5\r6\r", {2, 2, 2, 2, 4}},
+        {"a cell not closed by a return", U"1\r2\r3\r4\r5\r6\r", {2, 2, 2, 1, 3, 2}},
+        {"an empty length", U"1\r2\r3\r4\r5\r6\r", {2, 2, 2, 2, 4, 0}},
+        {"lengths short of the text", U"1\r2\r3\r4\r5\r6\r7\r", {2, 2, 2, 2, 2, 2}},
+        {"lengths past the text", U"1\r2\r3\r4\r5\r6\r", {2, 2, 2, 2, 2, 3}},
+        {"a table anchor", U"1\r2\r\x16\r4\r5\r6\r", {2, 2, 2, 2, 2, 2}},
+    };
+    for (const RefusedJoined& r : refusedJoined) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(doc->NewTable(story, 1, 3, 2, 12.0, 40.0, r.text, r.lengths).IsValid());
+        EXPECT_EQ(docs.Dump(), before);
+    }
     const UID t = doc->NewTable(story, 1, 3, 2, 12.0, 40.0, {U"r1", U"", U"\u6C49\u5B57", U"x\ry", U"", U"6"});
     ASSERT_TRUE(t.IsValid());
     EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"r1|", "\xE6\xB1\x89\xE5\xAD\x97|x\ry", "|6"}));

@@ -2,6 +2,8 @@
 
 #include "host/base/PMString.h"
 
+#include <algorithm>
+
 namespace host::unicode {
 
 void AppendUTF8(std::string& out, std::uint32_t cp)
@@ -70,7 +72,14 @@ void AppendUTF16(std::u16string& out, std::uint32_t cp)
 std::u32string DecodeUTF8(std::string_view bytes)
 {
     std::u32string out;
-    out.reserve(bytes.size());
+    AppendDecodedUTF8(bytes, out);
+    return out;
+}
+
+void AppendDecodedUTF8(std::string_view bytes, std::u32string& out)
+{
+    // At most one code point a byte; grown geometrically, so that appending many short texts stays linear.
+    if (out.capacity() - out.size() < bytes.size()) out.reserve(std::max(out.size() + bytes.size(), 2 * out.capacity()));
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
@@ -115,7 +124,6 @@ std::u32string DecodeUTF8(std::string_view bytes)
         }
         i += static_cast<std::size_t>(taken);
     }
-    return out;
 }
 
 std::size_t InvalidUTF8At(std::string_view bytes)

@@ -383,6 +383,10 @@ public:
     // attributes of the cell's return: those of the character the anchor goes before. kInvalidUID for bad sizes
     // or positions, for texts that are not one a cell or that InsertText would refuse, and nothing changes.
     UID NewTable(UID story, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::vector<std::u32string> texts = {});
+    // The same with the cells' texts given joined: `cellText` holds each cell's text closed by its return, in cell
+    // order, and `cellLengths` each cell's length with that return; kInvalidUID when they do not fit together.
+    UID NewTable(UID story, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::u32string cellText,
+                 const std::vector<int32>& cellLengths);
     // The anchor's text index; -1 when the table is not in its story.
     int32 TableAnchorIndex(UID table) const;
     // Start and length of each cell's text, in cell order; empty for no table.

@@ -226,15 +226,47 @@ void Document::RemoveTableRecords(const std::vector<UID>& tables)
 
 UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::vector<std::u32string> texts)
 {
+    if (rows < 1 || cols < 1 || std::int64_t{rows} * cols > kMaxTableCells) return kInvalidUID;
+    const auto cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (!texts.empty() && texts.size() != cellCount) return kInvalidUID;
+    std::u32string cellText;
+    std::vector<int32> cellLengths;
+    cellLengths.reserve(cellCount);
+    if (texts.empty()) {
+        cellText.assign(cellCount, U'\r');
+        cellLengths.assign(cellCount, 1);
+    } else {
+        std::size_t textLength = cellCount;  // a return closes each cell
+        for (const std::u32string& text : texts) textLength += text.size();
+        cellText.reserve(textLength);
+        for (const std::u32string& text : texts) {
+            cellText += text;
+            cellText.push_back(U'\r');
+            cellLengths.push_back(static_cast<int32>(text.size() + 1));
+        }
+    }
+    return NewTable(storyUID, at, rows, cols, rowHeight, colWidth, std::move(cellText), cellLengths);
+}
+
+UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double rowHeight, double colWidth, std::u32string cellText,
+                       const std::vector<int32>& cellLengths)
+{
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story || rows < 1 || cols < 1 || at < 0 || at >= MainLength(*story)) return kInvalidUID;
     if (std::int64_t{rows} * cols > kMaxTableCells) return kInvalidUID;
     if (!kTableTrackRange.Contains(rowHeight) || !kTableTrackRange.Contains(colWidth)) return kInvalidUID;
-    if (!texts.empty() && texts.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) return kInvalidUID;
-    for (const std::u32string& text : texts) {
-        if (!std::all_of(text.begin(), text.end(), IsStorableCodePoint) || text.find(char32_t(kTextChar_Table)) != std::u32string::npos) {
-            return kInvalidUID;
-        }
+    const auto cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (cellLengths.size() != cellCount) return kInvalidUID;
+    // Each cell's length reaches exactly its closing return, and the lengths cover the text.
+    std::size_t end = 0;
+    for (const int32 length : cellLengths) {
+        if (length < 1 || static_cast<std::size_t>(length) > cellText.size() - end) return kInvalidUID;
+        end += static_cast<std::size_t>(length);
+        if (cellText[end - 1] != U'\r') return kInvalidUID;
+    }
+    if (end != cellText.size()) return kInvalidUID;
+    if (!std::all_of(cellText.begin(), cellText.end(), IsStorableCodePoint) || cellText.find(char32_t(kTextChar_Table)) != std::u32string::npos) {
+        return kInvalidUID;
     }
     // The table's record is made whole before it is stored: storing a record made complete takes no state of the
     // document, where editing one just stored would.
@@ -251,7 +283,6 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     std::map<uint32, RunList> anchorRuns;
     for (const auto& [cls, list] : story->strands) anchorRuns.emplace(cls, RunsSlice(list, at, 1));
     TableData& data = t.EditExtra().table;
-    const auto cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     data.cells.reserve(cellCount);
     for (int32 r = 0; r < rows; ++r) {
         for (int32 c = 0; c < cols; ++c) data.cells.push_back(TableCell{r, c, 1, 1, {}, false});
@@ -260,17 +291,8 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     TableCells cells;
     cells.tables = {table};
     cells.threads.reserve(cellCount);
-    std::size_t textLength = cellCount;  // a return closes each cell
-    for (const std::u32string& text : texts) textLength += text.size();
-    cells.text.reserve(textLength);
-    for (int32 r = 0; r < rows; ++r) {
-        for (int32 c = 0; c < cols; ++c) {
-            const std::size_t i = cells.threads.size();
-            if (!texts.empty()) cells.text += texts[i];
-            cells.text.push_back(U'\r');
-            cells.threads.push_back(Thread{table, static_cast<int32>(texts.empty() ? 1 : texts[i].size() + 1)});
-        }
-    }
+    for (const int32 length : cellLengths) cells.threads.push_back(Thread{table, length});
+    cells.text = std::move(cellText);
     for (const auto& [cls, one] : anchorRuns) {
         const Run like = one.empty() ? Run{} : one[0];
         cells.runs.emplace(cls, RunList{Run{static_cast<int32>(cells.text.size()), like.style, like.overrides}});

@@ -279,18 +279,24 @@ int32 ColumnOf(const char* ref, int32* row)
     return col - 1;
 }
 
-// A cell read from a sheet: its row and column, its value as text.
+// A cell read from a sheet: its row and column, and where its value's text lies in the sheet's texts.
 struct SheetCell {
     int32 row = 0, col = 0;
-    std::string text;
+    std::size_t start = 0, length = 0;
+};
+
+// The cells of a sheet, their texts decoded one after another into one string.
+struct SheetContent {
+    std::vector<SheetCell> cells;
+    std::u32string texts;
 };
 
 // The cells of a worksheet part: sheetData/row/c of its root, each as text, in the order the part gives them (of
-// two cells at one place the later counts).
+// two cells at one place the later counts); their texts decoded into `content.texts`.
 class SheetCells final : public XmlStream {
 public:
     SheetCells(const std::vector<std::string>& shared, unsigned long salt, XML_Parser reused) : XmlStream(salt, reused), fShared(shared) {}
-    std::vector<SheetCell> cells;
+    SheetContent content;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -342,7 +348,7 @@ private:
     }
     void Finish()
     {
-        std::string text;
+        std::string_view text;
         if (fType == "s") {
             const long k = std::strtol(fValue.c_str(), nullptr, 10);
             if (k < 0 || k >= static_cast<long>(fShared.size())) {
@@ -355,8 +361,10 @@ private:
         } else {
             text = fValue;  // a number, or an inline string's text
         }
-        cells.push_back(SheetCell{fRow, fCol, std::move(text)});
-        if (cells.size() > kMaxImportCells) Fail("the sheet has more than " + std::to_string(kMaxImportCells) + " cells");
+        const std::size_t start = content.texts.size();
+        host::unicode::AppendDecodedUTF8(text, content.texts);
+        content.cells.push_back(SheetCell{fRow, fCol, start, content.texts.size() - start});
+        if (content.cells.size() > kMaxImportCells) Fail("the sheet has more than " + std::to_string(kMaxImportCells) + " cells");
     }
 
     const std::vector<std::string>& fShared;
@@ -457,7 +465,7 @@ public:
     void CheckedIn(const void* sequence) { fCheckedIn = sequence; }
 
     // The sheet's cells; false with `problem` when the sheet cannot be read.
-    bool ReadSheet(const std::string& sheetName, std::vector<SheetCell>& cells, std::string& problem)
+    bool ReadSheet(const std::string& sheetName, SheetContent& content, std::string& problem)
     {
         const auto found = fParts.find(sheetName);
         if (found == fParts.end()) {
@@ -478,7 +486,7 @@ public:
             problem = sheet.problem;
             return false;
         }
-        cells = std::move(sheet.cells);
+        content = std::move(sheet.content);
         return true;
     }
 
@@ -602,7 +610,7 @@ ImportPreferencesArea* Preferences()
 }
 
 // The sheet's cells; false with `problem` when the workbook or the sheet cannot be read.
-bool ReadSheet(const IDFile& file, const std::string& sheetName, std::vector<SheetCell>& cells, std::string& problem)
+bool ReadSheet(const IDFile& file, const std::string& sheetName, SheetContent& content, std::string& problem)
 {
     const std::filesystem::path& path = file.GetPath();
     ImportPreferencesArea* area = Preferences();
@@ -617,7 +625,7 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, std::vector<She
         if (!held) return false;
         held->CheckedIn(sequence);
     }
-    return held->ReadSheet(sheetName, cells, problem);
+    return held->ReadSheet(sheetName, content, problem);
 }
 
 // A place's frame item in `frame` showing `story`.
@@ -659,15 +667,16 @@ public:
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
         const Record* r = doc->Get(frame.GetUID());
         if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
-        std::vector<SheetCell> cells;
+        SheetContent content;
         std::string problem;
         const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
-        if (!ReadSheet(file, sheetName, cells, problem) || cells.empty()) {
+        if (!ReadSheet(file, sheetName, content, problem) || content.cells.empty()) {
             // The user is told what went wrong; the caller only learns that it did.
             if (problem.empty()) problem = "the sheet has no cells";
             CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " + problem));
             return kInvalidParameterError;
         }
+        const std::vector<SheetCell>& cells = content.cells;
         int32 rows = 0, cols = 0;
         for (const SheetCell& cell : cells) {
             rows = std::max(rows, cell.row + 1);
@@ -695,13 +704,25 @@ public:
                 doc->Edit(s).frames.push_back(mc);
             }
             const double width = std::max(3.0, doc->InnerBounds(frameUID).Width().Value() / cols);
-            // The table is made with its cells' texts: one edit of the story, not one a cell.
-            std::vector<std::u32string> texts(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-            for (const SheetCell& cell : cells) {
-                texts[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cell.col)] =
-                    host::unicode::DecodeUTF8(cell.text);
+            // The table is made with its cells' texts joined in cell order, each closed by its return: one edit of
+            // the story, not one a cell. A place no cell names stays empty; of two cells at one place the later
+            // counts.
+            const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+            std::vector<const SheetCell*> at(count, nullptr);
+            for (const SheetCell& cell : cells) at[static_cast<std::size_t>(cell.row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cell.col)] = &cell;
+            std::size_t length = count;
+            for (const SheetCell* cell : at) length += cell ? cell->length : 0;
+            std::u32string joined;
+            joined.reserve(length);
+            std::vector<int32> lengths(count, 1);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (const SheetCell* cell = at[i]) {
+                    joined.append(content.texts, cell->start, cell->length);
+                    lengths[i] = static_cast<int32>(cell->length + 1);
+                }
+                joined.push_back(U'\r');
             }
-            if (!doc->NewTable(s, 0, rows, cols, 12.0, width, std::move(texts)).IsValid()) return kFailure;
+            if (!doc->NewTable(s, 0, rows, cols, 12.0, width, std::move(joined), lengths).IsValid()) return kFailure;
             made = s;
             return kSuccess;
         });

@@ -386,16 +386,19 @@ TEST_F(WorkbookImportTest, TheHostReadsRichSharedStringsInlineStringsAndBooleans
 {
     const IDFile file = OneSheetWorkbook(
         "rich.xlsx",
-        "<si><t>plain</t></si><si><r><t>ri</t></r><r><rPr/><t>ch</t></r><rPh><t>phonetic</t></rPh></si><si/>",
+        "<si><t>plain</t></si><si><r><t>ri</t></r><r><rPr/><t>ch</t></r><rPh><t>phonetic</t></rPh></si><si/><si><t>\u6C49\u5B57</t></si>",
         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
         "<c r=\"C1\" t=\"inlineStr\"><is><t>in&amp;line</t></is></c></row>"
-        "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\"><v>3.5</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>");
+        "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\"><v>3.5</v></c><c r=\"C2\" t=\"s\"><v>2</v></c></row>"
+        // Text of more than one byte a character, one shared string in two cells, the cells out of order.
+        "<row r=\"3\"><c r=\"C3\" t=\"s\"><v>3</v></c><c r=\"A3\" t=\"inlineStr\"><is><t>\u5B57x</t></is></c>"
+        "<c r=\"B3\" t=\"s\"><v>3</v></c></row>");
     ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
     Utils<IWorkbookImportUtils> import;
     UIDRef made;
     ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
     d::Tables tables(driver);
-    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"plain|rich|in&line", "TRUE|3.5|"}));
+    EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{"plain|rich|in&line", "TRUE|3.5|", "\u5B57x|\u6C49\u5B57|\u6C49\u5B57"}));
 }
 
 // Cells take the places their references name, in whatever order the sheet gives them; of two cells at one place

@@ -118,6 +118,8 @@ namespace host::unicode {
 // UTF-8 → UTF-32. Malformed sequences (invalid or overlong bytes, surrogates, values above U+10FFFF,
 // truncated sequences) each become U+FFFD.
 std::u32string DecodeUTF8(std::string_view bytes);
+// DecodeUTF8(bytes) appended to `out`.
+void AppendDecodedUTF8(std::string_view bytes, std::u32string& out);
 std::string EncodeUTF8(std::u32string_view codePoints);
 // The offset of the first byte that does not belong to well-formed UTF-8 (what DecodeUTF8 would turn into
 // U+FFFD); npos for valid text.
