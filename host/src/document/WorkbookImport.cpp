@@ -42,8 +42,11 @@ constexpr std::uint64_t kMaxInflated = 512ull << 20;
 constexpr std::size_t kMaxSharedStrings = 1u << 20;
 constexpr std::uint64_t kMaxSharedText = 64ull << 20;
 constexpr std::size_t kMaxImportCells = 100000;
-// The inflating buffer kept from one part to the next at most.
+// The inflating buffer kept from one part to the next at most; the room for a sheet's cells and their texts kept
+// for the next at most.
 constexpr std::size_t kKeptBuffer = 256u << 10;
+constexpr std::size_t kKeptCells = 4096;
+constexpr std::size_t kKeptText = 64u << 10;
 
 // An entry held whole: at most kMaxHeldPart, exactly as many bytes as its record says; false when missing.
 bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, std::string& content, std::string& problem)
@@ -292,11 +295,17 @@ struct SheetContent {
 };
 
 // The cells of a worksheet part: sheetData/row/c of its root, each as text, in the order the part gives them (of
-// two cells at one place the later counts); their texts decoded into `content.texts`.
+// two cells at one place the later counts); their texts decoded into `content.texts`. `content` starts empty and
+// keeps the room it had.
 class SheetCells final : public XmlStream {
 public:
-    SheetCells(const std::vector<std::string>& shared, unsigned long salt, XML_Parser reused) : XmlStream(salt, reused), fShared(shared) {}
-    SheetContent content;
+    SheetCells(const std::vector<std::string>& shared, unsigned long salt, XML_Parser reused, SheetContent& into)
+        : XmlStream(salt, reused), content(into), fShared(shared)
+    {
+        content.cells.clear();
+        content.texts.clear();
+    }
+    SheetContent& content;
 
 private:
     void Start(std::string_view name, const XML_Char** attributes) override
@@ -429,6 +438,14 @@ unsigned long Salt()
 
 // A workbook read for import: the file's bytes, the archive over them, and what every sheet needs, read once.
 class HeldWorkbook {
+    // A sheet's part: its entry, or why it cannot be read.
+    struct SheetPart {
+        std::string sheet;  // the sheet's name
+        std::string name;   // the part's
+        zip_int64_t index = -1;
+        std::string problem;
+    };
+
 public:
     HeldWorkbook() = default;
     HeldWorkbook(const HeldWorkbook&) = delete;
@@ -464,30 +481,39 @@ public:
     }
     void CheckedIn(const void* sequence) { fCheckedIn = sequence; }
 
-    // The sheet's cells; false with `problem` when the sheet cannot be read.
+    // The sheet's cells into `content` (given the room the last sheet's content left); false with `problem` when
+    // the sheet cannot be read.
     bool ReadSheet(const std::string& sheetName, SheetContent& content, std::string& problem)
     {
-        const auto found = fParts.find(sheetName);
-        if (found == fParts.end()) {
+        const SheetPart* part = FindPart(sheetName);
+        if (!part) {
             problem = "the workbook has no sheet \"" + sheetName + "\"";
             return false;
         }
-        const SheetPart& part = found->second;
-        if (!part.problem.empty()) {
-            problem = part.problem;
+        if (!part->problem.empty()) {
+            problem = part->problem;
             return false;
         }
         if (!ReadSharedStrings(problem)) return false;
         std::uint64_t budget = fBudget;
         // One parser for every sheet, made ready for each.
         if (!fSheetParser) fSheetParser = XML_ParserCreate(nullptr);
-        SheetCells sheet(fShared, fSalt, fSheetParser);
-        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part.index), part.name, budget, fBuffer)) {
+        if (content.cells.capacity() == 0) std::swap(content, fRoom);
+        SheetCells sheet(fShared, fSalt, fSheetParser, content);
+        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part->index), part->name, budget, fBuffer)) {
             problem = sheet.problem;
             return false;
         }
-        content = std::move(sheet.content);
         return true;
+    }
+
+    // Keeps the room of a sheet's content, once placed, for the next sheet (a large sheet's goes).
+    void KeepRoom(SheetContent& content)
+    {
+        if (content.cells.capacity() <= kKeptCells && content.texts.capacity() <= kKeptText &&
+            content.cells.capacity() > fRoom.cells.capacity()) {
+            std::swap(content, fRoom);
+        }
     }
 
 private:
@@ -543,9 +569,11 @@ private:
         // Targets are relative to xl/; absolute ones start at the archive's root. No way out of the archive. Of
         // two sheets of one name the first counts.
         fParts.reserve(sheets.ids.size());
+        fOrder.reserve(sheets.ids.size());
         for (const auto& [sheet, id] : sheets.ids) {
             if (fParts.contains(sheet)) continue;
             SheetPart part;
+            part.sheet = sheet;
             const auto found = relationships.targets.find(id);
             const std::string target = found == relationships.targets.end() ? std::string() : found->second;
             if (target.empty() || target.find("..") != std::string::npos) {
@@ -555,9 +583,24 @@ private:
                 part.index = zip_name_locate(fArchive, part.name.c_str(), 0);
                 if (part.index < 0) part.problem = "the archive has no " + part.name;
             }
-            fParts.emplace(sheet, std::move(part));
+            fParts.emplace(sheet, fOrder.size());
+            fOrder.push_back(std::move(part));
         }
         return true;
+    }
+
+    // The part of the sheet named `sheet`, or null. A run asks for the sheets in the workbook's order: the one
+    // after the sheet found last is tried first, read from the list in order, before the names are looked up.
+    const SheetPart* FindPart(const std::string& sheet)
+    {
+        std::size_t at = fNext;
+        if (at >= fOrder.size() || fOrder[at].sheet != sheet) {
+            const auto found = fParts.find(sheet);
+            if (found == fParts.end()) return nullptr;
+            at = found->second;
+        }
+        fNext = at + 1;
+        return &fOrder[at];
     }
 
     // The shared strings, parsed when a sheet first needs them; their problem is every sheet's.
@@ -582,12 +625,10 @@ private:
     std::string fBytes;  // what the archive reads; outlives it
     zip_t* fArchive = nullptr;
     std::uint64_t fBudget = 0;  // what may still be inflated for one sheet
-    struct SheetPart {
-        std::string name;
-        zip_int64_t index = -1;
-        std::string problem;
-    };
-    std::unordered_map<std::string, SheetPart> fParts;  // by sheet name
+    std::vector<SheetPart> fOrder;  // the first sheet of each name, in the workbook's order
+    std::unordered_map<std::string, std::size_t> fParts;  // their places in fOrder, by sheet name
+    std::size_t fNext = 0;  // the place after the sheet found last
+    SheetContent fRoom;  // what the last sheet placed left, lent to the next
     XML_Parser fSheetParser = nullptr;
     XmlStream::Buffer fBuffer;  // every part is inflated into it in turn
     unsigned long fSalt = Salt();
@@ -609,7 +650,7 @@ ImportPreferencesArea* Preferences()
     return app ? &app->Area<ImportPreferencesArea>() : nullptr;
 }
 
-// The sheet's cells; false with `problem` when the workbook or the sheet cannot be read.
+// The sheet's cells into `content`; false with `problem` when the workbook or the sheet cannot be read.
 bool ReadSheet(const IDFile& file, const std::string& sheetName, SheetContent& content, std::string& problem)
 {
     const std::filesystem::path& path = file.GetPath();
@@ -626,6 +667,13 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, SheetContent& c
         held->CheckedIn(sequence);
     }
     return held->ReadSheet(sheetName, content, problem);
+}
+
+// A sheet's content, once placed (or not): its room goes to the workbook held, for the next sheet.
+void KeepRoom(SheetContent& content)
+{
+    ImportPreferencesArea* area = Preferences();
+    if (area && area->workbook) area->workbook->KeepRoom(content);
 }
 
 // A place's frame item in `frame` showing `story`.
@@ -667,7 +715,10 @@ public:
         if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
         const Record* r = doc->Get(frame.GetUID());
         if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
-        SheetContent content;
+        // However the place ends, the content's room goes back to the workbook for the next sheet.
+        struct Content : SheetContent {
+            ~Content() { KeepRoom(*this); }
+        } content;
         std::string problem;
         const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
         if (!ReadSheet(file, sheetName, content, problem) || content.cells.empty()) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "Tables.h"
 #include "UIDriver.h"
@@ -436,6 +437,48 @@ TEST_F(WorkbookImportTest, OfTwoSheetsOfOneNameTheFirstIsPlaced)
         UIDRef made;
         ASSERT_EQ(import->ImportWorkbook(file, Ref(rect), &made), kSuccess);
         EXPECT_EQ(tables.Grid(tables.TablesOf(made.GetUID())[0]), (std::vector<std::string>{grid}));
+    }
+}
+
+TEST_F(WorkbookImportTest, SheetsAskedInAnyOrderArePlacedEachWithItsOwnCellsAlone)
+{
+    // Sheets of different sizes (one of many cells), asked in and out of the workbook's order and again, one
+    // run after another in one command sequence and outside one: each places its own grid and nothing of the
+    // sheet placed before it.
+    std::vector<std::pair<std::string, std::string>> parts = {{"docProps/app.xml", kExcelApp}};
+    std::string workbook = "<workbook xmlns:r=\"r\"><sheets>", rels = "<Relationships>";
+    const std::vector<std::string> sheets = {"<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
+                                             "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>",
+                                             "<row r=\"1\">" + Repeat("<c r=\"A1\"><v>0</v></c>", 5000) + "<c r=\"B1\"><v>4</v></c></row>",
+                                             "<row r=\"2\"><c r=\"A2\"><v>5</v></c></row>"};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const std::string k = std::to_string(i + 1);
+        workbook += "<sheet name=\"S" + k + "\" sheetId=\"" + k + "\" r:id=\"rId" + k + "\"/>";
+        rels += "<Relationship Id=\"rId" + k + "\" Target=\"worksheets/sheet" + k + ".xml\"/>";
+        parts.emplace_back("xl/worksheets/sheet" + k + ".xml", "<worksheet><sheetData>" + sheets[i] + "</sheetData></worksheet>");
+    }
+    parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
+    parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    const IDFile file = MakeWorkbook("four_sheets.xlsx", parts);
+    const std::map<std::string, std::vector<std::string>> grids = {
+        {"S1", {"1|2"}}, {"S2", {"3"}}, {"S3", {"0|4"}}, {"S4", {"", "5"}}};
+    const std::vector<std::string> order = {"S1", "S2", "S3", "S4", "S2", "S1", "S4", "S3", "S3", "S1"};
+    Utils<IWorkbookImportUtils> import;
+    d::Tables tables(driver);
+    for (const bool inSequence : {false, true}) {
+        std::vector<std::vector<std::string>> placed;
+        const auto placeAll = [&] {
+            for (const std::string& sheet : order) {
+                UIDRef made;
+                if (SetExcelImportSheet(PMString(sheet)) != 0 || import->ImportWorkbook(file, Ref(rect), &made) != kSuccess) return 1;
+                placed.push_back(tables.Grid(tables.TablesOf(made.GetUID())[0]));
+            }
+            return 0;
+        };
+        if (inSequence) RunInCommandSequence(placeAll, PMString("Table"));
+        else ASSERT_EQ(placeAll(), 0);
+        ASSERT_EQ(placed.size(), order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(placed[i], grids.at(order[i])) << order[i] << " placed " << i;
     }
 }
 
