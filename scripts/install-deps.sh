@@ -10,6 +10,7 @@ packages=(
   libboost-dev                            # polygon relate, winding, shared pointer
   nlohmann-json3-dev                      # JSON: feedback body, document files
   libzip-dev                              # workbooks: ZIP in memory
+  zlib1g-dev                              # workbooks: their deflated parts inflated
   libexpat1-dev                           # every XML read (workbook parts), parsed as it is inflated or held
   libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
   libpcre2-dev                            # GREP find of the host

@@ -9,6 +9,7 @@
 #include <expat.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,32 @@ bool ReadPart(zip_t* archive, const std::string& name, std::uint64_t& budget, st
     return true;
 }
 
+// One inflating stream for every deflated part of a workbook, made ready for each (instead of one made and freed
+// by the archive for each part), with the buffer the part's deflated bytes are read into.
+class Inflater {
+public:
+    Inflater() : fMade(inflateInit2(&fStream, -MAX_WBITS) == Z_OK), fReady(fMade) {}
+    ~Inflater()
+    {
+        if (fMade) inflateEnd(&fStream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    // The stream made ready for a part; null when it cannot be.
+    z_stream* Reset()
+    {
+        fReady = fReady && inflateReset(&fStream) == Z_OK;
+        return fReady ? &fStream : nullptr;
+    }
+    static constexpr std::size_t kIn = 16u << 10;
+    char in[kIn];
+
+private:
+    z_stream fStream{};
+    bool fMade;   // inflateEnd goes with it
+    bool fReady;  // it can inflate
+};
+
 // Receives the elements and text of a part as it is inflated; Stop() ends the parse with `problem` set.
 class XmlStream {
 public:
@@ -103,9 +130,19 @@ public:
     };
 
     // Inflates and parses entry `index` (named `name`) through `buffer`; false (with `problem`) when it cannot be
-    // read, is not well-formed, inflates past the budget or a handler stopped it.
-    bool Run(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget, Buffer& buffer)
+    // read, is not well-formed, inflates past the budget or a handler stopped it. A deflated entry is inflated by
+    // `inflater` when there is one, and must hold exactly the size and checksum its headers give.
+    bool Run(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget, Buffer& buffer, Inflater* inflater)
     {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        constexpr zip_uint64_t kKnown = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        z_stream* z = nullptr;
+        if (inflater && zip_stat_index(archive, index, 0, &st) == 0 && (st.valid & kKnown) == kKnown &&
+            st.comp_method == ZIP_CM_DEFLATE && st.encryption_method == ZIP_EM_NONE) {
+            z = inflater->Reset();
+        }
+        if (z) return RunDeflated(archive, index, name, budget, buffer, *inflater, *z, st);
         zip_file_t* f = zip_fopen_index(archive, index, 0);
         if (!f) return Fail(name + " cannot be unpacked");
         // Each piece is parsed before the next is read.
@@ -132,6 +169,71 @@ public:
             fed += static_cast<std::size_t>(n);
             if (!Parse(name, buffer.bytes.get(), static_cast<std::size_t>(n), n == 0)) break;
             if (n == 0) break;
+        }
+        zip_fclose(f);
+        if (buffer.size > kKeptBuffer) buffer = Buffer{};
+        return problem.empty();
+    }
+
+    // Run over a deflated entry, its bytes inflated by `z`.
+    bool RunDeflated(zip_t* archive, zip_uint64_t index, const std::string& name, std::uint64_t& budget, Buffer& buffer,
+                     Inflater& inflater, z_stream& z, const zip_stat_t& st)
+    {
+        zip_file_t* f = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+        if (!f) return Fail(name + " cannot be unpacked");
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        std::uint64_t inflated = 0;
+        std::size_t fed = 0;
+        bool read = false;  // every deflated byte is in
+        for (bool end = false; !end;) {
+            // Each piece at least as large as all before it (see Run).
+            const std::size_t want = std::max<std::size_t>(64 * 1024, fed);
+            if (want > buffer.size) {
+                buffer.bytes = std::make_unique_for_overwrite<char[]>(want);
+                buffer.size = want;
+            }
+            z.next_out = reinterpret_cast<Bytef*>(buffer.bytes.get());
+            z.avail_out = static_cast<uInt>(buffer.size);
+            bool damaged = false;
+            while (z.avail_out > 0) {
+                if (z.avail_in == 0 && !read) {
+                    const zip_int64_t got = zip_fread(f, inflater.in, Inflater::kIn);
+                    if (got < 0) {
+                        damaged = true;
+                        break;
+                    }
+                    read = got == 0;
+                    z.next_in = reinterpret_cast<Bytef*>(inflater.in);
+                    z.avail_in = static_cast<uInt>(got);
+                }
+                const int result = inflate(&z, Z_NO_FLUSH);
+                if (result == Z_STREAM_END) {
+                    end = true;
+                    break;
+                }
+                // Anything else than progress, or no progress once every byte is in: the data is damaged or cut short.
+                if (result != Z_OK && !(result == Z_BUF_ERROR && !read)) {
+                    damaged = true;
+                    break;
+                }
+            }
+            const std::size_t n = buffer.size - z.avail_out;
+            inflated += n;
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.bytes.get()), static_cast<uInt>(n));
+            // What the entry holds is exactly its size, with its checksum.
+            if (damaged || inflated > st.size || (end && (inflated != st.size || crc != st.crc))) {
+                Fail(name + " cannot be unpacked");
+                break;
+            }
+            if (n > budget) {
+                Fail("the workbook inflates to more than " + std::to_string(kMaxInflated >> 20) + " MiB");
+                break;
+            }
+            budget -= n;
+            fed += n;
+            if (!Parse(name, buffer.bytes.get(), n, end)) break;
         }
         zip_fclose(f);
         if (buffer.size > kKeptBuffer) buffer = Buffer{};
@@ -500,7 +602,7 @@ public:
         if (!fSheetParser) fSheetParser = XML_ParserCreate(nullptr);
         if (content.cells.capacity() == 0) std::swap(content, fRoom);
         SheetCells sheet(fShared, fSalt, fSheetParser, content);
-        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part->index), part->name, budget, fBuffer)) {
+        if (!sheet.Run(fArchive, static_cast<zip_uint64_t>(part->index), part->name, budget, fBuffer, &fInflater)) {
             problem = sheet.problem;
             return false;
         }
@@ -611,7 +713,9 @@ private:
             const std::string name = "xl/sharedStrings.xml";
             const zip_int64_t index = zip_name_locate(fArchive, name.c_str(), 0);
             SharedStrings shared(fSalt);
-            if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget, fBuffer)) fSharedProblem = shared.problem;
+            if (index >= 0 && !shared.Run(fArchive, static_cast<zip_uint64_t>(index), name, fBudget, fBuffer, &fInflater)) {
+                fSharedProblem = shared.problem;
+            }
             fShared = std::move(shared.strings);
         }
         if (fSharedProblem.empty()) return true;
@@ -631,6 +735,7 @@ private:
     SheetContent fRoom;  // what the last sheet placed left, lent to the next
     XML_Parser fSheetParser = nullptr;
     XmlStream::Buffer fBuffer;  // every part is inflated into it in turn
+    Inflater fInflater;         // every deflated part is inflated by it in turn
     unsigned long fSalt = Salt();
     bool fSharedRead = false;
     std::vector<std::string> fShared;

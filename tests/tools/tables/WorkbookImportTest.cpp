@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <iterator>
 #include <map>
 
@@ -59,6 +60,36 @@ IDFile OneSheetWorkbook(const std::string& file, const std::string& sharedString
         {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"}};
     if (!sharedStrings.empty()) parts.emplace_back("xl/sharedStrings.xml", "<sst>" + sharedStrings + "</sst>");
     return MakeWorkbook(file, parts);
+}
+
+// `file` with the headers of its entry `entry` (the local one and the central one alike, so that the archive stays
+// consistent) changed by `change(header, field offset of the checksum)`: the checksum, the deflated size and the
+// size follow it at +0, +4 and +8.
+IDFile PatchEntry(const IDFile& file, const std::string& entry, const std::function<void(std::string&, std::size_t)>& change)
+{
+    std::ifstream in(file.GetPath(), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int patched = 0;
+    for (const auto& [signature, crc, name] : {std::tuple{std::string("PK\x03\x04", 4), 14, 30}, std::tuple{std::string("PK\x01\x02", 4), 16, 46}}) {
+        for (std::size_t at = data.find(signature); at != std::string::npos; at = data.find(signature, at + 4)) {
+            if (data.compare(at + static_cast<std::size_t>(name), entry.size(), entry) != 0) continue;
+            change(data, at + static_cast<std::size_t>(crc));
+            ++patched;
+        }
+    }
+    EXPECT_EQ(patched, 2) << entry;
+    const auto path = file.GetPath().parent_path() / ("patched_" + file.GetPath().filename().string());
+    std::ofstream(path, std::ios::binary) << data;
+    return IDFile(path);
+}
+
+// Adds `delta` to the little-endian 32-bit number at `at`.
+void AddTo(std::string& data, std::size_t at, int32 delta)
+{
+    uint32 v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(k)]);
+    v += static_cast<uint32>(delta);
+    for (int k = 0; k < 4; ++k) data[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
 }
 
 std::string Repeat(const std::string& piece, std::size_t times)
@@ -486,9 +517,9 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
 {
     ASSERT_EQ(SetExcelImportSheet(PMString("S")), 0);
     struct Case {
-        const char* name;
+        std::string name;
         IDFile file;
-        const char* alert;
+        std::string alert;
     };
     std::vector<Case> cases = {
         {"a bomb of empty shared strings", OneSheetWorkbook("empty_strings.xlsx", Repeat("<si/>", (1u << 20) + 1), "<row><c r=\"A1\"><v>1</v></c></row>"),
@@ -511,6 +542,25 @@ TEST_F(WorkbookImportTest, HostileWorkbooksAreRefusedWithAnAlertThatSaysWhy)
                        {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}}),
          "xl/workbook.xml is not well-formed"},
     };
+    // Entries whose bytes do not match what their headers say: a checksum, a size too small or too large, deflated
+    // data cut short (the sheet's, and the shared strings' that every sheet needs).
+    const std::string sheet = "xl/worksheets/sheet1.xml", shared = "xl/sharedStrings.xml";
+    const auto fine = [](const std::string& file) {
+        return OneSheetWorkbook(file, "<si><t>" + Repeat("s", 300) + "</t></si>",
+                                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>" + Repeat("<c r=\"B1\"><v>12345</v></c>", 200) + "</row>");
+    };
+    for (const std::string& entry : {sheet, shared}) {
+        const std::string tag = entry == sheet ? "sheet" : "shared";
+        const std::string alert = entry + " cannot be unpacked";
+        for (const auto& [what, field, delta] : {std::tuple{"a checksum", 0, 1}, std::tuple{"a size too small", 8, -1},
+                                                  std::tuple{"a size too large", 8, 1}, std::tuple{"deflated data cut short", 4, -3}}) {
+            const IDFile file = PatchEntry(fine(tag + "_" + std::to_string(field) + "_" + std::to_string(delta) + ".xlsx"), entry,
+                                           [&, field = field, delta = delta](std::string& data, std::size_t crc) {
+                                               AddTo(data, crc + static_cast<std::size_t>(field), delta);
+                                           });
+            cases.push_back({std::string(what) + " of " + entry, file, alert});
+        }
+    }
     const auto hostile = galley::test::MakeHostileFiles(std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "workbooks" / "hostile",
                                                         kMaxWorkbookFileBytes + 1, "PK\x03\x04");
     for (const auto& [what, path] : hostile) {
