@@ -144,14 +144,10 @@ namespace {
 TextPiece CopyPiece(const Record& story, int32 start, int32 end, const MarkerSpan& span)
 {
     TextPiece piece;
-    const auto total = static_cast<int32>(story.text.size());
     piece.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    for (const auto& [cls, list] : story.strands) {
-        RunList sub = list;
-        RunsDelete(sub, end, total - end);
-        RunsDelete(sub, 0, start);
-        piece.runs[cls] = std::move(sub);
-    }
+    // The runs of the range alone, read from the story's lists: a copy of a list cut down at both ends would
+    // share its leaves with the story, which then copies them again at its next edit.
+    for (const auto& [cls, list] : story.strands) piece.runs[cls] = RunsSlice(list, start, end - start);
     piece.notes = MarkersOf(story.notes, span, kFootnoteMarker);
     piece.anchors = MarkersOf(story.anchors, span, kAnchorMarker);
     return piece;
