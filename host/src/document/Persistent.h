@@ -1444,11 +1444,14 @@ private:
         const std::size_t size = node->n - erase + n;
         if (pos + erase > node->n || size == 0) return false;
         if (size > kLeafMax) {
-            // Appended to a last leaf that overflows: the leaf stays as full as it is and the new elements start
-            // the next one in its parent (when that has room), so that a list growing at its end fills its leaves
-            // instead of halving the last one every few appends.
-            if (erase != 0 || at != this->size() || !parent || parent->n >= kFan || n > kLeafMax) return false;
-            EditSplitting(fRoot, way, depth, pos, 0, data, n);
+            // A leaf that overflows becomes two in its parent when that has room, the nodes on the way changed in
+            // place where this list alone holds them (the whole way copied, as Splice does, would touch every
+            // child of every node on it). Appended to a last leaf, the leaf stays as full as it is and the new
+            // elements start the next one, so that a list growing at its end fills its leaves instead of halving
+            // the last one every few appends; elsewhere the leaf splits where Splice would split it.
+            if (!parent || parent->n >= kFan || size > 2 * kLeafMax) return false;
+            const bool appended = erase == 0 && at == this->size() && n <= kLeafMax;
+            EditSplitting(fRoot, way, depth, pos, erase, data, n, appended ? Cut::AfterEdit : Cut::AsSplice);
             return true;
         }
         if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
@@ -1558,19 +1561,21 @@ private:
         return std::clamp(pos + n, std::max(total - kLeafMax, kLeast), total / 2);
     }
 
+    // Where EditSplitting cuts the two leaves: after the edit (AfterEdit), or where Splice would (SplitPoint).
+    enum class Cut : uint8_t { AfterEdit, AsSplice };
     // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two
-    // leaves in its place. The elements before the edit stay together in the left leaf (at least half of them
-    // all, the right leaf keeping a sixteenth of a leaf or more), so that edits made from left to right (ruby
-    // set character by character, typing) leave full leaves behind them instead of half-empty ones.
+    // leaves in its place. AfterEdit: the elements before the edit stay together in the left leaf (at least half
+    // of them all, the right leaf keeping a sixteenth of a leaf or more), so that edits made from left to right
+    // (ruby set character by character, typing) leave full leaves behind them instead of half-empty ones.
     static void EditSplitting(Ref& ref, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data,
-                              std::size_t n)
+                              std::size_t n, Cut how = Cut::AfterEdit)
     {
         auto* in = static_cast<Inner*>(Mutable(ref));
         const std::size_t c = *way;
         const M before = in->measures[c];
         const std::size_t count = in->counts[c];
         if (depth > 1) {
-            EditSplitting(in->child[c], way + 1, depth - 1, pos, erase, data, n);
+            EditSplitting(in->child[c], way + 1, depth - 1, pos, erase, data, n, how);
             ChildChanged(in, c, before, count);
             return;
         }
@@ -1586,7 +1591,8 @@ private:
             l->Write(0, 0, from, k);
             l->Sum();
         };
-        const std::size_t cut = std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
+        const std::size_t cut =
+            how == Cut::AsSplice ? SplitPoint(pos, n, total) : std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
         fill(left, all, cut);
         fill(right, all + cut, total - cut);
         for (std::size_t i = in->n; i > c + 1; --i) {
