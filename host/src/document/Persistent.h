@@ -888,9 +888,8 @@ public:
         const std::size_t size = leaf.size - erase + n;
         if (size == 0) return false;
         if (size > kLeafMax) {
-            if (place.depth == 0 || place.parentWidth >= kFan || size > 2 * kLeafMax) return false;
-            EditSplitting(fRoot, place.way, place.depth, at - leaf.start, erase, data, n);
-            return true;
+            return place.depth > 0 && size <= 2 * kLeafMax &&
+                   EditSplitting(place.way, place.depth, at - leaf.start, erase, data, n, Cut::AfterEdit);
         }
         if (leaf.size < kLeafMax / 4 && size < leaf.size && place.depth > 0) return false;  // would want a join
         // When this list alone holds every node on the way (as it does once an edit made them its own since it
@@ -1444,15 +1443,14 @@ private:
         const std::size_t size = node->n - erase + n;
         if (pos + erase > node->n || size == 0) return false;
         if (size > kLeafMax) {
-            // A leaf that overflows becomes two in its parent when that has room, the nodes on the way changed in
-            // place where this list alone holds them (the whole way copied, as Splice does, would touch every
-            // child of every node on it). Appended to a last leaf, the leaf stays as full as it is and the new
-            // elements start the next one, so that a list growing at its end fills its leaves instead of halving
-            // the last one every few appends; elsewhere the leaf splits where Splice would split it.
-            if (!parent || parent->n >= kFan || size > 2 * kLeafMax) return false;
+            // A leaf that overflows becomes two, the nodes on the way changed in place where this list alone holds
+            // them (the whole way copied, as Splice does, would touch every child of every node on it). Appended
+            // to a last leaf, the leaf stays as full as it is and the new elements start the next one, so that a
+            // list growing at its end fills its leaves instead of halving the last one every few appends;
+            // elsewhere the leaf splits where Splice would split it.
+            if (!parent || size > 2 * kLeafMax) return false;
             const bool appended = erase == 0 && at == this->size() && n <= kLeafMax;
-            EditSplitting(fRoot, way, depth, pos, erase, data, n, appended ? Cut::AfterEdit : Cut::AsSplice);
-            return true;
+            return EditSplitting(way, depth, pos, erase, data, n, appended ? Cut::AfterEdit : Cut::AsSplice);
         }
         if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
         EditLeaf(fRoot, way, pos, erase, data, n);
@@ -1563,47 +1561,113 @@ private:
 
     // Where EditSplitting cuts the two leaves: after the edit (AfterEdit), or where Splice would (SplitPoint).
     enum class Cut : uint8_t { AfterEdit, AsSplice };
-    // EditLeaf for a leaf that overflows (`depth` levels below `ref`): its parent, which has room, takes two
-    // leaves in its place. AfterEdit: the elements before the edit stay together in the left leaf (at least half
-    // of them all, the right leaf keeping a sixteenth of a leaf or more), so that edits made from left to right
-    // (ruby set character by character, typing) leave full leaves behind them instead of half-empty ones.
-    static void EditSplitting(Ref& ref, const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data,
-                              std::size_t n, Cut how = Cut::AfterEdit)
+    // EditLeaf for a leaf that overflows (`depth` levels below the root, at most two leaves' worth after the edit):
+    // it becomes two, and each node on the way up that then holds more than kFan children becomes two, halves as
+    // MakeInners makes them, up to the first node with room; false (nothing done) when the root is full as well.
+    // The nodes on the way are changed in place where this list alone holds them and copied where shared; every
+    // node made is had before anything changes, so that a refusal of memory leaves the list as it was.
+    // AfterEdit: the elements before the edit stay together in the left leaf (at least half of them all, the
+    // right leaf keeping a sixteenth of a leaf or more), so that edits made from left to right (ruby set
+    // character by character, typing) leave full leaves behind them instead of half-empty ones.
+    bool EditSplitting(const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data, std::size_t n,
+                       Cut how)
     {
-        auto* in = static_cast<Inner*>(Mutable(ref));
-        const std::size_t c = *way;
-        const M before = in->measures[c];
-        const std::size_t count = in->counts[c];
-        if (depth > 1) {
-            EditSplitting(in->child[c], way + 1, depth - 1, pos, erase, data, n, how);
-            ChildChanged(in, c, before, count);
-            return;
+        constexpr std::size_t kMaxDepth = 32;
+        if (depth == 0 || depth > kMaxDepth) return false;
+        // The lowest node on the way with room for one more child: those below it split.
+        std::size_t top = depth;
+        {
+            const Node* node = fRoot.get();
+            for (std::size_t d = 0; d < depth; ++d) {
+                if (node->n < kFan) top = d;
+                node = static_cast<const Inner*>(node)->child[way[d]].get();
+            }
         }
-        const auto* leaf = static_cast<const Leaf*>(in->child[c].get());
+        if (top == depth) return false;
+        const std::size_t splits = depth - 1 - top;
+        // The new leaves' elements, read before anything changes (`data` may lie in this list).
+        const Node* old = fRoot.get();
+        for (std::size_t d = 0; d < depth; ++d) old = static_cast<const Inner*>(old)->child[way[d]].get();
+        const auto* leaf = static_cast<const Leaf*>(old);
         T all[2 * kLeafMax];
         T* end = std::copy(leaf->Items(), leaf->Items() + pos, all);
         end = std::copy(data, data + n, end);
         end = std::copy(leaf->Items() + pos + erase, leaf->Items() + leaf->n, end);
         const auto total = static_cast<std::size_t>(end - all);
+        const std::size_t cut =
+            how == Cut::AsSplice ? SplitPoint(pos, n, total) : std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
         Ref left(NewLeaf()), right(NewLeaf());
+        Ref halves[kMaxDepth];
+        for (std::size_t i = 0; i < splits; ++i) halves[i] = Ref(NewInner());
+        // The way made this list's own (copies of shared nodes hold what they copied: nothing changed yet).
+        Inner* path[kMaxDepth];
+        M before[kMaxDepth];
+        std::size_t counts[kMaxDepth];
+        path[0] = static_cast<Inner*>(Mutable(fRoot));
+        for (std::size_t d = 0; d < depth; ++d) {
+            before[d] = path[d]->measures[way[d]];
+            counts[d] = path[d]->counts[way[d]];
+            if (d + 1 < depth) path[d + 1] = static_cast<Inner*>(Mutable(path[d]->child[way[d]]));
+        }
+        // Nothing below throws.
         auto fill = [](Ref& ref, const T* from, std::size_t k) {
             auto* l = static_cast<Leaf*>(ref.get());
             l->Write(0, 0, from, k);
             l->Sum();
         };
-        const std::size_t cut =
-            how == Cut::AsSplice ? SplitPoint(pos, n, total) : std::clamp(pos, total / 2, std::min(kLeafMax, total - kLeafMax / 16));
         fill(left, all, cut);
         fill(right, all + cut, total - cut);
-        for (std::size_t i = in->n; i > c + 1; --i) {
-            in->child[i] = std::move(in->child[i - 1]);
-            in->counts[i] = in->counts[i - 1];
-            in->measures[i] = in->measures[i - 1];
+        // From the leaf's parent up: child c of `in` becomes `first` (none: it was changed in place) and `second`.
+        Ref first = std::move(left), second = std::move(right);
+        for (std::size_t d = depth; d-- > top;) {
+            Inner* in = path[d];
+            const std::size_t c = way[d];
+            if (first) in->child[c] = std::move(first);
+            in->counts[c] = in->child[c]->count;
+            in->measures[c] = in->child[c]->measure;
+            if (d == top) {
+                for (std::size_t i = in->n; i > c + 1; --i) {
+                    in->child[i] = std::move(in->child[i - 1]);
+                    in->counts[i] = in->counts[i - 1];
+                    in->measures[i] = in->measures[i - 1];
+                }
+                in->SetChild(c + 1, std::move(second));
+                ++in->n;
+                in->Sum();
+                break;
+            }
+            // Full: its kFan + 1 children go half to it, half to a new node after it.
+            Ref kids[kFan + 1];
+            std::size_t kidCounts[kFan + 1];
+            M kidMeasures[kFan + 1];
+            for (std::size_t i = 0, k = 0; i < in->n; ++i) {
+                kids[k] = std::move(in->child[i]);
+                kidCounts[k] = in->counts[i];
+                kidMeasures[k++] = in->measures[i];
+                if (i == c) {
+                    kidCounts[k] = second->count;
+                    kidMeasures[k] = second->measure;
+                    kids[k++] = std::move(second);
+                }
+            }
+            auto* half = static_cast<Inner*>(halves[depth - 1 - d].get());
+            constexpr std::size_t kKept = (kFan + 1) / 2;
+            for (std::size_t i = 0; i < kFan + 1; ++i) {
+                Inner* to = i < kKept ? in : half;
+                const std::size_t at = i < kKept ? i : i - kKept;
+                to->child[at] = std::move(kids[i]);
+                to->counts[at] = kidCounts[i];
+                to->measures[at] = kidMeasures[i];
+            }
+            in->n = kKept;
+            half->n = kFan + 1 - kKept;
+            in->Sum();
+            half->Sum();
+            second = std::move(halves[depth - 1 - d]);
         }
-        in->SetChild(c, std::move(left));
-        in->SetChild(c + 1, std::move(right));
-        ++in->n;
-        in->Sum();
+        // Above: the counts and measures of the way.
+        for (std::size_t d = top; d-- > 0;) ChildChanged(path[d], way[d], before[d], counts[d]);
+        return true;
     }
 
     Ref fRoot;
