@@ -1324,6 +1324,8 @@ TEST(ThreadListTest, GroupStartsAndTheirOffsetsMatchAScanOfTheThreads)
         list.Replace(at, erase, group.data(), group.size());
         ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
         ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), group.begin(), group.end());
+        // Every node's groups and the owners at its ends, kept as each edit goes, are those of what it holds.
+        ASSERT_TRUE(list.CheckInvariants()) << round;
         if (round % 25 == 0) check();
     }
     ASSERT_GT(ref.size(), 1000u);  // deep enough for inner nodes on the way down

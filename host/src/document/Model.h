@@ -400,6 +400,7 @@ struct ThreadMeasure {
         if (b.count == 0) return a;
         return {a.length + b.length, a.count + b.count, a.groups + b.groups - (a.last == b.first ? 1 : 0), a.first, b.last};
     }
+    friend bool operator==(const ThreadMeasure&, const ThreadMeasure&) = default;
     // A span's measure once its part `removed` became `added`, when only lengths changed (the same threads and
     // owners, as a thread grows or shrinks); none otherwise (the groups depend on the neighbours).
     static std::optional<ThreadMeasure> Replaced(ThreadMeasure total, const ThreadMeasure& removed, const ThreadMeasure& added)
@@ -410,6 +411,23 @@ struct ThreadMeasure {
         }
         total.length += added.length - removed.length;
         return total;
+    }
+    // A span's measure once its part `removed` became `added`, given the measures of what stands on either side
+    // of the part within the span (null at its ends): the groups change only where the part meets them.
+    static ThreadMeasure ReplacedBetween(const ThreadMeasure& total, const ThreadMeasure& removed, const ThreadMeasure& added,
+                                         const ThreadMeasure* before, const ThreadMeasure* after)
+    {
+        // The groups that join across the part's two edges (across the gap when the part is empty).
+        const auto joins = [before, after](const ThreadMeasure& part) {
+            if (part.count == 0) return before && after && before->last == after->first ? 1 : 0;
+            return (before && before->last == part.first ? 1 : 0) + (after && part.last == after->first ? 1 : 0);
+        };
+        const int32 count = total.count - removed.count + added.count;
+        if (count == 0) return {};
+        return {total.length - removed.length + added.length, count,
+                total.groups - removed.groups + joins(removed) + added.groups - joins(added),
+                before ? total.first : added.count > 0 ? added.first : after->first,
+                after ? total.last : added.count > 0 ? added.last : before->last};
     }
 };
 

@@ -1466,6 +1466,19 @@ private:
         }
         return recount();
     }
+    // The same for a part of a span between the measures of the elements (or children) beside it in the span
+    // (null at the span's ends): by `M::ReplacedBetween` where the measure has it (one whose sum depends on
+    // neighbours meeting, such as a thread list's groups), which needs no walk over the span.
+    static constexpr bool kBetween = requires(const M& m) { M::ReplacedBetween(m, m, m, &m, &m); };
+    template <class Recount>
+    static M RemeasuredBetween(const M& total, const M& removed, const M& added, const M* before, const M* after, Recount&& recount)
+    {
+        if constexpr (kBetween) {
+            return M::ReplacedBetween(total, removed, added, before, after);
+        } else {
+            return Remeasured(total, removed, added, std::forward<Recount>(recount));
+        }
+    }
     // Child c of `in` changed from `count` elements of measure `before`: the node's counts and measures follow.
     static void ChildChanged(Inner* in, std::size_t c, const M& before, std::size_t count)
     {
@@ -1523,9 +1536,18 @@ private:
         } else if constexpr (std::equality_comparable<M>) {
             assert(SumOf(m->Items() + pos, erase) == SumOf(data, n) && "EditLeafOf: the elements written measure otherwise");
         }
+        M left{}, right{};
+        const bool hasLeft = pos > 0, hasRight = pos + erase < m->n;
+        if constexpr (kBetween) {
+            if (remeasure && hasLeft) left = M::Of(m->Items()[pos - 1]);
+            if (remeasure && hasRight) right = M::Of(m->Items()[pos + erase]);
+        }
         m->Write(pos, erase, data, n);
         m->count = m->n;
-        if (remeasure) m->measure = Remeasured(m->measure, removed, added, [&] { return SumOf(m->Items(), m->n); });
+        if (remeasure) {
+            m->measure = RemeasuredBetween(m->measure, removed, added, hasLeft ? &left : nullptr, hasRight ? &right : nullptr,
+                                           [&] { return SumOf(m->Items(), m->n); });
+        }
         if (n == erase && !remeasure) return;
         const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(erase);
         while (depth-- > 0) {
@@ -1536,11 +1558,12 @@ private:
             if (remeasure) {
                 const M before = in->measures[c];
                 in->measures[c] = in->child[c].get()->measure;
-                in->measure = Remeasured(in->measure, before, in->measures[c], [&] {
-                    M sum{};
-                    for (std::size_t i = 0; i < in->n; ++i) sum = sum + in->measures[i];
-                    return sum;
-                });
+                in->measure = RemeasuredBetween(in->measure, before, in->measures[c], c > 0 ? &in->measures[c - 1] : nullptr,
+                                                c + 1 < in->n ? &in->measures[c + 1] : nullptr, [&] {
+                                                    M sum{};
+                                                    for (std::size_t i = 0; i < in->n; ++i) sum = sum + in->measures[i];
+                                                    return sum;
+                                                });
             }
         }
     }
