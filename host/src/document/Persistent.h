@@ -1441,7 +1441,7 @@ private:
             node = in->child[c].get();
         }
         const std::size_t size = node->n - erase + n;
-        if (pos + erase > node->n || size == 0) return false;
+        if (pos + erase > node->n || size == 0) return parent && EditPair(way, depth, pos, erase, data, n);
         if (size > kLeafMax) {
             // A leaf that overflows becomes two, the nodes on the way changed in place where this list alone holds
             // them (the whole way copied, as Splice does, would touch every child of every node on it). Appended
@@ -1452,7 +1452,9 @@ private:
             const bool appended = erase == 0 && at == this->size() && n <= kLeafMax;
             return EditSplitting(way, depth, pos, erase, data, n, appended ? Cut::AfterEdit : Cut::AsSplice);
         }
-        if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) return false;  // would want a join
+        if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) {
+            return EditPair(way, depth, pos, erase, data, n);  // joined with or topped up from a neighbour
+        }
         EditLeaf(fRoot, way, pos, erase, data, n);
         return true;
     }
@@ -1690,6 +1692,103 @@ private:
         }
         // Above: the counts and measures of the way.
         for (std::size_t d = top; d-- > 0;) ChildChanged(path[d], way[d], before[d], counts[d]);
+        return true;
+    }
+
+    // An edit that the leaf at the end of `way` cannot take alone (the range goes on into the next leaf, or the
+    // leaf is left under a quarter of its capacity), made in place in that leaf and a neighbour in the same
+    // parent: the pair becomes one leaf when the rest fits in one, else two of about half each. False (nothing
+    // done) when the range reaches past the neighbour, when nothing or less than a quarter of a leaf is left, or
+    // when the parent, not the root, would fall under a quarter of its children (those go through Splice, which
+    // joins nodes above as well). The way is made this list's own (copied where shared: a leaf or node shared
+    // with another version is replaced, never changed), every new leaf had before anything changes.
+    bool EditPair(const uint8_t* way, std::size_t depth, std::size_t pos, std::size_t erase, const T* data, std::size_t n)
+    {
+        constexpr std::size_t kMaxDepth = 32;
+        if (depth == 0 || depth > kMaxDepth) return false;
+        const Node* node = fRoot.get();
+        for (std::size_t d = 0; d + 1 < depth; ++d) node = static_cast<const Inner*>(node)->child[way[d]].get();
+        const auto* parent = static_cast<const Inner*>(node);
+        const std::size_t c = way[depth - 1];
+        const auto* leaf = static_cast<const Leaf*>(parent->child[c].get());
+        // The pair (a, a + 1): the leaf and the next one, or the one before when the leaf is its parent's last.
+        const bool across = pos + erase > leaf->n;
+        std::size_t a = c;
+        if (c + 1 >= parent->n) {
+            if (across || c == 0) return false;
+            a = c - 1;
+        }
+        const auto* first = static_cast<const Leaf*>(parent->child[a].get());
+        const auto* second = static_cast<const Leaf*>(parent->child[a + 1].get());
+        const std::size_t at = a == c ? pos : first->n + pos;  // the edit's place in the pair
+        const std::size_t had = first->n + second->n;
+        if (at + erase > had) return false;
+        const std::size_t total = had - erase + n;
+        if (total < kLeafMax / 4 || total > 2 * kLeafMax) return false;
+        const bool joined = total <= kLeafMax;
+        if (joined && depth > 1 && std::size_t{parent->n} - 1 < kFan / 4) return false;
+        // The pair's elements after the edit, read before anything changes (`data` may lie in this list).
+        T all[2 * kLeafMax];
+        auto append = [](T* to, const Leaf* from, std::size_t lo, std::size_t hi) {
+            return std::copy(from->Items() + lo, from->Items() + hi, to);
+        };
+        T* end = all;
+        if (at < first->n) {
+            end = append(end, first, 0, at);
+            end = std::copy(data, data + n, end);
+            if (at + erase < first->n) {
+                end = append(end, first, at + erase, first->n);
+                end = append(end, second, 0, second->n);
+            } else {
+                end = append(end, second, at + erase - first->n, second->n);
+            }
+        } else {
+            end = append(end, first, 0, first->n);
+            end = append(end, second, 0, at - first->n);
+            end = std::copy(data, data + n, end);
+            end = append(end, second, at + erase - first->n, second->n);
+        }
+        assert(static_cast<std::size_t>(end - all) == total);
+        const std::size_t cut = joined ? total : total / 2;
+        Ref left(NewLeaf()), right;
+        if (!joined) right = Ref(NewLeaf());
+        // The way made this list's own (copies of shared nodes hold what they copied: nothing changed yet).
+        Inner* path[kMaxDepth];
+        M before[kMaxDepth];
+        std::size_t counts[kMaxDepth];
+        path[0] = static_cast<Inner*>(Mutable(fRoot));
+        for (std::size_t d = 0; d + 1 < depth; ++d) {
+            before[d] = path[d]->measures[way[d]];
+            counts[d] = path[d]->counts[way[d]];
+            path[d + 1] = static_cast<Inner*>(Mutable(path[d]->child[way[d]]));
+        }
+        // Nothing below throws.
+        auto fill = [](Ref& ref, const T* from, std::size_t k) {
+            auto* l = static_cast<Leaf*>(ref.get());
+            l->Write(0, 0, from, k);
+            l->Sum();
+        };
+        fill(left, all, cut);
+        Inner* in = path[depth - 1];
+        in->SetChild(a, std::move(left));
+        if (joined) {
+            for (std::size_t i = a + 1; i + 1 < in->n; ++i) {
+                in->child[i] = std::move(in->child[i + 1]);
+                in->counts[i] = in->counts[i + 1];
+                in->measures[i] = in->measures[i + 1];
+            }
+            in->child[--in->n] = Ref();
+        } else {
+            fill(right, all + cut, total - cut);
+            in->SetChild(a + 1, std::move(right));
+        }
+        in->Sum();
+        for (std::size_t d = depth - 1; d-- > 0;) ChildChanged(path[d], way[d], before[d], counts[d]);
+        // A root left with one child gives way to it.
+        while (!fRoot->leaf && fRoot->n == 1) {
+            Ref only = static_cast<Inner*>(fRoot.get())->child[0];
+            fRoot = std::move(only);
+        }
         return true;
     }
 
