@@ -1430,12 +1430,16 @@ private:
         std::size_t depth = 0;
         const Node* node = fRoot.get();
         const Inner* parent = nullptr;
+        const Inner* nodes[kMaxDepth];
+        bool owned = true;  // this list alone holds every node on the way
         std::size_t pos = at;
         while (!node->leaf) {
             if (depth == kMaxDepth) return false;
             const auto* in = static_cast<const Inner*>(node);
+            owned = owned && in->refs == 1;
             std::size_t c = 0;
             while (c + 1 < in->n && pos >= in->counts[c] && !(erase == 0 && pos == in->counts[c])) pos -= in->counts[c++];
+            nodes[depth] = in;
             way[depth++] = static_cast<uint8_t>(c);
             parent = in;
             node = in->child[c].get();
@@ -1455,7 +1459,13 @@ private:
         if (node->n < kLeafMax / 4 && size < node->n && node != fRoot.get()) {
             return EditPair(way, depth, pos, erase, data, n);  // joined with or topped up from a neighbour
         }
-        EditLeaf(fRoot, way, pos, erase, data, n);
+        if (owned && node->refs == 1) {
+            // The nodes found are changed where they are, with no walk down again.
+            EditLeafOf(const_cast<Leaf*>(static_cast<const Leaf*>(node)),
+                       [&nodes](std::size_t d) { return const_cast<Inner*>(nodes[d]); }, way, depth, pos, erase, data, n);
+        } else {
+            EditLeaf(fRoot, way, pos, erase, data, n);
+        }
         return true;
     }
     // The measure of a span after its part `removed` became `added`: from the span's measure where the measure
