@@ -3,14 +3,24 @@
 as whole `galleyhost run` processes on scenarios this script writes, each beside the same scenario without
 the tool's step (the document alone, built the same way). Per case and size it prints the net CPU time
 (the process's user + system time minus the document alone's, min and median over --runs, the two
-alternating), the peak resident memory of both processes (getrusage of the child), and the growth of the
-net median and of the peak from the size before. A step that grows more than 15x for 10x is marked. The
-edits whose cost must not follow the story's length (`attribute`, `samechange`) fail the run (exit status 1)
-when they grow more than 2x for 10x, or are stopped by the timeout. Their guard runs each size at least five
-times and compares the least step less the least document alone, not medians: a run slowed by the machine can
-only raise a time, so that noise alone cannot fail it. A change-all must read the whole story to
-find its matches: the document alone of `samechange` searches the story as many times for a word it does not
-hold, so that its net time is what changing the matches costs.
+alternating, and the sizes taking turns round after round), the peak resident memory of both processes
+(getrusage of the child), and the growth of the net median and of the peak from the size before.
+
+Each process also tells its own CPU time (the runner's `cpu-time` step) before and after what it runs beyond
+the document's setup. The step's span less the document alone's, min and median, is printed beside the net with
+its growth: it leaves out starting the process, setting the document up and ending it (freeing what the step
+made), so that a step of a few hundredths of a second can be told and a process slowed at its start or its end
+does not move it. Before the measured runs, both scenarios of every size run once unmeasured (--warmup), so
+that the two sides are measured warm: memory a process takes afresh costs far more when the system has to find
+memory it has not touched lately (on a virtual machine, a 2 MiB page its host took back can cost 100 times one
+it did not).
+
+A step that grows more than 15x for 10x is marked. The edits whose cost must not follow the story's length
+(`attribute`, `samechange`) fail the run (exit status 1) when they grow more than 2x for 10x, or are stopped by
+the timeout. Their guard runs each size at least five times and compares the least step less the least document
+alone, not medians: a run slowed by the machine can only raise a time, so that noise alone cannot fail it. A
+change-all must read the whole story to find its matches: the document alone of `samechange` searches the story
+as many times for a word it does not hold, so that its net time is what changing the matches costs.
 
 The save/load cases also print the file's size and the time to write and read the same bytes with plain
 file calls (the floor for any save and load of that file).
@@ -42,11 +52,17 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
 FONTS = ROOT / "tests" / "fixtures" / "fonts"
 GROWTH_LIMIT = 15.0  # per 10x of size
+# The least in-process span whose growth is told (a span of a hundredth of a second varies by a few per cent from
+# run to run).
+SPAN_TOLD = 0.005
 # Cases whose cost must stay flat however long the story: growing more than this per 10x fails the run.
 FLAT_LIMIT = {"attribute": 2.0, "samechange": 2.0}
 # Runs of each size of a flat case at the least (when more than one size is measured): the guard compares the
 # least of them.
 FLAT_RUNS = 5
+# The runner's step that prints the process's CPU time so far, placed before and after what a scenario runs beyond
+# the document's setup.
+CPU_MARK = "cpu-time"
 
 
 def word(i):
@@ -312,7 +328,17 @@ def scenarios(case, size, folder):
         setup, step, after = made if len(made) == 3 else (*made, [])
         base = []
     head = [f"# growth bench: {case} at {size:g}"]
-    return "\n".join(head + setup + base + after) + "\n", "\n".join(head + setup + step + after) + "\n"
+    return ("\n".join(head + setup + [CPU_MARK] + base + after + [CPU_MARK]) + "\n",
+            "\n".join(head + setup + [CPU_MARK] + step + after + [CPU_MARK]) + "\n")
+
+
+def cpu_span(log):
+    """The CPU seconds between the last two `cpu-time` lines of a run's log; None when it holds fewer than two."""
+    marks = [line.split() for line in log.splitlines() if line.startswith("cpu time ")]
+    if len(marks) < 2:
+        return None
+    (_, _, u0, _, s0, _), (_, _, u1, _, s1, _) = marks[-2:]
+    return (float(u1) + float(s1)) - (float(u0) + float(s0))
 
 
 # Runs one command and prints its user + system CPU seconds, its peak resident memory (KiB) and its exit
@@ -339,9 +365,9 @@ print(json.dumps([usage.ru_utime + usage.ru_stime, usage.ru_maxrss, os.waitstatu
 
 
 def run(host, scn, out, timeout):
-    """CPU seconds (user + system) and peak MiB of one `galleyhost run` in an emptied output folder (the runner
-    never replaces a file a chooser names, so a second export into the same folder would do nothing); None on a
-    timeout."""
+    """CPU seconds (user + system), peak MiB and the CPU seconds between its `cpu-time` marks of one `galleyhost
+    run` in an emptied output folder (the runner never replaces a file a chooser names, so a second export into
+    the same folder would do nothing); None on a timeout."""
     for old in out.iterdir():
         subprocess.run(["rm", "-rf", str(old)], check=True)
     log = out / "log.txt"
@@ -353,18 +379,23 @@ def run(host, scn, out, timeout):
     cpu, peak_kib, code = result
     if code != 0:
         raise SystemExit(f"{scn} failed ({code}):\n{log.read_text(errors='replace')[-3000:]}")
-    return cpu, peak_kib / 1024
+    return cpu, peak_kib / 1024, cpu_span(log.read_text(errors="replace"))
 
 
 def summarize(bases, steps):
-    """The figures of one size from its runs, each (CPU seconds, peak MiB): the net CPU (each step less the
-    document alone run beside it) min and median, and the least step less the least document alone, which the
-    guard of a flat case judges."""
+    """The figures of one size from its runs, each (CPU seconds, peak MiB[, CPU seconds between its marks]): the
+    net CPU (each step less the document alone run beside it) min and median, the least step less the least
+    document alone, which the guard of a flat case judges, and (when every run told it) the step's span less the
+    document alone's, min and median."""
     net = [s[0] - b[0] for b, s in zip(bases, steps)]
-    return {"net_cpu_s_min": min(net), "net_cpu_s_median": statistics.median(net), "runs": len(net),
-            "net_cpu_s_least": min(s[0] for s in steps) - min(b[0] for b in bases),
-            "document_cpu_s_median": statistics.median(b[0] for b in bases),
-            "peak_mib": max(s[1] for s in steps), "document_peak_mib": max(b[1] for b in bases)}
+    row = {"net_cpu_s_min": min(net), "net_cpu_s_median": statistics.median(net), "runs": len(net),
+           "net_cpu_s_least": min(s[0] for s in steps) - min(b[0] for b in bases),
+           "document_cpu_s_median": statistics.median(b[0] for b in bases),
+           "peak_mib": max(s[1] for s in steps), "document_peak_mib": max(b[1] for b in bases)}
+    spans = [s[2] - b[2] for b, s in zip(bases, steps) if len(b) > 2 and len(s) > 2 and b[2] is not None and s[2] is not None]
+    if spans and len(spans) == len(net):
+        row["span_cpu_s_min"], row["span_cpu_s_median"] = min(spans), statistics.median(spans)
+    return row
 
 
 def flat_growth(last, row):
@@ -409,6 +440,8 @@ def main():
     parser.add_argument("--larger", action="store_true", help="also the sizes past a case's three: " +
                         ", ".join(f"{c} {'/'.join(f'{s:,}' for s in sizes)}" for c, sizes in LARGER.items()))
     parser.add_argument("--runs", type=int, default=3, help="runs of each scenario, alternating with the document alone")
+    parser.add_argument("--warmup", type=int, default=1, help="unmeasured runs of both scenarios of a size before its "
+                        "measured ones (none with --smallest)")
     parser.add_argument("--timeout", type=float, default=600, help="seconds before a run is stopped")
     parser.add_argument("--json", help="also write every measurement to this file")
     parser.add_argument("--scenario-only", metavar="DIR", help="write the scenarios into DIR and stop")
@@ -419,6 +452,8 @@ def main():
             raise SystemExit(f"unknown case {c}")
     if args.runs < 1:
         raise SystemExit("--runs must be at least 1")
+    if args.warmup < 0:
+        raise SystemExit("--warmup must be at least 0")
     host = Path(args.build) / "bin" / "galleyhost"
     if not args.scenario_only and not host.exists():
         raise SystemExit(f"{host} is missing: cmake --preset bench && cmake --build --preset bench")
@@ -446,14 +481,15 @@ def main():
                 step_out.mkdir(exist_ok=True)
                 bases, steps = [], []
                 runs = max(args.runs, FLAT_RUNS) if case in FLAT_LIMIT and not args.smallest else args.runs
-                for _ in range(runs):
+                for measured in [False] * (0 if args.smallest else args.warmup) + [True] * runs:
                     b = run(host, base_scn, base_out, args.timeout)
                     s = run(host, step_scn, step_out, args.timeout) if b else None
                     if b is None or s is None:
                         stopped = True
                         break
-                    bases.append(b)
-                    steps.append(s)
+                    if measured:
+                        bases.append(b)
+                        steps.append(s)
                 row = {"case": case, "unit": unit, "size": size}
                 if stopped:
                     row["timeout_s"] = args.timeout
@@ -474,8 +510,8 @@ def main():
     if args.json:
         Path(args.json).write_text("\n".join(json.dumps(r) for r in rows) + "\n")
 
-    print("| case | size | net CPU s min / median | growth | peak MiB (document alone) | peak growth | note |")
-    print("|---|---|---|---|---|---|---|")
+    print("| case | size | net CPU s min / median | growth | in-process s min / median | growth | peak MiB (document alone) | peak growth | note |")
+    print("|---|---|---|---|---|---|---|---|---|")
     previous = {}
     defects = []
     failed = []
@@ -483,11 +519,11 @@ def main():
         shown = f"{r['size']:,} {r['unit']}" if r["unit"] != "edge" else f"edge {r['size']:g}"
         if "net_cpu_s_median" not in r:
             note = f"stopped after {r['timeout_s']:g} s" if "timeout_s" in r else "skipped (a smaller size was stopped)"
-            print(f"| {r['case']} | {shown} | - | - | - | - | {note} |")
+            print(f"| {r['case']} | {shown} | - | - | - | - | - | - | {note} |")
             if r["case"] in FLAT_LIMIT:
                 failed.append(f"{r['case']} at {shown} ({note})")
             continue
-        growth, peak_growth, note = "-", "-", ""
+        growth, span_growth, peak_growth, note = "-", "-", "-", ""
         if r["case"] in previous:
             last = previous[r["case"]]
             limit = FLAT_LIMIT.get(r["case"], GROWTH_LIMIT)
@@ -507,11 +543,15 @@ def main():
                     defects.append(f"{r['case']} at {shown}")
                     if r["case"] in FLAT_LIMIT:
                         failed.append(f"{r['case']} at {shown} (x{g:.1f})")
+            if last.get("span_cpu_s_median", 0) > SPAN_TOLD and "span_cpu_s_median" in r:
+                g = r["span_cpu_s_median"] / last["span_cpu_s_median"]
+                span_growth = f"x{g:.2f}" + (f" per x{step:g}" if abs(step - 10) > 1e-9 else "")
             peak_growth = f"x{r['peak_mib'] / last['peak_mib']:.1f}"
         if "file_mib" in r:
             note += f" file {r['file_mib']:.1f} MiB, copy and read back the bytes {r['floor_cpu_s']:.3f} s; peak / document alone x{r['peak_mib'] / r['document_peak_mib']:.2f}"
         previous[r["case"]] = r
-        print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} "
+        span = f"{fmt(r['span_cpu_s_min'], 3)} / {fmt(r['span_cpu_s_median'], 3)}" if "span_cpu_s_median" in r else "-"
+        print(f"| {r['case']} | {shown} | {fmt(r['net_cpu_s_min'])} / {fmt(r['net_cpu_s_median'])} | {growth} | {span} | {span_growth} "
               f"| {fmt(r['peak_mib'], 0)} ({fmt(r['document_peak_mib'], 0)}) | {peak_growth} | {note.strip()} |")
     if defects:
         print("grows more than its limit: " + ", ".join(defects))

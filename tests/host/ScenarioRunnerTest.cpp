@@ -1,8 +1,10 @@
-// The scenario runner at its edges: what it reads, where it writes, how much a step prints, and a step that runs
-// out of memory.
+// The scenario runner at its edges: what it reads, where it writes, how much a step prints, a step that runs out of
+// memory, and the CPU time it tells a benchmark.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -124,6 +126,39 @@ TEST_F(ScenarioRunnerTest, TableShowPrintsAtMostItsCapWithANote)
         EXPECT_LE(cells, 100u);
         EXPECT_EQ(note, c.note ? c.note : "");
     }
+}
+
+// Spends 20 ms of the process's CPU time.
+const host::runner::StepRegistration gBusy("test-spend-cpu", "test-spend-cpu  -- spends 20 ms of CPU time",
+                                           [](host::runner::StepContext&, const std::vector<std::string>&) {
+                                               const auto now = [] {
+                                                   timespec t{};
+                                                   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+                                                   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+                                               };
+                                               for (const double start = now(); now() - start < 0.02;) {
+                                               }
+                                           });
+
+TEST_F(ScenarioRunnerTest, CpuTimeTellsTheUserAndSystemTimeSoFarAsBenchmarksReadIt)
+{
+    const fs::path folder = Folder("cpu-time");
+    ASSERT_EQ(Run(folder, "cpu-time\ntest-spend-cpu\ncpu-time\n"), "");
+    std::vector<double> totals;
+    std::istringstream lines(log.str());
+    for (std::string line; std::getline(lines, line);) {
+        double user = -1, system = -1;
+        char tail[8] = {};
+        if (line.rfind("cpu time ", 0) != 0) continue;
+        ASSERT_EQ(std::sscanf(line.c_str(), "cpu time %lf user %lf %7s", &user, &system, tail), 3) << line;
+        EXPECT_STREQ(tail, "system");
+        EXPECT_GE(user, 0.0);
+        EXPECT_GE(system, 0.0);
+        totals.push_back(user + system);
+    }
+    ASSERT_EQ(totals.size(), 2u) << log.str();
+    EXPECT_GE(totals[1] - totals[0], 0.019);  // what the step between them spent, to the clock's microsecond
+    EXPECT_EQ(Run(folder, "cpu-time now\n"), "case.scn:1: usage: cpu-time");
 }
 
 // Stands for a step that changes the document and then runs out of memory.

@@ -1,7 +1,9 @@
-// Steps for the host itself: plug-ins, registration, references, the session file and restarting.
+// Steps for the host itself: plug-ins, registration, references, the session file, restarting and the CPU time used.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/resource.h>
 
 #include "Scenario.h"
 #include "steps/ItemNames.h"
@@ -69,6 +71,20 @@ const StepRegistration gSessionFile(
         c.driver.SetSessionFile(file);
         c.Print("session file " + a[0]);
     });
+
+// The process's CPU time so far, so that a benchmark can tell what the steps between two of these cost apart from
+// starting the process, setting the document up and ending.
+const StepRegistration gCpuTime("cpu-time", "cpu-time  -- the process's CPU time so far, user and system seconds",
+                                [](StepContext& c, const std::vector<std::string>& a) {
+                                    RequireArgs(a, 0, "cpu-time");
+                                    rusage usage{};
+                                    getrusage(RUSAGE_SELF, &usage);
+                                    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+                                    char line[96];
+                                    std::snprintf(line, sizeof line, "cpu time %.6f user %.6f system", seconds(usage.ru_utime),
+                                                  seconds(usage.ru_stime));
+                                    c.Print(line);
+                                });
 
 const StepRegistration gRestart("restart", "restart  -- quit the application and start it again with the same plug-ins and session file",
                                 [](StepContext& c, const std::vector<std::string>& a) {
