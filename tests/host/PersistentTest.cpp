@@ -994,6 +994,13 @@ void ExpectSameText(const StoryText& text, const std::u32string& ref, std::mt199
         const auto [upTo, inside] = text.CountsBeforeAndIn(i, j);
         EXPECT_EQ(upTo, TextMeasure::Sum(ref.data(), i));
         EXPECT_EQ(inside, TextMeasure::Sum(ref.data() + i, j - i)) << i << ".." << j;
+        // The same ranges read out, and a short one across the end of the leaf holding position i.
+        EXPECT_EQ(text.substr(i, j - i), ref.substr(i, j - i)) << i << ".." << j;
+        if (i < ref.size()) {
+            const auto leaf = text.Tree().Find(i);
+            const std::size_t from = std::max<std::size_t>(leaf.start + leaf.size, 2) - 2;
+            EXPECT_EQ(text.substr(from, 3), ref.substr(from, 3)) << from;
+        }
         const std::size_t k = rng() % 8;
         std::size_t nth = std::u32string::npos;
         for (std::size_t at = ref.find(c), seen = 0; at != std::u32string::npos; at = ref.find(c, at + 1), ++seen) {

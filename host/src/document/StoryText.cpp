@@ -28,6 +28,12 @@ std::u32string StoryText::substr(std::size_t at, std::size_t count) const
     std::u32string out;
     if (at > size()) at = size();
     const std::size_t to = count >= size() - at ? size() : at + count;
+    if (at == to) return out;
+    // A short text, as most asked for are, lies in one leaf: one way down to it.
+    if (const Seq::Chunk chunk = fSeq.Find(at); to <= chunk.start + chunk.size) {
+        out.assign(chunk.items + (at - chunk.start), to - at);
+        return out;
+    }
     out.reserve(to - at);
     ForEachChunk(at, to, [&](const char32_t* p, std::size_t n) { out.append(p, n); });
     return out;
