@@ -1,7 +1,10 @@
 #include "StoryEdit.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <iterator>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -50,20 +53,40 @@ Document::JournalEntry& Document::StoryEdit::Journal(Journaled kind, std::size_t
     return entry;
 }
 
-void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u32string_view text)
+template <class Old, class Make>
+void Document::StoryEdit::Step(Journaled kind, std::size_t at, std::size_t count, Old&& old, Make&& make)
 {
     if (!fJournal) {
-        fStory->text.replace(at, erase, text);
+        make();
         return;
     }
-    const std::u32string old = erase > 0 ? fStory->text.substr(at, erase) : std::u32string();
-    Journal(Journaled::Text, at, text.size(), old.data(), old.size());
+    {
+        const auto& items = old();
+        Journal(kind, at, count, std::data(items), std::size(items));
+    }
     try {
-        fStory->text.replace(at, erase, text);
+        make();
     } catch (...) {
         fDoc.fJournal.pop_back();
         throw;
     }
+}
+
+namespace {
+
+// Nothing replaced: an edit that only inserts.
+template <class T>
+std::span<const T> NothingReplaced()
+{
+    return {};
+}
+
+}  // namespace
+
+void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u32string_view text)
+{
+    Step(Journaled::Text, at, text.size(), [&] { return erase > 0 ? fStory->text.substr(at, erase) : std::u32string(); },
+         [&] { fStory->text.replace(at, erase, text); });
 }
 
 void Document::StoryEdit::EnsureMarkers(char32_t marker)
@@ -72,30 +95,19 @@ void Document::StoryEdit::EnsureMarkers(char32_t marker)
     const auto n = static_cast<std::size_t>(fStory->text.Counts().Count(marker));
     const std::size_t size = list.size();
     if (size == n) return;
-    const Journaled kind = marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors;
     if (size < n) {
         const std::vector<UID> missing(n - size, kInvalidUID);
-        if (fJournal) Journal<UID>(kind, size, missing.size(), nullptr, 0);
-        try {
-            list.Insert(size, missing.data(), missing.size());
-        } catch (...) {
-            if (fJournal) fDoc.fJournal.pop_back();
-            throw;
-        }
+        Step(MarkersKind(marker), size, missing.size(), NothingReplaced<UID>,
+             [&] { list.Insert(size, missing.data(), missing.size()); });
         return;
     }
-    if (fJournal) {
-        std::vector<UID> tail;
-        tail.reserve(size - n);
-        list.ForEachChunk(n, size, [&](const UID* p, std::size_t k) { tail.insert(tail.end(), p, p + k); });
-        Journal(kind, n, 0, tail.data(), tail.size());
-    }
-    try {
-        list.Erase(n, size - n);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    const auto tail = [&] {
+        std::vector<UID> old;
+        old.reserve(size - n);
+        list.ForEachChunk(n, size, [&](const UID* p, std::size_t k) { old.insert(old.end(), p, p + k); });
+        return old;
+    };
+    Step(MarkersKind(marker), n, 0, tail, [&] { list.Erase(n, size - n); });
 }
 
 void Document::StoryEdit::InsertMarkers(char32_t marker, const TextMeasure& before, const std::vector<UID>& entries)
@@ -103,13 +115,8 @@ void Document::StoryEdit::InsertMarkers(char32_t marker, const TextMeasure& befo
     EnsureMarkers(marker);
     if (entries.empty()) return;
     const auto k = static_cast<std::size_t>(before.Count(marker));
-    if (fJournal) Journal<UID>(marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors, k, entries.size(), nullptr, 0);
-    try {
-        Markers(marker).Insert(k, entries.data(), entries.size());
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(MarkersKind(marker), k, entries.size(), NothingReplaced<UID>,
+         [&] { Markers(marker).Insert(k, entries.data(), entries.size()); });
 }
 
 void Document::StoryEdit::InsertMarkersOf(char32_t marker, const TextMeasure& before, std::u32string_view inserted)
@@ -128,89 +135,50 @@ std::vector<UID> Document::StoryEdit::EraseMarkers(char32_t marker, const Marker
     std::vector<UID> erased;
     erased.reserve(m);
     list.ForEachChunk(k, k + m, [&](const UID* p, std::size_t n) { erased.insert(erased.end(), p, p + n); });
-    if (fJournal) Journal(marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors, k, 0, erased.data(), erased.size());
-    try {
-        list.Erase(k, m);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(MarkersKind(marker), k, 0, [&] { return std::span<const UID>(erased); }, [&] { list.Erase(k, m); });
     return erased;
 }
 
 void Document::StoryEdit::SetMarker(char32_t marker, std::size_t k, UID entry)
 {
     MarkerList& list = Markers(marker);
-    if (fJournal) {
-        const UID old = list[k];
-        Journal(marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors, k, 1, &old, 1);
-    }
-    try {
-        list.Set(k, entry);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(MarkersKind(marker), k, 1, [&] { return std::array<UID, 1>{list[k]}; }, [&] { list.Set(k, entry); });
 }
 
 void Document::StoryEdit::InsertThread(std::size_t i, const Thread& thread)
 {
-    if (fJournal) Journal<Thread>(Journaled::Threads, i, 1, nullptr, 0);
-    try {
-        fStory->threads.Insert(i, thread);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(Journaled::Threads, i, 1, NothingReplaced<Thread>, [&] { fStory->threads.Insert(i, thread); });
 }
 
 void Document::StoryEdit::EraseThread(std::size_t i)
 {
-    if (fJournal) {
-        const Thread old = fStory->threads[i];
-        Journal(Journaled::Threads, i, 0, &old, 1);
-    }
-    try {
-        fStory->threads.Erase(i, 1);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(Journaled::Threads, i, 0, [&] { return std::array<Thread, 1>{fStory->threads[i]}; },
+         [&] { fStory->threads.Erase(i, 1); });
 }
 
 void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 {
     const Thread old = fStory->threads[i];
-    if (fJournal) Journal(Journaled::Threads, i, 1, &old, 1);
-    try {
-        fStory->threads.Set(i, Thread{old.owner, old.length + delta});
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+    Step(Journaled::Threads, i, 1, [&] { return std::span<const Thread>(&old, 1); },
+         [&] { fStory->threads.Set(i, Thread{old.owner, old.length + delta}); });
 }
 
 void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n)
 {
     if (erase == 0 && n == 0) return;
-    if (fJournal) {
+    const auto replaced = [&] {
         std::vector<Thread> old;
         old.reserve(erase);
         fStory->threads.ForEachChunk(at, at + erase, [&](const Thread* p, std::size_t k) { old.insert(old.end(), p, p + k); });
-        Journal(Journaled::Threads, at, n, old.data(), old.size());
-    }
-    try {
-        fStory->threads.Replace(at, erase, threads, n);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+        return old;
+    };
+    Step(Journaled::Threads, at, n, replaced, [&] { fStory->threads.Replace(at, erase, threads, n); });
 }
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
     if (erase == 0 && n == 0) return;
-    if (fJournal) {
+    const auto replaced = [&] {
         std::vector<UID> old;
         old.reserve(erase);
         for (std::size_t i = at; i < at + erase;) {
@@ -219,14 +187,9 @@ void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const
             old.insert(old.end(), span.items + (i - span.start), span.items + (end - span.start));
             i = end;
         }
-        Journal(Journaled::Tables, at, n, old.data(), old.size());
-    }
-    try {
-        fStory->tables.Replace(at, erase, tables, n);
-    } catch (...) {
-        if (fJournal) fDoc.fJournal.pop_back();
-        throw;
-    }
+        return old;
+    };
+    Step(Journaled::Tables, at, n, replaced, [&] { fStory->tables.Replace(at, erase, tables, n); });
 }
 
 Document::StoryEdit::Window Document::StoryEdit::BeginRunsEdit(uint32 cls, const RunList& runs, int32 from, int32 to)

@@ -69,10 +69,16 @@ private:
     friend class Document;
     StoryEdit(Document& doc, UID uid, Record& story, bool journal) : fDoc(doc), fUid(uid), fStory(&story), fJournal(journal) {}
     MarkerList& Markers(char32_t marker) { return marker == kFootnoteMarker ? fStory->notes : fStory->anchors; }
+    static Journaled MarkersKind(char32_t marker) { return marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors; }
     // Writes the entry of an edit of the list `kind` that replaces [at, at + erase) by `count` items (`old`: the
     // items it replaces); the edit follows. Journaled edits only.
     template <class T>
     JournalEntry& Journal(Journaled kind, std::size_t at, std::size_t count, const T* old, std::size_t erase);
+    // One edit of the list `kind` that leaves `count` items at `at`: journaled, its entry is written first (`old()`
+    // gives the items it replaces, read only then), `make()` makes it, and when that throws the entry goes again,
+    // so that the journal holds only edits that were made.
+    template <class Old, class Make>
+    void Step(Journaled kind, std::size_t at, std::size_t count, Old&& old, Make&& make);
     // The runs an edit of [from, to) may change, kept in the journal before it; the place of what it made after it.
     struct Window {
         std::size_t entry;
