@@ -23,6 +23,7 @@
 #include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
 #include "host/styles/ITextAttributes.h"
+#include "tests/support/UndoRedo.h"
 
 namespace {
 
@@ -331,8 +332,7 @@ TEST_F(CommandsTest, ALayerOfManyItemsKeepsItsStackingOrderThroughMovesDeletesAn
     EXPECT_EQ(stack->GetChildIndex(group), 59);
     EXPECT_EQ(stack->GetChildIndex(gone), -1);
 
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 TEST_F(CommandsTest, OneDeleteOfManyItemsKeepsTheRestInOrderMendsTheSelectionAndUndoesExactly)
@@ -376,8 +376,7 @@ TEST_F(CommandsTest, OneDeleteOfManyItemsKeepsTheRestInOrderMendsTheSelectionAnd
     EXPECT_TRUE(db->IsValidUID(story)) << "the story keeps its other frame";
     EXPECT_EQ(docs.StoryOf(next), story);
 
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), linked);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, linked));
 }
 
 TEST_F(CommandsTest, DeletedUIDsResolveToNilAndAreNeverHandedOutAgain)
@@ -554,8 +553,7 @@ TEST_F(CommandsTest, WhatChangesNothingRecordsNoUndoStep)
         if (changeBeforeMark) expected.push_back("Partly");
         EXPECT_EQ(docs.History(), expected);
     }
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 // The other side: a sequence or a command that changes one small thing in a long story or one field of an item
@@ -1012,8 +1010,7 @@ TEST_F(CommandsTest, DuplicateIntoAnotherDocumentCopiesTheFrameWithTheTextItShow
     const UID copy = cmd->GetItemList()->At(0);
     EXPECT_EQ(cmd->GetItemList()->GetDataBase(), other);
     EXPECT_EQ(docs.Text(docs.StoryOf(copy)), "Hello world\rSecond line\r");
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), otherBefore);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, otherBefore));
 }
 
 // Host commands of a class take turns with one boss and object: each is as new, and what a command's action holds

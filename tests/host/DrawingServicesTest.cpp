@@ -24,6 +24,7 @@
 #include "host/core/ISession.h"
 #include "host/document/ISpread.h"
 #include "host/document/Utils.h"
+#include "tests/support/UndoRedo.h"
 
 namespace {
 
@@ -130,10 +131,8 @@ TEST_F(DrawingServicesTest, ManyCornerSplinesAreOneCommandAndUndoRedoExactly)
         }
     }
     const std::string after = docs.Dump();
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    ASSERT_TRUE(UndoesAndRedoesExactly(docs, before));
     ASSERT_TRUE(docs.Redo());
-    EXPECT_EQ(docs.Dump(), after);
 
     // Refused whole: a point that is not finite, a polygon without points, a parent that is not a layer.
     K2Vector<K2Vector<PMPoint>> bad = polygons;

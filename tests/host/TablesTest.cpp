@@ -25,6 +25,7 @@
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
 #include "host/document/Utils.h"
+#include "tests/support/UndoRedo.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ TEST_F(TablesTest, DeletingTheAnchorDeletesTheTableAndUndoBringsItBack)
     ASSERT_EQ(text->Delete(0, 2), kSuccess);
     EXPECT_EQ(docs.Text(story), "b\r");
     EXPECT_FALSE(db->IsValidUID(t));
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 struct RowEdit {
@@ -205,8 +205,7 @@ TEST_F(TablesTest, RangesOfRowsOrColumnsGoInOneCommand)
         EXPECT_EQ(model->GetFooterRows().count, columns ? footer : footerLeft);
         EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
         EXPECT_EQ(docs.History().back(), columns ? "Delete Columns" : "Delete Rows");
-        ASSERT_TRUE(docs.Undo());
-        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
     }
 }
 
@@ -221,8 +220,7 @@ TEST_F(TablesTest, AMergedCellThatLosesItsTopRowMovesItsTextInCellOrder)
     EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"d|b\rc\re\rf|^"}));
     InterfacePtr<ITableModel> model = Face<ITableModel>(t);
     EXPECT_EQ(model->GetCellArea({0, 2}), (GridArea{0, 1, 1, 3}));
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 TEST_F(TablesTest, RefusedEditsChangeNothing)
@@ -280,10 +278,8 @@ TEST_F(TablesTest, ManyAreasMergeAndManyCellsUnmergeInOneUndoStep)
     EXPECT_EQ(model->GetCellArea({2, 2}), (GridArea{2, 1, 3, 3}));
     EXPECT_EQ(cmds->MergeCellAreas({{1, 1, 3, 2}}), kInvalidParameterError) << "cuts the merged cell";
     const std::string merged = docs.Dump();
-    docs.Undo();
-    EXPECT_EQ(docs.Dump(), before) << "all areas went in one undo step";
-    docs.Redo();
-    EXPECT_EQ(docs.Dump(), merged);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before)) << "all areas went in one undo step";
+    ASSERT_TRUE(docs.Redo());
 
     ASSERT_EQ(cmds->UnmergeCells({{1, 0}, {2, 2}, {3, 1}}), kSuccess);
     EXPECT_EQ(tables.Grid(t), (std::vector<std::string>{"a|b|c", "|e|^", "g|i|", "j|k|l"}));
@@ -663,8 +659,7 @@ TEST_F(TablesTest, MovedAndCopiedTablesKeepTheirCellsAmongTheTargetsTables)
         EXPECT_EQ(tables.TablesOf(s).size(), copy ? 2u : 0u);
         EXPECT_EQ(docs.Text(s).substr(0, 5), copy ? std::string("\x16p\r\x16q") : std::string("q\rr\r"));
         EXPECT_TRUE(sound());
-        ASSERT_TRUE(docs.Undo());
-        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
     }
 }
 
@@ -715,12 +710,7 @@ TEST_F(TablesTest, TablesMadeAndMovedInsideASequenceRollBackAndUndoExactly)
         EXPECT_EQ(tables.Grid(made), (std::vector<std::string>{"1|2", "3|4"}));
         EXPECT_TRUE(tables.TablesOf(s).empty());
         EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
-        const std::string after = docs.Dump();
-        ASSERT_TRUE(docs.Undo());
-        EXPECT_EQ(docs.Dump(), before);
-        ASSERT_TRUE(docs.Redo());
-        EXPECT_EQ(docs.Dump(), after);
-        ASSERT_TRUE(docs.Undo());
+        ASSERT_TRUE(UndoesAndRedoesExactly(docs, before));
     }
 }
 
@@ -771,8 +761,7 @@ TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
         EXPECT_TRUE(db->IsValidUID(box));
         // What a reload reads back is the same document (a reload checks the threads, tables and anchors).
         EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
-        ASSERT_TRUE(docs.Undo());
-        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
     }
 
     // Deleting the middle table's anchor takes only that table.
@@ -785,8 +774,7 @@ TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
     EXPECT_EQ(notes.Of(s).at(0).note, noteText);
     EXPECT_TRUE(db->IsValidUID(box));
     EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 TEST_F(TablesTest, SaveAndLoadKeepTablesAndRejectDamagedOnes)

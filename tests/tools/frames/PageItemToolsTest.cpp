@@ -27,6 +27,7 @@
 #include "tools/frames/PdfExport.h"
 #include "common/PlaceFile.h"
 #include "tools/frames/SinglePage.h"
+#include "tests/support/UndoRedo.h"
 
 namespace d = host::driver;
 namespace fs = std::filesystem;
@@ -507,8 +508,7 @@ TEST_F(AnchorTest, CopiesAnchorAfterBeforeOrInPlaceOfTheMarker)
         }
         EXPECT_EQ(anchored, 3);
         EXPECT_TRUE(Exists(source));
-        ASSERT_TRUE(docs.Undo());
-        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
     }
 }
 

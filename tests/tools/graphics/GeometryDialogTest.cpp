@@ -27,6 +27,7 @@
 #include "host/ui/SelectableDialog.h"
 #include "host/ui/TreeView.h"
 #include "common/ids/GalleywareID.h"
+#include "tests/support/UndoRedo.h"
 
 namespace d = host::driver;
 
@@ -581,8 +582,7 @@ TEST_F(GeometryDialogTest, RhombTilingCopiesTheTemplatesAndLostTemplatesResetThe
     }
     // The templates themselves are unchanged.
     EXPECT_EQ(Points(thin), thinBefore);
-    docs.Undo();
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 
     // Cancelling in the middle leaves nothing of the run.
     d::CancelProgressAt(driver, 4, "Draw");

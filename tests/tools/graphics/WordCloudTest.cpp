@@ -28,6 +28,7 @@
 #include "host/document/IDocument.h"
 #include "common/ids/GalleywareID.h"
 #include "tools/graphics/tool/WordCloud.h"
+#include "tests/support/UndoRedo.h"
 
 namespace d = host::driver;
 
@@ -308,8 +309,7 @@ TEST_F(WordCloudTest, WritingARecordGivesTheItemItsAdornmentInTheSameUndoStep)
         EXPECT_TRUE(list->HasAdornment(kWordCloudAdornmentBoss, 0x1000));
     }
     EXPECT_EQ(docs.History().size(), history.size() + 1) << "the responder's command makes no step of its own";
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before) << "undo takes back the record and the adornment";
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before)) << "undo takes back the record and the adornment";
 }
 
 // A record of the installed fixture font: the word in 12 points at the item's centre, once per point, also

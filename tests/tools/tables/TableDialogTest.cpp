@@ -10,6 +10,7 @@
 #include "UIDriver.h"
 #include "host/ui/UIIDs.h"
 #include "common/ids/GalleywareID.h"
+#include "tests/support/UndoRedo.h"
 
 namespace d = host::driver;
 
@@ -387,8 +388,7 @@ TEST_F(TableDialogTest, PlacingMediaStopsAtAFileItCannotPlaceAndKeepsWhatItPlace
     EXPECT_EQ(d::AlertLog(driver), (std::vector<std::string>{"information: Wrong File: " + notPicture.string()}));
     EXPECT_EQ(docs.History().back(), "place media");
     EXPECT_NE(docs.Dump(), before) << "the first item holds the picture";
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 }  // namespace

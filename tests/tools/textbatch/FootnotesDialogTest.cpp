@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "TextBatchDialogFixture.h"
+#include "tests/support/UndoRedo.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"
 #include "host/ui/TreeView.h"
@@ -97,13 +98,7 @@ TEST_F(FootnotesDialogTest, AConversionIsUndoneAndRedoneExactly)
     Click(kFootnotesRunWidgetID);
     Click(kCancelButtonWidgetID);
     ASSERT_EQ(Notes(story), (std::vector<std::string>{"first", "second", "third"}));
-    const std::string after = docs.Dump();
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
-    ASSERT_TRUE(docs.Redo());
-    EXPECT_EQ(docs.Dump(), after);
-    ASSERT_TRUE(docs.Undo());
-    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_TRUE(UndoesAndRedoesExactly(docs, before));
 }
 
 TEST_F(FootnotesDialogTest, MarkersAreTheTextTheUserTyped)
