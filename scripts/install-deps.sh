@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
-  clang libclang-rt-14-dev                # the sanitize and fuzz presets' compiler and its sanitizer runtimes
-  lld                                     # the sanitize preset's linker
+  clang libclang-rt-14-dev                # the compiler of every preset but bench (GCC's): default, demo, sanitize
+                                          # and fuzz; its sanitizer runtimes and libFuzzer
+  lld                                     # the linker of the default, demo and sanitize presets
   libcgal-dev libgmp-dev libmpfr-dev      # Delaunay, Voronoi, point location (exact predicates)
   libboost-dev                            # polygon relate, winding, shared pointer
   nlohmann-json3-dev                      # JSON: feedback body, document files
@@ -14,7 +15,8 @@ packages=(
   libexpat1-dev                           # every XML read (workbook parts), parsed as it is inflated or held
   libcurl4-openssl-dev openssl            # HTTPS (tests use a throw-away CA made with openssl)
   libpcre2-dev                            # GREP find of the host
-  libicu-dev                              # Unicode classes
+  libicu-dev                              # Unicode character properties and scripts; line breaking (the Unicode
+                                          # rules with the Chinese strict ones)
   libfreetype-dev                         # font files: names, character maps, glyph outlines
   libharfbuzz-dev                         # shaping: glyph advances, kerning, vertical forms
   libcairo2-dev libfontconfig-dev         # PDF export: pages drawn with embedded font subsets; system fonts for

@@ -7,7 +7,7 @@
 #include "host/core/InterfacePtr.h"
 #include "host/document/IAdornments.h"
 #include "host/document/ILayerUtils.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "output/RecordingGraphicsPort.h"
 #include "host/document/Utils.h"
 
 namespace host::driver {

@@ -2,7 +2,7 @@
 
 #include "document/DocumentsArea.h"
 #include "output/TextDrawing.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "output/RecordingGraphicsPort.h"
 
 namespace host::driver {
 

@@ -12,7 +12,7 @@
 #include "host/core/IApplication.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "output/RecordingGraphicsPort.h"
 #include "host/ui/AbstractTip.h"
 #include "host/ui/Actions.h"
 #include "host/ui/ControlData.h"

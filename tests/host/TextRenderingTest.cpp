@@ -12,7 +12,7 @@
 #include "Footnotes.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IRubyStrand.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "output/RecordingGraphicsPort.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
 #include "host/document/ITextModel.h"

@@ -14,7 +14,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
 #include "host/core/InterfacePtr.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "host/src/output/RecordingGraphicsPort.h"
 #include "host/ui/Actions.h"
 #include "host/ui/ControlData.h"
 #include "host/ui/Dialogs.h"

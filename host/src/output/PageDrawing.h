@@ -9,7 +9,7 @@
 
 #include "document/Document.h"
 #include "TextDrawing.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "RecordingGraphicsPort.h"
 
 namespace host::doc {
 

@@ -21,7 +21,7 @@
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/base/WideString.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "RecordingGraphicsPort.h"
 #include "host/place/Place.h"
 
 namespace host::doc {

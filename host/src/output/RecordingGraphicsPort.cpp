@@ -1,4 +1,4 @@
-#include "host/document/RecordingGraphicsPort.h"
+#include "RecordingGraphicsPort.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Svg.h"
 
 #include "PageDrawing.h"
-#include "host/document/RecordingGraphicsPort.h"
+#include "RecordingGraphicsPort.h"
 
 #include <algorithm>
 #include <charconv>
