@@ -9,7 +9,7 @@
 #include "host/document/Utils.h"
 #include "host/find/IFindChange.h"
 #include "host/plugin/IK2ServiceProvider.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 
 namespace host::driver {
 

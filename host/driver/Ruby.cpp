@@ -2,8 +2,8 @@
 
 #include "document/DocumentsArea.h"
 #include "document/RubyStrand.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 
 namespace host::driver {
 

@@ -2,8 +2,8 @@
 #include "FrontDocument.h"
 
 #include "document/HostCommands.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 
 namespace host::driver {
 

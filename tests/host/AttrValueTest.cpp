@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "styles/AttrValue.h"
+#include "attributes/AttrValue.h"
 
 namespace {
 

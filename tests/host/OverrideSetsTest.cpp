@@ -22,9 +22,9 @@
 #include "host/document/ITextModel.h"
 #include "host/styles/ITextAttributes.h"
 #include "host/styles/StyleIDs.h"
-#include "styles/AttrValue.h"
-#include "styles/KnownLists.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/KnownLists.h"
+#include "document/StyleModel.h"
 
 namespace {
 

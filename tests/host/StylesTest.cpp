@@ -7,7 +7,7 @@
 
 #include "DocumentFixture.h"
 #include "document/Document.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"

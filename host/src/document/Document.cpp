@@ -21,7 +21,7 @@
 #include "RunsEdit.h"
 #include "StoryEdit.h"
 #include "core/Application.h"
-#include "styles/StyleModel.h"
+#include "StyleModel.h"
 #include "host/base/IPMStream.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ITable.h"

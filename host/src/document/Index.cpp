@@ -18,7 +18,7 @@
 #include "core/Application.h"
 #include "host/document/ICommand.h"
 #include "host/document/IIndex.h"
-#include "styles/StyleModel.h"
+#include "StyleModel.h"
 
 namespace host::doc {
 

@@ -21,7 +21,7 @@
 #include "host/base/PoolMemory.h"
 #include "host/base/UIDRef.h"
 #include "host/document/IGeometry.h"
-#include "styles/AttrValue.h"
+#include "attributes/AttrValue.h"
 #include "ChildList.h"
 #include "Persistent.h"
 #include "StoryText.h"

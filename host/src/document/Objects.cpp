@@ -16,7 +16,7 @@
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
-#include "styles/StyleModel.h"
+#include "StyleModel.h"
 
 namespace host::doc {
 

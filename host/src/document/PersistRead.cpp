@@ -21,7 +21,7 @@
 #include "host/document/DocumentIDs.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/IGuideData.h"
-#include "styles/StyleModel.h"
+#include "StyleModel.h"
 
 namespace host::doc {
 

@@ -7,7 +7,7 @@
 #include "host/document/IProcessColorUtils.h"
 #include "host/styles/StyleIDs.h"
 #include "host/ui/ISubject.h"
-#include "styles/StyleModel.h"
+#include "StyleModel.h"
 
 namespace host::doc {
 namespace {

@@ -16,8 +16,8 @@
 #include "host/document/IAdornments.h"
 #include "host/document/ICommand.h"
 #include "host/document/IRubyStrand.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "StyleModel.h"
 
 namespace host::doc {
 namespace {

@@ -15,7 +15,7 @@
 #include "host/document/ITextModel.h"
 #include "host/find/IFindChange.h"
 #include "host/plugin/IK2ServiceProvider.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 
 namespace host::find {
 

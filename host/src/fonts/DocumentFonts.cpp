@@ -12,8 +12,8 @@
 #include "host/core/CPMUnknown.h"
 #include "host/document/DocumentIDs.h"
 #include "host/fonts/IUsedFontList.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 
 namespace host::fonts {
 

@@ -15,9 +15,9 @@
 #include "host/document/IGuideData.h"
 #include "host/files/UserFile.h"
 #include "host/styles/StyleIDs.h"
-#include "styles/AttrValue.h"
+#include "attributes/AttrValue.h"
 #include "styles/Numbering.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 
 namespace host::doc {
 

@@ -16,8 +16,8 @@
 #include "host/fonts/IPMFont.h"
 #include "host/styles/IAttrReport.h"
 #include "host/ui/IGraphicsPort.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 
 namespace host::doc {
 namespace {

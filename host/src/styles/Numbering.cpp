@@ -2,8 +2,8 @@
 // page numbering of documents and the numbers of numbered paragraphs.
 #include "Numbering.h"
 
-#include "AttrValue.h"
-#include "StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 #include "core/Application.h"
 #include "document/DocumentsArea.h"
 #include "text/PageNumbers.h"

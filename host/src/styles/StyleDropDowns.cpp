@@ -1,7 +1,7 @@
 // The style and swatch drop-downs of the host's user interface.
 #include <set>
 
-#include "StyleModel.h"
+#include "document/StyleModel.h"
 #include "core/Application.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/CreateObject.h"

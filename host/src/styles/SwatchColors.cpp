@@ -1,5 +1,5 @@
 // The colour interfaces of swatches and the colour utility that gives a graphics port a swatch's colour.
-#include "StyleModel.h"
+#include "document/StyleModel.h"
 #include "core/Application.h"
 #include "document/DocImpl.h"
 #include "host/styles/ISwatchColor.h"

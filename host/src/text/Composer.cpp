@@ -83,8 +83,8 @@
 #include "fonts/GlyphLookup.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"
-#include "styles/AttrValue.h"
-#include "styles/StyleModel.h"
+#include "attributes/AttrValue.h"
+#include "document/StyleModel.h"
 
 namespace host::doc {
 

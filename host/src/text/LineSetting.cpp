@@ -15,7 +15,7 @@
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/core/InterfacePtr.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 
 namespace host::doc {
 namespace {

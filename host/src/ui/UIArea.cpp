@@ -4,7 +4,7 @@
 #include <set>
 
 #include "document/DocumentsArea.h"
-#include "styles/StyleModel.h"
+#include "document/StyleModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IControlView.h"

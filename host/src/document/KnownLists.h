@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "AttrValue.h"
+#include "attributes/AttrValue.h"
 #include "StyleModel.h"
 
 namespace host::styles {

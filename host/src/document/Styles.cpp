@@ -2,7 +2,7 @@
 #include <cmath>
 #include <set>
 
-#include "AttrValue.h"
+#include "attributes/AttrValue.h"
 #include "StyleModel.h"
 #include "document/Limits.h"
 #include "document/RubyStrand.h"

@@ -12,7 +12,7 @@
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "document/RubyStrand.h"
-#include "styles/AttrValue.h"
+#include "attributes/AttrValue.h"
 #include "host/styles/IStyles.h"
 #include "host/styles/ITextAttributes.h"
 
