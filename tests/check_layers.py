@@ -13,6 +13,10 @@ they may use every layer, and no layer uses them. A source file or a target anyw
 a file beside the tool areas rather than in one, a new folder of host/ or resources/) fails the check until its
 folder is given a place here: an unknown folder is never taken to be allowed.
 
+Inside the host, some folders are ordered too (HOST_ORDER): the style objects (host/src/styles) work on the document
+model, which holds the style model and is never to include them; attribute values and their objects
+(host/src/attributes) lie below both; and in the API the styles' headers may use the documents', not the reverse.
+
 Includes are resolved to files as the compiler does: a quoted include relative to the including file first,
 then through the include directories; an angle-bracket include through the include directories only; `../`
 steps followed. The include directories of a source are those the build compiles it with (the build's
@@ -52,6 +56,15 @@ BELOW = {
 }
 
 
+# Folders of the host ordered among themselves, as (lower, upper): no file under the lower includes one under the upper.
+HOST_ORDER = (
+    ("host/src/document/", "host/src/styles/"),
+    ("host/src/attributes/", "host/src/document/"),
+    ("host/src/attributes/", "host/src/styles/"),
+    ("host/include/host/document/", "host/include/host/styles/"),
+)
+
+
 # Folders outside the layers: they may use every layer, and no layer uses them.
 OUTSIDE = {"tests", "bench", "fuzz", "scripts", "examples", "cmake", "docs"}
 # The host's folders: its API and plug-in frame, and its own folders.
@@ -86,6 +99,14 @@ def layer_of_path(rel):
         return "tools/" + parts[1] if len(parts) > 2 else None
     if top in ("plugin", "panel"):
         return "frame"
+    return None
+
+
+def folder_above(rel, theirs_rel):
+    """Why an include from `rel` of `theirs_rel` goes up among the host's ordered folders; None when it does not."""
+    for lower, upper in HOST_ORDER:
+        if rel.startswith(lower) and theirs_rel.startswith(upper):
+            return f"{upper} is above {lower}"
     return None
 
 
@@ -199,9 +220,11 @@ def include_breaches(tree):
             if theirs_rel is None or tree.in_build(found):
                 continue  # a system or third-party header, or one the build generates
             theirs = layer_of_path(theirs_rel)
+            shown = f'"{name}"' if mark == '"' else f"<{name}>"
             if theirs_rel not in PUBLISHED and not may_reach(mine, theirs):
-                shown = f'"{name}"' if mark == '"' else f"<{name}>"
                 yield f"{rel}: includes {shown} ({theirs_rel}, {theirs})"
+            elif above := folder_above(rel, theirs_rel):
+                yield f"{rel}: includes {shown} ({theirs_rel}, {above})"
 
 
 def layer_of_target(target):

@@ -17,7 +17,13 @@ TREE = {
     "host/include/host/Base.h": "#pragma once\n",
     "host/src/Host.cpp": '#include "tools/Local.h"\n#include <host/Base.h>\n',
     "host/src/tools/Local.h": "#pragma once\n",  # host's own folder named like a layer above
-    "host/src/document/Model.h": '#pragma once\n#include "host/Base.h"\n',
+    "host/src/document/Model.h": '#pragma once\n#include "host/Base.h"\n#include "host/src/attributes/Value.h"\n',
+    "host/src/attributes/Value.h": '#pragma once\n#include "host/Base.h"\n',
+    # The style objects work on the document model; the API's styles headers use the documents'.
+    "host/src/styles/Style.cpp": '#include "host/src/document/Model.h"\n#include "host/src/attributes/Value.h"\n',
+    "host/src/styles/Style.h": '#pragma once\n#include "host/styles/Attributes.h"\n',
+    "host/include/host/styles/Attributes.h": '#pragma once\n#include "host/document/Range.h"\n',
+    "host/include/host/document/Range.h": "#pragma once\n",
     "host/driver/Driver.h": '#pragma once\n#include "document/Model.h"\n',
     "host/runner/Scenario.h": '#pragma once\n#include "host/driver/Driver.h"\n',
     "host/pluginframe/Frame.cpp": '#include "host/Base.h"\n',
@@ -118,6 +124,29 @@ class LayeringCheckTest(unittest.TestCase):
              "dictionary/Rubydata.cpp: includes <document/Model.h> (host/src/document/Model.h, host-private)"),
             ("the host's API includes its insides", {"host/include/host/Base.h": '#include "host/src/tools/Local.h"\n'},
              None, 'host/include/host/Base.h: includes "host/src/tools/Local.h"'),
+        ]
+        for name, files, compile_commands, expected in cases:
+            with self.subTest(name):
+                self.expect_one_breach(expected, files=files, compile_commands=compile_commands)
+
+    def test_each_include_against_the_order_of_the_hosts_folders_fails(self):
+        cases = [
+            ("the document model includes the styles", {"host/src/document/Model.h": '#include "host/src/styles/Style.h"\n'},
+             None, 'host/src/document/Model.h: includes "host/src/styles/Style.h" (host/src/styles/Style.h, '
+                   'host/src/styles/ is above host/src/document/)'),
+            ("the document model reaches the styles through the host's include directory",
+             {"host/src/document/Document.cpp": '#include "styles/Style.h"\n'},
+             [("host/src/document/Document.cpp", ["host/src"])],
+             'host/src/document/Document.cpp: includes "styles/Style.h" (host/src/styles/Style.h, host/src/styles/ is above'),
+            ("attribute values include the document model", {"host/src/attributes/Value.h": '#include "../document/Model.h"\n'},
+             None, "host/src/attributes/Value.h: includes \"../document/Model.h\" (host/src/document/Model.h, "
+                   "host/src/document/ is above host/src/attributes/)"),
+            ("attribute values include the styles", {"host/src/attributes/Value.h": '#include "host/src/styles/Style.h"\n'},
+             None, "host/src/attributes/Value.h: includes \"host/src/styles/Style.h\""),
+            ("the API's document headers include its styles headers",
+             {"host/include/host/document/Range.h": '#include "host/styles/Attributes.h"\n'}, None,
+             'host/include/host/document/Range.h: includes "host/styles/Attributes.h" (host/include/host/styles/Attributes.h, '
+             'host/include/host/styles/ is above host/include/host/document/)'),
         ]
         for name, files, compile_commands, expected in cases:
             with self.subTest(name):

@@ -16,6 +16,7 @@
 #include "host/document/ITextFrame.h"
 #include "host/document/ITextAdornments.h"
 #include "host/document/ITextModel.h"
+#include "host/styles/ITextAttributes.h"
 #include "StyleModel.h"
 
 namespace host::doc {

@@ -3,6 +3,8 @@
 // story's final return; threads owned by other objects (table cells) follow, each ending with its own
 // closing character. U+FFFC marks an anchored object. Edits go through commands and take the character
 // attributes of the character before them (at index 0, of the character at it).
+#include <boost/shared_ptr.hpp>
+
 #include <string>
 
 #include "host/base/K2Vector.h"
@@ -11,7 +13,7 @@
 #include "host/base/WideString.h"
 #include "host/core/IPMUnknown.h"
 #include "host/document/DocumentIDs.h"
-#include "host/styles/ITextAttributes.h"
+#include "host/document/RangeData.h"
 
 inline constexpr std::uint32_t kTextChar_CR = 0x000D;
 inline constexpr std::uint32_t kTextChar_LF = 0x000A;
@@ -19,6 +21,7 @@ inline constexpr std::uint32_t kTextChar_ObjectReplacementCharacter = 0xFFFC;
 // Shows the number of the page it is composed on, in the document's page numbering style.
 inline constexpr std::uint32_t kPageNumberMarker = 0x0018;
 
+class AttributeBossList;  // host/styles/ITextAttributes.h
 class ICommand;
 class ITextStoryThread;
 
@@ -107,9 +110,12 @@ public:
     // set over [range.start, range.end) or (position, length), or taken out over (position, length). The
     // values are those of the list when the command is made. The command fails, changing nothing, for a
     // range outside the text or a value that is not sound (a UID naming nothing, a point size of 0, ...).
-    virtual ICommand* ApplyCmd(const RangeData& range, const AttributeBossListPtr& list, ClassID strand) const = 0;
-    virtual ICommand* ApplyCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
-    virtual ICommand* ClearOverridesCmd(int32 position, int32 length, const AttributeBossListPtr& list, ClassID strand) const = 0;
+    virtual ICommand* ApplyCmd(const RangeData& range, const boost::shared_ptr<AttributeBossList>& list,
+                               ClassID strand) const = 0;
+    virtual ICommand* ApplyCmd(int32 position, int32 length, const boost::shared_ptr<AttributeBossList>& list,
+                               ClassID strand) const = 0;
+    virtual ICommand* ClearOverridesCmd(int32 position, int32 length, const boost::shared_ptr<AttributeBossList>& list,
+                                        ClassID strand) const = 0;
     // Copies text [start, end) of `source`'s main thread, with its attributes and the tables anchored there
     // (copied with their cells), to `position` of this story's main thread. The command fails, changing
     // nothing, for ranges or positions outside the main threads or a source in another document.
