@@ -99,6 +99,33 @@ TEST(LineBreaksTest, WithoutTheBreakIteratorLinesBreakAfterSpacesAndBetweenIdeog
     EXPECT_EQ(breaksOf(host::doc::LineBreaks::MakeStrictChineseIterator), (std::vector<int32>{3, 5, 6, 8, 10}));
 }
 
+// A paragraph far longer than the stretch the iterator reads at a time breaks where it would read whole: near the end
+// of a stretch, where the rules cannot see what follows, nothing is taken from it. Quotation marks between ideographs
+// show it: a line may end before an opening quote and after a closing one, never after the one nor before the other,
+// which only the character past the quote tells. Each walk puts the quotes elsewhere against the stretches' ends.
+TEST(LineBreaksTest, AParagraphLongerThanAStretchBreaksAsOneReadWhole)
+{
+    const std::u32string unit = U"一二“三四”五";
+    for (std::size_t shift = 0; shift < unit.size(); ++shift) {
+        SCOPED_TRACE(shift);
+        std::u32string paragraph(shift, U'六');
+        while (paragraph.size() < 13000) paragraph += unit;
+        paragraph += U'\r';
+        const host::doc::StoryText text(paragraph);
+        host::doc::LineBreaks breaks(text);
+        const auto n = static_cast<int32>(paragraph.size());
+        int32 wrong = 0;
+        for (int32 i = 1; i < n && wrong < 5; ++i) {
+            const char32_t before = paragraph[static_cast<std::size_t>(i - 1)], at = paragraph[static_cast<std::size_t>(i)];
+            const bool expected = before != U'\u201C' && at != U'\u201D' && at != U'\r';
+            if (breaks.Before(i, n) != expected) {
+                ADD_FAILURE() << "a break before " << i << " is " << (expected ? "missing" : "wrong");
+                ++wrong;
+            }
+        }
+    }
+}
+
 TEST_F(ComposerTest, LinesCarryOriginWidthBaselineAndGlyphPlacements)
 {
     const UID frame = docs.AddTextFrame(2, PMRect(10, 20, 70, 200), "ab一\rxyz", 2);
