@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "DocumentFixture.h"
 #include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
+#include "document/StoryEdit.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
@@ -782,6 +784,44 @@ TEST_F(CommandsTest, ACommandThatFailsAfterChangingLeavesNoTraceInAnySequence)
         for (auto it = open.rbegin(); it != open.rend(); ++it) CmdUtils::AbortCommandSequence(*it);
         EXPECT_EQ(docs.Dump(), atBegin);
     }
+}
+
+// A story's edit in place holds the story's record: once a state of the document is taken (the command's own, or a
+// snapshot), that state shares the record, and an edit through it would change the state too. Such an edit is
+// refused before it changes anything, in every build; the command it throws out of is put back whole.
+TEST_F(CommandsTest, AStoryEditThatOutlivesAStateTakenOfItsDocumentIsRefused)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const std::string before = docs.Dump();
+    const auto history = docs.History();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    bool refused = false;
+    const ErrorCode result = host::doc::ProcessHostCommand(kCommandBoss, "Edit", [&](ICommand&) {
+        // Inside a sequence the command edits the story in place until it takes its state.
+        auto edit = doc.EditStory(story);
+        edit.InsertText(0, U"a");
+        doc.Edit(oval).name = "renamed";  // takes the command's state
+        try {
+            edit.InsertText(0, U"b");
+        } catch (const std::logic_error&) {
+            refused = true;
+            throw;
+        }
+        return kSuccess;
+    });
+    CmdUtils::EndCommandSequence(seq);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(result, kFailure);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(docs.History(), history);
+
+    // Outside any command: a snapshot taken after the edit began.
+    auto edit = doc.EditStory(story);
+    const host::doc::State kept = doc.Snapshot();
+    EXPECT_THROW(edit.InsertText(0, U"c"), std::logic_error);
+    EXPECT_THROW(edit.EditStrands(0, 0, [](uint32, host::doc::RunList&) {}), std::logic_error);
+    EXPECT_EQ(kept.records[story.Get()]->text.size(), doc.Get(story)->text.size());
+    EXPECT_EQ(docs.Dump(), before);
 }
 
 // Commands run commands: a failing inner command gives back what the outer one did before it, and an outer
