@@ -469,9 +469,62 @@ TEST_F(CommandsTest, RolledBackSequencesLeaveNoStepWhenTheHistoryIsFull)
             CmdUtils::EndCommandSequence(seq);
             CmdUtils::RollBackCommandSequence(seq, mark);
         }
-        EXPECT_EQ(docs.History().back(), "Step 59");
+        EXPECT_EQ(docs.History(), history) << "the oldest step too";
         EXPECT_TRUE(db->IsValidUID(rect));
     }
+    // Each step still undoes to what it did: down to the oldest kept, which a full history had pushed aside.
+    for (int i = 59; i >= 10; --i) ASSERT_TRUE(docs.Undo()) << i;
+    EXPECT_EQ(docs.Text(story).substr(0, 11), "xxxxxxxxxxH");
+}
+
+// A sequence that fails (ended, then rolled back to the mark at its start) leaves the undo and redo steps as they
+// were: what it undid stays to be redone. One rolled back to a later mark keeps a step, which drops them as any
+// step does.
+TEST_F(CommandsTest, ASequenceRolledBackToItsStartKeepsTheRedoSteps)
+{
+    ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(oval))), kSuccess);
+    const std::string deleted = docs.Dump();
+    ASSERT_TRUE(docs.Undo());
+    const std::string undone = docs.Dump();
+    const auto history = docs.History();
+    ASSERT_EQ(docs.RedoHistory(), std::vector<std::string>{"Delete"});
+    const WideString x("x");
+    for (const bool laterMark : {false, true}) {
+        SCOPED_TRACE(laterMark ? "rolled back to a later mark" : "rolled back to its start");
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        seq->SetName("Failing");
+        if (laterMark) ASSERT_EQ(model->Insert(0, &x), kSuccess);
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        ASSERT_EQ(model->Insert(0, &x), kSuccess);
+        ASSERT_EQ(ProcessWithItems(kDeleteCmdBoss, UIDList(Ref(rect))), kSuccess);
+        CmdUtils::EndCommandSequence(seq);
+        ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+        if (laterMark) {
+            EXPECT_EQ(docs.History().back(), "Failing");
+            EXPECT_TRUE(docs.RedoHistory().empty());
+            continue;
+        }
+        EXPECT_EQ(docs.Dump(), undone);
+        EXPECT_EQ(docs.History(), history);
+        EXPECT_EQ(docs.RedoHistory(), std::vector<std::string>{"Delete"});
+        ASSERT_TRUE(docs.Redo());
+        EXPECT_EQ(docs.Dump(), deleted);
+        ASSERT_TRUE(docs.Undo());
+    }
+    ASSERT_TRUE(docs.Undo());
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_FALSE(docs.Redo());
+
+    // Rolled back after an undo came between (the step it made undone): nothing is given back.
+    ASSERT_TRUE(docs.Undo());
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    ASSERT_EQ(model->Insert(0, &x), kSuccess);
+    CmdUtils::EndCommandSequence(seq);
+    ASSERT_TRUE(docs.Undo());
+    ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+    EXPECT_TRUE(docs.RedoHistory().empty());
+    EXPECT_FALSE(docs.Redo());
 }
 
 // The Edit menu offers to undo only what changed the document: a sequence or a command that leaves every

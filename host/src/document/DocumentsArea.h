@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,8 +76,11 @@ public:
     auto rbegin() const { return fSteps.rbegin(); }
     auto rend() const { return fSteps.rend(); }
     void clear() { fSteps.clear(); }
-    // Makes `step` the latest; the oldest goes beyond `depth` steps.
-    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX);
+    // Makes `step` the latest; the oldest goes beyond `depth` steps, into `dropped` when given.
+    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX, std::optional<HistoryEntry>* dropped = nullptr);
+    // Puts back below the others the oldest step that a push dropped, while the steps above it are still those it
+    // lay under.
+    void PutBackOldest(HistoryEntry step) { fSteps.push_front(std::move(step)); }
     // Takes the latest out.
     HistoryEntry Pop();
     // Drops the steps made after `made`, wherever they lie.
@@ -223,8 +227,25 @@ private:
     // `before`.
     void SignalChangedPageItems(std::span<Before* const> before);
     Sequence* Find(ICommandSequence* seq);
-    // A step named `name` in the document's history, with the state undo puts back.
-    void PushHistory(Document& doc, const PMString& name, State before, uint64 serial);
+    // A step named `name` in the document's history, with the state undo puts back. It drops the document's redo
+    // steps, and its oldest undo step past the depth: into `aside` when given.
+    struct SetAside;
+    void PushHistory(Document& doc, const PMString& name, State before, uint64 serial, SetAside* aside = nullptr);
+    // What the steps an ended sequence made dropped from the histories, kept until its roll back (which gives it
+    // back when the sequence leaves no step) or until the histories change otherwise.
+    struct SetAside {
+        Document* doc = nullptr;
+        StepStack redo;
+        State redoFrom;
+        std::optional<HistoryEntry> oldest;
+    };
+    struct SetAsideBy {
+        const Sequence* sequence = nullptr;
+        uint64 serial = 0;  // of the steps it made
+        std::vector<SetAside> docs;
+    };
+    // Gives the histories back what the sequence's steps set aside, in the documents where none of them is left.
+    void PutBack(const Sequence* s);
     // Drops every step made after `made` from the histories.
     void DropStepsAfter(uint64 made);
     void Log(std::string line);
@@ -234,6 +255,7 @@ private:
     std::vector<Sequence*> fOpen;
     std::map<const Document*, DocHistory> fHistories;  // of open documents (never iterated for output)
     uint64 fMadeSteps = 0;
+    SetAsideBy fSetAside;  // by the outermost sequence ended last, until the histories change otherwise
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
     bool fCollectPending = false;  // asked for while a command was being processed
