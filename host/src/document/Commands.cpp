@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 #include <unordered_set>
@@ -308,7 +309,8 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
             }
         }
     } depth(*this);
-    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+    const Fault::Kind fault = fFaults.empty() ? Fault::kNone : Faulted(cmd);
+    if (fault == Fault::kFail) return kFailure;
     // The data of persistent implementations as it is now belongs to the state before the command.
     for (const auto& doc : fArea.Documents()) {
         if (doc->HasPersistentObjects()) doc->FlushPersistent();
@@ -319,6 +321,9 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
+        if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        result = kOutOfMemoryError;
     } catch (const std::exception&) {
         result = kFailure;
     }
@@ -349,7 +354,8 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
 
 ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
 {
-    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+    const Fault::Kind fault = fFaults.empty() ? Fault::kNone : Faulted(cmd);
+    if (fault == Fault::kFail) return kFailure;
 #ifndef NDEBUG
     const uint64 serial = fSerial;
     const Generations generations = GenerationsAll();
@@ -357,6 +363,9 @@ ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
+        if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        result = kOutOfMemoryError;
     } catch (const std::exception&) {
         result = kFailure;
     }
@@ -369,18 +378,19 @@ ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
     return kSuccess;
 }
 
-bool CommandProcessor::Faulted(ICommand* cmd)
+CommandProcessor::Fault::Kind CommandProcessor::Faulted(ICommand* cmd)
 {
     InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
     const auto* boss = dynamic_cast<const Boss*>(unknown.get());
     const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
     for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
-        if (it->cls == cls && --it->countdown == 0) {
+        if ((it->cls == cls || it->cls == kInvalidClass) && --it->countdown == 0) {
+            const Fault::Kind kind = it->kind;
             fFaults.erase(it);
-            return true;
+            return kind;
         }
     }
-    return false;
+    return Fault::kNone;
 }
 
 void CommandProcessor::RollBackFrame(Frame& frame)

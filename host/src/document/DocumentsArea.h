@@ -148,8 +148,15 @@ public:
     // step and no line of the sequence log: the document starts with what it was given.
     void SetSettingUp(bool settingUp) { fSettingUp = settingUp; }
     // For tests of how callers take a failure: the n-th processing (from 1, counted from now) of a command of
-    // class `cls` fails with kFailure without running.
-    void FailCommandAt(ClassID cls, int32 n) { fFaults.push_back({cls, n}); }
+    // class `cls` (kInvalidClass: of any class) fails with kFailure without running; or, `outOfMemory`, runs and
+    // then runs out of memory (std::bad_alloc), so that what it did is put back and it fails with
+    // kOutOfMemoryError.
+    void FailCommandAt(ClassID cls, int32 n, bool outOfMemory = false)
+    {
+        fFaults.push_back({cls, n, outOfMemory ? Fault::kOutOfMemory : Fault::kFail});
+    }
+    // Drops the faults that have not struck yet.
+    void ClearCommandFaults() { fFaults.clear(); }
     void Arm(Document& doc) override;
     // Drops the override sets no run uses any more: at once, or, while a command is being processed (its runs
     // may be held outside the run lists), once the outermost command is over.
@@ -203,8 +210,14 @@ private:
     // A command that changes no document, processed outside any other: run as it is, counted in the open
     // sequences.
     ErrorCode ProcessReading(ICommand* cmd);
-    // Whether a failure was asked for at this processing of the command (see FailCommandAt).
-    bool Faulted(ICommand* cmd);
+    struct Fault {
+        enum Kind : uint8 { kNone, kFail, kOutOfMemory };
+        ClassID cls;
+        int32 countdown;
+        Kind kind;
+    };
+    // The failure asked for at this processing of the command (see FailCommandAt).
+    Fault::Kind Faulted(ICommand* cmd);
     // Puts back what the command changed (it failed), telling of the selections it had changed.
     void RollBackFrame(Frame& frame);
     // The bookkeeping of a command that changed a document: modified flags, the page-item signal, the undo step
@@ -262,10 +275,6 @@ private:
     int32 fDepth = 0;          // commands being processed (commands run commands of their own)
     Frame* fFrame = nullptr;   // of the innermost command being processed
     uint64 fSerial = 0;        // commands processed
-    struct Fault {
-        ClassID cls;
-        int32 countdown;
-    };
     std::vector<Fault> fFaults;
     std::deque<std::string> fLog;
 };
