@@ -16,6 +16,8 @@ void FailCommandAt(Driver&, ClassID commandClass, int32_t n) { AddFault(commandC
 
 void RunOutOfMemoryAt(Driver&, ClassID commandClass, int32_t n) { AddFault(commandClass, n, true); }
 
+int32_t PendingCommandFaults(Driver&) { return static_cast<int32_t>(host::doc::DocumentsArea::Get().Commands().PendingCommandFaults()); }
+
 void ClearCommandFaults(Driver&) { host::doc::DocumentsArea::Get().Commands().ClearCommandFaults(); }
 
 }  // namespace host::driver

@@ -12,7 +12,8 @@ void FailCommandAt(Driver& driver, ClassID commandClass, int32_t n);
 // The same, but the command runs and then runs out of memory: what it did is put back and it fails with
 // kOutOfMemoryError, as one that memory runs out in the middle of.
 void RunOutOfMemoryAt(Driver& driver, ClassID commandClass, int32_t n);
-// Drops the faults that have not struck.
+// How many faults have not struck yet; dropping them.
+int32_t PendingCommandFaults(Driver& driver);
 void ClearCommandFaults(Driver& driver);
 
 }  // namespace host::driver

@@ -155,7 +155,8 @@ public:
     {
         fFaults.push_back({cls, n, outOfMemory ? Fault::kOutOfMemory : Fault::kFail});
     }
-    // Drops the faults that have not struck yet.
+    // The faults that have not struck yet; drops them.
+    std::size_t PendingCommandFaults() const { return fFaults.size(); }
     void ClearCommandFaults() { fFaults.clear(); }
     void Arm(Document& doc) override;
     // Drops the override sets no run uses any more: at once, or, while a command is being processed (its runs
