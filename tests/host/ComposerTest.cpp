@@ -2,10 +2,13 @@
 // recomposition after edits agreeing with a composition from scratch.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "DocumentFixture.h"
 #include "Tables.h"
@@ -99,27 +102,35 @@ TEST(LineBreaksTest, WithoutTheBreakIteratorLinesBreakAfterSpacesAndBetweenIdeog
     EXPECT_EQ(breaksOf(host::doc::LineBreaks::MakeStrictChineseIterator), (std::vector<int32>{3, 5, 6, 8, 10}));
 }
 
-// A paragraph far longer than the stretch the iterator reads at a time breaks where it would read whole: near the end
-// of a stretch, where the rules cannot see what follows, nothing is taken from it. Quotation marks between ideographs
-// show it: a line may end before an opening quote and after a closing one, never after the one nor before the other,
-// which only the character past the quote tells. Each walk puts the quotes elsewhere against the stretches' ends.
+// A paragraph far longer than the stretch the iterator reads at a time breaks where the iterator breaks it read
+// whole: near the end of a stretch, where the rules cannot see what follows, nothing is taken from the stretch. A
+// price such as "$(12)" shows it: a line may end between "$" and "(" only when no number follows the bracket. Each
+// walk puts the prices elsewhere against the stretches' ends.
 TEST(LineBreaksTest, AParagraphLongerThanAStretchBreaksAsOneReadWhole)
 {
-    const std::u32string unit = U"一二“三四”五";
+    const std::u32string unit = U"价$(12)元";
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> whole(host::doc::LineBreaks::MakeStrictChineseIterator(status));
+    ASSERT_TRUE(U_SUCCESS(status) && whole);
     for (std::size_t shift = 0; shift < unit.size(); ++shift) {
         SCOPED_TRACE(shift);
-        std::u32string paragraph(shift, U'六');
+        std::u32string paragraph(shift, U'元');
         while (paragraph.size() < 13000) paragraph += unit;
         paragraph += U'\r';
+        // Every character is one UTF-16 unit: the iterator's places are the characters'.
+        const std::u16string units(paragraph.begin(), paragraph.end());
+        const icu::UnicodeString text16(false, units.data(), static_cast<int32_t>(units.size()));
+        whole->setText(text16);
+        std::vector<char> expected(paragraph.size(), 0);
+        for (int32_t b = whole->next(); b != icu::BreakIterator::DONE && b < text16.length(); b = whole->next()) expected[static_cast<std::size_t>(b)] = 1;
+
         const host::doc::StoryText text(paragraph);
         host::doc::LineBreaks breaks(text);
         const auto n = static_cast<int32>(paragraph.size());
         int32 wrong = 0;
         for (int32 i = 1; i < n && wrong < 5; ++i) {
-            const char32_t before = paragraph[static_cast<std::size_t>(i - 1)], at = paragraph[static_cast<std::size_t>(i)];
-            const bool expected = before != U'\u201C' && at != U'\u201D' && at != U'\r';
-            if (breaks.Before(i, n) != expected) {
-                ADD_FAILURE() << "a break before " << i << " is " << (expected ? "missing" : "wrong");
+            if (breaks.Before(i, n) != (expected[static_cast<std::size_t>(i)] != 0)) {
+                ADD_FAILURE() << "a break before " << i << " is " << (expected[static_cast<std::size_t>(i)] ? "missing" : "wrong");
                 ++wrong;
             }
         }
