@@ -36,11 +36,9 @@ Record& Document::EditCopy(UID uid)
     return *slot;
 }
 
-void Document::StoryEdit::Stays() const
+void Document::StoryEdit::Outlived()
 {
-    if (fDoc.fStatesTaken != fStatesTaken) {
-        throw std::logic_error("a story is edited through an edit begun before a state of its document was taken");
-    }
+    throw std::logic_error("a story is edited through an edit begun before a state of its document was taken");
 }
 
 template <class T>

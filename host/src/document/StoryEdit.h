@@ -75,7 +75,11 @@ private:
     // An edit holds the story's record to change it in place: a state of the document taken since (a command's
     // capture, a snapshot, an undo step) shares that record, and an edit through it now would change that state
     // too. Throws then, before anything changes, in every build.
-    void Stays() const;
+    void Stays() const
+    {
+        if (fDoc.fStatesTaken != fStatesTaken) [[unlikely]] Outlived();
+    }
+    [[noreturn]] static void Outlived();
     MarkerList& Markers(char32_t marker) { return marker == kFootnoteMarker ? fStory->notes : fStory->anchors; }
     // Writes the entry of an edit of the list `kind` that replaces [at, at + erase) by `count` items (`old`: the
     // items it replaces); the edit follows. Journaled edits only.
