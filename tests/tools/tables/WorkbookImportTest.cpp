@@ -673,6 +673,11 @@ TEST_F(WorkbookImportTest, EveryFailureOfAnImportSaysWhyNamingTheSheet)
          "warning: Cannot place sheet \"Gamma\" of " + Fixture("three_sheets.xlsx").GetPath().string() + ": ran out of memory"},
         {"memory runs out moving the second table in", [&] { d::RunOutOfMemoryAt(driver, kMoveTextCmdBoss, 2); },
          "information: Cannot import sheet \"Gamma\" of " + Fixture("three_sheets.xlsx").GetPath().string() + ": ran out of memory"},
+        // Before a sheet is read, and once every sheet is in: the run says why as well.
+        {"the frame to place the sheets in cannot be made", [&] { d::FailCommandAt(driver, kCreateSplineCmdBoss, 1); },
+         "information: Cannot import the sheets: no frame can be made to place them in"},
+        {"that frame cannot be deleted again", [&] { d::FailCommandAt(driver, kDeleteCmdBoss, 1); },
+         "information: Cannot import the sheets: the frame they were placed in cannot be deleted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
