@@ -1,10 +1,12 @@
 """The rules the reading-table generator applies to its sources: which readings a character has (its own in
 Unihan's dictionary fields, then its variants', then the tones the toned input-method table gives a syllable of
-those), which of them is everyday by the evidence of use (the corpus counts, then the shares the input-method
-tables state, then the counts of their words, then the dictionaries' order), how common the character is (its
-frequency class, from the corpus counts, the input-method tables' weights and Unihan's ranks, and whether a
-frequency source ranks it among its most used) and so what a move off its everyday values costs. The
-input-method tables' weights decide how common a character is, never which syllable it reads."""
+those), which of them is everyday by the evidence of use (ample and clear corpus counts, then clear words of
+simplified text, then the first of the corpus counts, the shares the input-method tables state, the words and the
+vocabulary's words that is no near tie, then the dictionaries' order), how common the character is (its level in
+the General Standard table of characters, its frequency class from the corpus counts, the input-method tables'
+weights and Unihan's ranks, and whether a frequency source ranks it among its most used) and so what a move off
+its everyday values costs. The input-method tables' weights decide how common a character is, never which syllable
+it reads."""
 
 import os
 import sys
@@ -22,8 +24,8 @@ COMMON_SHARE = 10
 FREQUENT_WEIGHT = 10
 COMMON_WEIGHT = 100
 RARE_USE_FACTOR = 100
-# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move, so a
-# count is met with characters outside every such list wherever that is possible.
+# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move within its
+# level of the General Standard table (the levels themselves are spared in turn by the solver).
 TOP_RANKED = 5000
 TOP_WEIGHT = 1000
 # The evidence of everyday use (SourceRules.evidence), and the steps in which it decides (SourceRules.everyday): the
