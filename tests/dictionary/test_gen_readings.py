@@ -494,7 +494,9 @@ class GeneratorTest(unittest.TestCase):
                       "tone4 over U+4E6C..U+4E6C is 1 (U4E40-U4E5F.tsv:13 (fixture)): no table meets it while",
                       notes["U+4E6C"])
         self.assertNotIn("ranked.txt", notes["U+4E6B"])
-        self.assertNotIn("forced by", notes["U+4E6B"])
+        # A frequent character is one readers know too; a rare one is not, and nothing is said of what forced it.
+        self.assertIn("forced by tone4 over U+4E6A..U+4E6B is 1", notes["U+4E6B"])
+        self.assertNotIn("forced by", notes["U+4E66"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
