@@ -5,8 +5,8 @@ This check shares no rule with the generator. For each record whose reading no s
     kXHC1983, kTGHZ2013, kHanyuPinlu), or choices.txt names the record with the source giving it (a variant's
     reading) or with the complete list that forced it;
   * where Unihan gives it no corpus counts (kHanyuPinlu), it is a reading the current standard dictionary
-    (kTGHZ2013) gives it or, where it lacks the character, its simplified or semantic variant; where it gives
-    neither, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
+    (kTGHZ2013) gives it or, where it lacks the character, its simplified form (kXHC1983's for a form that stands
+    for several), kXHC1983, or its semantic variant; where none gives it, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
     names the evidence that put another first or the list, bound, departure or count that moved it;
   * a common, everyday or frequent character (corpus counts; an input-method weight of 50 or more; a kFrequency
     or kGradeLevel) reads a reading that its words in the input-method tables or the standard dictionary give
@@ -15,9 +15,11 @@ This check shares no rule with the generator. For each record whose reading no s
   * the characters the published ranking (dictionary/data/ranked.txt) puts among its 5,000 most used that the
     table moves off their everyday values only for a count are exactly those choices.txt names so, each with the
     required figure stated over its ranges that forced it. The everyday values are worked out here anew: the
-    pinyin among the readings the standard gives (or Unihan's) by the corpus counts, then the shares the
-    input-method tables state, then their words weighted by the vocabulary's counts, then Unihan's order;
-    Unihan's first stroke count; the standard zhuyin.
+    pinyin among the readings the standard dictionaries give it or its simplified form (or Unihan's) by ample and
+    clear corpus counts, then clear words of simplified text (read by test_reading_guard.py), then, where no near
+    tie, ample counts, the shares the input-method tables state, thin counts, the words and the input-method
+    tables' words weighted by the vocabulary's counts, then Unihan's order; Unihan's first stroke count; the
+    standard zhuyin.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
 environment says it runs in CI (CI=true)."""
@@ -323,7 +325,7 @@ def load_words():
     """(simplified words, traditional words, uses): cp -> {(syllable, tone): weight} of the words of simplified text
     (read by the guard, test_reading_guard.py), and cp -> the summed count of every word of the word-frequency
     dictionary that holds it."""
-    simplified, traditional, _ = guard.word_readings()
+    simplified, traditional = guard.word_readings()
     uses = {}
     for line in guard.member(guard.FREQUENCIES).splitlines():
         cols = line.split(" ")

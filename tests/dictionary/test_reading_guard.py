@@ -92,8 +92,7 @@ def read_syllable(code):
 
 
 def word_readings():
-    """cp -> {(syllable, tone): weight} for simplified and for traditional spellings (module docstring), and cp ->
-    the set of (syllable, tone) the character's own entries give it."""
+    """cp -> {(syllable, tone): weight} for simplified and for traditional spellings (module docstring)."""
     counts = {}
     for line in member(FREQUENCIES).splitlines():
         cols = line.split(" ")
@@ -101,13 +100,10 @@ def word_readings():
             counts[cols[0]] = counts.get(cols[0], 0) + int(cols[1])
     text = member(DICTIONARY)
     entries = json.loads(text[text.index("{"):].rstrip().rstrip(";"))["all"]
-    listed, own = {}, {}
+    listed = {}
     for entry in entries:
         traditional, simplified, pinyin = entry[0], entry[1], entry[2].split()
         syllables = [read_syllable(code) for code in pinyin]
-        if len(simplified) == 1 and len(pinyin) == 1 and syllables[0]:
-            for ch in {traditional, simplified}:
-                own.setdefault(ord(ch), set()).add(syllables[0][:2])
         if len(simplified) < 2 or len(pinyin) != len(simplified) or len(traditional) != len(simplified):
             continue
         if any(s and s[2] for s in syllables):
@@ -124,7 +120,7 @@ def word_readings():
                     if s:
                         got = table.setdefault(ord(ch), {})
                         got[s] = got.get(s, 0) + weight
-    return simplified_words, traditional_words, own
+    return simplified_words, traditional_words
 
 
 def marked(syllable, tone):
@@ -198,16 +194,28 @@ def load_exceptions(path=EXCEPTIONS):
     return out
 
 
-def guard_faults(table, known, words, particles, stated, moves, exceptions):
+class Evidence:
+    """What the guard reads: words (simplified, traditional: cp -> {(syllable, tone): weight}), particles (cp -> the
+    syllables its standard entry reads in the neutral tone) and traditional (the characters simplified text does not
+    write)."""
+
+    def __init__(self, words, particles, traditional):
+        self.words, self.particles, self.traditional = words, particles, traditional
+
+    def clear(self, cp):
+        """The reading the words clearly support for cp, or None."""
+        weights = self.words[1 if cp in self.traditional else 0].get(cp, {})
+        return clear_reading(weights, self.particles.get(cp, set()))
+
+
+def guard_faults(table, known, evidence, stated, moves, exceptions):
     """The known characters whose field 0 is not the reading their words clearly support and that no statement,
     named move or exception accounts for; and the exceptions that account for nothing (the words do not read the
     character otherwise, or the table does not hold the reading the line gives)."""
-    simplified, traditional, own = words
     out = []
     supported = {}
     for cp in sorted(known):
-        forms = traditional if cp in particles.get("traditional", set()) else simplified
-        clear = clear_reading(forms.get(cp, {}), particles.get(cp, set()))
+        clear = evidence.clear(cp)
         if clear is None or table[cp][0] == clear:
             continue
         supported[cp] = clear
@@ -223,24 +231,24 @@ def guard_faults(table, known, words, particles, stated, moves, exceptions):
     return out
 
 
-def particles_of(known):
-    """cp -> the syllables the character's standard dictionary entry reads in the neutral tone (kTGHZ2013, else its
-    simplified form's), and "traditional" -> the characters simplified text does not write."""
+def load_evidence(known):
+    """The guard's Evidence for the known characters: their words; the syllables each one's standard dictionary
+    entry reads in the neutral tone (kTGHZ2013, else its simplified form's); the characters simplified text does
+    not write."""
     readings = unihan("Unihan_Readings.txt.bz2", {"kTGHZ2013"})
     variants = unihan("Unihan_Variants.txt.bz2", {"kSimplifiedVariant"})
-    out = {"traditional": set()}
+    particles, traditional = {}, set()
     for cp in known:
         simplified = code_points(variants.get(cp, {}).get("kSimplifiedVariant", ""))
         if simplified and cp not in simplified:
-            out["traditional"].add(cp)
+            traditional.add(cp)
         for c in [cp] + simplified:
             value = readings.get(c, {}).get("kTGHZ2013")
             if value:
-                toneless = [r for entry in value.split() for r in entry.split(":")[1].split(",")
-                            if not any(m in unicodedata.normalize("NFD", r) for m in TONES)]
-                out[cp] = set(toneless)
+                particles[cp] = {r for entry in value.split() for r in entry.split(":")[1].split(",")
+                                 if not any(m in unicodedata.normalize("NFD", r) for m in TONES)}
                 break
-    return out
+    return Evidence(word_readings(), particles, traditional)
 
 
 @unittest.skipUnless(all(os.path.exists(p) for p in DATA), "the Unicode Han database or the word lists are absent")
@@ -251,15 +259,13 @@ class ReadingGuardTest(unittest.TestCase):
         import reading_stats  # the table's reader only
         cls.table = reading_stats.load_table(CONTENT)
         cls.known = known_characters()
-        cls.words = word_readings()
-        cls.particles = particles_of(cls.known)
+        cls.evidence = load_evidence(cls.known)
         with open(CHOICES, encoding="utf-8") as f:
             cls.moves = named_moves(f.read())
         cls.stated = stated_readings()
 
     def test_known_characters_read_as_their_words_or_as_the_reviewed_exceptions_say(self):
-        found = guard_faults(self.table, self.known, self.words, self.particles, self.stated, self.moves,
-                             load_exceptions())
+        found = guard_faults(self.table, self.known, self.evidence, self.stated, self.moves, load_exceptions())
         self.assertEqual(found, [], "\n".join(found))
 
     def test_a_reading_against_the_words_is_caught_unless_accounted_for(self):
@@ -267,16 +273,20 @@ class ReadingGuardTest(unittest.TestCase):
         cp = ord("茄")
         table = dict(self.table)
         table[cp] = ["jiā"] + table[cp][1:]
-        args = (table, {cp: 1}, self.words, self.particles)
+        args = (table, {cp: 1}, self.evidence)
         self.assertEqual(len(guard_faults(*args, set(), {}, {})), 1)
         self.assertEqual(guard_faults(*args, {cp}, {}, {}), [])
         self.assertEqual(guard_faults(*args, set(), {cp: "jiā"}, {}), [])
         self.assertEqual(guard_faults(*args, set(), {cp: "qié"}, {}), guard_faults(*args, set(), {}, {}))
         self.assertEqual(guard_faults(*args, set(), {}, {cp: ("jiā", "evidence")}), [])
+        # A traditional form is read by its words in traditional spelling: 跡 as 痕跡, 足跡 (jì).
+        trace = ord("跡")
+        table[trace] = ["jī"] + table[trace][1:]
+        self.assertIn("its words clearly read it 'jì'", guard_faults(table, {trace: 1}, self.evidence, set(), {}, {})[0])
         # An exception whose reading the table does not hold, or that the words do not contradict, is stale.
         self.assertIn("gives 'jiǎ'", guard_faults(*args, set(), {}, {cp: ("jiǎ", "evidence")})[0])
         self.assertIn("do not clearly read it otherwise",
-                      guard_faults(self.table, {cp: 1}, self.words, self.particles, set(), {}, {cp: ("qié", "e")})[0])
+                      guard_faults(self.table, {cp: 1}, self.evidence, set(), {}, {cp: ("qié", "e")})[0])
 
     def test_clear_support_needs_weight_and_a_share_and_skips_light_tones(self):
         cases = [
