@@ -176,8 +176,8 @@ class SourceRules:
         the words of simplified text that read it so (spelled in traditional characters for a character simplified
         text does not write; a neutral tone inside a word is evidence only for a reading in the neutral tone, a
         light-tone particle's); the shares the toned and toneless input-method tables state; the counts of the
-        vocabulary's words that read it so (traditional text: only for a character that is no simplified form of
-        another)."""
+        vocabulary's words that read it so (traditional text: those of the characters it stands for there, 佣 of
+        both 佣 and 傭)."""
         parts = rr.split_pinyin(pinyin)
         han = self.unihan[cp]
         counts = 0
@@ -189,9 +189,8 @@ class SourceRules:
         words = table.get(cp, {}).get(parts, 0)
         src = self.sources
         shares = src.toned_shares.get(cp, {}).get(parts, 0) + src.toneless_shares.get(cp, {}).get(parts[0], 0)
-        vocabulary = 0
-        if not han.traditional:
-            vocabulary = src.toned_words.get(cp, {}).get(parts, 0) + src.toneless_words.get(cp, {}).get(parts[0], 0)
+        vocabulary = sum(src.toned_words.get(f, {}).get(parts, 0) + src.toneless_words.get(f, {}).get(parts[0], 0)
+                         for f in han.traditional_text)
         return counts, round(words, 2), shares, vocabulary
 
     def everyday(self, cp):

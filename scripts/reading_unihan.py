@@ -63,19 +63,20 @@ class Han:
     frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
     traditional, simplified: its traditional and simplified forms other than itself (kTraditionalVariant,
     kSimplifiedVariant); traditional_only: whether it has simplified forms and is none of them itself (a character
-    simplified text does not write); level: its level in the General Standard table of characters (kTGH), that of
+    simplified text does not write); traditional_text: the characters traditional text writes for it (its
+    traditional forms, itself among them where it is one; itself where it has none); level: its level in the General Standard table of characters (kTGH), that of
     its simplified form for a traditional one, None outside the table; index: its index there (likewise)."""
 
     __slots__ = ("readings", "standard", "modern", "standard_forms", "simplified_standard", "variant_readings",
                  "strokes", "other_strokes", "radical_strokes", "pinlu", "frequency", "grade", "variants",
-                 "traditional", "simplified", "traditional_only", "level", "index")
+                 "traditional", "simplified", "traditional_only", "traditional_text", "level", "index")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
         self.standard, self.modern, self.standard_forms, self.simplified_standard = [], [], [], []
         self.radical_strokes, self.traditional, self.simplified = [], [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
-        self.traditional_only, self.level, self.index = False, None, None
+        self.traditional_only, self.traditional_text, self.level, self.index = False, [], None, None
 
 
 def _readings_of(key, value):
@@ -212,6 +213,7 @@ def load_unihan(folder):
             han.standard_forms = _standard_forms(cp, fields)
         han.strokes = strokes(cp)
         han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
+        han.traditional_text = list(map(_cp_of, got.get("kTraditionalVariant", "").split())) or [cp]
         simplified = list(map(_cp_of, got.get("kSimplifiedVariant", "").split()))
         han.simplified = [t for t in simplified if t != cp]
         han.traditional_only = bool(simplified) and cp not in simplified

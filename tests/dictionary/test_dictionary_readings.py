@@ -18,7 +18,8 @@ This check shares no rule with the generator. For each record whose reading no s
     pinyin among the readings the standard dictionaries give it or its simplified form (or Unihan's) by ample and
     clear corpus counts, then clear words of simplified text (read by test_reading_guard.py), then, where no near
     tie, ample counts, the shares the input-method tables state, thin counts, the words and the input-method
-    tables' words weighted by the vocabulary's counts, then Unihan's order; Unihan's first stroke count; the
+    tables' words weighted by the vocabulary's counts (of the characters traditional text writes for it), then
+    Unihan's order; Unihan's first stroke count; the
     standard zhuyin.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
@@ -291,13 +292,15 @@ def everyday_pinyin(cp, dictionaries, variants, ime, counts, words=None):
     counted = {} if merged else counts.get(cp, {})
     simplified_words, traditional_words, uses = words or ({}, {}, {})
     said_words = (traditional_words if traditional_only else simplified_words).get(cp, {})
-    vocabulary = not variants_of(variants, cp, "kTraditionalVariant")
+    # Traditional text writes a simplified character as each of its traditional forms.
+    written = [int(v[2:].split("<")[0], 16) for v in variants.get(cp, {}).get("kTraditionalVariant", "").split()]
 
     def evidence(r):
         key = tone_of(r)
         n = counted.get(key, 0) + (counted.get((key[0], 5), 0) if key[1] != 5 and (key[0], 5) not in had else 0)
         share = ime[True][0].get(cp, {}).get(key, 0) + ime[False][0].get(cp, {}).get(key[0], 0)
-        vocab = (ime[True][1].get(cp, {}).get(key, 0) + ime[False][1].get(cp, {}).get(key[0], 0)) if vocabulary else 0
+        vocab = sum(ime[True][1].get(f, {}).get(key, 0) + ime[False][1].get(f, {}).get(key[0], 0)
+                    for f in written or [cp])
         return [n, said_words.get(key, 0), share, vocab]
 
     said = {r: evidence(r) for r in cons}

@@ -231,7 +231,8 @@ class EverydayReadingTest(unittest.TestCase):
         sources.toneless_shares = {0x4E02: {"ta": 1.0, "tuo": 99.0}}
         sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9},
                                0x4E15: {("yong", 4): 6312, ("yong", 1): 3156},
-                               0x4E16: {("yuan", 2): 5764, ("yuan", 4): 5669}}
+                               0x4E16: {("yuan", 2): 5764, ("yuan", 4): 5669},
+                               0x4E1D: {("hui", 4): 50}, 0x4E1E: {("yue", 3): 500}}
         words = reading_words.Words()
         words.simplified = {0x4E05: {("zha", 4): 161, ("shan", 1): 19}, 0x4E10: {("shen", 1): 76},
                             0x4E11: {("qie", 2): 335, ("jia", 1): 137}, 0x4E12: {("bo", 2): 3437, ("bao", 2): 349},
@@ -268,6 +269,9 @@ class EverydayReadingTest(unittest.TestCase):
             # A near tie passes on: the vocabulary's 5,764 to 5,669 decides nothing, the words are too few to decide
             # clearly but decide before it.
             0x4E16: han(["yuàn", "yuán"], ["yuán", "yuàn"]),
+            # Traditional text writes a simplified character as its traditional form: that form's vocabulary words
+            # speak for it (噦 for 哕), its own there do not.
+            0x4E1D: han(["huì", "yuě"], ["huì", "yuě"], traditional=[0x4E1E]),
             # Words that are a small part of a character's uses decide after the stated shares.
             0x4E17: han(["chuáng", "zhuàng"], ["chuáng", "zhuàng"]),
             # A neutral tone inside a word (东西 dōngxi) is no evidence for a character without a neutral reading.
@@ -283,7 +287,8 @@ class EverydayReadingTest(unittest.TestCase):
             0x4E14: han(["jǐn", "jìn"], ["jǐn", "jìn"], {("jin", 3): 212, ("jin", 4): 166},
                         traditional=[0x4E13, 0x4E1B, 0x4E1C]),
         }
-        for h in unihan.values():
+        for cp, h in unihan.items():
+            h.traditional_text = h.traditional or [cp]
             h.simplified_standard = [(f, [r for r in unihan[f].readings if r in unihan[f].standard],
                                       len(unihan[f].traditional) > 1) for f in h.simplified if unihan[f].standard]
         rules = self.rules(unihan, sources, words)
@@ -300,6 +305,7 @@ class EverydayReadingTest(unittest.TestCase):
                 0x4E12: ("báo", "the corpus counts" + clear),
                 0x4E16: ("yuàn", "the words of simplified text"),
                 0x4E17: ("zhuàng", "the shares the input-method tables state"),
+                0x4E1D: ("yuě", "the word counts of the input-method tables"),
                 0x4E18: ("xǐ", "the words of simplified text" + clear),
                 0x4E19: ("jì", "the dictionaries' order"), 0x4E13: ("jìn", "the dictionaries' order"),
                 0x4E1B: ("jǐn", "the dictionaries' order"), 0x4E1C: ("jìn", "the dictionaries' order")}
