@@ -5,6 +5,7 @@
 #include <cassert>
 #include <iterator>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -38,13 +39,18 @@ Record& Document::EditCopy(UID uid)
     return *slot;
 }
 
+void Document::StoryEdit::Outlived()
+{
+    throw std::logic_error("a story is edited through an edit begun before a state of its document was taken");
+}
+
 template <class T>
 Document::JournalEntry& Document::StoryEdit::Journal(Journaled kind, std::size_t at, std::size_t count, const T* old,
                                                      std::size_t erase)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    // The story's edits stay good as long as no state was taken since the edit began: one taken shares the record.
-    assert(fDoc.fCapture && !fDoc.fCapture->state);
+    // Journaled for the command whose capture took no state (Stays checked that none was taken since).
+    if (!fDoc.fCapture || fDoc.fCapture->state) throw std::logic_error("a story's edit is journaled outside the command it began in");
     JournalEntry& entry = fDoc.fJournal.emplace_back(fUid, kind);
     entry.replaced.at = at;
     entry.replaced.count = count;
@@ -85,12 +91,14 @@ std::span<const T> NothingReplaced()
 
 void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u32string_view text)
 {
+    Stays();
     Step(Journaled::Text, at, text.size(), [&] { return erase > 0 ? fStory->text.substr(at, erase) : std::u32string(); },
          [&] { fStory->text.replace(at, erase, text); });
 }
 
 void Document::StoryEdit::EnsureMarkers(char32_t marker)
 {
+    Stays();
     MarkerList& list = Markers(marker);
     const auto n = static_cast<std::size_t>(fStory->text.Counts().Count(marker));
     const std::size_t size = list.size();
@@ -112,6 +120,7 @@ void Document::StoryEdit::EnsureMarkers(char32_t marker)
 
 void Document::StoryEdit::InsertMarkers(char32_t marker, const TextMeasure& before, const std::vector<UID>& entries)
 {
+    Stays();
     EnsureMarkers(marker);
     if (entries.empty()) return;
     const auto k = static_cast<std::size_t>(before.Count(marker));
@@ -127,6 +136,7 @@ void Document::StoryEdit::InsertMarkersOf(char32_t marker, const TextMeasure& be
 
 std::vector<UID> Document::StoryEdit::EraseMarkers(char32_t marker, const MarkerSpan& span)
 {
+    Stays();
     EnsureMarkers(marker);
     const auto k = static_cast<std::size_t>(span.before.Count(marker));
     const auto m = static_cast<std::size_t>(span.inside.Count(marker));
@@ -141,23 +151,27 @@ std::vector<UID> Document::StoryEdit::EraseMarkers(char32_t marker, const Marker
 
 void Document::StoryEdit::SetMarker(char32_t marker, std::size_t k, UID entry)
 {
+    Stays();
     MarkerList& list = Markers(marker);
     Step(MarkersKind(marker), k, 1, [&] { return std::array<UID, 1>{list[k]}; }, [&] { list.Set(k, entry); });
 }
 
 void Document::StoryEdit::InsertThread(std::size_t i, const Thread& thread)
 {
+    Stays();
     Step(Journaled::Threads, i, 1, NothingReplaced<Thread>, [&] { fStory->threads.Insert(i, thread); });
 }
 
 void Document::StoryEdit::EraseThread(std::size_t i)
 {
+    Stays();
     Step(Journaled::Threads, i, 0, [&] { return std::array<Thread, 1>{fStory->threads[i]}; },
          [&] { fStory->threads.Erase(i, 1); });
 }
 
 void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 {
+    Stays();
     const Thread old = fStory->threads[i];
     Step(Journaled::Threads, i, 1, [&] { return std::span<const Thread>(&old, 1); },
          [&] { fStory->threads.Set(i, Thread{old.owner, old.length + delta}); });
@@ -165,6 +179,7 @@ void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 
 void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n)
 {
+    Stays();
     if (erase == 0 && n == 0) return;
     const auto replaced = [&] {
         std::vector<Thread> old;
@@ -177,6 +192,7 @@ void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, cons
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
+    Stays();
     if (erase == 0 && n == 0) return;
     const auto replaced = [&] {
         std::vector<UID> old;
