@@ -1,6 +1,7 @@
 // Reading a document file as it streams in: the JSON is parsed event by event, nesting is limited while it is
-// read, each object of the document is built as a small value, turned into its record and dropped, and the
-// runs of a story's strands are taken one by one. The whole file is never held as one value. What was read is
+// read, each object of the document is built as a small value of the reader's own (freed without taking
+// memory), turned into its record and dropped, and the runs of a story's strands are read from the events
+// straight into the strand, building no value. The whole file is never held as one value. What was read is
 // then checked as strictly as the entry steps check what they make; a refused file makes nothing.
 #include <nlohmann/json.hpp>
 
@@ -692,6 +693,7 @@ private:
         if (levels.size() == 3 && InObjects(levels)) {
             ReadObject(element);
             fRuns.clear();
+            fStrand = nullptr;
             return true;
         }
         // An element of a strand that is no object (objects are read as runs).
@@ -713,9 +715,6 @@ private:
 
     void TakeRun(const Levels& levels, RunFields& run)
     {
-        const std::string& cls = levels[4].key;
-        auto it = fRuns.find(cls);
-        if (it == fRuns.end()) it = fRuns.emplace(cls, std::vector<Run>()).first;
         const auto refuse = [&](const std::string& field, const std::string& problem) {
             throw HostDocError(RunName(levels) + ": " + field + " " + problem);
         };
@@ -731,17 +730,23 @@ private:
             }
             overrides = Overrides::Intern(map);
         }
-        const Fields f(fRunFields, std::string());
         const auto whole = [&](const Node& v, std::int64_t lo, std::int64_t hi, const char* field) {
+            if (v.IsUnsigned() && v.Unsigned() <= static_cast<std::uint64_t>(hi)) return static_cast<std::int64_t>(v.Unsigned());
             try {
-                return f.WholeOf(v, lo, hi, field);
+                return Fields(fRunFields, std::string()).WholeOf(v, lo, hi, field);
             } catch (const HostDocError& e) {
                 throw HostDocError(RunName(levels) + e.what());
             }
         };
         const int32 length = run.hasLength ? static_cast<int32>(whole(run.length, INT32_MIN, INT32_MAX, "\"length\"")) : 0;
         const UID style = run.hasStyle ? UID(static_cast<uint32>(whole(run.style, 0, UINT32_MAX, "\"style\""))) : UID();
-        it->second.push_back(Run{length, style, overrides});
+        // The runs go straight into the strand's list, leaf by leaf; the strand of the run before is the usual one.
+        const std::string& cls = levels[4].key;
+        if (!fStrand || fStrandKey != cls) {
+            fStrand = &fRuns.try_emplace(cls).first->second;
+            fStrandKey = cls;
+        }
+        fStrand->Append(Run{length, style, overrides});
     }
 
     template <class Refuse>
@@ -866,7 +871,7 @@ private:
                     f.Fail("\"strands\"", e.what());
                 }
                 const auto taken = fRuns.find(key);
-                r->strands[cls] = taken == fRuns.end() ? RunList() : RunList(taken->second);
+                r->strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
             }
         }
         r->frames = f.Uids("frames");
@@ -1024,7 +1029,9 @@ private:
 
     std::unique_ptr<Document> fDoc;
     Application* fApp = nullptr;
-    std::map<std::string, std::vector<Run>> fRuns;  // the strands of the object being read, by class key
+    std::map<std::string, RunList::Builder, std::less<>> fRuns;  // the strands of the object being read, by class key
+    RunList::Builder* fStrand = nullptr;  // the one the last run went to, under fStrandKey
+    std::string fStrandKey;
     // The sets of overrides met, by their text in the file (at most so many kept).
     static constexpr std::size_t kOverrideSetsKept = 1 << 16;
     std::unordered_map<std::string, Overrides> fOverrideSets;
