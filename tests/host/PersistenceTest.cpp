@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 
 #include "DocumentFixture.h"
 #include "core/Application.h"
@@ -282,6 +283,89 @@ TEST_F(PersistenceTest, ValuesAFileCannotHoldStopTheSaveByNameAndTheOldFileStays
     }
     docs.Save(file);
     EXPECT_EQ(ReadBytes(file), saved);
+}
+
+// A strand's runs are read from the parser's events as they come, building no value: what they hold means what
+// it would mean read as values (later keys of one class win, keys besides a run's own are read and dropped), and
+// what is wrong with them is refused in the same words.
+TEST_F(PersistenceTest, RunsAreReadAsTheirValuesWouldBeRead)
+{
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 200, 90), "abcd"));
+    const auto file = TempFile("runs.doc");
+    docs.Save(file);
+    const std::string text = ReadBytes(file);
+    const std::string strand = "\"" + host::HexID(kCharAttrStrandBoss.Get()) + "\":[";
+    const auto at = text.find(strand, text.find("\"uid\":" + std::to_string(story.Get())));
+    ASSERT_NE(at, std::string::npos);
+    const auto runsEnd = text.find(']', at);
+    const auto withRuns = [&](const std::string& runs) {
+        return text.substr(0, at + strand.size()) + runs + text.substr(runsEnd);
+    };
+    // Nine overrides of the host's text attributes, more than the reader takes as a few.
+    const std::pair<ClassID, const char*> values[] = {
+        {kTextAttrPointSizeBoss, "r:12"}, {kTextAttrXScaleBoss, "r:1.5"}, {kTextAttrYScaleBoss, "r:2"},
+        {kTextAttrSkewBoss, "r:10"},      {kTextAttrRubySizeBoss, "r:6"}, {kTextAttrRubyFlagBoss, "i:1"},
+        {kTextAttrRubyStringBoss, "s:ü"}, {kTextAttrFontStyleBoss, "s:Bold"}, {kTextAttrRubyTypeBoss, "i:1"}};
+    const auto key = [](ClassID cls) { return "\"" + host::HexID(cls.Get()) + "\""; };
+    std::string nine;
+    std::map<uint32, std::string> described;
+    for (const auto& [cls, value] : values) {
+        nine += (nine.empty() ? "" : ",") + key(cls) + ":\"" + value + "\"";
+        described[cls.Get()] = host::styles::DescribeValue(*host::styles::DecodeValue(value));
+    }
+    const std::string size = key(kTextAttrPointSizeBoss), scale = key(kTextAttrXScaleBoss);
+    // The same class written with a leading zero: its key sorts first, so the plain key's value wins.
+    const std::string sizeAgain = "\"0x0" + host::HexID(kTextAttrPointSizeBoss.Get()).substr(2) + "\"";
+    struct Case {
+        const char* name;
+        std::string runs;
+        std::string refusal;                      // empty: loads
+        std::map<uint32, std::string> overrides;  // of the one run, when it loads
+    };
+    const std::vector<Case> cases = {
+        {"a few overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1.5\"}}", "",
+         {{kTextAttrPointSizeBoss.Get(), "12"}, {kTextAttrXScaleBoss.Get(), "1.5"}}},
+        {"many overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + nine + "}}", "", described},
+        {"one class twice, the later key winning", "{\"overrides\":{" + size + ":\"r:12\"," + sizeAgain + ":\"r:14\"},\"length\":5}", "",
+         {{kTextAttrPointSizeBoss.Get(), "12"}}},
+        {"keys besides a run's own", R"({"note":{"a":[1,{"b":2}]},"length":5,"style":0,"more":"x"})", "", {}},
+        {"an override given twice", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1\"," + size + ":\"r:14\"}}",
+         "the key " + size + " appears twice", {}},
+        {"an override given twice among many", "{\"length\":5,\"overrides\":{" + nine + "," + scale + ":\"r:1\"}}",
+         "the key " + scale + " appears twice", {}},
+        {"a run's key given twice", R"({"length":5,"style":0,"length":5})", "the key \"length\" appears twice", {}},
+        {"an override that is no text", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":5}}",
+         "\"overrides\"." + scale.substr(1, scale.size() - 2) + " is not a string", {}},
+        {"an override that is a list", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":[\"r:1\"]}}",
+         "\"overrides\"." + scale.substr(1, scale.size() - 2) + " is not a string", {}},
+        {"an override that is no value", "{\"length\":5,\"overrides\":{" + size + ":\"twelve\"}}", "is \"twelve\", which is no value", {}},
+        {"overrides that are no object", R"({"length":5,"overrides":null})", "\"overrides\" is not a JSON object", {}},
+        {"a length that is a list", R"({"length":[5]})", "\"length\" is not a whole number", {}},
+        {"a negative style", R"({"length":5,"style":-1})", "\"style\" is not a whole number", {}},
+        {"a class that is no number", R"({"length":5,"overrides":{"0xZZ":"i:1"}})", "bad class ID \"0xZZ\"", {}},
+        {"nesting too deep under a key of no use", R"({"length":5,"x":[[[[[[[[[[[[1]]]]]]]]]]]]})", "nested too deeply", {}},
+    };
+    const auto damaged = TempFile("runs-damaged.doc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(damaged, std::ios::binary) << withRuns(c.runs);
+        if (!c.refusal.empty()) {
+            try {
+                docs.Load(damaged);
+                ADD_FAILURE() << "loaded";
+            } catch (const host::doc::HostDocError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        docs.Load(damaged);
+        const auto& runs = host::doc::FindStrand(host::driver::FrontDocument().Get(story)->strands, kCharAttrStrandBoss.Get())->second;
+        ASSERT_EQ(runs.size(), 1u);
+        std::map<uint32, std::string> overrides;
+        for (const auto& [cls, value] : runs.begin()->overrides) overrides[cls] = host::styles::DescribeValue(value);
+        EXPECT_EQ(overrides, c.overrides);
+        docs.Close();
+    }
 }
 
 }  // namespace

@@ -174,7 +174,6 @@ public:
     }
 
     Node& Result() { return fResult; }
-    const Levels& GetLevels() const { return fLevels; }
 
     bool null() override { return Put(Node()); }
     bool boolean(bool v) override { return Put(Node(v)); }
@@ -217,9 +216,6 @@ public:
             }
             OverridesAsValue();
         }
-        if (!top.dropped && top.value.Contains(k)) Fail("the key \"" + k + "\" appears twice");
-        top.key = k;
-        top.dropKey = top.dropped || !fKeep(fLevels, k);
         if (top.mode == Mode::Run) {
             // A run's own keys are read into its fields, once each; any other is read and dropped.
             top.runKey = k == "length" ? RunKey::Length : k == "style" ? RunKey::Style : k == "overrides" ? RunKey::Overrides : RunKey::Other;
@@ -227,10 +223,14 @@ public:
             if (top.runKey != RunKey::Other) {
                 if (seen) Fail("the key \"" + k + "\" appears twice");
                 seen = true;
+                top.key.assign(k);
+                top.dropKey = false;
                 return true;
             }
-            top.dropKey = true;
         }
+        if (!top.dropped && top.value.Contains(k)) Fail("the key \"" + k + "\" appears twice");
+        top.key = k;
+        top.dropKey = top.dropped || top.mode == Mode::Run || !fKeep(fLevels, k);
         if (top.dropKey && !top.dropped) top.value.MembersOf().emplace(k, Node());  // remembered, so that a repeat is still refused
         return true;
     }
