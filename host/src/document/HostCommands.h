@@ -129,10 +129,11 @@ struct SetCharacter {
     double centre = 0;
     bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule, a variation selector): draws nothing
     bool rule = false;    // drawn as one rule over its place and those of the characters joined to it
-    double down = 0;
     uint16 standIn = 0;       // the face that stands in for the font (fonts::StandInFace); 0: none
     uint16 standInGlyph = 0;  // its glyph there
+    double down = 0;
 };
+static_assert(sizeof(SetCharacter) <= 48, "a story's characters are set one by one: keep it small");
 // Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
 // takes the font's advance and kerning, or in a vertical line its vertical form.
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical);

@@ -982,11 +982,6 @@ std::uint16_t VariationGlyph(const FontFace& face, char32_t c, char32_t selector
 
 char32_t CharacterOfGlyph(const FontFace& face, std::uint16_t glyph) { return face.glyphs && glyph ? face.glyphs->CharacterOf(glyph) : 0; }
 
-bool IsVariationSelector(char32_t c)
-{
-    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x180B && c <= 0x180D) || c == 0x180F;
-}
-
 namespace {
 struct Languages {
     std::mutex lock;

@@ -84,7 +84,10 @@ std::uint16_t VariationGlyph(const FontFace& face, char32_t c, char32_t selector
 char32_t CharacterOfGlyph(const FontFace& face, std::uint16_t glyph);
 // Whether the character is a variation selector (U+FE00..U+FE0F, U+E0100..U+E01EF, and Mongolian's U+180B..U+180D
 // and U+180F): it picks the glyph of the character before it and draws nothing itself.
-bool IsVariationSelector(char32_t c);
+inline bool IsVariationSelector(char32_t c)
+{
+    return c >= 0x180B && ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || c <= 0x180D || c == 0x180F);
+}
 
 // A glyph's outline as SVG path data at a font size of one unit: x to the right and y down from the glyph's
 // origin on the baseline. An empty string for a glyph that draws nothing (a space); nullopt when the face has

@@ -219,10 +219,6 @@ std::string FontconfigLanguage(Language language)
 std::uint16_t StandInNumber(const FontFace* face)
 {
     if (!face || !face->glyphs) return 0;
-    // The face asked for last, and its number: a text's characters mostly stand in from one face.
-    thread_local const GlyphSource* lastFace = nullptr;
-    thread_local std::uint16_t lastNumber = 0;
-    if (face->glyphs.get() == lastFace) return lastNumber;
     StandIns& known = KnownStandIns();
     const std::lock_guard<std::mutex> lock(known.lock);
     auto it = known.numbers.find(face->glyphs.get());
@@ -232,9 +228,7 @@ std::uint16_t StandInNumber(const FontFace* face)
         known.faces[number].store(new FontFace(*face), std::memory_order_release);  // kept for as long as the program runs
         it = known.numbers.emplace(face->glyphs.get(), number).first;
     }
-    lastFace = face->glyphs.get();
-    lastNumber = it->second;
-    return lastNumber;
+    return it->second;
 }
 
 const FontFace* StandInFace(std::uint16_t number) { return number ? KnownStandIns().faces[number].load(std::memory_order_acquire) : nullptr; }

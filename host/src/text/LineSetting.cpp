@@ -165,7 +165,8 @@ void SetDown(const fonts::FontFace* face, const StretchStyle& s, std::u32string_
 }
 
 // The host's default font, looked up when first needed (the installed fonts do not change while text is set), and
-// its face.
+// its face; and the number of the face that stood in for a font last (StandInNumber), asked for every character set
+// in such a face.
 class DefaultFont {
 public:
     const fonts::FontFace* Face()
@@ -177,23 +178,28 @@ public:
         }
         return fFace;
     }
+    uint16 StandInNumber(const fonts::FontFace* face)
+    {
+        if (face != fStandIn) {
+            fStandIn = face;
+            fNumber = fonts::StandInNumber(face);
+        }
+        return fNumber;
+    }
 
 private:
     InterfacePtr<IPMUnknown> fFont;
     const fonts::FontFace* fFace = nullptr;
     bool fLooked = false;
+    const fonts::FontFace* fStandIn = nullptr;
+    uint16 fNumber = 0;
 };
 
 // The face a character the font lacks is drawn with: the host's default font where it has the character (and is
 // another face than the font's), else the system face chosen for it in the language (SystemFaceFor); null where
-// none has it. A character shared by scripts whose Chinese neighbour `chinese` (0: none) the font lacks too takes
-// that neighbour's face where it has the character.
-const fonts::FontFace* FallbackFaceOf(const fonts::FontFace* face, DefaultFont& fallback, char32_t c, fonts::Language language, char32_t chinese = 0)
+// none has it.
+const fonts::FontFace* FallbackFaceOf(const fonts::FontFace* face, DefaultFont& fallback, char32_t c, fonts::Language language)
 {
-    if (chinese) {
-        const fonts::FontFace* theirs = FallbackFaceOf(face, fallback, chinese, language);
-        if (theirs && fonts::NominalGlyph(*theirs, c)) return theirs;
-    }
     const fonts::FontFace* defaultFace = fallback.Face();
     if (defaultFace && defaultFace != face && fonts::NominalGlyph(*defaultFace, c)) return defaultFace;
     return fonts::SystemFaceFor(c, language);
@@ -215,6 +221,17 @@ char32_t ChineseNeighbour(const fonts::FontFace* face, std::u32string_view text,
     return chinese(j < text.size() ? text[j] : after);
 }
 
+// The face a shared character at `k` of `text` takes from the Chinese character beside it (ChineseNeighbour): the
+// face that stands in for that character, where it has this one; null for any other.
+const fonts::FontFace* SharedFaceOf(const StretchStyle& s, DefaultFont& fallback, std::u32string_view text, std::size_t k, char32_t before,
+                                    char32_t after)
+{
+    const char32_t chinese = ChineseNeighbour(s.face, text, k, before, after);
+    if (!chinese) return nullptr;
+    const fonts::FontFace* theirs = FallbackFaceOf(s.face, fallback, chinese, s.language);
+    return theirs && fonts::NominalGlyph(*theirs, text[k]) ? theirs : nullptr;
+}
+
 // Sets the characters the font (if any) lacks as the page draws them: in the face that stands in for them
 // (FallbackFaceOf) with its glyphs and advances, down a vertical line in its vertical forms as the font's own are set
 // (SetDown); where no face has them, AdvanceOf's. A variation selector is set with the character before it.
@@ -227,7 +244,8 @@ void SetInFallbackFaces(const StretchStyle& s, DefaultFont& fallback, std::u32st
     if (!any) return;
     const double em = s.m.pointSize * s.m.horizontalScale;
     const auto faceOf = [&](std::size_t k) {
-        return FallbackFaceOf(s.face, fallback, text[k], s.language, ChineseNeighbour(s.face, text, k, before, after));
+        const fonts::FontFace* shared = SharedFaceOf(s, fallback, text, k, before, after);
+        return shared ? shared : FallbackFaceOf(s.face, fallback, text[k], s.language);
     };
     std::vector<SetCharacter>& set = room.fallback;
     for (std::size_t k = 0; k < text.size();) {
@@ -240,7 +258,7 @@ void SetInFallbackFaces(const StretchStyle& s, DefaultFont& fallback, std::u32st
         while (end < text.size() && (fonts::IsVariationSelector(text[end]) || (missing(end) && faceOf(end) == drawn))) ++end;
         const std::u32string_view run = text.substr(k, end - k);
         if (drawn) {
-            const uint16 number = fonts::StandInNumber(drawn);
+            const uint16 number = fallback.StandInNumber(drawn);
             if (vertical) {
                 set.assign(run.size(), SetCharacter{});
                 SetDown(drawn, StretchStyle{drawn, s.m, s.language, s.upright}, run, set.data(), room);
@@ -293,24 +311,24 @@ void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharact
 
 // A character set alone across a line (an ideograph, most often), as SetWithFace sets a text of that one
 // character, with no room of its own: its shaping alone in the font, else in the face that stands in for it.
-// `wide`: whether it is wide (IsWideCharacter); `chinese`: the Chinese character a shared character stands beside
-// that the font lacks (ChineseNeighbour), else 0.
-inline SetCharacter SetAloneAcross(const StretchStyle& s, DefaultFont& fallback, char32_t c, bool wide, char32_t chinese = 0)
+// `wide`: whether it is wide (IsWideCharacter); `shared`: the face a shared character takes from the Chinese
+// character beside it (SharedFaceOf), else null.
+inline SetCharacter SetAloneAcross(const StretchStyle& s, DefaultFont& fallback, char32_t c, bool wide, const fonts::FontFace* shared = nullptr)
 {
     const double em = s.m.pointSize * s.m.horizontalScale;
     SetCharacter set;
-    if (s.face && !chinese) {
+    if (s.face && !shared) {
         const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*s.face, c, false, s.language);
         if (shaped.glyph) set = {shaped.glyph, shaped.advance * em, false, 0};
     }
     if (!set.glyph) {
         set.advance = c == U'\r' || c == U'\n' ? 0.0 : wide ? em : em / 2;
         if (!SetAlone(c)) {
-            if (const fonts::FontFace* drawn = FallbackFaceOf(s.face, fallback, c, s.language, chinese)) {
+            if (const fonts::FontFace* drawn = shared ? shared : FallbackFaceOf(s.face, fallback, c, s.language)) {
                 const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*drawn, c, false, s.language);
                 if (shaped.glyph) {
                     set.advance = shaped.advance * em;
-                    set.standIn = fonts::StandInNumber(drawn);
+                    set.standIn = fallback.StandInNumber(drawn);
                     set.standInGlyph = set.standIn ? shaped.glyph : 0;
                 }
             }
@@ -334,7 +352,7 @@ void SetWithFace(const StretchStyle& s, DefaultFont& fallback, std::u32string_vi
     if (!vertical) {
         const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(face, text, false, s.language, room.shaped);
         for (std::size_t k = 0; k < text.size(); ++k) {
-            if (face && (shaped[k].glyph || shaped[k].joined) && !ChineseNeighbour(face, text, k, before, after)) {
+            if (face && (shaped[k].glyph || shaped[k].joined) && !SharedFaceOf(s, fallback, text, k, before, after)) {
                 out[k] = {shaped[k].glyph, shaped[k].advance * s.m.pointSize * s.m.horizontalScale, false, 0, shaped[k].joined};
             } else {
                 out[k].advance = AdvanceOf(text[k], s.m);
@@ -346,7 +364,7 @@ void SetWithFace(const StretchStyle& s, DefaultFont& fallback, std::u32string_vi
             SetDown(face, s, text, out.data(), room);
             // A shared character between Chinese characters the font lacks is set with those.
             for (std::size_t k = 0; k < text.size(); ++k) {
-                if (ChineseNeighbour(face, text, k, before, after)) out[k] = {0, AdvanceOf(text[k], s.m)};
+                if (SharedFaceOf(s, fallback, text, k, before, after)) out[k] = {0, AdvanceOf(text[k], s.m)};
             }
         }
     }
@@ -375,17 +393,20 @@ bool IsSharedPunctuationByIcu(char32_t c)
 
 bool IsSharedPunctuation(char32_t c)
 {
-    if (c < 0x21 || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A)) return false;
+    if (c < 0x21 || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x3400 && c <= 0x9FFF)) return false;
     return KeptProperty<IsSharedPunctuationByIcu>(c);
 }
 
-bool IsChineseCharacter(char32_t c)
+namespace {
+bool IsChineseByIcu(char32_t c)
 {
-    if (c < 0x2E80) return false;
     UErrorCode error = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
     return script == USCRIPT_HAN || script == USCRIPT_BOPOMOFO;
 }
+}  // namespace
+
+bool IsChineseCharacter(char32_t c) { return c >= 0x2E80 && KeptProperty<IsChineseByIcu>(c); }
 
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
 {
@@ -402,7 +423,11 @@ struct LineSetter::State {
     // The font, size, language and uprightness of the text at `index`, kept while the text's runs stay the same.
     void FontAt(int32 index)
     {
-        if (index >= runStart && index < runEnd) return;
+        if (index < runStart || index >= runEnd) EnterRun(index);
+    }
+    [[gnu::noinline]] void EnterRun(int32 index)
+    {
+        ++runs;
         runStart = index;
         const TextFont& at = fonts.At(index);
         font = at.font.get();
@@ -430,14 +455,6 @@ struct LineSetter::State {
         }
         return 0;
     }
-    // For a shared character at `index` set alone, the Chinese character it stands beside that the font lacks; 0
-    // for any other.
-    char32_t ChineseBeside(const fonts::FontFace* face, int32 index, char32_t c) const
-    {
-        if (!IsSharedPunctuation(c)) return 0;
-        const char32_t one[] = {c};
-        return ChineseNeighbour(face, std::u32string_view(one, 1), 0, NeighbourOf(index - 1, false), NeighbourOf(index + 1, true));
-    }
 
     // Sets the stretch that starts at `index`: a character alone (a wide one, a space, one set alone), else up to
     // a space, a character set alone, a wide character or a change of font, size, language or uprightness; a
@@ -451,6 +468,7 @@ struct LineSetter::State {
         const Kept* kept = nullptr;
         const bool selected = SelectorAt(index + 1);
         if (!story.vertical && !selected) kept = KeptAlone(first);
+        if (kept && !kept->alone) kept = nullptr;
         if (!kept) {
             const bool wide = IsWideCharacter(first);
             const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
@@ -458,27 +476,36 @@ struct LineSetter::State {
             kept = KeepAlone(first, wide);
         }
         const StretchStyle runStyle = style;
+        std::uint64_t runSeen = runs;  // the run whose style was last found the same as runStyle
         const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
         set.clear();
         set.push_back(kept->Set());
-        if (const char32_t chinese = kept->shared ? ChineseBeside(style.face, index, first) : 0) {
-            set.back() = SetAloneAcross(style, defaultFont, first, kept->wide, chinese);
-        }
+        if (kept->shared) SetShared(*kept, index, 0, nullptr);
+        char32_t previous = first;
         int32 end = index + 1;
         for (; end < last; ++end) {
             const char32_t c = text[static_cast<std::size_t>(end)];
+            if (fonts::IsVariationSelector(c)) break;
             FontAt(end);
-            if (!SameStyle(runStyle) || SelectorAt(end + 1)) break;
+            if (runs != runSeen) {
+                if (!SameStyle(runStyle)) break;
+                runSeen = runs;
+            }
             kept = KeptAlone(c);
+            if (kept && !kept->alone) break;
             if (!kept) {
                 const bool wide = IsWideCharacter(c);
                 if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
                 kept = KeepAlone(c, wide);
             }
             set.push_back(kept->Set());
-            if (const char32_t chinese = kept->shared ? ChineseBeside(style.face, end, c) : 0) {
-                set.back() = SetAloneAcross(style, defaultFont, c, kept->wide, chinese);
-            }
+            if (kept->shared) SetShared(*kept, end, previous, &set[set.size() - 2]);
+            previous = c;
+        }
+        // A character followed by a variation selector is set again with it, as a stretch of its own.
+        if (end > index + 1 && SelectorAt(end)) {
+            set.pop_back();
+            --end;
         }
         return end - index;
     }
@@ -490,11 +517,12 @@ struct LineSetter::State {
         char32_t c = 0;
         std::uint16_t context = 0;  // 0: none kept
         uint16 glyph = 0;
+        uint16 standIn = 0, standInGlyph = 0;
         bool rule = false;
         bool shared = false;
         bool wide = false;
+        bool alone = true;  // a character set alone; else one that stood alone in its stretch
         double advance = 0;
-        uint16 standIn = 0, standInGlyph = 0;
         SetCharacter Set() const
         {
             SetCharacter set{glyph, advance, false, 0, false, rule};
@@ -505,17 +533,48 @@ struct LineSetter::State {
     };
     const Kept* KeptAlone(char32_t c)
     {
-        if (!SameStyle(keptStyle)) EnterContext();
+        if (runs != keptRun) {
+            keptRun = runs;
+            if (!SameStyle(keptStyle)) EnterContext();
+        }
         const Kept& k = kept[c % kept.size()];
         return k.c == c && k.context == context ? &k : nullptr;
     }
-    // Sets a character alone (one that is) and keeps it; `wide`: whether it is.
-    const Kept* KeepAlone(char32_t c, bool wide)
+    // Sets a character alone (one that is, or with `alone` false one that stands alone in its stretch) and keeps
+    // it; `wide`: whether it is.
+    const Kept* KeepAlone(char32_t c, bool wide, bool alone = true)
     {
         const SetCharacter set = SetAloneAcross(style, defaultFont, c, wide);
         Kept& k = kept[c % kept.size()];
-        k = {c, context, set.glyph, set.rule, IsSharedPunctuation(c), wide, set.advance, set.standIn, set.standInGlyph};
+        k = {c, context, set.glyph, set.standIn, set.standInGlyph, set.rule, IsSharedPunctuation(c), wide, alone, set.advance};
         return &k;
+    }
+    // The shared character set alone last at `index` (kept as set beside no Chinese character) set again where it is
+    // shared and stands beside a Chinese character the font lacks, in the face that stands in for that character
+    // where it has this one (SharedFaceOf). `previous`: the character before it (0 where not known), and `before`
+    // how it was set (null where not known).
+    [[gnu::noinline]] void SetShared(const Kept& k, int32 index, char32_t previous, const SetCharacter* before)
+    {
+        const fonts::FontFace* theirs = nullptr;
+        const bool besideBefore = previous >= 0x20 && previous != U' ' && !IsSharedPunctuation(previous);
+        if (besideBefore && before) {
+            // The character before it as it was just set: the font's own, or in the face that stands in for it.
+            if (!IsChineseCharacter(previous) || before->glyph || !before->standIn || (before->standIn == k.standIn && !k.glyph)) return;
+            theirs = fonts::StandInFace(before->standIn);
+        } else {
+            char32_t beside = besideBefore ? previous : previous && !IsSharedPunctuation(previous) ? 0 : NeighbourOf(index - 1, false);
+            if (!beside) beside = NeighbourOf(index + 1, true);
+            if (!IsChineseCharacter(beside) || (style.face && fonts::NominalGlyph(*style.face, beside))) return;
+            theirs = FallbackFaceOf(style.face, defaultFont, beside, style.language);
+        }
+        if (!theirs) return;
+        // Kept per character and face taken, in the kept characters' context.
+        SharedKept& kept = sharedKept[k.c % sharedKept.size()];
+        if (kept.c != k.c || kept.context != context || kept.theirs != theirs) {
+            const bool takes = fonts::NominalGlyph(*theirs, k.c) && (k.glyph || defaultFont.StandInNumber(theirs) != k.standIn);
+            kept = {k.c, context, theirs, takes ? SetAloneAcross(style, defaultFont, k.c, k.wide, theirs) : k.Set()};
+        }
+        set.back() = kept.set;
     }
     // The style asked about last becomes the kept characters' context: one of the last few kept, else a new one
     // (all forgotten when they run out).
@@ -532,6 +591,7 @@ struct LineSetter::State {
         if (contexts.size() == kContexts) {
             contexts.clear();
             kept.fill(Kept{});
+            sharedKept.fill(SharedKept{});
         }
         contexts.push_back(style);
         context = static_cast<std::uint16_t>(contexts.size());
@@ -558,10 +618,18 @@ struct LineSetter::State {
             }
         }
         if (end == index + 1 && !story.vertical) {
-            set.assign(1, SetAloneAcross(stretchStyle, defaultFont, first, IsWideCharacter(first), ChineseBeside(stretchStyle.face, index, first)));
+            // Kept as the characters set alone are (in the stretch's style, asked for again).
+            FontAt(index);
+            const Kept* kept = KeptAlone(first);
+            if (!kept || kept->alone) kept = KeepAlone(first, IsWideCharacter(first), false);
+            set.assign(1, kept->Set());
+            if (kept->shared) SetShared(*kept, index, 0, nullptr);
             return 1;
         }
-        SetWithFace(stretchStyle, defaultFont, chars, story.vertical, room, set, NeighbourOf(index - 1, false), NeighbourOf(end, true));
+        // The characters around it tell the face of shared characters at its ends.
+        const bool shared = std::any_of(chars.begin(), chars.end(), [](char32_t c) { return IsSharedPunctuation(c); });
+        SetWithFace(stretchStyle, defaultFont, chars, story.vertical, room, set, shared ? NeighbourOf(index - 1, false) : 0,
+                    shared ? NeighbourOf(end, true) : 0);
         return end - index;
     }
 
@@ -578,6 +646,7 @@ struct LineSetter::State {
     styles::MetricsCursor metrics;
     TextFonts fonts;
     int32 runStart = 0, runEnd = 0;
+    std::uint64_t runs = 0;  // runs entered so far (the style changes only with a new run)
     const IPMUnknown* font = nullptr;
     StretchStyle style;
     DefaultFont defaultFont;
@@ -586,9 +655,18 @@ struct LineSetter::State {
     std::vector<SetCharacter> set;    // its characters as set
     std::vector<SetCharacter> setAt;  // SetAt's
     std::array<Kept, 512> kept{};     // characters set alone, by character
+    // Shared characters set alone as set beside a Chinese character whose face they take, by character.
+    struct SharedKept {
+        char32_t c = 0;
+        std::uint16_t context = 0;  // 0: none kept
+        const fonts::FontFace* theirs = nullptr;
+        SetCharacter set;
+    };
+    std::array<SharedKept, 32> sharedKept{};
     std::vector<StretchStyle> contexts;  // the styles of kept characters
     StretchStyle keptStyle{nullptr, TextMetrics{0, 0}};
     std::uint16_t context = 0;  // that of keptStyle
+    std::uint64_t keptRun = ~std::uint64_t(0);  // the run last found in keptStyle
 };
 
 LineSetter::LineSetter(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
