@@ -499,7 +499,13 @@ struct LineSetter::State {
                 kept = KeepAlone(c, wide);
             }
             set.push_back(kept->Set());
-            if (kept->shared) SetShared(*kept, end, previous, &set[set.size() - 2]);
+            // A shared character after a Chinese character set in the face it stands in with already needs nothing more.
+            if (kept->shared) {
+                const SetCharacter& before = set[set.size() - 2];
+                if (kept->glyph || before.glyph || before.standIn != kept->standIn || IsSharedPunctuation(previous) || !IsChineseCharacter(previous)) {
+                    SetShared(*kept, end, previous, &before);
+                }
+            }
             previous = c;
         }
         // A character followed by a variation selector is set again with it, as a stretch of its own.
@@ -662,7 +668,7 @@ struct LineSetter::State {
         const fonts::FontFace* theirs = nullptr;
         SetCharacter set;
     };
-    std::array<SharedKept, 32> sharedKept{};
+    std::array<SharedKept, 8> sharedKept{};
     std::vector<StretchStyle> contexts;  // the styles of kept characters
     StretchStyle keptStyle{nullptr, TextMetrics{0, 0}};
     std::uint16_t context = 0;  // that of keptStyle
