@@ -591,13 +591,16 @@ public:
     // What shaping the character alone gives, kept per character: read without the lock once kept.
     ShapedCharacter ShapeAlone(char32_t c, bool vertical, Language language)
     {
-        if (language != 0) {
-            std::vector<ShapedCharacter> shaped;
-            Shape(std::u32string_view(&c, 1), vertical, language, shaped);
-            return shaped.front();
-        }
+        if (language != 0) return ShapeAloneIn(c, vertical, language);
         if (const std::uint64_t known = (vertical ? fAloneDown : fAloneAcross).Find(c)) return Unpacked(known);
         return ShapeAloneAndKeep(c, vertical);
+    }
+    // The character shaped alone in another language than Simplified Chinese: as a text of one character.
+    [[gnu::noinline]] ShapedCharacter ShapeAloneIn(char32_t c, bool vertical, Language language)
+    {
+        std::vector<ShapedCharacter> shaped;
+        Shape(std::u32string_view(&c, 1), vertical, language, shaped);
+        return shaped.front();
     }
 
     // Shapes the character alone and keeps what it gives.
@@ -646,14 +649,21 @@ public:
 
     std::pair<double, double> AscenderAndDescender()
     {
-        std::call_once(fAscenderRead, [this] { fAscenderAndDescender = ReadAscenderAndDescender(); });
+        if (!fAscenderKnown.load(std::memory_order_acquire)) {
+            const std::pair<double, double> read = ReadAscenderAndDescender();
+            const std::lock_guard<std::mutex> lock(fHbLock);
+            if (!fAscenderKnown.load(std::memory_order_relaxed)) {
+                fAscenderAndDescender = read;
+                fAscenderKnown.store(true, std::memory_order_release);
+            }
+        }
         return fAscenderAndDescender;
     }
 
     ~GlyphSource()
     {
         if (fBuffer) hb_buffer_destroy(fBuffer);
-        if (fHbFont) hb_font_destroy(fHbFont);
+        if (hb_font_t* font = fHbFont.load()) hb_font_destroy(font);
         if (fFace) {
             const std::lock_guard<std::mutex> lock(FreeTypeLock());
             FT_Done_Face(fFace);
@@ -739,27 +749,35 @@ private:
     // reading the tables it asks for from the open file, made when first asked.
     hb_font_t* HbFont()
     {
-        std::call_once(fHbMade, [this] {
+        if (hb_font_t* made = fHbFont.load(std::memory_order_acquire)) return made;
+        return MakeHbFont();
+    }
+    [[gnu::noinline]] hb_font_t* MakeHbFont()
+    {
+        const std::lock_guard<std::mutex> lock(fHbLock);
+        if (!fHbFont.load(std::memory_order_relaxed) && !fHbFailed) {
             hb_face_t* face = nullptr;
             if (fBytes) {
                 auto* held = new std::shared_ptr<const std::string>(fBytes);
                 hb_blob_t* blob = hb_blob_create_or_fail(fBytes->data(), static_cast<unsigned int>(fBytes->size()), HB_MEMORY_MODE_READONLY, held,
                                                          [](void* user) { delete static_cast<std::shared_ptr<const std::string>*>(user); });
-                if (!blob) return;
-                face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
+                if (blob) face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
                 hb_blob_destroy(blob);
             } else if (fOnDemand) {
                 face = hb_face_create_for_tables(&ReferenceTableOnDemand, new std::shared_ptr<const FaceOnDemand>(fOnDemand),
                                                  [](void* user) { delete static_cast<std::shared_ptr<const FaceOnDemand>*>(user); });
             }
-            if (!face) return;
-            fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
-            fUnit = 1.0 / fUnitsPerEm;
-            fHbFont = hb_font_create(face);
-            hb_face_destroy(face);
-            hb_font_set_scale(fHbFont, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
-        });
-        return fHbFont;
+            if (face) {
+                fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
+                fUnit = 1.0 / fUnitsPerEm;
+                hb_font_t* font = hb_font_create(face);
+                hb_face_destroy(face);
+                hb_font_set_scale(font, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
+                fHbFont.store(font, std::memory_order_release);
+            }
+            fHbFailed = !face;
+        }
+        return fHbFont.load(std::memory_order_relaxed);
     }
 
     // A glyph's outline at a font size of one unit.
@@ -815,13 +833,14 @@ private:
     std::shared_ptr<const CharacterMap> fCharacters;
     std::vector<char32_t> fCharacterOfGlyph;  // per glyph: the lowest character the map gives it (0: none)
     std::mutex fShapingLock;
-    std::once_flag fHbMade;
-    hb_font_t* fHbFont = nullptr;
+    std::mutex fHbLock;
+    std::atomic<hb_font_t*> fHbFont{nullptr};  // made when first asked
+    bool fHbFailed = false;
     unsigned int fUnitsPerEm = 1000;
     double fUnit = 1.0 / 1000;  // one font unit at a font size of one unit
     std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
     hb_buffer_t* fBuffer = nullptr;
-    std::once_flag fAscenderRead;
+    std::atomic<bool> fAscenderKnown{false};
     std::pair<double, double> fAscenderAndDescender;
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
     CharacterTable fAloneAcross, fAloneDown;  // per character: its shaping alone, Packed

@@ -499,12 +499,12 @@ struct LineSetter::State {
                 kept = KeepAlone(c, wide);
             }
             set.push_back(kept->Set());
-            // A shared character after a Chinese character set in the face it stands in with already needs nothing more.
+            // A shared character after a character the font has, or after a Chinese character set in the face it stands
+            // in with already, needs nothing more.
             if (kept->shared) {
                 const SetCharacter& before = set[set.size() - 2];
-                if (kept->glyph || before.glyph || before.standIn != kept->standIn || IsSharedPunctuation(previous) || !IsChineseCharacter(previous)) {
-                    SetShared(*kept, end, previous, &before);
-                }
+                const bool settled = before.glyph || (!kept->glyph && before.standIn == kept->standIn && IsChineseCharacter(previous));
+                if (!settled || IsSharedPunctuation(previous)) SetShared(*kept, end, previous, &before);
             }
             previous = c;
         }
