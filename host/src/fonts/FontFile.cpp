@@ -336,11 +336,74 @@ std::optional<FaceDirectory> ReadFaceDirectory(const Read& read, std::uint64_t s
     return face;
 }
 
+// The font at `index` of a collection of `size` bytes read through `read(at, count, into)` alone, as a font file of
+// its own: its table directory with the tables it names after it, each read from the collection once. Nullopt
+// where there is no collection, its header or the font's directory does not hold together, or the font's tables
+// are not fewer bytes than the file.
+template <class Read>
+std::optional<std::string> ReadFaceAloneFrom(const Read& read, std::uint64_t size, int index)
+{
+    const std::optional<FaceDirectory> directory = ReadFaceDirectory(read, size, index, true);
+    if (!directory) return std::nullopt;
+    const std::size_t tables = directory->tables.size();
+    const std::uint64_t directorySize = 12 + 16 * std::uint64_t(tables);
+    // Each table where it goes, at a four-byte boundary after those before it.
+    std::vector<std::uint64_t> to(tables);
+    std::uint64_t total = directorySize;
+    for (std::size_t i = 0; i < tables; ++i) {
+        to[i] = total;
+        total += (directory->tables[i].length + 3) & ~std::uint64_t(3);
+        if (total >= size) return std::nullopt;
+    }
+    std::string alone(static_cast<std::size_t>(total), '\0');
+    std::copy(directory->header.begin(), directory->header.end(), alone.begin());
+    for (std::size_t i = 0; i < tables; ++i) {
+        char* entry = alone.data() + 12 + 16 * i;
+        std::copy_n(directory->records.data() + 16 * i, 8, entry);  // tag and checksum
+        for (int b = 0; b < 4; ++b) entry[8 + b] = static_cast<char>(to[i] >> (24 - 8 * b));
+        std::copy_n(directory->records.data() + 16 * i + 12, 4, entry + 12);  // length
+    }
+    // Read in the order the tables lie in the file.
+    std::vector<std::size_t> order(tables);
+    for (std::size_t i = 0; i < tables; ++i) order[i] = i;
+    const auto& placed = directory->tables;
+    std::sort(order.begin(), order.end(), [&placed](std::size_t a, std::size_t b) { return placed[a].from < placed[b].from; });
+    for (const std::size_t i : order) {
+        if (!read(placed[i].from, static_cast<std::size_t>(placed[i].length), alone.data() + to[i])) return std::nullopt;
+    }
+    return alone;
+}
+
 // A face read from its open file as it is asked for.
 struct FaceOnDemand {
     std::shared_ptr<const OpenFontFile> file;
     int index = 0;
     std::vector<TableEntry> tables;
+
+    // The face's tables alone (or the whole file where they are not fewer bytes), read once when its outlines are
+    // first needed: FreeType and the PDF writer draw and embed from memory. Null when the file can no longer be read.
+    std::shared_ptr<const std::string> Bytes() const
+    {
+        std::call_once(fRead, [this] {
+            const auto read = [this](std::uint64_t at, std::size_t count, char* into) { return file->Read(at, count, into); };
+            std::optional<std::string> alone = ReadFaceAloneFrom(read, file->Size(), index);
+            if (!alone) {
+                alone.emplace(static_cast<std::size_t>(file->Size()), '\0');
+                if (!file->Read(0, alone->size(), alone->data())) alone.reset();
+            }
+            if (alone) {
+                fBytes = std::make_shared<const std::string>(std::move(*alone));
+                fIndexInBytes = fBytes->size() == file->Size() ? index : 0;
+            }
+        });
+        return fBytes;
+    }
+    int IndexInBytes() const { return fIndexInBytes; }
+
+private:
+    mutable std::once_flag fRead;
+    mutable std::shared_ptr<const std::string> fBytes;
+    mutable int fIndexInBytes = 0;
 };
 
 // HarfBuzz's reader of a face's tables on demand: each read from the file when HarfBuzz first asks for it.
@@ -487,7 +550,8 @@ public:
     FT_Face OpenFreeTypeFace(FT_Library library) const
     {
         FT_Error error = 0;
-        return OpenFreeType(library, fBytes, fOnDemand ? fOnDemand->file : nullptr, fIndex, &error);
+        if (fOnDemand) return OpenFreeType(library, fOnDemand->Bytes(), nullptr, fOnDemand->IndexInBytes(), &error);
+        return OpenFreeType(library, fBytes, nullptr, fIndex, &error);
     }
 
     std::uint16_t Nominal(char32_t c)
@@ -732,10 +796,16 @@ private:
     {
         {
             const std::lock_guard<std::mutex> lock(FreeTypeLock());
-            if (FT_Face face = Face()) {
+            // A face read on demand whose outlines are not read yet is opened over its file for this alone.
+            FT_Error error = 0;
+            FT_Face alone = fOnDemand && !fFace ? OpenFreeType(Library().get(), nullptr, fOnDemand->file, fIndex, &error) : nullptr;
+            if (FT_Face face = alone ? alone : Face()) {
                 const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
                 const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-                if (os2 && os2->version != 0xFFFF) return {os2->sTypoAscender / units, os2->sTypoDescender / units};
+                const std::pair<double, double> box{os2 ? os2->sTypoAscender / units : 0, os2 ? os2->sTypoDescender / units : 0};
+                const bool has = os2 && os2->version != 0xFFFF;
+                if (alone) FT_Done_Face(alone);
+                if (has) return box;
             }
         }
         hb_font_t* font = HbFont();
@@ -861,40 +931,11 @@ namespace {
 // are not fewer bytes than the file: the whole file is read then, and checked as every font file is.
 std::optional<std::string> ReadFaceAlone(host::files::UserFile& in, int index)
 {
-    const std::uint64_t size = in.Size();
     const auto read = [&in](std::uint64_t at, std::size_t count, char* into) {
         in.Seek(at);
         return in.Read(into, count) == count;
     };
-    const std::optional<FaceDirectory> directory = ReadFaceDirectory(read, size, index, true);
-    if (!directory) return std::nullopt;
-    const std::size_t tables = directory->tables.size();
-    const std::uint64_t directorySize = 12 + 16 * std::uint64_t(tables);
-    // Each table where it goes, at a four-byte boundary after those before it.
-    std::vector<std::uint64_t> to(tables);
-    std::uint64_t total = directorySize;
-    for (std::size_t i = 0; i < tables; ++i) {
-        to[i] = total;
-        total += (directory->tables[i].length + 3) & ~std::uint64_t(3);
-        if (total >= size) return std::nullopt;
-    }
-    std::string alone(static_cast<std::size_t>(total), '\0');
-    std::copy(directory->header.begin(), directory->header.end(), alone.begin());
-    for (std::size_t i = 0; i < tables; ++i) {
-        char* entry = alone.data() + 12 + 16 * i;
-        std::copy_n(directory->records.data() + 16 * i, 8, entry);  // tag and checksum
-        for (int b = 0; b < 4; ++b) entry[8 + b] = static_cast<char>(to[i] >> (24 - 8 * b));
-        std::copy_n(directory->records.data() + 16 * i + 12, 4, entry + 12);  // length
-    }
-    // Read in the order the tables lie in the file.
-    std::vector<std::size_t> order(tables);
-    for (std::size_t i = 0; i < tables; ++i) order[i] = i;
-    const auto& placed = directory->tables;
-    std::sort(order.begin(), order.end(), [&placed](std::size_t a, std::size_t b) { return placed[a].from < placed[b].from; });
-    for (const std::size_t i : order) {
-        if (!read(placed[i].from, static_cast<std::size_t>(placed[i].length), alone.data() + to[i])) return std::nullopt;
-    }
-    return alone;
+    return ReadFaceAloneFrom(read, in.Size(), index);
 }
 
 }  // namespace
