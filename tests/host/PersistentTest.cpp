@@ -566,9 +566,16 @@ TEST(PersistentVectorTest, KeptCopiesSeeNoLaterAppendsAndDiffFindsThem)
                 current = v;
                 expected = plain;
             } else if (op < 95) {
-                const std::size_t n = expected.size() + rng() % 40;
-                current.resize(n);
-                expected.resize(n);
+                // Grown (now and then past a few empty leaves and inner nodes) or cut short.
+                if (rng() % 3 != 0) {
+                    const std::size_t n = expected.size() + rng() % 40 + (rng() % 8 == 0 ? rng() % 3000 : 0);
+                    current.resize(n);
+                    expected.resize(n);
+                } else {
+                    const std::size_t n = expected.size() - std::min(expected.size(), std::size_t(rng() % 80));
+                    current.Truncate(n);
+                    expected.resize(n);
+                }
             } else if (!kept.empty()) {
                 const auto& [v, plain] = kept[rng() % kept.size()];
                 std::vector<std::size_t> found, differing;
@@ -587,6 +594,67 @@ TEST(PersistentVectorTest, KeptCopiesSeeNoLaterAppendsAndDiffFindsThem)
             for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(v[i], plain[i]) << "round " << round << " index " << i;
         }
     }
+}
+
+// Memory that counts the nodes it holds.
+struct CountedNodes {
+    static inline long live = 0;
+    static void* Allocate(std::size_t size)
+    {
+        ++live;
+        return ::operator new(size);
+    }
+    static void Release(void* p, std::size_t) noexcept
+    {
+        --live;
+        ::operator delete(p);
+    }
+};
+
+// A vector grown far holds the nodes on the paths of what was written, not a slot per element; cut short again, it
+// lets go of what it held past its new end while a kept copy still holds it.
+TEST(PersistentVectorTest, GrowingFarHoldsOnlyThePathsWritten)
+{
+    using Vector = PersistentVector<std::shared_ptr<int>, CountedNodes>;
+    constexpr std::size_t kFar = std::size_t(1) << 24;
+    {
+        Vector v;
+        v.push_back(nullptr);
+        v.push_back(std::make_shared<int>(1));
+        v.resize(kFar);
+        auto far = std::make_shared<int>(2);
+        const std::weak_ptr<int> watch = far;
+        v.push_back(std::move(far));
+        v.Set(kFar - 40, std::make_shared<int>(3));
+        EXPECT_EQ(v.size(), kFar + 1);
+        EXPECT_LE(CountedNodes::live, 13);  // three paths of a trie of 2^25 elements, five nodes each, sharing the root
+        EXPECT_FALSE(v[12345]);
+        EXPECT_FALSE(v[kFar - 1]);
+        EXPECT_EQ(*v[kFar], 2);
+        EXPECT_EQ(*v[kFar - 40], 3);
+        std::vector<std::size_t> held;
+        v.ForEachWritten([&](std::size_t i, const std::shared_ptr<int>& p) {
+            if (p) held.push_back(i);
+        });
+        EXPECT_EQ(held, (std::vector<std::size_t>{1, kFar - 40, kFar}));
+
+        Vector kept = v;
+        v.Truncate(2);
+        EXPECT_EQ(v.size(), 2u);
+        EXPECT_EQ(*v[1], 1);
+        EXPECT_EQ(*kept[kFar], 2);
+        std::vector<std::size_t> differing;
+        Vector::Diff(kept, v, [&](std::size_t i) { differing.push_back(i); });
+        EXPECT_EQ(differing, (std::vector<std::size_t>{kFar - 40, kFar}));
+        kept = Vector();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_LE(CountedNodes::live, 6);
+        // Grown again, it reads nothing of what it held.
+        v.resize(kFar + 1);
+        EXPECT_FALSE(v[kFar]);
+        EXPECT_FALSE(v[kFar - 40]);
+    }
+    EXPECT_EQ(CountedNodes::live, 0);
 }
 
 // What an undone append left in a shared node goes with the last copy that held it.

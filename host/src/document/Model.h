@@ -695,6 +695,8 @@ struct Selection {
 
 struct State {
     PersistentVector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
+    // The UID the next object made takes: one more than the highest handed out (records may end before it).
+    uint32 nextUID = 1;
     Selection selection;
     // Which clearing of the document's change log the state was taken after (a snapshot's, 0 otherwise).
     uint64 changeMark = 0;

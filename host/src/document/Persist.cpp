@@ -369,7 +369,7 @@ void Document::WriteFile(std::ostream& stream)
     JsonOut out(stream);
     out << "{\"format\":\"" << kDocumentFormat << "\",\"version\":";
     out.Number(kDocumentVersion) << ",\"nextUID\":";
-    out.Number(fNextUID) << ",\"document\":{\"objects\":[";
+    out.Number(fState.nextUID) << ",\"document\":{\"objects\":[";
     bool first = true;
     for (std::size_t i = 1; i < fState.records.size(); ++i) {
         const Record* r = fState.records[i].get();

@@ -417,6 +417,24 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
     }
 }
 
+// A value per UID of a file's objects, for its checks: a vector indexed by UID while the UIDs are dense, hashed
+// when a few objects have high UIDs, so that checking a file costs what its objects hold, not its highest UID.
+template <class T>
+class PerObject {
+public:
+    PerObject(std::size_t uids, std::size_t objects) : fDense(uids <= 4 * objects + 4096)
+    {
+        if (fDense) fValues.assign(uids, T{});
+        else fSparse.reserve(objects);
+    }
+    T& operator[](std::size_t uid) { return fDense ? fValues[uid] : fSparse[uid]; }
+
+private:
+    bool fDense;
+    std::vector<T> fValues;
+    std::unordered_map<std::size_t, T> fSparse;
+};
+
 }  // namespace
 
 // Builds the document from the streamed file; a friend of Document through its static reader.
@@ -704,7 +722,7 @@ private:
         if (fHighest >= next) throw HostDocError("UID " + std::to_string(fHighest) + " out of range");
         const Fields d(top.ObjectOf(top.Need("document"), "\"document\""), "the document");
         d.ArrayOf(d.Need("objects"), "\"objects\"");
-        fDoc->fNextUID = static_cast<uint32>(next);
+        fDoc->fState.nextUID = static_cast<uint32>(next);
         fDoc->fRoot = d.UidOf(d.Need("root"), "\"root\"");
         CheckStructure();
         ReadSelection(Fields(d.ObjectOf(d.Need("selection"), "\"selection\""), "the selection"));
@@ -722,7 +740,17 @@ private:
     void CheckStructure();
     void CheckDocumentLists(const Record& root) const;
     void CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& owners) const;
-    void CheckReachesSpread(UID uid, std::vector<uint8>& state) const;
+    void CheckReachesSpread(UID uid, PerObject<uint8>& state) const;
+    // The UIDs of the objects read, in order.
+    std::vector<uint32> ObjectUids() const
+    {
+        std::vector<uint32> uids;
+        uids.reserve(fObjects);
+        fDoc->fState.records.ForEachWritten([&](std::size_t i, const std::shared_ptr<Record>& r) {
+            if (r) uids.push_back(static_cast<uint32>(i));
+        });
+        return uids;
+    }
     void ReadSelection(const Fields& sel);
 
     std::unique_ptr<Document> fDoc;
@@ -742,16 +770,17 @@ void DocumentFileReader::CheckStructure()
 
     const auto& records = doc.fState.records;
     const std::size_t n = records.size();
+    const std::vector<uint32> objects = ObjectUids();
     // Who lists each object as a child or a page, and which story lists it as a frame (0: nobody).
-    std::vector<uint32> listedBy(n, 0), framedBy(n, 0);
-    auto list = [&](std::vector<uint32>& by, UID listed, std::size_t owner, const std::string& where, const char* what) {
+    PerObject<uint32> listedBy(n, objects.size()), framedBy(n, objects.size());
+    auto list = [&](PerObject<uint32>& by, UID listed, std::size_t owner, const std::string& where, const char* what) {
         if (by[listed.Get()] != 0) {
             throw HostDocError(where + " lists " + what + " " + std::to_string(listed.Get()) + ", which is listed already");
         }
         by[listed.Get()] = static_cast<uint32>(owner);
     };
     OwnersCache storyOwners;
-    for (std::size_t i = 1; i < n; ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r) continue;
         const UID uid(static_cast<uint32>(i));
@@ -813,7 +842,7 @@ void DocumentFileReader::CheckStructure()
         if (r->kind == Kind::Story) CheckStory(uid, *r, where, storyOwners);
     }
     // Every object listed by its parent, once; text containers by their story.
-    for (std::size_t i = 1; i < n; ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r) continue;
         const std::string where = "object " + std::to_string(i);
@@ -834,8 +863,8 @@ void DocumentFileReader::CheckStructure()
         }
     }
     // Every page item reaches a spread layer (or the story it is anchored in) through its parents, no object twice.
-    std::vector<uint8> state(n, 0);
-    for (std::size_t i = 1; i < n; ++i) {
+    PerObject<uint8> state(n, objects.size());
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (r && r->kind == Kind::PageItem) CheckReachesSpread(UID(static_cast<uint32>(i)), state);
     }
@@ -859,7 +888,8 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
                           {x.layers, Kind::Layer, "layers"},
                           {x.stories, Kind::Story, "stories"}};
     const auto& records = doc.fState.records;
-    std::vector<uint8> listed(records.size(), 0);
+    const std::vector<uint32> objects = ObjectUids();
+    PerObject<uint8> listed(records.size(), objects.size());
     for (const List& list : lists) {
         const std::string where = std::string("the document's \"") + list.key + "\"";
         for (UID u : list.uids) {
@@ -875,7 +905,7 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
         }
         if (listed[u.Get()]++) throw HostDocError(swatchList + " lists object " + std::to_string(u.Get()) + " twice");
     }
-    for (std::size_t i = 1; i < records.size(); ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r || listed[i]) continue;
         for (const List& list : lists) {
@@ -896,14 +926,14 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
         }
     };
     checkSize(x.pageSize, "the document's page");
-    for (std::size_t i = 1; i < records.size(); ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (r && r->kind == Kind::Page) checkSize(r->bounds, "object " + std::to_string(i) + ": the page's");
     }
 }
 
 // 0: not seen, 1: on the walk now, 2: reaches a spread layer.
-void DocumentFileReader::CheckReachesSpread(UID start, std::vector<uint8>& state) const
+void DocumentFileReader::CheckReachesSpread(UID start, PerObject<uint8>& state) const
 {
     std::vector<uint32> walk;
     UID uid = start;
