@@ -35,6 +35,18 @@ const RecordPart& RecordPart::Empty()
     return empty;
 }
 
+const TopicPart& TopicPart::Empty()
+{
+    static const TopicPart empty;
+    return empty;
+}
+
+const PageEntryPart& PageEntryPart::Empty()
+{
+    static const PageEntryPart empty;
+    return empty;
+}
+
 const char* KindName(Kind kind)
 {
     switch (kind) {

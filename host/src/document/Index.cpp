@@ -33,16 +33,16 @@ const Record* Live(const Document& doc, UID uid, Kind kind)
 }
 
 // What a topic sorts by: its sort text, or its display text when it has none.
-const std::string& OrderText(const Record& topic) { return topic.Extra().sortText.empty() ? topic.name : topic.Extra().sortText; }
+const std::string& OrderText(const Record& topic) { return topic.Topic().sortText.empty() ? topic.name : topic.Topic().sortText; }
 
 // Where a topic stands in index order: its folded key, its order text, its display text.
 using TopicOrder = std::tuple<const std::u32string&, const std::string&, const std::string&>;
 
-TopicOrder OrderOf(const Record& topic) { return {topic.Extra().topicKey, OrderText(topic), topic.name}; }
+TopicOrder OrderOf(const Record& topic) { return {topic.Topic().topicKey, OrderText(topic), topic.name}; }
 
 int32 SectionOf(const Record& topic)
 {
-    const std::u32string& key = topic.Extra().topicKey;
+    const std::u32string& key = topic.Topic().topicKey;
     if (key.empty() || key[0] < U'A' || key[0] > U'Z') return 0;
     return static_cast<int32>(key[0] - U'A') + 1;
 }
@@ -222,7 +222,7 @@ UID FindChild(const Document& doc, UID parent, const std::string& text, const st
     for (; i < children.size(); ++i) {
         const Record& r = *doc.Get(children[i]);
         if (OrderOf(r) != wanted) break;
-        if (r.Extra().sortText == sort) return children[i];
+        if (r.Topic().sortText == sort) return children[i];
     }
     if (place) *place = i;
     return kInvalidUID;
@@ -311,8 +311,8 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         Record& t = doc.Edit(topic);
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
-        t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
-        t.EditExtra().topicKey = TopicOrderKey(t.name, t.Extra().sortText);
+        t.EditTopic().sortText = key.levels[n].sortText.GetUTF8String();
+        t.EditTopic().topicKey = TopicOrderKey(t.name, t.Topic().sortText);
         const Record* before = doc.Get(node);
         doc.Edit(node).children.Insert(at, topic);
         {
@@ -466,7 +466,7 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         if (page == 0) page = PageOfTextIndex(doc, storyUID, doc.Compose(storyUID).composedSpan - 1);
         return std::max(first, page);
     };
-    switch (entry.Extra().rangeKind) {
+    switch (entry.PageEntry().rangeKind) {
     case kIndexToNextStyleChange: {
         const UID style = ParagraphStyleAt(doc, story, start);
         int32 last = ParagraphLast(story, mainLength, start);
@@ -476,9 +476,9 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         return pageOf(last);
     }
     case kIndexToNextUseOfStyle: {
-        if (!entry.Extra().rangeStyle.IsValid()) return first;
+        if (!entry.PageEntry().rangeStyle.IsValid()) return first;
         int32 last = ParagraphLast(story, mainLength, start);
-        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.Extra().rangeStyle) {
+        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.PageEntry().rangeStyle) {
             last = ParagraphLast(story, mainLength, last + 1);
         }
         return pageOf(last);
@@ -488,11 +488,11 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
     case kIndexToEndOfDocument: return std::max(first, PageCount(doc));
     case kIndexForNextParagraphs: {
         int32 last = ParagraphLast(story, mainLength, start);
-        for (int32 n = 1; n < entry.Extra().rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
+        for (int32 n = 1; n < entry.PageEntry().rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
         return pageOf(last);
     }
     case kIndexForNextPages:
-        return entry.Extra().rangeCount < 1 ? first : std::max(first, std::min(first + entry.Extra().rangeCount - 1, PageCount(doc)));
+        return entry.PageEntry().rangeCount < 1 ? first : std::max(first, std::min(first + entry.PageEntry().rangeCount - 1, PageCount(doc)));
     default: return first;
     }
 }
@@ -525,7 +525,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
 std::string ResolvePageNumbers(const Document& doc, UID entryUID)
 {
     const Record* entry = Live(doc, entryUID, Kind::PageEntry);
-    if (!entry || entry->Extra().rangeKind == kIndexSuppressPageNumber) return {};
+    if (!entry || entry->PageEntry().rangeKind == kIndexSuppressPageNumber) return {};
     std::vector<std::string> parts;
     for (const IndexReference& ref : ReferencesOf(doc, entryUID)) {
         const int32 first = PageOfTextIndex(doc, ref.story, ref.start);
@@ -549,9 +549,9 @@ std::vector<IndexLine> IndexLinesOf(const Document& doc)
         const Record& topic = *doc.Get(t);
         int32 level = 1;
         doc.WalkUp(topic.parent, [&](UID p, const Record&) { return p == index || (++level, false); });
-        IndexLine line{level, SectionOf(topic), topic.name, topic.Extra().sortText, {}};
-        for (UID e : topic.Extra().entries) {
-            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->Extra().pageNumbers);
+        IndexLine line{level, SectionOf(topic), topic.name, topic.Topic().sortText, {}};
+        for (UID e : topic.Topic().entries) {
+            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->PageEntry().pageNumbers);
         }
         out.push_back(std::move(line));
     }
@@ -577,19 +577,19 @@ void CheckIndexReferences(const Document& doc, UID uid, const Record& r)
             }
             previous = &topic;
         }
-        for (UID e : r.Extra().entries) {
+        for (UID e : r.Topic().entries) {
             require(e, Kind::PageEntry, "a page entry");
             if (doc.Get(e)->parent != uid) throw HostDocError(where + ": page entry " + std::to_string(e.Get()) + " has another topic");
         }
     }
     if (r.kind == Kind::PageEntry) {
-        if (r.Extra().rangeKind < kIndexSuppressPageNumber || r.Extra().rangeKind > kIndexForNextPages || r.Extra().rangeCount < 0) {
+        if (r.PageEntry().rangeKind < kIndexSuppressPageNumber || r.PageEntry().rangeKind > kIndexForNextPages || r.PageEntry().rangeCount < 0) {
             throw HostDocError(where + ": bad page range");
         }
-        if (r.Extra().pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.Extra().pageNumberStyle, kCharacterStyle)) {
+        if (r.PageEntry().pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.PageEntry().pageNumberStyle, kCharacterStyle)) {
             throw HostDocError(where + ": the page-number style is no character style");
         }
-        if (r.Extra().rangeStyle.IsValid() && !styles::IsStyle(doc, r.Extra().rangeStyle, kParagraphStyle)) {
+        if (r.PageEntry().rangeStyle.IsValid() && !styles::IsStyle(doc, r.PageEntry().rangeStyle, kParagraphStyle)) {
             throw HostDocError(where + ": the range style is no paragraph style");
         }
     }
@@ -637,9 +637,9 @@ public:
             if (!DocumentsArea::Get().IsOpen(doc) || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
             std::vector<UID> topics = deep ? TopicsOf(*doc, uid) : doc->Get(uid)->children;
             for (UID t : topics) {
-                for (UID e : doc->Get(t)->Extra().entries) {
+                for (UID e : doc->Get(t)->Topic().entries) {
                     std::string pages = ResolvePageNumbers(*doc, e);
-                    if (doc->Get(e)->Extra().pageNumbers != pages) doc->Edit(e).EditExtra().pageNumbers = std::move(pages);
+                    if (doc->Get(e)->PageEntry().pageNumbers != pages) doc->Edit(e).EditPageEntry().pageNumbers = std::move(pages);
                 }
             }
             return kSuccess;
@@ -665,7 +665,7 @@ public:
         key->levelCount = static_cast<int16>(path.size());
         for (std::size_t i = 0; i < path.size() && i < IndexTopicKey::kMaxLevels; ++i) {
             key->levels[i].text = WideString(std::string_view(path[i]->name));
-            key->levels[i].sortText = WideString(std::string_view(path[i]->Extra().sortText));
+            key->levels[i].sortText = WideString(std::string_view(path[i]->Topic().sortText));
         }
     }
     UID FindTopic(const IndexTopicKey& key) const override { return Rec() ? FindTopicOfKey(*Doc(), Self(), key) : kInvalidUID; }
@@ -679,7 +679,7 @@ public:
     {
         if (!Rec()) return kInvalidParameterError;
         if (characterStyle.IsValid() && !styles::IsStyle(*Doc(), characterStyle, kCharacterStyle)) return kInvalidParameterError;
-        if (Rec()->Extra().pageNumberStyle != characterStyle) Doc()->Edit(Self()).EditExtra().pageNumberStyle = characterStyle;
+        if (Rec()->PageEntry().pageNumberStyle != characterStyle) Doc()->Edit(Self()).EditPageEntry().pageNumberStyle = characterStyle;
         return kSuccess;
     }
     ErrorCode SetPageRange(int32 kind, UID paragraphStyle, int32 count) override
@@ -687,20 +687,20 @@ public:
         if (!Rec() || kind < kIndexSuppressPageNumber || kind > kIndexForNextPages || count < 0) return kInvalidParameterError;
         if (paragraphStyle.IsValid() && !styles::IsStyle(*Doc(), paragraphStyle, kParagraphStyle)) return kInvalidParameterError;
         const Record& r = *Rec();
-        if (r.Extra().rangeKind == kind && r.Extra().rangeStyle == paragraphStyle && r.Extra().rangeCount == count) return kSuccess;
+        if (r.PageEntry().rangeKind == kind && r.PageEntry().rangeStyle == paragraphStyle && r.PageEntry().rangeCount == count) return kSuccess;
         Record& e = Doc()->Edit(Self());
-        e.EditExtra().rangeKind = kind;
-        e.EditExtra().rangeStyle = paragraphStyle;
-        e.EditExtra().rangeCount = count;
+        e.EditPageEntry().rangeKind = kind;
+        e.EditPageEntry().rangeStyle = paragraphStyle;
+        e.EditPageEntry().rangeCount = count;
         return kSuccess;
     }
-    UID GetPageNumberStyle() const override { return Rec() ? Rec()->Extra().pageNumberStyle : kInvalidUID; }
-    int32 GetPageRangeKind() const override { return Rec() ? Rec()->Extra().rangeKind : kIndexCurrentPage; }
-    UID GetRangeStyle() const override { return Rec() ? Rec()->Extra().rangeStyle : kInvalidUID; }
-    int32 GetRangeCount() const override { return Rec() ? Rec()->Extra().rangeCount : 0; }
-    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->Extra().pageNumbers)) : WideString(); }
+    UID GetPageNumberStyle() const override { return Rec() ? Rec()->PageEntry().pageNumberStyle : kInvalidUID; }
+    int32 GetPageRangeKind() const override { return Rec() ? Rec()->PageEntry().rangeKind : kIndexCurrentPage; }
+    UID GetRangeStyle() const override { return Rec() ? Rec()->PageEntry().rangeStyle : kInvalidUID; }
+    int32 GetRangeCount() const override { return Rec() ? Rec()->PageEntry().rangeCount : 0; }
+    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->PageEntry().pageNumbers)) : WideString(); }
 };
-HOST_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
+HOST_NO_STATE_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
 
 // ---- Command data ----
 
@@ -814,7 +814,7 @@ protected:
         if (!topic.IsValid()) return kInvalidParameterError;
         const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss);
         doc->Edit(entry).parent = topic;
-        doc->Edit(topic).EditExtra().entries.push_back(entry);
+        doc->Edit(topic).EditTopic().entries.push_back(entry);
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -864,7 +864,7 @@ protected:
         const UID entry = fItems.At(0);
         if (!Live(*doc, entry, Kind::PageEntry) || ReferencesOf(*doc, entry).empty()) return kInvalidParameterError;
         std::string pages = ResolvePageNumbers(*doc, entry);
-        if (doc->Get(entry)->Extra().pageNumbers != pages) doc->Edit(entry).EditExtra().pageNumbers = std::move(pages);
+        if (doc->Get(entry)->PageEntry().pageNumbers != pages) doc->Edit(entry).EditPageEntry().pageNumbers = std::move(pages);
         return kSuccess;
     }
 };
@@ -886,7 +886,7 @@ protected:
         std::vector<UID> topics, entries;
         CollectSubtree(*doc, topic, topics);
         for (UID t : topics) {
-            const auto& e = doc->Get(t)->Extra().entries;
+            const auto& e = doc->Get(t)->Topic().entries;
             entries.insert(entries.end(), e.begin(), e.end());
         }
         RemoveReferences(*doc, entries);

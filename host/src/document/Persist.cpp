@@ -194,14 +194,14 @@ json Document::ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame
     if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
     if (r->Extra().index.IsValid()) o["index"] = r->Extra().index.Get();
     if (!r->Extra().pageNumbering.empty()) o["pageNumbering"] = r->Extra().pageNumbering;
-    if (!r->Extra().sortText.empty()) o["sortText"] = r->Extra().sortText;
-    if (!r->Extra().entries.empty()) o["entries"] = UIDs(r->Extra().entries);
+    if (!r->Topic().sortText.empty()) o["sortText"] = r->Topic().sortText;
+    if (!r->Topic().entries.empty()) o["entries"] = UIDs(r->Topic().entries);
     if (r->kind == Kind::PageEntry) {
-        o["rangeKind"] = r->Extra().rangeKind;
-        o["rangeCount"] = r->Extra().rangeCount;
-        o["pageNumbers"] = r->Extra().pageNumbers;
-        if (r->Extra().pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->Extra().pageNumberStyle.Get();
-        if (r->Extra().rangeStyle.IsValid()) o["rangeStyle"] = r->Extra().rangeStyle.Get();
+        o["rangeKind"] = r->PageEntry().rangeKind;
+        o["rangeCount"] = r->PageEntry().rangeCount;
+        o["pageNumbers"] = r->PageEntry().pageNumbers;
+        if (r->PageEntry().pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->PageEntry().pageNumberStyle.Get();
+        if (r->PageEntry().rangeStyle.IsValid()) o["rangeStyle"] = r->PageEntry().rangeStyle.Get();
     }
     if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors.ToVector());
     if (!r->Extra().shuffle) o["shuffle"] = false;

@@ -616,7 +616,7 @@ private:
         }
         ReadExtra(f, *r);
         // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
-        if (r->kind == Kind::Topic) r->EditExtra().topicKey = TopicOrderKey(r->name, r->Extra().sortText);
+        if (r->kind == Kind::Topic) r->EditTopic().topicKey = TopicOrderKey(r->name, r->Topic().sortText);
         // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
         if (r->kind == Kind::Footnote && r->cls == kFootnoteBoss) {
             std::shared_ptr<Record> shared = fDoc->FootnoteRecord(r->parent);
@@ -625,17 +625,41 @@ private:
         fDoc->fState.records.Slot(raw) = std::move(r);
     }
 
-    // The fields of the kinds made by the few (documents, spreads, tables, swatches, styles, index): a record
-    // gets its part only when the file gives one of them.
+    // The fields of the kinds made by the few (documents, spreads, tables, swatches, styles, the index), and those
+    // of a topic or a page entry, each read for its kind alone: a record gets its part only when the file gives
+    // one of them.
     void ReadExtra(const Fields& f, Record& r)
     {
-        static const char* const kExtraKeys[] = {"guideColor", "spreads", "masters", "layers", "stories", "pageSize", "pages",
-                                                 "master", "docLayer", "table", "footnoteSeparator", "basedOn", "attributes",
-                                                 "categories", "styleGroups", "rootStyles", "swatches", "colorSpace",
-                                                 "components", "fixed", "tintBase", "tint", "index", "pageNumbering",
-                                                 "sortText", "entries", "rangeKind", "rangeCount", "pageNumbers",
-                                                 "pageNumberStyle", "rangeStyle", "shuffle", "link", "data"};
-        if (std::none_of(std::begin(kExtraKeys), std::end(kExtraKeys), [&](const char* k) { return f.Find(k) != nullptr; })) return;
+        static const std::vector<const char*> kExtraKeys = {
+            "guideColor", "spreads", "masters", "layers", "stories", "pageSize", "pages", "master", "docLayer", "table",
+            "footnoteSeparator", "basedOn", "attributes", "categories", "styleGroups", "rootStyles", "swatches", "colorSpace",
+            "components", "fixed", "tintBase", "tint", "index", "pageNumbering", "shuffle", "link", "data"};
+        static const std::vector<const char*> kTopicKeys = {"sortText", "entries"};
+        static const std::vector<const char*> kPageEntryKeys = {"rangeKind", "rangeCount", "pageNumbers", "pageNumberStyle", "rangeStyle"};
+        const auto given = [&](const std::vector<const char*>& keys) {
+            return std::find_if(keys.begin(), keys.end(), [&](const char* k) { return f.Find(k) != nullptr; });
+        };
+        const auto onlyFor = [&](const std::vector<const char*>& keys, Kind kind, const char* what) {
+            if (const auto k = given(keys); k != keys.end() && r.kind != kind) f.Fail(std::string("\"") + *k + "\"", std::string("is a field of ") + what);
+        };
+        onlyFor(kTopicKeys, Kind::Topic, "a topic");
+        onlyFor(kPageEntryKeys, Kind::PageEntry, "a page entry");
+        if (r.kind == Kind::Topic && given(kTopicKeys) != kTopicKeys.end()) {
+            TopicPart& t = r.EditTopic();
+            t.sortText = f.Text("sortText");
+            t.entries = f.Uids("entries");
+        }
+        if (r.kind == Kind::PageEntry && given(kPageEntryKeys) != kPageEntryKeys.end()) {
+            PageEntryPart& e = r.EditPageEntry();
+            e.rangeKind = f.Int("rangeKind", 1);
+            e.rangeCount = f.Int("rangeCount", 0);
+            e.pageNumbers = f.Text("pageNumbers");
+            e.pageNumberStyle = f.Uid("pageNumberStyle");
+            e.rangeStyle = f.Uid("rangeStyle");
+        }
+        const auto extra = given(kExtraKeys);
+        if (extra == kExtraKeys.end()) return;
+        if (r.kind == Kind::Topic || r.kind == Kind::PageEntry) f.Fail(std::string("\"") + *extra + "\"", "is no field of a topic or a page entry");
         RecordPart& x = r.EditExtra();
         x.guideColor = f.Int("guideColor", 0);
         if (GuideColor(x.guideColor).empty()) f.Fail("\"guideColor\"", "is not one of the guide colours");
@@ -693,13 +717,6 @@ private:
         x.tint = x.tintBase.IsValid() ? f.Real("tint", 100.0, kTintRange) : f.Real("tint", 100.0);
         x.index = f.Uid("index");
         x.pageNumbering = f.Text("pageNumbering");
-        x.sortText = f.Text("sortText");
-        x.entries = f.Uids("entries");
-        x.rangeKind = f.Int("rangeKind", 1);
-        x.rangeCount = f.Int("rangeCount", 0);
-        x.pageNumbers = f.Text("pageNumbers");
-        x.pageNumberStyle = f.Uid("pageNumberStyle");
-        x.rangeStyle = f.Uid("rangeStyle");
         x.shuffle = f.Bool("shuffle", true);
         x.link = f.Text("link");
         if (const json* data = f.Find("data")) x.data = UnhexField(f, *data, "\"data\"");
